@@ -1,0 +1,25 @@
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/TerminationSignals.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMain, "vd.main")
+
+int main(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const platform::Bundle& bundle = platform::Bundle::mainBundle();
+    QApplication::setApplicationName(bundle.displayName());
+    QApplication::setApplicationVersion(bundle.shortVersionString());
+    QApplication::setOrganizationDomain(QStringLiteral("vidlark.com"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::quitOnTerminationSignals(app);
+
+    qCInfo(lcMain).noquote() << bundle.displayName() << bundle.shortVersionString() << "build"
+                             << bundle.bundleVersion() << "starting";
+    const int status = QApplication::exec();
+    qCInfo(lcMain) << "quit with status" << status;
+    return status;
+}

@@ -1,0 +1,59 @@
+# vd_module(<name> [DEPS <targets>...] [PCH_FFMPEG])
+#
+# Declares the library target vd_<name> from every source file in the calling
+# folder. Modules see the source tree root on their include path, so headers are
+# included as "platform/foundation/Error.h".
+function(vd_module name)
+  cmake_parse_arguments(ARG "PCH_FFMPEG" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(target vd_${name})
+  if(NOT sources)
+    # A module folder that is prepared but has no code yet.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  vd_precompile(${target} ${ARG_PCH_FFMPEG})
+  set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
+endfunction()
+
+# Precompiled headers: the Qt headers every module uses, and FFmpeg's where asked.
+function(vd_precompile target)
+  target_precompile_headers(${target} PRIVATE
+    <QtCore/QString> <QtCore/QVariant> <QtCore/QVariantMap> <QtCore/QList>
+    <QtCore/QDateTime> <QtCore/QByteArray> <functional> <memory> <mutex> <vector>)
+  if(ARGN)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/ffmpeg.h)
+  endif()
+endfunction()
+
+# vd_test(<module> DEPS <targets>... [LOCK <name>])
+#
+# One GoogleTest executable per module: test_<module> from every source in the
+# calling folder, linked with the shared test support. CTest runs test cases in
+# parallel; cases that change state shared by the whole test display or sound
+# server (key grabs, default devices, screen capture) share one LOCK name
+# ("desktop") so that no two of them run at once.
+function(vd_test module)
+  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${module})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} vd_test_support GTest::gtest GTest::gmock)
+  vd_precompile(${target})
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  set(properties TIMEOUT 300)
+  if(ARG_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()

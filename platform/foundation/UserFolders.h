@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The user's folders, as this desktop names them.
+enum class UserFolder {
+    Home,
+    Movies,    // the XDG videos folder
+    Music,     // the XDG music folder
+    Pictures,  // the XDG pictures folder
+    Downloads, // the XDG download folder
+    Documents, // the XDG documents folder
+    Desktop,   // the XDG desktop folder
+    Library,   // the XDG data folder ($XDG_DATA_HOME, ~/.local/share)
+    Caches,    // the XDG cache folder ($XDG_CACHE_HOME, ~/.cache)
+    Temporary, // a folder of this user's inside the system temporary folder
+};
+
+// The folder's absolute path. Only the temporary folder is created (mode
+// 0700); the others are whatever the desktop configuration names.
+QString userFolder(UserFolder folder);
+
+// Resolves a home-relative path in the traditional form ("~/Movies/Vidlark
+// Dedudo/Record", "~/Library/video") onto this desktop's folders: the first
+// component picks the folder, the rest is kept exactly as written. Paths that
+// do not start with "~/" are returned unchanged.
+QString resolveUserPath(const QString& path);
+
+} // namespace platform

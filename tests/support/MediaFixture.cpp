@@ -1,0 +1,40 @@
+#include "support/MediaFixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+namespace vdtest {
+
+bool makeMedia(const QString& path, const MediaSpec& spec, QString* log)
+{
+    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
+    const QString duration = QString::number(spec.seconds, 'f', 3);
+    if (spec.video) {
+        args << "-f" << "lavfi" << "-i"
+             << QStringLiteral("testsrc2=size=%1x%2:rate=%3:duration=%4")
+                    .arg(spec.width).arg(spec.height).arg(spec.frameRate).arg(duration);
+    }
+    if (spec.audioFrequency > 0) {
+        args << "-f" << "lavfi" << "-i"
+             << QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                    .arg(spec.audioFrequency).arg(spec.sampleRate).arg(duration);
+        args << "-ac" << QString::number(spec.channels);
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (spec.video && (suffix == "mp4" || suffix == "mov" || suffix == "mkv" || suffix == "m4v"))
+        args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
+    if (spec.audioFrequency > 0 && (suffix == "mp4" || suffix == "mov" || suffix == "m4a" || suffix == "mkv"))
+        args << "-c:a" << "aac";
+    args << path;
+
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", args);
+    const bool finished = ffmpeg.waitForFinished(120000);
+    if (log)
+        *log = QString::fromLocal8Bit(ffmpeg.readAll());
+    return finished && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+} // namespace vdtest

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace vdtest {
+
+// What a generated media file holds. A moving colour test pattern (FFmpeg's
+// testsrc2) and, when `audioFrequency` is non-zero, a sine tone.
+struct MediaSpec
+{
+    double seconds = 2.0;
+    int width = 320;
+    int height = 240;
+    double frameRate = 25.0;
+    int audioFrequency = 0; // Hz; 0 = no sound track
+    int sampleRate = 44100;
+    int channels = 2;
+    bool video = true;      // false makes a sound-only file
+};
+
+// Writes a media file with the `ffmpeg` program; the container and codecs
+// follow the extension of `path` (H.264 + AAC for .mp4/.mov/.mkv). Returns
+// false, with the program's output in `log`, when it fails.
+bool makeMedia(const QString& path, const MediaSpec& spec, QString* log = nullptr);
+
+} // namespace vdtest

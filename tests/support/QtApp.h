@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace vdtest {
+
+// Every test program runs inside one QApplication, made by the shared main():
+// on the X display when there is one, else on Qt's offscreen platform.
+// Spins the event loop until `done` answers true or `timeoutMs` passes; returns
+// the last answer of `done`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Spins the event loop for `ms` milliseconds.
+void spin(int ms);
+
+// True when the tests run on a real X display (GL, capture and hot-key tests
+// need one).
+bool hasDisplay();
+
+} // namespace vdtest
