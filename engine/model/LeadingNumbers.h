@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringView>
+
+#include <cstdint>
+
+namespace engine {
+
+// Numbers read from the start of a text the way the model's stored texts have
+// always been read: leading white space is skipped, an optional sign is
+// accepted, the longest number that follows is taken and anything after it is
+// ignored. A text that does not start with a number reads as 0. Independent of
+// the C locale (a comma never serves as a decimal point). Thread-safe.
+float floatValue(QStringView text);
+double doubleValue(QStringView text);
+// Whole numbers only: "12.9" reads as 12. Values beyond 64 bits saturate.
+std::int64_t integerValue(QStringView text);
+
+} // namespace engine

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The engine model's log lines.
+Q_DECLARE_LOGGING_CATEGORY(lcModel)

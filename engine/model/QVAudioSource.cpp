@@ -1,0 +1,152 @@
+#include "engine/model/QVAudioSource.h"
+
+#include "engine/model/ValueReaders.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr double kSlowestSpeed = 0.01;
+
+double playableSpeed(double speed)
+{
+    return std::max(speed, kSlowestSpeed);
+}
+
+} // namespace
+
+std::shared_ptr<QVAudioSource> QVAudioSource::sourceWithFilePath(const QString& path, bool isFetchData)
+{
+    auto source = std::make_shared<QVAudioSource>();
+    source->initWithFilePath(path, isFetchData);
+    return source;
+}
+
+QStringList QVAudioSource::supportedFileTypes()
+{
+    return {"wav", "mp3", "aac", "ac3", "aiff", "aif", "aifc", "caf", "m4a", "snd", "au", "atds"};
+}
+
+std::shared_ptr<QVSource> QVAudioSource::newInstance() const
+{
+    return std::make_shared<QVAudioSource>();
+}
+
+void QVAudioSource::initWithFilePath(const QString& path, bool isFetchData)
+{
+    QVSource::initWithFilePath(path, isFetchData);
+    setStartTime(0);
+    parameter()->setVolume(1.0f);
+    setUp(isFetchData);
+    if (const auto item = playerItem())
+        setDuration(item->originalDuration());
+}
+
+void QVAudioSource::initWithDataInfo(const QVariantMap& info, const QString& projectPath, bool isFetchData)
+{
+    QVSource::initWithDataInfo(info, projectPath, isFetchData);
+    if (info.contains(kVolumeKey))
+        parameter()->setVolume(readFloat(info.value(kVolumeKey)));
+    m_audioTailTransitionDuration = readFloat(info.value(kAudioTailTransitionDurationKey));
+    m_audioHeadTransitionDuration = readFloat(info.value(kAudioHeadTransitionDurationKey));
+    m_audioHeadTransitionEnabled = readBool(info.value(kAudioHeadTransitionEnabledKey));
+    m_audioTailTransitionEnabled = readBool(info.value(kAudioTailTransitionEnabledKey));
+    setUp(isFetchData);
+}
+
+QVariantMap QVAudioSource::sourceInfo() const
+{
+    QVariantMap info = QVSource::sourceInfo();
+    info.insert(kAudioTailTransitionDurationKey, m_audioTailTransitionDuration);
+    info.insert(kAudioHeadTransitionDurationKey, m_audioHeadTransitionDuration);
+    info.insert(kAudioHeadTransitionEnabledKey,
+                m_audioHeadTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    info.insert(kAudioTailTransitionEnabledKey,
+                m_audioTailTransitionEnabled ? QStringLiteral("1") : QStringLiteral("0"));
+    return info;
+}
+
+void QVAudioSource::copyInto(QVSource& copy)
+{
+    QVSource::copyInto(copy);
+    auto& audio = static_cast<QVAudioSource&>(copy);
+    audio.m_audioHeadTransitionEnabled = m_audioHeadTransitionEnabled;
+    audio.m_audioTailTransitionEnabled = m_audioTailTransitionEnabled;
+    audio.m_audioHeadTransitionDuration = m_audioHeadTransitionDuration;
+    audio.m_audioTailTransitionDuration = m_audioTailTransitionDuration;
+    audio.setUp(true);
+}
+
+void QVAudioSource::setUp(bool isFetchData)
+{
+    QVSource::setUp(isFetchData);
+    if (isFetchData)
+        fetchSourceData();
+    else
+        setOriginalDuration(readFloat(
+            SourcePlayerItem::baseInfoWithFilePath(filePath()).value(SourcePlayerItem::kDurationKey)));
+}
+
+void QVAudioSource::fetchSourceData()
+{
+    // Making the item makes this source its owner.
+    if (const auto item = playerItem())
+        setOriginalDuration(item->originalDuration());
+}
+
+float QVAudioSource::durationWithoutPlaybackSpeed()
+{
+    if (parameter()->keyFramesParameter()->speedArray().isEmpty())
+        return float(duration());
+    return videoTimeForPlayTime(float(duration())) - float(trimLocation());
+}
+
+float QVAudioSource::videoTimeForPlayTime(float playTime)
+{
+    const QVKeyFramesPointList& points = parameter()->keyFramesParameter()->speedArray();
+    if (points.isEmpty())
+        return float(trimLocation() + playTime);
+    double remaining = playTime;
+    double sum = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i == 0) {
+            const double before = std::min(points[0]->time(), double(playTime));
+            sum += before;
+            remaining -= before;
+        }
+        if (remaining < 0.0001)
+            break;
+        const double speed = playableSpeed(points[i]->value());
+        double segment = speed * remaining;
+        double used = remaining;
+        if (i + 1 < points.size()) {
+            segment = std::min(segment, points[i + 1]->time() - points[i]->time());
+            used = segment / speed;
+        }
+        sum += segment;
+        remaining -= used;
+    }
+    return float(trimLocation() + sum);
+}
+
+float QVAudioSource::playTimeForVideoTime(float videoTime)
+{
+    const float x = videoTime - float(trimLocation());
+    const QVKeyFramesPointList& points = parameter()->keyFramesParameter()->speedArray();
+    if (points.isEmpty())
+        return x;
+    double sum = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i == 0)
+            sum += std::min(points[0]->time(), double(x));
+        if (x < points[i]->time())
+            break;
+        const double end = i + 1 < points.size() ? std::min(double(x), points[i + 1]->time()) : double(x);
+        sum += (end - points[i]->time()) / playableSpeed(points[i]->value());
+    }
+    return float(sum);
+}
+
+} // namespace engine

@@ -1,0 +1,23 @@
+#include "engine/model/QVKeyFramesAudio.h"
+
+#include "engine/model/ValueReaders.h"
+
+namespace engine {
+
+namespace {
+const QString kVolumeKey = QStringLiteral("volume");
+}
+
+QVKeyFramesAudio::QVKeyFramesAudio(const QVariantMap& info) : m_volume(readFloat(info.value(kVolumeKey))) {}
+
+QVariantMap QVKeyFramesAudio::keyFramesAudioInfo() const
+{
+    return {{kVolumeKey, m_volume}};
+}
+
+std::shared_ptr<QVKeyFramesAudio> QVKeyFramesAudio::copy() const
+{
+    return std::make_shared<QVKeyFramesAudio>(*this);
+}
+
+} // namespace engine

@@ -1,0 +1,1315 @@
+#include "engine/model/QVProject.h"
+
+#include "engine/model/KeyValuesModel.h"
+#include "engine/model/ModelLog.h"
+#include "engine/model/PVGeneral.h"
+#include "engine/model/ProjectFileNames.h"
+#include "engine/model/QVImageSource.h"
+#include "engine/model/QVVideoSource.h"
+#include "engine/model/StoredFilterSource.h"
+#include "engine/model/TimelinePlacement.h"
+#include "engine/model/UniqueFileName.h"
+#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/foundation/PropertyList.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+const QString kErrorDomain = QStringLiteral("QVProject");
+
+std::int64_t nowInSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+platform::Guarded<QVProject::FilterSourceFactory>& filterSourceFactory()
+{
+    static platform::Guarded<QVProject::FilterSourceFactory> factory;
+    return factory;
+}
+
+// Sources by start time taken in single precision; equal starts keep their
+// order.
+void sortByStartTime(QVProject::SourceList& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const QVSourcePtr& a, const QVSourcePtr& b) {
+        return float(a->startTime()) < float(b->startTime());
+    });
+}
+
+QVariantList dictionariesOf(const QVariant& value)
+{
+    QVariantList dictionaries;
+    for (const QVariant& entry : value.toList()) {
+        if (entry.typeId() == QMetaType::QVariantMap)
+            dictionaries << entry;
+    }
+    return dictionaries;
+}
+
+bool fail(platform::Error* error, int code, const QString& message)
+{
+    qCWarning(lcModel).noquote() << message;
+    platform::setError(error, platform::Error::make(kErrorDomain, code, message));
+    return false;
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+}
+
+} // namespace
+
+QVProject::QVProject() = default;
+
+QVProject::~QVProject() = default;
+
+// --- Making, loading, copying ---
+
+std::shared_ptr<QVProject> QVProject::create()
+{
+    auto project = std::make_shared<QVProject>();
+    project->initDefaults();
+    return project;
+}
+
+void QVProject::initDefaults()
+{
+    auto track = std::make_shared<QVTrackItem>();
+    track->setTrackIndex(0);
+    track->setTrackType(1);
+    track->setProject(shared_from_this());
+    m_tracks = {track};
+    m_fps = 25.0;
+    m_scale = 1.0f;
+    m_createTime = nowInSeconds();
+    m_modifyTime = m_createTime;
+    m_aspectRatio = std::make_shared<QVAspectRatio>();
+    m_volume = 1.0f;
+    setSourceLink(std::make_shared<QVSourceLink>());
+    m_projectID = randomProjectID();
+}
+
+std::shared_ptr<QVProject> QVProject::projectWithFilePath(const QString& folder, bool isFetchData)
+{
+    auto project = std::make_shared<QVProject>();
+    project->m_projectPath = folder;
+    if (!project->resetProjectFormFilePath(folder, isFetchData))
+        return nullptr;
+    return project;
+}
+
+bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData)
+{
+    platform::Error error;
+    const QVariant record = platform::PropertyList::read(QDir(folder).filePath(kDataFileName), &error);
+    if (record.typeId() != QMetaType::QVariantMap) {
+        qCInfo(lcModel) << "no project record in" << folder << error.message();
+        return false;
+    }
+    const QVariantMap info = record.toMap();
+    m_projectPath = folder;
+
+    m_projectID = info.value(kProjectIdKey).toString();
+    if (m_projectID.isEmpty())
+        m_projectID = randomProjectID();
+    m_fps = readFloat(info.value(kFpsKey));
+    m_scale = readFloat(info.value(kScaleKey));
+    m_backgroundColor = PVGeneral::colorWithHexString(info.value(kBackgroundColorKey).toString());
+    m_projectName = info.value(kProjectNameKey).toString();
+    const QString coverName = info.value(kCoverImageNameKey).toString();
+    m_coverImageName = isPlainFileName(coverName) ? coverName : QString();
+    m_duration = readFloat(info.value(kDurationKey));
+
+    const auto sourcesOf = [&](const QString& key, bool fetch, bool adoptThem) {
+        SourceList list;
+        for (const QVariant& entry : dictionariesOf(info.value(key))) {
+            QVSourcePtr source = QVSource::sourceWithInfo(entry.toMap(), folder, fetch);
+            if (adoptThem)
+                adopt(source);
+            list << source;
+        }
+        return list;
+    };
+    m_assetClips = sourcesOf(kAssetsKey, isFetchData, true);
+    m_annotations = sourcesOf(kAnnotationsKey, isFetchData, true);
+    m_filterSources.clear();
+    for (const QVariant& entry : dictionariesOf(info.value(kFiltersKey))) {
+        QVSourcePtr filter = filterSourceFromInfo(entry.toMap());
+        adopt(filter);
+        m_filterSources << filter;
+    }
+    m_sourceLibrary = sourcesOf(kSourceLibraryKey, false, false);
+
+    // Two stored sources naming one parameter file would overwrite each
+    // other's settings: the first keeps the name, each later one keeps what
+    // it read under a name of its own.
+    QSet<QString> names;
+    for (const SourceList* list : {&m_assetClips, &m_annotations, &m_sourceLibrary}) {
+        for (const QVSourcePtr& source : *list) {
+            if (names.contains(source->parameterFileName())) {
+                source->parameter();
+                QString fresh;
+                do {
+                    fresh = fileName(folder, QVSource::kParameterFileSuffix);
+                } while (names.contains(fresh));
+                source->setParameterFileName(fresh);
+            }
+            names.insert(source->parameterFileName());
+        }
+    }
+
+    m_tracks.clear();
+    for (const QVariant& entry : dictionariesOf(info.value(kTracksKey))) {
+        auto track = std::make_shared<QVTrackItem>(entry.toMap());
+        track->setProject(shared_from_this());
+        m_tracks << track;
+    }
+    if (m_tracks.isEmpty()) {
+        auto track = std::make_shared<QVTrackItem>();
+        track->setTrackType(1);
+        m_tracks << track;
+    }
+    // A track's number is its row: a damaged record must not give two rows
+    // one number.
+    for (qsizetype i = 0; i < m_tracks.size(); ++i) {
+        m_tracks[i]->setProject(shared_from_this());
+        m_tracks[i]->setTrackIndex(i);
+    }
+    for (const QVTrackItemPtr& track : m_tracks)
+        track->resetSources();
+
+    if (const std::int64_t time = readInteger(info.value(kCreateTimeKey)))
+        m_createTime = time;
+    if (const std::int64_t time = readInteger(info.value(kModifyTimeKey)))
+        m_modifyTime = time;
+    if (const std::int64_t version = readInteger(info.value(kModifyVersionKey)))
+        m_modifyVersion = version;
+
+    if (info.contains(kAspectRatioKey))
+        m_aspectRatio = std::make_shared<QVAspectRatio>(info.value(kAspectRatioKey).toMap());
+    setSourceLink(info.contains(kSourceLinkKey)
+                      ? std::make_shared<QVSourceLink>(info.value(kSourceLinkKey).toMap(), allSources())
+                      : std::make_shared<QVSourceLink>());
+    if (info.contains(kBrushKey))
+        m_brush = info.value(kBrushKey).toMap();
+    if (info.contains(kSubtitleKey))
+        m_subtitle = std::make_shared<QVProjectSubtitle>(info.value(kSubtitleKey).toMap());
+
+    m_volume = 1.0f;
+    resetDuration();
+    return true;
+}
+
+QVSourcePtr QVProject::filterSourceFromInfo(const QVariantMap& info) const
+{
+    const FilterSourceFactory factory = filterSourceFactory().copy();
+    if (factory) {
+        if (QVSourcePtr filter = factory(info))
+            return filter;
+    }
+    return std::make_shared<StoredFilterSource>(info);
+}
+
+void QVProject::setFilterSourceFactory(FilterSourceFactory factory)
+{
+    filterSourceFactory().with([&](FilterSourceFactory& held) { held = std::move(factory); });
+}
+
+std::shared_ptr<QVProject> QVProject::copyProjectWithIsCopySourcePath(bool isCopySourcePath,
+                                                                      const QString& folder,
+                                                                      platform::Error* error)
+{
+    if (folder.isEmpty() || QFileInfo::exists(QDir(folder).filePath(kDataFileName)) ||
+        !QDir().mkpath(folder)) {
+        fail(error, 1, QStringLiteral("cannot make the project folder %1").arg(folder));
+        return nullptr;
+    }
+    auto copied = create();
+    copied->m_projectPath = QDir::cleanPath(folder);
+    copied->m_projectName = QFileInfo(copied->m_projectPath).fileName();
+    copied->m_tracks.clear();
+    copied->m_fps = m_fps;
+    copied->m_scale = m_scale;
+    copied->m_backgroundColor = m_backgroundColor;
+    copied->m_blurRadius = m_blurRadius;
+    copied->m_brush = m_brush;
+    copied->m_aspectRatio = m_aspectRatio ? m_aspectRatio->copy() : nullptr;
+    copied->m_duration = m_duration;
+    if (m_subtitle)
+        copied->m_subtitle = std::make_shared<QVProjectSubtitle>(m_subtitle->info());
+
+    // Media kept inside this project's folder (copied music, pictures,
+    // drawings) is always copied along, to the same place in the new folder,
+    // so the copy never depends on this folder.
+    const QString oldFolder = QDir::cleanPath(m_projectPath);
+    const auto copyFor = [&](const QVSourcePtr& source, bool copyMedia) {
+        const bool inside = isInside(source->filePath(), oldFolder);
+        QVSourcePtr piece = source->copySourceWithProjectPath(copied->m_projectPath, copyMedia && !inside);
+        if (inside) {
+            const QString destination =
+                QDir(copied->m_projectPath).filePath(QDir(oldFolder).relativeFilePath(source->filePath()));
+            QDir().mkpath(QFileInfo(destination).path());
+            if (QFileInfo::exists(destination) || QFile::copy(source->filePath(), destination))
+                piece->setFilePath(destination);
+            else
+                qCWarning(lcModel) << "could not copy" << source->filePath() << "into the copied project";
+        }
+        return piece;
+    };
+    QHash<QVSource*, QVSourcePtr> copies;
+    for (const SourceList* list : {&m_assetClips, &m_annotations, &m_filterSources}) {
+        for (const QVSourcePtr& source : *list) {
+            QVSourcePtr piece = copyFor(source, isCopySourcePath);
+            copied->adopt(piece);
+            copied->appendToListOfKind(piece);
+            copies.insert(source.get(), piece);
+        }
+    }
+    for (const QVSourcePtr& source : m_sourceLibrary)
+        copied->m_sourceLibrary << copyFor(source, false);
+    for (const QVTrackItemPtr& track : m_tracks) {
+        auto piece = std::make_shared<QVTrackItem>(track->trackItemInfo());
+        piece->setProject(copied);
+        copied->m_tracks << piece;
+    }
+    for (const QVTrackItemPtr& track : copied->m_tracks)
+        track->resetSources();
+
+    // The link groups name the copies.
+    auto link = std::make_shared<QVSourceLink>();
+    if (m_sourceLink) {
+        QList<QVSourceGroupPtr> groups;
+        for (const QVSourceGroupPtr& group : m_sourceLink->linkArray()) {
+            auto piece = std::make_shared<QVSourceGroup>();
+            QVSourceGroup::SourceList members;
+            for (const QVSourcePtr& member : group->allSources()) {
+                if (const QVSourcePtr copy = copies.value(member.get()))
+                    members << copy;
+            }
+            piece->setAllSources(members);
+            groups << piece;
+        }
+        link->setLinkArray(groups);
+    }
+    copied->setSourceLink(link);
+    copied->m_sourceLink->updateSourceLink();
+
+    const QString cover = QDir(m_projectPath).filePath(coverImageName());
+    if (QFileInfo::exists(cover))
+        QFile::copy(cover, QDir(copied->m_projectPath).filePath(copied->coverImageName()));
+    copied->resetDuration();
+    if (!copied->saveProjectInfo(error))
+        return nullptr;
+    return copied;
+}
+
+// --- Saving ---
+
+bool QVProject::save()
+{
+    return saveProjectInfo();
+}
+
+void QVProject::save(bool queued)
+{
+    if (!queued) {
+        saveProjectInfo();
+        return;
+    }
+    std::weak_ptr<QVProject> weak = weak_from_this();
+    platform::Dispatch::main()->async([weak] {
+        if (const auto project = weak.lock())
+            project->saveProjectInfo();
+    });
+}
+
+bool QVProject::saveProjectInfo(platform::Error* error)
+{
+    if (m_projectPath.isEmpty()) {
+        platform::setError(
+            error, platform::Error::make(kErrorDomain, 2, QStringLiteral("the project has no folder")));
+        return false;
+    }
+    if (!QDir().mkpath(m_projectPath))
+        return fail(error, 3, QStringLiteral("cannot make the project folder %1").arg(m_projectPath));
+    m_modifyTime = nowInSeconds();
+    m_modifyVersion = nowInSeconds();
+
+    bool parametersWritten = true;
+    const QVariantMap info = recordInfo();
+    for (const SourceList* list : {&m_assetClips, &m_annotations, &m_sourceLibrary}) {
+        for (const QVSourcePtr& source : *list)
+            parametersWritten = source->saveParameter() && parametersWritten;
+    }
+    platform::Error writeError;
+    if (!platform::PropertyList::write(info, QDir(m_projectPath).filePath(kDataFileName),
+                                       platform::PropertyList::Format::Xml, &writeError))
+        return fail(error, 4,
+                    QStringLiteral("cannot write the project record in %1: %2")
+                        .arg(m_projectPath, writeError.message()));
+    if (!parametersWritten)
+        return fail(error, 5, QStringLiteral("cannot write every parameter file in %1").arg(m_projectPath));
+    return true;
+}
+
+QVariantMap QVProject::recordInfo()
+{
+    QVariantMap info;
+    info.insert(kProjectIdKey, m_projectID);
+    if (!m_projectName.isNull())
+        info.insert(kProjectNameKey, m_projectName);
+    info.insert(kCoverImageNameKey, coverImageName());
+    info.insert(kFpsKey, m_fps);
+    info.insert(kScaleKey, double(m_scale));
+    if (m_backgroundColor.isValid())
+        info.insert(kBackgroundColorKey, PVGeneral::hexStringWithAlphaColor(m_backgroundColor));
+    info.insert(kDurationKey, m_duration);
+    const auto entriesOf = [this](const SourceList& list) {
+        QVariantList entries;
+        for (const QVSourcePtr& source : list) {
+            ensureUniqueParameterFileName(source);
+            entries << source->sourceInfo();
+        }
+        return entries;
+    };
+    info.insert(kAssetsKey, entriesOf(m_assetClips));
+    info.insert(kAnnotationsKey, entriesOf(m_annotations));
+    QVariantList filters;
+    for (const QVSourcePtr& filter : m_filterSources)
+        filters << filter->filterParameterInfo();
+    info.insert(kFiltersKey, filters);
+    info.insert(kSourceLibraryKey, entriesOf(m_sourceLibrary));
+    QVariantList tracks;
+    for (const QVTrackItemPtr& track : m_tracks)
+        tracks << track->trackItemInfo();
+    info.insert(kTracksKey, tracks);
+    if (!m_brush.isEmpty())
+        info.insert(kBrushKey, m_brush);
+    if (m_aspectRatio)
+        info.insert(kAspectRatioKey, m_aspectRatio->aspectRatioInfo());
+    if (m_sourceLink)
+        info.insert(kSourceLinkKey, m_sourceLink->sourceLinkInfo());
+    info.insert(kCreateTimeKey, qlonglong(m_createTime));
+    info.insert(kModifyTimeKey, qlonglong(m_modifyTime));
+    info.insert(kModifyVersionKey, qlonglong(m_modifyVersion));
+    if (m_subtitle)
+        info.insert(kSubtitleKey, m_subtitle->info());
+    return info;
+}
+
+// --- Fields ---
+
+void QVProject::setVolume(float volume)
+{
+    m_volume = volume;
+    for (const QVSourcePtr& clip : m_assetClips) {
+        if (!clip->hasPlayerItem())
+            continue;
+        const double keyVolume = KeyValuesModel::fetchKeyValue(clip, 6, m_currentTime);
+        clip->playerItem()->setVolume(float(keyVolume * volume));
+    }
+}
+
+bool QVProject::setProjectName(const QString& name, platform::Error* error)
+{
+    if (m_projectName.isEmpty() || m_projectName == name || m_projectPath.isEmpty()) {
+        m_projectName = name;
+        return true;
+    }
+    if (!isPlainFileName(name))
+        return fail(error, 6, QStringLiteral("refusing the project name %1").arg(name));
+    const QString oldFolder = QDir::cleanPath(m_projectPath);
+    const QString newFolder = QFileInfo(oldFolder).dir().filePath(name);
+    if (QFileInfo::exists(newFolder))
+        return fail(error, 7, QStringLiteral("a project named %1 exists already").arg(name));
+    if (!QDir().rename(oldFolder, newFolder))
+        return fail(error, 8, QStringLiteral("cannot rename %1 to %2").arg(oldFolder, newFolder));
+
+    // Media kept inside the folder moved with it.
+    for (const SourceList* list : {&m_assetClips, &m_annotations, &m_filterSources, &m_sourceLibrary}) {
+        for (const QVSourcePtr& source : *list) {
+            if (isInside(source->filePath(), oldFolder))
+                source->setFilePath(newFolder + source->filePath().mid(oldFolder.size()));
+            if (!source->projectPath().isEmpty())
+                source->setProjectPath(newFolder);
+        }
+    }
+    m_projectPath = newFolder;
+    m_projectName = name;
+    return saveProjectInfo(error);
+}
+
+std::int64_t QVProject::modifyTime()
+{
+    if (m_modifyTime == 0)
+        m_modifyTime = nowInSeconds();
+    return m_modifyTime;
+}
+
+QSizeF QVProject::videoSize() const
+{
+    return m_aspectRatio ? m_aspectRatio->videoSize() : QSizeF(0, 0);
+}
+
+void QVProject::setVideoSize(double width, double height)
+{
+    if (!m_aspectRatio)
+        m_aspectRatio = std::make_shared<QVAspectRatio>();
+    m_aspectRatio->setIsCustomVideoSize(true);
+    m_aspectRatio->setCustomVideoSize(QSizeF(width, height));
+}
+
+QVProject::SourceList QVProject::allSources() const
+{
+    return m_assetClips + m_annotations + m_filterSources;
+}
+
+void QVProject::setBackgroundColor(const QColor& color)
+{
+    m_backgroundColor = color;
+    for (const QVTrackItemPtr& track : m_tracks) {
+        if (track->trackType() != 1)
+            continue;
+        for (const QVSourcePtr& source : fetchSourcesAtTrackIndex(track->trackIndex())) {
+            if (!source->isClipSource())
+                continue;
+            const auto& background = source->parameter()->renderParameter()->backgroundFilter();
+            if (!(source->canUseBackBlur() && background->blurRadius() > 0))
+                background->setBlurRadius(0);
+        }
+    }
+}
+
+void QVProject::setBlurRadius(double radius)
+{
+    m_blurRadius = radius;
+    if (radius == 0)
+        return;
+    const auto track = std::find_if(m_tracks.cbegin(), m_tracks.cend(),
+                                    [](const QVTrackItemPtr& t) { return t->trackType() == 1; });
+    if (track == m_tracks.cend())
+        return;
+    for (const QVSourcePtr& source : fetchSourcesAtTrackIndex((*track)->trackIndex())) {
+        if (source->isClipSource())
+            source->parameter()->renderParameter()->backgroundFilter()->setBlurRadius(radius);
+    }
+}
+
+void QVProject::setSourceLink(QVSourceLinkPtr link)
+{
+    m_sourceLink = std::move(link);
+    if (m_sourceLink)
+        m_sourceLink->setProject(weak_from_this().lock());
+}
+
+void QVProject::setCurrentSource(const QVSourcePtr& source)
+{
+    if (m_currentSource)
+        m_currentSource->setSelected(false);
+    m_currentSource = source;
+    if (m_currentSource)
+        m_currentSource->setSelected(true);
+}
+
+QString QVProject::coverImageName()
+{
+    if (m_coverImageName.isEmpty())
+        m_coverImageName = randomProjectID() + QStringLiteral(".png");
+    return m_coverImageName;
+}
+
+QImage QVProject::coverImage()
+{
+    const QString path = QDir(m_projectPath).filePath(coverImageName());
+    if (!m_assetClips.isEmpty() && !m_assetClips.first()->filePath().isEmpty())
+        return m_projectPath.isEmpty() ? QImage() : QImage(path);
+    if (!m_projectPath.isEmpty())
+        removeFileWithPath(path);
+    return {};
+}
+
+QString QVProject::randomProjectID()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) +
+           QString::number(QRandomGenerator::global()->bounded(1000000));
+}
+
+// --- Duration and media ---
+
+void QVProject::resetDuration()
+{
+    SourceList sources = allSources();
+    if (sources.isEmpty()) {
+        m_duration = 0;
+        return;
+    }
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const QVSourcePtr& a, const QVSourcePtr& b) { return a->endTime() < b->endTime(); });
+    m_duration = sources.last()->endTime();
+}
+
+void QVProject::observeValueForKeyPath(const QString& keyPath, KeyValueObservable* object,
+                                       const QVariantMap& change, void* context)
+{
+    Q_UNUSED(object)
+    Q_UNUSED(change)
+    Q_UNUSED(context)
+    if (keyPath == QVSource::kStartTimeKey || keyPath == QVSource::kDurationKey)
+        resetDuration();
+}
+
+std::int32_t QVProject::mediaTypeWithAssetClips()
+{
+    bool audio = false;
+    bool video = false;
+    for (const QVSourcePtr& clip : m_assetClips) {
+        if (audio && video)
+            break;
+        if (clip->sourceType() == QVSource::AudioSource) {
+            m_tmpAudioSource = clip;
+            audio = true;
+        } else if (clip->sourceType() == QVSource::VideoSource) {
+            m_tmpVideoSource = clip;
+            video = true;
+        }
+    }
+    m_mediaType = video ? VideoMedia : (audio ? AudioMedia : NoMedia);
+    return m_mediaType;
+}
+
+void QVProject::updateProjectData(bool force)
+{
+    for (const SourceList* list : {&m_assetClips, &m_annotations}) {
+        for (const QVSourcePtr& source : *list) {
+            if (force || !source->hasPlayerItem())
+                source->fetchSourceData();
+        }
+    }
+}
+
+// --- Cover image ---
+
+void QVProject::refreshCoverImage(ImageHandler handler)
+{
+    coverImageName();
+    const auto reply = [handler](const QImage& image) {
+        if (handler)
+            handler(image);
+    };
+    if (m_assetClips.isEmpty()) {
+        saveCoverImage({});
+        reply({});
+        return;
+    }
+    const QVSourcePtr first = m_assetClips.first();
+    first->fetchSourceData();
+    if (const auto image = std::dynamic_pointer_cast<QVImageSource>(first)) {
+        const QImage cover = image->thumbnailImage();
+        saveCoverImage(cover);
+        reply(cover);
+        return;
+    }
+    const auto video = std::dynamic_pointer_cast<QVVideoSource>(first);
+    if (!video) {
+        saveCoverImage({});
+        reply({});
+        return;
+    }
+    std::weak_ptr<QVProject> weak = weak_from_this();
+    video->fetchVideoThumbnailComplete([weak, reply](const QImage& image) {
+        if (const auto project = weak.lock())
+            project->saveCoverImage(image);
+        reply(image);
+    });
+}
+
+bool QVProject::saveCoverImage(const QImage& image)
+{
+    if (m_projectPath.isEmpty())
+        return false;
+    const QDir folder(m_projectPath);
+    const QString path = folder.filePath(coverImageName());
+    removeFileWithPath(path);
+    removeFileWithPath(folder.filePath(kCoverThumbnailName));
+    if (image.isNull())
+        return true;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "TIFF") || !file.commit()) {
+        qCWarning(lcModel) << "could not write the cover image" << path;
+        return false;
+    }
+    return true;
+}
+
+// --- Subtitle ---
+
+void QVProject::addSubtitlesFormFilePath(const QString& path, float startTime,
+                                         const std::optional<QFont>& font,
+                                         const std::optional<QFont>& subFont, const QColor& color,
+                                         float alpha, std::int64_t layerIndex)
+{
+    Q_UNUSED(startTime)
+    Q_UNUSED(subFont)
+    Q_UNUSED(layerIndex)
+    auto subtitle = std::make_shared<QVProjectSubtitle>();
+    subtitle->setFilePath(path);
+    subtitle->setFont(font);
+    subtitle->setColor(color);
+    subtitle->setAlpha(alpha);
+    subtitle->setAlignmentType(QVProjectSubtitle::Bottom);
+    m_subtitle = subtitle;
+}
+
+// --- Library and transitions ---
+
+void QVProject::addSourceToLibrary(const QVSourcePtr& source)
+{
+    if (!source)
+        return;
+    QVSourcePtr copy = source->copy();
+    copy->setProjectPath(m_projectPath);
+    ensureUniqueParameterFileName(copy);
+    m_sourceLibrary << copy;
+    save(true);
+}
+
+void QVProject::removeSourceAtLibrary(const QVSourcePtr& source)
+{
+    if (m_sourceLibrary.removeAll(source) == 0)
+        return;
+    removeFileWithSource(source);
+    save(true);
+}
+
+QVSourcePtr QVProject::clipNeighbour(const QVSourcePtr& source, int step) const
+{
+    const SourceList clips = fetchClipSourcesAtTrackIndex(source->trackIndex());
+    const qsizetype position = clips.indexOf(source);
+    if (position < 0)
+        return nullptr;
+    const qsizetype neighbour = position + step;
+    return neighbour >= 0 && neighbour < clips.size() ? clips[neighbour] : nullptr;
+}
+
+void QVProject::addTransitionWithType(std::int32_t type, float duration, bool isHead,
+                                      bool isBetweenTwoSources, const QVSourcePtr& source)
+{
+    auto transition = std::make_shared<QVTransition>();
+    transition->setTransitionType(type);
+    transition->setDuration(duration);
+    transition->setSourceLocationType(isBetweenTwoSources
+                                          ? (isHead ? QVTransition::HeadOfShared : QVTransition::TailOfShared)
+                                          : QVTransition::OwnEdge);
+    addTransition(transition, isHead, source, duration);
+}
+
+void QVProject::addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source)
+{
+    addTransition(transition, isHead, source, float(transition->duration()));
+}
+
+void QVProject::addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source,
+                              float duration)
+{
+    if (!source || !transition)
+        return;
+    const auto partner = [&](std::int64_t location) {
+        auto half = std::make_shared<QVTransition>();
+        half->setTransitionType(transition->transitionType());
+        half->setDuration(duration);
+        half->setSourceLocationType(location);
+        return half;
+    };
+    if (isHead) {
+        source->setHeadTransition(transition);
+        if (transition->sourceLocationType() == QVTransition::HeadOfShared) {
+            if (const QVSourcePtr previous = clipNeighbour(source, -1))
+                previous->setTailTransition(partner(QVTransition::TailOfShared));
+        }
+    } else {
+        source->setTailTransition(transition);
+        if (transition->sourceLocationType() == QVTransition::TailOfShared) {
+            if (const QVSourcePtr next = clipNeighbour(source, 1))
+                next->setHeadTransition(partner(QVTransition::HeadOfShared));
+        }
+    }
+    save(true);
+}
+
+void QVProject::deleteTransitionIsHead(bool isHead, const QVSourcePtr& source)
+{
+    if (!source)
+        return;
+    if (isHead) {
+        if (source->headTransition() &&
+            source->headTransition()->sourceLocationType() == QVTransition::HeadOfShared) {
+            if (const QVSourcePtr previous = clipNeighbour(source, -1))
+                previous->setTailTransition(nullptr);
+        }
+        source->setHeadTransition(nullptr);
+    } else {
+        if (source->tailTransition() &&
+            source->tailTransition()->sourceLocationType() == QVTransition::TailOfShared) {
+            if (const QVSourcePtr next = clipNeighbour(source, 1))
+                next->setHeadTransition(nullptr);
+        }
+        source->setTailTransition(nullptr);
+    }
+    save(true);
+}
+
+// --- Files ---
+
+void QVProject::removeFileWithSource(const QVSourcePtr& source)
+{
+    if (!source || m_projectPath.isEmpty() || !isPlainFileName(source->parameterFileName()))
+        return;
+    const QString path =
+        QDir(m_projectPath).filePath(source->parameterFileName() + QVSource::kParameterFileSuffix);
+    if (QFileInfo::exists(path))
+        removeFileWithPath(path);
+}
+
+bool QVProject::removeFileWithPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+bool QVProject::isExistsAtPath(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+bool QVProject::isSameFilePathWithSource(const QVSourcePtr& source) const
+{
+    const SourceList& list = source->isClipSource() ? m_assetClips : m_annotations;
+    return std::any_of(list.cbegin(), list.cend(), [&](const QVSourcePtr& other) {
+        return other != source && other->filePath() == source->filePath();
+    });
+}
+
+QVSourcePtr QVProject::isSameAssetFileNameWithName(const QString& name) const
+{
+    for (const QVSourcePtr& clip : m_assetClips) {
+        if (clip->assetName() == name)
+            return clip;
+    }
+    return nullptr;
+}
+
+// --- Tracks ---
+
+QVTrackItemPtr QVProject::trackAtIndex(std::int64_t index) const
+{
+    return index >= 0 && index < m_tracks.size() ? m_tracks[index] : nullptr;
+}
+
+QVTrackItemPtr QVProject::addTrack()
+{
+    return addTrackAtIndex(m_tracks.size());
+}
+
+QVTrackItemPtr QVProject::addTrackWithType(std::int64_t type)
+{
+    return addTrackAtIndex(m_tracks.size(), type);
+}
+
+QVTrackItemPtr QVProject::addTrackAtIndex(std::int64_t index)
+{
+    return addTrackAtIndex(index, 1);
+}
+
+QVTrackItemPtr QVProject::addTrackAtIndex(std::int64_t index, std::int64_t trackType)
+{
+    index = std::clamp<std::int64_t>(index, 0, m_tracks.size());
+    for (const QVTrackItemPtr& track : m_tracks) {
+        if (track->trackIndex() >= index)
+            track->setTrackIndex(track->trackIndex() + 1);
+    }
+    for (const QVSourcePtr& source : allSources()) {
+        if (source->trackIndex() >= index)
+            source->setTrackIndex(source->trackIndex() + 1);
+    }
+    auto track = std::make_shared<QVTrackItem>();
+    track->setTrackIndex(index);
+    track->setTrackType(trackType);
+    addTrack(track);
+    return track;
+}
+
+void QVProject::addTrack(const QVTrackItemPtr& track)
+{
+    if (!track)
+        return;
+    track->setProject(shared_from_this());
+    m_tracks.insert(std::clamp<qsizetype>(track->trackIndex(), 0, m_tracks.size()), track);
+    save(true);
+}
+
+void QVProject::addTrackWithItem(const QVTrackItemPtr& track)
+{
+    if (!track)
+        return;
+    for (const QVTrackItemPtr& existing : m_tracks)
+        existing->resetSources();
+    for (qsizetype i = std::max<qsizetype>(track->trackIndex(), 0); i < m_tracks.size(); ++i) {
+        m_tracks[i]->setTrackIndex(m_tracks[i]->trackIndex() + 1);
+        for (const QVSourcePtr& source : m_tracks[i]->sources())
+            source->setTrackIndex(m_tracks[i]->trackIndex());
+    }
+    addTrack(track);
+}
+
+void QVProject::addTracks(const QList<QVTrackItemPtr>& tracks)
+{
+    for (const QVTrackItemPtr& track : tracks)
+        addTrack(track);
+    renumberTracks();
+}
+
+void QVProject::renumberTracks()
+{
+    // Every track gathers its sources under its old number first, so that no
+    // track picks up another's sources half-way through.
+    for (const QVTrackItemPtr& track : m_tracks)
+        track->resetSources();
+    for (qsizetype i = 0; i < m_tracks.size(); ++i) {
+        m_tracks[i]->setTrackIndex(i);
+        for (const QVSourcePtr& source : m_tracks[i]->sources())
+            source->setTrackIndex(i);
+    }
+    for (const QVTrackItemPtr& track : m_tracks)
+        track->resetSources();
+}
+
+void QVProject::removeTrackAtIndex(std::int64_t index)
+{
+    const QVTrackItemPtr track = trackAtIndex(index);
+    if (!track)
+        return;
+    track->resetSources();
+    const SourceList onTrack = track->sources();
+    for (const QVSourcePtr& source : onTrack)
+        removeSource(source, kSourceMoveHandleType);
+    if (m_currentSource && m_currentSource->trackIndex() == index) {
+        m_currentSource->setSelected(false);
+        m_currentSource = nullptr;
+    }
+    m_tracks.removeAt(index);
+    renumberTracks();
+    resetDuration();
+    save(true);
+}
+
+void QVProject::removeTracks(const QList<QVTrackItemPtr>& tracks)
+{
+    for (const QVTrackItemPtr& track : tracks) {
+        if (!m_tracks.contains(track))
+            continue;
+        track->resetSources();
+        const SourceList onTrack = track->sources();
+        for (const QVSourcePtr& source : onTrack)
+            removeSource(source, kSourceMoveHandleType);
+    }
+    for (const QVTrackItemPtr& track : tracks)
+        m_tracks.removeAll(track);
+    renumberTracks();
+    resetDuration();
+    save(true);
+}
+
+bool QVProject::exchangeTrackIndex(std::int64_t from, std::int64_t to)
+{
+    if (!trackAtIndex(from) || !trackAtIndex(to))
+        return false;
+    for (const QVTrackItemPtr& track : m_tracks)
+        track->resetSources();
+    m_tracks.move(from, to);
+    for (qsizetype i = 0; i < m_tracks.size(); ++i) {
+        m_tracks[i]->setTrackIndex(i);
+        for (const QVSourcePtr& source : m_tracks[i]->sources())
+            source->setTrackIndex(i);
+    }
+    for (const QVTrackItemPtr& track : m_tracks)
+        track->resetSources();
+    return true;
+}
+
+// --- Queries ---
+
+QVProject::SourceList QVProject::fetchSourcesAtTrackIndex(std::int64_t index) const
+{
+    SourceList found;
+    for (const SourceList* list : {&m_assetClips, &m_filterSources, &m_annotations}) {
+        for (const QVSourcePtr& source : *list) {
+            if (source->trackIndex() == index)
+                found << source;
+        }
+    }
+    sortByStartTime(found);
+    return found;
+}
+
+QVProject::SourceList QVProject::fetchClipSourcesAtTrackIndex(std::int64_t index) const
+{
+    SourceList found;
+    for (const QVSourcePtr& clip : m_assetClips) {
+        if (clip->trackIndex() == index)
+            found << clip;
+    }
+    sortByStartTime(found);
+    for (qsizetype i = 0; i < found.size(); ++i)
+        found[i]->container()->setIndex(i);
+    return found;
+}
+
+qsizetype QVProject::fetchSourceIndex(const QVSourcePtr& source, std::int64_t trackIndex) const
+{
+    const SourceList list = fetchSourcesAtTrackIndex(trackIndex);
+    const qsizetype position = list.indexOf(source);
+    return position < 0 ? list.size() : position;
+}
+
+QVProject::SourceList QVProject::fetchAnnotationsAtTime(double time)
+{
+    SourceList shown;
+    for (const QVSourcePtr& overlay : m_annotations) {
+        if (overlay->startTime() <= time && overlay->endTime() >= time) {
+            const std::int32_t kind = overlay->sourceType();
+            const std::int32_t sub = overlay->subType();
+            const bool hidden = (kind == QVSource::TextSource && m_previewLayerConfig.isTextInvisible) ||
+                                (kind == QVSource::ImageSource && sub == QVSource::StickerSubType &&
+                                 m_previewLayerConfig.isStickerInvisible) ||
+                                (kind == QVSource::AudioSource && sub == QVSource::MusicSubType &&
+                                 m_previewLayerConfig.isMusicInvisible) ||
+                                (kind == QVSource::AudioSource && sub == QVSource::VoiceSubType &&
+                                 m_previewLayerConfig.isRecordInvisible);
+            if (!hidden)
+                shown << overlay;
+        } else {
+            overlay->setPlayerItem(nullptr);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const QVSourcePtr& a, const QVSourcePtr& b) {
+        return a->annotaionLayerIndex() > b->annotaionLayerIndex();
+    });
+    return shown;
+}
+
+// --- Edits ---
+
+void QVProject::adopt(const QVSourcePtr& source)
+{
+    source->setProject(shared_from_this());
+}
+
+QVProject::SourceList& QVProject::listOfKind(const QVSourcePtr& source)
+{
+    if (source->isClipSource())
+        return m_assetClips;
+    if (source->sourceType() == QVSource::FilterSource)
+        return m_filterSources;
+    return m_annotations;
+}
+
+void QVProject::appendToListOfKind(const QVSourcePtr& source)
+{
+    listOfKind(source) << source;
+}
+
+void QVProject::takeFromListOfKind(const QVSourcePtr& source)
+{
+    listOfKind(source).removeAll(source);
+}
+
+void QVProject::ensureUniqueParameterFileName(const QVSourcePtr& source)
+{
+    QSet<QString> taken;
+    for (const SourceList* list : {&m_assetClips, &m_annotations, &m_sourceLibrary}) {
+        for (const QVSourcePtr& other : *list) {
+            if (other != source)
+                taken.insert(other->parameterFileName());
+        }
+    }
+    QString name = source->parameterFileName();
+    if (isPlainFileName(name) && !taken.contains(name))
+        return;
+    do {
+        name = fileName(m_projectPath, QVSource::kParameterFileSuffix);
+    } while (taken.contains(name));
+    // The source keeps the settings it has; they are written under the new
+    // name at the next save.
+    source->parameter();
+    source->setParameterFileName(name);
+}
+
+void QVProject::addSource(const QVSourcePtr& source, double startTime, std::int64_t index,
+                          std::int64_t handleType)
+{
+    if (!source)
+        return;
+    index = std::max<std::int64_t>(index, 0);
+    if (source->duration() == 0)
+        source->setDuration(4.0);
+    source->setStartTime(startTime);
+    adopt(source);
+    ensureUniqueParameterFileName(source);
+    if (source->isClipSource()) {
+        source->setTrackIndex(index);
+        m_assetClips << source;
+    } else if (source->sourceType() == QVSource::FilterSource) {
+        source->setTrackIndex(index);
+        m_filterSources << source;
+    } else {
+        const qsizetype position = std::min<qsizetype>(index, m_annotations.size());
+        m_annotations.insert(position, source);
+        source->container()->setIndex(position);
+    }
+    TimelinePlacement(*this).place(source, {}, handleType, nullptr);
+    updateSourceOrder(source);
+    if (m_sourceLink)
+        m_sourceLink->updateSourceLink();
+    addSourceToLibrary(source);
+    resetDuration();
+    save(true);
+}
+
+void QVProject::addSource(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
+                          std::int64_t handleType, const PlacementCallback& callBack)
+{
+    if (!source)
+        return;
+    trackIndex = std::clamp<std::int64_t>(trackIndex, 0, std::max<qsizetype>(m_tracks.size() - 1, 0));
+    if (source->duration() == 0)
+        source->setDuration(4.0);
+    source->setStartTime(startTime);
+    adopt(source);
+    ensureUniqueParameterFileName(source);
+    source->setTrackIndex(trackIndex);
+    appendToListOfKind(source);
+    TimelinePlacement(*this).place(source, {}, handleType, callBack);
+    updateSourceOrder(source);
+    addSourceToLibrary(source);
+    if (m_sourceLink)
+        m_sourceLink->updateSourceLink();
+    resetDuration();
+    save(true);
+}
+
+bool QVProject::replaceSource(const QVSourcePtr& source, const QVSourcePtr& replacement,
+                              std::int64_t handleType)
+{
+    if (!source || !replacement)
+        return false;
+    SourceList& list = listOfKind(source);
+    const qsizetype position = list.indexOf(source);
+    if (position < 0)
+        return false;
+    adopt(replacement);
+    ensureUniqueParameterFileName(replacement);
+    replacement->setTrackIndex(source->trackIndex());
+    replacement->container()->setIndex(source->container()->index());
+    replacement->setStartTime(source->startTime());
+    // A video never lasts longer than the clip it replaces.
+    if (!(replacement->sourceType() == QVSource::VideoSource &&
+          replacement->duration() <= source->duration()))
+        replacement->setDuration(source->duration());
+    removeFileWithSource(source);
+    list[position] = replacement;
+    source->setProject(nullptr);
+    const bool isOverlay = !source->isClipSource() && source->sourceType() != QVSource::FilterSource;
+    if (!isOverlay)
+        TimelinePlacement(*this).place(replacement, {}, handleType, nullptr);
+    resetDuration();
+    addSourceToLibrary(replacement);
+    save(true);
+    return true;
+}
+
+void QVProject::moveSource(const QVSourcePtr& source, double startTime, std::int64_t index,
+                           std::int64_t toIndex, std::int64_t handleType)
+{
+    if (!source)
+        return;
+    if (source->isClipSource() || source->sourceType() == QVSource::FilterSource) {
+        source->setStartTime(startTime);
+        source->setTrackIndex(toIndex);
+        if (const QVTrackItemPtr from = trackAtIndex(index))
+            from->resetSources();
+        TimelinePlacement(*this).place(source, {}, handleType, nullptr);
+    } else {
+        source->setStartTime(startTime);
+        m_annotations.removeAll(source);
+        m_annotations.insert(std::clamp<qsizetype>(toIndex, 0, m_annotations.size()), source);
+        updateSourceOrder(source);
+    }
+    save(true);
+}
+
+void QVProject::moveSource(const QVSourcePtr& source, const SourceList& multiSources, double startTime,
+                           std::int64_t trackIndex, std::int64_t toTrackIndex, std::int64_t handleType,
+                           bool isMoveAfterSource, const PlacementCallback& callBack)
+{
+    Q_UNUSED(isMoveAfterSource)
+    if (!source)
+        return;
+    ChangeList added;
+    ChangeList removed;
+    ChangeList changed;
+    SourceList moving = multiSources;
+    if (!moving.contains(source))
+        moving << source;
+    const std::int64_t trackOffset = toTrackIndex - trackIndex;
+    const double timeOffset = startTime - source->startTime();
+    for (const QVSourcePtr& item : moving) {
+        const double oldStart = item->startTime();
+        const std::int64_t oldTrack = item->trackIndex();
+        item->setTrackIndex(oldTrack + trackOffset);
+        item->setStartTime(oldStart + timeOffset);
+        TimelinePlacement(*this).place(item, multiSources, handleType,
+                                       [&](const ChangeList& a, const ChangeList& r, const ChangeList& c) {
+                                           added << a;
+                                           removed << r;
+                                           changed << c;
+                                       });
+        if (item != source) {
+            SourceChangeModel record;
+            record.source = item;
+            record.originalStartTime = oldStart;
+            record.originalDuration = item->duration();
+            record.duration = item->duration();
+            record.startTime = item->startTime();
+            changed << record;
+        }
+        if (const QVTrackItemPtr old = trackAtIndex(oldTrack))
+            old->resetSources();
+        if (const QVTrackItemPtr now = trackAtIndex(item->trackIndex()))
+            now->resetSources();
+    }
+    if (callBack)
+        callBack(added, removed, changed);
+    if (m_sourceLink)
+        m_sourceLink->updateSourceLink();
+    save(true);
+}
+
+QVSourcePtr QVProject::cutSource(const QVSourcePtr& source, double time, std::int64_t handleType)
+{
+    // A cut at or beyond an end would leave a piece of no length (which the
+    // project would then stretch to the default length).
+    if (!source || !(time > 0) || !(time < source->duration()))
+        return nullptr;
+    QVSourcePtr piece = source->copy();
+    piece->setStartTime(source->startTime() + time);
+    piece->setDuration(source->duration() - time);
+    piece->setTrackIndex(source->trackIndex());
+    const std::int32_t kind = source->sourceType();
+    if (kind == QVSource::VideoSource || kind == QVSource::AudioSource)
+        piece->setTrimLocation(source->parameter()->speed() * time + piece->trimLocation());
+    addSource(piece, piece->startTime(), piece->trackIndex(), handleType, nullptr);
+    source->setDuration(time);
+    piece->parameter()->keyFramesParameter()->updateKeyframePointWithTime(time);
+    save(true);
+    return piece;
+}
+
+void QVProject::removeSource(const QVSourcePtr& source, std::int64_t handleType)
+{
+    removeSources({source}, handleType);
+}
+
+void QVProject::removeSources(const SourceList& sources, std::int64_t handleType)
+{
+    Q_UNUSED(handleType)
+    for (const QVSourcePtr& source : sources) {
+        if (!source)
+            continue;
+        removeFileWithSource(source);
+        takeFromListOfKind(source);
+        if (const QVTrackItemPtr track = trackAtIndex(source->trackIndex()))
+            track->resetSources();
+        updateSourceOrder(source);
+    }
+    if (m_sourceLink)
+        m_sourceLink->updateSourceLink();
+    resetDuration();
+    save(true);
+}
+
+void QVProject::modifyClipSourceSpeed(double speed, const QVSourcePtr& source)
+{
+    const double end = source->endTime();
+    source->parameter()->keyFramesParameter()->speedArray().clear();
+    source->parameter()->setSpeed(speed);
+    const float offset = float(source->endTime() - double(float(end)));
+    TimelinePlacement(*this).retime(source, offset);
+}
+
+void QVProject::modifyClipSourceSpeeds(const QVKeyFramesPointList& speeds, const QVSourcePtr& source)
+{
+    const double end = source->endTime();
+    source->parameter()->setSpeed(1.0);
+    source->parameter()->keyFramesParameter()->setSpeedArray(QVKeyFramesParameter::deepCopyArray(speeds));
+    const float offset = float(source->endTime() - double(float(end)));
+    TimelinePlacement(*this).retime(source, offset);
+}
+
+QVProject::SourceList QVProject::updateSourceOrder(const QVSourcePtr& source)
+{
+    SourceList& list = listOfKind(source);
+    const bool isFilter = source->sourceType() == QVSource::FilterSource;
+    if (source->isClipSource() || isFilter)
+        sortByStartTime(list);
+    if (!source->isClipSource()) {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            list[i]->container()->setIndex(i);
+    }
+    return list;
+}
+
+// --- Placement ---
+
+void QVProject::updateSourceWithStartTime(double startTime, const QVSourcePtr& source,
+                                          const SourceList& multiSources, std::int64_t handleType,
+                                          bool isMoveAfterSource, const PlacementCallback& callBack)
+{
+    Q_UNUSED(startTime)
+    Q_UNUSED(isMoveAfterSource)
+    TimelinePlacement(*this).place(source, multiSources, handleType, callBack);
+}
+
+void QVProject::updateSourceWithStartTime(double startTime, const QVSourcePtr& source, float offset)
+{
+    Q_UNUSED(startTime)
+    TimelinePlacement(*this).retime(source, offset);
+}
+
+void QVProject::moveAfterSourceWithStartTime(double startTime, const QVSourcePtr& source)
+{
+    TimelinePlacement(*this).moveAfter(startTime, source);
+}
+
+} // namespace engine

@@ -1,0 +1,400 @@
+#pragma once
+
+#include "engine/model/KeyValueObserver.h"
+#include "engine/model/QVAspectRatio.h"
+#include "engine/model/QVPreviewLayerConfig.h"
+#include "engine/model/QVProjectSubtitle.h"
+#include "engine/model/QVSource.h"
+#include "engine/model/QVSourceLink.h"
+#include "engine/model/QVTrackItem.h"
+#include "engine/model/SourceChangeModel.h"
+
+#include "platform/foundation/Error.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+// The editing project: one folder on disk ("data.plist", one parameter file
+// per source, a cover image, copied media) and, in memory, its sources in
+// three lists chosen by kind - clips (`assetClips`), overlays
+// (`annotations`) and filters (`filterSources`) - plus a media library of
+// copies (`sourceLibrary`), the tracks, the output settings and an attached
+// subtitle file.
+//
+// Design: sources are shared objects held by pointer in the lists; their
+// `trackIndex` names the row they lie on, and a track (QVTrackItem) gathers
+// its sources from the lists by that number, so the lists are the truth and
+// the tracks' source lists are caches regathered after every edit. Every
+// edit changes the lists at once and queues one write of the whole record on
+// the main queue; the project recomputes its duration after each edit and
+// whenever a source's start or duration changes (it observes each source it
+// holds). Placement of a source among its neighbours on a track is done by
+// TimelinePlacement, which reports its changes as SourceChangeModel records
+// so an editor can undo them.
+//
+// The project writes its record file atomically (a failed write leaves the
+// previous file) and reports failure. Names read from the record are used
+// only when they are plain names inside the folder.
+//
+// Main-thread model object, not thread-safe; made by the factories below.
+class QVProject : public KeyValueObserver, public std::enable_shared_from_this<QVProject>
+{
+public:
+    using SourceList = QList<QVSourcePtr>;
+    using ChangeList = QList<SourceChangeModel>;
+    // Receives the records of what placement added, removed and changed.
+    using PlacementCallback =
+        std::function<void(const ChangeList& added, const ChangeList& removed, const ChangeList& changed)>;
+    // Builds a filter source from its stored dictionary (the render pipeline
+    // installs it); without one, filter entries are kept as stored.
+    using FilterSourceFactory = std::function<QVSourcePtr(const QVariantMap& info)>;
+    using ImageHandler = std::function<void(const QImage& image)>;
+
+    // Values of `mediaType`.
+    enum MediaType : std::int32_t { NoMedia = 0, AudioMedia = 1, VideoMedia = 3 };
+    // Placement modes of the timeline edits (`handleType`).
+    enum HandleType : std::int64_t {
+        QVSourceHandleTypeNone = 0,
+        QVSourceHandleTypeFollow = 1,
+        QVSourceHandleTypeInsert = 2,
+        QVSourceHandleTypeOverwrite = 3,
+        QVSourceHandleTypePack = 4,
+    };
+    // The mode the editor moves and removes with.
+    static constexpr std::int64_t kSourceMoveHandleType = QVSourceHandleTypeOverwrite;
+
+    static inline const QString kDataFileName = QStringLiteral("data.plist");
+    static inline const QString kCoverThumbnailName = QStringLiteral("coverThumbnail.png");
+    static inline const QString kProjectIdKey = QStringLiteral("projectId");
+    static inline const QString kProjectNameKey = QStringLiteral("projectName");
+    static inline const QString kCoverImageNameKey = QStringLiteral("coverImageName");
+    static inline const QString kFpsKey = QStringLiteral("fps");
+    static inline const QString kScaleKey = QStringLiteral("scale");
+    static inline const QString kBackgroundColorKey = QStringLiteral("backgroundColor");
+    static inline const QString kDurationKey = QStringLiteral("duration");
+    static inline const QString kAssetsKey = QStringLiteral("assets");
+    static inline const QString kAnnotationsKey = QStringLiteral("annotations");
+    static inline const QString kFiltersKey = QStringLiteral("filters");
+    static inline const QString kSourceLibraryKey = QStringLiteral("sourceLibrary");
+    static inline const QString kTracksKey = QStringLiteral("tracks");
+    static inline const QString kBrushKey = QStringLiteral("brush");
+    static inline const QString kAspectRatioKey = QStringLiteral("aspectRatio");
+    static inline const QString kSourceLinkKey = QStringLiteral("sourceLink");
+    static inline const QString kCreateTimeKey = QStringLiteral("createTime");
+    static inline const QString kModifyTimeKey = QStringLiteral("modifyTime");
+    static inline const QString kModifyVersionKey = QStringLiteral("modifyVersion");
+    static inline const QString kSubtitleKey = QStringLiteral("subtitle");
+
+    // Empty fields, as a project read from a folder starts; use the
+    // factories.
+    QVProject();
+    ~QVProject() override;
+    QVProject(const QVProject&) = delete;
+    QVProject& operator=(const QVProject&) = delete;
+
+    // --- Making, loading, copying ---
+
+    // A new project: one track, 25 fps, scale 1, volume 1, created now, a
+    // default output size, a random identifier; no folder or name yet.
+    static std::shared_ptr<QVProject> create();
+    // The project in `folder`, or none when its "data.plist" is missing or is
+    // not a dictionary. `isFetchData` asks the sources to load their media.
+    static std::shared_ptr<QVProject> projectWithFilePath(const QString& folder, bool isFetchData = true);
+    // Reads the folder's record into this project; false (and nothing
+    // changed) when it cannot be read as a dictionary.
+    bool resetProjectFormFilePath(const QString& folder, bool isFetchData);
+    // A complete, independent copy in a folder of its own: `folder` is
+    // created, every source is copied for it (with `isCopySourcePath` the
+    // media files too), and the copy is saved there. None when the folder
+    // cannot be made.
+    std::shared_ptr<QVProject> copyProjectWithIsCopySourcePath(bool isCopySourcePath, const QString& folder,
+                                                               platform::Error* error = nullptr);
+
+    // --- Saving ---
+
+    // Writes the record now; false, with a log line, when it fails.
+    bool save();
+    // Queued: writes on the main queue later; otherwise as save().
+    void save(bool queued);
+    // The write itself: the folder, every source's parameter file, then the
+    // record, each written whole and atomically.
+    bool saveProjectInfo(platform::Error* error = nullptr);
+
+    // --- Fields ---
+
+    bool isPlaying() const { return m_isPlaying; }
+    void setIsPlaying(bool playing) { m_isPlaying = playing; }
+    bool isCropState() const { return m_isCropState; }
+    void setIsCropState(bool crop) { m_isCropState = crop; }
+    float scale() const { return m_scale; }
+    void setScale(float scale) { m_scale = scale; }
+    float currentTime() const { return m_currentTime; }
+    void setCurrentTime(float time) { m_currentTime = time; }
+    float volume() const { return m_volume; }
+    // Also sets each clip's player volume to its volume key value now times
+    // this factor.
+    void setVolume(float volume);
+    std::int32_t mediaType() const { return m_mediaType; }
+    void setMediaType(std::int32_t type) { m_mediaType = type; }
+    QString projectID() const { return m_projectID; }
+    void setProjectID(const QString& id) { m_projectID = id; }
+    QString projectPath() const { return m_projectPath; }
+    void setProjectPath(const QString& path) { m_projectPath = path; }
+    QString projectName() const { return m_projectName; }
+    // A project that has a name already is renamed: its folder moves to a
+    // sibling of the new name, media inside the folder follow, and the
+    // record is written. A name with a separator or "..", or one whose folder
+    // exists, is refused (false, nothing changed).
+    bool setProjectName(const QString& name, platform::Error* error = nullptr);
+    double fps() const { return m_fps; }
+    void setFps(double fps) { m_fps = fps; }
+    double duration() const { return m_duration; }
+    void setDuration(double duration) { m_duration = duration; }
+    std::int64_t createTime() const { return m_createTime; }
+    void setCreateTime(std::int64_t time) { m_createTime = time; }
+    // Now, when none is stored yet.
+    std::int64_t modifyTime();
+    void setModifyTime(std::int64_t time) { m_modifyTime = time; }
+    std::int64_t modifyVersion() const { return m_modifyVersion; }
+    void setModifyVersion(std::int64_t version) { m_modifyVersion = version; }
+    const std::shared_ptr<QVAspectRatio>& aspectRatio() const { return m_aspectRatio; }
+    void setAspectRatio(std::shared_ptr<QVAspectRatio> ratio) { m_aspectRatio = std::move(ratio); }
+    // The output size; 0 x 0 without an aspect-ratio record.
+    QSizeF videoSize() const;
+    // Makes the output size custom.
+    void setVideoSize(double width, double height);
+    // The drawing brush set, kept as its stored dictionary.
+    QVariantMap brush() const { return m_brush; }
+    void setBrush(const QVariantMap& brush) { m_brush = brush; }
+    std::int64_t projectEditAnnotationType() const { return m_projectEditAnnotationType; }
+    void setProjectEditAnnotationType(std::int64_t type) { m_projectEditAnnotationType = type; }
+    QVPreviewLayerConfig& previewLayerConfig() { return m_previewLayerConfig; }
+    const QVPreviewLayerConfig& previewLayerConfig() const { return m_previewLayerConfig; }
+
+    SourceList& assetClips() { return m_assetClips; }
+    const SourceList& assetClips() const { return m_assetClips; }
+    SourceList& annotations() { return m_annotations; }
+    const SourceList& annotations() const { return m_annotations; }
+    SourceList& filterSources() { return m_filterSources; }
+    const SourceList& filterSources() const { return m_filterSources; }
+    SourceList& sourceLibrary() { return m_sourceLibrary; }
+    const SourceList& sourceLibrary() const { return m_sourceLibrary; }
+    QList<QVTrackItemPtr>& tracks() { return m_tracks; }
+    const QList<QVTrackItemPtr>& tracks() const { return m_tracks; }
+    // Clips, then overlays, then filters (not the library).
+    SourceList allSources() const;
+
+    QColor backgroundColor() const { return m_backgroundColor; }
+    // Also turns off the background blur of the clips of type-1 tracks that
+    // cannot use it.
+    void setBackgroundColor(const QColor& color);
+    double blurRadius() const { return m_blurRadius; }
+    // A non-zero radius reaches the clips of the first type-1 track.
+    void setBlurRadius(double radius);
+    const std::shared_ptr<QVProjectSubtitle>& subtitle() const { return m_subtitle; }
+    void setSubtitle(std::shared_ptr<QVProjectSubtitle> subtitle) { m_subtitle = std::move(subtitle); }
+    const QVSourceLinkPtr& sourceLink() const { return m_sourceLink; }
+    void setSourceLink(QVSourceLinkPtr link);
+    QVSourcePtr currentSource() const { return m_currentSource; }
+    // Moves the selection mark from the previous current source.
+    void setCurrentSource(const QVSourcePtr& source);
+    QVSourcePtr tmpAudioSource() const { return m_tmpAudioSource; }
+    QVSourcePtr tmpVideoSource() const { return m_tmpVideoSource; }
+    // A fresh random name plus ".png" when none is held.
+    QString coverImageName();
+    void setCoverImageName(const QString& name) { m_coverImageName = name; }
+    // The cover read from the folder when the project has a first clip with
+    // a file; otherwise the stale cover file is deleted and none returned.
+    QImage coverImage();
+    void setCoverImage(const QImage& image) { m_coverImage = image.copy(); }
+
+    // "yyMMddHHmmss" of now followed by a random number below 1000000.
+    static QString randomProjectID();
+
+    // --- Duration and media ---
+
+    // The latest end of any clip, overlay or filter; 0 without sources.
+    void resetDuration();
+    void observeValueForKeyPath(const QString& keyPath, KeyValueObservable* object, const QVariantMap& change,
+                                void* context) override;
+    // 3 with a video clip, else 1 with an audio clip, else 0; also stored.
+    std::int32_t mediaTypeWithAssetClips();
+    std::int32_t fetchMediaType() { return mediaTypeWithAssetClips(); }
+    // Lets clips and overlays load their media (all with `force`, else those
+    // without a player item).
+    void updateProjectData(bool force);
+
+    // --- Cover image ---
+
+    // Makes the cover from the first clip, saves it and calls back with it
+    // (on the main thread), or with none without clips.
+    void refreshCoverImage(ImageHandler handler);
+    // Deletes the cover files; writes the image (TIFF data) when given.
+    bool saveCoverImage(const QImage& image);
+
+    // --- Subtitle ---
+
+    void addSubtitlesFormFilePath(const QString& path, float startTime, const std::optional<QFont>& font,
+                                  const std::optional<QFont>& subFont, const QColor& color,
+                                  float alpha = 1.0f, std::int64_t layerIndex = 0);
+
+    // --- Library and transitions ---
+
+    // Appends a copy of the source to the library and saves (queued).
+    void addSourceToLibrary(const QVSourcePtr& source);
+    // Removes that library entry and its parameter file; saves (queued).
+    void removeSourceAtLibrary(const QVSourcePtr& source);
+    // A transition of that type and length at the head or tail; between two
+    // sources it is shared with the neighbouring clip.
+    void addTransitionWithType(std::int32_t type, float duration, bool isHead, bool isBetweenTwoSources,
+                               const QVSourcePtr& source);
+    // Sets the transition; a shared one gives the neighbouring clip its
+    // other half (of `duration`). Saves (queued).
+    void addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source,
+                       float duration);
+    void addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source);
+    // Clears the transition and, for a shared one, the neighbour's half.
+    void deleteTransitionIsHead(bool isHead, const QVSourcePtr& source);
+
+    // --- Files ---
+
+    // Deletes the source's parameter file (never its media).
+    void removeFileWithSource(const QVSourcePtr& source);
+    static bool removeFileWithPath(const QString& path);
+    static bool isExistsAtPath(const QString& path);
+    // Another source of the same list has the same media file.
+    bool isSameFilePathWithSource(const QVSourcePtr& source) const;
+    QVSourcePtr isSameAssetFileNameWithName(const QString& name) const;
+
+    // --- Tracks ---
+
+    QVTrackItemPtr addTrack();
+    QVTrackItemPtr addTrackWithType(std::int64_t type);
+    QVTrackItemPtr addTrackAtIndex(std::int64_t index);
+    // Shifts the tracks and sources from `index` on by one, then inserts a
+    // new track there.
+    QVTrackItemPtr addTrackAtIndex(std::int64_t index, std::int64_t trackType);
+    // Inserts the track at its own index (clamped to the list).
+    void addTrack(const QVTrackItemPtr& track);
+    void addTrackWithItem(const QVTrackItemPtr& track);
+    void addTracks(const QList<QVTrackItemPtr>& tracks);
+    // Removes the track and its sources; later tracks move up. Nothing for
+    // an index that names no track.
+    void removeTrackAtIndex(std::int64_t index);
+    void removeTracks(const QList<QVTrackItemPtr>& tracks);
+    // Moves a track to another position; false for a position out of range.
+    bool exchangeTrackIndex(std::int64_t from, std::int64_t to);
+    // The track at a position, or none.
+    QVTrackItemPtr trackAtIndex(std::int64_t index) const;
+
+    // --- Queries ---
+
+    // The sources on a track (clips, filters, overlays) by start time.
+    SourceList fetchSourcesAtTrackIndex(std::int64_t index) const;
+    // The clips on a track by start time; numbers their containers.
+    SourceList fetchClipSourcesAtTrackIndex(std::int64_t index) const;
+    // The source's position on the track; the track's length when absent.
+    qsizetype fetchSourceIndex(const QVSourcePtr& source, std::int64_t trackIndex) const;
+    // The overlays shown at a time, highest layer first; the others let go
+    // of their players.
+    SourceList fetchAnnotationsAtTime(double time);
+
+    // --- Edits ---
+
+    // Adds a source at `startTime`: a clip or filter on track `index`, an
+    // overlay at position `index` of the overlays.
+    void addSource(const QVSourcePtr& source, double startTime, std::int64_t index, std::int64_t handleType);
+    // Adds a source on a track (clamped to the tracks) whatever its kind.
+    void addSource(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
+                   std::int64_t handleType, const PlacementCallback& callBack);
+    // Puts `replacement` where `source` was; false when `source` is not in
+    // the project.
+    bool replaceSource(const QVSourcePtr& source, const QVSourcePtr& replacement, std::int64_t handleType);
+    void moveSource(const QVSourcePtr& source, double startTime, std::int64_t index, std::int64_t toIndex,
+                    std::int64_t handleType);
+    void moveSource(const QVSourcePtr& source, const SourceList& multiSources, double startTime,
+                    std::int64_t trackIndex, std::int64_t toTrackIndex, std::int64_t handleType,
+                    bool isMoveAfterSource, const PlacementCallback& callBack);
+    // Splits at `time` seconds into the source; returns the second piece.
+    QVSourcePtr cutSource(const QVSourcePtr& source, double time, std::int64_t handleType);
+    void removeSource(const QVSourcePtr& source, std::int64_t handleType);
+    // Removal never closes gaps, whatever the mode.
+    void removeSources(const SourceList& sources, std::int64_t handleType);
+    void modifyClipSourceSpeed(double speed, const QVSourcePtr& source);
+    void modifyClipSourceSpeeds(const QVKeyFramesPointList& speeds, const QVSourcePtr& source);
+    // Re-sorts the list holding the source and renumbers its containers.
+    SourceList updateSourceOrder(const QVSourcePtr& source);
+
+    // --- Placement (TimelinePlacement does the work) ---
+
+    void updateSourceWithStartTime(double startTime, const QVSourcePtr& source,
+                                   const SourceList& multiSources, std::int64_t handleType,
+                                   bool isMoveAfterSource, const PlacementCallback& callBack);
+    void updateSourceWithStartTime(double startTime, const QVSourcePtr& source, float offset);
+    void moveAfterSourceWithStartTime(double startTime, const QVSourcePtr& source);
+
+    // The list of the source's kind, and adding to and taking from it.
+    SourceList& listOfKind(const QVSourcePtr& source);
+    void appendToListOfKind(const QVSourcePtr& source);
+    void takeFromListOfKind(const QVSourcePtr& source);
+    // Gives the source a parameter file name no other source of the project
+    // uses and no file in the folder has.
+    void ensureUniqueParameterFileName(const QVSourcePtr& source);
+
+    static void setFilterSourceFactory(FilterSourceFactory factory);
+
+private:
+    void initDefaults();
+    void adopt(const QVSourcePtr& source);
+    QVariantMap recordInfo();
+    QVSourcePtr filterSourceFromInfo(const QVariantMap& info) const;
+    void renumberTracks();
+    void shiftTracksFrom(std::int64_t index, std::int64_t by);
+    QVSourcePtr clipNeighbour(const QVSourcePtr& source, int step) const;
+
+    bool m_isPlaying = false;
+    bool m_isCropState = false;
+    float m_scale = 0;
+    float m_currentTime = 0;
+    float m_volume = 0;
+    std::int32_t m_mediaType = NoMedia;
+    QString m_projectID;
+    QString m_projectPath;
+    QString m_projectName;
+    double m_fps = 0;
+    double m_duration = 0;
+    std::int64_t m_createTime = 0;
+    std::int64_t m_modifyTime = 0;
+    std::int64_t m_modifyVersion = 0;
+    std::shared_ptr<QVAspectRatio> m_aspectRatio;
+    QVariantMap m_brush;
+    std::int64_t m_projectEditAnnotationType = 0;
+    QVPreviewLayerConfig m_previewLayerConfig;
+    SourceList m_assetClips;
+    SourceList m_annotations;
+    SourceList m_filterSources;
+    SourceList m_sourceLibrary;
+    QList<QVTrackItemPtr> m_tracks;
+    QColor m_backgroundColor;
+    double m_blurRadius = 0;
+    std::shared_ptr<QVProjectSubtitle> m_subtitle;
+    QVSourceLinkPtr m_sourceLink;
+    QVSourcePtr m_currentSource;
+    QVSourcePtr m_tmpAudioSource;
+    QVSourcePtr m_tmpVideoSource;
+    QString m_coverImageName;
+    QImage m_coverImage;
+};
+
+using QVProjectPtr = std::shared_ptr<QVProject>;
+
+} // namespace engine

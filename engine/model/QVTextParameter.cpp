@@ -1,0 +1,79 @@
+#include "engine/model/QVTextParameter.h"
+
+#include "engine/model/FontFaces.h"
+#include "engine/model/PVGeneral.h"
+#include "engine/model/ValueReaders.h"
+
+namespace engine {
+
+namespace {
+
+const QColor kClear(0, 0, 0, 0);
+
+} // namespace
+
+QVTextParameter::QVTextParameter()
+    : m_textFont(defaultFont()), m_textColor(Qt::white), m_fieldColor(kClear), m_outlineColor(kClear),
+      m_thickness(0.5), m_textOpacity(1.0), m_textAttributeEnabled(true)
+{}
+
+QVTextParameter::QVTextParameter(const QVariantMap& info) : QVTextParameter()
+{
+    const QString fontName = info.value(kTextFontNameKey).toString();
+    const double fontSize = readFloat(info.value(kTextFontSizeKey));
+    m_textFont = fontName.isEmpty() || !(fontSize > 0) ? defaultFont() : fontWithFamily(fontName, fontSize);
+    m_textColor = PVGeneral::colorWithHexString(info.value(kTextColorKey).toString());
+    m_textAligment = readInteger(info.value(kTextAligmentKey));
+    m_fieldColor = PVGeneral::colorWithHexString(info.value(kFieldColorKey).toString());
+    m_outlineColor = PVGeneral::colorWithHexString(info.value(kOutlineColorKey).toString());
+    m_kern = readFloat(info.value(kKernKey));
+    m_lineSpacing = readFloat(info.value(kLineSpacingKey));
+    m_thickness = readFloat(info.value(kThicknessKey));
+    m_textOpacity = readFloat(info.value(kTextOpacityKey));
+    m_textAttributed = readInteger(info.value(kTextAttributedKey));
+    m_textAttributeEnabled = readBool(info.value(kTextAttributeEnabledKey));
+    m_textStrokeEnabled = readBool(info.value(kTextStrokeEnabledKey));
+    m_textBackgroundEnabled = readBool(info.value(kTextBackgroundEnabledKey));
+}
+
+QFont QVTextParameter::defaultFont(double pointSize)
+{
+    return fontWithFamily(QStringLiteral("Helvetica"), pointSize);
+}
+
+QVariantMap QVTextParameter::parameterInfo() const
+{
+    QVariantMap info;
+    if (m_textFont && !m_textFont->family().isEmpty())
+        info.insert(kTextFontNameKey, m_textFont->family());
+    info.insert(kTextFontSizeKey, m_textFont ? fontSize(*m_textFont) : 0.0);
+    const auto insertColor = [&info](const QString& key, const QColor& color) {
+        if (color.isValid())
+            info.insert(key, PVGeneral::hexStringWithAlphaColor(color));
+    };
+    insertColor(kTextColorKey, m_textColor);
+    info.insert(kTextAligmentKey, qlonglong(m_textAligment));
+    insertColor(kFieldColorKey, m_fieldColor);
+    insertColor(kOutlineColorKey, m_outlineColor);
+    info.insert(kKernKey, m_kern);
+    info.insert(kLineSpacingKey, m_lineSpacing);
+    info.insert(kThicknessKey, m_thickness);
+    info.insert(kTextOpacityKey, m_textOpacity);
+    info.insert(kTextAttributedKey, qlonglong(m_textAttributed));
+    info.insert(kTextAttributeEnabledKey, m_textAttributeEnabled);
+    info.insert(kTextStrokeEnabledKey, m_textStrokeEnabled);
+    info.insert(kTextBackgroundEnabledKey, m_textBackgroundEnabled);
+    return info;
+}
+
+std::shared_ptr<QVTextParameter> QVTextParameter::copy() const
+{
+    return std::make_shared<QVTextParameter>(*this);
+}
+
+void QVTextParameter::replaceParameterInfo(const QVTextParameter& other)
+{
+    *this = other;
+}
+
+} // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/model/QVTextSource.h"
+
+#include "engine/model/FontFaces.h"
+#include "engine/model/KeyValuesModel.h"
+#include "engine/model/ValueReaders.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+const QColor kClear(0, 0, 0, 0);
+// Text layout keeps positions in 26.6 fixed point; wider bounds mean
+// "unbounded".
+constexpr double kWidestLine = 1e7;
+
+} // namespace
+
+std::shared_ptr<QVTextSource> QVTextSource::create()
+{
+    auto source = std::make_shared<QVTextSource>();
+    source->init();
+    return source;
+}
+
+std::shared_ptr<QVSource> QVTextSource::newInstance() const
+{
+    return std::make_shared<QVTextSource>();
+}
+
+void QVTextSource::init()
+{
+    QVSource::init();
+    setSourceType(TextSource);
+    setDuration(kDefaultDuration);
+}
+
+void QVTextSource::initWithDataInfo(const QVariantMap& info, const QString& projectPath, bool isFetchData)
+{
+    QVSource::initWithDataInfo(info, projectPath, isFetchData);
+    m_animationTextType = std::int32_t(readInteger(info.value(kAnimationTextTypeKey)));
+    m_text = info.value(kTextKey).toString();
+}
+
+QVariantMap QVTextSource::sourceInfo() const
+{
+    QVariantMap info = QVSource::sourceInfo();
+    info.insert(kAnimationTextTypeKey, qulonglong(std::uint32_t(m_animationTextType)));
+    if (!m_text.isNull())
+        info.insert(kTextKey, m_text);
+    return info;
+}
+
+void QVTextSource::copyInto(QVSource& copy)
+{
+    QVSource::copyInto(copy);
+    auto& text = static_cast<QVTextSource&>(copy);
+    text.m_animationTextType = m_animationTextType;
+    text.m_text = m_text;
+}
+
+QVTextAttributes QVTextSource::fetchAtttributeWithScale(double scale)
+{
+    const QVTextParameter& look = *parameter()->textParameter();
+    QVTextAttributes attributes;
+    attributes.paragraphStyle.alignment = look.textAligment();
+    attributes.paragraphStyle.lineBreakByCharacter = true;
+    attributes.paragraphStyle.lineSpacing = look.lineSpacing();
+    if (look.textFont()) {
+        attributes.font = *look.textFont();
+        attributes.font.setPointSizeF(fontSize(*look.textFont()) * scale);
+    } else {
+        attributes.font = systemFont(18 * scale);
+    }
+    attributes.foregroundColor = look.textColor().isValid() ? look.textColor() : kClear;
+    attributes.strokeColor = look.outlineColor().isValid() ? look.outlineColor() : kClear;
+    attributes.underlineStyle =
+        look.textAttributed() == QVTextParameter::kUnderline ? QStringLiteral("1") : QStringLiteral("0");
+    attributes.strokeWidth = look.thickness() * -0.3;
+    attributes.kern = look.kern();
+    return attributes;
+}
+
+QSizeF QVTextSource::calculateRowHeight(const QString& text, const QVTextAttributes& attributes,
+                                        const QSizeF& size)
+{
+    if (text.isEmpty())
+        return {1, 1};
+    QTextOption option(attributes.paragraphStyle.qtAlignment());
+    option.setWrapMode(attributes.paragraphStyle.lineBreakByCharacter ? QTextOption::WrapAnywhere
+                                                                      : QTextOption::WordWrap);
+    QString laidOut = text;
+    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laidOut, attributes.drawingFont());
+    layout.setTextOption(option);
+    const double lineWidth = std::clamp(size.width(), 0.0, kWidestLine);
+
+    double height = 0;
+    double width = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (height > 0)
+            height += attributes.paragraphStyle.lineSpacing;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.horizontalAdvance());
+    }
+    layout.endLayout();
+    height = std::min(height, std::clamp(size.height(), 0.0, std::numeric_limits<double>::max()));
+    return {std::ceil(width) + 1, std::ceil(height) + 1};
+}
+
+QSizeF QVTextSource::textSize(const QSizeF& size, double scale)
+{
+    const QString measured = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
+    return calculateRowHeight(measured, fetchAtttributeWithScale(scale), size);
+}
+
+QSizeF QVTextSource::textSizeWithScale(double scale)
+{
+    const double largest = double(std::numeric_limits<float>::max());
+    return textSize(QSizeF(largest, largest), scale);
+}
+
+QVAttributedText QVTextSource::attributedStringForTime(double)
+{
+    return {m_text, fetchAtttributeWithScale(1)};
+}
+
+QRectF QVTextSource::renderRectForTime(double time)
+{
+    return KeyValuesModel::fetchBeforeRotatePointWithSource(shared_from_this(), time, false);
+}
+
+} // namespace engine

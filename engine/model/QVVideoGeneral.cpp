@@ -1,0 +1,235 @@
+#include "engine/model/QVVideoGeneral.h"
+
+#include "engine/model/LeadingNumbers.h"
+#include "engine/model/MachineInformation.h"
+#include "engine/model/ModelLog.h"
+
+#include "platform/foundation/Dispatch.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QStringList>
+#include <QSurfaceFormat>
+
+#include <cmath>
+#include <memory>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace engine {
+
+namespace {
+
+// Whether an OpenGL 4.3 core context, the first version with compute
+// shaders, can be made and made current. Runs on the main thread.
+bool probeComputeContext()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    QSurfaceFormat format;
+    format.setVersion(4, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!surface.isValid() || !context.makeCurrent(&surface))
+        return false;
+    const QSurfaceFormat made = context.format();
+    const bool compute = made.version() >= qMakePair(4, 3) && made.profile() == QSurfaceFormat::CoreProfile;
+    context.doneCurrent();
+    qCInfo(lcModel) << "compute-shader OpenGL" << (compute ? "available" : "not available") << "- context"
+                    << made.majorVersion() << made.minorVersion();
+    return compute;
+}
+
+// The leading letters of a model identifier ("MacBookPro11,1" gives
+// "MacBookPro"): everything before the first digit.
+QString leadingPart(const QString& identifier)
+{
+    QString part;
+    for (const QChar c : identifier) {
+        if (c.isDigit())
+            break;
+        part += c;
+    }
+    return part;
+}
+
+bool isFlashVideo(const QString& path)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) != 0)
+        return false;
+    const std::unique_ptr<AVFormatContext*, void (*)(AVFormatContext**)> context(&raw, avformat_close_input);
+    if (avformat_find_stream_info(raw, nullptr) < 0)
+        return false;
+    const int stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    return stream >= 0 && raw->streams[stream]->codecpar->codec_id == AV_CODEC_ID_FLV1;
+}
+
+} // namespace
+
+QVVideoGeneral& QVVideoGeneral::defaultGeneral()
+{
+    static QVVideoGeneral general;
+    return general;
+}
+
+bool QVVideoGeneral::isSupportMetal()
+{
+    MetalFacts facts;
+    facts.useOpenGL = defaultGeneral().isUseOpenGL();
+    if (facts.useOpenGL)
+        return false;
+    facts.modelIdentifier = deviceModelIdentifier();
+    const QStringList version = systemProductVersion().split(QLatin1Char('.'));
+    facts.majorVersion = int(integerValue(version.value(0)));
+    facts.minorVersion = int(integerValue(version.value(1)));
+    facts.deviceExists = metalDeviceExists();
+    return chooseMetal(facts);
+}
+
+bool QVVideoGeneral::chooseMetal(const MetalFacts& facts)
+{
+    if (facts.useOpenGL)
+        return false;
+    const QString identifier = QString(facts.modelIdentifier).remove(QChar(0));
+    if (identifier == QLatin1String("MacPro5,1"))
+        return false;
+    if (facts.majorVersion <= 10 && facts.minorVersion <= 12) {
+        const QString family = leadingPart(identifier);
+        if (family == QLatin1String("MacBookAir") || family == QLatin1String("MacBook"))
+            return false;
+    }
+    return facts.deviceExists;
+}
+
+bool QVVideoGeneral::metalDeviceExists()
+{
+    static const bool exists = [] {
+        bool result = false;
+        platform::Dispatch::main()->sync([&result] { result = probeComputeContext(); });
+        return result;
+    }();
+    return exists;
+}
+
+bool QVVideoGeneral::isCanRunGPUImage()
+{
+    return isSupportMetal() || !defaultGeneral().isGPUProcessing();
+}
+
+QVVideoGeneral::PreviewViewKind QVVideoGeneral::gpuImageViewKind()
+{
+    return isSupportMetal() ? PreviewViewKind::Metal : PreviewViewKind::OpenGL;
+}
+
+void QVVideoGeneral::mainTheadHandler(std::function<void()> block)
+{
+    if (!block)
+        return;
+    const auto main = platform::Dispatch::main();
+    if (main->isCurrent())
+        block();
+    else
+        main->async(std::move(block));
+}
+
+void QVVideoGeneral::syncMainThreadHandler(std::function<void()> block)
+{
+    if (block)
+        platform::Dispatch::main()->sync(std::move(block));
+}
+
+QString QVVideoGeneral::stringFromTime(float seconds)
+{
+    const int s = int(seconds);
+    return QString::asprintf("%02d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+double QVVideoGeneral::timeWithString(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() < 3)
+        return 0;
+    return double(integerValue(parts[0]) * 3600 + integerValue(parts[1]) * 60 + integerValue(parts[2]));
+}
+
+QRectF QVVideoGeneral::rect(const QRectF& rect, float scale)
+{
+    return {rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale};
+}
+
+QRectF QVVideoGeneral::rect(const QRectF& rect, const QSizeF& scaleXY)
+{
+    return {rect.x() * scaleXY.width(), rect.y() * scaleXY.height(), rect.width() * scaleXY.width(),
+            rect.height() * scaleXY.height()};
+}
+
+QPointF QVVideoGeneral::point(const QPointF& point, float scale)
+{
+    return point * scale;
+}
+
+QPointF QVVideoGeneral::point(const QPointF& point, const QSizeF& scaleXY)
+{
+    return {point.x() * scaleXY.width(), point.y() * scaleXY.height()};
+}
+
+bool QVVideoGeneral::isNormalRect(const QRectF& rect)
+{
+    return !std::isnan(rect.x()) && !std::isnan(rect.y()) && isNormalSize(rect.size());
+}
+
+bool QVVideoGeneral::isNormalSize(const QSizeF& size)
+{
+    const float width = float(size.width());
+    const float height = float(size.height());
+    return width > 1 && std::isfinite(width) && height > 1 && std::isfinite(height);
+}
+
+void QVVideoGeneral::isSupportEditWithVideoPath(const QString& path, std::function<void(bool)> handler)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (handler)
+            handler(false);
+        return;
+    }
+    if (info.suffix().toLower() != QLatin1String("swf")) {
+        if (handler)
+            handler(true);
+        return;
+    }
+    platform::Dispatch::global()->async([path, handler = std::move(handler)] {
+        const bool editable = !isFlashVideo(path);
+        if (handler)
+            platform::Dispatch::main()->async([handler, editable] { handler(editable); });
+    });
+}
+
+QString QVVideoGeneral::SDKVersion() const
+{
+    return QStringLiteral("%1_%2_%3_%4_%5")
+        .arg(QStringLiteral("QVDuvivIDI"), QStringLiteral("Vidlark_pro"), QStringLiteral("1.0.0"),
+             QStringLiteral("release"), QStringLiteral("2021-03-09"));
+}
+
+QString QVVideoGeneral::updateInformation() const
+{
+    return QStringLiteral("\n version:1.0.0 ") + QStringLiteral("\n1. 新增像素马赛克滤镜") +
+           QStringLiteral("\n2. 更新特效管理接口") + QStringLiteral("\n3. 更新导出视频大小的估算");
+}
+
+} // namespace engine

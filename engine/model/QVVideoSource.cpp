@@ -1,0 +1,268 @@
+#include "engine/model/QVVideoSource.h"
+
+#include "engine/model/QVVideoGeneral.h"
+#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/Dispatch.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+struct SpeedPoint
+{
+    float time;
+    float speed;
+};
+
+QList<SpeedPoint> speedPoints(const QVKeyFramesPointList& list)
+{
+    QList<SpeedPoint> points;
+    for (const QVKeyFramesPointPtr& point : list) {
+        if (point)
+            points << SpeedPoint{float(point->time()), std::max(float(point->value()), 0.01f)};
+    }
+    return points;
+}
+
+QImage fitted(const QImage& image, const QSizeF& box)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return {};
+    const double aspect = double(image.width()) / image.height();
+    const QSizeF size = aspect > box.width() / box.height() ? QSizeF(box.width(), box.width() / aspect)
+                                                            : QSizeF(box.height() * aspect, box.height());
+    return QVVideoGeneral::generationImageWithImage(image, size);
+}
+
+} // namespace
+
+std::shared_ptr<QVVideoSource> QVVideoSource::sourceWithFilePath(const QString& path, bool isFetchData)
+{
+    auto source = std::make_shared<QVVideoSource>();
+    source->initWithFilePath(path, isFetchData);
+    return source;
+}
+
+void QVVideoSource::initWithFilePath(const QString& path, bool isFetchData)
+{
+    QVSource::initWithFilePath(path, isFetchData);
+    setSourceType(VideoSource);
+    parameter()->setSpeed(1.0);
+    setStartTime(0);
+    setUp(isFetchData);
+    if (isFetchData)
+        playerItem();
+}
+
+void QVVideoSource::initWithDataInfo(const QVariantMap& info, const QString& projectPath, bool isFetchData)
+{
+    QVSource::initWithDataInfo(info, projectPath, isFetchData);
+    const double kept = float(duration());
+    setIsRewind(readBool(info.value(kIsRewindKey)));
+    const float speed = readFloat(info.value(kSpeedKey));
+    if (speed > 0)
+        parameter()->setSpeed(speed);
+    m_audioTailTransitionDuration = readFloat(info.value(kAudioTailTransitionDurationKey));
+    m_audioHeadTransitionDuration = readFloat(info.value(kAudioHeadTransitionDurationKey));
+    m_audioHeadTransitionEnabled = readBool(info.value(kAudioHeadTransitionEnabledKey));
+    m_audioTailTransitionEnabled = readBool(info.value(kAudioTailTransitionEnabledKey));
+    m_subtitleTrack = info.value(kSubtitleTrackKey).toString();
+    m_isSeparateAudio = readBool(info.value(kIsSeparateAudioKey));
+    setUp(isFetchData);
+    setDuration(kept);
+}
+
+QVariantMap QVVideoSource::sourceInfo() const
+{
+    QVariantMap info = QVSource::sourceInfo();
+    info.insert(kIsRewindKey, m_isRewind);
+    info.insert(kSpeedKey, parameter()->speed());
+    if (!m_subtitleTrack.isNull())
+        info.insert(kSubtitleTrackKey, m_subtitleTrack);
+    info.insert(kIsSeparateAudioKey, m_isSeparateAudio);
+    info.insert(kAudioTailTransitionDurationKey, m_audioTailTransitionDuration);
+    info.insert(kAudioHeadTransitionDurationKey, m_audioHeadTransitionDuration);
+    info.insert(kAudioHeadTransitionEnabledKey, QString(m_audioHeadTransitionEnabled ? "1" : "0"));
+    info.insert(kAudioTailTransitionEnabledKey, QString(m_audioTailTransitionEnabled ? "1" : "0"));
+    return info;
+}
+
+void QVVideoSource::setUp(bool isFetchData)
+{
+    if (isFetchData) {
+        if (!filePath().isEmpty())
+            fetchSourceData();
+        return;
+    }
+    const QVariantMap info = SourcePlayerItem::baseInfoWithFilePath(filePath());
+    setOriginalDuration(readFloat(info.value(SourcePlayerItem::kDurationKey)));
+    setDuration(originalDuration());
+    setOriginalSize(info.value(SourcePlayerItem::kSizeKey).toSizeF());
+}
+
+void QVVideoSource::fetchSourceData()
+{
+    QVSource::fetchSourceData();
+    playerItem();
+}
+
+void QVVideoSource::didMakePlayerItem(const SourcePlayerItemPtr& item)
+{
+    const QStringList tracks = item->subtitleTracks();
+    if (!tracks.isEmpty())
+        m_subtitleTrack = tracks.first();
+}
+
+void QVVideoSource::setIsRewind(bool rewind)
+{
+    m_isRewind = rewind;
+    if (rewind)
+        parameter()->setSpeed(1.0);
+}
+
+float QVVideoSource::fps()
+{
+    const auto item = playerItem();
+    return item ? item->fps() : 0;
+}
+
+float QVVideoSource::videoTimeForPlayTime(float playTime)
+{
+    const auto points = speedPoints(parameter()->keyFramesParameter()->speedArray());
+    if (points.isEmpty())
+        return float(trimLocation() + playTime);
+    float remaining = playTime;
+    float sum = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i == 0) {
+            // Media before the first point plays at speed 1.
+            const float before = std::min(points[0].time, playTime);
+            sum += before;
+            remaining -= before;
+        }
+        if (remaining < 0.0001f)
+            break;
+        const float speed = points[i].speed;
+        float covered = 0;
+        if (i + 1 < points.size()) {
+            covered = std::min(speed * remaining, points[i + 1].time - points[i].time);
+            remaining -= covered / speed;
+        } else {
+            covered = speed * remaining;
+            remaining = 0;
+        }
+        sum += covered;
+    }
+    return float(trimLocation() + sum);
+}
+
+float QVVideoSource::playTimeForVideoTime(float videoTime)
+{
+    const float media = float(videoTime - trimLocation());
+    const auto points = speedPoints(parameter()->keyFramesParameter()->speedArray());
+    if (points.isEmpty())
+        return media;
+    float sum = std::min(points[0].time, media);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (media < points[i].time)
+            break;
+        const float end = i + 1 < points.size() ? std::min(media, points[i + 1].time) : media;
+        sum += (end - points[i].time) / points[i].speed;
+    }
+    return sum;
+}
+
+float QVVideoSource::durationWithoutPlaybackSpeed()
+{
+    if (parameter()->keyFramesParameter()->speedArray().isEmpty())
+        return float(duration() * parameter()->speed());
+    return float(videoTimeForPlayTime(float(duration())) - trimLocation());
+}
+
+void QVVideoSource::resetDuration()
+{
+    if (parameter()->keyFramesParameter()->speedArray().isEmpty())
+        setDuration(originalDuration() - trimLocation());
+    else
+        setDuration(playTimeForVideoTime(originalDuration()));
+}
+
+void QVVideoSource::modifyKeyFramesPositionWhenSpeedChange(double factor)
+{
+    const auto& keyFrames = parameter()->keyFramesParameter();
+    for (const QVKeyFramesPointList* list :
+         {&keyFrames->anchorPointArray(), &keyFrames->positionArray(), &keyFrames->scaleArray(),
+          &keyFrames->rotateArray(), &keyFrames->opacityArray()}) {
+        for (const QVKeyFramesPointPtr& point : *list)
+            point->setTime(float(point->time() * factor));
+    }
+}
+
+void QVVideoSource::fetchVideoThumbnailComplete(ImageHandler handler)
+{
+    const auto item = playerItem();
+    std::weak_ptr<QVSource> weak = weak_from_this();
+    const auto deliver = [weak, handler](const QImage& image) {
+        // The thumbnail is model state: it changes on the main thread only.
+        platform::Dispatch::main()->async([weak, handler, image] {
+            if (const auto self = weak.lock(); self && !image.isNull())
+                self->setThumbnail(image);
+            if (handler)
+                handler(image);
+        });
+    };
+    if (!item) {
+        deliver({});
+        return;
+    }
+    item->fetchFrameImageWithTime(0, [deliver](const QImage& image) { deliver(fitted(image, {120, 120})); });
+}
+
+void QVVideoSource::fetchVideoImageWithTime(double time, const QSizeF& size, ImageHandler handler)
+{
+    const auto item = playerItem();
+    if (!item) {
+        if (handler)
+            handler({});
+        return;
+    }
+    item->fetchFrameImageWithTime(float(time), [size, handler](const QImage& image) {
+        if (handler)
+            handler(fitted(image, size));
+    });
+}
+
+QStringList QVVideoSource::supportedFileTypes()
+{
+    return {"mov", "mp4", "3GP", "MOV", "MP4"};
+}
+
+std::shared_ptr<QVSource> QVVideoSource::newInstance() const
+{
+    return std::make_shared<QVVideoSource>();
+}
+
+void QVVideoSource::copyInto(QVSource& copy)
+{
+    QVSource::copyInto(copy);
+    auto& video = static_cast<QVVideoSource&>(copy);
+    auto item = SourcePlayerItem::itemWithFilePath(filePath());
+    item->setSource(video.shared_from_this());
+    video.setPlayerItem(item);
+    video.setOriginalDuration(item->duration());
+    video.setIsRewind(m_isRewind);
+    video.setOriginalSize(item->videoSize());
+    video.setThumbnail(thumbnail());
+    video.setDuration(duration());
+    video.m_subtitleTrack = m_subtitleTrack;
+    video.m_isSeparateAudio = m_isSeparateAudio;
+    video.m_audioHeadTransitionDuration = m_audioHeadTransitionDuration;
+    video.m_audioTailTransitionDuration = m_audioTailTransitionDuration;
+    video.m_audioHeadTransitionEnabled = m_audioHeadTransitionEnabled;
+    video.m_audioTailTransitionEnabled = m_audioTailTransitionEnabled;
+}
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/model/SourcePlayerItem.h"
+
+#include "engine/model/ProbedPlayerItem.h"
+
+#include "platform/foundation/Guarded.h"
+#include "platform/media/MediaAsset.h"
+
+namespace engine {
+
+namespace {
+
+platform::Guarded<SourcePlayerItem::Factory>& installedFactory()
+{
+    static platform::Guarded<SourcePlayerItem::Factory> factory;
+    return factory;
+}
+
+} // namespace
+
+std::shared_ptr<SourcePlayerItem> SourcePlayerItem::itemWithFilePath(const QString& path)
+{
+    const Factory factory = installedFactory().copy();
+    if (factory)
+        return factory(path);
+    return std::make_shared<ProbedPlayerItem>(path);
+}
+
+void SourcePlayerItem::setFactory(Factory factory)
+{
+    installedFactory().with([&](Factory& held) { held = std::move(factory); });
+}
+
+QVariantMap SourcePlayerItem::baseInfoWithFilePath(const QString& path)
+{
+    const auto asset = platform::media::MediaAsset::open(path);
+    if (!asset)
+        return {};
+    QSizeF size;
+    const auto pictures = asset->tracksWithMediaType(platform::media::MediaType::Video);
+    if (!pictures.isEmpty())
+        size = QSizeF(pictures.first().size);
+    return {{kDurationKey, asset->duration()}, {kSizeKey, size}};
+}
+
+} // namespace engine

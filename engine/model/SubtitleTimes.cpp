@@ -1,0 +1,86 @@
+#include "engine/model/SubtitleTimes.h"
+
+#include "engine/model/LeadingNumbers.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+namespace {
+
+// Whole units of `unitsPerSecond` in a time, rounded once so that carries
+// land in the next field instead of giving "60" seconds or "1000" ms.
+std::int64_t units(double seconds, int unitsPerSecond)
+{
+    if (!(seconds > 0))
+        return 0;
+    return std::llround(seconds * unitsPerSecond);
+}
+
+bool isDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString assTimeString(double seconds)
+{
+    const std::int64_t cs = units(seconds, 100);
+    return QString::asprintf("%lld:%02lld:%02lld.%02lld", static_cast<long long>(cs / 360000),
+                             static_cast<long long>(cs / 6000 % 60), static_cast<long long>(cs / 100 % 60),
+                             static_cast<long long>(cs % 100));
+}
+
+QString srtTimeString(double seconds)
+{
+    const std::int64_t ms = units(seconds, 1000);
+    return QString::asprintf("%02lld:%02lld:%02lld,%03lld", static_cast<long long>(ms / 3600000),
+                             static_cast<long long>(ms / 60000 % 60), static_cast<long long>(ms / 1000 % 60),
+                             static_cast<long long>(ms % 1000));
+}
+
+QString lrcTimeString(double seconds)
+{
+    const std::int64_t cs = units(seconds, 100);
+    return QString::asprintf("%02lld:%02lld.%02lld", static_cast<long long>(cs / 6000),
+                             static_cast<long long>(cs / 100 % 60), static_cast<long long>(cs % 100));
+}
+
+double subtitleTimeValue(QStringView text)
+{
+    const auto fields = text.split(QLatin1Char(':'));
+    if (fields.size() == 2)
+        return double(60 * integerValue(fields[0])) + doubleValue(fields[1]);
+    if (fields.size() == 3)
+        return double(3600 * integerValue(fields[0]) + 60 * integerValue(fields[1])) + doubleValue(fields[2]);
+    return 0;
+}
+
+std::optional<double> lrcTimeValue(QStringView text)
+{
+    const auto fields = text.trimmed().split(QLatin1Char(':'));
+    if (fields.size() < 2 || fields.size() > 3 || !isDigits(fields[0]))
+        return std::nullopt;
+    const double minutes = double(integerValue(fields[0]));
+    if (fields.size() == 3) {
+        if (!isDigits(fields[1]) || !isDigits(fields[2]))
+            return std::nullopt;
+        const double hundredths = double(integerValue(fields[2])) / std::pow(10.0, double(fields[2].size()));
+        return minutes * 60 + double(integerValue(fields[1])) + hundredths;
+    }
+    const auto secondParts = fields[1].split(QLatin1Char('.'));
+    if (secondParts.size() > 2 || !isDigits(secondParts[0]) ||
+        (secondParts.size() == 2 && !secondParts[1].isEmpty() && !isDigits(secondParts[1])))
+        return std::nullopt;
+    return minutes * 60 + doubleValue(fields[1]);
+}
+
+} // namespace engine

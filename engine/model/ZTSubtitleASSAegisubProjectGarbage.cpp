@@ -1,0 +1,29 @@
+#include "engine/model/ZTSubtitleASSAegisubProjectGarbage.h"
+
+#include "engine/model/AssFieldReading.h"
+#include "engine/model/LeadingNumbers.h"
+#include "engine/model/TextEncodingDetection.h"
+
+namespace engine {
+
+std::shared_ptr<ZTSubtitleASSAegisubProjectGarbage>
+ZTSubtitleASSAegisubProjectGarbage::apgWithString(const QString& text)
+{
+    auto garbage = std::make_shared<ZTSubtitleASSAegisubProjectGarbage>();
+    for (const QString& line : splitLines(text)) {
+        if (const auto value = assHeaderValue(line, u"Scroll Position"))
+            garbage->m_scrollPosition = integerValue(*value);
+        else if (const auto value = assHeaderValue(line, u"Active Line"))
+            garbage->m_activeLine = integerValue(*value);
+    }
+    return garbage;
+}
+
+QString ZTSubtitleASSAegisubProjectGarbage::description() const
+{
+    return QStringLiteral("[Aegisub Project Garbage]\r\nScroll Position: %1\r\nActive Line: %2\r\n\r\n")
+        .arg(m_scrollPosition)
+        .arg(m_activeLine);
+}
+
+} // namespace engine

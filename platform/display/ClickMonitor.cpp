@@ -1,0 +1,101 @@
+#include "platform/display/ClickMonitor.h"
+
+#include "platform/display/XcbConnection.h"
+
+#include <xcb/xinput.h>
+
+#include <poll.h>
+
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+struct XcbDisconnect
+{
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+} // namespace
+
+struct ClickMonitor::State
+{
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> connection;
+    std::jthread thread;
+};
+
+ClickMonitor::ClickMonitor() : d(std::make_unique<State>()) {}
+
+ClickMonitor::~ClickMonitor()
+{
+    stop();
+}
+
+bool ClickMonitor::start(Handler handler)
+{
+    stop();
+    int screenNumber = 0;
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, &screenNumber));
+    if (!c || xcb_connection_has_error(c.get()))
+        return false;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c.get(), &xcb_input_id);
+    if (!extension || !extension->present)
+        return false;
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c.get(), xcb_input_xi_query_version(c.get(), 2, 2), nullptr));
+    if (!version || version->major_version < 2)
+        return false;
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(c.get()));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    const xcb_window_t root = it.data->root;
+
+    struct
+    {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+    xcb_input_xi_select_events(c.get(), root, 1, &selection.head);
+    xcb_flush(c.get());
+
+    const uint8_t opcode = extension->major_opcode;
+    xcb_connection_t* raw = c.get();
+    d->connection = std::move(c);
+    d->thread = std::jthread([raw, root, opcode, handler = std::move(handler)](std::stop_token stop) {
+        pollfd descriptor{xcb_get_file_descriptor(raw), POLLIN, 0};
+        while (!stop.stop_requested() && !xcb_connection_has_error(raw)) {
+            if (poll(&descriptor, 1, 50) <= 0)
+                continue;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
+                auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
+                if ((event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == opcode &&
+                    generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+                    const auto* press = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
+                    XcbReply<xcb_query_pointer_reply_t> pointer(
+                        xcb_query_pointer_reply(raw, xcb_query_pointer(raw, root), nullptr));
+                    if (pointer && handler)
+                        handler(QPoint(pointer->root_x, pointer->root_y), int(press->detail));
+                }
+                std::free(event);
+            }
+        }
+    });
+    return true;
+}
+
+void ClickMonitor::stop()
+{
+    if (d->thread.joinable()) {
+        d->thread.request_stop();
+        d->thread.join();
+    }
+    d->connection.reset();
+}
+
+bool ClickMonitor::isRunning() const
+{
+    return d->thread.joinable();
+}
+
+} // namespace platform

@@ -1,0 +1,291 @@
+#include "platform/media/CaptureSource.h"
+
+#include "platform/media/MediaLog.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libavutil/time.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform::media {
+
+namespace {
+
+struct FormatContextCloser
+{
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+struct CodecContextFreer
+{
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+struct PacketFreer
+{
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct SwrFreer
+{
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+struct SwsFreer
+{
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+Error sourceError(const QString& message, int code = -1)
+{
+    return Error::make(QStringLiteral("CaptureSource"), code, message);
+}
+
+QString avErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+struct CaptureSource::State
+{
+    struct Stream
+    {
+        AVStream* stream = nullptr;
+        std::unique_ptr<AVCodecContext, CodecContextFreer> decoder;
+        std::unique_ptr<SwrContext, SwrFreer> resampler;
+        std::unique_ptr<SwsContext, SwsFreer> converter;
+        bool hasOffset = false;
+        double offset = 0;
+    };
+
+    CaptureSourceSpec spec;
+    std::function<double()> clock;
+    std::unique_ptr<AVFormatContext, FormatContextCloser> format;
+    std::vector<Stream> streams;
+    std::atomic<bool> stopping = false;
+    std::jthread thread;
+
+    double sampleTime(Stream& s, int64_t pts)
+    {
+        const double now = clock();
+        if (pts == AV_NOPTS_VALUE)
+            return now;
+        const double seconds = pts * av_q2d(s.stream->time_base);
+        if (!s.hasOffset) {
+            // x11grab and pulse stamp with the wall clock (less the device's
+            // latency): keep that, so sound and picture line up. Other
+            // devices count from their own start, which becomes "now".
+            const double wallClock = av_gettime() / 1e6;
+            s.offset = std::fabs(seconds - wallClock) < 60 ? now - wallClock : now - seconds;
+            s.hasOffset = true;
+        }
+        return seconds + s.offset;
+    }
+
+    PixelBufferPtr wrapRawPicture(const AVCodecParameters* par, AVPacket* packet)
+    {
+        const PixelFormat pixelFormat = fromAVPixelFormat(par->format);
+        if (pixelFormat == PixelFormat::Unknown ||
+            packet->size < av_image_get_buffer_size(AVPixelFormat(par->format), par->width, par->height, 1))
+            return nullptr;
+        uint8_t* data[4] = {};
+        int lines[4] = {};
+        if (av_image_fill_arrays(data, lines, packet->data, AVPixelFormat(par->format), par->width,
+                                 par->height, 1) < 0)
+            return nullptr;
+        AVPacket* reference = av_packet_clone(packet);
+        if (!reference)
+            return nullptr;
+        std::array<PixelBuffer::Plane, 3> planes{};
+        for (int i = 0; i < 3; ++i)
+            planes[i] = {data[i], lines[i]};
+        return PixelBuffer::wrap(pixelFormat, par->width, par->height, planes,
+                                 [reference]() mutable { av_packet_free(&reference); });
+    }
+
+    PixelBufferPtr pictureFromFrame(Stream& s, const AVFrame* frame)
+    {
+        if (fromAVPixelFormat(frame->format) != PixelFormat::Unknown)
+            return PixelBuffer::fromAVFrame(frame);
+        s.converter.reset(sws_getCachedContext(s.converter.release(), frame->width, frame->height,
+                                               AVPixelFormat(frame->format), frame->width, frame->height,
+                                               AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        PixelBufferPtr out = PixelBuffer::create(PixelFormat::BGRA32, frame->width, frame->height);
+        if (!s.converter || !out)
+            return nullptr;
+        uint8_t* dst[4] = {out->baseAddress()};
+        int dstLines[4] = {out->bytesPerRow()};
+        sws_scale(s.converter.get(), frame->data, frame->linesize, 0, frame->height, dst, dstLines);
+        return out;
+    }
+
+    void deliverAudio(Stream& s, const AVFrame* frame, const Sink& sink)
+    {
+        const int channels = frame->ch_layout.nb_channels;
+        if (!s.resampler) {
+            SwrContext* swr = nullptr;
+            auto* layout = const_cast<AVChannelLayout*>(&frame->ch_layout);
+            if (swr_alloc_set_opts2(&swr, layout, AV_SAMPLE_FMT_FLT, frame->sample_rate, layout,
+                                    AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
+                swr_init(swr) < 0) {
+                swr_free(&swr);
+                return;
+            }
+            s.resampler.reset(swr);
+        }
+        AudioSample sample;
+        sample.channels = channels;
+        sample.sampleRate = frame->sample_rate;
+        sample.time = sampleTime(s, frame->pts);
+        sample.samples.resize(size_t(frame->nb_samples) * channels);
+        auto* out = reinterpret_cast<uint8_t*>(sample.samples.data());
+        const int converted =
+            swr_convert(s.resampler.get(), &out, frame->nb_samples,
+                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (converted <= 0)
+            return;
+        sample.samples.resize(size_t(converted) * channels);
+        if (sink.audio)
+            sink.audio(sample);
+    }
+
+    void handlePacket(Stream& s, AVPacket* packet, AVFrame* frame, const Sink& sink)
+    {
+        const AVCodecParameters* par = s.stream->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->codec_id == AV_CODEC_ID_RAWVIDEO) {
+            if (PixelBufferPtr picture = wrapRawPicture(par, packet)) {
+                VideoSample sample{picture, sampleTime(s, packet->pts)};
+                if (sink.video)
+                    sink.video(sample);
+                return;
+            }
+        }
+        if (!s.decoder || avcodec_send_packet(s.decoder.get(), packet) < 0)
+            return;
+        while (avcodec_receive_frame(s.decoder.get(), frame) >= 0) {
+            if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+                const int64_t pts = frame->best_effort_timestamp;
+                if (PixelBufferPtr picture = pictureFromFrame(s, frame)) {
+                    VideoSample sample{picture, sampleTime(s, pts)};
+                    if (sink.video)
+                        sink.video(sample);
+                }
+            } else {
+                deliverAudio(s, frame, sink);
+            }
+            av_frame_unref(frame);
+        }
+    }
+
+    void run(std::stop_token stop, Sink sink)
+    {
+        std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+        AVFrame* frame = av_frame_alloc();
+        while (!stop.stop_requested()) {
+            const int result = av_read_frame(format.get(), packet.get());
+            if (result == AVERROR(EAGAIN)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if (result < 0) {
+                if (!stop.stop_requested() && sink.failed)
+                    sink.failed(sourceError(
+                        QStringLiteral("The capture input ended: %1").arg(avErrorText(result)), result));
+                break;
+            }
+            if (packet->stream_index >= 0 && size_t(packet->stream_index) < streams.size())
+                handlePacket(streams[packet->stream_index], packet.get(), frame, sink);
+            av_packet_unref(packet.get());
+        }
+        av_frame_free(&frame);
+    }
+};
+
+CaptureSource::CaptureSource(CaptureSourceSpec spec, std::function<double()> clock)
+    : d(std::make_unique<State>())
+{
+    d->spec = std::move(spec);
+    d->clock = std::move(clock);
+}
+
+CaptureSource::~CaptureSource()
+{
+    stop();
+}
+
+bool CaptureSource::open(Error* error)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { avdevice_register_all(); });
+    const AVInputFormat* input = av_find_input_format(d->spec.inputFormat.toUtf8().constData());
+    if (!input) {
+        setError(error, sourceError(QStringLiteral("No capture driver \"%1\"").arg(d->spec.inputFormat)));
+        return false;
+    }
+    AVDictionary* options = nullptr;
+    for (auto it = d->spec.options.constBegin(); it != d->spec.options.constEnd(); ++it)
+        av_dict_set(&options, it.key().toUtf8().constData(), it.value().toUtf8().constData(), 0);
+    AVFormatContext* context = avformat_alloc_context();
+    context->interrupt_callback.callback = [](void* opaque) {
+        return static_cast<std::atomic<bool>*>(opaque)->load() ? 1 : 0;
+    };
+    context->interrupt_callback.opaque = &d->stopping;
+    const int result = avformat_open_input(&context, d->spec.url.toUtf8().constData(), input, &options);
+    av_dict_free(&options);
+    if (result < 0) {
+        setError(error, sourceError(QStringLiteral("Cannot open %1 \"%2\": %3")
+                                        .arg(d->spec.inputFormat, d->spec.url, avErrorText(result)),
+                                    result));
+        return false;
+    }
+    d->format.reset(context);
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        State::Stream stream;
+        stream.stream = context->streams[i];
+        const AVCodecParameters* par = stream.stream->codecpar;
+        if (const AVCodec* codec = avcodec_find_decoder(par->codec_id)) {
+            AVCodecContext* decoder = avcodec_alloc_context3(codec);
+            if (decoder && avcodec_parameters_to_context(decoder, par) >= 0 &&
+                avcodec_open2(decoder, codec, nullptr) >= 0) {
+                stream.decoder.reset(decoder);
+            } else {
+                avcodec_free_context(&decoder);
+            }
+        }
+        d->streams.push_back(std::move(stream));
+    }
+    return true;
+}
+
+void CaptureSource::start(Sink sink)
+{
+    if (!d->format || d->thread.joinable())
+        return;
+    d->stopping = false;
+    d->thread = std::jthread([this, sink = std::move(sink)](std::stop_token stop) { d->run(stop, sink); });
+}
+
+void CaptureSource::stop()
+{
+    d->stopping = true;
+    if (d->thread.joinable()) {
+        d->thread.request_stop();
+        d->thread.join();
+    }
+    d->streams.clear();
+    d->format.reset();
+}
+
+} // namespace platform::media

@@ -1,0 +1,226 @@
+#include "platform/media/MediaAsset.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace platform::media {
+
+namespace {
+
+struct InputCloser
+{
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
+struct CodecFreer
+{
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+
+Error assetError(const QString& message, int code = -1)
+{
+    return Error::make(QStringLiteral("MediaAsset"), code, message);
+}
+
+InputPtr openInput(const QString& path, Error* error)
+{
+    AVFormatContext* context = nullptr;
+    int result = avformat_open_input(&context, path.toUtf8().constData(), nullptr, nullptr);
+    if (result < 0) {
+        setError(error, assetError(QStringLiteral("Cannot open \"%1\"").arg(path), result));
+        return nullptr;
+    }
+    InputPtr input(context);
+    result = avformat_find_stream_info(context, nullptr);
+    if (result < 0) {
+        setError(error, assetError(QStringLiteral("Cannot read \"%1\"").arg(path), result));
+        return nullptr;
+    }
+    return input;
+}
+
+CodecPtr openDecoder(const AVStream* stream)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    CodecPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return nullptr;
+    return decoder;
+}
+
+// Runs every decoded frame of `streamIndex` through `frame` until it answers
+// false or the file ends.
+bool decodeStream(AVFormatContext* input, int streamIndex, AVCodecContext* decoder,
+                  const std::function<bool(AVFrame*)>& frame)
+{
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* decoded = av_frame_alloc();
+    bool more = true;
+    auto drain = [&] {
+        while (more && avcodec_receive_frame(decoder, decoded) >= 0) {
+            more = frame(decoded);
+            av_frame_unref(decoded);
+        }
+    };
+    while (more && av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == streamIndex && avcodec_send_packet(decoder, packet) >= 0)
+            drain();
+        av_packet_unref(packet);
+    }
+    if (more) {
+        avcodec_send_packet(decoder, nullptr);
+        drain();
+    }
+    av_frame_free(&decoded);
+    av_packet_free(&packet);
+    return true;
+}
+
+} // namespace
+
+std::optional<MediaAsset> MediaAsset::open(const QString& path, Error* error)
+{
+    InputPtr input = openInput(path, error);
+    if (!input)
+        return std::nullopt;
+    MediaAsset asset;
+    asset.m_path = path;
+    asset.m_formatName = QString::fromUtf8(input->iformat->name);
+    asset.m_duration = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        const AVCodecParameters* par = stream->codecpar;
+        if (par->codec_type != AVMEDIA_TYPE_VIDEO && par->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            continue;
+        MediaTrackInfo track;
+        track.streamIndex = int(i);
+        track.mediaType = par->codec_type == AVMEDIA_TYPE_VIDEO ? MediaType::Video : MediaType::Audio;
+        track.codecName = QString::fromUtf8(avcodec_get_name(par->codec_id));
+        track.size = QSize(par->width, par->height);
+        track.frameRate = stream->avg_frame_rate.den ? av_q2d(stream->avg_frame_rate) : 0;
+        track.frameCount = stream->nb_frames;
+        track.channels = par->ch_layout.nb_channels;
+        track.sampleRate = par->sample_rate;
+        track.duration =
+            stream->duration > 0 ? stream->duration * av_q2d(stream->time_base) : asset.m_duration;
+        asset.m_tracks.append(track);
+    }
+    return asset;
+}
+
+QList<MediaTrackInfo> MediaAsset::tracksWithMediaType(MediaType type) const
+{
+    QList<MediaTrackInfo> result;
+    for (const MediaTrackInfo& track : m_tracks) {
+        if (track.mediaType == type)
+            result.append(track);
+    }
+    return result;
+}
+
+bool MediaAsset::readVideoFrames(const QString& path,
+                                 const std::function<bool(const PixelBufferPtr&, double)>& frame,
+                                 Error* error)
+{
+    InputPtr input = openInput(path, error);
+    if (!input)
+        return false;
+    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        setError(error, assetError(QStringLiteral("\"%1\" has no picture track").arg(path)));
+        return false;
+    }
+    const AVStream* stream = input->streams[index];
+    CodecPtr decoder = openDecoder(stream);
+    if (!decoder) {
+        setError(error, assetError(QStringLiteral("Cannot decode the pictures of \"%1\"").arg(path)));
+        return false;
+    }
+    SwsContext* scaler = nullptr;
+    decodeStream(input.get(), index, decoder.get(), [&](AVFrame* decoded) {
+        scaler = sws_getCachedContext(scaler, decoded->width, decoded->height, AVPixelFormat(decoded->format),
+                                      decoded->width, decoded->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr,
+                                      nullptr, nullptr);
+        PixelBufferPtr picture = PixelBuffer::create(PixelFormat::BGRA32, decoded->width, decoded->height);
+        if (!scaler || !picture)
+            return false;
+        uint8_t* target[4] = {picture->baseAddress()};
+        int lines[4] = {picture->bytesPerRow()};
+        sws_scale(scaler, decoded->data, decoded->linesize, 0, decoded->height, target, lines);
+        const int64_t pts = decoded->best_effort_timestamp;
+        const double start =
+            stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
+        const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base) - start;
+        return frame(picture, seconds);
+    });
+    sws_freeContext(scaler);
+    return true;
+}
+
+QImage MediaAsset::imageAt(const QString& path, double seconds, Error* error)
+{
+    QImage image;
+    readVideoFrames(
+        path,
+        [&](const PixelBufferPtr& frame, double time) {
+            if (time + 1e-3 < seconds)
+                return true;
+            image = frame->toImage();
+            return false;
+        },
+        error);
+    return image;
+}
+
+bool MediaAsset::readAudioMono(const QString& path, std::vector<float>* samples, int* sampleRate,
+                               Error* error)
+{
+    InputPtr input = openInput(path, error);
+    if (!input)
+        return false;
+    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) {
+        setError(error, assetError(QStringLiteral("\"%1\" has no sound track").arg(path)));
+        return false;
+    }
+    CodecPtr decoder = openDecoder(input->streams[index]);
+    if (!decoder) {
+        setError(error, assetError(QStringLiteral("Cannot decode the sound of \"%1\"").arg(path)));
+        return false;
+    }
+    SwrContext* resampler = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    decodeStream(input.get(), index, decoder.get(), [&](AVFrame* decoded) {
+        if (!resampler) {
+            swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, decoded->sample_rate,
+                                &decoded->ch_layout, AVSampleFormat(decoded->format), decoded->sample_rate, 0,
+                                nullptr);
+            if (!resampler || swr_init(resampler) < 0)
+                return false;
+            if (sampleRate)
+                *sampleRate = decoded->sample_rate;
+        }
+        const size_t offset = samples->size();
+        samples->resize(offset + decoded->nb_samples + 64);
+        auto* out = reinterpret_cast<uint8_t*>(samples->data() + offset);
+        const int count =
+            swr_convert(resampler, &out, decoded->nb_samples + 64,
+                        const_cast<const uint8_t**>(decoded->extended_data), decoded->nb_samples);
+        samples->resize(offset + std::max(0, count));
+        return true;
+    });
+    swr_free(&resampler);
+    return true;
+}
+
+} // namespace platform::media

@@ -1,0 +1,495 @@
+#include "platform/media/MovieFileOutput.h"
+
+#include "platform/media/MediaLog.h"
+#include "platform/media/VideoGeometry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace platform::media {
+
+namespace {
+
+// Pictures waiting for the encoder; more than this means it cannot keep up.
+constexpr size_t kMaxQueuedPictures = 12;
+// How far (in frames) a picture may be placed after its own time.
+constexpr qint64 kMaxSlotsAhead = 3;
+
+Error outputError(const QString& message)
+{
+    return Error::make(QStringLiteral("MovieFileOutput"), -1, message);
+}
+
+} // namespace
+
+struct MovieFileOutput::State
+{
+    struct Item
+    {
+        PixelBufferPtr picture;
+        qint64 pts = 0;
+        qint64 fillFrom = -1; // slots from here to pts - 1 repeat the previous picture
+        int track = -1;
+        std::vector<float> samples;
+        int channels = 0;
+        int sampleRate = 0;
+        bool stop = false;
+    };
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Item> queue;
+    size_t queuedPictures = 0;
+
+    VideoSettings videoSettings;
+    AudioSettings audioSettings;
+
+    // One recording.
+    bool recording = false;
+    bool paused = false;
+    bool finishing = false;
+    QString path;
+    ContainerType container = ContainerType::MPEG4;
+    FinishHandler handler;
+    std::optional<double> startTime; // the clock time that becomes time 0
+    double pausedTotal = 0;
+    double pausedAt = 0;
+    double resumedAt = -1;
+    qint64 lastPts = -1;
+    int timeScale = 30;
+    double audioSeconds = 0;
+    QList<const CaptureConnection*> audioTracks;
+    QList<int> audioTrackChannels;
+    qint64 written = 0;
+    qint64 dropped = 0;
+    qint64 duplicated = 0;
+    std::thread worker;
+
+    // Sound waits here until the clock has passed it: some sources deliver
+    // ahead of time, in blocks of seconds, and only sound whose time has
+    // come can be cut at pauses and at the stop.
+    struct PendingAudio
+    {
+        int track;
+        AudioSample sample;
+    };
+    std::deque<PendingAudio> pendingAudio;
+    std::vector<std::pair<double, double>> pauses; // [from, to); open while paused
+    std::optional<double> stopTime;
+    std::function<double()> clock;
+
+    void push(Item item)
+    {
+        if (item.picture)
+            ++queuedPictures;
+        queue.push_back(std::move(item));
+        wake.notify_one();
+    }
+
+    // The worker: makes the writer when the first item comes (the picture
+    // size is known then), then encodes until told to stop.
+    void run(Kind kind)
+    {
+        std::unique_ptr<MovieWriter> writer;
+        std::optional<Error> failure;
+        bool stopping = false;
+        while (!stopping) {
+            std::vector<Item> items;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return !queue.empty(); });
+                while (!queue.empty()) {
+                    Item item = std::move(queue.front());
+                    queue.pop_front();
+                    if (item.picture)
+                        --queuedPictures;
+                    if (item.stop) {
+                        stopping = true;
+                        break;
+                    }
+                    items.push_back(std::move(item));
+                }
+                releaseAudio(stopping, items);
+            }
+            for (Item& item : items) {
+                if (failure)
+                    break;
+                if (!writer) {
+                    Error error;
+                    writer = makeWriter(kind, item.picture ? item.picture->size() : QSize(), &error);
+                    if (!writer) {
+                        failure = error;
+                        break;
+                    }
+                }
+                Error error;
+                bool ok = true;
+                if (item.picture) {
+                    qint64 repeated = 0;
+                    for (qint64 slot = item.fillFrom; ok && slot >= 0 && slot < item.pts; ++slot, ++repeated)
+                        ok = writer->repeatVideo(slot, &error);
+                    ok = ok && writer->appendVideo(item.picture, item.pts, &error);
+                    std::lock_guard lock(mutex);
+                    written += repeated + (ok ? 1 : 0);
+                    duplicated += repeated;
+                } else {
+                    ok = writer->appendAudio(item.track, item.samples.data(),
+                                             int(item.samples.size()) / item.channels, item.channels,
+                                             item.sampleRate, &error);
+                }
+                if (!ok && writer->status() == MovieWriter::Status::Failed)
+                    failure = error;
+            }
+        }
+        if (!failure) {
+            Error error;
+            if (!writer)
+                failure = outputError(QStringLiteral("Nothing was recorded"));
+            else if (!writer->finish(&error))
+                failure = error;
+        }
+        writer.reset();
+        FinishHandler done;
+        QString file;
+        {
+            std::lock_guard lock(mutex);
+            done = std::move(handler);
+            handler = nullptr;
+            file = path;
+            finishing = false;
+        }
+        if (failure)
+            qCWarning(lcMedia) << "recording" << file << "failed:" << failure->message();
+        if (done)
+            done(file, failure);
+    }
+
+    // Moves sound whose time has passed (all of it when stopping) into
+    // `items`, keeping only what lies between the start and the stop and
+    // outside the pauses. Called with the lock held.
+    void releaseAudio(bool stopping, std::vector<Item>& items)
+    {
+        if (!startTime) {
+            if (stopping)
+                pendingAudio.clear();
+            return;
+        }
+        const double now = clock ? clock() : 0;
+        while (!pendingAudio.empty()) {
+            PendingAudio& pending = pendingAudio.front();
+            const AudioSample& sample = pending.sample;
+            const double end = sample.time + double(sample.frameCount()) / sample.sampleRate;
+            if (!stopping && end > now)
+                break;
+            const double to = stopTime.value_or(end);
+            Item item;
+            item.track = pending.track;
+            item.channels = sample.channels;
+            item.sampleRate = sample.sampleRate;
+            for (int i = 0; i < sample.frameCount(); ++i) {
+                const double t = sample.time + double(i) / sample.sampleRate;
+                if (t < *startTime || t >= to || inPause(t))
+                    continue;
+                item.samples.insert(item.samples.end(), sample.samples.begin() + size_t(i) * sample.channels,
+                                    sample.samples.begin() + size_t(i + 1) * sample.channels);
+            }
+            if (!item.samples.empty()) {
+                if (item.track == 0)
+                    audioSeconds += double(item.samples.size() / item.channels) / item.sampleRate;
+                items.push_back(std::move(item));
+            }
+            pendingAudio.pop_front();
+        }
+    }
+
+    bool inPause(double t) const
+    {
+        for (const auto& [from, to] : pauses) {
+            if (t >= from && t < to)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<MovieWriter> makeWriter(Kind kind, QSize pictureSize, Error* error)
+    {
+        VideoSettings video;
+        AudioSettings audio;
+        QString file;
+        ContainerType type;
+        QList<int> channels;
+        {
+            std::lock_guard lock(mutex);
+            video = videoSettings;
+            audio = audioSettings;
+            file = path;
+            type = container;
+            channels = audioTrackChannels;
+            video.timeScale = timeScale;
+        }
+        auto writer = std::make_unique<MovieWriter>(file, type);
+        if (kind == Kind::Movie) {
+            if (pictureSize.isEmpty()) {
+                setError(error, outputError(QStringLiteral("The recording has no picture")));
+                return nullptr;
+            }
+            video.size = fitSize(pictureSize, video.size);
+            if (!writer->addVideoTrack(video, error))
+                return nullptr;
+        }
+        for (int count : channels) {
+            AudioSettings track = audio;
+            if (track.channels <= 0)
+                track.channels = count > 0 ? count : 2;
+            if (writer->addAudioTrack(track, error) < 0)
+                return nullptr;
+        }
+        if (!writer->start(error))
+            return nullptr;
+        return writer;
+    }
+};
+
+MovieFileOutput::MovieFileOutput(Kind kind) : m_kind(kind), d(std::make_shared<State>())
+{
+    d->audioSettings.channels = 0;
+}
+
+MovieFileOutput::~MovieFileOutput()
+{
+    finishAndWait();
+}
+
+bool MovieFileOutput::acceptsMediaType(MediaType type) const
+{
+    if (m_kind == Kind::Audio)
+        return type == MediaType::Audio;
+    return type == MediaType::Video || type == MediaType::Audio;
+}
+
+void MovieFileOutput::setVideoSettings(const VideoSettings& settings)
+{
+    std::lock_guard lock(d->mutex);
+    d->videoSettings = settings;
+}
+
+VideoSettings MovieFileOutput::videoSettings() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->videoSettings;
+}
+
+void MovieFileOutput::setAudioSettings(const AudioSettings& settings)
+{
+    std::lock_guard lock(d->mutex);
+    d->audioSettings = settings;
+}
+
+AudioSettings MovieFileOutput::audioSettings() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->audioSettings;
+}
+
+void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,
+                                     std::optional<ContainerType> type)
+{
+    // A previous recording's worker has finished or is finishing; wait for it.
+    if (d->worker.joinable() && d->worker.get_id() != std::this_thread::get_id())
+        d->worker.join();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const double now = sessionTime();
+    bool hasPicture = false;
+    QList<const CaptureConnection*> tracks;
+    QList<int> channels;
+    for (const CaptureConnectionPtr& connection : connections()) {
+        if (connection->mediaType() == MediaType::Video)
+            hasPicture = true;
+        if (connection->mediaType() == MediaType::Audio) {
+            tracks.append(connection.get());
+            channels.append(int(connection->audioChannels().size()));
+        }
+    }
+    {
+        std::lock_guard lock(d->mutex);
+        d->recording = true;
+        d->paused = false;
+        d->finishing = true;
+        d->path = path;
+        d->container = type.value_or(m_kind == Kind::Audio ? ContainerType::M4A : containerTypeForPath(path));
+        d->handler = std::move(handler);
+        // A movie starts at its first picture; a sound file at once.
+        d->startTime = (m_kind == Kind::Movie && hasPicture) ? std::nullopt : std::optional<double>(now);
+        d->pausedTotal = 0;
+        d->resumedAt = -1;
+        d->lastPts = -1;
+        const double rate = d->videoSettings.expectedFrameRate > 0 ? d->videoSettings.expectedFrameRate : 30;
+        d->timeScale = std::max(1, int(std::lround(rate)));
+        d->audioSeconds = 0;
+        d->audioTracks = tracks;
+        d->audioTrackChannels = channels;
+        d->written = 0;
+        d->dropped = 0;
+        d->duplicated = 0;
+        d->queue.clear();
+        d->queuedPictures = 0;
+        d->pendingAudio.clear();
+        d->pauses.clear();
+        d->stopTime.reset();
+        d->clock = [this] {
+            return sessionTime();
+        };
+    }
+    d->worker = std::thread([state = d, kind = m_kind] { state->run(kind); });
+}
+
+void MovieFileOutput::pauseRecording()
+{
+    const double now = sessionTime();
+    std::lock_guard lock(d->mutex);
+    if (!d->recording || d->paused)
+        return;
+    d->paused = true;
+    d->pausedAt = now;
+    d->pauses.emplace_back(now, std::numeric_limits<double>::infinity());
+}
+
+void MovieFileOutput::resumeRecording()
+{
+    const double now = sessionTime();
+    std::lock_guard lock(d->mutex);
+    if (!d->recording || !d->paused)
+        return;
+    d->paused = false;
+    if (d->startTime)
+        d->pausedTotal += now - std::max(d->pausedAt, *d->startTime);
+    d->resumedAt = now;
+    if (!d->pauses.empty())
+        d->pauses.back().second = now;
+}
+
+void MovieFileOutput::stopRecording()
+{
+    std::lock_guard lock(d->mutex);
+    if (!d->recording)
+        return;
+    d->recording = false;
+    d->paused = false;
+    d->stopTime = sessionTime();
+    State::Item stop;
+    stop.stop = true;
+    d->push(std::move(stop));
+}
+
+void MovieFileOutput::finishAndWait()
+{
+    stopRecording();
+    if (d->worker.joinable()) {
+        if (d->worker.get_id() == std::this_thread::get_id())
+            d->worker.detach(); // the finish handler let go of the output
+        else
+            d->worker.join();
+    }
+}
+
+bool MovieFileOutput::isRecording() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->recording;
+}
+
+bool MovieFileOutput::isRecordingPaused() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->recording && d->paused;
+}
+
+double MovieFileOutput::recordedDuration() const
+{
+    std::lock_guard lock(d->mutex);
+    if (m_kind == Kind::Movie && d->lastPts >= 0)
+        return double(d->lastPts + 1) / d->timeScale;
+    return d->audioSeconds;
+}
+
+QString MovieFileOutput::outputFilePath() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->path;
+}
+
+qint64 MovieFileOutput::framesWritten() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->written;
+}
+
+qint64 MovieFileOutput::framesDropped() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->dropped;
+}
+
+qint64 MovieFileOutput::framesDuplicated() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->duplicated;
+}
+
+void MovieFileOutput::sessionWillStop()
+{
+    finishAndWait();
+}
+
+void MovieFileOutput::handleVideo(const CaptureConnection&, const VideoSample& sample)
+{
+    if (m_kind != Kind::Movie || !sample.buffer)
+        return;
+    std::lock_guard lock(d->mutex);
+    if (!d->recording || d->paused || sample.time < d->resumedAt)
+        return;
+    if (!d->startTime)
+        d->startTime = sample.time;
+    const qint64 due = std::llround((sample.time - *d->startTime - d->pausedTotal) * d->timeScale);
+    // A source that stalled delivers the frames it owes in a burst; they take
+    // the next free slots as long as that stays close to the clock.
+    const qint64 pts = std::max(due, d->lastPts + 1);
+    if (due < 0 || pts - due > kMaxSlotsAhead)
+        return;
+    if (d->queuedPictures >= kMaxQueuedPictures) {
+        ++d->dropped;
+        return;
+    }
+    State::Item item;
+    item.picture = sample.buffer;
+    item.pts = pts;
+    // Slots the source skipped (up to a second) repeat the previous picture,
+    // so the file keeps a constant frame rate.
+    if (d->lastPts >= 0 && pts - d->lastPts > 1 && pts - d->lastPts <= d->timeScale)
+        item.fillFrom = d->lastPts + 1;
+    d->lastPts = pts;
+    d->push(std::move(item));
+}
+
+void MovieFileOutput::handleAudio(const CaptureConnection& connection, const AudioSample& sample)
+{
+    if (sample.channels <= 0 || sample.sampleRate <= 0 || sample.samples.empty())
+        return;
+    std::lock_guard lock(d->mutex);
+    if (!d->recording)
+        return;
+    const int track = int(d->audioTracks.indexOf(&connection));
+    if (track < 0)
+        return;
+    d->pendingAudio.push_back({track, sample});
+}
+
+} // namespace platform::media

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/media/CaptureOutput.h"
+#include "platform/media/MovieWriter.h"
+
+#include <functional>
+#include <optional>
+
+namespace platform::media {
+
+// Records what a session captures into one movie file (Kind::Movie: the
+// picture plus one sound track per sound input) or one sound file
+// (Kind::Audio: sound only, AAC).
+//
+// Pictures get constant-rate times (1/frame rate): a late picture takes the
+// next free slot, slots a stalled source skipped repeat the previous picture. Pausing cuts the paused time
+// out of the file: times after a resume continue where the pause began, so
+// the file has no gap. Encoding runs on the output's own thread; if it falls
+// behind, pictures are dropped (framesDropped) rather than queued without
+// bound. Stopping, the session stopping, or the output being destroyed
+// finishes the file and writes its index.
+//
+// Control methods from the owner's thread; getters are thread-safe. The
+// finish handler runs once per recording, on the output's thread.
+class MovieFileOutput : public CaptureOutput
+{
+public:
+    enum class Kind { Movie, Audio };
+    using FinishHandler = std::function<void(const QString& path, const std::optional<Error>& error)>;
+
+    explicit MovieFileOutput(Kind kind = Kind::Movie);
+    ~MovieFileOutput() override;
+
+    Kind kind() const { return m_kind; }
+    bool acceptsMediaType(MediaType type) const override;
+
+    // `size` is a box: the picture is fitted inside it, aspect ratio kept,
+    // never enlarged; an empty size records the input's size.
+    void setVideoSettings(const VideoSettings& settings);
+    VideoSettings videoSettings() const;
+    // Channels 0 takes the input's channel count.
+    void setAudioSettings(const AudioSettings& settings);
+    AudioSettings audioSettings() const;
+
+    // The container follows the path's extension unless `type` is given.
+    void startRecording(const QString& path, FinishHandler handler, std::optional<ContainerType> type = {});
+    void pauseRecording();
+    void resumeRecording();
+    void stopRecording();
+
+    bool isRecording() const;
+    bool isRecordingPaused() const;
+    double recordedDuration() const;
+    QString outputFilePath() const;
+
+    // Frames in the file (repeats included), pictures the encoder could not
+    // take, and slots filled by repeating the previous picture.
+    qint64 framesWritten() const;
+    qint64 framesDropped() const;
+    qint64 framesDuplicated() const;
+
+protected:
+    void sessionWillStop() override;
+    void handleVideo(const CaptureConnection& connection, const VideoSample& sample) override;
+    void handleAudio(const CaptureConnection& connection, const AudioSample& sample) override;
+
+private:
+    void finishAndWait();
+
+    const Kind m_kind;
+    struct State;
+    std::shared_ptr<State> d;
+};
+
+using MovieFileOutputPtr = std::shared_ptr<MovieFileOutput>;
+
+} // namespace platform::media

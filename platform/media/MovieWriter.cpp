@@ -1,0 +1,557 @@
+#include "platform/media/MovieWriter.h"
+
+#include "platform/media/MediaLog.h"
+#include "platform/media/VideoGeometry.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mutex>
+#include <vector>
+
+namespace platform::media {
+
+ContainerType containerTypeForPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("mov") || suffix == QLatin1String("qt"))
+        return ContainerType::QuickTime;
+    if (suffix == QLatin1String("m4v"))
+        return ContainerType::M4V;
+    if (suffix == QLatin1String("m4a"))
+        return ContainerType::M4A;
+    return ContainerType::MPEG4;
+}
+
+namespace {
+
+const char* muxerName(ContainerType type)
+{
+    switch (type) {
+    case ContainerType::QuickTime:
+        return "mov";
+    case ContainerType::M4V:
+    case ContainerType::M4A:
+        return "ipod";
+    case ContainerType::MPEG4:
+        break;
+    }
+    return "mp4";
+}
+
+QString avErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+Error writerError(const QString& message, int code = -1)
+{
+    return Error::make(QStringLiteral("MovieWriter"), code, message);
+}
+
+struct CodecContextFreer
+{
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct SwsFreer
+{
+    void operator()(SwsContext* c) const { sws_freeContext(c); }
+};
+struct SwrFreer
+{
+    void operator()(SwrContext* c) const { swr_free(&c); }
+};
+struct FifoFreer
+{
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+struct FrameFreer
+{
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFreer
+{
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+} // namespace
+
+struct MovieWriter::State
+{
+    struct VideoTrack
+    {
+        VideoSettings settings;
+        AVStream* stream = nullptr;
+        std::unique_ptr<AVCodecContext, CodecContextFreer> encoder;
+        std::unique_ptr<SwsContext, SwsFreer> scaler;
+        QSize scalerSource;
+        int scalerFormat = -1;
+        std::unique_ptr<AVFrame, FrameFreer> frame;
+        qint64 lastPts = std::numeric_limits<qint64>::min();
+        qint64 written = 0;
+    };
+    struct AudioTrack
+    {
+        AudioSettings settings;
+        AVStream* stream = nullptr;
+        std::unique_ptr<AVCodecContext, CodecContextFreer> encoder;
+        std::unique_ptr<SwrContext, SwrFreer> resampler;
+        int resamplerRate = 0;
+        int resamplerChannels = 0;
+        std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
+        qint64 nextPts = 0;
+    };
+
+    mutable std::mutex mutex;
+    QString path;
+    ContainerType type;
+    AVFormatContext* format = nullptr;
+    std::unique_ptr<VideoTrack> video;
+    std::vector<std::unique_ptr<AudioTrack>> audio;
+    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
+    Status status = Status::Unknown;
+    Error lastError;
+
+    bool fail(const Error& e, Error* out)
+    {
+        status = Status::Failed;
+        lastError = e;
+        qCWarning(lcMedia) << "movie writer" << path << e.message();
+        setError(out, e);
+        return false;
+    }
+
+    bool ensureFormat(Error* out)
+    {
+        if (format)
+            return true;
+        const int result =
+            avformat_alloc_output_context2(&format, nullptr, muxerName(type), path.toUtf8().constData());
+        if (result < 0 || !format)
+            return fail(
+                writerError(QStringLiteral("Cannot make the file writer: %1").arg(avErrorText(result)),
+                            result),
+                out);
+        return true;
+    }
+
+    // Sends one frame (or nullptr to drain) and writes what comes out.
+    bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, Error* out)
+    {
+        int result = avcodec_send_frame(encoder, frame);
+        if (result < 0 && result != AVERROR_EOF)
+            return fail(writerError(QStringLiteral("Encoding failed: %1").arg(avErrorText(result)), result),
+                        out);
+        while (true) {
+            result = avcodec_receive_packet(encoder, packet.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return true;
+            if (result < 0)
+                return fail(
+                    writerError(QStringLiteral("Encoding failed: %1").arg(avErrorText(result)), result), out);
+            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            result = av_interleaved_write_frame(format, packet.get());
+            if (result < 0)
+                return fail(
+                    writerError(QStringLiteral("Writing failed: %1").arg(avErrorText(result)), result), out);
+        }
+    }
+
+    bool drainAudioFifo(AudioTrack& track, bool flushAll, Error* out)
+    {
+        AVCodecContext* encoder = track.encoder.get();
+        const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1024;
+        while (av_audio_fifo_size(track.fifo.get()) >= (flushAll ? 1 : frameSize)) {
+            const int count = std::min(frameSize, av_audio_fifo_size(track.fifo.get()));
+            std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+            frame->nb_samples = frameSize;
+            frame->format = encoder->sample_fmt;
+            frame->sample_rate = encoder->sample_rate;
+            av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
+            if (av_frame_get_buffer(frame.get(), 0) < 0)
+                return fail(writerError(QStringLiteral("Out of memory")), out);
+            av_samples_set_silence(frame->extended_data, 0, frameSize, encoder->ch_layout.nb_channels,
+                                   encoder->sample_fmt);
+            av_audio_fifo_read(track.fifo.get(), reinterpret_cast<void**>(frame->extended_data), count);
+            frame->pts = track.nextPts;
+            track.nextPts += frameSize;
+            if (!encode(encoder, track.stream, frame.get(), out))
+                return false;
+        }
+        return true;
+    }
+
+    bool writeTrailer(Error* out)
+    {
+        if (video && !encode(video->encoder.get(), video->stream, nullptr, out))
+            return false;
+        for (auto& track : audio) {
+            if (!drainAudioFifo(*track, true, out) ||
+                !encode(track->encoder.get(), track->stream, nullptr, out))
+                return false;
+        }
+        const int result = av_write_trailer(format);
+        if (result < 0)
+            return fail(
+                writerError(QStringLiteral("Cannot finish the file: %1").arg(avErrorText(result)), result),
+                out);
+        return true;
+    }
+
+    void close()
+    {
+        if (format) {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+            format = nullptr;
+        }
+        video.reset();
+        audio.clear();
+    }
+};
+
+MovieWriter::MovieWriter(const QString& path, ContainerType type) : d(std::make_unique<State>())
+{
+    // The encoders' statistics on every file would drown the program's log.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_WARNING); });
+    d->path = path;
+    d->type = type;
+}
+
+MovieWriter::~MovieWriter()
+{
+    bool writing = false;
+    {
+        std::lock_guard lock(d->mutex);
+        writing = d->status == Status::Writing;
+    }
+    if (writing)
+        finish();
+    std::lock_guard lock(d->mutex);
+    d->close();
+}
+
+QString MovieWriter::path() const
+{
+    return d->path;
+}
+
+bool MovieWriter::addVideoTrack(const VideoSettings& settings, Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status != Status::Unknown || d->video)
+        return d->fail(writerError(QStringLiteral("A picture track cannot be added now")), error);
+    if (!d->ensureFormat(error))
+        return false;
+    const QSize size = evenSize(settings.size);
+    if (settings.size.isEmpty())
+        return d->fail(writerError(QStringLiteral("The picture size is empty")), error);
+    const char* encoderName = settings.codec == VideoCodec::HEVC ? "libx265" : "libx264";
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
+    if (!codec)
+        return d->fail(writerError(QStringLiteral("No %1 encoder").arg(QLatin1String(encoderName))), error);
+    auto track = std::make_unique<State::VideoTrack>();
+    track->settings = settings;
+    track->settings.size = size;
+    track->encoder.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = track->encoder.get();
+    c->width = size.width();
+    c->height = size.height();
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, std::max(1, settings.timeScale)};
+    const double rate = settings.expectedFrameRate > 0 ? settings.expectedFrameRate : 30;
+    c->framerate = av_d2q(rate, 100000);
+    if (settings.averageBitRate > 0)
+        c->bit_rate = settings.averageBitRate;
+    if (settings.maxKeyFrameInterval > 0)
+        c->gop_size = settings.maxKeyFrameInterval;
+    av_opt_set(c->priv_data, "preset", settings.encoderPreset.toUtf8().constData(), 0);
+    if (settings.codec == VideoCodec::HEVC)
+        av_opt_set(c->priv_data, "x265-params", "log-level=error", 0);
+    if (d->format->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int result = avcodec_open2(c, codec, nullptr);
+    if (result < 0)
+        return d->fail(
+            writerError(QStringLiteral("Cannot open the picture encoder: %1").arg(avErrorText(result)),
+                        result),
+            error);
+    track->stream = avformat_new_stream(d->format, nullptr);
+    if (!track->stream)
+        return d->fail(writerError(QStringLiteral("Out of memory")), error);
+    avcodec_parameters_from_context(track->stream->codecpar, c);
+    if (settings.codec == VideoCodec::HEVC)
+        track->stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    track->stream->time_base = c->time_base;
+    track->stream->avg_frame_rate = c->framerate;
+    track->frame.reset(av_frame_alloc());
+    track->frame->format = c->pix_fmt;
+    track->frame->width = c->width;
+    track->frame->height = c->height;
+    if (av_frame_get_buffer(track->frame.get(), 0) < 0)
+        return d->fail(writerError(QStringLiteral("Out of memory")), error);
+    d->video = std::move(track);
+    return true;
+}
+
+int MovieWriter::addAudioTrack(const AudioSettings& settings, Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status != Status::Unknown) {
+        d->fail(writerError(QStringLiteral("A sound track cannot be added now")), error);
+        return -1;
+    }
+    if (!d->ensureFormat(error))
+        return -1;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec) {
+        d->fail(writerError(QStringLiteral("No AAC encoder")), error);
+        return -1;
+    }
+    auto track = std::make_unique<State::AudioTrack>();
+    track->settings = settings;
+    track->encoder.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* c = track->encoder.get();
+    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    c->sample_rate = settings.sampleRate > 0 ? settings.sampleRate : 48000;
+    av_channel_layout_default(&c->ch_layout, std::clamp(settings.channels, 1, 2));
+    c->bit_rate = settings.bitRate > 0 ? settings.bitRate : 128000;
+    c->time_base = AVRational{1, c->sample_rate};
+    if (d->format->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int result = avcodec_open2(c, codec, nullptr);
+    if (result < 0) {
+        d->fail(
+            writerError(QStringLiteral("Cannot open the sound encoder: %1").arg(avErrorText(result)), result),
+            error);
+        return -1;
+    }
+    track->stream = avformat_new_stream(d->format, nullptr);
+    if (!track->stream) {
+        d->fail(writerError(QStringLiteral("Out of memory")), error);
+        return -1;
+    }
+    avcodec_parameters_from_context(track->stream->codecpar, c);
+    track->stream->time_base = c->time_base;
+    track->fifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, 4096));
+    d->audio.push_back(std::move(track));
+    return int(d->audio.size()) - 1;
+}
+
+bool MovieWriter::start(Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status != Status::Unknown)
+        return d->fail(writerError(QStringLiteral("The writer has already started")), error);
+    if (!d->video && d->audio.empty())
+        return d->fail(writerError(QStringLiteral("The file has no tracks")), error);
+    int result = avio_open(&d->format->pb, d->path.toUtf8().constData(), AVIO_FLAG_WRITE);
+    if (result < 0)
+        return d->fail(
+            writerError(QStringLiteral("Cannot write \"%1\": %2").arg(d->path, avErrorText(result)), result),
+            error);
+    result = avformat_write_header(d->format, nullptr);
+    if (result < 0)
+        return d->fail(
+            writerError(QStringLiteral("Cannot write the file header: %1").arg(avErrorText(result)), result),
+            error);
+    d->status = Status::Writing;
+    return true;
+}
+
+bool MovieWriter::appendVideo(const PixelBufferPtr& picture, qint64 pts, Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status != Status::Writing || !d->video) {
+        setError(error, d->status == Status::Failed ? d->lastError
+                                                    : writerError(QStringLiteral("Not writing pictures")));
+        return false;
+    }
+    State::VideoTrack& track = *d->video;
+    if (pts <= track.lastPts) {
+        setError(error,
+                 writerError(QStringLiteral("Picture time %1 is not after %2").arg(pts).arg(track.lastPts)));
+        return false;
+    }
+    if (!picture)
+        return false;
+    AVFrame* frame = track.frame.get();
+    if (av_frame_make_writable(frame) < 0)
+        return d->fail(writerError(QStringLiteral("Out of memory")), error);
+    const QSize target = track.settings.size;
+    const int sourceFormat = toAVPixelFormat(picture->pixelFormat());
+    const QRect place =
+        picture->size() == target ? QRect(QPoint(0, 0), target) : letterboxRect(picture->size(), target);
+    if (place.size() != target) {
+        // Black around a picture of another shape.
+        std::memset(frame->data[0], 16, size_t(frame->linesize[0]) * frame->height);
+        std::memset(frame->data[1], 128, size_t(frame->linesize[1]) * ((frame->height + 1) / 2));
+        std::memset(frame->data[2], 128, size_t(frame->linesize[2]) * ((frame->height + 1) / 2));
+    }
+    if (!track.scaler || track.scalerSource != picture->size() || track.scalerFormat != sourceFormat) {
+        // Without scaling only the colour conversion is left, where the
+        // filter makes no visible difference and bilinear is much cheaper.
+        const int flags = place.size() == picture->size() ? SWS_FAST_BILINEAR : SWS_BICUBIC;
+        track.scaler.reset(sws_getContext(picture->width(), picture->height(), AVPixelFormat(sourceFormat),
+                                          place.width(), place.height(), AV_PIX_FMT_YUV420P, flags, nullptr,
+                                          nullptr, nullptr));
+        track.scalerSource = picture->size();
+        track.scalerFormat = sourceFormat;
+    }
+    if (!track.scaler)
+        return d->fail(writerError(QStringLiteral("Cannot convert the picture")), error);
+    {
+        PixelBufferLock read(picture, PixelBuffer::ReadOnly);
+        const uint8_t* source[4] = {picture->baseAddressOfPlane(0), picture->baseAddressOfPlane(1),
+                                    picture->baseAddressOfPlane(2), nullptr};
+        const int sourceLines[4] = {picture->bytesPerRowOfPlane(0), picture->bytesPerRowOfPlane(1),
+                                    picture->bytesPerRowOfPlane(2), 0};
+        uint8_t* target[4] = {frame->data[0] + place.y() * frame->linesize[0] + place.x(),
+                              frame->data[1] + place.y() / 2 * frame->linesize[1] + place.x() / 2,
+                              frame->data[2] + place.y() / 2 * frame->linesize[2] + place.x() / 2, nullptr};
+        sws_scale(track.scaler.get(), source, sourceLines, 0, picture->height(), target, frame->linesize);
+    }
+    frame->pts = pts;
+    if (!d->encode(track.encoder.get(), track.stream, frame, error))
+        return false;
+    track.lastPts = pts;
+    ++track.written;
+    return true;
+}
+
+bool MovieWriter::repeatVideo(qint64 pts, Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status != Status::Writing || !d->video || d->video->written == 0) {
+        setError(error, writerError(QStringLiteral("No picture to repeat")));
+        return false;
+    }
+    State::VideoTrack& track = *d->video;
+    if (pts <= track.lastPts)
+        return false;
+    if (av_frame_make_writable(track.frame.get()) < 0)
+        return d->fail(writerError(QStringLiteral("Out of memory")), error);
+    track.frame->pts = pts;
+    if (!d->encode(track.encoder.get(), track.stream, track.frame.get(), error))
+        return false;
+    track.lastPts = pts;
+    ++track.written;
+    return true;
+}
+
+bool MovieWriter::appendAudio(int index, const float* samples, int frames, int channels, int sampleRate,
+                              Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status != Status::Writing || index < 0 || size_t(index) >= d->audio.size()) {
+        setError(error, d->status == Status::Failed ? d->lastError
+                                                    : writerError(QStringLiteral("Not writing sound")));
+        return false;
+    }
+    if (frames <= 0 || channels <= 0 || sampleRate <= 0)
+        return true;
+    State::AudioTrack& track = *d->audio[index];
+    AVCodecContext* c = track.encoder.get();
+    if (!track.resampler || track.resamplerRate != sampleRate || track.resamplerChannels != channels) {
+        AVChannelLayout input{};
+        av_channel_layout_default(&input, channels);
+        SwrContext* swr = nullptr;
+        if (swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &input, AV_SAMPLE_FMT_FLT,
+                                sampleRate, 0, nullptr) < 0 ||
+            swr_init(swr) < 0) {
+            swr_free(&swr);
+            return d->fail(writerError(QStringLiteral("Cannot convert the sound")), error);
+        }
+        track.resampler.reset(swr);
+        track.resamplerRate = sampleRate;
+        track.resamplerChannels = channels;
+    }
+    const int capacity = int(swr_get_out_samples(track.resampler.get(), frames)) + 32;
+    uint8_t** converted = nullptr;
+    if (av_samples_alloc_array_and_samples(&converted, nullptr, c->ch_layout.nb_channels, capacity,
+                                           c->sample_fmt, 0) < 0)
+        return d->fail(writerError(QStringLiteral("Out of memory")), error);
+    const auto* input = reinterpret_cast<const uint8_t*>(samples);
+    const int count = swr_convert(track.resampler.get(), converted, capacity, &input, frames);
+    if (count > 0)
+        av_audio_fifo_write(track.fifo.get(), reinterpret_cast<void**>(converted), count);
+    av_freep(&converted[0]);
+    av_freep(&converted);
+    return d->drainAudioFifo(track, false, error);
+}
+
+bool MovieWriter::finish(Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status != Status::Writing) {
+        setError(error,
+                 d->status == Status::Failed ? d->lastError : writerError(QStringLiteral("Not writing")));
+        return false;
+    }
+    const bool written = d->writeTrailer(error);
+    if (d->format->pb) {
+        const int ioError = d->format->pb->error;
+        avio_closep(&d->format->pb);
+        if (written && ioError < 0)
+            return d->fail(
+                writerError(QStringLiteral("Writing failed: %1").arg(avErrorText(ioError)), ioError), error);
+    }
+    if (written)
+        d->status = Status::Completed;
+    return written;
+}
+
+void MovieWriter::cancel()
+{
+    std::lock_guard lock(d->mutex);
+    if (d->format && d->format->pb)
+        avio_closep(&d->format->pb);
+    if (d->status == Status::Writing || d->status == Status::Failed)
+        QFile::remove(d->path);
+    d->status = Status::Cancelled;
+}
+
+MovieWriter::Status MovieWriter::status() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->status;
+}
+
+Error MovieWriter::error() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lastError;
+}
+
+qint64 MovieWriter::videoFramesWritten() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->video ? d->video->written : 0;
+}
+
+double MovieWriter::audioSecondsWritten() const
+{
+    std::lock_guard lock(d->mutex);
+    if (d->audio.empty())
+        return 0;
+    const auto& track = *d->audio.front();
+    return double(track.nextPts + av_audio_fifo_size(track.fifo.get())) / track.encoder->sample_rate;
+}
+
+} // namespace platform::media

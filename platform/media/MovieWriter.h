@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace platform::media {
+
+enum class ContainerType { MPEG4, QuickTime, M4V, M4A };
+enum class VideoCodec { H264, HEVC };
+
+// "mp4"/"MP4" MPEG-4, "mov"/"qt" QuickTime, "m4v" M4V, "m4a" M4A (case
+// insensitive); anything else MPEG-4.
+ContainerType containerTypeForPath(const QString& path);
+
+struct VideoSettings
+{
+    VideoCodec codec = VideoCodec::H264;
+    QSize size;                  // the encoded picture; even sides
+    qint64 averageBitRate = 0;   // bits per second; 0 lets the encoder choose
+    int maxKeyFrameInterval = 0; // frames; 0 lets the encoder choose
+    double expectedFrameRate = 30;
+    // Time base of the presentation times given to appendVideo: 1/timeScale s.
+    int timeScale = 30;
+    // The encoder's speed preset: the default keeps up with a live 1080p
+    // capture on two cores.
+    QString encoderPreset = QStringLiteral("superfast");
+};
+
+struct AudioSettings
+{
+    int sampleRate = 48000;
+    int channels = 2;
+    qint64 bitRate = 128000;
+};
+
+// Encodes pictures (libx264 or libx265) and sound (AAC) and writes them into
+// an MPEG-4 family file. Pictures of another size are scaled to fit the
+// track's size with their aspect ratio kept (black around them), never
+// stretched.
+//
+// Lifecycle: add tracks, start(), append..., finish() (always writes the
+// index) or cancel() (removes the file). A writer that is destroyed while
+// writing finishes its file. All members are thread-safe (one internal lock),
+// so pictures and sound may come from different threads. Any failure moves
+// the writer to Failed; later calls answer false with the error.
+class MovieWriter
+{
+public:
+    enum class Status { Unknown, Writing, Completed, Failed, Cancelled };
+
+    MovieWriter(const QString& path, ContainerType type);
+    ~MovieWriter();
+    MovieWriter(const MovieWriter&) = delete;
+    MovieWriter& operator=(const MovieWriter&) = delete;
+
+    QString path() const;
+    bool addVideoTrack(const VideoSettings& settings, Error* error = nullptr);
+    // Returns the sound track's index among sound tracks, or -1.
+    int addAudioTrack(const AudioSettings& settings, Error* error = nullptr);
+
+    bool start(Error* error = nullptr);
+    // `pts` counts in the video track's time base; times must increase.
+    bool appendVideo(const PixelBufferPtr& picture, qint64 pts, Error* error = nullptr);
+    // Encodes the previous picture again at `pts` (constant-rate files fill
+    // the slots of pictures a source did not deliver).
+    bool repeatVideo(qint64 pts, Error* error = nullptr);
+    // Interleaved float samples of any rate and channel count; they are
+    // converted to the track's format and placed right after the previous
+    // ones (sound has no gaps).
+    bool appendAudio(int track, const float* samples, int frames, int channels, int sampleRate,
+                     Error* error = nullptr);
+    bool finish(Error* error = nullptr);
+    void cancel();
+
+    Status status() const;
+    Error error() const;
+    qint64 videoFramesWritten() const;
+    // Seconds of sound written to the first sound track.
+    double audioSecondsWritten() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace platform::media

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/model/QVProject.h"
+
+#include <QString>
+#include <QVariantMap>
+
+// Shared helpers of the project tests.
+namespace projectfixtures {
+
+// Every saved field of a project, its sources (with their parameters) and
+// tracks, as one dictionary: two projects that give the same dump hold the
+// same work. The times of the last save are left out.
+QVariantMap projectDump(engine::QVProject& project);
+
+// Where two dumps first differ ("assets/1/duration: 2 != 3"), or empty text
+// when they are equal.
+QString firstDifference(const QVariant& a, const QVariant& b, const QString& path = {});
+
+// A plain clip of `duration` seconds starting at `start` on `track`.
+engine::QVSourcePtr clip(double start, double duration, std::int64_t track = 0);
+
+// Starts, durations and trims of a list of sources, for compact checks.
+QList<QList<double>> timesOf(const engine::QVProject::SourceList& sources);
+
+} // namespace projectfixtures

@@ -1,0 +1,141 @@
+#include "SubtitleFiles.h"
+
+#include "engine/model/FontFaces.h"
+#include "engine/model/ZTSubtitleASS.h"
+#include "engine/model/ZTSubtitleItemSRT.h"
+#include "engine/model/ZTSubtitleLyric.h"
+#include "engine/model/ZTSubtitleSRT.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace subtitlefiles;
+
+namespace {
+
+ZTSubtitleItemPtr item(double start, double end, const QString& text, const QString& subText = {})
+{
+    auto made = std::make_shared<ZTSubtitleItemSRT>();
+    made->setStart(start);
+    made->setEnd(end);
+    made->setText(text);
+    made->setSubText(subText);
+    return made;
+}
+
+std::shared_ptr<ZTSubtitleSRT> srtDocument()
+{
+    auto document = std::make_shared<ZTSubtitleSRT>();
+    document->setTitle("Song");
+    document->setItems({item(1, 2.5, "One", "Uno"), item(65.5, 67, "Two"), item(3661.5, 3662, "Three")});
+    return document;
+}
+
+} // namespace
+
+TEST(ZTSubtitleConversion, EmptyDocumentsWriteTheirHeadersOnly)
+{
+    ZTSubtitle bare;
+    EXPECT_EQ(bare.srtString(), "");
+    const QString ass = bare.assString();
+    EXPECT_TRUE(ass.startsWith("[Script Info]\r\n"));
+    EXPECT_TRUE(ass.contains("Timer: 0.0000\r\n"));
+    EXPECT_TRUE(ass.contains("[Aegisub Project Garbage]\r\n"));
+    EXPECT_TRUE(ass.endsWith("[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+                             "Effect, Text\r\n"));
+    EXPECT_EQ(bare.lrcString(), "[ti:]\n[ar:]\n[al:]\n[by:]\n[offset:0]\n\noffset=0\n");
+    EXPECT_EQ(bare.stringForType(0), "");
+    EXPECT_EQ(bare.stringForType(4), "");
+    EXPECT_TRUE(bare.dataForType(0).isEmpty());
+}
+
+TEST(ZTSubtitleConversion, WritesEveryKindFromAnyDocument)
+{
+    const auto document = srtDocument();
+    const QString ass = document->stringForType(ZTSubtitle::ASSType);
+    EXPECT_TRUE(ass.contains("Dialogue: 0,0:00:01.00,0:00:02.50,*Default,NTP,0,0,0,,One\\N{\\fn" +
+                             systemFont(14).family() + "}{\\fs14}Uno\r\n"));
+    EXPECT_TRUE(ass.contains("Dialogue: 0,1:01:01.50,1:01:02.00,*Default,NTP,0,0,0,,Three\r\n"));
+    EXPECT_TRUE(ass.contains("Timer: 3662.0000"));
+
+    const QString srt = document->stringForType(ZTSubtitle::SRTType);
+    EXPECT_TRUE(srt.contains("3\r\n01:01:01,500 --> 01:01:02,000\r\nThree\r\n\r\n"));
+    EXPECT_TRUE(srt.contains("2\r\n00:01:05,500 --> 00:01:07,000\r\nTwo\r\n\r\n"));
+    EXPECT_EQ(document->dataForType(ZTSubtitle::SRTType), srt.toUtf8());
+
+    const QString lrc = document->stringForType(ZTSubtitle::LRCType);
+    EXPECT_TRUE(lrc.startsWith("[ti:Song]\n"));
+    EXPECT_TRUE(lrc.contains("[01:05.50]Two\n"));
+    EXPECT_TRUE(lrc.contains("[61:01.50]Three\n"));
+}
+
+TEST(ZTSubtitleConversion, ConvertedDocumentsOwnTheirItems)
+{
+    const auto document = srtDocument();
+    EXPECT_EQ(document->subtitleForType(ZTSubtitle::SRTType), document);
+    EXPECT_EQ(document->subtitleForType(7), document);
+
+    const auto ass = std::dynamic_pointer_cast<ZTSubtitleASS>(document->subtitleForType(ZTSubtitle::ASSType));
+    ASSERT_TRUE(ass);
+    EXPECT_EQ(ass->type(), ZTSubtitle::ASSType);
+    EXPECT_EQ(ass->title(), "Song");
+    EXPECT_EQ(ass->scriptInfo()->timer(), 3662);
+    ASSERT_EQ(ass->items().size(), 3);
+    const auto first = std::dynamic_pointer_cast<ZTSubtitleItemASS>(ass->items().first());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->style(), "*Default");
+    EXPECT_EQ(first->subText(), "Uno");
+    first->setText("changed");
+    EXPECT_EQ(document->items().first()->text(), "One");
+    EXPECT_EQ(ass->assSubtitle(), ass);
+
+    const auto lyric = std::dynamic_pointer_cast<ZTSubtitleLyric>(document->lrcSubtitle());
+    ASSERT_TRUE(lyric);
+    EXPECT_EQ(lyric->titleInfo()->ti(), "Song");
+    EXPECT_EQ(lyric->items().size(), 3);
+    const auto back = std::dynamic_pointer_cast<ZTSubtitleSRT>(lyric->srtSubtitle());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->items()[1]->start(), 65.5);
+}
+
+TEST(ZTSubtitleConversion, FilesOpenByTheirWholeExtension)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QString& text) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(writeFile(path, text.toUtf8()));
+        return path;
+    };
+    const QString srt = write("a.SRT", "1\r\n00:00:01,000 --> 00:00:02,000\r\nx\r\n");
+    const QString lrc = write("a.lrc", "[ti:T]\n[00:01.00]x\n");
+    const QString ass =
+        write("a.Ssa", "[Events]\nFormat: Start, End, Text\nDialogue: 0:00:01.00,0:00:02.00,x\n");
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZTSubtitleSRT>(ZTSubtitle::subtitleInfoWithFilePath(srt)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZTSubtitleLyric>(ZTSubtitle::subtitleInfoWithFilePath(lrc)));
+    const auto assDocument = ZTSubtitle::subtitleInfoWithFilePath(ass);
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZTSubtitleASS>(assDocument));
+    EXPECT_EQ(assDocument->items().size(), 1);
+    EXPECT_FALSE(ZTSubtitle::subtitleInfoWithFilePath(write("a.txt", "x")));
+    EXPECT_FALSE(ZTSubtitle::subtitleInfoWithFilePath(write("a.srtx", "x")));
+    EXPECT_FALSE(ZTSubtitle::subtitleInfoWithFilePath(""));
+    EXPECT_FALSE(ZTSubtitle::subtitleInfoWithFilePath(dir.filePath("noextension")));
+}
+
+TEST(ZTSubtitleConversion, FfmpegReadsWrittenLyrics)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("written.lrc");
+    ASSERT_TRUE(writeFile(path, srtDocument()->lrcData()));
+    const QString viaFfmpeg = ffmpegAsSrt(path);
+    ASSERT_FALSE(viaFfmpeg.isEmpty());
+    ASSERT_TRUE(writeFile(dir.filePath("back.srt"), viaFfmpeg.toUtf8()));
+    const auto back = ZTSubtitleSRT::subtitleInfoWithSRTFilePath(dir.filePath("back.srt"));
+    const auto items = back->items();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_DOUBLE_EQ(items[0]->start(), 1);
+    EXPECT_EQ(items[0]->text(), "One");
+    EXPECT_DOUBLE_EQ(items[1]->start(), 65.5);
+    EXPECT_DOUBLE_EQ(items[2]->start(), 3661.5);
+}

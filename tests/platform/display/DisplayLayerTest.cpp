@@ -1,0 +1,133 @@
+#include "platform/display/ClickMonitor.h"
+#include "platform/display/Displays.h"
+#include "platform/display/WindowImage.h"
+#include "platform/display/WindowList.h"
+#include "platform/media/TestPattern.h"
+
+#include "support/QtApp.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace platform;
+
+namespace {
+
+class DisplayLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vdtest::hasDisplay())
+            GTEST_SKIP() << "needs the X display";
+    }
+
+    // A titled window managed by the window manager.
+    std::unique_ptr<vdtest::TestPatternWindow> showWindow(const QRect& geometry, const QString& title)
+    {
+        auto window = std::make_unique<vdtest::TestPatternWindow>(geometry, Qt::Window);
+        window->setWindowTitle(title);
+        window->show();
+        EXPECT_TRUE(vdtest::waitUntil([&] {
+            const auto info = WindowList::window(WindowNumber(window->winId()));
+            return info && info->isOnScreen;
+        }));
+        vdtest::spin(200);
+        return window;
+    }
+};
+
+} // namespace
+
+TEST_F(DisplayLayerTest, MainDisplayMatchesTheScreen)
+{
+    const QList<DisplayInfo> displays = Displays::onlineDisplays();
+    ASSERT_FALSE(displays.isEmpty());
+    EXPECT_TRUE(displays.first().isMain);
+    EXPECT_EQ(displays.first().displayID, Displays::mainDisplayID());
+    EXPECT_EQ(displays.first().bounds, QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(displays.first().scaleFactor, 1.0);
+    QScreen* screen = Displays::screenForDisplay(Displays::mainDisplayID());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->geometry(), displays.first().bounds);
+    EXPECT_EQ(Displays::displayIDForScreen(screen), Displays::mainDisplayID());
+    EXPECT_FALSE(Displays::display(0xdeadbeef));
+    EXPECT_EQ(Displays::onlineDisplays(0).size(), 0);
+}
+
+TEST_F(DisplayLayerTest, WindowListDescribesAShownWindowFrontFirst)
+{
+    auto back = showWindow(QRect(100, 100, 300, 200), "Back window");
+    auto front = showWindow(QRect(150, 150, 300, 200), "Front window");
+    const QList<WindowInfo> windows = WindowList::windows(WindowList::Option::OnScreenOnly);
+    const auto indexOf = [&](const QWidget& w) {
+        for (int i = 0; i < windows.size(); ++i) {
+            if (windows[i].number == WindowNumber(w.winId()))
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_GE(indexOf(*front), 0);
+    ASSERT_GE(indexOf(*back), 0);
+    EXPECT_LT(indexOf(*front), indexOf(*back));
+    const WindowInfo info = windows[indexOf(*front)];
+    EXPECT_EQ(info.name, "Front window");
+    EXPECT_EQ(info.ownerPID, QCoreApplication::applicationPid());
+    EXPECT_EQ(info.contentBounds.size(), QSize(300, 200));
+    EXPECT_TRUE(info.bounds.contains(info.contentBounds));
+
+    front->hide();
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        const auto gone = WindowList::window(WindowNumber(front->winId()));
+        return !gone || !gone->isOnScreen;
+    }));
+}
+
+TEST_F(DisplayLayerTest, WindowImageIsTheWindowEvenWhenCovered)
+{
+    auto target = showWindow(QRect(200, 200, 400, 300), "Pictured");
+    auto cover = showWindow(QRect(250, 250, 100, 100), "Cover");
+    cover->setStyleSheet("background: white");
+    vdtest::spin(200);
+    // The first picture starts reading the window off screen; the parts that
+    // were covered until then are drawn by the window shortly after.
+    WindowImage::capture(WindowNumber(target->winId()));
+    vdtest::spin(300);
+    const QImage image = WindowImage::capture(WindowNumber(target->winId()));
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    // The covered corner still shows the window's own red, not the cover.
+    EXPECT_TRUE(vdtest::closeColour(image.pixelColor(80, 80), vdtest::TestPatternWindow::kLeft));
+    EXPECT_TRUE(vdtest::closeColour(image.pixelColor(350, 50), vdtest::TestPatternWindow::kRight));
+    // A part of it, in root coordinates.
+    const QRect content = WindowList::window(WindowNumber(target->winId()))->contentBounds;
+    const QImage part =
+        WindowImage::capture(WindowNumber(target->winId()), QRect(content.topLeft(), QSize(50, 40)));
+    EXPECT_EQ(part.size(), QSize(50, 40));
+
+    target->hide();
+    ASSERT_TRUE(
+        vdtest::waitUntil([&] { return WindowImage::capture(WindowNumber(target->winId())).isNull(); }));
+    EXPECT_TRUE(WindowImage::capture(0).isNull());
+}
+
+TEST_F(DisplayLayerTest, ClickMonitorSeesClicks)
+{
+    ClickMonitor monitor;
+    std::atomic<int> clicks = 0;
+    std::atomic<int> x = -1;
+    ASSERT_TRUE(monitor.start([&](QPoint position, int) {
+        x = position.x();
+        ++clicks;
+    }));
+    vdtest::spin(200);
+    QProcess::execute("xdotool", {"mousemove", "640", "480", "click", "1"});
+    EXPECT_TRUE(vdtest::waitUntil([&] { return clicks.load() > 0; }, 3000));
+    EXPECT_EQ(x.load(), 640);
+    monitor.stop();
+    EXPECT_FALSE(monitor.isRunning());
+}

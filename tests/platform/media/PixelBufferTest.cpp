@@ -1,0 +1,96 @@
+#include "platform/media/PixelBuffer.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+using namespace platform::media;
+
+TEST(PixelBuffer, CreateLaysOutPlanesForEachFormat)
+{
+    struct Case
+    {
+        PixelFormat format;
+        int planes;
+        int chromaWidth;
+    };
+    for (const Case& c : {Case{PixelFormat::BGRA32, 1, 0}, Case{PixelFormat::RGB24, 1, 0},
+                          Case{PixelFormat::YUV420P, 3, 3}, Case{PixelFormat::NV12, 2, 3}}) {
+        SCOPED_TRACE(int(c.format));
+        PixelBufferPtr buffer = PixelBuffer::create(c.format, 5, 3);
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->planeCount(), c.planes);
+        EXPECT_EQ(buffer->bytesPerRow() % 64, 0);
+        EXPECT_GE(buffer->bytesPerRow(), 5 * bytesPerPixel(c.format));
+        if (c.planes > 1) {
+            EXPECT_EQ(buffer->widthOfPlane(1), c.chromaWidth);
+            EXPECT_EQ(buffer->heightOfPlane(1), 2);
+            EXPECT_NE(buffer->baseAddressOfPlane(1), buffer->baseAddressOfPlane(0));
+        }
+        EXPECT_EQ(buffer->baseAddressOfPlane(c.planes), nullptr);
+    }
+    EXPECT_FALSE(PixelBuffer::create(PixelFormat::BGRA32, 0, 10));
+    EXPECT_FALSE(PixelBuffer::create(PixelFormat::Unknown, 10, 10));
+}
+
+TEST(PixelBuffer, SharesImagePixelsAndCopiesBack)
+{
+    QImage image(4, 2, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30));
+    image.setPixelColor(3, 1, QColor(200, 100, 50));
+    PixelBufferPtr buffer = PixelBuffer::fromImage(image);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->pixelFormat(), PixelFormat::BGRA32);
+    EXPECT_EQ(buffer->baseAddress(), image.constBits()); // shared, not copied
+    const QImage back = buffer->toImage();
+    EXPECT_EQ(back.pixelColor(3, 1), QColor(200, 100, 50));
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(10, 20, 30));
+    // Formats without a direct match are converted.
+    QImage indexed = image.convertToFormat(QImage::Format_Indexed8);
+    PixelBufferPtr converted = PixelBuffer::fromImage(indexed);
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->pixelFormat(), PixelFormat::BGRA32);
+}
+
+TEST(PixelBuffer, SwizzledFormatsReadBackAsTheSameColour)
+{
+    PixelBufferPtr argb = PixelBuffer::create(PixelFormat::ARGB32, 1, 1);
+    uint8_t* p = argb->baseAddress();
+    p[0] = 255, p[1] = 1, p[2] = 2, p[3] = 3;
+    EXPECT_EQ(argb->toImage().pixelColor(0, 0), QColor(1, 2, 3));
+    PixelBufferPtr abgr = PixelBuffer::create(PixelFormat::ABGR32, 1, 1);
+    p = abgr->baseAddress();
+    p[0] = 255, p[1] = 3, p[2] = 2, p[3] = 1;
+    EXPECT_EQ(abgr->toImage().pixelColor(0, 0), QColor(1, 2, 3));
+}
+
+TEST(PixelBuffer, AVFrameRoundTripKeepsTheBufferAlive)
+{
+    PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, 8, 8);
+    buffer->fillBlack();
+    buffer->baseAddress()[0] = 77;
+    AVFramePtr frame = buffer->toAVFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->format, AV_PIX_FMT_BGRA);
+    EXPECT_EQ(frame->data[0], buffer->baseAddress());
+    std::weak_ptr<PixelBuffer> weak = buffer;
+    buffer.reset();
+    EXPECT_FALSE(weak.expired()); // the frame holds it
+    PixelBufferPtr back = PixelBuffer::fromAVFrame(frame.get());
+    ASSERT_TRUE(back);
+    frame.reset();
+    EXPECT_EQ(back->baseAddress()[0], 77);
+    EXPECT_EQ(back->baseAddress()[3], 255); // opaque black
+    back.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(PixelBuffer, YuvBlackConvertsToBlack)
+{
+    PixelBufferPtr yuv = PixelBuffer::create(PixelFormat::YUV420P, 4, 4);
+    yuv->fillBlack();
+    EXPECT_EQ(yuv->toImage().pixelColor(2, 2), QColor(0, 0, 0));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace vdtest {
+
+// A window painted in known colours for capture tests: its left half red,
+// its right half blue, and a green bar that moves across the bottom quarter
+// so that successive frames differ.
+class TestPatternWindow : public QWidget
+{
+public:
+    static inline const QColor kLeft = QColor(255, 0, 0);
+    static inline const QColor kRight = QColor(0, 0, 255);
+    static inline const QColor kBar = QColor(0, 255, 0);
+
+    explicit TestPatternWindow(QRect geometry, Qt::WindowFlags flags = Qt::FramelessWindowHint)
+        : QWidget(nullptr, flags)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+        m_timer.setInterval(16);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const QRect old = bar();
+            m_step = (m_step + 8) % std::max(1, width());
+            update(old.united(bar()));
+        });
+        m_timer.start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width() / 2, height()), kLeft);
+        painter.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), kRight);
+        painter.fillRect(bar(), kBar);
+    }
+
+private:
+    QRect bar() const { return QRect(m_step, height() * 3 / 4, 40, height() / 4); }
+
+    QTimer m_timer;
+    int m_step = 0;
+};
+
+// True when `actual` is within `tolerance` of `expected` in every channel
+// (the encoders' 4:2:0 pictures blur colours a little).
+inline bool closeColour(QColor actual, QColor expected, int tolerance = 40)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace vdtest
