@@ -1,7 +1,8 @@
+#include "app/core/ApplicationMain.h"
+#include "app/core/ReportExceptionApplication.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/TerminationSignals.h"
 
-#include <QApplication>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcMain, "vd.main")
@@ -9,7 +10,7 @@ Q_LOGGING_CATEGORY(lcMain, "vd.main")
 int main(int argc, char** argv)
 {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    ReportExceptionApplication app(argc, argv);
     const platform::Bundle& bundle = platform::Bundle::mainBundle();
     QApplication::setApplicationName(bundle.displayName());
     QApplication::setApplicationVersion(bundle.shortVersionString());
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
 
     qCInfo(lcMain).noquote() << bundle.displayName() << bundle.shortVersionString() << "build"
                              << bundle.bundleVersion() << "starting";
-    const int status = QApplication::exec();
+    const int status = runApplication(app);
     qCInfo(lcMain) << "quit with status" << status;
     return status;
 }

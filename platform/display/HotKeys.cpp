@@ -110,6 +110,7 @@ public:
             qCInfo(lcHotKeys) << "this keyboard has no key for code" << keyCode;
             return 0;
         }
+        ensureNotifier();
         const Grab grab{keys.get()[0], xModifiers(modifiers)};
         if (!isGrabbed(grab) && !grabAllVariants(grab))
             return 0;
@@ -152,12 +153,18 @@ private:
         m_root = screens.data->root;
         m_symbols.reset(xcb_key_symbols_alloc(connection));
         readModifierMapping();
+    }
 
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            // A child of the application, so it goes before the event loop does.
-            m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, app);
-            QObject::connect(m_notifier, &QSocketNotifier::activated, app, [this] { readEvents(); });
-        }
+    // Watches the connection from the main event loop, once there is one.
+    void ensureNotifier()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (m_notifier || !app)
+            return;
+        // A child of the application, so it goes before the event loop does.
+        m_notifier =
+            new QSocketNotifier(xcb_get_file_descriptor(m_connection.get()), QSocketNotifier::Read, app);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, app, [this] { readEvents(); });
     }
 
     // Which of Mod1-Mod5 hold Num Lock, Super and Alt on this keyboard.

@@ -282,6 +282,8 @@ bool MovieWriter::addVideoTrack(const VideoSettings& settings, Error* error)
     if (settings.maxKeyFrameInterval > 0)
         c->gop_size = settings.maxKeyFrameInterval;
     av_opt_set(c->priv_data, "preset", settings.encoderPreset.toUtf8().constData(), 0);
+    // Let the encoder use the machine's cores, as the ffmpeg program does.
+    c->thread_count = 0;
     if (settings.codec == VideoCodec::HEVC)
         av_opt_set(c->priv_data, "x265-params", "log-level=error", 0);
     if (d->format->oformat->flags & AVFMT_GLOBALHEADER)

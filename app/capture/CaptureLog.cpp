@@ -1,0 +1,3 @@
+#include "app/capture/CaptureLog.h"
+
+Q_LOGGING_CATEGORY(lcCapture, "vd.capture")

@@ -1,0 +1,280 @@
+#pragma once
+
+#include "app/capture/CapturePreviewLayer.h"
+#include "app/capture/WindowFrameClock.h"
+#include "platform/display/Displays.h"
+#include "platform/display/WindowList.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Guarded.h"
+#include "platform/media/AudioDataOutput.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/DeviceInput.h"
+#include "platform/media/MovieFileOutput.h"
+#include "platform/media/ScreenInput.h"
+#include "platform/media/VideoDataOutput.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class DispatchQueue;
+class ObserverToken;
+} // namespace platform
+
+namespace app {
+
+class AVEncoder;
+
+// The capture engine under every recorder window. One recorder drives one
+// capture at a time:
+//   - display or area capture straight into a movie file;
+//   - window (or view) capture: window pictures grabbed on a timer into the
+//     frame encoder, the sound into a separate M4A file;
+//   - device capture: a camera or a muxed device into a movie file;
+//   - a separate camera preview whose frames are drawn into window frames.
+//
+// Threads: every public method on the main thread. Window frames are grabbed
+// and encoded on the serial queue "com.vidlark.screen.generalImage"; camera
+// frames and sound arrive on the capture layer's reader threads. Completion,
+// session and pause callbacks are delivered on the main queue; a callback
+// queued when the recorder goes away is dropped. The recorder owns its
+// sessions and outputs; windows own the recorder.
+class ScreenRecorder
+{
+public:
+    using Device = platform::media::CaptureDevicePtr;
+    using SessionHander = std::function<void(bool started)>;
+    // The movie, the separate sound file (window capture) and the error.
+    using Complention = std::function<void(const QUrl& video, const QUrl& audio,
+                                           const std::optional<platform::Error>& error)>;
+    using PowerHander = std::function<void(const QByteArray& samples, float level)>;
+    using PauseHander = std::function<void(platform::WindowNumber window, bool visible)>;
+    using TimeHander = std::function<void()>;
+
+    ScreenRecorder();
+    ~ScreenRecorder();
+    ScreenRecorder(const ScreenRecorder&) = delete;
+    ScreenRecorder& operator=(const ScreenRecorder&) = delete;
+
+    // Class level ------------------------------------------------------------
+    // Linux lists cabled phones only when the capture layer offers them, so
+    // there is no system switch to turn on; kept so callers stay as they are.
+    static void initialize();
+    static ScreenRecorder& recorder();
+    static QList<Device> devices();
+    static QList<Device> devicesWithMediaType(platform::media::MediaType type);
+    static Device defaultDeviceWithMediaType(platform::media::MediaType type);
+    static QList<Device> audioDevices();
+    static QList<Device> videoDevices();
+    static Device defaultAudioDevice();
+    static Device defaultVideoDevice();
+    static QList<platform::DisplayID> displayIDs();
+    static platform::DisplayID displayIDForView(const QWidget* view);
+    static bool canRecorderScreen() { return true; }
+    static QString videoCachePath();
+    static QString audioCachePath();
+    static QString videoPathForName(const QString& name, const QString& extention);
+    static QString audioPathForName(const QString& name, const QString& extention);
+    static bool useHignQuality();
+
+    // Window pictures: of one window within `frame` (root coordinates; a
+    // null rectangle means the window's own bounds). X11 has no backing
+    // scale, so best resolution changes nothing here.
+    static QImage processImageWithWindowNumber(platform::WindowNumber window, const QRect& frame = QRect(),
+                                               bool needBestSolution = true);
+    static QImage processImageForView(const QWidget* view, bool needBestSolution = true);
+
+    // Session lifecycle ------------------------------------------------------
+    bool isRunning() const;
+    float duration() const;
+    bool canStartRecord() const;
+    void resetSession();
+    void stopSession();
+
+    // Display and area capture: `cropRect` in the display's points (top-left
+    // origin); an empty rectangle records the whole display. Returns false
+    // only when refused because a recording runs.
+    bool startSessionWithDisplayID(platform::DisplayID displayID, const QList<Device>& audios,
+                                   const QRectF& cropRect, bool captureMouseClick, SessionHander complention);
+    bool startSessionWithDisplayID(platform::DisplayID displayID, const Device& audio, const QRectF& cropRect,
+                                   bool captureMouseClick, SessionHander complention);
+
+    // Window and view capture.
+    bool startSessionWithWindow(std::optional<platform::WindowNumber> window, const QList<Device>& audios,
+                                bool discardStatusBar, PauseHander pauseHander, SessionHander complention);
+    bool startSessionWithWindow(std::optional<platform::WindowNumber> window, const Device& audio,
+                                bool discardStatusBar, PauseHander pauseHander, SessionHander complention);
+    bool startSessionWithView(QWidget* view, const QList<Device>& audios, SessionHander complention);
+    bool startSessionWithView(QWidget* view, const Device& audio, SessionHander complention);
+
+    // Device capture.
+    bool startSessionWithDevice(const Device& device, const QList<Device>& audios, SessionHander complention);
+    bool startSessionWithDevice(const Device& device, const Device& audio, SessionHander complention);
+
+    // Recording control ------------------------------------------------------
+    void startRecordScreenWithComplention(Complention complention);
+    void pauseRecording();
+    void resumeRecording();
+    void stopRecording();
+    bool isRecording() const { return m_isRecording; }
+    bool isPaused() const { return m_isPaused; }
+
+    // Quality ----------------------------------------------------------------
+    int quality() const { return m_quality; }
+    void setQuality(int quality);
+    int compressLevel() const { return m_compressLevel; }
+    void setCompressLevel(int level);
+    quint64 fps() const { return m_fps; }
+    void setFps(quint64 fps);
+    QSize videoSize() const;
+    bool updateQuality();
+    QSizeF inputSize() const { return m_inputSize; }
+    QString sessionPreset() const;
+    // The settings the movie file output records with (display, area and
+    // device capture).
+    platform::media::VideoSettings movieVideoSettings() const;
+
+    QString videoPathExtention() const { return m_videoPathExtention; }
+    void setVideoPathExtention(const QString& extention) { m_videoPathExtention = extention; }
+    QString defaultSavePath() const { return m_defaultSavePath; }
+    void setDefaultSavePath(const QString& path) { m_defaultSavePath = path; }
+    bool needBestResolution() const { return m_needBestResolution; }
+    void setNeedBestResolution(bool need) { m_needBestResolution = need; }
+    QRectF renderRect() const;
+    void setRenderRect(const QRectF& rect);
+
+    // Camera preview and mirroring ------------------------------------------
+    void startCameraPreviewWithDevice(const Device& device);
+    void stopCameraPreview();
+    bool isPreviewRunning() const { return m_cpSession != nullptr; }
+    static QSize cp_VideoSize() { return QSize(640, 480); }
+    CapturePreviewLayer* cp_previewLayer() const { return m_cpPreviewLayer.get(); }
+    CapturePreviewLayer* previewLayer();
+    bool supportsVideoMirroring() const;
+    bool isVideoMirrored() const { return m_videoMirrored; }
+    void setVideoMirrored(bool mirrored);
+
+    // Sound channels and level ----------------------------------------------
+    platform::media::CaptureConnectionPtr connection() const;
+    platform::media::CaptureConnectionPtr connectionWithMediaType(platform::media::MediaType type) const;
+    unsigned audioChannelCount() const;
+    platform::media::AudioChannelPtr audioChannelForChannel(unsigned index) const;
+    float peakPowerForChannel(unsigned index) const;
+    float averagePowerForChannel(unsigned index) const;
+    float volumeForChannel(unsigned index) const;
+    bool enabledForChannel(unsigned index) const;
+    void setVolume(float volume, unsigned channel);
+    void setEnabled(bool enabled, unsigned channel);
+    void setAudioVolume(float volume);
+    void setAudioEnabled(bool enabled);
+    int numberOfChannels() const;
+    float averagePower() const;
+    // The level of a sound buffer from its channels' average power (dB):
+    // the mean of (level + 100) over the finite ones, halved (0 to 50).
+    static float levelForChannelPowers(const QList<float>& averagePowers);
+
+    // Callbacks --------------------------------------------------------------
+    void setSessionHander(SessionHander hander) { m_sessionHander = std::move(hander); }
+    void setHander(Complention hander) { m_hander = std::move(hander); }
+    void setPowerHander(PowerHander hander);
+    void setPauseHander(PauseHander hander) { m_pauseHander = std::move(hander); }
+    void setTimeHander(TimeHander hander) { m_timeHander = std::move(hander); }
+
+    // Window capture steps (public for the frame timer and the encoder).
+    void prepareRecordingForPath(const QString& path);
+    void recordScreen();
+    void timerAction();
+    bool isWindowVisable() const;
+    void finishedRecordWithURL(const QUrl& url);
+    void finishedRecordWindowWithVideoPath(const QString& path, const std::optional<platform::Error>& error);
+    void finishedRecordWindowWithAudioURL(const QUrl& url, const std::optional<platform::Error>& error);
+
+    // The process-wide mark set while a recorder waits for its hidden window.
+    static bool autoPauseMark();
+
+private:
+    struct WindowCapture;
+
+    bool refuseStart(const SessionHander& complention);
+    void beginSession(SessionHander complention);
+    void addAudioInputs(const QList<Device>& audios);
+    void enableAudioConnection(const platform::media::CaptureConnectionPtr& connection);
+    void makeLevelTap();
+    void makeSoundOutput();
+    void applyQuality();
+    bool startWindowOrViewSession(SessionHander complention, const QList<Device>& audios);
+    void processImage(const QRect& viewRect);
+    void deliverCompletion(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error);
+    void handleLevelSample(const platform::media::AudioSample& sample,
+                           const platform::media::CaptureConnection& connection);
+    std::weak_ptr<bool> aliveToken() const { return m_alive; }
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    // Main capture session.
+    platform::media::CaptureSessionPtr m_session;
+    std::unique_ptr<CapturePreviewLayer> m_previewLayer;
+    std::shared_ptr<platform::media::ScreenInput> m_screenInput;
+    std::shared_ptr<platform::media::DeviceInput> m_videoInput;
+    QList<std::shared_ptr<platform::media::DeviceInput>> m_audioInputs;
+    platform::media::MovieFileOutputPtr m_movieOutput;
+    platform::media::MovieFileOutputPtr m_audioOutput;
+    platform::media::AudioDataOutputPtr m_previewOutput;
+    std::shared_ptr<platform::ObserverToken> m_connectObserver;
+    std::shared_ptr<platform::DispatchQueue> m_videoQueue;
+
+    // Settings.
+    int m_quality = 1;
+    int m_compressLevel = 0;
+    quint64 m_fps = 30;
+    QString m_videoPathExtention = QStringLiteral("mp4");
+    QString m_defaultSavePath;
+    QSizeF m_inputSize;
+    bool m_needBestResolution = false;
+    bool m_videoMirrored = false;
+
+    // Recording state.
+    bool m_isRecording = false;
+    bool m_isPaused = false;
+    bool m_didInit = false;
+    bool m_needAudio = false;
+
+    // Window and view capture.
+    std::optional<platform::WindowNumber> m_recodeNumber;
+    QPointer<QWidget> m_recordView;
+    bool m_discardStatusBar = false;
+    QTimer* m_timer = nullptr;
+    std::shared_ptr<platform::Guarded<WindowCapture>> m_window;
+    QString m_cacheVideoPath;
+    QUrl m_cacheAudioURL;
+    std::optional<platform::Error> m_recordingError; // the first error of either file
+    bool m_videoFinished = false;
+    bool m_completionDelivered = true;
+
+    // Camera preview.
+    platform::media::CaptureSessionPtr m_cpSession;
+    std::shared_ptr<platform::media::DeviceInput> m_cpInput;
+    platform::media::VideoDataOutputPtr m_cpOutput;
+    Device m_cpDevice;
+    std::unique_ptr<CapturePreviewLayer> m_cpPreviewLayer;
+    std::shared_ptr<platform::Guarded<platform::media::PixelBufferPtr>> m_cpBuffer;
+
+    // Callbacks and level.
+    SessionHander m_sessionHander;
+    Complention m_hander;
+    std::shared_ptr<platform::Guarded<PowerHander>> m_powerHander;
+    PauseHander m_pauseHander;
+    TimeHander m_timeHander;
+    std::shared_ptr<std::atomic<float>> m_averagePower;
+};
+
+} // namespace app

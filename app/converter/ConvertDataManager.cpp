@@ -1,0 +1,7 @@
+#include "app/converter/ConvertDataManager.h"
+
+ConvertDataManager& ConvertDataManager::defaultManager()
+{
+    static ConvertDataManager manager;
+    return manager;
+}

@@ -1,0 +1,291 @@
+#include "app/core/LiveMenuNeighbours.h"
+
+#include "app/capture/XRAccessableTool.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/LiveQuickGifNeighbours.h"
+#include "app/core/Logging.h"
+#include "app/core/QuickGifConversion.h"
+#include "app/home/ViewController.h"
+#include "app/library/PlayWindow.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/WindowLevel.h"
+#include "engine/model/QVConvertManager.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVProjectManager.h"
+#include "engine/model/QVSource.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserFolders.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QScreen>
+
+namespace {
+
+// A window of a part of the program that this build does not have yet.
+void notInThisBuild(const char* what)
+{
+    qCWarning(lcCore) << what << "is not part of this build";
+}
+
+QWidget* homeWindow()
+{
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    return delegate ? delegate->window() : nullptr;
+}
+
+} // namespace
+
+void LiveMenuNeighbours::setProjectDirectory(const QString& path)
+{
+    engine::QVProjectManager::defaultManager().setProjectDirectory(path);
+}
+
+QStringList LiveMenuNeighbours::projectPaths()
+{
+    return engine::QVProjectManager::defaultManager().projectPaths();
+}
+
+bool LiveMenuNeighbours::deleteProjectWithPath(const QString& path)
+{
+    return engine::QVProjectManager::defaultManager().deleteProjectWithPath(path);
+}
+
+QString LiveMenuNeighbours::currentProjectPath()
+{
+    const engine::QVProjectPtr project = engine::QVProjectManager::defaultManager().currentProject();
+    return project ? project->projectPath() : QString();
+}
+
+QStringList LiveMenuNeighbours::projectMediaFiles(const QString& path)
+{
+    const engine::QVProjectPtr project = engine::QVProject::projectWithFilePath(path, false);
+    QStringList files;
+    if (!project)
+        return files;
+    if (!project->assetClips().isEmpty() && project->assetClips().first())
+        files << project->assetClips().first()->filePath();
+    if (!project->annotations().isEmpty() && project->annotations().first())
+        files << project->annotations().first()->filePath();
+    return files;
+}
+
+bool LiveMenuNeighbours::editorExists()
+{
+    return false;
+}
+
+void LiveMenuNeighbours::showEditor()
+{
+    notInThisBuild("the video editor");
+}
+
+void LiveMenuNeighbours::finishedCurrentEditForProject(const QString&, std::function<void(bool)> block)
+{
+    // No editor is open, so nothing needs to end.
+    block(true);
+}
+
+void LiveMenuNeighbours::openProjectInEditor(const QString&)
+{
+    notInThisBuild("the video editor");
+}
+
+void LiveMenuNeighbours::closeEditorProject()
+{
+    // No editor holds a project.
+}
+
+QStringList LiveMenuNeighbours::cacheFiles()
+{
+    return PlayWindow::cacheFiles();
+}
+
+void LiveMenuNeighbours::saveCacheFile(const QString& path)
+{
+    PlayWindow::saveCacheFile(path);
+}
+
+void LiveMenuNeighbours::removeOpenRecentedList()
+{
+    PlayWindow::removeOpenRecentedList();
+}
+
+std::optional<bool> LiveMenuNeighbours::openPlayer(const QString&)
+{
+    notInThisBuild("the player window");
+    return std::nullopt;
+}
+
+void LiveMenuNeighbours::setStatusProjects(const QStringList&)
+{
+    // There is no status item yet to mirror the list into.
+}
+
+void LiveMenuNeighbours::setStatusFiles(const QStringList&)
+{
+    // There is no status item yet to mirror the list into.
+}
+
+int LiveMenuNeighbours::statusRecordType()
+{
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    return delegate && delegate->viewController() ? delegate->viewController()->recodeType() : 0;
+}
+
+bool LiveMenuNeighbours::screenPausing()
+{
+    return false;
+}
+
+bool LiveMenuNeighbours::pauseControlEnabled()
+{
+    return false;
+}
+
+void LiveMenuNeighbours::pauseScreenRecording()
+{
+    notInThisBuild("the status item");
+}
+
+void LiveMenuNeighbours::stopScreenRecording()
+{
+    notInThisBuild("the status item");
+}
+
+void LiveMenuNeighbours::screenRecord()
+{
+    notInThisBuild("the screen recorder window");
+}
+
+void LiveMenuNeighbours::cameraRecord()
+{
+    notInThisBuild("the camera recorder window");
+}
+
+void LiveMenuNeighbours::audioRecord()
+{
+    notInThisBuild("the audio recorder window");
+}
+
+void LiveMenuNeighbours::iOSRecord()
+{
+    notInThisBuild("the device recorder window");
+}
+
+void LiveMenuNeighbours::openEditWindow()
+{
+    notInThisBuild("the video editor");
+}
+
+void LiveMenuNeighbours::openConvertWindow()
+{
+    notInThisBuild("the video converter");
+}
+
+void LiveMenuNeighbours::openFilelistWindowWithRecodeType(int)
+{
+    notInThisBuild("the recordings list");
+}
+
+void LiveMenuNeighbours::showConverter()
+{
+    notInThisBuild("the video converter");
+}
+
+void LiveMenuNeighbours::hideConverter()
+{
+    // The converter is never shown in this build.
+}
+
+void LiveMenuNeighbours::addConvertTask(const QString&, const QString&)
+{
+    notInThisBuild("the video converter");
+}
+
+void LiveMenuNeighbours::showPreferences()
+{
+    notInThisBuild("the preferences window");
+}
+
+void LiveMenuNeighbours::showHelp()
+{
+    notInThisBuild("the help window");
+}
+
+void LiveMenuNeighbours::showRecordingGuide()
+{
+    notInThisBuild("the recording guide");
+}
+
+void LiveMenuNeighbours::rateDidTap()
+{
+    notInThisBuild("the rating prompt");
+}
+
+void LiveMenuNeighbours::rateCancel()
+{
+    notInThisBuild("the rating prompt");
+}
+
+bool LiveMenuNeighbours::checkAccessable(int kind)
+{
+    return app::XRAccessableTool::checkAccessable(unsigned(kind));
+}
+
+void LiveMenuNeighbours::runQuickGifConversion()
+{
+    QuickGifConversion(std::make_shared<LiveQuickGifNeighbours>()).run();
+}
+
+void LiveMenuNeighbours::activateApplication()
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        window = homeWindow();
+    if (window && window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void LiveMenuNeighbours::openURL(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+void LiveMenuNeighbours::chooseVideoFile(QWidget* sheetParent, std::function<void(const QString&)> done)
+{
+    QStringList patterns;
+    for (const QString& extension : engine::QVConvertManager::deafultManager().supportVideoExtensions())
+        patterns << QStringLiteral("*.") + extension;
+    patterns.removeDuplicates();
+    auto* dialog = new QFileDialog(sheetParent, platform::localized("Open"),
+                                   platform::userFolder(platform::UserFolder::Home));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(platform::localized("Videos") + QStringLiteral(" (%1)").arg(patterns.join(' ')));
+    dialog->setOption(QFileDialog::DontResolveSymlinks);
+    dialog->setWindowModality(sheetParent ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done](const QString& path) { done(path); });
+    dialog->open();
+}
+
+void LiveMenuNeighbours::showAlert(const QVariantMap& info, std::function<void(qint64)> done)
+{
+    FileNotFoundWindow* alert = FileNotFoundWindow::window();
+    alert->updateInfoDict(info);
+    alert->setOperationHandle([done](FileNotFoundWindow* window, qint64 code) {
+        setWindowLevel(window, kNormalWindowLevel);
+        window->hide();
+        window->close();
+        done(code);
+    });
+    setWindowLevel(alert, kMainMenuWindowLevel);
+    alert->show();
+    if (const QScreen* screen = alert->screen())
+        alert->move(screen->availableGeometry().center() - alert->rect().center());
+    alert->raise();
+    alert->activateWindow();
+}

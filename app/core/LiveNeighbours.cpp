@@ -1,0 +1,131 @@
+#include "app/core/LiveNeighbours.h"
+
+#include "app/capture/AutoAudioCenter.h"
+#include "app/converter/ConvertDataManager.h"
+#include "app/converter/ConvertTask.h"
+#include "app/core/GeneralSettings.h"
+#include "app/core/Logging.h"
+#include "app/editor/ScreenExportManager.h"
+#include "app/home/MainWindow.h"
+#include "app/home/ViewController.h"
+#include "app/recorders/SystemAlertWindow.h"
+#include "platform/services/Telemetry.h"
+#include "platform/ui/SingleInstanceChannel.h"
+
+#include <QDesktopServices>
+
+LiveNeighbours::LiveNeighbours(platform::SingleInstanceChannel& channel) : m_channel(channel) {}
+
+LiveNeighbours::~LiveNeighbours() = default;
+
+void LiveNeighbours::becomeServicesProvider(ServiceHandlers handlers)
+{
+    QObject::connect(&m_channel, &platform::SingleInstanceChannel::requestReceived, &m_context,
+                     [handlers](const platform::ServiceRequest& request) {
+                         if (request.isReopen())
+                             handlers.reopen();
+                         else
+                             handlers.service(request.url, request.userData);
+                     });
+}
+
+void LiveNeighbours::setUserNotificationHandler(
+    std::function<void(const platform::UserNotification&, int)> handler)
+{
+    QObject::connect(&platform::UserNotificationCenter::defaultUserNotificationCenter(),
+                     &platform::UserNotificationCenter::didActivateNotification, &m_context, handler);
+}
+
+void LiveNeighbours::startTelemetry()
+{
+    platform::Telemetry::shared().start(platform::Telemetry::Crashes | platform::Telemetry::Analytics);
+}
+
+void LiveNeighbours::createExportPresetManager()
+{
+    ScreenExportManager::manager();
+}
+
+AppNeighbours::Home LiveNeighbours::loadHome()
+{
+    return Home{std::make_unique<ViewController>(), std::make_unique<MainWindow>()};
+}
+
+bool LiveNeighbours::hasVidlarkDriver()
+{
+    return AutoAudioCenter::defaultCenter().hasVidlarkDriver();
+}
+
+void LiveNeighbours::configAudioForVidlarkDriver()
+{
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    center.configOutputAudio(center.vidlarkPlugDevice());
+    center.configInputTJAudio(center.defaultInputDevice());
+}
+
+void LiveNeighbours::configAudioFromPreferences()
+{
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    GeneralSettings& settings = GeneralSettings::defaults();
+    center.configInputAudio(settings.inputDevice());
+    center.configOutputAudio(settings.outputDevice());
+}
+
+void LiveNeighbours::resetAudioConfig()
+{
+    AutoAudioCenter::defaultCenter().resetAudioConfig();
+}
+
+void LiveNeighbours::setCanPopWindow(bool canPop)
+{
+    SystemAlertWindow::setCanPopWindow(canPop);
+}
+
+void LiveNeighbours::startUpdater(platform::Updater::Handler updateFound)
+{
+    platform::Updater& updater = platform::Updater::sharedUpdater();
+    updater.setUpdateFoundHandler(std::move(updateFound));
+    updater.setSendsSystemProfile(true);
+    updater.setAutomaticallyChecksForUpdates(true);
+}
+
+bool LiveNeighbours::converterSupportsMetal()
+{
+    return ConvertTask::supportMetal();
+}
+
+bool LiveNeighbours::isConverting()
+{
+    return ConvertDataManager::defaultManager().isConverting();
+}
+
+void LiveNeighbours::finishedCurrentEditWithBlock(std::function<void(bool)> block)
+{
+    // No editor can be open yet, so there is no edit to end.
+    block(true);
+}
+
+void LiveNeighbours::openInEditor(const QString& path)
+{
+    qCWarning(lcCore) << "the video editor is not part of this build; not opened:" << path;
+}
+
+void LiveNeighbours::openInConverter(const QString& path)
+{
+    qCWarning(lcCore) << "the video converter is not part of this build; not added:" << path;
+}
+
+void LiveNeighbours::deliverNotification(const platform::UserNotification& notification)
+{
+    platform::UserNotificationCenter::defaultUserNotificationCenter().deliverNotification(notification);
+}
+
+void LiveNeighbours::removeDeliveredNotification(const QString& identifier)
+{
+    platform::UserNotificationCenter::defaultUserNotificationCenter().removeDeliveredNotification(identifier);
+}
+
+void LiveNeighbours::openURL(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}

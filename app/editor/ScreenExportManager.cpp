@@ -1,0 +1,7 @@
+#include "app/editor/ScreenExportManager.h"
+
+ScreenExportManager& ScreenExportManager::manager()
+{
+    static ScreenExportManager manager;
+    return manager;
+}

@@ -1,0 +1,3 @@
+#include "app/ui/BlackSepLine.h"
+
+BlackSepLine::BlackSepLine(QWidget* parent) : SepLine(parent, Qt::black) {}

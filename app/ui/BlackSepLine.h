@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/ui/SepLine.h"
+
+// A black separator line.
+class BlackSepLine : public SepLine
+{
+    Q_OBJECT
+
+public:
+    explicit BlackSepLine(QWidget* parent = nullptr);
+};

@@ -1,0 +1,15 @@
+#include "app/ui/NormalBtn.h"
+
+#include "app/core/InterfaceColors.h"
+#include "app/ui/LayerStyle.h"
+
+NormalBtn::NormalBtn(QWidget* parent) : QPushButton(parent)
+{
+    setLayer(this, Layer{QColor(Qt::transparent), 4, 0, {}});
+}
+
+void NormalBtn::setState(int state)
+{
+    m_state = state;
+    setLayerBackground(this, state == On ? app::selectButtonBackgroundColor() : QColor(Qt::transparent));
+}

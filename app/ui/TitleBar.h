@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// The title bar of the program's frameless windows: a dark strip across the
+// top with the window's title centred in it, minimise and close buttons at
+// its right end, and dragging it moves the window.
+//
+// Its title label is the window's only visible title; the window's own title
+// stays for the window list and the taskbar. Main thread only.
+class TitleBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 28;
+
+    explicit TitleBar(QWidget* window);
+
+    QLabel* titleLbl() const { return m_titleLbl; }
+    void setBackground(const QColor& color);
+    void setButtonsVisible(bool minimise, bool close);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void layoutParts();
+
+    QLabel* m_titleLbl = nullptr;
+    QToolButton* m_minimise = nullptr;
+    QToolButton* m_close = nullptr;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};

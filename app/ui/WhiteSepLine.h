@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/ui/SepLine.h"
+
+// A white separator line.
+class WhiteSepLine : public SepLine
+{
+    Q_OBJECT
+
+public:
+    explicit WhiteSepLine(QWidget* parent = nullptr);
+};

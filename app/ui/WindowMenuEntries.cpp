@@ -1,0 +1,46 @@
+#include "app/ui/WindowMenuEntries.h"
+
+#include <QWidget>
+
+WindowMenuEntries& WindowMenuEntries::shared()
+{
+    static WindowMenuEntries* entries = new WindowMenuEntries;
+    return *entries;
+}
+
+void WindowMenuEntries::addWindowsItem(QWidget* window, const QString& title)
+{
+    if (!window)
+        return;
+    for (Entry& entry : m_entries) {
+        if (entry.window == window) {
+            entry.title = title;
+            emit changed();
+            return;
+        }
+    }
+    m_entries.append({window, title});
+    // A window that goes away leaves the menu with it.
+    connect(window, &QObject::destroyed, this, [this] {
+        m_entries.removeIf([](const Entry& entry) { return entry.window.isNull(); });
+        emit changed();
+    });
+    emit changed();
+}
+
+void WindowMenuEntries::removeWindowsItem(QWidget* window)
+{
+    const auto removed = m_entries.removeIf([window](const Entry& entry) { return entry.window == window; });
+    if (removed > 0)
+        emit changed();
+}
+
+QList<WindowMenuEntries::Entry> WindowMenuEntries::entries() const
+{
+    QList<Entry> live;
+    for (const Entry& entry : m_entries) {
+        if (entry.window)
+            live.append(entry);
+    }
+    return live;
+}

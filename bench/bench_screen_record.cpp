@@ -1,0 +1,184 @@
+// Records 10 s of the 1920x1080 display at 30 fps with the recorder's default
+// quality (1080p box, compression level 0: 1920 × 1080 × 2 bits per second,
+// a key frame at least every 90 frames), then has the `ffmpeg` program record
+// the same display with the same encoder settings, and reports for each the
+// frames in the file over the frames expected and the CPU seconds used.
+// A second copy of this program paints a moving pattern on the display
+// meanwhile, so that both recorders see changing pictures and neither pays
+// for the painting. Run by hand under an X display, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_screen_record
+
+#include "app/capture/ScreenRecorder.h"
+#include "platform/media/MediaAsset.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kSeconds = 10;
+constexpr int kFps = 30;
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for `ms` milliseconds without waking in between, so the
+// waiting costs the measured process nothing.
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "bench_screen_record";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Paints full-screen colour halves with a bar that moves every frame.
+class MovingPattern : public QWidget
+{
+public:
+    MovingPattern()
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setGeometry(0, 0, 1920, 1080);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_x = (m_x + 12) % width();
+            update();
+        });
+        m_timer.start(1000 / kFps);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(0, 0, width() / 2, height(), QColor(200, 40, 40));
+        p.fillRect(width() / 2, 0, width() / 2, height(), QColor(40, 40, 200));
+        p.fillRect(m_x, 0, 120, height(), QColor(40, 200, 40));
+    }
+
+private:
+    QTimer m_timer;
+    int m_x = 0;
+};
+
+qint64 frameCount(const QString& path)
+{
+    qint64 frames = 0;
+    platform::media::MediaAsset::readVideoFrames(path, [&](const platform::media::PixelBufferPtr&, double) {
+        ++frames;
+        return true;
+    });
+    return frames;
+}
+
+void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
+{
+    application();
+    QTemporaryDir dir;
+    QProcess pattern;
+    pattern.setProcessEnvironment([] {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("VD_BENCH_PATTERN", "1");
+        return env;
+    }());
+    pattern.start(QCoreApplication::applicationFilePath(), {});
+    pattern.waitForStarted();
+    spin(1500);
+
+    for (auto _ : state) {
+        // Ours: the screen recorder as the recorder window drives it.
+        app::ScreenRecorder recorder;
+        recorder.setDefaultSavePath(dir.path());
+        recorder.setFps(kFps);
+        recorder.startSessionWithDisplayID(0, QList<app::ScreenRecorder::Device>{}, {}, false, {});
+        spin(500);
+        QString ours;
+        bool done = false;
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        recorder.startRecordScreenWithComplention([&](const QUrl& video, const QUrl&, const auto&) {
+            ours = video.toLocalFile();
+            done = true;
+        });
+        spin(kSeconds * 1000 - 1000); // the stop closes the file one second later
+        recorder.stopRecording();
+        while (!done)
+            spin(50);
+        const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        recorder.stopSession();
+
+        // The ffmpeg program with the same grab and encoder settings.
+        const auto settings = recorder.movieVideoSettings();
+        const QString theirs = dir.filePath("ffmpeg.mp4");
+        QProcess ffmpeg;
+        const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
+        ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel",
+                                "error",        "-y",
+                                "-f",           "x11grab",
+                                "-framerate",   QString::number(kFps),
+                                "-video_size",  "1920x1080",
+                                "-draw_mouse",  "1",
+                                "-i",           qEnvironmentVariable("DISPLAY"),
+                                "-t",           QString::number(kSeconds),
+                                "-c:v",         "libx264",
+                                "-preset",      settings.encoderPreset,
+                                "-b:v",         QString::number(settings.averageBitRate),
+                                "-g",           QString::number(settings.maxKeyFrameInterval),
+                                "-pix_fmt",     "yuv420p",
+                                "-sws_flags",   "fast_bilinear",
+                                theirs});
+        while (ffmpeg.state() != QProcess::NotRunning)
+            spin(50);
+        const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
+
+        const double expected = kSeconds * kFps;
+        state.counters["ours_frames_ratio"] = frameCount(ours) / expected;
+        state.counters["ours_cpu_s"] = ourCpu;
+        state.counters["ffmpeg_frames_ratio"] = frameCount(theirs) / expected;
+        state.counters["ffmpeg_cpu_s"] = theirCpu;
+        state.counters["cpu_ratio"] = theirCpu > 0 ? ourCpu / theirCpu : 0;
+    }
+    pattern.kill();
+    pattern.waitForFinished();
+}
+
+BENCHMARK(BM_ScreenRecordVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The pattern painter: the same program, started with VD_BENCH_PATTERN=1.
+struct PatternMode
+{
+    PatternMode()
+    {
+        if (qEnvironmentVariable("VD_BENCH_PATTERN") != "1")
+            return;
+        application();
+        MovingPattern window;
+        window.show();
+        QApplication::exec();
+        std::exit(0);
+    }
+} patternMode;
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "platform/audio/AudioLogging.h"
+
+Q_LOGGING_CATEGORY(lcAudio, "vd.audio")

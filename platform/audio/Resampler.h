@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/audio/FFmpegHandles.h"
+
+namespace platform::audio {
+
+// A sample converter between two formats, with the default channel layout of
+// each channel count. Mono sound going to more channels is copied into every
+// channel at its own level (FFmpeg would lower it by 3 dB), as a microphone
+// is heard in both ears. nullptr when FFmpeg refuses the formats.
+SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate, int outChannels,
+                            AVSampleFormat outFormat, int outRate);
+
+} // namespace platform::audio

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/capture/AudioRoutingDevices.h"
+#include "platform/audio/CompositeDevices.h"
+#include "platform/audio/SoundServer.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace vdtest {
+
+// Tests that use the private sound server of scripts/test (null sink
+// "vd_test_speakers" as the default output, sine source "vd_test_microphone"
+// at 440 Hz as the default input). Each case starts and ends with the
+// server as the script left it: the program's own devices removed and the
+// test devices the defaults.
+class SoundServerTest : public TempHomeTest
+{
+protected:
+    static inline const QString kSpeakers = QStringLiteral("vd_test_speakers");
+    static inline const QString kMicrophone = QStringLiteral("vd_test_microphone");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server().isConnected()) << "the test sound server is not running";
+        restoreServer();
+    }
+    void TearDown() override { restoreServer(); }
+
+    static platform::audio::SoundServer& server() { return platform::audio::SoundServer::shared(); }
+
+    static void restoreServer()
+    {
+        using namespace AudioRoutingDevices;
+        for (const QString& sink : {kStackedOutputServerName, kAggregateServerName, kVirtualDeviceUID})
+            platform::audio::CompositeDevices::destroy(sink);
+        server().setDefaultDevice(false, kSpeakers);
+        server().setDefaultDevice(true, kMicrophone);
+    }
+
+    // Modules of a kind whose argument names `sinkName` as theirs or as their target.
+    static int modulesFor(const QString& module, const QString& sinkName)
+    {
+        int count = 0;
+        for (const auto& m : server().modules()) {
+            if (m.name == module &&
+                (m.argument.contains(QStringLiteral("sink_name=") + sinkName + QLatin1Char(' ')) ||
+                 m.argument.contains(QStringLiteral("sink=") + sinkName + QLatin1Char(' '))))
+                ++count;
+        }
+        return count;
+    }
+};
+
+} // namespace vdtest

@@ -1,0 +1,339 @@
+#include "app/core/AppDelegate.h"
+
+#include "LoopbackHttpServer.h"
+#include "RecordingMenuNeighbours.h"
+#include "RecordingNeighbours.h"
+#include "app/core/GeneralSettings.h"
+#include "app/core/ImageCache.h"
+#include "app/core/SNAnalytics.h"
+#include "app/core/SysConfigRequest.h"
+#include "app/home/MainWindow.h"
+#include "app/home/ViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using platform::UserDefaults;
+
+namespace {
+
+const LaunchTimings kFast{0.05, 0.005, 62, 0.02};
+
+class AppDelegateTest : public vdtest::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        SNAnalytics::setTracker(
+            [this](const QString& event, const QVariantMap&) { neighbours->record("track " + event); });
+        recommendationObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+            AppDelegate::kUpdateRecommendationDescriptionKey, nullptr,
+            [this](const platform::Notification&) { neighbours->record("post recommendation"); });
+    }
+    void TearDown() override { SNAnalytics::setTracker({}); }
+
+    std::unique_ptr<AppDelegate> launch(LaunchTimings timings = kFast)
+    {
+        menuNeighbours = std::make_shared<RecordingMenuNeighbours>(neighbours);
+        auto delegate = std::make_unique<AppDelegate>(neighbours, menuNeighbours, timings);
+        delegate->applicationDidFinishLaunching();
+        return delegate;
+    }
+
+    // The calls of the launch itself: up to its last one, without those of
+    // the configuration request's worker, which may come in between.
+    static QStringList launchCalls(QStringList calls)
+    {
+        calls = calls.mid(0, calls.indexOf("configAudioFromPreferences") + 1);
+        calls.removeAll("setCanPopWindow YES");
+        calls.removeAll("post recommendation");
+        return calls;
+    }
+
+    std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
+    std::shared_ptr<RecordingMenuNeighbours> menuNeighbours;
+    platform::ObserverToken recommendationObserver;
+};
+
+TEST_F(AppDelegateTest, FirstLaunchRunsTheSequenceInOrder)
+{
+    ASSERT_FALSE(
+        UserDefaults::standardUserDefaults().objectForKey(AppDelegate::kSetCanPopWindowKey).isValid());
+    auto delegate = launch();
+
+    EXPECT_EQ(
+        launchCalls(neighbours->calls()),
+        QStringList({"becomeServicesProvider", "setUserNotificationHandler", "createExportPresetManager",
+                     "startTelemetry", "track NewUser", "loadHome", "hasVidlarkDriver",
+                     "setProjectDirectory " + home.filePath("Videos/Vidlark Dedudo/Dedudo"),
+                     "hasVidlarkDriver", "configAudioFromPreferences"}));
+    EXPECT_TRUE(delegate->didFinishedPlugFeature());
+    EXPECT_TRUE(UserDefaults::standardUserDefaults().boolForKey(AppDelegate::kCrashOnExceptionsKey));
+    EXPECT_TRUE(GeneralSettings::defaults().useAutoAudioSetting());
+
+    // First-run rules: usage events on, the user new, the marker stored as NO,
+    // and every funnel started.
+    const QVariant marker =
+        UserDefaults::standardUserDefaults().objectForKey(AppDelegate::kSetCanPopWindowKey);
+    ASSERT_TRUE(marker.isValid());
+    EXPECT_FALSE(marker.toBool());
+    EXPECT_TRUE(SNAnalytics::enableRecordAnalytics());
+    EXPECT_TRUE(SNAnalytics::isNewUserForCurrentVersion());
+    EXPECT_TRUE(
+        SNAnalyticsScreenRecord::defaultAnalytics().valueForKey(SNAnalytics::kStartEventKey).toBool());
+    EXPECT_TRUE(
+        SNAnalyticsCameraRecord::defaultAnalytics().valueForKey(SNAnalytics::kStartEventKey).toBool());
+    EXPECT_TRUE(SNAnalyticsiOSRecord::defaultAnalytics().valueForKey(SNAnalytics::kStartEventKey).toBool());
+    EXPECT_TRUE(SNAnalyticsAudioRecord::defaultAnalytics().valueForKey(SNAnalytics::kStartEventKey).toBool());
+    EXPECT_TRUE(SNAnalyticsEdit::defaultAnalytics().valueForKey(SNAnalyticsEdit::kStartOnEditKey).toBool());
+
+    // The home window shows, carrying the main menu, and the menu lists it.
+    ASSERT_NE(delegate->window(), nullptr);
+    EXPECT_TRUE(delegate->window()->isVisible());
+    EXPECT_EQ(delegate->window()->menuBar(), delegate->menu()->menuBar());
+    EXPECT_EQ(delegate->menu()->windowMenu->actions().last()->text(), "Vidlark Dedudo");
+
+    // Without a configuration address nothing is sent, and the background
+    // work still ends in its order once the device check has run.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return neighbours->count("startUpdater") == 1; }));
+    const QStringList calls = neighbours->calls();
+    const qsizetype allowed = calls.indexOf("setCanPopWindow YES");
+    ASSERT_GE(allowed, 0);
+    EXPECT_LT(allowed, calls.indexOf("post recommendation"));
+    EXPECT_LT(calls.indexOf("post recommendation"), calls.indexOf("startUpdater"));
+}
+
+TEST_F(AppDelegateTest, OnlyTheFirstLaunchTracksANewUser)
+{
+    launch().reset();
+    launch().reset();
+    EXPECT_EQ(neighbours->count("track NewUser"), 1);
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey(AppDelegate::kSetCanPopWindowKey));
+}
+
+TEST_F(AppDelegateTest, ReturningUsersStartNoFunnels)
+{
+    UserDefaults::standardUserDefaults().setBool(false, AppDelegate::kSetCanPopWindowKey);
+    auto delegate = launch();
+    EXPECT_EQ(neighbours->count("track NewUser"), 0);
+    EXPECT_FALSE(SNAnalytics::enableRecordAnalytics());
+    EXPECT_FALSE(
+        SNAnalyticsScreenRecord::defaultAnalytics().valueForKey(SNAnalytics::kStartEventKey).toBool());
+}
+
+TEST_F(AppDelegateTest, TheVirtualDeviceIsLookedForAtMost62Times)
+{
+    // hasVidlarkDriver calls: the first check, the routing step of the
+    // launch, then one per later check.
+    const struct
+    {
+        const char* name;
+        int presentFromCall;
+        int expectedCalls;
+        int expectedConfigs;
+    } cases[] = {
+        {"present at launch", 1, 2, 2},
+        {"installed before the 21st check", 22, 22, 1},
+        {"never installed", 0, 63, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        neighbours = std::make_shared<RecordingNeighbours>();
+        neighbours->driverPresentFromCall = c.presentFromCall;
+        auto delegate = launch();
+        vdtest::waitUntil([&] { return neighbours->count("hasVidlarkDriver") >= c.expectedCalls; });
+        vdtest::spin(100); // no further checks follow
+        EXPECT_EQ(neighbours->count("hasVidlarkDriver"), c.expectedCalls);
+        EXPECT_EQ(neighbours->count("configAudioForVidlarkDriver"), c.expectedConfigs);
+        EXPECT_EQ(neighbours->count("configAudioFromPreferences"), c.presentFromCall == 1 ? 0 : 1);
+    }
+}
+
+TEST_F(AppDelegateTest, TheUpdateClientWaitsForTheFirstDeviceCheck)
+{
+    AppDelegate delegate(neighbours, std::make_shared<RecordingMenuNeighbours>(neighbours), kFast);
+    delegate.fetchSysConfigInfo();
+    vdtest::spin(100);
+    EXPECT_EQ(neighbours->count("setCanPopWindow YES"), 1);
+    EXPECT_EQ(neighbours->count("post recommendation"), 1);
+    EXPECT_EQ(neighbours->count("startUpdater"), 0);
+
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return neighbours->count("startUpdater") >= 1; }));
+}
+
+TEST_F(AppDelegateTest, TheConfigurationRequestEndsTheBackgroundWorkWhateverItsOutcome)
+{
+    LoopbackHttpServer server(LoopbackHttpServer::answer("503 Service Unavailable", "down"));
+    UserDefaults::standardUserDefaults().setObject(server.baseURL().toString(),
+                                                   SysConfigRequest::kBaseURLKey);
+    auto delegate = launch();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return neighbours->count("startUpdater") == 1; }));
+    ASSERT_EQ(server.requestLines.size(), 1);
+    EXPECT_TRUE(server.requestLines.at(0).startsWith("GET /api/sys_configs?app_code="));
+    EXPECT_EQ(neighbours->count("setCanPopWindow YES"), 1);
+    EXPECT_EQ(neighbours->count("post recommendation"), 1);
+}
+
+TEST_F(AppDelegateTest, TheHomeWindowHidesInsteadOfClosingAndComesBackOnReopen)
+{
+    auto delegate = launch();
+    MainWindow* window = delegate->window();
+    ASSERT_TRUE(window->isVisible());
+
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    delegate->applicationShouldHandleReopen(false);
+    EXPECT_TRUE(window->isVisible());
+
+    // While a recorder runs, closing neither closes nor hides it, and a
+    // reopen with other windows visible leaves it alone.
+    delegate->viewController()->setRecodeType(ViewController::Screen);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->showMinimized();
+    delegate->applicationShouldHandleReopen(true);
+    EXPECT_TRUE(window->isMinimized());
+    // With no window visible it comes back whatever runs.
+    delegate->applicationShouldHandleReopen(false);
+    EXPECT_FALSE(window->isMinimized());
+
+    delegate->viewController()->setRecodeType(0);
+    window->hide();
+    delegate->applicationShouldHandleReopen(true);
+    EXPECT_TRUE(window->isVisible());
+
+    // A later start of the program reopens it too.
+    window->hide();
+    neighbours->handlers.reopen();
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(AppDelegateTest, ServicesOpenVideosInTheEditorAndOtherFilesInTheConverter)
+{
+    auto delegate = launch();
+    const struct
+    {
+        QString url;
+        QString userData;
+        bool converting;
+        bool metal;
+        QString expected; // the call, or empty for none
+    } cases[] = {
+        {"file:///v/Demo.MOV", "edit", false, true, "openInEditor /v/Demo.MOV"},
+        {"file:///v/a%20b.mp4", "edit", false, true, "openInEditor /v/a b.mp4"},
+        {"file:///v/song.mp3", "edit", false, true, ""},
+        {"file:///v/song.mp3", "convert", false, true, "openInConverter /v/song.mp3"},
+        {"file:///v/Demo.mov", "convert", false, true, ""},
+        {"file:///v/noextension", "convert", false, true, "openInConverter /v/noextension"},
+        {"file:///v/noextension", "edit", false, true, ""},
+        {"file:///v/Demo.mov", "share", false, true, ""},
+        // A running conversion blocks both, unless the compute path is there.
+        {"file:///v/song.mp3", "convert", true, false, ""},
+        {"file:///v/Demo.mov", "edit", true, false, ""},
+        {"file:///v/Demo.mov", "edit", true, true, "openInEditor /v/Demo.mov"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.url + " " + c.userData).toStdString());
+        neighbours->converting = c.converting;
+        neighbours->supportsMetal = c.metal;
+        const qsizetype first = neighbours->calls().size();
+        const int before = c.expected.isEmpty() ? 0 : neighbours->count(c.expected);
+        neighbours->handlers.service(c.url, c.userData);
+        if (c.expected.isEmpty())
+            vdtest::spin(100);
+        else
+            vdtest::waitUntil([&] { return neighbours->count(c.expected) > before; });
+        QStringList made = neighbours->calls().mid(first);
+        made.removeAll("finishedCurrentEditWithBlock");
+        made.removeAll("hasVidlarkDriver");
+        made.removeAll("startUpdater");
+        made.removeAll("setCanPopWindow YES");
+        made.removeAll("post recommendation");
+        EXPECT_EQ(made, c.expected.isEmpty() ? QStringList() : QStringList{c.expected});
+    }
+
+    // An edit that the user does not end opens nothing.
+    neighbours->editFinished = false;
+    neighbours->handlers.service("file:///v/Demo.mov", "edit");
+    vdtest::spin(100);
+    EXPECT_EQ(neighbours->count("openInEditor /v/Demo.mov"), 1);
+}
+
+TEST_F(AppDelegateTest, UpdateNoticesOpenOnlyWebAddresses)
+{
+    auto delegate = launch();
+    using Center = platform::UserNotificationCenter;
+    const struct
+    {
+        QVariantMap userInfo;
+        int type;
+        QString opened; // empty: nothing opened
+    } cases[] = {
+        {{{"download_link", "https://dl.example.org/v2.zip"}},
+         Center::ActionButtonClicked,
+         "https://dl.example.org/v2.zip"},
+        {{}, Center::ActionButtonClicked, AppDelegate::kDownloadAddress},
+        {{{"detail_page", "http://example.org/news"}}, Center::ContentsClicked, "http://example.org/news"},
+        {{}, Center::ContentsClicked, AppDelegate::kHomePageAddress},
+        {{{"download_link", "file:///etc/passwd"}}, Center::ActionButtonClicked, ""},
+        {{{"detail_page", "javascript:alert(1)"}}, Center::ContentsClicked, ""},
+        {{{"detail_page", "smb://share/setup.exe"}}, Center::ContentsClicked, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            c.userInfo.value("download_link", c.userInfo.value("detail_page")).toString().toStdString());
+        const qsizetype before = neighbours->calls().size();
+        neighbours->notificationHandler({"update", "New version", {}, "Download", c.userInfo}, c.type);
+        QStringList made = neighbours->calls().mid(before);
+        made.removeAll("hasVidlarkDriver");
+        QStringList expected;
+        if (!c.opened.isEmpty())
+            expected << "openURL " + c.opened;
+        expected << "removeDeliveredNotification update";
+        EXPECT_EQ(made, expected);
+    }
+}
+
+TEST_F(AppDelegateTest, AnUpdateFoundBecomesANotice)
+{
+    auto delegate = launch();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return bool(neighbours->updateFound); }));
+    platform::Updater::Result result;
+    result.updateAvailable = true;
+    result.version = "2.0.0";
+    result.downloadLink = QUrl("https://dl.example.org/v2.zip");
+    neighbours->updateFound(result);
+    ASSERT_EQ(neighbours->delivered.size(), 1);
+    const platform::UserNotification& notice = neighbours->delivered.at(0);
+    EXPECT_EQ(notice.identifier, "update");
+    EXPECT_TRUE(notice.informativeText.contains("2.0.0"));
+    EXPECT_EQ(notice.userInfo.value("download_link").toString(), "https://dl.example.org/v2.zip");
+    EXPECT_FALSE(notice.userInfo.contains("detail_page"));
+}
+
+TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)
+{
+    auto delegate = launch();
+    QImage thumbnail(8, 8, QImage::Format_RGB32);
+    thumbnail.fill(Qt::red);
+    ASSERT_TRUE(ImageCache::writeImage(thumbnail, "Thumbs/clip/0.jpg"));
+    ASSERT_TRUE(ImageCache::writeImage(thumbnail, "Remote/kept.jpg"));
+    ASSERT_TRUE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Thumbs/clip/0.jpg")));
+
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(neighbours->count("resetAudioConfig"), 1);
+    EXPECT_FALSE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Thumbs")));
+    EXPECT_TRUE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Remote/kept.jpg")));
+    delegate.reset();
+    EXPECT_EQ(neighbours->count("resetAudioConfig"), 2);
+}
+
+} // namespace

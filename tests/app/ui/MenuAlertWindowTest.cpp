@@ -1,0 +1,115 @@
+#include "app/ui/MenuAlertWindow.h"
+
+#include "UiTestSupport.h"
+#include "app/ui/HexColors.h"
+#include "app/ui/ViewGeometry.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MenuAlertWindowRules, HangsCentredUnderTheStatusItem)
+{
+    EXPECT_EQ(MenuAlertWindow::frameForAnchor(QRectF(), {280, 50}), QRectF(-140, -50, 280, 50));
+    EXPECT_EQ(MenuAlertWindow::frameForAnchor(QRectF(1500, 1056, 24, 24), {200, 50}),
+              QRectF(1412, 1006, 200, 50));
+    EXPECT_EQ(MenuAlertWindow::sizeForText({0, 0}, {80, 30}), QSizeF(84, 34));
+    EXPECT_EQ(MenuAlertWindow::sizeForText({190, 17}, {80, 30}), QSizeF(274, 51));
+}
+
+class MenuAlertWindowTest : public vdtest::TempHomeTest
+{
+protected:
+    void TearDown() override
+    {
+        if (MenuAlertWindow* tip = MenuAlertWindow::window())
+            tip->hidden();
+        vdtest::spin(10);
+    }
+    static bool flag() { return platform::UserDefaults::standardUserDefaults().boolForKey("ShowMenuAlert"); }
+};
+
+TEST_F(MenuAlertWindowTest, ShownOnceThenTheHandlerRunsAtOnce)
+{
+    int handled = 0;
+    QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
+    EXPECT_EQ(tip->alertString(), QStringLiteral("Click here to stop recording"));
+    tip->setHander([&] { ++handled; });
+    tip->showForMenu(nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_TRUE(flag());
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(MenuAlertWindow::window(), tip.data());
+    // Without a status item the tip hangs from the screen's origin.
+    EXPECT_NEAR(windowFrame(tip).x(), -tip->width() / 2.0, 0.5);
+    EXPECT_EQ(windowFrame(tip).y(), -tip->height());
+
+    const QImage image = tip->grab().toImage();
+    EXPECT_TRUE(vdtest::sameColor(image.pixelColor(4, tip->height() / 2 + 3), HexColors::accentColor()));
+    const QRect button(tip->closeBtn()->mapTo(tip, QPoint(0, 0)), tip->closeBtn()->size());
+    EXPECT_TRUE(vdtest::sameColor(image.pixelColor(button.left() + 2, button.center().y()), Qt::white));
+
+    vdtest::click(tip->closeBtn());
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(vdtest::waitDeleted(tip, 1000));
+
+    QPointer<MenuAlertWindow> again = MenuAlertWindow::window();
+    again->setHander([&] { ++handled; });
+    again->showForMenu(nullptr);
+    EXPECT_EQ(handled, 2);
+    EXPECT_TRUE(vdtest::waitDeleted(again, 1000));
+}
+
+TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
+{
+    int firstHandled = 0, secondHandled = 0;
+    QPointer<MenuAlertWindow> first = MenuAlertWindow::window();
+    first->setHander([&] { ++firstHandled; });
+    first->showForMenu(nullptr);
+    ASSERT_TRUE(first->isDismissalPending());
+    first->hidden();
+    EXPECT_EQ(firstHandled, 0);
+    EXPECT_TRUE(vdtest::waitDeleted(first, 1000));
+
+    vdtest::spin(1500);
+    platform::UserDefaults::standardUserDefaults().setBool(false, "ShowMenuAlert");
+    QPointer<MenuAlertWindow> second = MenuAlertWindow::window();
+    second->setHander([&] { ++secondHandled; });
+    second->showForMenu(nullptr);
+    // The first tip's 3 seconds run out now; the second tip stays.
+    vdtest::spin(1800);
+    EXPECT_TRUE(second && second->isVisible());
+    EXPECT_EQ(secondHandled, 0);
+    // Its own 3 seconds close it and run its handler.
+    EXPECT_TRUE(vdtest::waitDeleted(second, 2500));
+    EXPECT_EQ(secondHandled, 1);
+    EXPECT_EQ(firstHandled, 0);
+}
+
+TEST_F(MenuAlertWindowTest, HiddenWithoutASharedTipLeavesNone)
+{
+    QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
+    tip->hidden();
+    EXPECT_TRUE(vdtest::waitDeleted(tip, 1000));
+    EXPECT_FALSE(flag());
+}
+
+TEST_F(MenuAlertWindowTest, MessageResizesTheTipAroundItsCentre)
+{
+    MenuAlertWindow* tip = MenuAlertWindow::window();
+    const QRectF before = windowFrame(tip);
+    const QSizeF chrome(tip->width() - tip->alertLbl()->width(), tip->height() - tip->alertLbl()->height());
+    tip->setAlertString(QString());
+    EXPECT_EQ(QSizeF(tip->size()), chrome + QSizeF(4, 4));
+    EXPECT_NEAR(windowFrame(tip).center().x(), before.center().x(), 1);
+    EXPECT_NEAR(windowFrame(tip).center().y(), before.center().y(), 1);
+}
+
+} // namespace

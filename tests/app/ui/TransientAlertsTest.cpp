@@ -1,0 +1,156 @@
+#include "app/ui/PromptAlertWindow.h"
+#include "app/ui/VLAlertView.h"
+#include "app/ui/WindowStyle.h"
+#include "app/ui/ZTAlertWindow.h"
+
+#include "UiTestSupport.h"
+#include "app/ui/ChildWindows.h"
+#include "app/ui/HexColors.h"
+#include "app/ui/ViewGeometry.h"
+#include "app/ui/WindowPresentation.h"
+#include "support/QtApp.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class ParentWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        parent.resize(800, 600);
+        parent.move(100, 100);
+        ASSERT_TRUE(vdtest::showPassive(&parent));
+    }
+    QWidget parent;
+};
+
+using PromptAlertWindowTest = ParentWindowTest;
+
+TEST_F(PromptAlertWindowTest, SheetHangsFromTheParentsTopAndReportsEachButton)
+{
+    struct Case
+    {
+        const char* button;
+        int code;
+    };
+    for (const Case c : {Case{"ok", PromptAlertWindow::kOKReturnCode},
+                         Case{"no prompt", PromptAlertWindow::kNoPromptReturnCode}}) {
+        SCOPED_TRACE(c.button);
+        auto panel = PromptAlertWindow::window();
+        QList<int> codes;
+        panel->beginSheetModalForWindow(&parent, [&](int code) { codes.append(code); });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+        const QRectF host = windowFrame(&parent);
+        EXPECT_EQ(windowFrame(panel.get()),
+                  QRectF(host.center().x() - 210, host.y() + host.height() - 150, 420, 150));
+        EXPECT_EQ(ChildWindows::parentWindow(panel.get()), &parent);
+        // While the sheet is up the parent can neither close, minimise nor resize.
+        EXPECT_EQ(styleMask(&parent), (StyleMask{false, false, false}));
+
+        vdtest::click(std::string_view(c.button) == "ok" ? panel->cancelBtn() : panel->noPromptBtn());
+        EXPECT_EQ(codes, QList<int>{c.code});
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(ChildWindows::parentWindow(panel.get()), nullptr);
+        EXPECT_EQ(styleMask(&parent), (StyleMask{true, true, true}));
+    }
+}
+
+TEST_F(PromptAlertWindowTest, EndingTheSheetGivesTheParentNoAbilityItLacked)
+{
+    setStyleMask(&parent, StyleMask{true, false, false});
+    const QSize fixed = parent.size();
+    auto panel = PromptAlertWindow::window();
+    panel->beginSheetModalForWindow(&parent, {});
+    panel->cancelAction();
+    EXPECT_EQ(styleMask(&parent), (StyleMask{true, false, false}));
+    EXPECT_EQ(parent.minimumSize(), fixed);
+    EXPECT_EQ(parent.maximumSize(), fixed);
+    // Made resizable again, it gets its own free limits back.
+    setStyleMask(&parent, StyleMask{});
+    EXPECT_EQ(parent.minimumSize(), QSize(0, 0));
+    EXPECT_EQ(styleMask(&parent), StyleMask{});
+}
+
+TEST_F(PromptAlertWindowTest, DrawsButtonsRightAlignedOnItsPanel)
+{
+    auto panel = PromptAlertWindow::window();
+    EXPECT_EQ(panel->cancelBtn()->geometry().right() + 1, panel->width() - 18);
+    EXPECT_EQ(panel->noPromptBtn()->geometry().right() + 1, panel->cancelBtn()->x() - 5);
+    EXPECT_TRUE(panel->alertLbl()->text().contains(QStringLiteral("Recently Edited Files")));
+    // The menu names are left without the message's own colour.
+    const AttributedString& message = panel->attributedMessageText();
+    const qsizetype at = message.string().indexOf(QStringLiteral("Recently"));
+    EXPECT_TRUE(message.attributesAt(0).foregroundColor.has_value());
+    EXPECT_FALSE(message.attributesAt(at).foregroundColor.has_value());
+
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    const QImage image = panel->grab().toImage();
+    EXPECT_TRUE(vdtest::sameColor(image.pixelColor(panel->width() / 2, panel->height() - 6),
+                                  HexColors::hex("#36353D")));
+    const QRect ok = panel->cancelBtn()->geometry();
+    EXPECT_TRUE(
+        vdtest::sameColor(image.pixelColor(ok.left() + 3, ok.center().y()), HexColors::accentColor()));
+}
+
+using ZTAlertWindowTest = ParentWindowTest;
+
+TEST(ZTAlertWindowRules, SizeFollowsTheText)
+{
+    EXPECT_EQ(ZTAlertWindow::sizeForTextSize(QSizeF(300, 17)), QSizeF(374, 49));
+}
+
+TEST_F(ZTAlertWindowTest, ShowsCentredOverItsParentThenGoesAway)
+{
+    QPointer<ZTAlertWindow> alert = ZTAlertWindow::showAlert(QStringLiteral("Saved"), &parent);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert.data()));
+    EXPECT_EQ(alert->alertString(), QStringLiteral("Saved"));
+    // The window manager places the window after it maps; give it a moment.
+    const QRectF host = windowFrame(&parent);
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] {
+            const QPointF offset = windowFrame(alert).center() - host.center();
+            return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+        },
+        1000))
+        << "alert centre " << windowFrame(alert).center().x() << "," << windowFrame(alert).center().y();
+    EXPECT_EQ(ChildWindows::parentWindow(alert), &parent);
+    const QImage image = alert->grab().toImage();
+    EXPECT_LT(image.pixelColor(alert->width() / 2, 4).lightness(), 40);
+
+    EXPECT_TRUE(vdtest::waitUntil([&] { return alert && !alert->isVisible(); }, 2600));
+    EXPECT_TRUE(vdtest::waitDeleted(alert, 1500));
+    EXPECT_TRUE(ChildWindows::childWindows(&parent).isEmpty());
+}
+
+TEST(VLAlertViewRules, FrameIsCentredAtLeast200WideAnd60High)
+{
+    EXPECT_EQ(VLAlertView::frameInHost(QSizeF(600, 400), 120), QRectF(200, 170, 200, 60));
+    EXPECT_EQ(VLAlertView::frameInHost(QSizeF(600, 400), 260), QRectF(165, 170, 270, 60));
+}
+
+TEST_F(ZTAlertWindowTest, StripShowsInTheWindowAndRemovesItself)
+{
+    QWidget* inner = new QWidget(&parent);
+    inner->setGeometry(10, 10, 50, 50);
+    QPointer<VLAlertView> view = VLAlertView::alertView();
+    view->showFromView(inner, QStringLiteral("Rename failed. Please do not include special characters."));
+    EXPECT_EQ(view->parentWidget(), &parent);
+    EXPECT_EQ(view->height(), 60);
+    EXPECT_GE(view->width(), 200);
+    EXPECT_NEAR(view->geometry().center().x(), parent.rect().center().x(), 1);
+    const QImage image = parent.grab().toImage();
+    const QPoint corner = view->geometry().topLeft() + QPoint(view->width() / 2, 3);
+    EXPECT_LT(image.pixelColor(corner).lightness(), 60);
+    EXPECT_TRUE(vdtest::waitDeleted(view, 4500));
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/SoundServer.h"
+
+#include "ToneAnalysis.h"
+#include "support/QtApp.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+using namespace platform::audio;
+
+namespace {
+
+// Collects what a record stream delivers.
+struct Recording
+{
+    std::mutex mutex;
+    std::vector<float> samples;
+
+    RecordStream::DataCallback callback()
+    {
+        return [this](const void* data, size_t bytes) {
+            std::lock_guard lock(mutex);
+            const auto* f = static_cast<const float*>(data);
+            samples.insert(samples.end(), f, f + bytes / sizeof(float));
+        };
+    }
+    std::vector<float> copy()
+    {
+        std::lock_guard lock(mutex);
+        return samples;
+    }
+    size_t size()
+    {
+        std::lock_guard lock(mutex);
+        return samples.size();
+    }
+};
+
+class AudioStreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SoundServer::shared().isConnected()) << "the test sound server is not running";
+    }
+};
+
+} // namespace
+
+TEST_F(AudioStreamTest, RecordsTheTestToneFromASource)
+{
+    Recording recording;
+    RecordStream stream(QStringLiteral("vd_test_microphone"), {SampleFormat::Float32, 44100, 1},
+                        recording.callback());
+    platform::Error error;
+    ASSERT_TRUE(stream.start(&error)) << error.message().toStdString();
+    EXPECT_TRUE(stream.isRunning());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recording.size() >= 44100 / 2; }, 3000));
+    stream.stop();
+    EXPECT_FALSE(stream.isRunning());
+    const size_t atStop = recording.size();
+    vdtest::spin(100);
+    EXPECT_EQ(recording.size(), atStop) << "no data after stop";
+
+    const auto samples = recording.copy();
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(samples, 1, 44100), 440.0, 5.0);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(samples, 1), 0.05);
+}
+
+TEST_F(AudioStreamTest, PlaysIntoASinkWhoseMonitorRecordsIt)
+{
+    SoundServer& server = SoundServer::shared();
+    const QString sink = QStringLiteral("vd_scratch_playback");
+    const uint32_t module = server.loadModule(QStringLiteral("module-null-sink"),
+                                              QStringLiteral("sink_name=%1 rate=44100").arg(sink));
+    ASSERT_NE(module, kInvalidIndex);
+
+    Recording recording;
+    RecordStream record(sink + QStringLiteral(".monitor"), {SampleFormat::Float32, 44100, 2},
+                        recording.callback());
+    ASSERT_TRUE(record.start());
+
+    // A 1 kHz tone at 16 bits, pulled in whatever pieces the server asks for.
+    std::atomic<long> frame{0};
+    PlaybackStream playback(sink, {SampleFormat::Int16, 44100, 2}, [&](void* data, size_t bytes) {
+        auto* out = static_cast<int16_t*>(data);
+        for (size_t i = 0; i < bytes / 4; ++i) {
+            const auto v = int16_t(16000 * std::sin(2 * M_PI * 1000.0 * double(frame++) / 44100));
+            out[2 * i] = out[2 * i + 1] = v;
+        }
+    });
+    ASSERT_TRUE(playback.start());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return frame > 44100 / 2 && recording.size() > 44100; }, 4000));
+    playback.stop();
+    record.stop();
+
+    // The monitor hears silence until the first played sound arrives.
+    const std::vector<float> samples = vdtest::ToneAnalysis::longestSoundingRun(recording.copy(), 2);
+    ASSERT_GT(samples.size(), 2u * 4410) << "at least 0.1 s of sound";
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(samples, 2, 44100), 1000.0, 10.0);
+    EXPECT_NEAR(vdtest::ToneAnalysis::rms(samples, 2, 1), 16000.0 / 32768 / std::sqrt(2.0), 0.05);
+    server.unloadModule(module);
+}
+
+TEST_F(AudioStreamTest, ReportsAMissingDeviceAndADeviceThatGoesAway)
+{
+    RecordStream missing(QStringLiteral("vd_no_such_source"), {}, nullptr);
+    platform::Error error;
+    EXPECT_FALSE(missing.start(&error));
+    EXPECT_EQ(error.domain, AudioStream::kErrorDomain);
+    EXPECT_FALSE(missing.isRunning());
+
+    SoundServer& server = SoundServer::shared();
+    const uint32_t module = server.loadModule(QStringLiteral("module-null-sink"),
+                                              QStringLiteral("sink_name=vd_scratch_vanishing"));
+    ASSERT_NE(module, kInvalidIndex);
+    std::atomic<bool> failed{false};
+    RecordStream stream(QStringLiteral("vd_scratch_vanishing.monitor"), {}, [](const void*, size_t) {});
+    stream.setFailureHandler([&] { failed = true; });
+    ASSERT_TRUE(stream.start());
+    server.unloadModule(module);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return failed.load(); }, 3000));
+    EXPECT_FALSE(stream.isRunning());
+}
