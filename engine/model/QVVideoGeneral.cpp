@@ -5,6 +5,7 @@
 #include "engine/model/ModelLog.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QSurfaceFormat>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 extern "C" {
@@ -133,6 +135,87 @@ bool QVVideoGeneral::isCanRunGPUImage()
 QVVideoGeneral::PreviewViewKind QVVideoGeneral::gpuImageViewKind()
 {
     return isSupportMetal() ? PreviewViewKind::Metal : PreviewViewKind::OpenGL;
+}
+
+namespace {
+
+using StillImageFilterFactories =
+    std::map<QVVideoGeneral::PreviewViewKind, QVVideoGeneral::StillImageFilterFactory>;
+
+platform::Guarded<StillImageFilterFactories>& stillImageFilterFactories()
+{
+    static platform::Guarded<StillImageFilterFactories> factories;
+    return factories;
+}
+
+// A new filter of the chosen path, or null when that path has none.
+std::shared_ptr<QVVideoGeneral::StillImageFilter> makeStillImageFilter()
+{
+    const auto path = QVVideoGeneral::gpuImageViewKind();
+    QVVideoGeneral::StillImageFilterFactory factory =
+        stillImageFilterFactories().with([path](const StillImageFilterFactories& all) {
+            const auto found = all.find(path);
+            return found == all.end() ? QVVideoGeneral::StillImageFilterFactory() : found->second;
+        });
+    if (!factory) {
+        qCWarning(lcModel) << "no still-image filters installed for the"
+                           << (path == QVVideoGeneral::PreviewViewKind::Metal ? "compute" : "OpenGL")
+                           << "path";
+        return nullptr;
+    }
+    return std::shared_ptr<QVVideoGeneral::StillImageFilter>(factory());
+}
+
+// The filter lives until its completion has run, and is then released on
+// the main queue, never inside its own call. The caller's handler is
+// optional.
+QVVideoGeneral::StillImageFilter::Completion
+keepingFilterAlive(std::shared_ptr<QVVideoGeneral::StillImageFilter> filter,
+                   QVVideoGeneral::StillImageFilter::Completion handler)
+{
+    return [filter = std::move(filter), handler = std::move(handler)](const QImage& image) mutable {
+        if (handler)
+            handler(image);
+        handler = nullptr;
+        if (filter)
+            platform::Dispatch::main()->async([done = std::move(filter)] {});
+    };
+}
+
+} // namespace
+
+void QVVideoGeneral::setStillImageFilterFactory(PreviewViewKind path, StillImageFilterFactory factory)
+{
+    stillImageFilterFactories().with([&](StillImageFilterFactories& all) {
+        if (factory)
+            all[path] = std::move(factory);
+        else
+            all.erase(path);
+    });
+}
+
+void QVVideoGeneral::filterImage(const QImage& image, int filterType, StillImageFilter::Completion handler)
+{
+    if (!isCanRunGPUImage())
+        return;
+    if (const auto filter = makeStillImageFilter())
+        filter->filterImage(image, filterType, keepingFilterAlive(filter, std::move(handler)));
+}
+
+void QVVideoGeneral::filterGpuMasicImage(const QImage& image, int filterType, int mosaicType,
+                                         StillImageFilter::Completion handler)
+{
+    if (const auto filter = makeStillImageFilter())
+        filter->filterMosaicImage(image, filterType, mosaicType,
+                                  keepingFilterAlive(filter, std::move(handler)));
+}
+
+void QVVideoGeneral::filterGpuLookUpFilterImage(const QImage& image, int filterType, const QString& filePath,
+                                                StillImageFilter::Completion handler)
+{
+    if (const auto filter = makeStillImageFilter())
+        filter->filterLookUpImage(image, filterType, filePath,
+                                  keepingFilterAlive(filter, std::move(handler)));
 }
 
 void QVVideoGeneral::mainTheadHandler(std::function<void()> block)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -69,6 +70,40 @@ public:
     // Which preview view the chosen path draws into.
     enum class PreviewViewKind { Metal, OpenGL };
     static PreviewViewKind gpuImageViewKind();
+
+    // --- One-shot still-image filters ---
+
+    // The render pipeline's still-image filters. Each path (compute and plain
+    // OpenGL) installs a factory when the pipeline starts; every filter call
+    // makes a new filter and keeps it until its completion has run. A filter
+    // of the plain OpenGL path completes before it returns.
+    class StillImageFilter
+    {
+    public:
+        using Completion = std::function<void(const QImage&)>;
+        virtual ~StillImageFilter() = default;
+        virtual void filterImage(const QImage& image, int filterType, Completion completion) = 0;
+        virtual void filterMosaicImage(const QImage& image, int filterType, int mosaicType,
+                                       Completion completion) = 0;
+        virtual void filterLookUpImage(const QImage& image, int filterType, const QString& lookUpPath,
+                                       Completion completion) = 0;
+    };
+    using StillImageFilterFactory = std::function<std::unique_ptr<StillImageFilter>()>;
+    // Installs (or with an empty factory removes) the filters of one path.
+    // Thread-safe.
+    static void setStillImageFilterFactory(PreviewViewKind path, StillImageFilterFactory factory);
+
+    // Filter `image` through the filters of the chosen path and hand the
+    // result to `handler` (when given). On the plain OpenGL path
+    // filterImage does nothing while an export runs (isCanRunGPUImage), and
+    // nothing happens either while the path has no filters installed; the
+    // handler is then not called. Callable from any thread; the handler runs
+    // wherever the filter completes.
+    static void filterImage(const QImage& image, int filterType, StillImageFilter::Completion handler);
+    static void filterGpuMasicImage(const QImage& image, int filterType, int mosaicType,
+                                    StillImageFilter::Completion handler);
+    static void filterGpuLookUpFilterImage(const QImage& image, int filterType, const QString& filePath,
+                                           StillImageFilter::Completion handler);
 
     // --- Main thread ---
 

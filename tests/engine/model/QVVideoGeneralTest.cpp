@@ -58,6 +58,100 @@ TEST(QVVideoGeneral, ComputeContextProbe)
     EXPECT_EQ(QVVideoGeneral::metalDeviceExists(), QVVideoGeneral::metalDeviceExists());
 }
 
+namespace {
+
+// A filter that records its calls and answers with an image of its path's
+// colour, at once, as the plain OpenGL path does.
+struct RecordingFilter : QVVideoGeneral::StillImageFilter
+{
+    RecordingFilter(QColor colour, QStringList* calls) : colour(colour), calls(calls) {}
+    void filterImage(const QImage& image, int type, Completion done) override
+    {
+        answer(image, QStringLiteral("filter %1").arg(type), done);
+    }
+    void filterMosaicImage(const QImage& image, int type, int mosaic, Completion done) override
+    {
+        answer(image, QStringLiteral("mosaic %1 %2").arg(type).arg(mosaic), done);
+    }
+    void filterLookUpImage(const QImage& image, int type, const QString& path, Completion done) override
+    {
+        answer(image, QStringLiteral("lookup %1 %2").arg(type).arg(path), done);
+    }
+    void answer(const QImage& image, const QString& call, const Completion& done)
+    {
+        calls->append(call);
+        QImage result(image.size(), QImage::Format_ARGB32);
+        result.fill(colour);
+        done(result);
+    }
+    QColor colour;
+    QStringList* calls;
+};
+
+class StillImageFilters : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const auto& [path, colour] :
+             {std::pair{Path::OpenGL, QColor(Qt::green)}, {Path::Metal, QColor(Qt::red)}})
+            QVVideoGeneral::setStillImageFilterFactory(
+                path, [this, colour = colour] { return std::make_unique<RecordingFilter>(colour, &calls); });
+        image.fill(Qt::white);
+    }
+    void TearDown() override
+    {
+        QVVideoGeneral::setStillImageFilterFactory(Path::OpenGL, {});
+        QVVideoGeneral::setStillImageFilterFactory(Path::Metal, {});
+        QVVideoGeneral::defaultGeneral().setIsUseOpenGL(false);
+        QVVideoGeneral::defaultGeneral().setIsGPUProcessing(false);
+    }
+    using Path = QVVideoGeneral::PreviewViewKind;
+    QStringList calls;
+    QImage image{8, 8, QImage::Format_ARGB32};
+    QColor delivered;
+    QVVideoGeneral::StillImageFilter::Completion keep = [this](const QImage& result) {
+        delivered = result.pixelColor(0, 0);
+    };
+};
+
+} // namespace
+
+TEST_F(StillImageFilters, OpenGLPathFiltersAtOnceExceptDuringAnExport)
+{
+    QVVideoGeneral::defaultGeneral().setIsUseOpenGL(true);
+    QVVideoGeneral::filterImage(image, 3, keep);
+    EXPECT_EQ(delivered, QColor(Qt::green));
+    QVVideoGeneral::filterGpuMasicImage(image, 28, 2, keep);
+    QVVideoGeneral::filterGpuLookUpFilterImage(image, 12, "/tmp/lookup.png", {});
+    EXPECT_EQ(calls, QStringList({"filter 3", "mosaic 28 2", "lookup 12 /tmp/lookup.png"}));
+
+    // While an export holds the OpenGL pipeline, only the plain filter call
+    // stands back, and its handler is not called.
+    calls.clear();
+    delivered = QColor();
+    QVVideoGeneral::defaultGeneral().setIsGPUProcessing(true);
+    QVVideoGeneral::filterImage(image, 3, keep);
+    EXPECT_FALSE(delivered.isValid());
+    QVVideoGeneral::filterGpuMasicImage(image, 28, 2, keep);
+    EXPECT_EQ(calls, QStringList({"mosaic 28 2"}));
+}
+
+TEST_F(StillImageFilters, ComputePathIsUsedWhenChosenAndNothingRunsWithoutFilters)
+{
+    if (QVVideoGeneral::isSupportMetal()) {
+        QVVideoGeneral::defaultGeneral().setIsGPUProcessing(true); // does not hold the compute path back
+        QVVideoGeneral::filterImage(image, 5, keep);
+        EXPECT_EQ(delivered, QColor(Qt::red));
+    }
+    QVVideoGeneral::defaultGeneral().setIsGPUProcessing(false);
+    QVVideoGeneral::defaultGeneral().setIsUseOpenGL(true);
+    QVVideoGeneral::setStillImageFilterFactory(Path::OpenGL, {});
+    delivered = QColor();
+    QVVideoGeneral::filterImage(image, 5, keep);
+    EXPECT_FALSE(delivered.isValid());
+}
+
 TEST(QVVideoGeneral, MainThreadHelpers)
 {
     int ran = 0;
