@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -26,15 +25,19 @@ struct Conversion
     QString gifPath;
     unsigned count = 0;
     unsigned fps = 0;
-    std::mutex mutex; // orders the frames as they are appended
+    std::mutex mutex; // orders the frames as they are appended; guards both below
     unsigned frameIndex = 0;
-    std::atomic<bool> finished{false};
+    bool finished = false; // the writer has been asked to save
 
-    // Saves once, however many handlers ask.
+    // Saves once, however many handlers ask; no frame is appended afterwards.
     void save(const std::shared_ptr<Conversion>& self)
     {
-        if (finished.exchange(true))
-            return;
+        {
+            std::lock_guard lock(mutex);
+            if (finished)
+                return;
+            finished = true;
+        }
         neighbours->saveWithComplention([self](bool saved) {
             Dispatch::async([self, saved] {
                 if (saved)
@@ -48,11 +51,11 @@ struct Conversion
 
     void frame(const std::shared_ptr<Conversion>& self, const QImage& image)
     {
-        if (finished)
-            return;
         bool complete = false;
         {
             std::lock_guard lock(mutex);
+            if (finished)
+                return;
             if (!image.isNull() && frameIndex < count) {
                 neighbours->addImageToGif(image, 1.0 / double(fps));
                 const float progress = float(frameIndex) / float(std::max(count, 1u));

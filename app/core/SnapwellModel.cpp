@@ -1,6 +1,8 @@
 #include "app/core/SnapwellModel.h"
 
+#include "app/converter/VideoParamsManager.h"
 #include "app/core/Logging.h"
+#include "app/core/MovieHeader.h"
 #include "app/core/StoredValues.h"
 #include "engine/model/QVConvertManager.h"
 #include "platform/foundation/Localized.h"
@@ -233,7 +235,12 @@ qint64 SnapwellModel::returnVideoDurationWithPath(const QString& path)
         qCWarning(lcCore) << "filePath:nil";
         return 0;
     }
-    // A file that cannot be read, or whose duration is unknown, lasts 0 s.
+    // MP4 and QuickTime files: the header's own values, so that a time scale
+    // of 0 (an unreadable duration) gives 0 s.
+    if (const std::optional<MovieHeader> header = MovieHeader::read(path))
+        return header->wholeSeconds();
+    // Other containers; a file that cannot be read, or whose duration is
+    // unknown, lasts 0 s.
     const auto asset = platform::media::MediaAsset::open(path);
     const double seconds = asset ? asset->duration() : 0;
     return std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
@@ -253,6 +260,20 @@ QString SnapwellModel::returnValidFilePath(const QString& path)
         const QString candidate = QStringLiteral("%1 %2.%3").arg(name).arg(n).arg(extension);
         if (!entries.contains(candidate))
             return folder.filePath(candidate);
+    }
+}
+
+QString SnapwellModel::validParamsTitleWithFileType(const QString& fileType)
+{
+    QStringList taken;
+    for (const std::shared_ptr<VideoParams>& params : VideoParamsManager::defaultManager().allVideoParams()) {
+        if (params && params->fileType() == fileType)
+            taken << params->title();
+    }
+    for (int n = 1;; ++n) {
+        const QString title = QStringLiteral("%1-%2 %3").arg(fileType, QStringLiteral("custom")).arg(n);
+        if (!taken.contains(title))
+            return title;
     }
 }
 

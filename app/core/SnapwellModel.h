@@ -160,6 +160,9 @@ public:
     // `path` when nothing exists there, else "name N.ext" in the same folder
     // with the first N from 1 that no entry of the folder uses.
     static QString returnValidFilePath(const QString& path);
+    // A title for a new custom preset of the container `fileType` that no
+    // saved preset of that type has: "MP4-custom 1", else 2, 3 and so on.
+    static QString validParamsTitleWithFileType(const QString& fileType);
 
     // Appends every file below `path` to filesArr (folders are descended into;
     // links to folders are not followed). The folder's own listing error, if

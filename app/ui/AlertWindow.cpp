@@ -2,6 +2,7 @@
 
 #include "ui_AlertWindow.h"
 
+#include "app/ui/CalloutWindowSetUp.h"
 #include "app/ui/ChildWindows.h"
 #include "app/ui/ControlFitting.h"
 #include "app/ui/ControlText.h"
@@ -44,17 +45,12 @@ AlertWindow* AlertWindow::currentAlert()
 AlertWindow::AlertWindow() : ui(std::make_unique<Ui::AlertWindow>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setUpCalloutWindow(this, ui->contentCV, ui->markIV);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowLevel(this, kMainMenuWindowLevel);
     m_autoHideTimer.setSingleShot(true);
     connect(&m_autoHideTimer, &QTimer::timeout, this, &AlertWindow::hidden);
 
-    setLayer(ui->contentCV, Layer{HexColors::accentColor(), 4, 0, {}});
-    ui->markIV->setPixmap(
-        UiImages::pixmap(QStringLiteral("callout_arrow_up"), ui->markIV->size(), devicePixelRatio()));
     ui->titleLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue Bold"), 14));
     ui->alertLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 13));
     setTextColor(ui->titleLbl, Qt::white);

@@ -11,59 +11,38 @@ namespace {
 
 enum class EditAction { Cut, Copy, Paste, SelectAll };
 
+// Performs the action on an editor of any of Qt's text editing classes,
+// which share these four slots.
+template <typename Editor> bool perform(Editor* editor, EditAction action)
+{
+    switch (action) {
+    case EditAction::Cut:
+        editor->cut();
+        break;
+    case EditAction::Copy:
+        editor->copy();
+        break;
+    case EditAction::Paste:
+        editor->paste();
+        break;
+    case EditAction::SelectAll:
+        editor->selectAll();
+        break;
+    }
+    return true;
+}
+
 // Sends the action to the editor with the keyboard focus, when it is one
 // that can do it.
 bool sendToFocusedEditor(EditAction action)
 {
     QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        switch (action) {
-        case EditAction::Cut:
-            line->cut();
-            return true;
-        case EditAction::Copy:
-            line->copy();
-            return true;
-        case EditAction::Paste:
-            line->paste();
-            return true;
-        case EditAction::SelectAll:
-            line->selectAll();
-            return true;
-        }
-    }
-    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-        switch (action) {
-        case EditAction::Cut:
-            text->cut();
-            return true;
-        case EditAction::Copy:
-            text->copy();
-            return true;
-        case EditAction::Paste:
-            text->paste();
-            return true;
-        case EditAction::SelectAll:
-            text->selectAll();
-            return true;
-        }
-    }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        switch (action) {
-        case EditAction::Cut:
-            plain->cut();
-            return true;
-        case EditAction::Copy:
-            plain->copy();
-            return true;
-        case EditAction::Paste:
-            plain->paste();
-            return true;
-        case EditAction::SelectAll:
-            plain->selectAll();
-            return true;
-        }
-    }
+    if (auto* line = qobject_cast<QLineEdit*>(focus))
+        return perform(line, action);
+    if (auto* text = qobject_cast<QTextEdit*>(focus))
+        return perform(text, action);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
+        return perform(plain, action);
     return false;
 }
 

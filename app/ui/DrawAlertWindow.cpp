@@ -2,11 +2,11 @@
 
 #include "ui_DrawAlertWindow.h"
 
+#include "app/ui/CalloutWindowSetUp.h"
 #include "app/ui/ChildWindows.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/UiFonts.h"
-#include "app/ui/UiImages.h"
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowPresentation.h"
 #include "platform/foundation/UserDefaults.h"
@@ -40,18 +40,13 @@ DrawAlertWindow* DrawAlertWindow::currentTip()
 DrawAlertWindow::DrawAlertWindow() : ui(std::make_unique<Ui::DrawAlertWindow>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setUpCalloutWindow(this, ui->colorBGView, ui->arrowIV);
     setAttribute(Qt::WA_DeleteOnClose);
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, &DrawAlertWindow::hidden);
 
-    setLayer(ui->colorBGView, Layer{HexColors::accentColor(), 4, 0, {}});
     setLayer(ui->knowBGView, Layer{QColor(Qt::white), 2, 0, {}});
     setLayer(ui->confirmBtn, Layer{});
-    ui->arrowIV->setPixmap(
-        UiImages::pixmap(QStringLiteral("callout_arrow_up"), ui->arrowIV->size(), devicePixelRatio()));
     ui->titleLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue Bold"), 14));
     ui->messageLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 13));
     ui->confirmBtn->setFont(UiFonts::named(QStringLiteral("Helvetica Neue Bold"), 13));

@@ -2,6 +2,7 @@
 
 #include "ui_HelpAlertWindow.h"
 
+#include "app/ui/CalloutWindowSetUp.h"
 #include "app/ui/ChildWindows.h"
 #include "app/ui/ControlFitting.h"
 #include "app/ui/ControlText.h"
@@ -9,7 +10,6 @@
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TextMeasure.h"
 #include "app/ui/UiFonts.h"
-#include "app/ui/UiImages.h"
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/foundation/Localized.h"
@@ -47,13 +47,8 @@ HelpAlertWindow* HelpAlertWindow::currentTip()
 HelpAlertWindow::HelpAlertWindow() : ui(std::make_unique<Ui::HelpAlertWindow>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setUpCalloutWindow(this, ui->contentView, ui->imageIV);
     setWindowLevel(this, kMainMenuWindowLevel);
-    setLayer(ui->contentView, Layer{HexColors::accentColor(), 4, 0, {}});
-    ui->imageIV->setPixmap(
-        UiImages::pixmap(QStringLiteral("callout_arrow_up"), ui->imageIV->size(), devicePixelRatio()));
     ui->alertLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 14));
     setTextColor(ui->alertLbl, Qt::white);
     ui->moreBtn->setFont(UiFonts::named(QStringLiteral("Helvetica Neue Bold"), 14));

@@ -2,12 +2,12 @@
 
 #include "ui_MenuAlertWindow.h"
 
+#include "app/ui/CalloutWindowSetUp.h"
 #include "app/ui/ControlText.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TextMeasure.h"
 #include "app/ui/UiFonts.h"
-#include "app/ui/UiImages.h"
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowLevel.h"
 #include "app/ui/WindowPresentation.h"
@@ -44,17 +44,12 @@ MenuAlertWindow* MenuAlertWindow::window()
 MenuAlertWindow::MenuAlertWindow() : ui(std::make_unique<Ui::MenuAlertWindow>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setUpCalloutWindow(this, ui->contentView, ui->arrowIV);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowLevel(this, kMainMenuWindowLevel);
     m_dismissal.setSingleShot(true);
     connect(&m_dismissal, &QTimer::timeout, this, &MenuAlertWindow::hiddenAction);
 
-    setLayer(ui->contentView, Layer{HexColors::accentColor(), 4, 0, {}});
-    ui->arrowIV->setPixmap(
-        UiImages::pixmap(QStringLiteral("callout_arrow_up"), ui->arrowIV->size(), devicePixelRatio()));
     setTextColor(ui->alertLbl, Qt::white);
     ui->alertLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 14));
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/PopMenuWindow.h"
+#include "app/ui/PopMenuStyle.h"
 
 #include <memory>
 
@@ -11,27 +11,16 @@ class PopMenu;
 // The pop-up menu of the recorder windows, the players, the preferences and
 // the selectors. Opening one closes the PopMenu open before it; an open
 // PopMenuNew stays. Owned by its caller.
-class PopMenu : public PopMenuWindow
+class PopMenu : public PopMenuStyle<PopMenu>
 {
     Q_OBJECT
 
 public:
-    // A new, hidden menu.
-    static std::unique_ptr<PopMenu> menu();
-    // A new menu with these entries and callback, opened at the anchor.
-    static std::unique_ptr<PopMenu> popMenuInView(QWidget* anchor, const PopMenuEntryList& items,
-                                                  Complention complention);
     ~PopMenu() override;
 
-    // The menu of this class that is open now, if any.
-    static PopMenuWindow* openMenu();
-
-protected:
-    QPointer<PopMenuWindow>& currentMenu() const override;
-
 private:
+    friend class PopMenuStyle<PopMenu>;
     PopMenu();
-    static QPointer<PopMenuWindow>& openMenuSlot();
 
     std::unique_ptr<Ui::PopMenu> ui;
 };

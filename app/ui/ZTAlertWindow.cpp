@@ -11,11 +11,14 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kShownMs = 2000;
 constexpr int kFadeMs = 300;
 constexpr qreal kTextWidthLimit = 400;
+constexpr int kMaxPlacementCorrections = 3;
 
 } // namespace
 
@@ -57,26 +60,56 @@ void ZTAlertWindow::setAlertString(const QString& text)
     ui->alertTF->setGeometry(37, 16, qRound(textSize.width()), qRound(textSize.height()));
 }
 
+QRectF ZTAlertWindow::frameCentredOver(const QRectF& parentFrame, const QSizeF& size)
+{
+    return QRectF(parentFrame.x() + (parentFrame.width() - size.width()) / 2,
+                  parentFrame.y() + (parentFrame.height() - size.height()) / 2, size.width(), size.height());
+}
+
 ZTAlertWindow* ZTAlertWindow::showAlert(const QString& text, QWidget* parent)
 {
     ZTAlertWindow* alert = window();
     alert->setAlertString(text);
-    if (parent) {
-        const QRectF host = windowFrame(parent->window());
-        const QSizeF size = alert->size();
-        setWindowFrame(alert,
-                       QRectF(host.x() + (host.width() - size.width()) / 2,
-                              host.y() + (host.height() - size.height()) / 2, size.width(), size.height()));
-    }
-    alert->show();
+    // Attached before it maps, so the window manager learns whose window it
+    // is together with its position.
     if (parent)
         ChildWindows::addChildWindow(parent->window(), alert);
+    alert->centreOverParent();
+    alert->show();
     return alert;
+}
+
+bool ZTAlertWindow::centreOverParent()
+{
+    QWidget* parent = ChildWindows::parentWindow(this);
+    if (!parent)
+        return false;
+    const QRectF target = frameCentredOver(windowFrame(parent), QSizeF(size()));
+    const QRectF frame = windowFrame(this);
+    // Whole pixels: a half-pixel centre would otherwise move the window on
+    // every move it causes.
+    if (std::abs(frame.center().x() - target.center().x()) <= 1 &&
+        std::abs(frame.center().y() - target.center().y()) <= 1)
+        return false;
+    setWindowFrame(this, target);
+    return true;
+}
+
+void ZTAlertWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // A window manager under load may map the window first and place it by
+    // its own rules afterwards (a corner of the screen): put it back. A few
+    // times only, so that a window manager that insists on its own place
+    // (keeping windows on the screen, say) is not fought without end.
+    if (isVisible() && m_placementCorrections < kMaxPlacementCorrections && centreOverParent())
+        ++m_placementCorrections;
 }
 
 void ZTAlertWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    centreOverParent();
     if (event->spontaneous())
         return;
     QTimer::singleShot(kShownMs, this, [this] {

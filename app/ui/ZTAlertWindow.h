@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
@@ -12,7 +13,9 @@ class ZTAlertWindow;
 
 // A dark, rounded window with a short text that shows over the middle of a
 // parent window and goes away by itself: 2 s after it becomes visible it
-// hides, and 0.3 s later it leaves its parent and is deleted.
+// hides, and 0.3 s later it leaves its parent and is deleted. It keeps to
+// the middle of its parent while shown, also when the window manager places
+// the new window by rules of its own after mapping it.
 //
 // Owns itself from `window()` on; callers hold it only weakly (QPointer).
 // Main thread only.
@@ -28,6 +31,9 @@ public:
 
     // The window's size for a text that fits in `textSize` (at most 400 wide).
     static QSizeF sizeForTextSize(const QSizeF& textSize);
+    // The frame of that size centred over a parent's frame (bottom-left
+    // screen terms).
+    static QRectF frameCentredOver(const QRectF& parentFrame, const QSizeF& size);
 
     void setAlertString(const QString& text);
     QString alertString() const { return m_alertString; }
@@ -35,10 +41,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     ZTAlertWindow();
+    // Moves the window over the middle of its parent; false when it is
+    // there already or has no parent.
+    bool centreOverParent();
 
     std::unique_ptr<Ui::ZTAlertWindow> ui;
     QString m_alertString;
+    int m_placementCorrections = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/display/WindowList.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserFolders.h"
 #include "platform/ui/ServiceRequest.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -61,6 +62,14 @@ protected:
 
 TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
 {
+    // Thumbnails left from an earlier run; quitting removes them.
+    const QString thumbs =
+        QDir(platform::userFolder(platform::UserFolder::Temporary)).filePath("Cache Sources/Thumbs");
+    ASSERT_TRUE(QDir().mkpath(thumbs));
+    QFile thumb(QDir(thumbs).filePath("frame.jpg"));
+    ASSERT_TRUE(thumb.open(QIODevice::WriteOnly));
+    thumb.close();
+
     QProcess program;
     start(program);
     ASSERT_TRUE(vdtest::waitUntil([&] { return QFileInfo::exists(socketPath()); }, 20000))
@@ -90,6 +99,7 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(socketPath()));
+    EXPECT_FALSE(QFileInfo::exists(thumbs));
 }
 
 TEST_F(ProgramTest, RefusesCommandLinesItDoesNotUnderstand)

@@ -1,6 +1,5 @@
 #include "app/core/AppDelegate.h"
 
-#include "LoopbackHttpServer.h"
 #include "RecordingMenuNeighbours.h"
 #include "RecordingNeighbours.h"
 #include "app/core/GeneralSettings.h"
@@ -11,6 +10,7 @@
 #include "app/home/ViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -171,13 +171,14 @@ TEST_F(AppDelegateTest, TheUpdateClientWaitsForTheFirstDeviceCheck)
 
 TEST_F(AppDelegateTest, TheConfigurationRequestEndsTheBackgroundWorkWhateverItsOutcome)
 {
-    LoopbackHttpServer server(LoopbackHttpServer::answer("503 Service Unavailable", "down"));
-    UserDefaults::standardUserDefaults().setObject(server.baseURL().toString(),
-                                                   SysConfigRequest::kBaseURLKey);
+    vdtest::LoopbackHttpServer server;
+    server.setResponse(503, "down");
+    UserDefaults::standardUserDefaults().setObject(server.url().toString(), SysConfigRequest::kBaseURLKey);
     auto delegate = launch();
     ASSERT_TRUE(vdtest::waitUntil([&] { return neighbours->count("startUpdater") == 1; }));
-    ASSERT_EQ(server.requestLines.size(), 1);
-    EXPECT_TRUE(server.requestLines.at(0).startsWith("GET /api/sys_configs?app_code="));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().at(0).method, "GET");
+    EXPECT_TRUE(server.requests().at(0).target.startsWith("/api/sys_configs?app_code="));
     EXPECT_EQ(neighbours->count("setCanPopWindow YES"), 1);
     EXPECT_EQ(neighbours->count("post recommendation"), 1);
 }

@@ -1,5 +1,6 @@
 #include "app/core/SnapwellModel.h"
 
+#include "app/converter/VideoParamsManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/MediaFixture.h"
 #include "support/TempHome.h"
@@ -208,6 +209,22 @@ TEST_F(SnapwellModelTest, FileSizesAndFreePaths)
     EXPECT_EQ(SnapwellModel::returnValidFilePath(folder + "/a.mp4"), folder + "/a 2.mp4");
     touch(folder + "/clip");
     EXPECT_EQ(SnapwellModel::returnValidFilePath(folder + "/clip"), folder + "/clip 1.");
+}
+
+TEST(SnapwellModelPresets, FreeCustomPresetTitlesPerContainer)
+{
+    QList<std::shared_ptr<VideoParams>>& presets = VideoParamsManager::defaultManager().allVideoParams();
+    const QList<std::shared_ptr<VideoParams>> saved = presets;
+    presets = {std::make_shared<VideoParams>("MP4-custom 1", "MP4"),
+               std::make_shared<VideoParams>("MP4-custom 2", "MP4"),
+               std::make_shared<VideoParams>("MP4-custom 4", "MP4"),
+               // Titles of another container do not count.
+               std::make_shared<VideoParams>("MP4-custom 3", "MOV"),
+               std::make_shared<VideoParams>("MKV-custom 1", "MOV")};
+    EXPECT_EQ(SnapwellModel::validParamsTitleWithFileType("MP4"), "MP4-custom 3");
+    EXPECT_EQ(SnapwellModel::validParamsTitleWithFileType("MOV"), "MOV-custom 1");
+    EXPECT_EQ(SnapwellModel::validParamsTitleWithFileType("MKV"), "MKV-custom 1");
+    presets = saved;
 }
 
 TEST_F(SnapwellModelTest, ListingWithAndWithoutSubfolders)

@@ -1,7 +1,7 @@
 #include "app/core/SysConfigRequest.h"
 
-#include "LoopbackHttpServer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -62,15 +62,17 @@ TEST_F(SysConfigRequestTest, OnlyASecureConfiguredBaseIsUsed)
 
 TEST_F(SysConfigRequestTest, SendsOneGetAndParsesTheAnswer)
 {
-    LoopbackHttpServer server(LoopbackHttpServer::answer("200 OK", R"({"recommend":"screen"})"));
-    platform::UserDefaults::standardUserDefaults().setObject(server.baseURL("/cfg/").toString(),
+    vdtest::LoopbackHttpServer server;
+    server.setResponse(200, R"({"recommend":"screen"})");
+    platform::UserDefaults::standardUserDefaults().setObject(server.url("/cfg/").toString(),
                                                              SysConfigRequest::kBaseURLKey);
     const SysConfigRequest::Result result = fetchOnWorker(SysConfigRequest::currentRequestURL());
     EXPECT_FALSE(result.error.has_value());
     EXPECT_EQ(result.document.object().value("recommend").toString(), "screen");
-    ASSERT_EQ(server.requestLines.size(), 1);
-    EXPECT_EQ(server.requestLines.at(0),
-              "GET /cfg/api/sys_configs?app_code=com.vidlark.dedudo&app_version=1.0.0 HTTP/1.1");
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().at(0).method, "GET");
+    EXPECT_EQ(server.requests().at(0).target,
+              "/cfg/api/sys_configs?app_code=com.vidlark.dedudo&app_version=1.0.0");
 }
 
 TEST_F(SysConfigRequestTest, FailuresAreReportedNotThrown)
@@ -78,17 +80,19 @@ TEST_F(SysConfigRequestTest, FailuresAreReportedNotThrown)
     const struct
     {
         const char* name;
-        QByteArray response;
+        int status;
+        QByteArray body;
     } cases[] = {
-        {"error status", LoopbackHttpServer::answer("500 Internal Server Error", "{}")},
-        {"not JSON", LoopbackHttpServer::answer("200 OK", "<html>maintenance</html>")},
+        {"error status", 500, "{}"},
+        {"not JSON", 200, "<html>maintenance</html>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackHttpServer server(c.response);
-        const SysConfigRequest::Result result = fetchOnWorker(server.baseURL("/api"));
+        vdtest::LoopbackHttpServer server;
+        server.setResponse(c.status, c.body);
+        const SysConfigRequest::Result result = fetchOnWorker(server.url("/api"));
         EXPECT_TRUE(result.error.has_value());
-        EXPECT_EQ(server.requestLines.size(), 1);
+        EXPECT_EQ(server.requests().size(), 1);
     }
 
     // Nobody listens.
@@ -101,10 +105,11 @@ TEST_F(SysConfigRequestTest, FailuresAreReportedNotThrown)
 
 TEST_F(SysConfigRequestTest, AServerThatNeverAnswersTimesOut)
 {
-    LoopbackHttpServer silent{QByteArray()};
+    vdtest::LoopbackHttpServer silent;
+    silent.setSilent(true);
     QElapsedTimer timer;
     timer.start();
-    const SysConfigRequest::Result result = fetchOnWorker(silent.baseURL(), 300);
+    const SysConfigRequest::Result result = fetchOnWorker(silent.url(), 300);
     EXPECT_TRUE(result.error.has_value());
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_GE(timer.elapsed(), 250);

@@ -44,6 +44,10 @@ protected:
     QWidget window;
     BasePopView* first = nullptr;
     BasePopView* second = nullptr;
+    // What the selectors report; fixture members, because TearDown's reset
+    // closes the lists and reports once more after a test body has ended.
+    QList<bool> firstClosed, secondClosed;
+    QList<quint64> chosen;
 };
 
 TEST_F(BasePopViewTest, EmptyAndSingleEntrySelectors)
@@ -78,8 +82,6 @@ TEST_F(BasePopViewTest, EmptyAndSingleEntrySelectors)
 
 TEST_F(BasePopViewTest, OneOpenListAcrossSelectorsAndAChoiceReportsOnce)
 {
-    QList<bool> firstClosed, secondClosed;
-    QList<quint64> chosen;
     first->setItems({QStringLiteral("MP4"), QStringLiteral("MOV")});
     second->setItems({QStringLiteral("High"), QStringLiteral("Medium"), QStringLiteral("Low")});
     first->setDisapperHandle([&](bool closed) { firstClosed.append(closed); });
@@ -126,7 +128,6 @@ TEST_F(BasePopViewTest, ColourSelectorShowsItsSwatchAndReportsTheChosenOne)
     EXPECT_TRUE(first->clearColorIcon()->isHidden());
     EXPECT_EQ(layerOf(first->colorView()).background, QColor(Qt::red));
 
-    QList<quint64> chosen;
     first->setHander([&](quint64 index) { chosen.append(index); });
     vdtest::click(first->btn());
     ASSERT_TRUE(first->colorMenu());

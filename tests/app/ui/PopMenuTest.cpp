@@ -262,11 +262,22 @@ TEST_F(PopMenuTest, OneOpenMenuPerClassAndTheNotificationClosesAll)
     EXPECT_TRUE(camera->isVisible());
     EXPECT_EQ(PopMenu::openMenu(), second.get());
     EXPECT_EQ(PopMenuNew::openMenu(), camera.get());
+    const QImage image = camera->grab().toImage();
+    EXPECT_TRUE(vdtest::sameColor(image.pixelColor(camera->width() / 2, 2), HexColors::hex("#3F3D47")));
+
+    // The one-call opener follows the same rule for its own style.
+    auto quick = PopMenuNew::popMenuInView(anchor, {item("Three")}, nullptr);
+    EXPECT_TRUE(quick->isVisible());
+    EXPECT_EQ(quick->showItems().size(), 1);
+    EXPECT_FALSE(camera->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(PopMenuNew::openMenu(), quick.get());
 
     platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
     EXPECT_FALSE(second->isVisible());
-    EXPECT_FALSE(camera->isVisible());
+    EXPECT_FALSE(quick->isVisible());
     EXPECT_EQ(PopMenu::openMenu(), nullptr);
+    EXPECT_EQ(PopMenuNew::openMenu(), nullptr);
 }
 
 TEST_F(PopMenuTest, OutsideClicksCloseUnlessEventsAreDisabled)

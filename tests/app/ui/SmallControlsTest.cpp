@@ -3,6 +3,7 @@
 #include "app/ui/CustomWindow.h"
 #include "app/ui/NormalBtn.h"
 #include "app/ui/OccupancyView.h"
+#include "app/ui/ResizeView.h"
 #include "app/ui/TimeMarker.h"
 #include "app/ui/VerticalTextFieldCell.h"
 #include "app/ui/WhiteSepLine.h"
@@ -28,7 +29,12 @@ TEST(SmallControls, SeparatorLinesAndOccupancyOutline)
     white->setGeometry(10, 10, 200, 1);
     auto* black = new BlackSepLine(&panel);
     black->setGeometry(10, 20, 3, 40);
+    // A resize grip draws nothing of its own over the window.
+    setLayer(&panel, Layer{QColor(Qt::red), 0, 0, {}});
+    auto* grip = new ResizeView(&panel);
+    grip->setGeometry(250, 60, 40, 40);
     ASSERT_TRUE(vdtest::showPassive(&panel));
+    EXPECT_TRUE(vdtest::sameColor(panel.grab().toImage().pixelColor(grip->geometry().center()), Qt::red));
     EXPECT_EQ(layerOf(white).cornerRadius, 1);
     QColor expected(Qt::white);
     expected.setAlphaF(0.87f);

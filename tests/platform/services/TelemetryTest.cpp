@@ -1,7 +1,7 @@
 #include "platform/services/Telemetry.h"
 
-#include "LoopbackHttpServer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -90,7 +90,7 @@ TEST_F(TelemetryTest, EventsStayInALocalFile)
 
 TEST_F(TelemetryTest, EventsGoToAConfiguredEndpointWithTheSecretOnlyInTheHeader)
 {
-    LoopbackHttpServer server;
+    vdtest::LoopbackHttpServer server;
     configure(server.url("/api/").toString());
     LogCapture log;
     Telemetry telemetry(folder());
@@ -122,7 +122,7 @@ TEST_F(TelemetryTest, InsecureEndpointsAreNotUsed)
 
 TEST_F(TelemetryTest, CrashReportsWaitForTheUsersConsent)
 {
-    LoopbackHttpServer server;
+    vdtest::LoopbackHttpServer server;
     configure(server.url("/").toString());
     Telemetry telemetry(folder());
     EXPECT_TRUE(telemetry.reportException("before start").isEmpty());
@@ -148,7 +148,7 @@ TEST_F(TelemetryTest, CrashReportsWaitForTheUsersConsent)
 
 TEST_F(TelemetryTest, FailedDeliveryKeepsTheReport)
 {
-    LoopbackHttpServer server;
+    vdtest::LoopbackHttpServer server;
     server.setResponse(500, {});
     configure(server.url("/").toString());
     Telemetry::setCrashReportConsent(true);

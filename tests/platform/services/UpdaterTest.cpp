@@ -1,7 +1,7 @@
 #include "platform/services/Updater.h"
 
-#include "LoopbackHttpServer.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -48,7 +48,7 @@ TEST_F(UpdaterTest, WithoutAFeedThereIsNoUpdate)
 
 TEST_F(UpdaterTest, NewerVersionInTheFeed)
 {
-    LoopbackHttpServer server;
+    vdtest::LoopbackHttpServer server;
     server.setResponse(200, R"json({"version": "1.2.0", "download_link": "https://example.com/dl",
                                    "detail_page": "javascript:alert(1)", "notes": "Faster export"})json");
     setFeed(server.url("/feed.json").toString());
@@ -72,7 +72,7 @@ TEST_F(UpdaterTest, NewerVersionInTheFeed)
 
 TEST_F(UpdaterTest, SameOrOlderVersionIsNoUpdate)
 {
-    LoopbackHttpServer server;
+    vdtest::LoopbackHttpServer server;
     setFeed(server.url("/feed").toString());
     Updater updater("1.10.0");
     for (const char* version : {"1.10.0", "1.9.9", "1.10"}) {
@@ -88,7 +88,7 @@ TEST_F(UpdaterTest, SameOrOlderVersionIsNoUpdate)
 
 TEST_F(UpdaterTest, UnreadableFeedsAreErrors)
 {
-    LoopbackHttpServer server;
+    vdtest::LoopbackHttpServer server;
     setFeed(server.url("/feed").toString());
     Updater updater("1.0.0");
     const std::pair<int, QByteArray> answers[] = {
@@ -109,7 +109,7 @@ TEST_F(UpdaterTest, UnreadableFeedsAreErrors)
 
 TEST_F(UpdaterTest, AutomaticChecksReportUpdates)
 {
-    LoopbackHttpServer server;
+    vdtest::LoopbackHttpServer server;
     server.setResponse(200, R"({"version": "2.0.0"})");
     setFeed(server.url("/feed").toString());
     Updater updater("1.0.0");

@@ -3,16 +3,23 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QObject>
 #include <QTcpServer>
 #include <QUrl>
 
-// A minimal HTTP/1.1 server on 127.0.0.1 for tests: it records every request
-// and answers each with the status and body set beforehand. Runs on the
-// thread that made it, through its event loop.
+class QTcpSocket;
+
+namespace vdtest {
+
+// A minimal HTTP/1.1 server on 127.0.0.1 for request tests: it records every
+// request and answers each with the status and body set beforehand (200 and
+// an empty body unless told), or, while silent, never answers, so clients
+// run into their time-outs. One request per connection.
+//
+// Runs on the thread that made it, through that thread's event loop: a
+// client that blocks must run on another thread. Not thread-safe.
 class LoopbackHttpServer : public QObject
 {
-    Q_OBJECT
-
 public:
     struct Request
     {
@@ -24,8 +31,10 @@ public:
 
     LoopbackHttpServer();
 
+    // The address of `path` on this server.
     QUrl url(const QString& path = QStringLiteral("/")) const;
     void setResponse(int status, const QByteArray& body);
+    void setSilent(bool silent) { m_silent = silent; }
 
     QList<Request> requests() const { return m_requests; }
 
@@ -36,4 +45,7 @@ private:
     QList<Request> m_requests;
     int m_status = 200;
     QByteArray m_body;
+    bool m_silent = false;
 };
+
+} // namespace vdtest

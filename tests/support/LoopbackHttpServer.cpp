@@ -1,6 +1,8 @@
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <QTcpSocket>
+
+namespace vdtest {
 
 LoopbackHttpServer::LoopbackHttpServer()
 {
@@ -27,7 +29,7 @@ void LoopbackHttpServer::setResponse(int status, const QByteArray& body)
 void LoopbackHttpServer::serve(QTcpSocket* socket)
 {
     // Wait for the whole request: the head, then Content-Length bytes.
-    QByteArray buffered = socket->property("buffer").toByteArray() + socket->readAll();
+    const QByteArray buffered = socket->property("buffer").toByteArray() + socket->readAll();
     socket->setProperty("buffer", buffered);
     const qsizetype headEnd = buffered.indexOf("\r\n\r\n");
     if (headEnd < 0)
@@ -49,9 +51,13 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
     request.body = buffered.mid(headEnd + 4, length);
     socket->setProperty("buffer", QByteArray());
     m_requests.append(request);
+    if (m_silent)
+        return;
 
     socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n" +
                   "Content-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" +
                   m_body);
     socket->disconnectFromHost();
 }
+
+} // namespace vdtest

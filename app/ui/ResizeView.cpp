@@ -1,0 +1,3 @@
+#include "app/ui/ResizeView.h"
+
+ResizeView::ResizeView(QWidget* parent) : QWidget(parent) {}
