@@ -2,7 +2,9 @@
 // quality (1080p box, compression level 0: 1920 × 1080 × 2 bits per second,
 // a key frame at least every 90 frames), then has the `ffmpeg` program record
 // the same display with the same encoder settings, and reports for each the
-// frames in the file over the frames expected and the CPU seconds used.
+// frames in the file over the frames expected, the distinct pictures among
+// them (a repeat fills the place of a missed picture) and the CPU seconds
+// used.
 // A second copy of this program paints a moving pattern on the display
 // meanwhile, so that both recorders see changing pictures and neither pays
 // for the painting. Run by hand under an X display, e.g.
@@ -10,6 +12,7 @@
 
 #include "app/capture/ScreenRecorder.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/media/PixelBuffer.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -84,14 +87,33 @@ private:
     int m_x = 0;
 };
 
-qint64 frameCount(const QString& path)
+struct FrameCounts
 {
-    qint64 frames = 0;
-    platform::media::MediaAsset::readVideoFrames(path, [&](const platform::media::PixelBufferPtr&, double) {
-        ++frames;
-        return true;
-    });
-    return frames;
+    qint64 frames = 0;   // in the file, repeats of a late picture included
+    qint64 distinct = 0; // pictures that differ from the one before
+};
+
+// The moving bar changes every picture the painter shows, so a frame equal
+// to the one before is a repeat that stands in for a missed picture.
+FrameCounts frameCounts(const QString& path)
+{
+    FrameCounts counts;
+    quint64 previous = 0;
+    platform::media::MediaAsset::readVideoFrames(
+        path, [&](const platform::media::PixelBufferPtr& frame, double) {
+            platform::media::PixelBufferLock lock(frame, platform::media::PixelBuffer::ReadOnly);
+            // One row through the middle, where the bar passes.
+            const uint8_t* row = frame->baseAddress() + qsizetype(frame->height() / 2) * frame->bytesPerRow();
+            quint64 hash = 1469598103934665603ull;
+            for (int i = 0; i < frame->bytesPerRow(); ++i)
+                hash = (hash ^ row[i]) * 1099511628211ull;
+            if (counts.frames == 0 || hash != previous)
+                ++counts.distinct;
+            previous = hash;
+            ++counts.frames;
+            return true;
+        });
+    return counts;
 }
 
 void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
@@ -114,6 +136,12 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         recorder.setDefaultSavePath(dir.path());
         recorder.setFps(kFps);
         recorder.startSessionWithDisplayID(0, QList<app::ScreenRecorder::Device>{}, {}, false, {});
+        // Read while the session runs: the settings go with its movie output.
+        const auto settings = recorder.movieVideoSettings();
+        if (settings.averageBitRate <= 0 || settings.maxKeyFrameInterval <= 0) {
+            state.SkipWithError("the recorder's encoder settings are not set");
+            break;
+        }
         spin(500);
         QString ours;
         bool done = false;
@@ -130,7 +158,6 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         recorder.stopSession();
 
         // The ffmpeg program with the same grab and encoder settings.
-        const auto settings = recorder.movieVideoSettings();
         const QString theirs = dir.filePath("ffmpeg.mp4");
         QProcess ffmpeg;
         const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -154,9 +181,13 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
 
         const double expected = kSeconds * kFps;
-        state.counters["ours_frames_ratio"] = frameCount(ours) / expected;
+        const FrameCounts ourCounts = frameCounts(ours);
+        const FrameCounts theirCounts = frameCounts(theirs);
+        state.counters["ours_frames_ratio"] = ourCounts.frames / expected;
+        state.counters["ours_distinct_ratio"] = ourCounts.distinct / expected;
         state.counters["ours_cpu_s"] = ourCpu;
-        state.counters["ffmpeg_frames_ratio"] = frameCount(theirs) / expected;
+        state.counters["ffmpeg_frames_ratio"] = theirCounts.frames / expected;
+        state.counters["ffmpeg_distinct_ratio"] = theirCounts.distinct / expected;
         state.counters["ffmpeg_cpu_s"] = theirCpu;
         state.counters["cpu_ratio"] = theirCpu > 0 ? ourCpu / theirCpu : 0;
     }

@@ -427,6 +427,14 @@ void AVEncoder::finishSessionWithHander(FinishedHander hander)
     });
 }
 
+void AVEncoder::waitUntilWritten()
+{
+    // Every conversion queues its write step before it ends, so once the
+    // conversion queue is drained the writer queue holds all that is left.
+    d->encodeQueue->sync([] {});
+    d->processVideoQueue->sync([] {});
+}
+
 void AVEncoder::setFinishedHander(FinishedHander hander)
 {
     d->table.with([&](State::Table& t) { t.hander = std::move(hander); });

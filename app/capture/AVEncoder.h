@@ -101,6 +101,11 @@ public:
     void encodeFrameWithARGBData(const QByteArray& data, QSizeF size, MediaTime time);
     void finishSessionWithHander(FinishedHander hander);
     void setFinishedHander(FinishedHander hander);
+    // Blocks until every picture handed in so far is written and, after
+    // finishSessionWithHander, the file is complete (its handler is still
+    // queued to the main queue). For a program that quits; never from the
+    // encoder's own queues.
+    void waitUntilWritten();
 
     // The frame buffer for one picture: the picture itself (a black frame of
     // the video size for pictures of 10 pixels or less on a side), with the

@@ -1,6 +1,8 @@
 #include "app/capture/ScreenRecorder.h"
 
 #include "app/capture/AVEncoder.h"
+#include "app/capture/AudioDeviceCodes.h"
+#include "app/capture/AudioRoutingDevices.h"
 #include "app/capture/CaptureLog.h"
 #include "app/capture/RecordingQuality.h"
 #include "platform/display/WindowImage.h"
@@ -116,7 +118,30 @@ ScreenRecorder::Device ScreenRecorder::defaultDeviceWithMediaType(MediaType type
 
 QList<ScreenRecorder::Device> ScreenRecorder::audioDevices()
 {
-    return devicesWithMediaType(MediaType::Audio) + devicesWithMediaType(MediaType::Muxed);
+    QList<Device> result;
+    for (const AudioCaptureDevice& device : AudioCaptureDevice::devices())
+        result.append(captureDeviceForAudio(device));
+    for (const Device& device :
+         devicesWithMediaType(MediaType::Audio) + devicesWithMediaType(MediaType::Muxed)) {
+        // Sound-server sources are listed above, by the routing centre's names.
+        if (device->source().inputFormat != QLatin1String("pulse"))
+            result.append(device);
+    }
+    return result;
+}
+
+ScreenRecorder::Device ScreenRecorder::captureDeviceForAudio(const AudioCaptureDevice& device)
+{
+    CaptureDevice::Description description;
+    description.uniqueID = device.uniqueID;
+    description.localizedName = device.localizedName;
+    description.mediaTypes = {MediaType::Audio};
+    description.transportType =
+        AudioRoutingDevices::isRoutingDeviceUID(device.uniqueID)  ? TransportType::Virtual
+        : device.transportType == AudioDeviceCodes::kTransportUSB ? TransportType::USB
+                                                                  : TransportType::BuiltIn;
+    description.source = {QStringLiteral("pulse"), device.sourceName, {}};
+    return std::make_shared<CaptureDevice>(description);
 }
 
 QList<ScreenRecorder::Device> ScreenRecorder::videoDevices()
@@ -126,6 +151,8 @@ QList<ScreenRecorder::Device> ScreenRecorder::videoDevices()
 
 ScreenRecorder::Device ScreenRecorder::defaultAudioDevice()
 {
+    if (const auto device = AudioCaptureDevice::defaultDevice())
+        return captureDeviceForAudio(*device);
     return defaultDeviceWithMediaType(MediaType::Audio);
 }
 
@@ -273,10 +300,27 @@ void ScreenRecorder::beginSession(SessionHander complention)
     m_sessionHander = std::move(complention);
 }
 
+// The routing centre's own devices are looked up when the session starts:
+// the aggregate device is rebuilt when a reset took it away, and whatever
+// source the centre has for the UID now is the one recorded.
+ScreenRecorder::Device ScreenRecorder::deviceToRecord(const Device& device)
+{
+    if (!device || !AudioRoutingDevices::isRoutingDeviceUID(device->uniqueID()))
+        return device;
+    if (device->uniqueID() == AudioRoutingDevices::kAggregateUID) {
+        AutoAudioCenter::defaultCenter().aggregateDevice();
+        const auto aggregate = AudioCaptureDevice::aggDevice();
+        return aggregate ? captureDeviceForAudio(*aggregate) : nullptr;
+    }
+    const auto routed = AudioCaptureDevice::deviceWithUniqueID(device->uniqueID());
+    return routed ? captureDeviceForAudio(*routed) : nullptr;
+}
+
 void ScreenRecorder::addAudioInputs(const QList<Device>& audios)
 {
     m_audioInputs.clear();
-    for (const Device& device : audios) {
+    for (const Device& requested : audios) {
+        const Device device = deviceToRecord(requested);
         if (!device || !(device->hasMediaType(MediaType::Audio) || device->hasMediaType(MediaType::Muxed)))
             continue;
         auto input = DeviceInput::create(device);
@@ -443,6 +487,10 @@ void ScreenRecorder::startRecordScreenWithComplention(Complention complention)
     const QString videoPath = QDir(m_defaultSavePath).filePath(baseName + QLatin1Char('.') + extention);
     QDir().mkpath(QFileInfo(videoPath).absolutePath());
     std::weak_ptr<bool> alive = aliveToken();
+    m_registration = AutoAudioCenter::registerRecording([this, alive] {
+        if (!alive.expired())
+            finishRecordingNow();
+    });
 
     if (m_movieOutput) {
         m_completionDelivered = false;
@@ -460,8 +508,10 @@ void ScreenRecorder::startRecordScreenWithComplention(Complention complention)
         m_isPaused = false;
         return;
     }
-    if (!m_audioOutput && !m_recordView && !m_recodeNumber)
+    if (!m_audioOutput && !m_recordView && !m_recodeNumber) {
+        m_registration.reset(); // nothing records
         return;
+    }
     const QString audioPath = QDir(m_defaultSavePath).filePath(baseName + QStringLiteral(".m4a"));
     m_cacheVideoPath.clear();
     m_cacheAudioURL.clear();
@@ -552,12 +602,36 @@ void ScreenRecorder::stopRecording()
     m_isPaused = false;
 }
 
+void ScreenRecorder::finishRecordingNow()
+{
+    // The routing centre takes its devices away when this returns (the
+    // program may be quitting), so the files are finished on this thread:
+    // stopping the session finishes and indexes what its outputs write. The
+    // completion still follows from the main queue.
+    if (m_movieOutput) {
+        m_isRecording = false;
+        m_isPaused = false;
+        if (m_session)
+            m_session->stopRunning();
+        return;
+    }
+    if (m_isRecording)
+        stopRecording();
+    const AVEncoderPtr encoder = m_finishingEncoder.lock();
+    m_videoQueue->sync([] {}); // the encoder has been told to finish
+    if (encoder)
+        encoder->waitUntilWritten();
+    if (m_session)
+        m_session->stopRunning();
+}
+
 void ScreenRecorder::deliverCompletion(const QUrl& video, const QUrl& audio,
                                        const std::optional<platform::Error>& error)
 {
     if (m_completionDelivered)
         return;
     m_completionDelivered = true;
+    m_registration.reset();
     if (m_hander)
         m_hander(video, audio, error);
 }
@@ -917,6 +991,7 @@ void ScreenRecorder::finishedRecordWithURL(const QUrl&)
         delete m_timer;
         m_timer = nullptr;
     }
+    m_finishingEncoder = encoder;
     std::weak_ptr<bool> alive = aliveToken();
     if (!encoder) {
         // The encoder could not be made: the recording still ends, with an error.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/capture/AudioCaptureDevice.h"
+#include "app/capture/AutoAudioCenter.h"
 #include "app/capture/CapturePreviewLayer.h"
 #include "app/capture/WindowFrameClock.h"
 #include "platform/display/Displays.h"
@@ -73,9 +75,16 @@ public:
     static QList<Device> devices();
     static QList<Device> devicesWithMediaType(platform::media::MediaType type);
     static Device defaultDeviceWithMediaType(platform::media::MediaType type);
+    // Sound inputs as the routing centre names them (its virtual and
+    // aggregate devices under their UIDs, monitors of other outputs left
+    // out), then devices added to the capture layer (test devices).
     static QList<Device> audioDevices();
     static QList<Device> videoDevices();
     static Device defaultAudioDevice();
+    // The capture device for a sound input of the routing centre: its
+    // preferred microphone, the virtual device or the aggregate device
+    // (AudioCaptureDevice::defaultMicDevice, plugDevice, aggDevice).
+    static Device captureDeviceForAudio(const AudioCaptureDevice& device);
     static Device defaultVideoDevice();
     static QList<platform::DisplayID> displayIDs();
     static platform::DisplayID displayIDForView(const QWidget* view);
@@ -121,6 +130,8 @@ public:
     bool startSessionWithDevice(const Device& device, const Device& audio, SessionHander complention);
 
     // Recording control ------------------------------------------------------
+    // A recording registers with the routing centre: its resetAudioConfig
+    // (also when the program quits) first finishes the files.
     void startRecordScreenWithComplention(Complention complention);
     void pauseRecording();
     void resumeRecording();
@@ -207,6 +218,8 @@ private:
     bool refuseStart(const SessionHander& complention);
     void beginSession(SessionHander complention);
     void addAudioInputs(const QList<Device>& audios);
+    static Device deviceToRecord(const Device& device);
+    void finishRecordingNow();
     void enableAudioConnection(const platform::media::CaptureConnectionPtr& connection);
     void makeLevelTap();
     void makeSoundOutput();
@@ -259,6 +272,9 @@ private:
     std::optional<platform::Error> m_recordingError; // the first error of either file
     bool m_videoFinished = false;
     bool m_completionDelivered = true;
+    // Held from the start of a recording until its completion.
+    AutoAudioCenter::RecordingRegistration m_registration;
+    std::weak_ptr<AVEncoder> m_finishingEncoder; // keeps itself alive until written
 
     // Camera preview.
     platform::media::CaptureSessionPtr m_cpSession;

@@ -234,8 +234,16 @@ bool CaptureSource::open(Error* error)
         setError(error, sourceError(QStringLiteral("No capture driver \"%1\"").arg(d->spec.inputFormat)));
         return false;
     }
+    QMap<QString, QString> specOptions = d->spec.options;
+    // Without a fragment size the sound server hands out sound in blocks as
+    // long as the source's latency (up to two seconds for a null sink's
+    // monitor): the sound would lag the picture and the end of a recording
+    // would be lost. 20 ms of 48 kHz stereo 16-bit sound.
+    if (d->spec.inputFormat == QLatin1String("pulse") &&
+        !specOptions.contains(QStringLiteral("fragment_size")))
+        specOptions.insert(QStringLiteral("fragment_size"), QStringLiteral("3840"));
     AVDictionary* options = nullptr;
-    for (auto it = d->spec.options.constBegin(); it != d->spec.options.constEnd(); ++it)
+    for (auto it = specOptions.constBegin(); it != specOptions.constEnd(); ++it)
         av_dict_set(&options, it.key().toUtf8().constData(), it.value().toUtf8().constData(), 0);
     AVFormatContext* context = avformat_alloc_context();
     context->interrupt_callback.callback = [](void* opaque) {

@@ -22,6 +22,9 @@ namespace {
 constexpr size_t kMaxQueuedPictures = 12;
 // How far (in frames) a picture may be placed after its own time.
 constexpr qint64 kMaxSlotsAhead = 3;
+// How long a stopped recording waits for sound up to its stop time: sources
+// with a long latency hand in the last block well after the stop.
+constexpr auto kLateSoundWait = std::chrono::milliseconds(2500);
 
 Error outputError(const QString& message)
 {
@@ -85,6 +88,22 @@ struct MovieFileOutput::State
     std::vector<std::pair<double, double>> pauses; // [from, to); open while paused
     std::optional<double> stopTime;
     std::function<double()> clock;
+    // Per sound track: the end time of the latest sound received.
+    std::vector<double> soundReceivedUntil;
+    // Stopped, the worker waiting for sound that is still on its way.
+    bool waitingForSound = false;
+    // The sources are gone (the session stops): no more sound will come.
+    bool sourcesClosed = false;
+
+    // True when every sound track has reached the stop time. Lock held.
+    bool soundComplete() const
+    {
+        for (double until : soundReceivedUntil) {
+            if (until < *stopTime)
+                return false;
+        }
+        return true;
+    }
 
     void push(Item item)
     {
@@ -101,6 +120,7 @@ struct MovieFileOutput::State
         std::unique_ptr<MovieWriter> writer;
         std::optional<Error> failure;
         bool stopping = false;
+        std::optional<std::chrono::steady_clock::time_point> soundDeadline;
         while (!stopping) {
             std::vector<Item> items;
             {
@@ -112,10 +132,16 @@ struct MovieFileOutput::State
                     if (item.picture)
                         --queuedPictures;
                     if (item.stop) {
-                        stopping = true;
+                        soundDeadline = std::chrono::steady_clock::now() + kLateSoundWait;
+                        waitingForSound = true;
                         break;
                     }
                     items.push_back(std::move(item));
+                }
+                if (soundDeadline) {
+                    stopping = sourcesClosed || !startTime || !stopTime || soundComplete() ||
+                               std::chrono::steady_clock::now() >= *soundDeadline;
+                    waitingForSound = !stopping;
                 }
                 releaseAudio(stopping, items);
             }
@@ -329,7 +355,9 @@ void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,
         // A movie starts at its first picture; a sound file at once.
         d->startTime = (m_kind == Kind::Movie && hasPicture) ? std::nullopt : std::optional<double>(now);
         d->pausedTotal = 0;
-        d->resumedAt = -1;
+        // Pictures still on their way from before the request are not part
+        // of the recording.
+        d->resumedAt = now;
         d->lastPts = -1;
         const double rate = d->videoSettings.expectedFrameRate > 0 ? d->videoSettings.expectedFrameRate : 30;
         d->timeScale = std::max(1, int(std::lround(rate)));
@@ -344,6 +372,9 @@ void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,
         d->pendingAudio.clear();
         d->pauses.clear();
         d->stopTime.reset();
+        d->soundReceivedUntil.assign(size_t(tracks.size()), -std::numeric_limits<double>::infinity());
+        d->waitingForSound = false;
+        d->sourcesClosed = false;
         d->clock = [this] {
             return sessionTime();
         };
@@ -392,6 +423,11 @@ void MovieFileOutput::stopRecording()
 void MovieFileOutput::finishAndWait()
 {
     stopRecording();
+    {
+        std::lock_guard lock(d->mutex);
+        d->sourcesClosed = true;
+        d->wake.notify_one();
+    }
     if (d->worker.joinable()) {
         if (d->worker.get_id() == std::this_thread::get_id())
             d->worker.detach(); // the finish handler let go of the output
@@ -484,11 +520,13 @@ void MovieFileOutput::handleAudio(const CaptureConnection& connection, const Aud
     if (sample.channels <= 0 || sample.sampleRate <= 0 || sample.samples.empty())
         return;
     std::lock_guard lock(d->mutex);
-    if (!d->recording)
+    if (!d->recording && !d->waitingForSound)
         return;
     const int track = int(d->audioTracks.indexOf(&connection));
     if (track < 0)
         return;
+    const double end = sample.time + double(sample.frameCount()) / sample.sampleRate;
+    d->soundReceivedUntil[size_t(track)] = std::max(d->soundReceivedUntil[size_t(track)], end);
     d->pendingAudio.push_back({track, sample});
 }
 

@@ -18,7 +18,9 @@ namespace platform::media {
 // the file has no gap. Encoding runs on the output's own thread; if it falls
 // behind, pictures are dropped (framesDropped) rather than queued without
 // bound. Stopping, the session stopping, or the output being destroyed
-// finishes the file and writes its index.
+// finishes the file and writes its index. After a stop the file waits (at
+// most 2.5 s) for sound up to the stop time that is still on its way from a
+// source with a long latency; when the session stops it finishes at once.
 //
 // Control methods from the owner's thread; getters are thread-safe. The
 // finish handler runs once per recording, on the output's thread.

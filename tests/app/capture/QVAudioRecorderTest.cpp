@@ -151,16 +151,7 @@ TEST_F(QVAudioRecorderTest, RecordsWhatIsPlayedIntoTheVirtualDevice)
     ASSERT_TRUE(VirtualAudioDriver::createDevice());
     QVAudioRecorder recorder;
     startSession(recorder, AudioRoutingDevices::kVirtualDeviceUID);
-    std::atomic<long> frame{0};
-    platform::audio::PlaybackStream player(
-        AudioRoutingDevices::kVirtualDeviceUID, {platform::audio::SampleFormat::Float32, 44100, 2},
-        [&](void* data, size_t bytes) {
-            auto* out = static_cast<float*>(data);
-            for (size_t i = 0; i < bytes / 8; ++i) {
-                const auto v = float(0.4 * std::sin(2 * M_PI * 1000.0 * double(frame++) / 44100));
-                out[2 * i] = out[2 * i + 1] = v;
-            }
-        });
+    vdtest::TonePlayer player(AudioRoutingDevices::kVirtualDeviceUID);
     ASSERT_TRUE(player.start());
     Result result;
     const QUrl url = QUrl::fromLocalFile(home.filePath("computer.m4a"));

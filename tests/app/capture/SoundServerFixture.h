@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/capture/AudioRoutingDevices.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/CompositeDevices.h"
 #include "platform/audio/SoundServer.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
 
 namespace vdtest {
 
@@ -50,6 +54,29 @@ protected:
         }
         return count;
     }
+};
+
+// Plays a 1000 Hz tone at 44.1 kHz stereo into an output device of the
+// sound server, until stopped or destroyed.
+class TonePlayer
+{
+public:
+    explicit TonePlayer(const QString& device)
+        : m_stream(
+              device, {platform::audio::SampleFormat::Float32, 44100, 2}, [this](void* data, size_t bytes) {
+                  auto* out = static_cast<float*>(data);
+                  for (size_t i = 0; i < bytes / 8; ++i) {
+                      const auto v = float(0.4 * std::sin(2 * M_PI * 1000.0 * double(m_frame++) / 44100));
+                      out[2 * i] = out[2 * i + 1] = v;
+                  }
+              })
+    {}
+    bool start() { return m_stream.start(); }
+    void stop() { m_stream.stop(); }
+
+private:
+    std::atomic<long> m_frame{0};
+    platform::audio::PlaybackStream m_stream;
 };
 
 } // namespace vdtest

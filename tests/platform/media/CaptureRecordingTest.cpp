@@ -10,10 +10,12 @@
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -21,28 +23,39 @@ using namespace platform::media;
 
 namespace {
 
-// Counts sign changes, with a little hysteresis so that coding noise around
-// silence is not taken for the tone, to estimate the main frequency.
+// The frequency of a tone from its zero crossings (with a little hysteresis
+// against noise), in each tenth of a second; the median of those. A sound
+// server that drops a block under load leaves a seam in the wave, which
+// would add crossings to a count over the whole sound.
 double toneFrequency(const std::vector<float>& samples, int rate)
 {
     constexpr float kThreshold = 0.02f;
-    int crossings = 0;
-    int state = 0;
-    size_t first = 0;
-    size_t last = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const int now = samples[i] > kThreshold ? 1 : samples[i] < -kThreshold ? -1 : 0;
-        if (now == 0 || now == state)
-            continue;
-        if (state != 0) {
-            ++crossings;
-            last = i;
-        } else {
-            first = i;
+    std::vector<double> estimates;
+    const size_t window = size_t(rate) / 10;
+    for (size_t begin = 0; window > 0 && begin + window <= samples.size(); begin += window) {
+        int crossings = 0;
+        int state = 0;
+        size_t first = 0;
+        size_t last = 0;
+        for (size_t i = begin; i < begin + window; ++i) {
+            const int now = samples[i] > kThreshold ? 1 : samples[i] < -kThreshold ? -1 : 0;
+            if (now == 0 || now == state)
+                continue;
+            if (state != 0) {
+                ++crossings;
+                last = i;
+            } else {
+                first = i;
+            }
+            state = now;
         }
-        state = now;
+        if (last > first)
+            estimates.push_back(crossings / 2.0 / (double(last - first) / rate));
     }
-    return last > first ? crossings / 2.0 / (double(last - first) / rate) : 0;
+    if (estimates.empty())
+        return 0;
+    std::nth_element(estimates.begin(), estimates.begin() + long(estimates.size() / 2), estimates.end());
+    return estimates[estimates.size() / 2];
 }
 
 class CaptureRecordingTest : public ::testing::Test
@@ -62,6 +75,12 @@ protected:
     {
         std::atomic<bool> done = false;
         std::optional<platform::Error> error;
+        // Wall-clock time to the stop from the start request and from the
+        // first written frame. The file begins with the first picture after
+        // the request, which on a busy machine may come late, and the
+        // encoder may open later still: its length lies between the two.
+        double sinceStart = 0;
+        double sinceFirstFrame = 0;
     };
 
     // Records `seconds` of the session into `path`, spinning the event loop so
@@ -72,21 +91,31 @@ protected:
         session->startRunning();
         ASSERT_TRUE(session->isRunning());
         vdtest::spin(200);
+        QElapsedTimer clock;
+        clock.start();
         output->startRecording(path, [this](const QString&, const std::optional<platform::Error>& error) {
             recording.error = error;
             recording.done = true;
         });
-        // The encoder opens on the first frame; on a busy machine that can
-        // take a while, so the clock starts with the first written frame.
         ASSERT_TRUE(vdtest::waitUntil([&] { return output->framesWritten() > 0; }, 10000));
+        QElapsedTimer sinceFirstFrame;
+        sinceFirstFrame.start();
         vdtest::spin(milliseconds / 2);
         if (midway)
             midway();
         vdtest::spin(milliseconds - milliseconds / 2);
+        recording.sinceStart = clock.elapsed() / 1000.0;
+        recording.sinceFirstFrame = sinceFirstFrame.elapsed() / 1000.0;
         output->stopRecording();
         ASSERT_TRUE(vdtest::waitUntil([&] { return recording.done.load(); }, 10000));
         EXPECT_FALSE(recording.error) << recording.error->message().toStdString();
         session->stopRunning();
+    }
+
+    void expectLengthOfRecording(double seconds, double pausedSeconds = 0) const
+    {
+        EXPECT_GE(seconds, recording.sinceFirstFrame - pausedSeconds - 0.1);
+        EXPECT_LE(seconds, recording.sinceStart - pausedSeconds + 0.1);
     }
 
     MovieFileOutputPtr movieOutput(QSize box = QSize(1920, 1080))
@@ -128,8 +157,8 @@ TEST_F(CaptureRecordingTest, DisplayToMp4HasSizeRateDurationAndPicture)
     EXPECT_EQ(video[0].size, QSize(1920, 1080));
     EXPECT_NEAR(video[0].frameRate, 30, 1.5)
         << output->framesWritten() << " written, " << output->framesDropped() << " dropped";
-    EXPECT_NEAR(asset->duration(), 2.0, 0.2);
-    EXPECT_NEAR(output->recordedDuration(), 2.0, 0.2);
+    expectLengthOfRecording(asset->duration());
+    expectLengthOfRecording(output->recordedDuration());
 
     const QImage frame = MediaAsset::imageAt(path, 1.0);
     ASSERT_FALSE(frame.isNull());
@@ -170,16 +199,21 @@ TEST_F(CaptureRecordingTest, PauseLeavesNoGapInTheTimeline)
     auto output = movieOutput();
     session->addOutput(output);
     const QString path = dir.filePath("paused.mp4");
+    double pausedSeconds = 0;
     record(session, output, path, 2000, [&] {
+        QElapsedTimer pause;
+        pause.start();
         output->pauseRecording();
         EXPECT_TRUE(output->isRecordingPaused());
         vdtest::spin(1000);
         output->resumeRecording();
+        pausedSeconds = pause.elapsed() / 1000.0;
     });
 
     const auto asset = MediaAsset::open(path);
     ASSERT_TRUE(asset);
-    EXPECT_NEAR(asset->duration(), 2.0, 0.2); // the second of pause is cut out
+    expectLengthOfRecording(asset->duration(), pausedSeconds); // the pause is cut out
+    const double recorded = asset->duration();
     double previous = -1;
     double largestStep = 0;
     int frames = 0;
@@ -191,7 +225,7 @@ TEST_F(CaptureRecordingTest, PauseLeavesNoGapInTheTimeline)
         return true;
     });
     EXPECT_LT(largestStep, 0.1);
-    EXPECT_NEAR(frames, 60, 6);
+    EXPECT_NEAR(frames, 30 * recorded, 6);
 }
 
 TEST_F(CaptureRecordingTest, MicrophoneGivesAnAudioTrackWithTheTone)
@@ -215,9 +249,8 @@ TEST_F(CaptureRecordingTest, MicrophoneGivesAnAudioTrackWithTheTone)
     const auto audio = asset->tracksWithMediaType(MediaType::Audio);
     ASSERT_EQ(audio.size(), 1);
     EXPECT_EQ(audio[0].codecName, "aac");
-    // The test server's tone source hands out its sound in blocks of two
-    // seconds, so only a lower bound on the sound's length is firm here.
-    EXPECT_GT(audio[0].duration, 1.0);
+    // The sound covers the recording, its end included.
+    EXPECT_NEAR(audio[0].duration, asset->duration(), 0.2);
     std::vector<float> samples;
     int rate = 0;
     ASSERT_TRUE(MediaAsset::readAudioMono(path, &samples, &rate));

@@ -1,0 +1,186 @@
+#include "app/capture/AudioRoutingDevices.h"
+#include "app/capture/AutoAudioCenter.h"
+#include "app/capture/ScreenRecorder.h"
+#include "app/capture/VirtualAudioDriver.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/display/WindowList.h"
+#include "platform/media/MediaAsset.h"
+
+#include "SoundServerFixture.h"
+#include "platform/audio/ToneAnalysis.h"
+#include "platform/media/TestPattern.h"
+#include "support/QtApp.h"
+
+#include <QDir>
+
+#include <atomic>
+#include <cmath>
+
+using namespace app;
+using platform::media::MediaAsset;
+using platform::media::MediaType;
+using vdtest::ToneAnalysis;
+
+namespace {
+
+// Display recordings whose sound comes through the routing centre.
+class ScreenRecorderRoutingTest : public vdtest::SoundServerTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!vdtest::hasDisplay())
+            GTEST_SKIP() << "needs the X display";
+        SoundServerTest::SetUp();
+        recorder.setDefaultSavePath(home.filePath("Recordings"));
+        ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    }
+
+    static ScreenRecorder::Device listedDevice(const QString& uid)
+    {
+        for (const ScreenRecorder::Device& device : ScreenRecorder::audioDevices()) {
+            if (device->uniqueID() == uid)
+                return device;
+        }
+        return nullptr;
+    }
+
+    void startRecording(const ScreenRecorder::Device& audio)
+    {
+        std::optional<bool> started;
+        ASSERT_TRUE(recorder.startSessionWithDisplayID(0, audio, QRectF(0, 0, 320, 240), false,
+                                                       [&](bool ok) { started = ok; }));
+        ASSERT_EQ(started, true);
+        // As after the recorder window's countdown: the session has run a
+        // while, so a sink that rendered in long blocks before anyone recorded
+        // it has taken up the short ones the recording asks for.
+        vdtest::spin(2500);
+        recorder.startRecordScreenWithComplention(
+            [this](const QUrl& video, const QUrl&, const std::optional<platform::Error>& error) {
+                ++completions;
+                videoURL = video;
+                failure = error;
+            });
+        ASSERT_TRUE(recorder.isRecording());
+    }
+
+    ScreenRecorder recorder;
+    int completions = 0;
+    QUrl videoURL;
+    std::optional<platform::Error> failure;
+};
+
+} // namespace
+
+TEST_F(ScreenRecorderRoutingTest, ComputerSoundIsRecordedThroughTheVirtualDevice)
+{
+    // The list names the centre's devices by their UIDs and leaves out the
+    // monitors of ordinary outputs.
+    ScreenRecorder::Device plug = listedDevice(AudioRoutingDevices::kVirtualDeviceUID);
+    ASSERT_TRUE(plug);
+    EXPECT_EQ(plug->transportType(), platform::media::TransportType::Virtual);
+    EXPECT_TRUE(listedDevice(kMicrophone));
+    EXPECT_FALSE(listedDevice(kSpeakers + ".monitor"));
+
+    vdtest::TonePlayer player(AudioRoutingDevices::kVirtualDeviceUID);
+    ASSERT_TRUE(player.start());
+    startRecording(plug);
+    vdtest::spin(1500);
+    recorder.stopRecording();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 10000));
+    player.stop();
+    ASSERT_FALSE(failure) << failure->message().toStdString();
+
+    std::vector<float> samples;
+    int rate = 0;
+    ASSERT_TRUE(MediaAsset::readAudioMono(videoURL.toLocalFile(), &samples, &rate));
+    ASSERT_GT(samples.size(), size_t(rate));
+    const std::vector<float> middle(samples.begin() + long(samples.size() / 4),
+                                    samples.end() - long(samples.size() / 4));
+    EXPECT_NEAR(ToneAnalysis::frequency(middle, 1, rate), 1000.0, 15.0);
+}
+
+TEST_F(ScreenRecorderRoutingTest, ResetDuringARecordingFinishesTheFileBeforeTakingTheDevicesAway)
+{
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    ASSERT_NE(server().defaultSinkName(), kSpeakers);
+    // A device kept from an earlier list: the recorder asks the centre for
+    // what that UID records now.
+    const auto aggregate = ScreenRecorder::captureDeviceForAudio(
+        {AudioRoutingDevices::kAggregateUID, "Aggregate", 0, "gone.monitor"});
+    startRecording(aggregate);
+    vdtest::spin(1200);
+
+    // What the program does when it quits: the file is complete before the
+    // devices go, without the event loop running in between.
+    center.resetAudioConfig();
+    EXPECT_FALSE(recorder.isRecording());
+    const QStringList files = QDir(home.filePath("Recordings")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const auto asset = MediaAsset::open(home.filePath("Recordings/" + files[0]));
+    ASSERT_TRUE(asset);
+    EXPECT_GT(asset->duration(), 0.9);
+    ASSERT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 1);
+    std::vector<float> samples;
+    int rate = 0;
+    ASSERT_TRUE(MediaAsset::readAudioMono(home.filePath("Recordings/" + files[0]), &samples, &rate));
+    // The microphone's tone, mixed into the aggregate device.
+    EXPECT_GT(ToneAnalysis::rms(samples, 1), 0.01);
+    EXPECT_EQ(server().defaultSinkName(), kSpeakers);
+    EXPECT_EQ(server().defaultSourceName(), kMicrophone);
+    EXPECT_FALSE(server().device(true, AudioRoutingDevices::kAggregateServerName + ".monitor"));
+
+    // The completion still comes, once, for that file.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 5000));
+    vdtest::spin(1200); // past the delayed stop of the movie output
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(videoURL.fileName(), files[0]);
+}
+
+TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndSoundFiles)
+{
+    vdtest::TestPatternWindow window(QRect(100, 100, 320, 240));
+    window.show();
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        const auto info = platform::WindowList::window(platform::WindowNumber(window.winId()));
+        return info && info->isOnScreen;
+    }));
+    ScreenRecorder::Device microphone = listedDevice(kMicrophone);
+    ASSERT_TRUE(microphone);
+    ASSERT_TRUE(
+        recorder.startSessionWithWindow(platform::WindowNumber(window.winId()), microphone, false, {}, {}));
+    vdtest::spin(500);
+    QUrl audioURL;
+    recorder.startRecordScreenWithComplention(
+        [&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
+            ++completions;
+            videoURL = video;
+            audioURL = audio;
+            failure = error;
+        });
+    // The test microphone hands in its sound every two seconds.
+    vdtest::spin(2500);
+
+    AutoAudioCenter::defaultCenter().resetAudioConfig();
+    EXPECT_FALSE(recorder.isRecording());
+    QDir folder(home.filePath("Recordings"));
+    const QStringList sound = folder.entryList({"*.m4a"}, QDir::Files);
+    const QStringList picture = folder.entryList({"*.mp4"}, QDir::Files);
+    ASSERT_EQ(sound.size(), 1);
+    ASSERT_EQ(picture.size(), 1);
+    const auto movie = MediaAsset::open(folder.filePath(picture[0]));
+    ASSERT_TRUE(movie);
+    EXPECT_GT(movie->duration(), 0.9);
+    const auto audio = MediaAsset::open(folder.filePath(sound[0]));
+    ASSERT_TRUE(audio);
+    EXPECT_EQ(audio->tracksWithMediaType(MediaType::Audio).size(), 1);
+
+    ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 5000));
+    vdtest::spin(300);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(failure);
+    EXPECT_EQ(videoURL.fileName(), picture[0]);
+    EXPECT_EQ(audioURL.fileName(), sound[0]);
+}
