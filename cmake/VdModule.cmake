@@ -33,15 +33,17 @@ function(vd_precompile target)
   endif()
 endfunction()
 
-# vd_test(<module> DEPS <targets>... [LOCK <name>])
+# vd_test(<module> DEPS <targets>... [LOCK <name>] [PROCESSORS <n>])
 #
 # One GoogleTest executable per module: test_<module> from every source in the
 # calling folder, linked with the shared test support. CTest runs test cases in
 # parallel; cases that change state shared by the whole test display or sound
 # server (key grabs, default devices, screen capture) share one LOCK name
-# ("desktop") so that no two of them run at once.
+# ("desktop") so that no two of them run at once. Cases that keep several cores
+# busy (real-time encoding) reserve PROCESSORS slots of the parallel run, so
+# that window tests beside them are not starved.
 function(vd_test module)
-  cmake_parse_arguments(ARG "" "LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK;PROCESSORS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -54,6 +56,9 @@ function(vd_test module)
   set(properties TIMEOUT 300)
   if(ARG_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  if(ARG_PROCESSORS)
+    list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
