@@ -74,8 +74,11 @@ FileNotFoundWindow::FileNotFoundWindow() : ui(std::make_unique<Ui::FileNotFoundW
     connect(ui->openBtn, &QPushButton::clicked, this, &FileNotFoundWindow::openFolder);
     connect(ui->otherBtn, &QPushButton::clicked, this, &FileNotFoundWindow::otherBtnClicked);
 
+    // Only posts that name this alert as their sender confirm it: a Return
+    // key meant for one confirmation must not answer every other alert that
+    // happens to be open (and delete what those alerts ask about).
     m_deleteFileObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
-        kNotificationDeleteFile, nullptr, [this](const platform::Notification&) { openFolder(); });
+        kNotificationDeleteFile, this, [this](const platform::Notification&) { openFolder(); });
 
     ui->otherBtn->hide();
     updateInfoDict({});

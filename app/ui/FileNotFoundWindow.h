@@ -24,8 +24,9 @@ inline const QString kAlertWindowSubTitleKey = QStringLiteral("AlertWindowSubTit
 inline const QString kAlertWindowCancelBtnKey = QStringLiteral("AlertWindowCancelBtnKey");
 inline const QString kAlertWindowConfirmBtnKey = QStringLiteral("AlertWindowConfirmBtnKey");
 inline const QString kAlertWindowOtherBtnKey = QStringLiteral("AlertWindowOtherBtnKey");
-// Posted (no sender, no payload) to press the confirm button of every alert
-// that is still open.
+// Posted with an alert as the sender (no payload) to press that alert's
+// confirm button, as long as the alert is not closed. A post without a
+// sender, or naming another object, confirms nothing.
 inline const QString kNotificationDeleteFile = QStringLiteral("kNotificationDeleteFile");
 
 // The general alert of the application: a dark window of fixed width with a

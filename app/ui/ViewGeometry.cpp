@@ -1,5 +1,7 @@
 #include "app/ui/ViewGeometry.h"
 
+#include "app/ui/PlacementKeeper.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -53,6 +55,8 @@ QRectF windowFrame(const QWidget* window)
 
 void setWindowFrame(QWidget* window, const QRectF& frame)
 {
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        PlacementKeeper::keep(window);
     window->setGeometry(toPixels(globalRectFromScreen(frame)));
 }
 

@@ -20,6 +20,8 @@ QPointF screenPointFromGlobal(const QPointF& global);
 
 // A top-level window's frame (its client area) in bottom-left screen terms.
 QRectF windowFrame(const QWidget* window);
+// A frameless window placed here is kept there (PlacementKeeper) when a slow
+// window manager reports it elsewhere after showing it.
 void setWindowFrame(QWidget* window, const QRectF& frame);
 // Moves a window so that its bottom-left corner is at `origin`, keeping its size.
 void setWindowFrameOrigin(QWidget* window, const QPointF& origin);

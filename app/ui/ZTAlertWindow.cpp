@@ -18,7 +18,6 @@ namespace {
 constexpr int kShownMs = 2000;
 constexpr int kFadeMs = 300;
 constexpr qreal kTextWidthLimit = 400;
-constexpr int kMaxPlacementCorrections = 3;
 
 } // namespace
 
@@ -71,7 +70,8 @@ ZTAlertWindow* ZTAlertWindow::showAlert(const QString& text, QWidget* parent)
     ZTAlertWindow* alert = window();
     alert->setAlertString(text);
     // Attached before it maps, so the window manager learns whose window it
-    // is together with its position.
+    // is together with its position. Where the window manager reports it
+    // elsewhere afterwards, setWindowFrame's keeper puts it back.
     if (parent)
         ChildWindows::addChildWindow(parent->window(), alert);
     alert->centreOverParent();
@@ -93,17 +93,6 @@ bool ZTAlertWindow::centreOverParent()
         return false;
     setWindowFrame(this, target);
     return true;
-}
-
-void ZTAlertWindow::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    // A window manager under load may map the window first and place it by
-    // its own rules afterwards (a corner of the screen): put it back. A few
-    // times only, so that a window manager that insists on its own place
-    // (keeping windows on the screen, say) is not fought without end.
-    if (isVisible() && m_placementCorrections < kMaxPlacementCorrections && centreOverParent())
-        ++m_placementCorrections;
 }
 
 void ZTAlertWindow::showEvent(QShowEvent* event)

@@ -41,7 +41,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     ZTAlertWindow();
@@ -51,5 +50,4 @@ private:
 
     std::unique_ptr<Ui::ZTAlertWindow> ui;
     QString m_alertString;
-    int m_placementCorrections = 0;
 };

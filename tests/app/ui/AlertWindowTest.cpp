@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(AlertWindowLayout, TextsStackFromThePanelTop)
@@ -100,11 +102,18 @@ TEST_F(AlertWindowTest, ButtonReportsYesOnceAndTheCalloutGoesAway)
     EXPECT_EQ(AlertWindow::currentAlert(), alert.data());
     EXPECT_EQ(alert->pWindow(), &host);
     EXPECT_EQ(ChildWindows::parentWindow(alert), &host);
-    // Hanging below the button, centred on it.
-    const QRectF frame = windowFrame(alert);
+    // Hanging below the button, centred on it, once the window manager has
+    // reported where it framed the window.
     const QRectF anchorRect = viewRectInScreen(anchor);
-    EXPECT_NEAR(frame.y() + frame.height(), anchorRect.y(), 1);
-    EXPECT_NEAR(frame.center().x(), anchorRect.center().x(), 1);
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] {
+            const QRectF frame = windowFrame(alert);
+            return std::abs(frame.y() + frame.height() - anchorRect.y()) <= 1 &&
+                   std::abs(frame.center().x() - anchorRect.center().x()) <= 1;
+        },
+        2000))
+        << "callout frame bottom " << windowFrame(alert).bottom() << ", centre x "
+        << windowFrame(alert).center().x();
 
     const QImage image = alert->grab().toImage();
     const QRect panel = alert->contentCV()->geometry();
@@ -175,8 +184,9 @@ TEST_F(AlertWindowTest, NoRoomBelowPutsItAboveWithTheArrowTurned)
     AlertWindow* alert = make(&reports);
     alert->setEnabledAutoHidden(false);
     alert->showForView(anchor);
-    const QRectF frame = windowFrame(alert);
-    EXPECT_NEAR(frame.y(), viewRectInScreen(anchor).y() + 24 + 30, 1);
+    const qreal raisedTop = viewRectInScreen(anchor).y() + 24 + 30;
+    EXPECT_TRUE(vdtest::waitUntil([&] { return std::abs(windowFrame(alert).y() - raisedTop) <= 1; }, 2000))
+        << "callout frame y " << windowFrame(alert).y();
     EXPECT_EQ(viewFrame(alert->markIV()).y(), -4);
 }
 

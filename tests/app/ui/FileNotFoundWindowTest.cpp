@@ -180,26 +180,34 @@ TEST_F(FileNotFoundWindowTest, PressWithoutHandlerDoesNothing)
     EXPECT_TRUE(alert->isVisible());
 }
 
-TEST_F(FileNotFoundWindowTest, DeleteFileNotificationConfirmsEveryOpenAlert)
+TEST_F(FileNotFoundWindowTest, DeleteFileNotificationConfirmsOnlyTheAlertItNames)
 {
     FileNotFoundWindow* first = make();
     FileNotFoundWindow* second = make();
-    QList<std::pair<FileNotFoundWindow*, qint64>> reports;
+    using Reports = QList<std::pair<FileNotFoundWindow*, qint64>>;
+    Reports reports;
     for (FileNotFoundWindow* alert : {first, second}) {
         alert->setAttribute(Qt::WA_DeleteOnClose, false);
         alert->setOperationHandle([&](FileNotFoundWindow* sender, qint64 code) {
             reports.append({sender, code});
         });
     }
-    platform::NotificationCenter::defaultCenter().postNotificationName(kNotificationDeleteFile);
-    EXPECT_EQ(reports, (QList<std::pair<FileNotFoundWindow*, qint64>>{{first, 1}, {second, 1}}));
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.postNotificationName(kNotificationDeleteFile, second);
+    EXPECT_EQ(reports, (Reports{{second, 1}}));
+
+    // A post that names no alert, or something else, confirms none.
+    reports.clear();
+    center.postNotificationName(kNotificationDeleteFile);
+    center.postNotificationName(kNotificationDeleteFile, &reports);
+    EXPECT_TRUE(reports.isEmpty());
 
     // A closed alert no longer listens, even when shown again.
     first->close();
     first->show();
-    reports.clear();
-    platform::NotificationCenter::defaultCenter().postNotificationName(kNotificationDeleteFile);
-    EXPECT_EQ(reports, (QList<std::pair<FileNotFoundWindow*, qint64>>{{second, 1}}));
+    center.postNotificationName(kNotificationDeleteFile, first);
+    center.postNotificationName(kNotificationDeleteFile, second);
+    EXPECT_EQ(reports, (Reports{{second, 1}}));
 }
 
 TEST_F(FileNotFoundWindowTest, HandlerEndsASheetAndTheAlertGoesAway)

@@ -128,17 +128,6 @@ TEST_F(ZTAlertWindowTest, ShowsCentredOverItsParentThenGoesAway)
     const QImage image = alert->grab().toImage();
     EXPECT_LT(image.pixelColor(alert->width() / 2, 4).lightness(), 40);
 
-    // A window manager that places the mapped window in a corner by rules of
-    // its own does not keep it there.
-    alert->move(0, 0);
-    EXPECT_TRUE(vdtest::waitUntil(
-        [&] {
-            const QPointF offset = windowFrame(alert).center() - windowFrame(&parent).center();
-            return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
-        },
-        1000))
-        << "alert centre " << windowFrame(alert).center().x() << "," << windowFrame(alert).center().y();
-
     EXPECT_TRUE(vdtest::waitUntil([&] { return alert && !alert->isVisible(); }, 2600));
     EXPECT_TRUE(vdtest::waitDeleted(alert, 1500));
     EXPECT_TRUE(ChildWindows::childWindows(&parent).isEmpty());

@@ -73,11 +73,15 @@ protected:
         ASSERT_TRUE(vdtest::showPassive(&recorder));
         camera = std::make_unique<ZTMoveWindow>();
         camera->setVisableRect(windowFrame(&recorder));
-        setWindowFrame(camera.get(),
-                       QRectF(windowFrame(&recorder).topLeft() + QPointF(100, 100), QSizeF(100, 75)));
+        const QRectF placed(windowFrame(&recorder).topLeft() + QPointF(100, 100), QSizeF(100, 75));
+        setWindowFrame(camera.get(), placed);
         camera->show();
         ChildWindows::addChildWindow(&recorder, camera.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(camera.get()));
+        // Drags are mapped through where Qt believes the window is: start
+        // once the window manager has reported the place it framed it at.
+        ASSERT_TRUE(vdtest::waitUntil([&] { return windowFrame(camera.get()) == placed; }, 2000))
+            << "camera frame " << windowFrame(camera.get()).x() << "," << windowFrame(camera.get()).y();
         camera->setMoveHander([this](ZTMoveWindow*, const QRectF& frame) { steps.append(frame); });
     }
     void drag(QPoint from, QPoint to)
