@@ -82,8 +82,9 @@ TEST_F(AlertInableScreenWindowTest, NormalModeShowsSettingsButtonsForMissingPerm
     EXPECT_TRUE(window->setButton(W::MicrophoneRow)->isVisibleTo(window.get()));
     EXPECT_EQ(window->size(), QSize(500, 300));
     EXPECT_EQ(window->contentHeight(), 282);
-    const QRectF expected = W::frameForAnchor(viewRectInScreen(anchor), false);
-    EXPECT_EQ(windowFrame(window.get()), expected);
+    EXPECT_TRUE(vdtest::waitForFrame(window.get(), [&](const QRectF& frame) {
+        return frame == W::frameForAnchor(viewRectInScreen(anchor), false);
+    }));
 
     // A later mode change leaves the rows as the type set them.
     window->setIsAudio(true);

@@ -132,7 +132,9 @@ TEST_F(BasePopViewTest, ColourSelectorShowsItsSwatchAndReportsTheChosenOne)
     vdtest::click(first->btn());
     ASSERT_TRUE(first->colorMenu());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(first->colorMenu()));
-    EXPECT_EQ(windowFrame(first->colorMenu()), ColorPopMenu::frameForView(viewRectInScreen(first)));
+    EXPECT_TRUE(vdtest::waitForFrame(first->colorMenu(), [&](const QRectF& frame) {
+        return frame == ColorPopMenu::frameForView(viewRectInScreen(first));
+    }));
     vdtest::click(first->colorMenu()->swatchButtons()[2]);
     EXPECT_EQ(chosen, QList<quint64>{2});
     EXPECT_FALSE(first->colorMenu()->isVisible());

@@ -56,9 +56,11 @@ TEST(WNBaseWindowTest, BuildsTheRequestedClassWithAFillingContentView)
 
     window->showInPosition(QPointF(0, 0));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(windowFrame(window.get()).topLeft(), QPointF(100, 100));
+    EXPECT_TRUE(
+        vdtest::waitForFrame(window.get(), [](const QRectF& f) { return f.topLeft() == QPointF(100, 100); }));
     window->showInPosition(QPointF(0, 5));
-    EXPECT_EQ(windowFrame(window.get()).topLeft(), QPointF(0, 5));
+    EXPECT_TRUE(
+        vdtest::waitForFrame(window.get(), [](const QRectF& f) { return f.topLeft() == QPointF(0, 5); }));
 
     // Closed, it can be shown again.
     window->hideIsClose(true);

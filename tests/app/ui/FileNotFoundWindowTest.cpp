@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Input = FileNotFoundWindow::ButtonInput;
@@ -228,10 +230,11 @@ TEST_F(FileNotFoundWindowTest, HandlerEndsASheetAndTheAlertGoesAway)
     EXPECT_EQ(WindowPresentation::attachedSheet(&parent), alert.data());
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
     // Centred on the parent, hanging from its top edge.
-    const QRectF sheet = windowFrame(alert);
-    const QRectF host = windowFrame(&parent);
-    EXPECT_NEAR(sheet.center().x(), host.center().x(), 1);
-    EXPECT_NEAR(sheet.y() + sheet.height(), host.y() + host.height(), 1);
+    EXPECT_TRUE(vdtest::waitForFrame(alert, [&](const QRectF& sheet) {
+        const QRectF host = windowFrame(&parent);
+        return std::abs(sheet.center().x() - host.center().x()) <= 1 &&
+               std::abs(sheet.y() + sheet.height() - (host.y() + host.height())) <= 1;
+    }));
 
     vdtest::click(alert->otherBtn());
     EXPECT_EQ(got, 2);
@@ -273,7 +276,9 @@ TEST(FileNotFoundWindowPresentation, FreeStandingAndModalPresentations)
     centerWindow(alert);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
     EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_NEAR(windowFrame(alert).center().x(), visibleFrameOfScreen(alert).center().x(), 1);
+    EXPECT_TRUE(vdtest::waitForFrame(alert, [&](const QRectF& frame) {
+        return std::abs(frame.center().x() - visibleFrameOfScreen(alert).center().x()) <= 1;
+    }));
 
     // Run application-modal, the handler stops the run with its code.
     alert->setOperationHandle([](FileNotFoundWindow* sender, qint64 code) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(MenuAlertWindowRules, HangsCentredUnderTheStatusItem)
@@ -48,8 +50,9 @@ TEST_F(MenuAlertWindowTest, ShownOnceThenTheHandlerRunsAtOnce)
     EXPECT_EQ(handled, 0);
     EXPECT_EQ(MenuAlertWindow::window(), tip.data());
     // Without a status item the tip hangs from the screen's origin.
-    EXPECT_NEAR(windowFrame(tip).x(), -tip->width() / 2.0, 0.5);
-    EXPECT_EQ(windowFrame(tip).y(), -tip->height());
+    EXPECT_TRUE(vdtest::waitForFrame(tip, [&](const QRectF& frame) {
+        return std::abs(frame.x() + tip->width() / 2.0) <= 0.5 && frame.y() == -tip->height();
+    }));
 
     const QImage image = tip->grab().toImage();
     EXPECT_TRUE(vdtest::sameColor(image.pixelColor(4, tip->height() / 2 + 3), HexColors::accentColor()));

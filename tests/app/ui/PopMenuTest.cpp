@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using P = PopMenuItems;
@@ -190,8 +192,10 @@ TEST_F(PopMenuTest, ChoosingARowMarksItReportsAndStaysOpen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
     EXPECT_EQ(ChildWindows::parentWindow(menu.get()), &host);
     // Below the anchor, starting at its left edge.
-    EXPECT_NEAR(windowFrame(menu.get()).x(), viewRectInScreen(anchor).x(), 1);
-    EXPECT_NEAR(windowFrame(menu.get()).bottom(), viewRectInScreen(anchor).y(), 1);
+    EXPECT_TRUE(vdtest::waitForFrame(menu.get(), [&](const QRectF& frame) {
+        const QRectF anchorRect = viewRectInScreen(anchor);
+        return std::abs(frame.x() - anchorRect.x()) <= 1 && std::abs(frame.bottom() - anchorRect.y()) <= 1;
+    }));
 
     auto* row = qobject_cast<BasePopMenuCell*>(menu->rowView(2));
     vdtest::click(row);
@@ -327,7 +331,9 @@ TEST_F(PopMenuTest, EnablingRowsAndRePlacingAnOpenMenu)
     // New entries on an open menu: it is placed again against its anchor.
     menu->setItems({item("Only")});
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_NEAR(windowFrame(menu.get()).x(), viewRectInScreen(anchor).x(), 1);
+    EXPECT_TRUE(vdtest::waitForFrame(menu.get(), [&](const QRectF& frame) {
+        return std::abs(frame.x() - viewRectInScreen(anchor).x()) <= 1;
+    }));
     menu->hidden();
 }
 

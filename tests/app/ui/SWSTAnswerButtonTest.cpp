@@ -22,6 +22,7 @@ protected:
         outside = new QWidget(&window);
         outside->setGeometry(200, 150, 50, 30);
         QObject::connect(button, &QPushButton::clicked, [this] { ++actions; });
+        vdtest::moveClearOfPointer(&window);
         ASSERT_TRUE(vdtest::showPassive(&window));
     }
     QWidget window;

@@ -117,6 +117,9 @@ TEST(SizeInputViewRules, TypedTextKeepsItsLeadingNumber)
 
 TEST(SizeInputViewWidget, ButtonsAndTypingReportThroughTheHandler)
 {
+    // Declared before the window: a field that still has the focus when its
+    // window closes finishes editing and reports once more.
+    QList<qint32> reports;
     QWidget window;
     window.resize(200, 60);
     auto* input = new SizeInputView(&window);
@@ -125,8 +128,7 @@ TEST(SizeInputViewWidget, ButtonsAndTypingReportThroughTheHandler)
     ASSERT_TRUE(vdtest::showPassive(&window));
     EXPECT_EQ(input->inputTF()->text(), QStringLiteral("25"));
 
-    QList<qint32> reports;
-    input->setHander([&](SizeInputView* view, qint32 size) {
+    input->setHander([&reports, input](SizeInputView* view, qint32 size) {
         EXPECT_EQ(view, input);
         reports.append(size);
     });

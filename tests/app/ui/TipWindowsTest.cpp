@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(HelpAlertWindowRules, CentredWhenThereIsRoomElseTenPointsPastTheNearEdge)
@@ -93,7 +95,9 @@ TEST_F(TipWindowTest, LinkTipRunsItsLinkAndGoesAwayOnAClickElsewhere)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tip.get()));
     EXPECT_EQ(HelpAlertWindow::currentTip(), tip.get());
     EXPECT_EQ(ChildWindows::parentWindow(tip.get()), &host);
-    EXPECT_NEAR(windowFrame(tip.get()).y() + tip->height(), viewRectInScreen(anchor).y(), 1);
+    EXPECT_TRUE(vdtest::waitForFrame(tip.get(), [&](const QRectF& frame) {
+        return std::abs(frame.y() + frame.height() - viewRectInScreen(anchor).y()) <= 1;
+    }));
 
     const QImage image = tip->grab().toImage();
     EXPECT_TRUE(vdtest::sameColor(image.pixelColor(3, tip->height() - 4), HexColors::accentColor()));
@@ -124,8 +128,9 @@ TEST_F(TipWindowTest, DrawingTipRecordsItWasShownAndReportsOncePerShowing)
     first->showForView(anchor);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(first.data()));
     EXPECT_TRUE(platform::UserDefaults::standardUserDefaults().boolForKey("kAlertWindowDraw"));
-    EXPECT_EQ(windowFrame(first),
-              DrawAlertWindow::frameForAnchor(viewRectInScreen(anchor), QSizeF(first->size())));
+    EXPECT_TRUE(vdtest::waitForFrame(first, [&](const QRectF& frame) {
+        return frame == DrawAlertWindow::frameForAnchor(viewRectInScreen(anchor), QSizeF(first->size()));
+    }));
 
     const QImage image = first->grab().toImage();
     const QRect panel(first->colorBGView()->mapTo(first, QPoint(0, 0)), first->colorBGView()->size());

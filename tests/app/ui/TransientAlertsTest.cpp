@@ -48,9 +48,10 @@ TEST_F(PromptAlertWindowTest, SheetHangsFromTheParentsTopAndReportsEachButton)
         QList<int> codes;
         panel->beginSheetModalForWindow(&parent, [&](int code) { codes.append(code); });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-        const QRectF host = windowFrame(&parent);
-        EXPECT_EQ(windowFrame(panel.get()),
-                  QRectF(host.center().x() - 210, host.y() + host.height() - 150, 420, 150));
+        EXPECT_TRUE(vdtest::waitForFrame(panel.get(), [&](const QRectF& frame) {
+            const QRectF host = windowFrame(&parent);
+            return frame == QRectF(host.center().x() - 210, host.y() + host.height() - 150, 420, 150);
+        }));
         EXPECT_EQ(ChildWindows::parentWindow(panel.get()), &parent);
         // While the sheet is up the parent can neither close, minimise nor resize.
         EXPECT_EQ(styleMask(&parent), (StyleMask{false, false, false}));
@@ -115,15 +116,10 @@ TEST_F(ZTAlertWindowTest, ShowsCentredOverItsParentThenGoesAway)
     QPointer<ZTAlertWindow> alert = ZTAlertWindow::showAlert(QStringLiteral("Saved"), &parent);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(alert.data()));
     EXPECT_EQ(alert->alertString(), QStringLiteral("Saved"));
-    // The window manager places the window after it maps; give it a moment.
-    const QRectF host = windowFrame(&parent);
-    EXPECT_TRUE(vdtest::waitUntil(
-        [&] {
-            const QPointF offset = windowFrame(alert).center() - host.center();
-            return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
-        },
-        1000))
-        << "alert centre " << windowFrame(alert).center().x() << "," << windowFrame(alert).center().y();
+    EXPECT_TRUE(vdtest::waitForFrame(alert, [&](const QRectF& frame) {
+        const QPointF offset = frame.center() - windowFrame(&parent).center();
+        return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+    }));
     EXPECT_EQ(ChildWindows::parentWindow(alert), &parent);
     const QImage image = alert->grab().toImage();
     EXPECT_LT(image.pixelColor(alert->width() / 2, 4).lightness(), 40);

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "app/ui/ViewGeometry.h"
 #include "support/QtApp.h"
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QPointer>
+#include <QRectF>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include <cstdlib>
 #include <optional>
+
+#include <gtest/gtest.h>
 
 namespace vdtest {
 
@@ -31,6 +38,21 @@ inline bool showPassive(QWidget* window)
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
     return QTest::qWaitForWindowExposed(window);
+}
+
+// Puts a window in the screen quarter opposite the display's real pointer.
+// Tests share one display; while the real pointer is inside a window, other
+// programs' windows mapping over it send that window real leave and enter
+// events, which undo the hover a test simulates.
+inline void moveClearOfPointer(QWidget* window)
+{
+    const QPoint pointer = QCursor::pos();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int x =
+        pointer.x() < screen.center().x() ? screen.right() - window->width() - 20 : screen.left() + 20;
+    const int y =
+        pointer.y() < screen.center().y() ? screen.bottom() - window->height() - 20 : screen.top() + 20;
+    window->move(x, y);
 }
 
 // Mouse events sent to the widget's window, as the window system sends them,
@@ -68,6 +90,21 @@ template <typename T> bool waitDeleted(const QPointer<T>& object, int timeoutMs 
             return object.isNull();
         },
         timeoutMs);
+}
+
+// Waits until the frame the window system reports for `window` satisfies
+// `placed`. A window manager slow to take a new window may report it at the
+// screen's corner first and its real place only a moment later, so a frame
+// read right after showing can be stale. `placed` is asked afresh each time,
+// so it can re-read an anchor whose own window is still settling.
+template <typename Placed>
+::testing::AssertionResult waitForFrame(const QWidget* window, Placed placed, int timeoutMs = 2000)
+{
+    if (waitUntil([&] { return placed(windowFrame(window)); }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    const QRectF frame = windowFrame(window);
+    return ::testing::AssertionFailure() << "window frame " << frame.x() << "," << frame.y() << " "
+                                         << frame.width() << "x" << frame.height();
 }
 
 } // namespace vdtest
