@@ -1,5 +1,7 @@
 #include "app/editor/GifConversion.h"
 
+#include "platform/media/FFmpegError.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -46,13 +48,6 @@ struct PacketDeleter
 {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-
-QString ffmpegText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 struct Frame
 {
@@ -171,7 +166,7 @@ std::optional<platform::Error> GifConversion::State::write(const QString& path) 
         avformat_alloc_output_context2(&rawOutput, nullptr, "gif", QFile::encodeName(partial).constData());
     std::unique_ptr<AVFormatContext, OutputDeleter> output(rawOutput);
     if (status < 0)
-        return fail(status, ffmpegText(status));
+        return fail(status, platform::media::ffmpegErrorText(status));
 
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_GIF);
     std::unique_ptr<AVCodecContext, CodecDeleter> encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
@@ -182,7 +177,7 @@ std::optional<platform::Error> GifConversion::State::write(const QString& path) 
     encoder->pix_fmt = AV_PIX_FMT_PAL8;
     encoder->time_base = AVRational{1, kTimeBase};
     if ((status = avcodec_open2(encoder.get(), codec, nullptr)) < 0)
-        return fail(status, ffmpegText(status));
+        return fail(status, platform::media::ffmpegErrorText(status));
 
     AVStream* stream = avformat_new_stream(output.get(), nullptr);
     if (!stream)
@@ -196,13 +191,13 @@ std::optional<platform::Error> GifConversion::State::write(const QString& path) 
     // has no next frame and is given here.
     av_opt_set_int(output->priv_data, "final_delay", frames.back().hundredths, 0);
     if ((status = avio_open(&output->pb, QFile::encodeName(partial).constData(), AVIO_FLAG_WRITE)) < 0)
-        return fail(status, ffmpegText(status));
+        return fail(status, platform::media::ffmpegErrorText(status));
     auto cleanUp = [&partial] {
         QFile::remove(partial);
     };
     if ((status = avformat_write_header(output.get(), nullptr)) < 0) {
         cleanUp();
-        return fail(status, ffmpegText(status));
+        return fail(status, platform::media::ffmpegErrorText(status));
     }
 
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
@@ -249,7 +244,7 @@ std::optional<platform::Error> GifConversion::State::write(const QString& path) 
     output.reset();
     if (status < 0) {
         cleanUp();
-        return fail(status, ffmpegText(status));
+        return fail(status, platform::media::ffmpegErrorText(status));
     }
     // rename() replaces an existing file in one step.
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {

@@ -14,22 +14,6 @@ std::int32_t assInt32Value(QStringView text)
                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
-bool assFlagValue(QStringView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    while (i < text.size() && text[i] == QLatin1Char('0'))
-        ++i;
-    if (i >= text.size())
-        return false;
-    const QChar c = text[i];
-    return (c >= QLatin1Char('1') && c <= QLatin1Char('9')) || c == QLatin1Char('Y') ||
-           c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t');
-}
-
 std::optional<QString> assHeaderValue(QStringView line, QStringView key)
 {
     if (!line.startsWith(key) || line.size() <= key.size() || line[key.size()] != QLatin1Char(':'))

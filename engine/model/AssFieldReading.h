@@ -14,9 +14,6 @@ namespace engine {
 
 // Saturates at the 32-bit limits.
 std::int32_t assInt32Value(QStringView text);
-// True when the text, after blanks, a sign and leading zeros, starts with a
-// digit 1-9 or with Y, y, T or t ("-1" and "1" are true, "0" is false).
-bool assFlagValue(QStringView text);
 
 // The value of a header line "Key: value" (the blank after the colon is
 // optional, surrounding blanks are dropped) when the line names `key`.

@@ -15,5 +15,8 @@ float floatValue(QStringView text);
 double doubleValue(QStringView text);
 // Whole numbers only: "12.9" reads as 12. Values beyond 64 bits saturate.
 std::int64_t integerValue(QStringView text);
+// True when the text, after blanks, a sign and leading zeros, starts with a
+// digit 1-9 or with Y, y, T or t ("-1" and "1" are true, "0" is false).
+bool boolValue(QStringView text);
 
 } // namespace engine

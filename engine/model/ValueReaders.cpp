@@ -83,19 +83,7 @@ bool readBool(const QVariant& value)
         return value.toDouble() != 0;
     if (!isText(value))
         return false;
-    const QString text = value.toString();
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    while (i < text.size() && text[i] == QLatin1Char('0'))
-        ++i;
-    if (i >= text.size())
-        return false;
-    const QChar c = text[i];
-    return (c >= QLatin1Char('1') && c <= QLatin1Char('9')) || c == QLatin1Char('Y') ||
-           c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t');
+    return boolValue(value.toString());
 }
 
 } // namespace engine

@@ -123,7 +123,7 @@ void ZTSubtitleASSStyles::applyField(const QString& key, const QString& value)
     else if (const auto integer = integers.constFind(key); integer != integers.cend())
         this->*(*integer) = assInt32Value(value);
     else if (const auto flag = flags.constFind(key); flag != flags.cend())
-        this->*(*flag) = assFlagValue(value);
+        this->*(*flag) = boolValue(value);
     else if (const auto colour = colours.constFind(key); colour != colours.cend())
         this->*(*colour) = colorWithHexString(value);
 }

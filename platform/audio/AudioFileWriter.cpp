@@ -3,6 +3,7 @@
 #include "platform/audio/AmrNbEncoder.h"
 #include "platform/audio/FFmpegHandles.h"
 #include "platform/audio/Resampler.h"
+#include "platform/media/FFmpegError.h"
 
 #include <QFile>
 
@@ -65,13 +66,6 @@ AVSampleFormat preferredFormat(const AVCodec* codec)
     return codec->sample_fmts[0];
 }
 
-QString ffmpegMessage(int status)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(status, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 } // namespace
 
 struct AudioFileWriter::Impl
@@ -109,7 +103,9 @@ struct AudioFileWriter::Impl
         av_packet_rescale_ts(p, source, stream->time_base);
         const int status = av_interleaved_write_frame(format.get(), p);
         if (status < 0)
-            return fail(error, 5, QStringLiteral("Cannot write %1: %2").arg(path, ffmpegMessage(status)));
+            return fail(
+                error, 5,
+                QStringLiteral("Cannot write %1: %2").arg(path, platform::media::ffmpegErrorText(status)));
         return true;
     }
 
@@ -120,7 +116,9 @@ struct AudioFileWriter::Impl
             if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
                 return true;
             if (status < 0)
-                return fail(error, 4, QStringLiteral("Cannot encode sound: %1").arg(ffmpegMessage(status)));
+                return fail(
+                    error, 4,
+                    QStringLiteral("Cannot encode sound: %1").arg(platform::media::ffmpegErrorText(status)));
             const bool written = writePacket(packet.get(), error);
             av_packet_unref(packet.get());
             if (!written)
@@ -147,7 +145,9 @@ struct AudioFileWriter::Impl
         }
         const int status = avcodec_send_frame(codec.get(), f);
         if (status < 0)
-            return fail(error, 4, QStringLiteral("Cannot encode sound: %1").arg(ffmpegMessage(status)));
+            return fail(
+                error, 4,
+                QStringLiteral("Cannot encode sound: %1").arg(platform::media::ffmpegErrorText(status)));
         return drainCodec(error);
     }
 
@@ -300,7 +300,8 @@ bool AudioFileWriter::open(const QString& path, const AudioFileSettings& setting
         const int status = avcodec_open2(codec, encoder, nullptr);
         if (status < 0)
             return d->fail(error, 3,
-                           QStringLiteral("Cannot open the sound encoder: %1").arg(ffmpegMessage(status)));
+                           QStringLiteral("Cannot open the sound encoder: %1")
+                               .arg(platform::media::ffmpegErrorText(status)));
         avcodec_parameters_from_context(d->stream->codecpar, codec);
         d->stream->time_base = codec->time_base;
         // PCM encoders take any frame size.
@@ -320,12 +321,16 @@ bool AudioFileWriter::open(const QString& path, const AudioFileSettings& setting
     int status = avio_open(&format->pb, utf8.constData(), AVIO_FLAG_WRITE);
     if (status < 0) {
         d->format.reset();
-        return d->fail(error, 6, QStringLiteral("Cannot create %1: %2").arg(path, ffmpegMessage(status)));
+        return d->fail(
+            error, 6,
+            QStringLiteral("Cannot create %1: %2").arg(path, platform::media::ffmpegErrorText(status)));
     }
     status = avformat_write_header(format, nullptr);
     if (status < 0) {
         d->close(true);
-        return d->fail(error, 6, QStringLiteral("Cannot write %1: %2").arg(path, ffmpegMessage(status)));
+        return d->fail(
+            error, 6,
+            QStringLiteral("Cannot write %1: %2").arg(path, platform::media::ffmpegErrorText(status)));
     }
     d->headerWritten = true;
     return true;
@@ -353,15 +358,16 @@ bool AudioFileWriter::finish(Error* error)
     if (ok) {
         const int status = av_write_trailer(d->format.get());
         if (status < 0)
-            ok =
-                d->fail(error, 5, QStringLiteral("Cannot finish %1: %2").arg(d->path, ffmpegMessage(status)));
+            ok = d->fail(error, 5,
+                         QStringLiteral("Cannot finish %1: %2")
+                             .arg(d->path, platform::media::ffmpegErrorText(status)));
     }
     if (ok && d->format->pb) {
         avio_flush(d->format->pb);
         if (d->format->pb->error < 0)
-            ok = d->fail(
-                error, 5,
-                QStringLiteral("Cannot write %1: %2").arg(d->path, ffmpegMessage(d->format->pb->error)));
+            ok = d->fail(error, 5,
+                         QStringLiteral("Cannot write %1: %2")
+                             .arg(d->path, platform::media::ffmpegErrorText(d->format->pb->error)));
     }
     d->close(!ok);
     return ok;

@@ -1,5 +1,6 @@
 #include "platform/media/CaptureSource.h"
 
+#include "platform/media/FFmpegError.h"
 #include "platform/media/MediaLog.h"
 
 extern "C" {
@@ -47,13 +48,6 @@ struct SwsFreer
 Error sourceError(const QString& message, int code = -1)
 {
     return Error::make(QStringLiteral("CaptureSource"), code, message);
-}
-
-QString avErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
 }
 
 } // namespace
@@ -202,7 +196,7 @@ struct CaptureSource::State
             if (result < 0) {
                 if (!stop.stop_requested() && sink.failed)
                     sink.failed(sourceError(
-                        QStringLiteral("The capture input ended: %1").arg(avErrorText(result)), result));
+                        QStringLiteral("The capture input ended: %1").arg(ffmpegErrorText(result)), result));
                 break;
             }
             if (packet->stream_index >= 0 && size_t(packet->stream_index) < streams.size())
@@ -254,7 +248,7 @@ bool CaptureSource::open(Error* error)
     av_dict_free(&options);
     if (result < 0) {
         setError(error, sourceError(QStringLiteral("Cannot open %1 \"%2\": %3")
-                                        .arg(d->spec.inputFormat, d->spec.url, avErrorText(result)),
+                                        .arg(d->spec.inputFormat, d->spec.url, ffmpegErrorText(result)),
                                     result));
         return false;
     }

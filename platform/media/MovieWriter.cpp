@@ -1,5 +1,6 @@
 #include "platform/media/MovieWriter.h"
 
+#include "platform/media/FFmpegError.h"
 #include "platform/media/MediaLog.h"
 #include "platform/media/VideoGeometry.h"
 
@@ -34,8 +35,6 @@ ContainerType containerTypeForPath(const QString& path)
     return ContainerType::MPEG4;
 }
 
-namespace {
-
 const char* muxerName(ContainerType type)
 {
     switch (type) {
@@ -50,12 +49,7 @@ const char* muxerName(ContainerType type)
     return "mp4";
 }
 
-QString avErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
+namespace {
 
 Error writerError(const QString& message, int code = -1)
 {
@@ -142,7 +136,7 @@ struct MovieWriter::State
             avformat_alloc_output_context2(&format, nullptr, muxerName(type), path.toUtf8().constData());
         if (result < 0 || !format)
             return fail(
-                writerError(QStringLiteral("Cannot make the file writer: %1").arg(avErrorText(result)),
+                writerError(QStringLiteral("Cannot make the file writer: %1").arg(ffmpegErrorText(result)),
                             result),
                 out);
         return true;
@@ -153,21 +147,23 @@ struct MovieWriter::State
     {
         int result = avcodec_send_frame(encoder, frame);
         if (result < 0 && result != AVERROR_EOF)
-            return fail(writerError(QStringLiteral("Encoding failed: %1").arg(avErrorText(result)), result),
-                        out);
+            return fail(
+                writerError(QStringLiteral("Encoding failed: %1").arg(ffmpegErrorText(result)), result), out);
         while (true) {
             result = avcodec_receive_packet(encoder, packet.get());
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                 return true;
             if (result < 0)
                 return fail(
-                    writerError(QStringLiteral("Encoding failed: %1").arg(avErrorText(result)), result), out);
+                    writerError(QStringLiteral("Encoding failed: %1").arg(ffmpegErrorText(result)), result),
+                    out);
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             result = av_interleaved_write_frame(format, packet.get());
             if (result < 0)
                 return fail(
-                    writerError(QStringLiteral("Writing failed: %1").arg(avErrorText(result)), result), out);
+                    writerError(QStringLiteral("Writing failed: %1").arg(ffmpegErrorText(result)), result),
+                    out);
         }
     }
 
@@ -206,9 +202,9 @@ struct MovieWriter::State
         }
         const int result = av_write_trailer(format);
         if (result < 0)
-            return fail(
-                writerError(QStringLiteral("Cannot finish the file: %1").arg(avErrorText(result)), result),
-                out);
+            return fail(writerError(QStringLiteral("Cannot finish the file: %1").arg(ffmpegErrorText(result)),
+                                    result),
+                        out);
         return true;
     }
 
@@ -291,7 +287,7 @@ bool MovieWriter::addVideoTrack(const VideoSettings& settings, Error* error)
     int result = avcodec_open2(c, codec, nullptr);
     if (result < 0)
         return d->fail(
-            writerError(QStringLiteral("Cannot open the picture encoder: %1").arg(avErrorText(result)),
+            writerError(QStringLiteral("Cannot open the picture encoder: %1").arg(ffmpegErrorText(result)),
                         result),
             error);
     track->stream = avformat_new_stream(d->format, nullptr);
@@ -339,9 +335,9 @@ int MovieWriter::addAudioTrack(const AudioSettings& settings, Error* error)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int result = avcodec_open2(c, codec, nullptr);
     if (result < 0) {
-        d->fail(
-            writerError(QStringLiteral("Cannot open the sound encoder: %1").arg(avErrorText(result)), result),
-            error);
+        d->fail(writerError(QStringLiteral("Cannot open the sound encoder: %1").arg(ffmpegErrorText(result)),
+                            result),
+                error);
         return -1;
     }
     track->stream = avformat_new_stream(d->format, nullptr);
@@ -366,12 +362,14 @@ bool MovieWriter::start(Error* error)
     int result = avio_open(&d->format->pb, d->path.toUtf8().constData(), AVIO_FLAG_WRITE);
     if (result < 0)
         return d->fail(
-            writerError(QStringLiteral("Cannot write \"%1\": %2").arg(d->path, avErrorText(result)), result),
+            writerError(QStringLiteral("Cannot write \"%1\": %2").arg(d->path, ffmpegErrorText(result)),
+                        result),
             error);
     result = avformat_write_header(d->format, nullptr);
     if (result < 0)
         return d->fail(
-            writerError(QStringLiteral("Cannot write the file header: %1").arg(avErrorText(result)), result),
+            writerError(QStringLiteral("Cannot write the file header: %1").arg(ffmpegErrorText(result)),
+                        result),
             error);
     d->status = Status::Writing;
     return true;
@@ -512,7 +510,8 @@ bool MovieWriter::finish(Error* error)
         avio_closep(&d->format->pb);
         if (written && ioError < 0)
             return d->fail(
-                writerError(QStringLiteral("Writing failed: %1").arg(avErrorText(ioError)), ioError), error);
+                writerError(QStringLiteral("Writing failed: %1").arg(ffmpegErrorText(ioError)), ioError),
+                error);
     }
     if (written)
         d->status = Status::Completed;

@@ -16,6 +16,8 @@ enum class VideoCodec { H264, HEVC };
 // "mp4"/"MP4" MPEG-4, "mov"/"qt" QuickTime, "m4v" M4V, "m4a" M4A (case
 // insensitive); anything else MPEG-4.
 ContainerType containerTypeForPath(const QString& path);
+// FFmpeg's muxer for the container ("mp4", "mov", "ipod" for M4V and M4A).
+const char* muxerName(ContainerType type);
 
 struct VideoSettings
 {

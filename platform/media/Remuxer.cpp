@@ -36,20 +36,6 @@ Error remuxError(const QString& message, int code = -1)
     return Error::make(QStringLiteral("Remuxer"), code, message);
 }
 
-const char* muxerFor(ContainerType type)
-{
-    switch (type) {
-    case ContainerType::QuickTime:
-        return "mov";
-    case ContainerType::M4V:
-    case ContainerType::M4A:
-        return "ipod";
-    case ContainerType::MPEG4:
-        break;
-    }
-    return "mp4";
-}
-
 struct Source
 {
     std::unique_ptr<AVFormatContext, InputCloser> input;
@@ -85,7 +71,7 @@ bool Remuxer::remux(const QList<Track>& tracks, const QString& output, Container
                     Error* error, std::atomic<float>* progress)
 {
     AVFormatContext* raw = nullptr;
-    if (avformat_alloc_output_context2(&raw, nullptr, muxerFor(type), output.toUtf8().constData()) < 0 ||
+    if (avformat_alloc_output_context2(&raw, nullptr, muxerName(type), output.toUtf8().constData()) < 0 ||
         !raw) {
         setError(error, remuxError(QStringLiteral("Cannot make \"%1\"").arg(output)));
         return false;
