@@ -112,13 +112,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (!defaults.objectForKey(kSetCanPopWindowKey).isValid())
         recordFirstRun();
-    if (SNAnalytics::enableRecordAnalytics() && SNAnalytics::isNewUserForCurrentVersion()) {
-        SNAnalyticsScreenRecord::defaultAnalytics().startEvent();
-        SNAnalyticsCameraRecord::defaultAnalytics().startEvent();
-        SNAnalyticsiOSRecord::defaultAnalytics().startEvent();
-        SNAnalyticsAudioRecord::defaultAnalytics().startEvent();
-        SNAnalyticsEdit::defaultAnalytics().startEvent();
-    }
+    SNAnalytics::startNewUserEvents();
 
     buildMenus();
     AppNeighbours::Home home = neighbours.loadHome();

@@ -78,6 +78,17 @@ bool SNAnalytics::isNewUserForCurrentVersion()
     return isNewUser() && store().stringForKey(kAppVersionKey) == currentVersion();
 }
 
+void SNAnalytics::startNewUserEvents()
+{
+    if (!enableRecordAnalytics() || !isNewUserForCurrentVersion())
+        return;
+    SNAnalyticsScreenRecord::defaultAnalytics().startEvent();
+    SNAnalyticsCameraRecord::defaultAnalytics().startEvent();
+    SNAnalyticsiOSRecord::defaultAnalytics().startEvent();
+    SNAnalyticsAudioRecord::defaultAnalytics().startEvent();
+    SNAnalyticsEdit::defaultAnalytics().startEvent();
+}
+
 QString SNAnalytics::currentVersion()
 {
     const platform::Bundle& bundle = platform::Bundle::mainBundle();

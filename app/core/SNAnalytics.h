@@ -48,6 +48,9 @@ public:
     static void setIsNewUser(bool isNew);
     static bool isNewUser();
     static bool isNewUserForCurrentVersion();
+    // At launch: starts the first event of every recorder while usage
+    // events are on and the user is new in this version.
+    static void startNewUserEvents();
     static QString currentVersion();
     static void setLatestEvent(const QString& className);
     // Finishes the recording recorder named by "LatestEvent"; any other value

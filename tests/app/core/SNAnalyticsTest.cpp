@@ -42,16 +42,7 @@ protected:
         launch();
     }
 
-    static void launch()
-    {
-        if (SNAnalytics::enableRecordAnalytics() && SNAnalytics::isNewUserForCurrentVersion()) {
-            SNAnalyticsScreenRecord::defaultAnalytics().startEvent();
-            SNAnalyticsCameraRecord::defaultAnalytics().startEvent();
-            SNAnalyticsiOSRecord::defaultAnalytics().startEvent();
-            SNAnalyticsAudioRecord::defaultAnalytics().startEvent();
-            SNAnalyticsEdit::defaultAnalytics().startEvent();
-        }
-    }
+    static void launch() { SNAnalytics::startNewUserEvents(); }
 
     // A recording that reaches playback and is handed to the home window.
     static void recordAndPlay(SNAnalyticsRecording& recorder)
