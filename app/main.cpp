@@ -10,7 +10,7 @@ Q_LOGGING_CATEGORY(lcMain, "vd.main")
 int main(int argc, char** argv)
 {
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ReportExceptionApplication app(argc, argv);
+    app::ReportExceptionApplication app(argc, argv);
     const platform::Bundle& bundle = platform::Bundle::mainBundle();
     QApplication::setApplicationName(bundle.displayName());
     QApplication::setApplicationVersion(bundle.shortVersionString());
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
 
     qCInfo(lcMain).noquote() << bundle.displayName() << bundle.shortVersionString() << "build"
                              << bundle.bundleVersion() << "starting";
-    const int status = runApplication(app);
+    const int status = app::runApplication(app);
     qCInfo(lcMain) << "quit with status" << status;
     return status;
 }

@@ -1,10 +1,10 @@
-# vd_module(<name> [DEPS <targets>...] [PCH_FFMPEG])
+# vd_module(<name> [DEPS <targets>...])
 #
 # Declares the library target vd_<name> from every source file in the calling
 # folder. Modules see the source tree root on their include path, so headers are
 # included as "platform/foundation/Error.h".
 function(vd_module name)
-  cmake_parse_arguments(ARG "PCH_FFMPEG" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
     ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -19,18 +19,7 @@ function(vd_module name)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  vd_precompile(${target} ${ARG_PCH_FFMPEG})
   set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
-endfunction()
-
-# Precompiled headers: the Qt headers every module uses, and FFmpeg's where asked.
-function(vd_precompile target)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QString> <QtCore/QVariant> <QtCore/QVariantMap> <QtCore/QList>
-    <QtCore/QDateTime> <QtCore/QByteArray> <functional> <memory> <mutex> <vector>)
-  if(ARGN)
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/ffmpeg.h)
-  endif()
 endfunction()
 
 # vd_test(<module> DEPS <targets>... [LOCK <name>] [PROCESSORS <n>])
@@ -51,8 +40,6 @@ function(vd_test module)
   set(target test_${module})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vd_test_support GTest::gtest GTest::gmock)
-  vd_precompile(${target})
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   set(properties TIMEOUT 300)
   if(ARG_LOCK)
     list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})

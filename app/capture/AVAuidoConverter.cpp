@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace app {
+
 using platform::Error;
 using platform::audio::AudioFileReader;
 using platform::audio::AudioFileType;
@@ -118,3 +120,5 @@ void AVAuidoConverter::convertAudio(const QString& sourcePath, const QString& ta
             complention(targetPath, converted ? std::nullopt : std::optional<Error>(error));
     });
 }
+
+} // namespace app

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace app {
+
 // Converts the first sound track of a media file into a sound file whose kind
 // follows the target's extension (case ignored): "m4a" AAC, "mp3" MP3, "wav"
 // and "caf" 16-bit PCM, each 2 channels at 44100 Hz; "amr" AMR narrow-band
@@ -30,3 +32,5 @@ public:
     // as errors.
     static void convertAudio(const QString& sourcePath, const QString& targetPath, Complention complention);
 };
+
+} // namespace app

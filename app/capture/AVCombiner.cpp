@@ -1,7 +1,7 @@
 #include "app/capture/AVCombiner.h"
 
+#include "app/base/FreeName.h"
 #include "app/capture/CaptureLog.h"
-#include "app/core/FreeName.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/Remuxer.h"

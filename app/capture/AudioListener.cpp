@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+namespace app {
+
 using platform::Dispatch;
 using platform::audio::DeviceChange;
 using platform::audio::RecordStream;
@@ -215,3 +217,5 @@ void AudioListener::captureOutput(const AudioSampleBuffer& buffer)
     else
         deliverLater(std::clamp(level, 0.0f, 1.0f));
 }
+
+} // namespace app

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "app/capture/AudioCaptureDevice.h"
+#include "app/audio/AudioCaptureDevice.h"
 
 #include <QByteArray>
 #include <QList>
 
 #include <functional>
 #include <memory>
+
+namespace app {
 
 // One piece of sound a listener measured: mono 32-bit float samples, and the
 // device it came from (several devices may be metered at once).
@@ -74,3 +76,5 @@ private:
     struct Impl;
     std::shared_ptr<Impl> d;
 };
+
+} // namespace app

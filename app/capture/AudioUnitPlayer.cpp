@@ -1,9 +1,11 @@
 #include "app/capture/AudioUnitPlayer.h"
 
-#include "app/capture/CaptureAudioLogging.h"
+#include "app/capture/CaptureLog.h"
 #include "platform/audio/AudioStream.h"
 
 #include <cstring>
+
+namespace app {
 
 using platform::audio::PlaybackStream;
 using platform::audio::SampleFormat;
@@ -18,8 +20,8 @@ AudioUnitPlayer::AudioUnitPlayer(double sampleRate, uint32_t channels, uint32_t 
     m_format.bytesPerFrame = m_format.bytesPerPacket = channels * bitsPerChannel / 8;
 
     if ((bitsPerChannel != 16 && bitsPerChannel != 32) || channels == 0 || channels > 32 || sampleRate <= 0) {
-        qCWarning(lcCaptureAudio) << "cannot play" << bitsPerChannel << "bit sound with" << channels
-                                  << "channels at" << sampleRate << "Hz";
+        qCWarning(lcCapture) << "cannot play" << bitsPerChannel << "bit sound with" << channels
+                             << "channels at" << sampleRate << "Hz";
         return;
     }
     const platform::audio::StreamFormat format{bitsPerChannel == 16 ? SampleFormat::Int16
@@ -78,3 +80,5 @@ int AudioUnitPlayer::render(void* data, size_t bytes)
         return 0;
     return current(*this, uint32_t(bytes / m_format.bytesPerFrame), data, bytes);
 }
+
+} // namespace app

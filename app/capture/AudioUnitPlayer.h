@@ -11,6 +11,8 @@ namespace platform::audio {
 class PlaybackStream;
 }
 
+namespace app {
+
 // Plays interleaved signed-integer PCM through the default sound output by
 // pulling: whenever the output wants sound, the buffer is cleared and the
 // owner's block fills what it can (the rest stays silent). The AirPlay
@@ -69,3 +71,5 @@ private:
     platform::Guarded<Block> m_block;
     std::unique_ptr<platform::audio::PlaybackStream> m_stream;
 };
+
+} // namespace app

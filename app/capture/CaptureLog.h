@@ -2,4 +2,8 @@
 
 #include <QLoggingCategory>
 
+namespace app {
+
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
+
+} // namespace app

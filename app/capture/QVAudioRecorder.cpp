@@ -1,8 +1,8 @@
 #include "app/capture/QVAudioRecorder.h"
 
-#include "app/capture/AutoAudioCenter.h"
-#include "app/core/FreeName.h"
-#include "app/core/SnapwellModel.h"
+#include "app/audio/AutoAudioCenter.h"
+#include "app/base/FreeName.h"
+#include "app/base/SnapwellModel.h"
 #include "platform/audio/AudioFileWriter.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/foundation/Dispatch.h"
@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+namespace app {
 
 using platform::Dispatch;
 using platform::Error;
@@ -557,3 +559,5 @@ void QVAudioRecorder::setFinishedHander(FinishedHander hander)
 {
     d->finishedHander = std::move(hander);
 }
+
+} // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/capture/AudioCaptureDevice.h"
+#include "app/audio/AudioCaptureDevice.h"
 #include "platform/foundation/Error.h"
 
 #include <QByteArray>
@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace app {
 
 // Records one sound input into an M4A file (AAC, 2 channels, 44100 Hz,
 // 256 kbit/s) and, while its session runs, feeds a live level and the raw
@@ -136,3 +138,5 @@ private:
     struct Impl;
     std::shared_ptr<Impl> d;
 };
+
+} // namespace app

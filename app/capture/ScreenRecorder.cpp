@@ -1,8 +1,8 @@
 #include "app/capture/ScreenRecorder.h"
 
+#include "app/audio/AudioDeviceCodes.h"
+#include "app/audio/AudioRoutingDevices.h"
 #include "app/capture/AVEncoder.h"
-#include "app/capture/AudioDeviceCodes.h"
-#include "app/capture/AudioRoutingDevices.h"
 #include "app/capture/CaptureLog.h"
 #include "app/capture/RecordingQuality.h"
 #include "platform/display/WindowImage.h"

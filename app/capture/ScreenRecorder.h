@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/capture/AudioCaptureDevice.h"
-#include "app/capture/AutoAudioCenter.h"
+#include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/AutoAudioCenter.h"
 #include "app/capture/CapturePreviewLayer.h"
 #include "app/capture/WindowFrameClock.h"
 #include "platform/display/Displays.h"

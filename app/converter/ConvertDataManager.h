@@ -1,5 +1,7 @@
 #pragma once
 
+namespace app {
+
 // The converter's job queue: it runs one job at a time. Main thread only.
 class ConvertDataManager
 {
@@ -18,3 +20,5 @@ private:
 
     bool m_isConverting = false;
 };
+
+} // namespace app

@@ -2,7 +2,11 @@
 
 #include "engine/model/QVVideoGeneral.h"
 
+namespace app {
+
 bool ConvertTask::supportMetal()
 {
     return engine::QVVideoGeneral::isSupportMetal();
 }
+
+} // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace app {
+
 // One conversion job of the converter.
 class ConvertTask
 {
@@ -8,3 +10,5 @@ public:
     // lets a new job start beside a running one. Thread-safe.
     static bool supportMetal();
 };
+
+} // namespace app

@@ -1,11 +1,11 @@
 #include "app/core/AppDelegate.h"
 
-#include "app/core/GeneralSettings.h"
-#include "app/core/ImageCache.h"
+#include "app/base/ImageCache.h"
+#include "app/base/SNAnalytics.h"
 #include "app/core/Logging.h"
-#include "app/core/SNAnalytics.h"
 #include "app/core/SysConfigRequest.h"
 #include "app/home/ViewController.h"
+#include "app/settings/GeneralSettings.h"
 #include "engine/model/QVConvertManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+
+namespace app {
 
 using platform::Dispatch;
 
@@ -337,3 +339,5 @@ void AppDelegate::applicationWillTerminate()
     m_shared->neighbours->resetAudioConfig();
     QDir(ImageCache::imagePathWithAppendName(QStringLiteral("Thumbs"))).removeRecursively();
 }
+
+} // namespace app

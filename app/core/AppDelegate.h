@@ -15,6 +15,8 @@
 #include <atomic>
 #include <memory>
 
+namespace app {
+
 class ViewController;
 
 // The delays of the launch; tests shorten them.
@@ -121,3 +123,5 @@ private:
     std::unique_ptr<ViewController> m_viewController;
     std::unique_ptr<MainWindow> m_window;
 };
+
+} // namespace app

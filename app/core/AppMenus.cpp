@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QMenu>
 
+namespace app {
+
 using platform::localized;
 
 namespace {
@@ -149,3 +151,5 @@ void AppMenus::open_screen_record_guide()
 {
     m_neighbours->showRecordingGuide();
 }
+
+} // namespace app

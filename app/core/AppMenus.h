@@ -11,6 +11,8 @@
 
 class QMenu;
 
+namespace app {
+
 // The parts of the menus that change: the recording guide entry (marked
 // while a permission is missing), the recent projects and recently played
 // files (at most ten each, mirrored into the status item), and the menu of
@@ -55,3 +57,5 @@ private:
     // Lets queued rebuilds see that the menus are gone.
     std::shared_ptr<AppMenus*> m_life;
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace app {
+
 class MainWindow;
 class ViewController;
 
@@ -86,3 +88,5 @@ public:
     virtual void removeDeliveredNotification(const QString& identifier) = 0;
     virtual void openURL(const QUrl& url) = 0;
 };
+
+} // namespace app

@@ -1,10 +1,10 @@
 #include "app/core/ApplicationMain.h"
 
+#include "app/base/VersionInfo.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/LiveMenuNeighbours.h"
 #include "app/core/LiveNeighbours.h"
 #include "app/core/Logging.h"
-#include "app/core/VersionInfo.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/ServiceRequest.h"
 #include "platform/ui/SingleInstanceChannel.h"
@@ -13,6 +13,8 @@
 #include <QDir>
 
 #include <cstdio>
+
+namespace app {
 
 namespace {
 
@@ -63,3 +65,5 @@ int runApplication(QApplication& app)
     });
     return QApplication::exec();
 }
+
+} // namespace app

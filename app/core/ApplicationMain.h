@@ -2,6 +2,8 @@
 
 class QApplication;
 
+namespace app {
+
 // Runs the program inside the application object `app` (which main() makes,
 // a ReportExceptionApplication): reads the command line (see
 // platform::ServiceRequest), hands it to an instance that already runs, or
@@ -10,3 +12,5 @@ class QApplication;
 // the loop until the program quits; the delegate's termination step runs as
 // the loop ends. Returns the exit status. Main thread only, once.
 int runApplication(QApplication& app);
+
+} // namespace app

@@ -21,6 +21,8 @@
 #include <QFileDialog>
 #include <QScreen>
 
+namespace app {
+
 namespace {
 
 // A window of a part of the program that this build does not have yet.
@@ -289,3 +291,5 @@ void LiveMenuNeighbours::showAlert(const QVariantMap& info, std::function<void(q
     alert->raise();
     alert->activateWindow();
 }
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include "app/core/MenuNeighbours.h"
 
+namespace app {
+
 // The menu actions' neighbours as the program runs them: the engine's
 // project manager, the recently played files, the permission checks, the
 // general alert, the file chooser and the browser.
@@ -64,3 +66,5 @@ public:
     void chooseVideoFile(QWidget* sheetParent, std::function<void(const QString&)> done) override;
     void showAlert(const QVariantMap& info, std::function<void(qint64)> done) override;
 };
+
+} // namespace app

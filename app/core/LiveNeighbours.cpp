@@ -1,18 +1,20 @@
 #include "app/core/LiveNeighbours.h"
 
-#include "app/capture/AutoAudioCenter.h"
+#include "app/audio/AutoAudioCenter.h"
 #include "app/converter/ConvertDataManager.h"
 #include "app/converter/ConvertTask.h"
-#include "app/core/GeneralSettings.h"
 #include "app/core/Logging.h"
 #include "app/editor/ScreenExportManager.h"
 #include "app/home/MainWindow.h"
 #include "app/home/ViewController.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/settings/GeneralSettings.h"
 #include "platform/services/Telemetry.h"
 #include "platform/ui/SingleInstanceChannel.h"
 
 #include <QDesktopServices>
+
+namespace app {
 
 LiveNeighbours::LiveNeighbours(platform::SingleInstanceChannel& channel) : m_channel(channel) {}
 
@@ -129,3 +131,5 @@ void LiveNeighbours::openURL(const QUrl& url)
 {
     QDesktopServices::openUrl(url);
 }
+
+} // namespace app

@@ -9,6 +9,8 @@ namespace platform {
 class SingleInstanceChannel;
 }
 
+namespace app {
+
 // The application delegate's neighbours as the program runs them: the audio
 // routing centre, the home controller and window, the export presets, the
 // converter's queue, the recording windows' alert switch, the telemetry and
@@ -56,3 +58,5 @@ private:
     // Ends the connections of the handlers with this object.
     QObject m_context;
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+namespace app {
+
 LiveQuickGifNeighbours::LiveQuickGifNeighbours() = default;
 
 LiveQuickGifNeighbours::~LiveQuickGifNeighbours() = default;
@@ -94,3 +96,5 @@ void LiveQuickGifNeighbours::revealFile(const QString& path)
     // File managers open the folder; selecting the file in it is theirs.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
+
+} // namespace app

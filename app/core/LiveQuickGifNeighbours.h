@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace app {
+
 class GifConversion;
 
 // The quick GIF conversion's neighbours as the program runs them: the media
@@ -40,3 +42,5 @@ public:
 private:
     std::shared_ptr<GifConversion> m_writer;
 };
+
+} // namespace app

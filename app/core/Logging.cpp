@@ -1,3 +1,7 @@
 #include "app/core/Logging.h"
 
+namespace app {
+
 Q_LOGGING_CATEGORY(lcCore, "vd.core")
+
+} // namespace app

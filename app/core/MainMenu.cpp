@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace app {
+
 using platform::localized;
 
 namespace {
@@ -119,3 +121,5 @@ int MainMenu::tag(const QAction* action)
 {
     return action ? action->data().toInt() : 0;
 }
+
+} // namespace app

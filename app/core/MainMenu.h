@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace app {
+
 // The main menu, shown in the home window's menu bar. It is built once; its
 // items carry the name of their action as object name ("file_Open",
 // "m_ScreenRecord"), so the menu actions find them, and an integer tag as
@@ -59,3 +61,5 @@ private:
     QPointer<QMenuBar> m_menuBar;
     std::unique_ptr<QMenuBar> m_ownedBar;
 };
+
+} // namespace app

@@ -1,7 +1,7 @@
 #include "app/core/MenuActions.h"
 
-#include "app/core/FileAccess.h"
-#include "app/core/TextEncoding.h"
+#include "app/base/FileAccess.h"
+#include "app/base/TextEncoding.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "engine/model/MachineInformation.h"
 #include "platform/foundation/Bundle.h"
@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QWidget>
+
+namespace app {
 
 using platform::Dispatch;
 using platform::localized;
@@ -459,3 +461,5 @@ QString MenuActions::supportMailSubject(const QString& topic)
              bundle.objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")).toString(), topic, model,
              engine::systemProductVersion());
 }
+
+} // namespace app

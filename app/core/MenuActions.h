@@ -12,6 +12,8 @@
 class QAction;
 class QWidget;
 
+namespace app {
+
 // The actions of the main menu's items. Each item carries the name of its
 // action as object name; connectItem wires an item to the action of that
 // name, so items made later (the recent entries) are wired the same way.
@@ -79,3 +81,5 @@ private:
     std::shared_ptr<MenuNeighbours> m_neighbours;
     std::function<QWidget*()> m_homeWindow;
 };
+
+} // namespace app

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace app {
+
 // What the main menu's actions ask of the subsystems around them: the
 // project manager and the editor, the recently played files and the players,
 // the status item, the home controller, the converter, the preference, help,
@@ -102,3 +104,5 @@ public:
     // every window; `done` gets the button code once, after the alert closed.
     virtual void showAlert(const QVariantMap& info, std::function<void(qint64 code)> done) = 0;
 };
+
+} // namespace app

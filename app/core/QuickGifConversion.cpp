@@ -1,7 +1,7 @@
 #include "app/core/QuickGifConversion.h"
 
+#include "app/base/SnapwellModel.h"
 #include "app/core/Logging.h"
-#include "app/core/SnapwellModel.h"
 #include "engine/model/QVConvertManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+namespace app {
 
 using platform::Dispatch;
 
@@ -131,3 +133,5 @@ void QuickGifConversion::run()
         [conversion] { conversion->save(conversion); });
     m_neighbours->showProgressPanel(platform::localized("Saving GIF..."));
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace app {
+
 // The converter submenu's GIF item: turns a chosen video into an animated GIF
 // in the Downloads folder without opening the converter or the editor. The
 // user picks the file and the frame rate and size; frames are sampled over
@@ -46,3 +48,5 @@ public:
 private:
     std::shared_ptr<QuickGifNeighbours> m_neighbours;
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace app {
+
 // What the quick GIF conversion asks of the recordings library (the GIF
 // settings view and the export progress panel), the engine (the player view
 // and the thumbnail generator), the editor's GIF writer and the desktop. The
@@ -63,3 +65,5 @@ public:
     // Shows the file selected in the file manager.
     virtual void revealFile(const QString& path) = 0;
 };
+
+} // namespace app

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+namespace app {
+
 ReportExceptionApplication::ReportExceptionApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 ReportExceptionApplication::~ReportExceptionApplication() = default;
@@ -26,3 +28,5 @@ void ReportExceptionApplication::reportException(const QString& description)
     qCCritical(lcCore).noquote() << "an event handler failed:" << description;
     platform::Telemetry::shared().reportException(description);
 }
+
+} // namespace app

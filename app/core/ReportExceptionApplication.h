@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+namespace app {
+
 // The application object. An exception that escapes an event handler is
 // written as a crash report and the event loop goes on: one failed event must
 // not take the user's recording down with it.
@@ -19,3 +21,5 @@ public:
     // Hands the failure to the crash-reporting client.
     void reportException(const QString& description);
 };
+
+} // namespace app

@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace app {
+
 QUrl SysConfigRequest::baseURL()
 {
     QString text = platform::UserDefaults::standardUserDefaults().stringForKey(kBaseURLKey).trimmed();
@@ -65,3 +67,5 @@ SysConfigRequest::Result SysConfigRequest::fetch(const QUrl& url, int timeoutMs)
     delete reply;
     return result;
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace app {
+
 // The once-per-launch request for the system configuration of this edition
 // and version: one GET of
 //   <base address>api/sys_configs?app_code=<bundle identifier>&app_version=<short version>
@@ -48,3 +50,5 @@ public:
     // calling thread, which must not be the main thread.
     static Result fetch(const QUrl& url, int timeoutMs = kTimeoutMs);
 };
+
+} // namespace app

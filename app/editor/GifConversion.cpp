@@ -19,6 +19,8 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
+namespace app {
+
 Q_LOGGING_CATEGORY(lcGif, "vd.editor.gif")
 
 namespace {
@@ -253,3 +255,5 @@ std::optional<platform::Error> GifConversion::State::write(const QString& path) 
     }
     return std::nullopt;
 }
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace app {
+
 // Writes an animated GIF, one frame at a time. Each frame keeps its own
 // display time and its own palette (up to 256 colours, dithered); every frame
 // takes the size of the first one. The file is written beside its final path
@@ -48,3 +50,5 @@ private:
     struct State;
     std::unique_ptr<State> d;
 };
+
+} // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace app {
+
 // The editor's export presets. The application creates the manager at launch
 // so that it is ready before the first export dialog opens. Main thread only.
 class ScreenExportManager
@@ -14,3 +16,5 @@ public:
 private:
     ScreenExportManager() = default;
 };
+
+} // namespace app

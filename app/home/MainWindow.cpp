@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 
+namespace app {
+
 namespace {
 
 constexpr QSize kDefaultSize(960, 600);
@@ -26,3 +28,5 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     QMainWindow::closeEvent(event);
 }
+
+} // namespace app

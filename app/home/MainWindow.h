@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+namespace app {
+
 class MainWindow;
 
 // Who decides whether the home window may close (the application delegate).
@@ -35,3 +37,5 @@ protected:
 private:
     MainWindowDelegate* m_delegate = nullptr;
 };
+
+} // namespace app

@@ -1,5 +1,7 @@
 #include "app/home/ViewController.h"
 
+namespace app {
+
 ViewController::ViewController(QObject* parent) : QObject(parent) {}
 
 ViewController::~ViewController() = default;
@@ -11,3 +13,5 @@ void ViewController::setRecodeType(int type)
     m_recodeType = type;
     emit recodeTypeChanged(type);
 }
+
+} // namespace app

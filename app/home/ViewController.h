@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace app {
+
 // The home controller: it starts every recorder and keeps the kinds that run
 // in one bit mask. Main thread only; owned by the application delegate.
 class ViewController : public QObject
@@ -25,3 +27,5 @@ signals:
 private:
     int m_recodeType = 0;
 };
+
+} // namespace app

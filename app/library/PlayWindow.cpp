@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+namespace app {
+
 Q_LOGGING_CATEGORY(lcLibrary, "vd.library")
 
 namespace {
@@ -65,3 +67,5 @@ void PlayWindow::removeOpenRecentedList()
 {
     writeList({});
 }
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace app {
+
 // The player window of a recording. Its class keeps the list of recently
 // played files, newest first, in "OpenInfo.plist" of the program's data
 // folder.
@@ -24,3 +26,5 @@ public:
     // Empties the list.
     static void removeOpenRecentedList();
 };
+
+} // namespace app

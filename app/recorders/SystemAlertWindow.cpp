@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace app {
+
 namespace {
 
 std::atomic<bool> g_canPopWindow{false};
@@ -17,3 +19,5 @@ bool SystemAlertWindow::canPopWindow()
 {
     return g_canPopWindow.load();
 }
+
+} // namespace app

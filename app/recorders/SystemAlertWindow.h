@@ -1,5 +1,7 @@
 #pragma once
 
+namespace app {
+
 // The alert that asks to install the virtual audio device. It may appear only
 // once the launch's background work is done (canPopWindow), so that it never
 // covers the home window while the program is still starting.
@@ -10,3 +12,5 @@ public:
     static void setCanPopWindow(bool canPop);
     static bool canPopWindow();
 };
+
+} // namespace app

@@ -12,6 +12,8 @@
 
 #include <QCloseEvent>
 
+namespace app {
+
 namespace {
 
 constexpr qreal kWidth = 500;
@@ -229,3 +231,5 @@ QLabel* AlertInableScreenWindow::rowTitle(Row row) const
     QLabel* titles[] = {ui->screenTitle, ui->videoTitle, ui->audioTitle};
     return titles[row];
 }
+
+} // namespace app

@@ -14,6 +14,8 @@ namespace Ui {
 class AlertInableScreenWindow;
 }
 
+namespace app {
+
 // Tells the user which privacy permissions a recording needs and opens the
 // matching settings page. It tests nothing itself: the caller passes the set
 // of missing permissions as a type code. In audio mode it shows the
@@ -78,3 +80,5 @@ private:
     qint64 m_privatyType = 0;
     bool m_isAudio = false;
 };
+
+} // namespace app

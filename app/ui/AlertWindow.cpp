@@ -18,6 +18,8 @@
 
 #include <QFontMetricsF>
 
+namespace app {
+
 namespace {
 
 QPointer<AlertWindow>& current()
@@ -277,3 +279,5 @@ QPushButton* AlertWindow::moreBtn() const
 {
     return ui->moreBtn;
 }
+
+} // namespace app

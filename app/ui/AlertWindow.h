@@ -17,6 +17,8 @@ namespace Ui {
 class AlertWindow;
 }
 
+namespace app {
+
 // A small callout with an optional title, a message and one button that
 // points at a view of another window and stays above that window. It reports
 // once per showing: true when the button was pressed, false when it went
@@ -111,3 +113,5 @@ private:
     QPointer<QWidget> m_pWindow;
     QTimer m_autoHideTimer;
 };
+
+} // namespace app

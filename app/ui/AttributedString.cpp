@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 QString cssColor(const QColor& color)
@@ -170,3 +172,5 @@ QSizeF AttributedString::boundingSize(const QSizeF& limit, const TextAttributes&
     const qreal width = std::min(document.idealWidth(), limit.width() > 0 ? limit.width() : 1e6);
     return QSizeF(std::ceil(width), std::ceil(document.size().height()));
 }
+
+} // namespace app

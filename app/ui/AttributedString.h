@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace app {
+
 // Styles of a stretch of text. An unset member means "not styled": the view
 // that shows the text supplies its own.
 struct TextAttributes
@@ -70,4 +72,6 @@ private:
     std::vector<TextAttributes> m_attributes; // one per character
 };
 
-Q_DECLARE_METATYPE(AttributedString)
+} // namespace app
+
+Q_DECLARE_METATYPE(app::AttributedString)

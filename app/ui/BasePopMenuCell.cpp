@@ -2,13 +2,15 @@
 
 #include "ui_BasePopMenuCell.h"
 
-#include "app/core/InterfaceColors.h"
+#include "app/base/InterfaceColors.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TextMeasure.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/ViewGeometry.h"
+
+namespace app {
 
 namespace {
 
@@ -211,3 +213,5 @@ QPushButton* BasePopMenuCell::allBtn() const
 {
     return ui->allBtn;
 }
+
+} // namespace app

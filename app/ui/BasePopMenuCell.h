@@ -14,6 +14,8 @@ namespace Ui {
 class BasePopMenuCell;
 }
 
+namespace app {
+
 // An item row of the pop-up menus: a check mark, an optional image, a title
 // and an optional second line. It is highlighted in the accent colour while
 // the pointer is over it (when enabled) and reports a click to its handler.
@@ -90,3 +92,5 @@ private:
     bool m_highlighted = false;
     std::function<void(BasePopMenuCell*)> m_hander;
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 
 #include <QFontMetricsF>
 
+namespace app {
+
 namespace {
 
 QFont headerFont()
@@ -132,3 +134,5 @@ QPushButton* BasePopMenuTopCell::button() const
 {
     return ui->button;
 }
+
+} // namespace app

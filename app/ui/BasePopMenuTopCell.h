@@ -13,6 +13,8 @@ namespace Ui {
 class BasePopMenuTopCell;
 }
 
+namespace app {
+
 // A group header row of the pop-up menus: a title, an optional button right
 // after the title's text, and a separator line along its top. The menu that
 // shows it makes, configures and owns it. Main thread only.
@@ -66,3 +68,5 @@ private:
     QString m_btnImage;
     std::function<void(BasePopMenuTopCell*)> m_tapHander;
 };
+
+} // namespace app

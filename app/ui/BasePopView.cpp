@@ -13,6 +13,8 @@
 
 #include <QEvent>
 
+namespace app {
+
 namespace {
 
 const QString kNoColor = QStringLiteral("None");
@@ -353,3 +355,5 @@ QPushButton* BasePopView::btn() const
 {
     return ui->btn;
 }
+
+} // namespace app

@@ -9,13 +9,16 @@
 #include <memory>
 #include <optional>
 
-class ColorPopMenu;
-class PopMenu;
 class QLabel;
 class QPushButton;
 namespace Ui {
 class BasePopView;
 }
+
+namespace app {
+
+class ColorPopMenu;
+class PopMenu;
 
 // The selector control: a dark rounded box showing the chosen entry's title
 // that opens a pop-up menu of all entries, the chosen one checked. In colour
@@ -120,3 +123,5 @@ private:
     std::unique_ptr<PopMenu> m_popMenu;
     std::unique_ptr<ColorPopMenu> m_colorMenu;
 };
+
+} // namespace app

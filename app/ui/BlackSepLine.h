@@ -2,6 +2,8 @@
 
 #include "app/ui/SepLine.h"
 
+namespace app {
+
 // A black separator line.
 class BlackSepLine : public SepLine
 {
@@ -10,3 +12,5 @@ class BlackSepLine : public SepLine
 public:
     explicit BlackSepLine(QWidget* parent = nullptr);
 };
+
+} // namespace app

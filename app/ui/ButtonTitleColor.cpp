@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace app {
+
 namespace {
 const char* const kTitleColorProperty = "vdTitleColor";
 }
@@ -29,3 +31,5 @@ void xr_setTitle(QAbstractButton* button, const std::optional<QString>& title)
     attributes.foregroundColor = titleColor(button).value_or(QColor(Qt::black));
     setAttributedTitle(button, AttributedString(title.value_or(QString()), attributes));
 }
+
+} // namespace app

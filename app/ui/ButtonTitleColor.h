@@ -7,6 +7,8 @@
 
 class QAbstractButton;
 
+namespace app {
+
 // A title colour for any button: the colour is kept on the button and its
 // title is drawn in it, in the button's own font. Main thread only.
 
@@ -16,3 +18,5 @@ std::optional<QColor> titleColor(const QAbstractButton* button);
 void setTitleColor(QAbstractButton* button, const std::optional<QColor>& color);
 // Sets the title (empty for none) in the button's font and title colour.
 void xr_setTitle(QAbstractButton* button, const std::optional<QString>& title);
+
+} // namespace app

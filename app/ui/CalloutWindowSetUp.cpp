@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QWidget>
 
+namespace app {
+
 void setUpCalloutWindow(QWidget* window, QWidget* panel, QLabel* arrow)
 {
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -16,3 +18,5 @@ void setUpCalloutWindow(QWidget* window, QWidget* panel, QLabel* arrow)
     arrow->setPixmap(
         UiImages::pixmap(QStringLiteral("callout_arrow_up"), arrow->size(), window->devicePixelRatio()));
 }
+
+} // namespace app

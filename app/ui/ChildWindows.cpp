@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace app {
+
 namespace {
 
 // Follows each parent's moves and carries its children along.
@@ -152,3 +154,5 @@ QList<QWidget*> ChildWindows::childWindows(const QWidget* parent)
 {
     return ChildWindowTracker::instance().childrenOf(parent);
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace app {
+
 // Child windows: small frameless windows (callouts, menus, tips) attached to
 // a parent window. A child stays above its parent (it is transient for it),
 // moves with it when the parent moves, and is not owned by it: whoever made
@@ -21,3 +23,5 @@ public:
     static QWidget* parentWindow(const QWidget* child);
     static QList<QWidget*> childWindows(const QWidget* parent);
 };
+
+} // namespace app

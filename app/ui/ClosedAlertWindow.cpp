@@ -20,6 +20,8 @@
 #include <QSystemTrayIcon>
 #include <QtMath>
 
+namespace app {
+
 namespace {
 
 const QString kUseCheckContinueKey = QStringLiteral("kUseCheckContinueKey");
@@ -235,3 +237,5 @@ QPushButton* ClosedAlertWindow::checkBtn() const
 {
     return ui->checkBtn;
 }
+
+} // namespace app

@@ -13,6 +13,8 @@ namespace Ui {
 class ClosedAlertWindow;
 }
 
+namespace app {
+
 // The warning shown when the window being recorded has been minimised (the
 // recording is already paused). "Resume Recording" reports 0, "Close" 1 and
 // the round close button 2. With "Don't show next time" ticked, the first two
@@ -69,3 +71,5 @@ private:
     Hander m_hander;
     bool m_isCheck = false;
 };
+
+} // namespace app

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPointer>
 
+namespace app {
+
 namespace {
 
 constexpr int kSwatchSize = 20;
@@ -112,3 +114,5 @@ void ColorPopMenu::showInView(QWidget* view)
         ChildWindows::addChildWindow(view->window(), this);
     openMenu() = this;
 }
+
+} // namespace app

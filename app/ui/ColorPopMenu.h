@@ -14,6 +14,8 @@ namespace Ui {
 class ColorPopMenu;
 }
 
+namespace app {
+
 // A row of colour swatches under a selector; a click on a swatch reports its
 // position. Entries are hex colour texts or "None" (no colour). It neither
 // hides itself on a choice nor marks the swatch; a left click in any other
@@ -54,3 +56,5 @@ private:
     std::function<void(quint64)> m_selectComplete;
     platform::MouseMonitorToken m_monitor;
 };
+
+} // namespace app

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace app {
+
 namespace {
 
 const char* const kMaskProperty = "autoresizingMask";
@@ -128,3 +130,5 @@ void autoSizeFit(QWidget* control)
     setViewFrame(control,
                  autoSizeFitFrame(frame, mask, aspectFitSizeInSize(control, fittingLimits(frame, mask))));
 }
+
+} // namespace app

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace app {
+
 // Fitting a label, field or text view to its text while honouring how it
 // is meant to grow. A control's autoresizing mask (Qt has none) is kept as
 // the dynamic property "autoresizingMask" with the bits below; frames are in
@@ -36,3 +38,5 @@ QSizeF aspectFitSize(const QWidget* control);
 QSizeF aspectFitSizeInWidth(const QWidget* control, float width);
 QSizeF aspectFitSizeInHeight(const QWidget* control, float height);
 void autoSizeFit(QWidget* control);
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+namespace app {
+
 namespace {
 
 const char* const kStyledTextProperty = "vdAttributedText";
@@ -129,3 +131,5 @@ std::optional<AttributedString> attributedTitle(const QAbstractButton* button)
 {
     return attributedStringValue(button);
 }
+
+} // namespace app

@@ -11,6 +11,8 @@ class QAbstractButton;
 class QLabel;
 class QWidget;
 
+namespace app {
+
 // Text of labels, fields and buttons, plain or styled.
 //
 // A label or button keeps the styled text it was last given, so that it can
@@ -37,3 +39,5 @@ void setPlainStringValue(QLabel* label, const QString& text);
 std::optional<AttributedString> attributedStringValue(const QWidget* control);
 void setAttributedTitle(QAbstractButton* button, const AttributedString& title);
 std::optional<AttributedString> attributedTitle(const QAbstractButton* button);
+
+} // namespace app

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+namespace app {
+
 namespace {
 
 enum class EditAction { Cut, Copy, Paste, SelectAll };
@@ -97,3 +99,5 @@ void CustomTextField::mousePressEvent(QMouseEvent* event)
     if (hasFocus() && m_delegate)
         m_delegate->customTextFieldWillBeginEditing(this);
 }
+
+} // namespace app

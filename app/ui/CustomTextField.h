@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace app {
+
 class CustomTextField;
 
 // Hears that the user clicked into a field to edit it.
@@ -36,3 +38,5 @@ protected:
 private:
     CustomTextFieldDelegate* m_delegate = nullptr;
 };
+
+} // namespace app

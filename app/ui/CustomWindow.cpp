@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+namespace app {
+
 CustomWindow::CustomWindow(QWidget* parent) : QWidget(parent)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -36,3 +38,5 @@ void CustomWindow::resizeEvent(QResizeEvent* event)
     m_titleBar->setGeometry(0, 0, width(), TitleBar::kHeight);
     m_titleBar->raise();
 }
+
+} // namespace app

@@ -3,6 +3,9 @@
 #include <QWidget>
 
 class QLabel;
+
+namespace app {
+
 class TitleBar;
 
 // A window with the program's dark title bar: the title shows, centred, in
@@ -27,3 +30,5 @@ protected:
 private:
     TitleBar* m_titleBar = nullptr;
 };
+
+} // namespace app

@@ -11,6 +11,8 @@
 #include "app/ui/WindowPresentation.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace app {
+
 using platform::MouseEvent;
 using platform::MouseEventKind;
 
@@ -151,3 +153,5 @@ QPushButton* DrawAlertWindow::confirmBtn() const
 {
     return ui->confirmBtn;
 }
+
+} // namespace app

@@ -15,6 +15,8 @@ namespace Ui {
 class DrawAlertWindow;
 }
 
+namespace app {
+
 // The one-time tip of the drawing panel: it hangs below the panel's
 // area-selection button, records in the settings that it was shown, and goes
 // away on its button, a click released outside it, a switch to another
@@ -61,3 +63,5 @@ private:
     platform::MouseMonitorToken m_localMonitor;
     platform::MouseMonitorToken m_globalMonitor;
 };
+
+} // namespace app

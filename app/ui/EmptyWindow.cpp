@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+namespace app {
+
 std::unique_ptr<EmptyWindow> EmptyWindow::emptyWindow()
 {
     return std::unique_ptr<EmptyWindow>(new EmptyWindow);
@@ -28,3 +30,5 @@ void EmptyWindow::paintEvent(QPaintEvent*)
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), QColor::fromRgbF(1, 1, 1, 0.1f));
 }
+
+} // namespace app

@@ -8,6 +8,8 @@ namespace Ui {
 class EmptyWindow;
 }
 
+namespace app {
+
 // An empty, almost transparent window (white at 10 %): laid over the area
 // being recorded to mark it. Owned by the caller; each call makes a new one.
 // Main thread only.
@@ -27,3 +29,5 @@ private:
 
     std::unique_ptr<Ui::EmptyWindow> ui;
 };
+
+} // namespace app

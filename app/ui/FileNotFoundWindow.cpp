@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 
+namespace app {
+
 namespace {
 
 constexpr qreal kButtonGap = 5;
@@ -222,3 +224,5 @@ QPushButton* FileNotFoundWindow::otherBtn() const
 {
     return ui->otherBtn;
 }
+
+} // namespace app

@@ -17,6 +17,8 @@ namespace Ui {
 class FileNotFoundWindow;
 }
 
+namespace app {
+
 // Keys of the alert info dictionary. They are positional: the code a button
 // reports follows its key, whatever its text says.
 inline const QString kAlertWindowTitleKey = QStringLiteral("AlertWindowTitleKey");
@@ -106,3 +108,5 @@ private:
     OperationHandle m_operationHandle;
     platform::ObserverToken m_deleteFileObserver;
 };
+
+} // namespace app

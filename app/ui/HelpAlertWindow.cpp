@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QtMath>
 
+namespace app {
+
 using platform::MouseEvent;
 using platform::MouseEventKind;
 
@@ -229,3 +231,5 @@ QLabel* HelpAlertWindow::imageIV() const
 {
     return ui->imageIV;
 }
+
+} // namespace app

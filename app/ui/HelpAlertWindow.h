@@ -17,6 +17,8 @@ namespace Ui {
 class HelpAlertWindow;
 }
 
+namespace app {
+
 // A callout with a one-line message and an optional "Learn More" link that
 // hangs below a control of another window and goes away on a click
 // elsewhere (in this program, or a switch to another one). Its handler runs
@@ -81,3 +83,5 @@ private:
     platform::MouseMonitorToken m_localMonitor;
     platform::MouseMonitorToken m_globalMonitor;
 };
+
+} // namespace app

@@ -17,6 +17,8 @@
 #include <QDesktopServices>
 #include <QPointer>
 
+namespace app {
+
 const char* const HelpWindow::kGuideAddressKey = "https://www.vidlark.com/faq";
 
 namespace {
@@ -144,3 +146,5 @@ QPushButton* HelpWindow::openBtn() const
 {
     return ui->openBtn;
 }
+
+} // namespace app

@@ -9,10 +9,14 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class TitleBar;
+
 namespace Ui {
 class HelpWindow;
 }
+
+namespace app {
+
+class TitleBar;
 
 // The user guide. The guide is a page of the program's web site, shown in
 // the user's web browser; this window is its one place in the program: it
@@ -65,3 +69,5 @@ private:
     TitleBar* m_titleBar = nullptr;
     QUrl m_currentAddress;
 };
+
+} // namespace app

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 QString withoutHashes(const QString& hex)
@@ -176,3 +178,5 @@ QColor HexColors::hex(const char* literal)
 {
     return colorWithHexString(QString::fromLatin1(literal)).value_or(transparentWhite());
 }
+
+} // namespace app

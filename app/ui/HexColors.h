@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace app {
+
 // The interface states its colours as hex text; this is the one reader and
 // writer of that text for the windows and controls. The reader takes 3 (RGB),
 // 4 (ARGB), 6 (RRGGBB) or 8 (AARRGGBB, alpha first) digits after removing
@@ -46,3 +48,5 @@ public:
     // valid, so a missing colour would be a typing error in the code.
     static QColor hex(const char* literal);
 };
+
+} // namespace app

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-Q_DECLARE_METATYPE(Layer)
+namespace app {
 
 namespace {
 
@@ -32,7 +32,8 @@ QString layerRules(const Layer& layer)
     if (layer.cornerRadius > 0)
         rules += QStringLiteral("border-radius:%1px;").arg(layer.cornerRadius);
     if (layer.borderWidth > 0 && layer.borderColor)
-        rules += QStringLiteral("border:%1px solid %2;").arg(layer.borderWidth).arg(cssColor(*layer.borderColor));
+        rules +=
+            QStringLiteral("border:%1px solid %2;").arg(layer.borderWidth).arg(cssColor(*layer.borderColor));
     else
         rules += QStringLiteral("border:none;");
     return rules;
@@ -134,3 +135,7 @@ qreal alphaValue(const QWidget* widget)
     const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
     return effect ? effect->opacity() : 1.0;
 }
+
+} // namespace app
+
+Q_DECLARE_METATYPE(app::Layer)

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace app {
+
 // The flat look of the interface: a view's background colour, rounded
 // corners and border, its text colour and its opacity. Applied through a
 // style sheet scoped to the one widget, so children keep their own look; a
@@ -40,3 +42,5 @@ void setExtraStyleRules(QWidget* widget, const QString& rules);
 // opacity effect on a child view.
 void setAlphaValue(QWidget* widget, qreal alpha);
 qreal alphaValue(const QWidget* widget);
+
+} // namespace app

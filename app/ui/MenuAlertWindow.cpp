@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+namespace app {
+
 namespace {
 
 const QString kShowMenuAlertKey = QStringLiteral("ShowMenuAlert");
@@ -175,3 +177,5 @@ QPushButton* MenuAlertWindow::closeBtn() const
 {
     return ui->closeBtn;
 }
+
+} // namespace app

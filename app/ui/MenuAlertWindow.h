@@ -14,6 +14,8 @@ namespace Ui {
 class MenuAlertWindow;
 }
 
+namespace app {
+
 // The one-time tip under the status item ("Click here to stop recording"),
 // shown at most once per user and only with a single display attached. It
 // goes away by itself after 3 seconds. Its handler continues whatever the
@@ -66,3 +68,5 @@ private:
     Hander m_hander;
     QTimer m_dismissal;
 };
+
+} // namespace app

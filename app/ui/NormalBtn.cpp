@@ -1,7 +1,9 @@
 #include "app/ui/NormalBtn.h"
 
-#include "app/core/InterfaceColors.h"
+#include "app/base/InterfaceColors.h"
 #include "app/ui/LayerStyle.h"
+
+namespace app {
 
 NormalBtn::NormalBtn(QWidget* parent) : QPushButton(parent)
 {
@@ -13,3 +15,5 @@ void NormalBtn::setState(int state)
     m_state = state;
     setLayerBackground(this, state == On ? app::selectButtonBackgroundColor() : QColor(Qt::transparent));
 }
+
+} // namespace app

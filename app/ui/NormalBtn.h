@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+namespace app {
+
 // A small rounded toggle button that shows the selected-button colour while
 // its state is on. Main thread only.
 class NormalBtn : public QPushButton
@@ -19,3 +21,5 @@ public:
 private:
     int m_state = Off;
 };
+
+} // namespace app

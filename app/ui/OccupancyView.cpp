@@ -3,6 +3,8 @@
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 
+namespace app {
+
 std::unique_ptr<OccupancyView> OccupancyView::view()
 {
     auto view = std::make_unique<OccupancyView>();
@@ -14,3 +16,5 @@ OccupancyView::OccupancyView(QWidget* parent) : QWidget(parent)
 {
     setLayer(this, Layer{QColor(Qt::transparent), 4, 2, HexColors::hex("#FFFFA9")});
 }
+
+} // namespace app

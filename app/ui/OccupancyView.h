@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace app {
+
 // A pale yellow outline marking a place (2-point border "#FFFFA9", rounded
 // corners, clear inside). Main thread only.
 class OccupancyView : public QWidget
@@ -15,3 +17,5 @@ public:
     static std::unique_ptr<OccupancyView> view();
     explicit OccupancyView(QWidget* parent = nullptr);
 };
+
+} // namespace app

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace app {
+
 PlacementKeeper::PlacementKeeper(QWidget* window) : QObject(window), m_window(window), m_place(window->pos())
 {
     window->installEventFilter(this);
@@ -52,3 +54,5 @@ bool PlacementKeeper::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+} // namespace app

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace app {
+
 // Keeps a frameless window at the place the program gave it.
 //
 // A window manager that is slow to take a new window (a busy machine) may
@@ -25,6 +27,8 @@ class QWidget;
 // Owned by its window. Main thread only.
 class PlacementKeeper : public QObject
 {
+    Q_OBJECT
+
 public:
     // Installs a keeper on `window` unless it has one.
     static void keep(QWidget* window);
@@ -43,3 +47,5 @@ private:
     int m_corrections = 0;
     bool m_correctionPending = false;
 };
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include "ui_PopMenu.h"
 
+namespace app {
+
 PopMenu::PopMenu() : ui(std::make_unique<Ui::PopMenu>())
 {
     ui->setupUi(this);
@@ -9,3 +11,5 @@ PopMenu::PopMenu() : ui(std::make_unique<Ui::PopMenu>())
 }
 
 PopMenu::~PopMenu() = default;
+
+} // namespace app

@@ -8,6 +8,8 @@ namespace Ui {
 class PopMenu;
 }
 
+namespace app {
+
 // The pop-up menu of the recorder windows, the players, the preferences and
 // the selectors. Opening one closes the PopMenu open before it; an open
 // PopMenuNew stays. Owned by its caller.
@@ -24,3 +26,5 @@ private:
 
     std::unique_ptr<Ui::PopMenu> ui;
 };
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 QVariant PopMenuEntry::value(const QString& key) const
 {
     return m_values.value(key);
@@ -234,3 +236,5 @@ void PopMenuItems::markChosen(const PopMenuEntryList& items, const PopMenuEntry&
             list[i]->setI_isCheck(equal[i]);
     }
 }
+
+} // namespace app

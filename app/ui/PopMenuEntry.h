@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace app {
+
 // Keys of a pop-up menu entry.
 inline const QString kMenuIsGroupKey = QStringLiteral("kMenuIsGroupKey");
 inline const QString kMenuGroupTitleKey = QStringLiteral("kMenuGroupTitleKey");
@@ -102,3 +104,5 @@ public:
     // cleared.
     static void markChosen(const PopMenuEntryList& items, const PopMenuEntry& chosen, qint64 groupIndex);
 };
+
+} // namespace app

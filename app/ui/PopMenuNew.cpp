@@ -2,6 +2,8 @@
 
 #include "ui_PopMenuNew.h"
 
+namespace app {
+
 PopMenuNew::PopMenuNew() : ui(std::make_unique<Ui::PopMenuNew>())
 {
     ui->setupUi(this);
@@ -9,3 +11,5 @@ PopMenuNew::PopMenuNew() : ui(std::make_unique<Ui::PopMenuNew>())
 }
 
 PopMenuNew::~PopMenuNew() = default;
+
+} // namespace app

@@ -8,6 +8,8 @@ namespace Ui {
 class PopMenuNew;
 }
 
+namespace app {
+
 // The pop-up menu of the camera recorder, in a look of its own. Opening one
 // closes the PopMenuNew open before it; an open PopMenu stays. Owned by its
 // caller.
@@ -24,3 +26,5 @@ private:
 
     std::unique_ptr<Ui::PopMenuNew> ui;
 };
+
+} // namespace app

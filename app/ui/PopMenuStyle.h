@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace app {
+
 // The class-level side that the two menu styles share: their constructors
 // and each style's own slot for its open menu, so that opening a menu closes
 // the open menu of its own style and leaves the other style's open.
@@ -42,3 +44,5 @@ private:
         return open;
     }
 };
+
+} // namespace app

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+namespace app {
+
 using platform::MouseEvent;
 using platform::MouseEventKind;
 
@@ -374,3 +376,5 @@ void PopMenuWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     layoutTable();
 }
+
+} // namespace app

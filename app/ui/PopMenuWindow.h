@@ -14,6 +14,9 @@
 #include <optional>
 
 class QScrollArea;
+
+namespace app {
+
 class BasePopMenuCell;
 class BasePopMenuTopCell;
 
@@ -134,3 +137,5 @@ private:
     platform::MouseMonitorToken m_globalMonitor;
     platform::ObserverToken m_hideObserver;
 };
+
+} // namespace app

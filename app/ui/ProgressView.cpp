@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 constexpr qreal kTrackThickness = 4;
@@ -159,3 +161,5 @@ void ProgressView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         track(event, Released);
 }
+
+} // namespace app

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace app {
+
 // A slider for a value from 0 to 1, horizontal or vertical: a filled part
 // before the knob, an empty part after it and a round knob. Its parts are
 // child views whose thickness and knob size callers may change.
@@ -68,3 +70,5 @@ private:
     int m_state = Released;
     ValueHander m_valueHander;
 };
+
+} // namespace app

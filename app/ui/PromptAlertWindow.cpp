@@ -16,6 +16,8 @@
 #include <QFontMetricsF>
 #include <QtMath>
 
+namespace app {
+
 namespace {
 
 constexpr qreal kButtonTitleInset = 24;
@@ -171,3 +173,5 @@ QPushButton* PromptAlertWindow::noPromptBtn() const
 {
     return ui->noPromptBtn;
 }
+
+} // namespace app

@@ -15,6 +15,8 @@ namespace Ui {
 class PromptAlertWindow;
 }
 
+namespace app {
+
 // A notice sheet with the application icon, a message and two buttons, "OK"
 // and "No prompt any more", that reports the choice as a return code. It
 // stores no choice itself: a caller that wants "No prompt any more" to last
@@ -64,3 +66,5 @@ private:
     QPointer<QWidget> m_sheetWindow;
     StyleMask m_parentStyle;
 };
+
+} // namespace app

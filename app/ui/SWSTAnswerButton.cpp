@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+namespace app {
+
 SWSTAnswerButton::SWSTAnswerButton(QWidget* parent) : QPushButton(parent)
 {
     commonInitialize();
@@ -176,3 +178,5 @@ void SWSTAnswerButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.drawText(content, Qt::AlignCenter, text());
 }
+
+} // namespace app

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace app {
+
 // A flat button drawn entirely from settings per state (normal, hover,
 // pressed, selected): title colour, background, border, corner radius,
 // opacity and image. It can act as a toggle that stays selected after a
@@ -137,3 +139,5 @@ private:
     QColor m_borderColor;
     QColor m_background;
 };
+
+} // namespace app

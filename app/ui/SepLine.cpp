@@ -2,6 +2,8 @@
 
 #include "app/ui/LayerStyle.h"
 
+namespace app {
+
 SepLine::SepLine(QWidget* parent, const QColor& color) : QWidget(parent), m_color(color)
 {
     m_color.setAlphaF(0.87f);
@@ -18,3 +20,5 @@ void SepLine::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     applyLook();
 }
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace app {
+
 // A separator line of a given colour at 87 % opacity, its corners rounded by
 // its full thickness. Main thread only.
 class SepLine : public QWidget
@@ -20,3 +22,5 @@ private:
 
     QColor m_color;
 };
+
+} // namespace app

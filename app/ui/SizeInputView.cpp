@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+namespace app {
+
 SizeInputView::SizeInputView(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::SizeInputView>())
 {
     ui->setupUi(this);
@@ -127,3 +129,5 @@ QPushButton* SizeInputView::decBtn() const
 {
     return ui->decBtn;
 }
+
+} // namespace app

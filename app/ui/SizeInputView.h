@@ -11,6 +11,8 @@ namespace Ui {
 class SizeInputView;
 }
 
+namespace app {
+
 // A whole-number field with increase and decrease buttons. Decreasing never
 // goes below 20 × the scale (the screen's pixel ratio); increasing and typing
 // are not bounded. Every change is reported through the handler, which owns
@@ -66,3 +68,5 @@ private:
     bool m_decEnable = true;
     Hander m_hander;
 };
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace app {
+
 QSizeF boundingSizeForText(const QString& text, const QFont& font, const QSizeF& limit)
 {
     if (text.isEmpty())
@@ -15,3 +17,5 @@ QSizeF boundingSizeForText(const QString& text, const QFont& font, const QSizeF&
         QRectF(0, 0, width, 1e6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     return QSizeF(std::ceil(bounds.width()), std::ceil(bounds.height()));
 }
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+namespace app {
+
 namespace {
 
 double now()
@@ -31,3 +33,5 @@ double TimeMarker::timeIntervalSinceLastMark(const QString& key) const
         return kNeverMarked;
     return now() - it.value();
 }
+
+} // namespace app

@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+namespace app {
+
 // Remembers when something last happened, by key, to measure the time since.
 // Marks are never removed. Thread-safe.
 class TimeMarker
@@ -25,3 +27,5 @@ private:
     mutable std::mutex m_mutex;
     QHash<QString, double> m_markerInfo; // seconds since 1970
 };
+
+} // namespace app

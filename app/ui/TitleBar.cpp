@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+namespace app {
+
 namespace {
 constexpr int kButtonSize = 20;
 constexpr int kButtonGap = 6;
@@ -97,3 +99,5 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event)
     m_dragging = false;
     QWidget::mouseReleaseEvent(event);
 }
+
+} // namespace app

@@ -6,6 +6,8 @@
 class QLabel;
 class QToolButton;
 
+namespace app {
+
 // The title bar of the program's frameless windows: a dark strip across the
 // top with the window's title centred in it, minimise and close buttons at
 // its right end, and dragging it moves the window.
@@ -40,3 +42,5 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
 };
+
+} // namespace app

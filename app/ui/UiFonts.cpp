@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QWidget>
 
+namespace app {
+
 namespace {
 
 // Families that fontconfig installs in Helvetica's metrics.
@@ -56,3 +58,5 @@ QFont UiFonts::ownOr(const QWidget* widget, const QFont& fallback)
         return widget->font();
     return fallback;
 }
+
+} // namespace app

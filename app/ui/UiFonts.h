@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+namespace app {
+
 // Fonts of the interface, sized in pixels so that the layouts' point sizes
 // hold on screen. A named family ("Helvetica Neue", "Helvetica", with a
 // " Bold" suffix for the bold face) falls back to the metric-compatible
@@ -20,3 +22,5 @@ public:
     // the layouts' "the button's own font, else ..." rule.
     static QFont ownOr(const class QWidget* widget, const QFont& fallback);
 };
+
+} // namespace app

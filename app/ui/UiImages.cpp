@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+namespace app {
+
 QString UiImages::path(const QString& name)
 {
     if (name.isEmpty())
@@ -67,3 +69,5 @@ QIcon UiImages::icon(const QString& name)
     const QString file = path(name);
     return file.isEmpty() ? QIcon() : QIcon(file);
 }
+
+} // namespace app

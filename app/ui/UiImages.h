@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+namespace app {
+
 // The images of the interface, drawn for this program and kept as SVG or PNG
 // files in the resources' "images" folder. A name may carry the extension its
 // callers know it by ("ic_checkbox_nor.pdf"): the file of the same base name
@@ -24,3 +26,5 @@ public:
     // The image's own size in points, empty for an unknown name.
     static QSize naturalSize(const QString& name);
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QTimer>
 
+namespace app {
+
 namespace {
 constexpr int kShownMs = 3500;
 constexpr qreal kHeight = 60;
@@ -69,3 +71,5 @@ void VLAlertView::paintEvent(QPaintEvent*)
     path.addRoundedRect(QRectF(rect()), 12, 12);
     painter.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.8f));
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace app {
+
 // A dark, rounded strip with one line of text, centred in a window's content
 // for 3.5 s. Each `showFromView` adds it again and starts another removal;
 // once the last removal has run the view deletes itself, so callers hold it
@@ -31,3 +33,5 @@ private:
     QLabel* m_titleField = nullptr;
     int m_pendingRemovals = 0;
 };
+
+} // namespace app

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace app {
+
 VerticalTextFieldCell::VerticalTextFieldCell(QWidget* parent) : QLineEdit(parent)
 {
     setFrame(false);
@@ -44,3 +46,5 @@ void VerticalTextFieldCell::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange)
         applyTextRect();
 }
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QRectF>
 
+namespace app {
+
 // A text field whose text sits at the same, vertically centred height when
 // drawn, edited and selected: the text rectangle is the field's rectangle
 // inset at top and bottom by an offset that depends on the font's ascent and
@@ -26,3 +28,5 @@ protected:
 private:
     void applyTextRect();
 };
+
+} // namespace app

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace app {
+
 namespace {
 
 // The bottom edge of the primary screen in Qt's global coordinates: the line
@@ -149,3 +151,5 @@ float ar_midY(const QWidget* widget)
 {
     return float(frameOf(widget).center().y());
 }
+
+} // namespace app

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace app {
+
 // The layout rules of the windows and controls are written with the origin at
 // the bottom left and y growing upwards: screen rectangles measured from the
 // bottom-left corner of the primary screen, a view's frame from the
@@ -54,3 +56,5 @@ float ar_width(const QWidget* widget);
 float ar_height(const QWidget* widget);
 float ar_midX(const QWidget* widget);
 float ar_midY(const QWidget* widget);
+
+} // namespace app

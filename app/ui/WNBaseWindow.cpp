@@ -5,6 +5,8 @@
 #include "app/ui/WindowLevel.h"
 #include "app/ui/WindowStyle.h"
 
+namespace app {
+
 WNBaseWindow::WNBaseWindow()
 {
     setWindowFlags(Qt::Window);
@@ -102,3 +104,5 @@ void WNBaseWindow::resizeEvent(QResizeEvent* event)
     if (m_myContentView)
         m_myContentView->setGeometry(rect());
 }
+
+} // namespace app

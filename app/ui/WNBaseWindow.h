@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace app {
+
 // The content view of a base window. Its coordinates run from the top left,
 // as Qt's always do; it fills the window's content area.
 class WNBaseWindow_contentView : public QWidget
@@ -82,3 +84,5 @@ template <typename T> std::unique_ptr<T> WNBaseWindow::windowWithSize(const QSiz
     window->setUp();
     return window;
 }
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace app {
+
 WNPageIndicator::WNPageIndicator(QWidget* parent) : QWidget(parent)
 {
     m_selectedColor = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
@@ -86,3 +88,5 @@ void WNPageIndicator::mousePressEvent(QMouseEvent* event)
     if (const auto page = pageAt(m_indicatorRects, location))
         setCurrentPage(*page);
 }
+
+} // namespace app

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace app {
+
 // Listener of a page indicator; the indicator itself calls nothing on it.
 class WNPageIndicatorDelegate
 {
@@ -65,3 +67,5 @@ private:
     QList<QRectF> m_indicatorRects;
     WNPageIndicatorDelegate* m_delegate = nullptr;
 };
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include "app/ui/SepLine.h"
 
+namespace app {
+
 // A white separator line.
 class WhiteSepLine : public SepLine
 {
@@ -10,3 +12,5 @@ class WhiteSepLine : public SepLine
 public:
     explicit WhiteSepLine(QWidget* parent = nullptr);
 };
+
+} // namespace app

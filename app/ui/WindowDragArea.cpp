@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace app {
+
 namespace {
 
 class DragFilter : public QObject
@@ -53,3 +55,5 @@ void WindowDragArea::install(QWidget* area)
 {
     area->installEventFilter(new DragFilter(area));
 }
+
+} // namespace app

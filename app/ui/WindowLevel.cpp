@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace app {
+
 namespace {
 const char* const kLevelProperty = "vdWindowLevel";
 }
@@ -25,3 +27,5 @@ int windowLevel(const QWidget* window)
 {
     return window->property(kLevelProperty).toInt();
 }
+
+} // namespace app

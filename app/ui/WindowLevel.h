@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace app {
+
 // Window levels as the windows of this program use them. Any level above the
 // normal one keeps the window above ordinary windows.
 //
@@ -16,3 +18,5 @@ enum WindowLevel : int {
 // flags change, so it is shown again at its place).
 void setWindowLevel(QWidget* window, int level);
 int windowLevel(const QWidget* window);
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace app {
+
 WindowMenuEntries& WindowMenuEntries::shared()
 {
     static WindowMenuEntries* entries = new WindowMenuEntries;
@@ -44,3 +46,5 @@ QList<WindowMenuEntries::Entry> WindowMenuEntries::entries() const
     }
     return live;
 }
+
+} // namespace app

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace app {
+
 // The windows that appear by title in the application's Window menu (windows
 // that are not documents, such as the user guide). The menu lists
 // `entries()` and rebuilds when `changed` is emitted. A window appears once;
@@ -35,3 +37,5 @@ private:
     WindowMenuEntries() = default;
     QList<Entry> m_entries;
 };
+
+} // namespace app

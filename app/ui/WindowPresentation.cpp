@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace app {
+
 namespace {
 
 struct Sheet
@@ -136,3 +138,5 @@ void WindowPresentation::closeAndRelease(QWidget* window)
     if (release)
         window->deleteLater();
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace app {
+
 // Sheets and modal runs.
 //
 // A sheet is a window-modal dialog on its parent: it sits centred at the top
@@ -36,3 +38,5 @@ public:
     // when it was never shown (Qt deletes only windows that were).
     static void closeAndRelease(QWidget* window);
 };
+
+} // namespace app

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace app {
+
 namespace {
 
 const char* const kFreeMinimumProperty = "vdFreeMinimumSize";
@@ -85,3 +87,5 @@ void setStyleMask(QWidget* window, const StyleMask& mask)
                                                  : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     }
 }
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 class QWidget;
 
+namespace app {
+
 // The abilities a titled window offers the user: closing, minimising and
 // resizing. Qt has no resizable flag; a window that cannot be resized has its
 // minimum and maximum size pinned to its current size, and gets its own
@@ -22,3 +24,5 @@ struct StyleMask
 
 StyleMask styleMask(const QWidget* window);
 void setStyleMask(QWidget* window, const StyleMask& mask);
+
+} // namespace app

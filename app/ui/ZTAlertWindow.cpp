@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 constexpr int kShownMs = 2000;
@@ -115,3 +117,5 @@ QLabel* ZTAlertWindow::alertTF() const
 {
     return ui->alertTF;
 }
+
+} // namespace app

@@ -11,6 +11,8 @@ namespace Ui {
 class ZTAlertWindow;
 }
 
+namespace app {
+
 // A dark, rounded window with a short text that shows over the middle of a
 // parent window and goes away by itself: 2 s after it becomes visible it
 // hides, and 0.3 s later it leaves its parent and is deleted. It keeps to
@@ -51,3 +53,5 @@ private:
     std::unique_ptr<Ui::ZTAlertWindow> ui;
     QString m_alertString;
 };
+
+} // namespace app

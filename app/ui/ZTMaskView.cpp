@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+namespace app {
+
 using platform::MouseEventKind;
 
 ZTMaskView::ZTMaskView(QWidget* parent) : QWidget(parent)
@@ -18,3 +20,5 @@ bool ZTMaskView::swallows(const platform::MouseEvent& event) const
         return false;
     return rect().contains(mapFromGlobal(event.globalPos).toPoint());
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace app {
+
 // A view that swallows left-button presses, drags and releases inside its
 // bounds while it is shown, so that nothing under it in its window receives
 // them. Events of other windows pass. Main thread only.
@@ -19,3 +21,5 @@ private:
 
     platform::MouseMonitorToken m_monitor;
 };
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+namespace app {
+
 using platform::MouseEvent;
 using platform::MouseEventKind;
 
@@ -117,3 +119,5 @@ void ZTMoveView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         mouseUp(eventFrom(event, MouseEventKind::LeftUp));
 }
+
+} // namespace app

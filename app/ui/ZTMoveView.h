@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace app {
+
 // A view that reports left-button presses, drags and releases to handlers
 // and, with moving enabled, can be dragged around inside a limiting
 // rectangle of its parent, reporting each new frame.
@@ -73,3 +75,5 @@ private:
     QPointer<QWidget> m_moveView;
     platform::MouseMonitorToken m_monitor;
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace app {
+
 using platform::MouseEvent;
 using platform::MouseEventKind;
 
@@ -286,3 +288,5 @@ QWidget* ZTMoveWindow::handle(DragType type) const
     }
     return nullptr;
 }
+
+} // namespace app

@@ -14,6 +14,8 @@ namespace Ui {
 class ZTMoveWindow;
 }
 
+namespace app {
+
 // A small window (the camera picture in a screen recording) that the user
 // drags around and resizes by its corners, keeping its aspect ratio and
 // staying inside a rectangle of the screen. Left-button events on it are
@@ -106,3 +108,5 @@ private:
     bool m_dragging = false;
     platform::MouseMonitorToken m_monitor;
 };
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include "engine/model/LeadingNumbers.h"
 
+#include <QList>
+
 #include <cmath>
 #include <cstdint>
 

@@ -4,6 +4,8 @@
 #include "engine/model/LeadingNumbers.h"
 #include "engine/model/TextEncodingDetection.h"
 
+#include <QStringList>
+
 namespace engine {
 
 std::shared_ptr<ZTSubtitleASSAegisubProjectGarbage>

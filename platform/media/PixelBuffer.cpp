@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <mutex>
 
 namespace platform::media {
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 using platform::audio::AudioFileReader;
 using platform::audio::AudioTrackInfo;
 
@@ -152,3 +154,5 @@ TEST_F(AVAuidoConverterTest, FailuresAreReportedAndLeaveTheTargetAlone)
     ASSERT_TRUE(unwritable.called);
     EXPECT_TRUE(unwritable.error.has_value());
 }
+
+} // namespace app

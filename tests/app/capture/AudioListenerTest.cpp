@@ -1,12 +1,14 @@
 #include "app/capture/AudioListener.h"
 
-#include "SoundServerFixture.h"
 #include "support/QtApp.h"
+#include "support/SoundServerFixture.h"
 
 #include <QThread>
 
 #include <cmath>
 #include <vector>
+
+namespace app {
 
 namespace {
 
@@ -123,3 +125,5 @@ TEST_F(AudioListenerTest, WaitsForTheFirstDeviceToBeConnected)
     listener.stopListener();
     platform::audio::CompositeDevices::destroy(sink);
 }
+
+} // namespace app

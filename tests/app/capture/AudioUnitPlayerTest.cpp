@@ -1,13 +1,15 @@
 #include "app/capture/AudioUnitPlayer.h"
 #include "platform/audio/AudioStream.h"
 
-#include "SoundServerFixture.h"
 #include "platform/audio/ToneAnalysis.h"
 #include "support/QtApp.h"
+#include "support/SoundServerFixture.h"
 
 #include <atomic>
 #include <cmath>
 #include <mutex>
+
+namespace app {
 
 TEST(AudioUnitPlayerFormatTest, FormatAndPartialFills)
 {
@@ -74,3 +76,5 @@ TEST_F(AudioUnitPlayerTest, PlaysThroughTheDefaultOutput)
     ASSERT_GT(samples.size(), 2u * 4410) << "at least 0.1 s of sound";
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(samples, 2, 44100), 700.0, 10.0);
 }
+
+} // namespace app

@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace app {
+
 using namespace app;
 
 TEST(RecordTimer, ReportsAtOnceThenEveryTwentiethOfASecond)
@@ -114,3 +116,5 @@ TEST(TimerInputView, ButtonsStepTheSelectedFieldWithinBounds)
     view.upAction();
     EXPECT_EQ(view.minTF()->text(), "02");
 }
+
+} // namespace app

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 using namespace app;
 using namespace platform::media;
 
@@ -165,3 +167,5 @@ TEST_F(CombinerTest, SeparatesTheSound)
     EXPECT_TRUE(asset->tracksWithMediaType(MediaType::Video).isEmpty());
     EXPECT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 1);
 }
+
+} // namespace app

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 using namespace app;
 
 namespace {
@@ -97,3 +99,5 @@ TEST_F(PermissionTest, NewUserWithoutAScreenStatusIsSentToTheGuide)
     EXPECT_EQ(*missing, std::optional<unsigned>(XRAccessableTool::ScreenRecording));
     EXPECT_EQ(XRAccessableTool::checkAccesssableForCameraRecord(), std::nullopt);
 }
+
+} // namespace app

@@ -1,12 +1,12 @@
 #include "app/capture/QVAudioRecorder.h"
-#include "app/capture/VirtualAudioDriver.h"
-#include "app/core/SnapwellModel.h"
+#include "app/audio/VirtualAudioDriver.h"
+#include "app/base/SnapwellModel.h"
 #include "platform/audio/AudioFileReader.h"
 #include "platform/audio/AudioStream.h"
 
-#include "SoundServerFixture.h"
 #include "platform/audio/ToneAnalysis.h"
 #include "support/QtApp.h"
+#include "support/SoundServerFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+
+namespace app {
 
 using vdtest::ToneAnalysis;
 
@@ -277,3 +279,5 @@ TEST(QVAudioRecorderLevelTest, LevelFormula)
         EXPECT_FLOAT_EQ(QVAudioRecorder::levelForChannels(c.channels), c.level);
     }
 }
+
+} // namespace app

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace app {
+
 using namespace app;
 
 TEST(RecordingQuality, TargetBitRateAndKeyFrames)
@@ -196,3 +198,5 @@ TEST(ScreenRecorderLevels, MeanOfFiniteChannelsHalved)
     EXPECT_FLOAT_EQ(ScreenRecorder::levelForChannelPowers({}), 0);
     EXPECT_FLOAT_EQ(ScreenRecorder::levelForChannelPowers({0}), 50);
 }
+
+} // namespace app

@@ -1,20 +1,22 @@
-#include "app/capture/AudioRoutingDevices.h"
-#include "app/capture/AutoAudioCenter.h"
+#include "app/audio/AudioRoutingDevices.h"
+#include "app/audio/AutoAudioCenter.h"
+#include "app/audio/VirtualAudioDriver.h"
 #include "app/capture/ScreenRecorder.h"
-#include "app/capture/VirtualAudioDriver.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/display/WindowList.h"
 #include "platform/media/MediaAsset.h"
 
-#include "SoundServerFixture.h"
 #include "platform/audio/ToneAnalysis.h"
 #include "platform/media/TestPattern.h"
 #include "support/QtApp.h"
+#include "support/SoundServerFixture.h"
 
 #include <QDir>
 
 #include <atomic>
 #include <cmath>
+
+namespace app {
 
 using namespace app;
 using platform::media::MediaAsset;
@@ -184,3 +186,5 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndS
     EXPECT_EQ(videoURL.fileName(), picture[0]);
     EXPECT_EQ(audioURL.fileName(), sound[0]);
 }
+
+} // namespace app

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 using namespace app;
 using namespace platform::media;
 
@@ -326,10 +328,13 @@ TEST_F(ScreenRecorderTest, CameraPreviewIsDrawnIntoWindowFrames)
     int cameraPixels = 0;
     for (int y = 10; y < 150; y += 20) {
         for (int x = 210; x < 400; x += 20)
-            cameraPixels += vdtest::closeColour(frame.pixelColor(x, y), vdtest::TestPatternWindow::kRight, 20) ? 0 : 1;
+            cameraPixels +=
+                vdtest::closeColour(frame.pixelColor(x, y), vdtest::TestPatternWindow::kRight, 20) ? 0 : 1;
     }
     EXPECT_GT(cameraPixels, 40); // of 70 points, most are the camera's test pattern
     recorder.stopCameraPreview();
     EXPECT_FALSE(recorder.isPreviewRunning());
     EXPECT_EQ(recorder.cp_previewLayer(), nullptr);
 }
+
+} // namespace app

@@ -2,12 +2,12 @@
 
 #include "RecordingMenuNeighbours.h"
 #include "RecordingNeighbours.h"
-#include "app/core/GeneralSettings.h"
-#include "app/core/ImageCache.h"
-#include "app/core/SNAnalytics.h"
+#include "app/base/ImageCache.h"
+#include "app/base/SNAnalytics.h"
 #include "app/core/SysConfigRequest.h"
 #include "app/home/MainWindow.h"
 #include "app/home/ViewController.h"
+#include "app/settings/GeneralSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/LoopbackHttpServer.h"
@@ -19,6 +19,8 @@
 #include <QMenuBar>
 
 #include <gtest/gtest.h>
+
+namespace app {
 
 using platform::UserDefaults;
 
@@ -338,3 +340,5 @@ TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)
 }
 
 } // namespace
+
+} // namespace app

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 FileNotFoundWindow* shownAlert()
@@ -52,3 +54,5 @@ TEST_F(LiveMenuNeighboursTest, TheGeneralAlertAsksInFrontAndReportsTheButtonOnce
 }
 
 } // namespace
+
+} // namespace app

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 // The program's conversion pipeline, with the settings view and the panel
@@ -104,3 +106,5 @@ TEST_F(LiveQuickGifNeighboursTest, AVideoBecomesAGifInDownloads)
 }
 
 } // namespace
+
+} // namespace app

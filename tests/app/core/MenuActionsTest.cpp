@@ -16,6 +16,8 @@
 
 #include <thread>
 
+namespace app {
+
 namespace {
 
 const LaunchTimings kFast{0.05, 0.005, 1, 0.02};
@@ -489,3 +491,5 @@ TEST_F(MenuActionsTest, TheScreenRecordingMenuExistsOnlyWhileAScreenRecordingRun
 }
 
 } // namespace
+
+} // namespace app

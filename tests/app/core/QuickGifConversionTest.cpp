@@ -11,6 +11,8 @@
 
 #include <thread>
 
+namespace app {
+
 namespace {
 
 // Records the conversion's calls; its generator delivers the planned images
@@ -246,3 +248,5 @@ TEST_F(QuickGifConversionTest, CancellingTheChoiceDoesNothing)
 }
 
 } // namespace
+
+} // namespace app

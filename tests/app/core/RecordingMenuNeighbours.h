@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+namespace app {
+
 // Menu neighbours that record their calls into the log of the delegate's
 // recording neighbours (one order for both), answering from plain fields.
 class RecordingMenuNeighbours : public MenuNeighbours
@@ -127,3 +129,5 @@ public:
 private:
     std::shared_ptr<RecordingNeighbours> m_log;
 };
+
+} // namespace app

@@ -9,6 +9,8 @@
 
 #include <ostream>
 
+namespace app {
+
 // Readable call lists in failure messages.
 inline void PrintTo(const QList<QString>& list, std::ostream* out)
 {
@@ -98,3 +100,5 @@ public:
 private:
     platform::Guarded<QStringList> m_calls;
 };
+
+} // namespace app

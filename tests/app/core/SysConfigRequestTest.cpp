@@ -12,6 +12,8 @@
 
 #include <future>
 
+namespace app {
+
 namespace {
 
 // The request blocks its thread; the server answers on this one.
@@ -116,3 +118,5 @@ TEST_F(SysConfigRequestTest, AServerThatNeverAnswersTimesOut)
 }
 
 } // namespace
+
+} // namespace app

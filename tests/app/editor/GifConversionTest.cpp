@@ -10,6 +10,8 @@
 
 #include <thread>
 
+namespace app {
+
 namespace {
 
 class GifConversionTest : public vdtest::TempHomeTest
@@ -106,3 +108,5 @@ TEST_F(GifConversionTest, AFailedSaveLeavesNothingBehind)
 }
 
 } // namespace
+
+} // namespace app

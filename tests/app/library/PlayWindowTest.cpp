@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 class PlayWindowTest : public vdtest::TempHomeTest
@@ -63,3 +65,5 @@ TEST_F(PlayWindowTest, AnUnreadableListIsEmpty)
 }
 
 } // namespace
+
+} // namespace app

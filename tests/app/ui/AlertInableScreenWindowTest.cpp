@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 using Rows = std::array<bool, 3>;
@@ -141,3 +143,5 @@ TEST_F(AlertInableScreenWindowTest, DrawsDarkBackgroundAndAccentConfirmButton)
 }
 
 } // namespace
+
+} // namespace app

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 TEST(AlertWindowLayout, TextsStackFromThePanelTop)
@@ -191,3 +193,5 @@ TEST_F(AlertWindowTest, NoRoomBelowPutsItAboveWithTheArrowTurned)
 }
 
 } // namespace
+
+} // namespace app

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 TEST(BasePopViewRules, TitleLeavesRoomForTheArrowOnlyWithAChoice)
@@ -163,3 +165,5 @@ TEST_F(BasePopViewTest, DisablingGreysTheTitleAndTheBox)
 }
 
 } // namespace
+
+} // namespace app

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 TEST(WNBaseWindowRules, CentredOnTheScreenSizeWithoutClamping)
@@ -102,3 +104,5 @@ TEST(ButtonTitleColorTest, TitleDrawsInItsColourOrBlack)
 }
 
 } // namespace
+
+} // namespace app

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 TEST(ClosedAlertWindowRules, TextButtonsAreAtLeast96Wide)
@@ -113,3 +115,5 @@ TEST_F(ClosedAlertWindowTest, ClosedByItsOwnerItStaysShared)
 }
 
 } // namespace
+
+} // namespace app

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 using Input = FileNotFoundWindow::ButtonInput;
@@ -293,3 +295,5 @@ TEST(FileNotFoundWindowPresentation, FreeStandingAndModalPresentations)
 }
 
 } // namespace
+
+} // namespace app

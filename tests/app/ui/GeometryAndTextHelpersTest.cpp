@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 TEST(ViewGeometryTest, ViewsMeasureInTheirParentWindowsOnTheScreenBottomUp)
@@ -152,3 +154,5 @@ TEST(AttributedTextTest, ControlsStyleAndRestyleTheirOwnText)
 }
 
 } // namespace
+
+} // namespace app

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 class HelpWindowTest : public ::testing::Test
@@ -103,3 +105,5 @@ TEST_F(HelpWindowTest, DrawsDarkContentUnderABlackTitleBar)
 }
 
 } // namespace
+
+} // namespace app

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 struct ParseCase
@@ -128,3 +130,5 @@ TEST(HexColors, RandomColoursAreOpaqueAndNeverFullChannels)
 }
 
 } // namespace
+
+} // namespace app

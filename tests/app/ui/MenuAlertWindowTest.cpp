@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 TEST(MenuAlertWindowRules, HangsCentredUnderTheStatusItem)
@@ -116,3 +118,5 @@ TEST_F(MenuAlertWindowTest, MessageResizesTheTipAroundItsCentre)
 }
 
 } // namespace
+
+} // namespace app

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 TEST(ZTMoveViewRules, ClampsInsideTheRectangleUpperLimitFirst)
@@ -130,3 +132,5 @@ TEST(ZTMaskViewTest, SwallowsClicksInsideWhileShownOnly)
 }
 
 } // namespace
+
+} // namespace app

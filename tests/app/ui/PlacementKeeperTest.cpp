@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace app {
+
 namespace {
 
 xcb_connection_t* x11()
@@ -114,3 +116,5 @@ TEST(PlacementKeeperSetUp, OnlyFramelessWindowsPlacedByTheProgramAreKept)
 }
 
 } // namespace
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 using P = PopMenuItems;
@@ -106,3 +108,5 @@ TEST(PopMenuEntryFormat, ChoosingMarksTheListThatHoldsTheEntry)
 }
 
 } // namespace
+
+} // namespace app

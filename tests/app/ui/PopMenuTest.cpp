@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 using P = PopMenuItems;
@@ -338,3 +340,5 @@ TEST_F(PopMenuTest, EnablingRowsAndRePlacingAnOpenMenu)
 }
 
 } // namespace
+
+} // namespace app

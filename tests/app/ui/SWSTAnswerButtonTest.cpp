@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 using B = SWSTAnswerButton;
@@ -117,3 +119,5 @@ TEST_F(SWSTAnswerButtonTest, ImagesBordersAndTheDrawnLook)
 }
 
 } // namespace
+
+} // namespace app

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 TEST(SmallControls, SeparatorLinesAndOccupancyOutline)
@@ -141,3 +143,5 @@ TEST(SmallControls, TextFieldEditingShortcutsPasteTextOnly)
 }
 
 } // namespace
+
+} // namespace app

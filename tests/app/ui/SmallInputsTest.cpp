@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 TEST(ProgressViewLayout, PartsFollowTheValue)
@@ -186,3 +188,5 @@ TEST(WNPageIndicatorWidget, DrawsTheCurrentPageAndSelectsByClick)
 }
 
 } // namespace
+
+} // namespace app

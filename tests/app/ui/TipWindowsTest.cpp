@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 TEST(HelpAlertWindowRules, CentredWhenThereIsRoomElseTenPointsPastTheNearEdge)
@@ -161,3 +163,5 @@ TEST_F(TipWindowTest, DrawingTipRecordsItWasShownAndReportsOncePerShowing)
 }
 
 } // namespace
+
+} // namespace app

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace app {
+
 namespace {
 
 class ParentWindowTest : public ::testing::Test
@@ -152,3 +154,5 @@ TEST_F(ZTAlertWindowTest, StripShowsInTheWindowAndRemovesItself)
 }
 
 } // namespace
+
+} // namespace app

@@ -22,6 +22,9 @@
 
 namespace vdtest {
 
+// The window helpers under test are the application's.
+using namespace app;
+
 // Colours of a grabbed image match within a small rounding tolerance.
 inline bool sameColor(const QColor& a, const QColor& b, int tolerance = 3)
 {

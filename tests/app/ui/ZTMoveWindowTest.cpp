@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app {
+
 namespace {
 
 using W = ZTMoveWindow;
@@ -154,3 +156,5 @@ TEST_F(ZTMoveWindowTest, WithMovingOffClicksAreSwallowedButTheTransformButtonWor
 }
 
 } // namespace
+
+} // namespace app

@@ -2,6 +2,7 @@
 #include "engine/model/TextEncodingDetection.h"
 
 #include <QStringEncoder>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,7 @@
+#include "app/audio/AudioLogging.h"
+
+namespace app {
+
+Q_LOGGING_CATEGORY(lcAudio, "vd.audio")
+
+} // namespace app

@@ -1,3 +1,0 @@
-#include "app/capture/CaptureAudioLogging.h"
-
-Q_LOGGING_CATEGORY(lcCaptureAudio, "vd.capture.audio")

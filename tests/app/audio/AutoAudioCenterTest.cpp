@@ -1,0 +1,257 @@
+#include "app/audio/AutoAudioCenter.h"
+#include "app/audio/VirtualAudioDriver.h"
+
+#include "support/QtApp.h"
+#include "support/SoundServerFixture.h"
+
+#include <QElapsedTimer>
+
+namespace app {
+
+using namespace AudioRoutingDevices;
+
+namespace {
+
+class AutoAudioCenterTest : public vdtest::SoundServerTest
+{
+protected:
+    // A centre of the test's own, made once the server is as the test wants it.
+    AutoAudioCenter& makeCenter()
+    {
+        center = std::make_unique<AutoAudioCenter>();
+        vdtest::spin(250); // let the change events of its own devices pass
+        return *center;
+    }
+    void TearDown() override
+    {
+        if (center)
+            center->resetAudioConfig();
+        center.reset();
+        SoundServerTest::TearDown();
+    }
+    static QString defaultSink() { return server().defaultSinkName(); }
+    static QString defaultSource() { return server().defaultSourceName(); }
+    static int aggregateLoopbacks()
+    {
+        return modulesFor(QStringLiteral("module-loopback"), kAggregateServerName);
+    }
+    static int nullSinks(const QString& name) { return modulesFor(QStringLiteral("module-null-sink"), name); }
+    static int combineSinks()
+    {
+        return modulesFor(QStringLiteral("module-combine-sink"), kStackedOutputServerName);
+    }
+
+    std::unique_ptr<AutoAudioCenter> center;
+};
+
+} // namespace
+
+TEST_F(AutoAudioCenterTest, PreferredDevicesAndTheVirtualDevice)
+{
+    AutoAudioCenter& c = makeCenter();
+    EXPECT_FALSE(c.hasVidlarkDriver());
+    EXPECT_FALSE(c.vidlarkPlugDevice().has_value());
+    ASSERT_TRUE(c.defaultInputDevice().has_value());
+    EXPECT_EQ(c.defaultInputDevice()->coreAudioDeviceUID(), kMicrophone);
+    ASSERT_TRUE(c.defaultOutputDevice().has_value());
+    EXPECT_EQ(c.defaultOutputDevice()->coreAudioDeviceUID(), kSpeakers);
+    EXPECT_EQ(c.deviceWithID(c.originOutputID(), false)->coreAudioDeviceUID(), kSpeakers);
+    EXPECT_EQ(c.deviceWithID(c.originInputID(), true)->coreAudioDeviceUID(), kMicrophone);
+
+    // The driver is seen once the lists are read again; a muted one is unmuted.
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    server().setMuted(false, kVirtualDeviceUID, true);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return c.hasVidlarkDriver(); }, 2000));
+    EXPECT_FALSE(server().device(false, kVirtualDeviceUID)->muted);
+    // The preferred devices are never the program's own.
+    EXPECT_EQ(c.defaultOutputDevice()->coreAudioDeviceUID(), kSpeakers);
+    EXPECT_EQ(c.defaultInputDevice()->coreAudioDeviceUID(), kMicrophone);
+}
+
+TEST_F(AutoAudioCenterTest, ComputerSoundRoutingMakesTheDevicesOnceAndResetUndoesEverything)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    AutoAudioCenter& c = makeCenter();
+    // Made with the centre: the aggregate device of the virtual device and the microphone.
+    ASSERT_TRUE(c.aggregateDevice().has_value());
+    EXPECT_EQ(c.defaultInputUID(), kMicrophone);
+
+    for (int type : {AutoAudioCenter::ComputerSoundAndMicrophone, AutoAudioCenter::ComputerSound,
+                     AutoAudioCenter::ComputerSoundAndMicrophone}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(c.configAudioForType(type));
+        vdtest::spin(250);
+        // The computer's sound goes to the virtual device and on to the speakers.
+        EXPECT_EQ(defaultSink(), kStackedOutputServerName);
+        EXPECT_EQ(platform::audio::CompositeDevices::combinedSinks(kStackedOutputServerName),
+                  (QStringList{kVirtualDeviceUID, kSpeakers}));
+        EXPECT_EQ(defaultSource(), kMicrophone);
+        EXPECT_TRUE(c.isAutoMode());
+        EXPECT_FALSE(c.isConfiging());
+        EXPECT_EQ(c.selectOutputUID(), kStackedOutputUID);
+        EXPECT_EQ(c.selectInputUID(), kMicrophone);
+        // Exactly one of each, however often it is asked for.
+        EXPECT_EQ(combineSinks(), 1);
+        EXPECT_EQ(nullSinks(kAggregateServerName), 1);
+        EXPECT_EQ(aggregateLoopbacks(), 2);
+        EXPECT_TRUE(AudioCaptureDevice::deviceWithUniqueID(kAggregateUID).has_value());
+    }
+
+    c.resetAudioConfig();
+    EXPECT_EQ(defaultSink(), kSpeakers);
+    EXPECT_EQ(defaultSource(), kMicrophone);
+    EXPECT_FALSE(c.isAutoMode());
+    EXPECT_EQ(combineSinks(), 0);
+    EXPECT_EQ(nullSinks(kAggregateServerName), 0);
+    EXPECT_EQ(aggregateLoopbacks(), 0);
+    EXPECT_TRUE(server().device(false, kVirtualDeviceUID).has_value()) << "the driver stays";
+
+    // A second round builds them again.
+    c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    EXPECT_EQ(defaultSink(), kStackedOutputServerName);
+    EXPECT_EQ(nullSinks(kAggregateServerName), 1);
+    EXPECT_EQ(aggregateLoopbacks(), 2);
+}
+
+TEST_F(AutoAudioCenterTest, TheGuardPutsTheOutputBackAfterAnOutsideChange)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    AutoAudioCenter& c = makeCenter();
+    c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    ASSERT_EQ(defaultSink(), kStackedOutputServerName);
+
+    server().setDefaultDevice(false, kSpeakers); // behind the program's back
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(vdtest::waitUntil([] { return defaultSink() == kStackedOutputServerName; }, 2000));
+    EXPECT_LT(clock.elapsed(), 1000) << "within the next 0.3 s check plus 0.2 s";
+
+    // An explicit choice ends the guard.
+    c.configOutputAudio(c.defaultOutputDevice());
+    EXPECT_FALSE(c.isAutoMode());
+    EXPECT_EQ(defaultSink(), kSpeakers);
+    EXPECT_TRUE(c.isConfigOutput());
+    server().setDefaultDevice(false, kVirtualDeviceUID);
+    vdtest::spin(700);
+    EXPECT_EQ(defaultSink(), kVirtualDeviceUID);
+}
+
+TEST_F(AutoAudioCenterTest, WithoutTheDriverTheSpeakersAreGuardedAndNothingIsBuilt)
+{
+    AutoAudioCenter& c = makeCenter();
+    c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    EXPECT_EQ(c.selectOutputUID(), kSpeakers);
+    EXPECT_EQ(defaultSink(), kSpeakers);
+    EXPECT_EQ(nullSinks(kAggregateServerName), 0);
+    EXPECT_EQ(combineSinks(), 0);
+    EXPECT_TRUE(c.isAutoMode());
+    ASSERT_TRUE(VirtualAudioDriver::createDevice()); // an outside change of the output
+    server().setDefaultDevice(false, kVirtualDeviceUID);
+    EXPECT_TRUE(vdtest::waitUntil([] { return defaultSink() == kSpeakers; }, 2000));
+}
+
+TEST_F(AutoAudioCenterTest, MicrophoneOnlyLeavesTheOutputAndRaisesASilentInput)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    // Start from the virtual device's monitor as the input and a muted, silent microphone.
+    server().setDefaultDevice(true, kVirtualDeviceUID + QStringLiteral(".monitor"));
+    server().setMuted(true, kMicrophone, true);
+    server().setVolume(true, kMicrophone, 0.0f);
+    AutoAudioCenter& c = makeCenter();
+
+    EXPECT_TRUE(c.configAudioForType(AutoAudioCenter::MicrophoneOnly));
+    EXPECT_EQ(defaultSink(), kSpeakers);
+    EXPECT_EQ(defaultSource(), kMicrophone);
+    const auto mic = server().device(true, kMicrophone);
+    EXPECT_FALSE(mic->muted);
+    EXPECT_NEAR(mic->volume, 1.0f, 0.01f);
+    EXPECT_FALSE(c.isAutoMode());
+    EXPECT_TRUE(c.isConfiging()) << "device changes stay unanswered until the next choice";
+
+    // The reset undoes the input change, but a routing device is never put
+    // back: the preferred microphone stands in for the virtual device.
+    c.resetAudioConfig();
+    EXPECT_EQ(defaultSource(), kMicrophone);
+    EXPECT_FALSE(c.isConfiging());
+}
+
+TEST_F(AutoAudioCenterTest, ResetPutsBackTheSavedDevicesUnlessTheUserChangedThem)
+{
+    // The user's own output is another plain sink; a third one stands for a later choice.
+    const QString headphones = QStringLiteral("vd_test_headphones");
+    const QString other = QStringLiteral("vd_test_other");
+    ASSERT_TRUE(
+        platform::audio::CompositeDevices::createNullSink(headphones, QStringLiteral("Headphones"), 44100));
+    ASSERT_TRUE(platform::audio::CompositeDevices::createNullSink(other, QStringLiteral("Other"), 44100));
+    server().setDefaultDevice(false, headphones);
+    AutoAudioCenter& c = makeCenter();
+
+    c.configOutputAudio(c.deviceWithUID(kSpeakers, false));
+    EXPECT_EQ(defaultSink(), kSpeakers);
+    c.resetAudioConfig();
+    EXPECT_EQ(defaultSink(), headphones);
+
+    // A change the user made after the centre's is left alone.
+    c.configOutputAudio(c.deviceWithUID(kSpeakers, false));
+    server().setDefaultDevice(false, other);
+    c.resetAudioConfig();
+    EXPECT_EQ(defaultSink(), other);
+
+    // The virtual device is never left as the output, whoever chose it.
+    server().setDefaultDevice(false, headphones);
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    server().setDefaultDevice(false, kVirtualDeviceUID);
+    c.resetAudioConfig();
+    EXPECT_EQ(defaultSink(), headphones);
+
+    // configOutputAudio with nothing restores the saved output.
+    c.configOutputAudio(c.deviceWithUID(kSpeakers, false));
+    c.configOutputAudio(std::nullopt);
+    EXPECT_EQ(defaultSink(), headphones);
+    EXPECT_FALSE(c.isConfigOutput());
+    platform::audio::CompositeDevices::destroy(headphones);
+    platform::audio::CompositeDevices::destroy(other);
+}
+
+TEST_F(AutoAudioCenterTest, ExplicitInputChoicesAndTheirRestore)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    AutoAudioCenter& c = makeCenter();
+    vdtest::spin(200);
+    const auto plugInput = AudioCaptureDevice::deviceWithUniqueID(kVirtualDeviceUID);
+    ASSERT_TRUE(plugInput.has_value());
+    c.configInputAudio(plugInput);
+    EXPECT_EQ(defaultSource(), kVirtualDeviceUID + QStringLiteral(".monitor"));
+    EXPECT_TRUE(c.isConfigInput());
+    EXPECT_EQ(c.configInputUID(), kVirtualDeviceUID);
+    c.configInputAudio(std::nullopt);
+    EXPECT_EQ(defaultSource(), kMicrophone);
+    EXPECT_FALSE(c.isConfigInput());
+
+    c.configInputSSAudio(c.deviceWithUID(kVirtualDeviceUID, true));
+    EXPECT_EQ(defaultSource(), kVirtualDeviceUID + QStringLiteral(".monitor"));
+    c.resetAudioConfig();
+    EXPECT_EQ(defaultSource(), kMicrophone);
+}
+
+TEST_F(AutoAudioCenterTest, ResetFinishesRegisteredRecordingsFirst)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    AutoAudioCenter& c = makeCenter();
+    c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    bool aggregateThereWhenFinished = false;
+    int finished = 0;
+    auto registration = AutoAudioCenter::registerRecording([&] {
+        ++finished;
+        aggregateThereWhenFinished = server().device(false, kAggregateServerName).has_value();
+    });
+    auto dropped = AutoAudioCenter::registerRecording([&] { finished += 100; });
+    dropped.reset();
+    c.resetAudioConfig();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(aggregateThereWhenFinished);
+    c.resetAudioConfig();
+    EXPECT_EQ(finished, 1) << "a finished recording is not finished twice";
+}
+
+} // namespace app

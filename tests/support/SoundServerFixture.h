@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/audio/AudioRoutingDevices.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/CompositeDevices.h"
+#include "platform/audio/SoundServer.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+namespace vdtest {
+
+// Tests that use the private sound server of scripts/test (null sink
+// "vd_test_speakers" as the default output, sine source "vd_test_microphone"
+// at 440 Hz as the default input). Each case starts and ends with the
+// server as the script left it: the program's own devices removed and the
+// test devices the defaults.
+class SoundServerTest : public TempHomeTest
+{
+protected:
+    static inline const QString kSpeakers = QStringLiteral("vd_test_speakers");
+    static inline const QString kMicrophone = QStringLiteral("vd_test_microphone");
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server().isConnected()) << "the test sound server is not running";
+        restoreServer();
+    }
+    void TearDown() override { restoreServer(); }
+
+    static platform::audio::SoundServer& server() { return platform::audio::SoundServer::shared(); }
+
+    static void restoreServer()
+    {
+        using namespace app::AudioRoutingDevices;
+        for (const QString& sink : {kStackedOutputServerName, kAggregateServerName, kVirtualDeviceUID})
+            platform::audio::CompositeDevices::destroy(sink);
+        server().setDefaultDevice(false, kSpeakers);
+        server().setDefaultDevice(true, kMicrophone);
+    }
+
+    // Modules of a kind whose argument names `sinkName` as theirs or as their target.
+    static int modulesFor(const QString& module, const QString& sinkName)
+    {
+        int count = 0;
+        for (const auto& m : server().modules()) {
+            if (m.name == module &&
+                (m.argument.contains(QStringLiteral("sink_name=") + sinkName + QLatin1Char(' ')) ||
+                 m.argument.contains(QStringLiteral("sink=") + sinkName + QLatin1Char(' '))))
+                ++count;
+        }
+        return count;
+    }
+};
+
+// Plays a 1000 Hz tone at 44.1 kHz stereo into an output device of the
+// sound server, until stopped or destroyed.
+class TonePlayer
+{
+public:
+    explicit TonePlayer(const QString& device)
+        : m_stream(
+              device, {platform::audio::SampleFormat::Float32, 44100, 2}, [this](void* data, size_t bytes) {
+                  auto* out = static_cast<float*>(data);
+                  for (size_t i = 0; i < bytes / 8; ++i) {
+                      const auto v = float(0.4 * std::sin(2 * M_PI * 1000.0 * double(m_frame++) / 44100));
+                      out[2 * i] = out[2 * i + 1] = v;
+                  }
+              })
+    {}
+    bool start() { return m_stream.start(); }
+    void stop() { m_stream.stop(); }
+
+private:
+    std::atomic<long> m_frame{0};
+    platform::audio::PlaybackStream m_stream;
+};
+
+} // namespace vdtest
