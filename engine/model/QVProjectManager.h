@@ -45,8 +45,8 @@ public:
 
     static QVProjectManager& defaultManager();
 
-    // Starts with the folder "video" of the user's data folder as the root
-    // and creates it when missing.
+    // Starts with the folder "video" of the program's data folder as the
+    // root and creates it when missing.
     QVProjectManager();
     virtual ~QVProjectManager() = default;
     QVProjectManager(const QVProjectManager&) = delete;

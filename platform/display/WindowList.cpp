@@ -27,7 +27,9 @@ QList<uint32_t> propertyCardinals(xcb_connection_t* c, xcb_window_t window, cons
 {
     const QByteArray bytes = propertyBytes(c, window, xcbAtom(name), type);
     QList<uint32_t> values(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.constData(), values.size() * 4);
+    // An empty list has no storage to copy into (its data() is null).
+    if (!values.isEmpty())
+        std::memcpy(values.data(), bytes.constData(), values.size() * 4);
     return values;
 }
 

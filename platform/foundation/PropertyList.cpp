@@ -309,11 +309,21 @@ bool binaryGraphFits(QByteArrayView data, QString* why)
 
 // ---- libplist nodes to QVariant -----------------------------------------------------------------
 
-QDateTime dateOf(plist_t node)
+QVariant dateOf(plist_t node, QString* why)
 {
     int32_t sec = 0;
     int32_t usec = 0;
     plist_get_date_val(node, &sec, &usec);
+    // A date whose seconds do not fit in 32 bits (or that is not a number)
+    // comes out of libplist 2.2 as INT32_MIN seconds with a meaningless
+    // fraction: past dates and future ones alike, so it can only be refused.
+    if (sec == std::numeric_limits<int32_t>::min()) {
+        const PlistPtr earliest(plist_new_date(sec, 0));
+        if (!plist_compare_node_value(node, earliest.get())) {
+            *why = QStringLiteral("a date outside the years the format reaches");
+            return {};
+        }
+    }
     // libplist 2.2 keeps the seconds as one real and hands out its whole part
     // (rounded toward zero) and the fraction's magnitude, so the fraction
     // takes the whole part's sign. Just below the epoch the whole part is 0:
@@ -367,7 +377,7 @@ QVariant toVariant(plist_t node, int depth, QString* why)
         return QString::fromUtf8(text, qsizetype(length));
     }
     case PLIST_DATE:
-        return dateOf(node);
+        return dateOf(node, why);
     case PLIST_DATA: {
         uint64_t length = 0;
         const char* bytes = plist_get_data_ptr(node, &length);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@ namespace platform {
 
 namespace {
 
-const QString kFolderName = QStringLiteral("Vidlark Dedudo");
 const QString kFileName = QStringLiteral("defaults.plist");
 const QString kCorruptSuffix = QStringLiteral(".corrupt");
 
@@ -166,7 +166,7 @@ QString UserDefaults::standardFilePath()
 {
     // Follows $XDG_CONFIG_HOME, ~/.config when it is unset.
     const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-    return config.filePath(kFolderName + QLatin1Char('/') + kFileName);
+    return config.filePath(kProgramFolderName + QLatin1Char('/') + kFileName);
 }
 
 UserDefaults::UserDefaults(const QString& filePath) : d(std::make_unique<State>())

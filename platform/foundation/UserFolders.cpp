@@ -15,6 +15,12 @@ QString writable(QStandardPaths::StandardLocation location)
     return QDir::cleanPath(QStandardPaths::writableLocation(location));
 }
 
+// Ours inside a shared XDG folder, so that nothing of ours lies loose there.
+QString programFolder(QStandardPaths::StandardLocation shared)
+{
+    return QDir(writable(shared)).filePath(kProgramFolderName);
+}
+
 QString temporaryFolder()
 {
     const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("vidlark-dedudo-%1").arg(getuid()));
@@ -43,9 +49,9 @@ QString userFolder(UserFolder folder)
     case UserFolder::Desktop:
         return writable(QStandardPaths::DesktopLocation);
     case UserFolder::Library:
-        return writable(QStandardPaths::GenericDataLocation);
+        return programFolder(QStandardPaths::GenericDataLocation);
     case UserFolder::Caches:
-        return writable(QStandardPaths::GenericCacheLocation);
+        return programFolder(QStandardPaths::GenericCacheLocation);
     case UserFolder::Temporary:
         return temporaryFolder();
     }

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+// The name of the program's own folder inside the shared XDG data, cache and
+// configuration folders.
+inline const QString kProgramFolderName = QStringLiteral("Vidlark Dedudo");
+
 // The user's folders, as this desktop names them.
 enum class UserFolder {
     Home,
@@ -13,8 +17,8 @@ enum class UserFolder {
     Downloads, // the XDG download folder
     Documents, // the XDG documents folder
     Desktop,   // the XDG desktop folder
-    Library,   // the XDG data folder ($XDG_DATA_HOME, ~/.local/share)
-    Caches,    // the XDG cache folder ($XDG_CACHE_HOME, ~/.cache)
+    Library,   // the program's data folder ($XDG_DATA_HOME/Vidlark Dedudo)
+    Caches,    // the program's cache folder ($XDG_CACHE_HOME/Vidlark Dedudo)
     Temporary, // a folder of this user's inside the system temporary folder
 };
 
@@ -23,9 +27,10 @@ enum class UserFolder {
 QString userFolder(UserFolder folder);
 
 // Resolves a home-relative path in the traditional form ("~/Movies/Vidlark
-// Dedudo/Record", "~/Library/video") onto this desktop's folders: the first
-// component picks the folder, the rest is kept exactly as written. Paths that
-// do not start with "~/" are returned unchanged.
+// Dedudo/Record", "~/Library/video", "~/Library/Caches/thumbs") onto this
+// desktop's folders: the first component picks the folder ("Library/Caches"
+// the cache folder), the rest is kept exactly as written. Paths that do not
+// start with "~/" are returned unchanged.
 QString resolveUserPath(const QString& path);
 
 } // namespace platform

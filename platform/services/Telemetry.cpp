@@ -187,7 +187,7 @@ Telemetry& Telemetry::shared()
 
 QString Telemetry::defaultFolder()
 {
-    return QDir(userFolder(UserFolder::Library)).filePath(QStringLiteral("Vidlark Dedudo/Telemetry"));
+    return QDir(userFolder(UserFolder::Library)).filePath(QStringLiteral("Telemetry"));
 }
 
 Telemetry::Telemetry(const QString& folder) : d(std::make_unique<State>())

@@ -156,7 +156,7 @@ TEST_F(QVSourceTest, DamagedAndHostileEntriesLoadSafely)
 TEST_F(QVSourceTest, MediaPathsMoveWithTheHomeFolder)
 {
     const QString media = touch("Movies/clip.mp4");
-    const QString project = home.filePath(".local/share/video/P");
+    const QString project = home.filePath(".local/share/Vidlark Dedudo/video/P");
     const QString homeDepth = QDir::cleanPath(home.path());
 
     // A path below another home of the same depth is found below this one.

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
+#include <cstring>
+#include <optional>
 
 using namespace platform;
 
@@ -86,6 +90,37 @@ TEST_F(DisplayLayerTest, WindowListDescribesAShownWindowFrontFirst)
         const auto gone = WindowList::window(WindowNumber(front->winId()));
         return !gone || !gone->isOnScreen;
     }));
+}
+
+TEST_F(DisplayLayerTest, WindowListNamesTheOwnerOfAWindowWithoutAProcessIdByItsClass)
+{
+    // A window as a program that sets no _NET_WM_PID makes it, on a
+    // connection of its own.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t window = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 300, 300, 200, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const char title[] = "Foreign window";
+    const char wmClass[] = "foreign\0Foreign Tool";
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::strlen(title), title);
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof(wmClass), wmClass);
+    xcb_map_window(other, window);
+    xcb_flush(other);
+
+    std::optional<WindowInfo> info;
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        info = WindowList::window(window);
+        return info && info->isOnScreen;
+    }));
+    xcb_disconnect(other);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->name, "Foreign window");
+    EXPECT_EQ(info->ownerPID, 0);
+    EXPECT_EQ(info->ownerName, "Foreign Tool");
 }
 
 TEST_F(DisplayLayerTest, WindowImageIsTheWindowEvenWhenCovered)

@@ -369,6 +369,7 @@ TEST(PropertyListTest, DatesKeepTheirInstant)
         {"2000-12-31T23:59:59.750Z", "2000-12-31T23:59:59Z"},
         {"2000-12-31T23:59:58.500Z", "2000-12-31T23:59:58Z"},
         {"1950-07-01T12:00:00.001Z", "1950-07-01T12:00:00Z"},
+        {"1932-12-13T20:45:52.000Z", "1932-12-13T20:45:52Z"}, // the earliest the format reaches
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date);
@@ -425,6 +426,14 @@ TEST(PropertyListTest, MalformedInputGivesAnError)
         {"dictionary key holding a NUL character",
          BinaryList{.objects = {bytes({0xd1, 0x01, 0x02}), bytes({0x52, 'a', 0x00}), bytes({0x09})}}.bytes()},
         {"binary nested too deeply", nestedArrays(PropertyList::kMaxDepth + 1).bytes()},
+        {"binary date that is not a number",
+         BinaryList{.objects = {bytes({0x33, 0x7f, 0xf8, 0, 0, 0, 0, 0, 0})}}.bytes()},
+        {"binary date 1e300 seconds on",
+         BinaryList{.objects = {bytes({0x33, 0x7e, 0x37, 0xe4, 0x3c, 0x88, 0x00, 0x75, 0x9c})}}.bytes()},
+        {"binary date 1e10 seconds back",
+         BinaryList{.objects = {bytes({0x33, 0xc2, 0x02, 0xa0, 0x5f, 0x20, 0, 0, 0})}}.bytes()},
+        {"XML date after 2069", "<plist><date>2100-01-01T00:00:00Z</date></plist>"},
+        {"XML date before 1933", "<plist><date>1900-01-01T00:00:00Z</date></plist>"},
         {"shared objects expanding to billions of values", [] {
              // Each array holds the next one twice: 2^40 values once expanded.
              BinaryList list;

@@ -18,8 +18,9 @@ class UserFoldersTest : public vdtest::TempHomeTest
 TEST_F(UserFoldersTest, FoldersFollowTheXdgEnvironment)
 {
     EXPECT_EQ(userFolder(UserFolder::Home), home.path());
-    EXPECT_EQ(userFolder(UserFolder::Library), home.filePath(".local/share"));
-    EXPECT_EQ(userFolder(UserFolder::Caches), home.filePath(".cache"));
+    // The program's own folders inside the shared data and cache folders.
+    EXPECT_EQ(userFolder(UserFolder::Library), home.filePath(".local/share/Vidlark Dedudo"));
+    EXPECT_EQ(userFolder(UserFolder::Caches), home.filePath(".cache/Vidlark Dedudo"));
     EXPECT_EQ(userFolder(UserFolder::Movies), home.filePath("Videos"));
     EXPECT_EQ(userFolder(UserFolder::Downloads), home.filePath("Downloads"));
 }
@@ -51,8 +52,11 @@ TEST_F(UserFoldersTest, ResolvesHomeRelativePathsKeepingSubfolderNames)
         {"~/Music/Vidlark Dedudo", home.filePath("Music/Vidlark Dedudo")},
         {"~/Pictures", home.filePath("Pictures")},
         {"~/Downloads/a.gif", home.filePath("Downloads/a.gif")},
-        {"~/Library/video/p1", home.filePath(".local/share/video/p1")},
-        {"~/Library/Caches/thumbs", home.filePath(".cache/thumbs")},
+        {"~/Library", home.filePath(".local/share/Vidlark Dedudo")},
+        {"~/Library/video/p1", home.filePath(".local/share/Vidlark Dedudo/video/p1")},
+        {"~/Library/Caches", home.filePath(".cache/Vidlark Dedudo")},
+        {"~/Library/Caches/thumbs", home.filePath(".cache/Vidlark Dedudo/thumbs")},
+        {"~/Library/Cachesque", home.filePath(".local/share/Vidlark Dedudo/Cachesque")},
         {"~/Other/x", home.filePath("Other/x")},
         {"~", home.path()},
         {"/abs/path", "/abs/path"},

@@ -65,6 +65,11 @@ protected:
     }
 };
 
+TEST_F(TelemetryTest, DefaultFolderIsInsideTheProgramsDataFolder)
+{
+    EXPECT_EQ(Telemetry::defaultFolder(), home.filePath(".local/share/Vidlark Dedudo/Telemetry"));
+}
+
 TEST_F(TelemetryTest, EventsStayInALocalFile)
 {
     Telemetry telemetry(folder());
