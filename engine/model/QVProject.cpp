@@ -647,10 +647,12 @@ bool QVProject::saveCoverImage(const QImage& image)
         return false;
     const QDir folder(m_projectPath);
     const QString path = folder.filePath(coverImageName());
-    removeFileWithPath(path);
     removeFileWithPath(folder.filePath(kCoverThumbnailName));
-    if (image.isNull())
+    if (image.isNull()) {
+        removeFileWithPath(path);
         return true;
+    }
+    // The old cover stays until the new one is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "TIFF") || !file.commit()) {
         qCWarning(lcModel) << "could not write the cover image" << path;
