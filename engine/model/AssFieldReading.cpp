@@ -1,6 +1,6 @@
 #include "engine/model/AssFieldReading.h"
 
-#include "engine/model/LeadingNumbers.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,7 +9,7 @@ namespace engine {
 
 std::int32_t assInt32Value(QStringView text)
 {
-    const std::int64_t value = integerValue(text);
+    const std::int64_t value = platform::integerValue(text);
     return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                  std::numeric_limits<std::int32_t>::max()));
 }

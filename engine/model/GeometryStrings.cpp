@@ -1,6 +1,6 @@
 #include "engine/model/GeometryStrings.h"
 
-#include "engine/model/LeadingNumbers.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QStringList>
 
@@ -28,7 +28,7 @@ template <std::size_t N> std::optional<std::array<double, N>> partsOf(const QStr
         return std::nullopt;
     std::array<double, N> values{};
     for (std::size_t i = 0; i < N; ++i)
-        values[i] = double(floatValue(parts[qsizetype(i)]));
+        values[i] = double(platform::floatValue(parts[qsizetype(i)]));
     return values;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/model/QVAnimation.h"
 
-#include "engine/model/ValueReaders.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,17 +14,17 @@ QVAnimation::QVAnimation()
 
 QVAnimation::QVAnimation(const QVariantMap& info)
 {
-    m_animationType = readInteger(info.value(kAnimationTypeKey));
-    m_inAnimationTypeBaseType = readInteger(info.value(kInAnimationTypeBaseTypeKey));
-    m_outAnimationTypeBaseType = readInteger(info.value(kOutAnimationTypeBaseTypeKey));
-    m_animationTypeCycleType = readInteger(info.value(kAnimationTypeCycleTypeKey));
-    m_specialTextType = readInteger(info.value(kSpecialTextTypeKey));
-    m_isEntrance = readBool(info.value(kIsEntranceKey));
-    m_cycleAnimationDuration = readFloat(info.value(kCycleAnimationDurationKey));
-    m_inAnimationDuration = readFloat(info.value(kInAnimationDurationKey));
-    m_outAnimationDuration = readFloat(info.value(kOutAnimationDurationKey));
-    m_specialTextDuration = readFloat(info.value(kSpecialTextDurationKey));
-    m_intervalDuration = readFloat(info.value(kIntervalDurationKey));
+    m_animationType = platform::storedInteger(info.value(kAnimationTypeKey));
+    m_inAnimationTypeBaseType = platform::storedInteger(info.value(kInAnimationTypeBaseTypeKey));
+    m_outAnimationTypeBaseType = platform::storedInteger(info.value(kOutAnimationTypeBaseTypeKey));
+    m_animationTypeCycleType = platform::storedInteger(info.value(kAnimationTypeCycleTypeKey));
+    m_specialTextType = platform::storedInteger(info.value(kSpecialTextTypeKey));
+    m_isEntrance = platform::storedBool(info.value(kIsEntranceKey));
+    m_cycleAnimationDuration = platform::storedFloat(info.value(kCycleAnimationDurationKey));
+    m_inAnimationDuration = platform::storedFloat(info.value(kInAnimationDurationKey));
+    m_outAnimationDuration = platform::storedFloat(info.value(kOutAnimationDurationKey));
+    m_specialTextDuration = platform::storedFloat(info.value(kSpecialTextDurationKey));
+    m_intervalDuration = platform::storedFloat(info.value(kIntervalDurationKey));
 }
 
 QVariantMap QVAnimation::animationInfo() const

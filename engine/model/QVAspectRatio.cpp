@@ -1,7 +1,8 @@
 #include "engine/model/QVAspectRatio.h"
 
 #include "engine/model/GeometryStrings.h"
-#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/StoredValues.h"
 
 #include <cmath>
 
@@ -15,13 +16,14 @@ QVAspectRatio::QVAspectRatio(const QVariantMap& info) : QVAspectRatio(Zeroed{})
 {
     // A stored record without a base width or a custom proportion keeps the
     // defaults: a zero-wide frame or a zero proportion would break every size.
-    m_baseWidth =
-        info.contains(kBaseWidthKey) ? double(readInteger(info.value(kBaseWidthKey))) : kDefaultBaseWidth;
-    setAspectRatioType(readInteger(info.value(kAspectRatioTypeKey)));
+    m_baseWidth = info.contains(kBaseWidthKey) ? double(platform::storedInteger(info.value(kBaseWidthKey)))
+                                               : kDefaultBaseWidth;
+    setAspectRatioType(platform::storedInteger(info.value(kAspectRatioTypeKey)));
     m_customVideoSize = sizeValue(info.value(kCustomVideoSizeKey).toString());
-    m_customAspect = info.contains(kCustomScaleKey) ? double(readFloat(info.value(kCustomScaleKey))) : 1.0;
-    setResolutionType(readInteger(info.value(kResolutionTypeKey)));
-    m_isCustomVideoSize = readBool(info.value(kIsCustomVideoSizeKey));
+    m_customAspect =
+        info.contains(kCustomScaleKey) ? double(platform::storedFloat(info.value(kCustomScaleKey))) : 1.0;
+    setResolutionType(platform::storedInteger(info.value(kResolutionTypeKey)));
+    m_isCustomVideoSize = platform::storedBool(info.value(kIsCustomVideoSizeKey));
 }
 
 QVariantMap QVAspectRatio::aspectRatioInfo() const

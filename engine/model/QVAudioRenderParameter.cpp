@@ -1,6 +1,6 @@
 #include "engine/model/QVAudioRenderParameter.h"
 
-#include "engine/model/ValueReaders.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -12,15 +12,15 @@ const std::array<QString, 10> QVAudioRenderParameter::kGainKeys = {
 };
 
 QVAudioRenderParameter::QVAudioRenderParameter(const QVariantMap& info)
-    : m_enableEQFilter(readBool(info.value(kEnableEQFilterKey))),
-      m_enablePitchShift(readBool(info.value(kEnablePitchShiftKey))),
-      m_shiftDegree(readFloat(info.value(kShiftDegreeKey))),
-      m_enableDenoise(readBool(info.value(kEnableDenoiseKey))),
-      m_denoiseLevel(std::int32_t(readInteger(info.value(kDenoiseLevelKey)))),
-      m_audioPeakEffectType(std::int32_t(readInteger(info.value(kAudioPeakEffectTypeKey))))
+    : m_enableEQFilter(platform::storedBool(info.value(kEnableEQFilterKey))),
+      m_enablePitchShift(platform::storedBool(info.value(kEnablePitchShiftKey))),
+      m_shiftDegree(platform::storedFloat(info.value(kShiftDegreeKey))),
+      m_enableDenoise(platform::storedBool(info.value(kEnableDenoiseKey))),
+      m_denoiseLevel(std::int32_t(platform::storedInteger(info.value(kDenoiseLevelKey)))),
+      m_audioPeakEffectType(std::int32_t(platform::storedInteger(info.value(kAudioPeakEffectTypeKey))))
 {
     for (std::size_t band = 0; band < kGainKeys.size(); ++band)
-        m_gains[band] = readFloat(info.value(kGainKeys[band]));
+        m_gains[band] = platform::storedFloat(info.value(kGainKeys[band]));
 }
 
 std::shared_ptr<QVAudioRenderParameter> QVAudioRenderParameter::defaultAudioRenderParameter()

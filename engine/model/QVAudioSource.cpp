@@ -1,6 +1,6 @@
 #include "engine/model/QVAudioSource.h"
 
-#include "engine/model/ValueReaders.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <algorithm>
 
@@ -48,11 +48,11 @@ void QVAudioSource::initWithDataInfo(const QVariantMap& info, const QString& pro
 {
     QVSource::initWithDataInfo(info, projectPath, isFetchData);
     if (info.contains(kVolumeKey))
-        parameter()->setVolume(readFloat(info.value(kVolumeKey)));
-    m_audioTailTransitionDuration = readFloat(info.value(kAudioTailTransitionDurationKey));
-    m_audioHeadTransitionDuration = readFloat(info.value(kAudioHeadTransitionDurationKey));
-    m_audioHeadTransitionEnabled = readBool(info.value(kAudioHeadTransitionEnabledKey));
-    m_audioTailTransitionEnabled = readBool(info.value(kAudioTailTransitionEnabledKey));
+        parameter()->setVolume(platform::storedFloat(info.value(kVolumeKey)));
+    m_audioTailTransitionDuration = platform::storedFloat(info.value(kAudioTailTransitionDurationKey));
+    m_audioHeadTransitionDuration = platform::storedFloat(info.value(kAudioHeadTransitionDurationKey));
+    m_audioHeadTransitionEnabled = platform::storedBool(info.value(kAudioHeadTransitionEnabledKey));
+    m_audioTailTransitionEnabled = platform::storedBool(info.value(kAudioTailTransitionEnabledKey));
     setUp(isFetchData);
 }
 
@@ -85,7 +85,7 @@ void QVAudioSource::setUp(bool isFetchData)
     if (isFetchData)
         fetchSourceData();
     else
-        setOriginalDuration(readFloat(
+        setOriginalDuration(platform::storedFloat(
             SourcePlayerItem::baseInfoWithFilePath(filePath()).value(SourcePlayerItem::kDurationKey)));
 }
 

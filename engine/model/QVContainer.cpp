@@ -1,11 +1,11 @@
 #include "engine/model/QVContainer.h"
 
-#include "engine/model/ValueReaders.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
 QVContainer::QVContainer(const QVariantMap& info)
-    : m_index(readInteger(info.value(kIndexKey))), m_title(info.value(kTitleKey).toString()),
+    : m_index(platform::storedInteger(info.value(kIndexKey))), m_title(info.value(kTitleKey).toString()),
       m_describe(info.value(kDescribeKey).toString())
 {}
 

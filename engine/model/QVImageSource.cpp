@@ -2,9 +2,9 @@
 
 #include "engine/model/ImageFromPixelBuffer.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/model/ValueReaders.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -45,7 +45,7 @@ void QVImageSource::initWithFilePath(const QString& path, bool isFetchData)
 void QVImageSource::initWithDataInfo(const QVariantMap& info, const QString& projectPath, bool isFetchData)
 {
     QVSource::initWithDataInfo(info, projectPath, isFetchData);
-    m_isFillMode = readBool(info.value(kIsFillModeKey));
+    m_isFillMode = platform::storedBool(info.value(kIsFillModeKey));
     setUp(isFetchData);
 }
 

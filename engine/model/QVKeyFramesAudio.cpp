@@ -1,6 +1,6 @@
 #include "engine/model/QVKeyFramesAudio.h"
 
-#include "engine/model/ValueReaders.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -8,7 +8,9 @@ namespace {
 const QString kVolumeKey = QStringLiteral("volume");
 }
 
-QVKeyFramesAudio::QVKeyFramesAudio(const QVariantMap& info) : m_volume(readFloat(info.value(kVolumeKey))) {}
+QVKeyFramesAudio::QVKeyFramesAudio(const QVariantMap& info)
+    : m_volume(platform::storedFloat(info.value(kVolumeKey)))
+{}
 
 QVariantMap QVKeyFramesAudio::keyFramesAudioInfo() const
 {

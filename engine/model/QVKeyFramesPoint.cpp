@@ -1,8 +1,7 @@
 #include "engine/model/QVKeyFramesPoint.h"
 
-#include "engine/model/ValueReaders.h"
-
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -23,11 +22,11 @@ QVKeyFramesPoint::QVKeyFramesPoint()
 {}
 
 QVKeyFramesPoint::QVKeyFramesPoint(const QVariantMap& info)
-    : m_time(readFloat(info.value(kTimeKey))),
+    : m_time(platform::storedFloat(info.value(kTimeKey))),
       m_valueRect(platform::rectFromString(info.value(kRectKey).toString())),
       m_valuePoint(platform::pointFromString(info.value(kPointKey).toString())),
-      m_value(readFloat(info.value(kValueKey))),
-      m_keyFramesPointType(std::int32_t(readInteger(info.value(kPointTypeKey)))),
+      m_value(platform::storedFloat(info.value(kValueKey))),
+      m_keyFramesPointType(std::int32_t(platform::storedInteger(info.value(kPointTypeKey)))),
       m_transform(std::make_shared<QVKeyFramesTransform>(info.value(kTransformKey).toMap())),
       m_tailor(std::make_shared<QVKeyFramesTailor>(info.value(kTailorKey).toMap())),
       m_audio(std::make_shared<QVKeyFramesAudio>(info.value(kAudioKey).toMap()))

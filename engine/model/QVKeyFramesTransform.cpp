@@ -1,8 +1,7 @@
 #include "engine/model/QVKeyFramesTransform.h"
 
-#include "engine/model/ValueReaders.h"
-
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -18,7 +17,8 @@ QVKeyFramesTransform::QVKeyFramesTransform(const QVariantMap& info)
     : m_anchor(platform::pointFromString(info.value(kAnchorKey).toString())),
       m_position(platform::pointFromString(info.value(kPositionKey).toString())),
       m_scale(platform::pointFromString(info.value(kScaleKey).toString())),
-      m_rotate(readFloat(info.value(kRotateKey))), m_opacity(readFloat(info.value(kOpacityKey)))
+      m_rotate(platform::storedFloat(info.value(kRotateKey))),
+      m_opacity(platform::storedFloat(info.value(kOpacityKey)))
 {}
 
 QVariantMap QVKeyFramesTransform::keyFramesTransformInfo() const

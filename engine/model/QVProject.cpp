@@ -9,11 +9,11 @@
 #include "engine/model/StoredFilterSource.h"
 #include "engine/model/TimelinePlacement.h"
 #include "engine/model/UniqueFileName.h"
-#include "engine/model/ValueReaders.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -130,13 +130,13 @@ bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData
     m_projectID = info.value(kProjectIdKey).toString();
     if (m_projectID.isEmpty())
         m_projectID = randomProjectID();
-    m_fps = readFloat(info.value(kFpsKey));
-    m_scale = readFloat(info.value(kScaleKey));
+    m_fps = platform::storedFloat(info.value(kFpsKey));
+    m_scale = platform::storedFloat(info.value(kScaleKey));
     m_backgroundColor = PVGeneral::colorWithHexString(info.value(kBackgroundColorKey).toString());
     m_projectName = info.value(kProjectNameKey).toString();
     const QString coverName = info.value(kCoverImageNameKey).toString();
     m_coverImageName = isPlainFileName(coverName) ? coverName : QString();
-    m_duration = readFloat(info.value(kDurationKey));
+    m_duration = platform::storedFloat(info.value(kDurationKey));
 
     const auto sourcesOf = [&](const QString& key, bool fetch, bool adoptThem) {
         SourceList list;
@@ -196,11 +196,11 @@ bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData
     for (const QVTrackItemPtr& track : m_tracks)
         track->resetSources();
 
-    if (const std::int64_t time = readInteger(info.value(kCreateTimeKey)))
+    if (const std::int64_t time = platform::storedInteger(info.value(kCreateTimeKey)))
         m_createTime = time;
-    if (const std::int64_t time = readInteger(info.value(kModifyTimeKey)))
+    if (const std::int64_t time = platform::storedInteger(info.value(kModifyTimeKey)))
         m_modifyTime = time;
-    if (const std::int64_t version = readInteger(info.value(kModifyVersionKey)))
+    if (const std::int64_t version = platform::storedInteger(info.value(kModifyVersionKey)))
         m_modifyVersion = version;
 
     if (info.contains(kAspectRatioKey))
@@ -647,10 +647,12 @@ bool QVProject::saveCoverImage(const QImage& image)
         return false;
     const QDir folder(m_projectPath);
     const QString path = folder.filePath(coverImageName());
-    removeFileWithPath(path);
     removeFileWithPath(folder.filePath(kCoverThumbnailName));
-    if (image.isNull())
+    if (image.isNull()) {
+        removeFileWithPath(path);
         return true;
+    }
+    // The old cover stays until the new one is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "TIFF") || !file.commit()) {
         qCWarning(lcModel) << "could not write the cover image" << path;

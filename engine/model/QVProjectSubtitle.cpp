@@ -2,7 +2,8 @@
 
 #include "engine/model/FontFaces.h"
 #include "engine/model/PVGeneral.h"
-#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -16,9 +17,9 @@ QVProjectSubtitle::QVProjectSubtitle(const QVariantMap& info) : m_alignmentType(
     m_color = PVGeneral::colorWithHexString(info.value(kColorKey).toString());
     const QString fontName = info.value(kFontNameKey).toString();
     if (!fontName.isEmpty())
-        m_font = fontWithFamily(fontName, readFloat(info.value(kFontSizeKey)));
-    m_alignmentType = std::int32_t(readInteger(info.value(kAlignmentTypeKey)));
-    m_alpha = info.contains(kAlphaValueKey) ? readFloat(info.value(kAlphaValueKey)) : 1.0f;
+        m_font = fontWithFamily(fontName, platform::storedFloat(info.value(kFontSizeKey)));
+    m_alignmentType = std::int32_t(platform::storedInteger(info.value(kAlignmentTypeKey)));
+    m_alpha = info.contains(kAlphaValueKey) ? platform::storedFloat(info.value(kAlphaValueKey)) : 1.0f;
 }
 
 QVariantMap QVProjectSubtitle::info() const

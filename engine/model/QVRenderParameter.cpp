@@ -2,7 +2,8 @@
 
 #include "engine/model/GeometryStrings.h"
 #include "engine/model/PVGeneral.h"
-#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -38,35 +39,36 @@ const std::array<QVRenderParameter::Adjustment, 9>& QVRenderParameter::adjustmen
 QVRenderParameter::QVRenderParameter(const QVariantMap& info) : QVRenderParameter()
 {
     for (const Adjustment& adjustment : adjustments()) {
-        this->*adjustment.flag = readBool(info.value(adjustment.flagKey));
-        this->*adjustment.value = readFloat(info.value(adjustment.valueKey));
+        this->*adjustment.flag = platform::storedBool(info.value(adjustment.flagKey));
+        this->*adjustment.value = platform::storedFloat(info.value(adjustment.valueKey));
     }
-    m_isSupportColorTemp = readBool(info.value(kIsSupportColorTempKey)) ? 1.0 : 0.0;
-    m_colorTemp = readFloat(info.value(QStringLiteral("colorTemp")));
+    m_isSupportColorTemp = platform::storedBool(info.value(kIsSupportColorTempKey)) ? 1.0 : 0.0;
+    m_colorTemp = platform::storedFloat(info.value(QStringLiteral("colorTemp")));
 
-    m_cropFilter->setCropType(std::int32_t(readInteger(info.value(kCropTypeKey))));
+    m_cropFilter->setCropType(std::int32_t(platform::storedInteger(info.value(kCropTypeKey))));
     if (info.contains(kCropRectKey)) {
         m_cropFilter->setCropRect(rectValue(info.value(kCropRectKey).toString()));
         m_cropFilter->setCropBeforeBaseFrame(rectValue(info.value(kCropBeforeBaseFrameKey).toString()));
     }
 
-    if (readBool(info.value(kIsMirrorKey)))
+    if (platform::storedBool(info.value(kIsMirrorKey)))
         m_mirrorType = HorizontalMirror;
     else if (info.contains(kMirrorTypeKey))
-        m_mirrorType = readInteger(info.value(kMirrorTypeKey));
+        m_mirrorType = platform::storedInteger(info.value(kMirrorTypeKey));
 
     m_backgroundFilter->setColor(PVGeneral::colorWithHexString(info.value(kBackgroundColorKey).toString()));
-    m_backgroundFilter->setBlurRadius(readFloat(info.value(kBackgroundBlurRadiusKey)));
-    m_backgroundFilter->setEnableBackGround(readBool(info.value(kEnableBackGroundKey)));
+    m_backgroundFilter->setBlurRadius(platform::storedFloat(info.value(kBackgroundBlurRadiusKey)));
+    m_backgroundFilter->setEnableBackGround(platform::storedBool(info.value(kEnableBackGroundKey)));
 
     const QString effectKey =
         info.contains(kSpecialEffectTypeKey) ? kSpecialEffectTypeKey : kSpecialEffectKey;
-    m_specialEffectType = std::int32_t(readInteger(info.value(effectKey)));
+    m_specialEffectType = std::int32_t(platform::storedInteger(info.value(effectKey)));
 
     // A bare filter type stands for a plain filter of that type, ahead of the
     // listed ones.
     if (info.contains(kFilterTypeKey))
-        m_filters << QVariantMap{{kFilterTypeKey, qlonglong(readInteger(info.value(kFilterTypeKey)))}};
+        m_filters << QVariantMap{
+            {kFilterTypeKey, qlonglong(platform::storedInteger(info.value(kFilterTypeKey)))}};
     for (const QVariant& record : info.value(kFiltersKey).toList()) {
         if (record.typeId() == QMetaType::QVariantMap)
             m_filters << record;

@@ -1,13 +1,15 @@
 #include "engine/model/QVSketchParameter.h"
 
 #include "engine/model/PVGeneral.h"
-#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
 QVSketchParameter::QVSketchParameter(const QVariantMap& info)
-    : m_brushType(readInteger(info.value(kBrushTypeKey))), m_brushSize(readFloat(info.value(kBrushSizeKey))),
-      m_brushOpacity(readFloat(info.value(kBrushOpacityKey))),
+    : m_brushType(platform::storedInteger(info.value(kBrushTypeKey))),
+      m_brushSize(platform::storedFloat(info.value(kBrushSizeKey))),
+      m_brushOpacity(platform::storedFloat(info.value(kBrushOpacityKey))),
       m_brushColor(PVGeneral::colorWithHexString(info.value(kBrushColorKey).toString()))
 {}
 

@@ -13,10 +13,10 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
 #include "engine/model/UniqueFileName.h"
-#include "engine/model/ValueReaders.h"
 
 #include "platform/foundation/GeometryText.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +85,7 @@ std::shared_ptr<QVSource> QVSource::sourceWithInfo(const QVariantMap& info, cons
                                                    bool isFetchData)
 {
     std::shared_ptr<QVSource> source;
-    switch (readInteger(info.value(kTypeKey))) {
+    switch (platform::storedInteger(info.value(kTypeKey))) {
     case VideoSource:
         source = std::make_shared<QVVideoSource>();
         break;
@@ -125,8 +125,8 @@ void QVSource::initWithFilePath(const QString& path, bool isFetchData)
 void QVSource::initWithDataInfo(const QVariantMap& info, const QString& projectPath, bool isFetchData)
 {
     Q_UNUSED(isFetchData)
-    m_storedSourceType = std::int32_t(readInteger(info.value(kTypeKey)));
-    m_subType = std::int32_t(readInteger(info.value(kSubTypeKey)));
+    m_storedSourceType = std::int32_t(platform::storedInteger(info.value(kTypeKey)));
+    m_subType = std::int32_t(platform::storedInteger(info.value(kSubTypeKey)));
     m_projectPath = projectPath;
 
     const QString stored = info.value(kPathKey).toString();
@@ -148,15 +148,15 @@ void QVSource::initWithDataInfo(const QVariantMap& info, const QString& projectP
     m_assetName = info.value(kAssetNameKey).toString();
     m_tempTagName = info.value(kTempTagNameKey).toString();
 
-    m_startTime = readFloat(info.value(kStartTimeKey));
-    m_duration = readFloat(info.value(kDurationKey));
-    m_trimLocation = readFloat(info.value(kTrimLocationKey));
+    m_startTime = platform::storedFloat(info.value(kStartTimeKey));
+    m_duration = platform::storedFloat(info.value(kDurationKey));
+    m_trimLocation = platform::storedFloat(info.value(kTrimLocationKey));
     m_baseFrame = rectValue(info.value(kBaseFrameKey).toString());
     m_originalSize = sizeValue(info.value(kOriginalSizeKey).toString());
     m_scalePoint = platform::pointFromString(info.value(kScalePointKey).toString());
-    m_annotaionLayerIndex = readInteger(info.value(kLayerIndexKey));
-    m_trackIndex = readInteger(info.value(kTrackIndexKey));
-    m_hidden = readBool(info.value(kHiddenKey));
+    m_annotaionLayerIndex = platform::storedInteger(info.value(kLayerIndexKey));
+    m_trackIndex = platform::storedInteger(info.value(kTrackIndexKey));
+    m_hidden = platform::storedBool(info.value(kHiddenKey));
 
     if (info.contains(kHeadTransitionKey))
         m_headTransition = std::make_shared<QVTransition>(info.value(kHeadTransitionKey).toMap());

@@ -1,8 +1,7 @@
 #include "engine/model/QVSourceParameter.h"
 
-#include "engine/model/ValueReaders.h"
-
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -25,24 +24,24 @@ QVSourceParameter::QVSourceParameter(const QVariantMap& info) : QVSourceParamete
     m_audioRenderParameter = std::make_shared<QVAudioRenderParameter>(info);
 
     m_anchorPoint = platform::pointFromString(info.value(kAnchorPointKey).toString());
-    m_rotate = readFloat(info.value(kRotateKey));
-    m_opacity = info.contains(kOpacityKey) ? readFloat(info.value(kOpacityKey)) : 1.0f;
-    m_isSupportFilter = readBool(info.value(kIsSupportFilterKey));
-    m_isSupportTransform = readBool(info.value(kIsSupportTransformKey));
-    m_isSupportAnimationText = readBool(info.value(kIsSupportAnimationTextKey));
-    m_isMute = readBool(info.value(kIsMuteKey));
-    m_isEffect = readBool(info.value(kIsEffectKey));
+    m_rotate = platform::storedFloat(info.value(kRotateKey));
+    m_opacity = info.contains(kOpacityKey) ? platform::storedFloat(info.value(kOpacityKey)) : 1.0f;
+    m_isSupportFilter = platform::storedBool(info.value(kIsSupportFilterKey));
+    m_isSupportTransform = platform::storedBool(info.value(kIsSupportTransformKey));
+    m_isSupportAnimationText = platform::storedBool(info.value(kIsSupportAnimationTextKey));
+    m_isMute = platform::storedBool(info.value(kIsMuteKey));
+    m_isEffect = platform::storedBool(info.value(kIsEffectKey));
     m_customParameter = info.value(kCustomParameterKey);
 
     // A speed that is missing or not above 0 would stop the clip or divide
     // its duration by zero; such a record plays at normal speed and keeps
     // the speed list it was read with.
-    const float speed = readFloat(info.value(kSpeedKey));
+    const float speed = platform::storedFloat(info.value(kSpeedKey));
     if (speed > 0)
         setSpeed(speed);
     else
         m_speed = 1.0;
-    m_volume = info.contains(kVolumeKey) ? readFloat(info.value(kVolumeKey)) : 1.0f;
+    m_volume = info.contains(kVolumeKey) ? platform::storedFloat(info.value(kVolumeKey)) : 1.0f;
 }
 
 QVariantMap QVSourceParameter::parameterInfo() const

@@ -1,9 +1,10 @@
 #include "engine/model/QVSubtitles.h"
 
-#include "engine/model/ValueReaders.h"
 #include "engine/model/ZTSubtitleASS.h"
 #include "engine/model/ZTSubtitleLyric.h"
 #include "engine/model/ZTSubtitleSRT.h"
+
+#include "platform/foundation/StoredValues.h"
 
 #include <QFileInfo>
 
@@ -82,12 +83,12 @@ QVariantMap QVSubtitles::subtitleInfoWithAss(const QString& line)
 
 double QVSubtitles::beginTime(const QVariantMap& record)
 {
-    return readDouble(record.value(kBeginTimeKey));
+    return platform::storedDouble(record.value(kBeginTimeKey));
 }
 
 double QVSubtitles::endTime(const QVariantMap& record)
 {
-    return readDouble(record.value(kEndTimeKey));
+    return platform::storedDouble(record.value(kEndTimeKey));
 }
 
 QVariant QVSubtitles::string(const QVariantMap& record)
@@ -107,12 +108,12 @@ QVariant QVSubtitles::track(const QVariantMap& record)
 
 quint64 QVSubtitles::speaker(const QVariantMap& record)
 {
-    return quint64(readInteger(record.value(kSpeakerKey)));
+    return quint64(platform::storedInteger(record.value(kSpeakerKey)));
 }
 
 quint64 QVSubtitles::showIndex(const QVariantMap& record)
 {
-    return quint64(readInteger(record.value(kShowIndexKey)));
+    return quint64(platform::storedInteger(record.value(kShowIndexKey)));
 }
 
 } // namespace engine

@@ -2,7 +2,8 @@
 
 #include "engine/model/FontFaces.h"
 #include "engine/model/PVGeneral.h"
-#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -20,20 +21,20 @@ QVTextParameter::QVTextParameter()
 QVTextParameter::QVTextParameter(const QVariantMap& info) : QVTextParameter()
 {
     const QString fontName = info.value(kTextFontNameKey).toString();
-    const double fontSize = readFloat(info.value(kTextFontSizeKey));
+    const double fontSize = platform::storedFloat(info.value(kTextFontSizeKey));
     m_textFont = fontName.isEmpty() || !(fontSize > 0) ? defaultFont() : fontWithFamily(fontName, fontSize);
     m_textColor = PVGeneral::colorWithHexString(info.value(kTextColorKey).toString());
-    m_textAligment = readInteger(info.value(kTextAligmentKey));
+    m_textAligment = platform::storedInteger(info.value(kTextAligmentKey));
     m_fieldColor = PVGeneral::colorWithHexString(info.value(kFieldColorKey).toString());
     m_outlineColor = PVGeneral::colorWithHexString(info.value(kOutlineColorKey).toString());
-    m_kern = readFloat(info.value(kKernKey));
-    m_lineSpacing = readFloat(info.value(kLineSpacingKey));
-    m_thickness = readFloat(info.value(kThicknessKey));
-    m_textOpacity = readFloat(info.value(kTextOpacityKey));
-    m_textAttributed = readInteger(info.value(kTextAttributedKey));
-    m_textAttributeEnabled = readBool(info.value(kTextAttributeEnabledKey));
-    m_textStrokeEnabled = readBool(info.value(kTextStrokeEnabledKey));
-    m_textBackgroundEnabled = readBool(info.value(kTextBackgroundEnabledKey));
+    m_kern = platform::storedFloat(info.value(kKernKey));
+    m_lineSpacing = platform::storedFloat(info.value(kLineSpacingKey));
+    m_thickness = platform::storedFloat(info.value(kThicknessKey));
+    m_textOpacity = platform::storedFloat(info.value(kTextOpacityKey));
+    m_textAttributed = platform::storedInteger(info.value(kTextAttributedKey));
+    m_textAttributeEnabled = platform::storedBool(info.value(kTextAttributeEnabledKey));
+    m_textStrokeEnabled = platform::storedBool(info.value(kTextStrokeEnabledKey));
+    m_textBackgroundEnabled = platform::storedBool(info.value(kTextBackgroundEnabledKey));
 }
 
 QFont QVTextParameter::defaultFont(double pointSize)

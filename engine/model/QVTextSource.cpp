@@ -2,7 +2,8 @@
 
 #include "engine/model/FontFaces.h"
 #include "engine/model/KeyValuesModel.h"
-#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/StoredValues.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -44,7 +45,7 @@ void QVTextSource::init()
 void QVTextSource::initWithDataInfo(const QVariantMap& info, const QString& projectPath, bool isFetchData)
 {
     QVSource::initWithDataInfo(info, projectPath, isFetchData);
-    m_animationTextType = std::int32_t(readInteger(info.value(kAnimationTextTypeKey)));
+    m_animationTextType = std::int32_t(platform::storedInteger(info.value(kAnimationTextTypeKey)));
     m_text = info.value(kTextKey).toString();
 }
 

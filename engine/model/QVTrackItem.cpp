@@ -2,18 +2,20 @@
 
 #include "engine/model/QVProject.h"
 #include "engine/model/QVSource.h"
-#include "engine/model/ValueReaders.h"
+
+#include "platform/foundation/StoredValues.h"
 
 #include <algorithm>
 
 namespace engine {
 
 QVTrackItem::QVTrackItem(const QVariantMap& info)
-    : m_trackIndex(readInteger(info.value(kTrackIndexKey))),
-      m_trackType(readInteger(info.value(kTrackTypeKey))),
-      m_isVisible(!info.contains(kIsVisibleKey) || readBool(info.value(kIsVisibleKey))),
-      m_isLock(readBool(info.value(kIsLockKey))), m_isMute(readBool(info.value(kIsMuteKey))),
-      m_isHighlight(readBool(info.value(kIsHighlightKey)))
+    : m_trackIndex(platform::storedInteger(info.value(kTrackIndexKey))),
+      m_trackType(platform::storedInteger(info.value(kTrackTypeKey))),
+      m_isVisible(!info.contains(kIsVisibleKey) || platform::storedBool(info.value(kIsVisibleKey))),
+      m_isLock(platform::storedBool(info.value(kIsLockKey))),
+      m_isMute(platform::storedBool(info.value(kIsMuteKey))),
+      m_isHighlight(platform::storedBool(info.value(kIsHighlightKey)))
 {}
 
 QVariantMap QVTrackItem::trackItemInfo() const

@@ -1,6 +1,6 @@
 #include "engine/model/QVTransition.h"
 
-#include "engine/model/ValueReaders.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -11,9 +11,9 @@ const QString kSourceLocationTypeKey = QStringLiteral("sourceLocationType");
 } // namespace
 
 QVTransition::QVTransition(const QVariantMap& info)
-    : m_transitionType(std::int32_t(readInteger(info.value(kTransitionTypeKey)))),
-      m_duration(readFloat(info.value(kDurationKey))),
-      m_sourceLocationType(readInteger(info.value(kSourceLocationTypeKey)))
+    : m_transitionType(std::int32_t(platform::storedInteger(info.value(kTransitionTypeKey)))),
+      m_duration(platform::storedFloat(info.value(kDurationKey))),
+      m_sourceLocationType(platform::storedInteger(info.value(kSourceLocationTypeKey)))
 {}
 
 QVariantMap QVTransition::transitionInfo() const

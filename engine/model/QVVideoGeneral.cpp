@@ -1,11 +1,11 @@
 #include "engine/model/QVVideoGeneral.h"
 
-#include "engine/model/LeadingNumbers.h"
 #include "engine/model/MachineInformation.h"
 #include "engine/model/ModelLog.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -96,8 +96,8 @@ bool QVVideoGeneral::isSupportMetal()
         return false;
     facts.modelIdentifier = deviceModelIdentifier();
     const QStringList version = systemProductVersion().split(QLatin1Char('.'));
-    facts.majorVersion = int(integerValue(version.value(0)));
-    facts.minorVersion = int(integerValue(version.value(1)));
+    facts.majorVersion = int(platform::integerValue(version.value(0)));
+    facts.minorVersion = int(platform::integerValue(version.value(1)));
     facts.deviceExists = metalDeviceExists();
     return chooseMetal(facts);
 }
@@ -246,7 +246,8 @@ double QVVideoGeneral::timeWithString(const QString& text)
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() < 3)
         return 0;
-    return double(integerValue(parts[0]) * 3600 + integerValue(parts[1]) * 60 + integerValue(parts[2]));
+    return double(platform::integerValue(parts[0]) * 3600 + platform::integerValue(parts[1]) * 60 +
+                  platform::integerValue(parts[2]));
 }
 
 QRectF QVVideoGeneral::rect(const QRectF& rect, float scale)

@@ -1,9 +1,9 @@
 #include "engine/model/QVVideoSource.h"
 
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/model/ValueReaders.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <algorithm>
 
@@ -61,16 +61,16 @@ void QVVideoSource::initWithDataInfo(const QVariantMap& info, const QString& pro
 {
     QVSource::initWithDataInfo(info, projectPath, isFetchData);
     const double kept = float(duration());
-    setIsRewind(readBool(info.value(kIsRewindKey)));
-    const float speed = readFloat(info.value(kSpeedKey));
+    setIsRewind(platform::storedBool(info.value(kIsRewindKey)));
+    const float speed = platform::storedFloat(info.value(kSpeedKey));
     if (speed > 0)
         parameter()->setSpeed(speed);
-    m_audioTailTransitionDuration = readFloat(info.value(kAudioTailTransitionDurationKey));
-    m_audioHeadTransitionDuration = readFloat(info.value(kAudioHeadTransitionDurationKey));
-    m_audioHeadTransitionEnabled = readBool(info.value(kAudioHeadTransitionEnabledKey));
-    m_audioTailTransitionEnabled = readBool(info.value(kAudioTailTransitionEnabledKey));
+    m_audioTailTransitionDuration = platform::storedFloat(info.value(kAudioTailTransitionDurationKey));
+    m_audioHeadTransitionDuration = platform::storedFloat(info.value(kAudioHeadTransitionDurationKey));
+    m_audioHeadTransitionEnabled = platform::storedBool(info.value(kAudioHeadTransitionEnabledKey));
+    m_audioTailTransitionEnabled = platform::storedBool(info.value(kAudioTailTransitionEnabledKey));
     m_subtitleTrack = info.value(kSubtitleTrackKey).toString();
-    m_isSeparateAudio = readBool(info.value(kIsSeparateAudioKey));
+    m_isSeparateAudio = platform::storedBool(info.value(kIsSeparateAudioKey));
     setUp(isFetchData);
     setDuration(kept);
 }
@@ -98,7 +98,7 @@ void QVVideoSource::setUp(bool isFetchData)
         return;
     }
     const QVariantMap info = SourcePlayerItem::baseInfoWithFilePath(filePath());
-    setOriginalDuration(readFloat(info.value(SourcePlayerItem::kDurationKey)));
+    setOriginalDuration(platform::storedFloat(info.value(SourcePlayerItem::kDurationKey)));
     setDuration(originalDuration());
     setOriginalSize(info.value(SourcePlayerItem::kSizeKey).toSizeF());
 }

@@ -1,15 +1,15 @@
 #include "engine/model/StoredFilterSource.h"
 
-#include "engine/model/ValueReaders.h"
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
 StoredFilterSource::StoredFilterSource(const QVariantMap& info) : m_info(info)
 {
     setSubType(FilterSubType);
-    setStartTime(readDouble(info.value(kFilterStartTimeKey)));
-    setDuration(readDouble(info.value(kFilterDurationKey)));
-    setTrackIndex(readInteger(info.value(kFilterTrackIndexKey)));
+    setStartTime(platform::storedDouble(info.value(kFilterStartTimeKey)));
+    setDuration(platform::storedDouble(info.value(kFilterDurationKey)));
+    setTrackIndex(platform::storedInteger(info.value(kFilterTrackIndexKey)));
 }
 
 QVariantMap StoredFilterSource::filterParameterInfo() const

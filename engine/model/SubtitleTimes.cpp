@@ -1,6 +1,6 @@
 #include "engine/model/SubtitleTimes.h"
 
-#include "engine/model/LeadingNumbers.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QList>
 
@@ -60,9 +60,10 @@ double subtitleTimeValue(QStringView text)
 {
     const auto fields = text.split(QLatin1Char(':'));
     if (fields.size() == 2)
-        return double(60 * integerValue(fields[0])) + doubleValue(fields[1]);
+        return double(60 * platform::integerValue(fields[0])) + platform::doubleValue(fields[1]);
     if (fields.size() == 3)
-        return double(3600 * integerValue(fields[0]) + 60 * integerValue(fields[1])) + doubleValue(fields[2]);
+        return double(3600 * platform::integerValue(fields[0]) + 60 * platform::integerValue(fields[1])) +
+               platform::doubleValue(fields[2]);
     return 0;
 }
 
@@ -71,18 +72,19 @@ std::optional<double> lrcTimeValue(QStringView text)
     const auto fields = text.trimmed().split(QLatin1Char(':'));
     if (fields.size() < 2 || fields.size() > 3 || !isDigits(fields[0]))
         return std::nullopt;
-    const double minutes = double(integerValue(fields[0]));
+    const double minutes = double(platform::integerValue(fields[0]));
     if (fields.size() == 3) {
         if (!isDigits(fields[1]) || !isDigits(fields[2]))
             return std::nullopt;
-        const double hundredths = double(integerValue(fields[2])) / std::pow(10.0, double(fields[2].size()));
-        return minutes * 60 + double(integerValue(fields[1])) + hundredths;
+        const double hundredths =
+            double(platform::integerValue(fields[2])) / std::pow(10.0, double(fields[2].size()));
+        return minutes * 60 + double(platform::integerValue(fields[1])) + hundredths;
     }
     const auto secondParts = fields[1].split(QLatin1Char('.'));
     if (secondParts.size() > 2 || !isDigits(secondParts[0]) ||
         (secondParts.size() == 2 && !secondParts[1].isEmpty() && !isDigits(secondParts[1])))
         return std::nullopt;
-    return minutes * 60 + doubleValue(fields[1]);
+    return minutes * 60 + platform::doubleValue(fields[1]);
 }
 
 } // namespace engine

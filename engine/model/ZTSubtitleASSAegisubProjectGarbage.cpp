@@ -1,8 +1,8 @@
 #include "engine/model/ZTSubtitleASSAegisubProjectGarbage.h"
 
 #include "engine/model/AssFieldReading.h"
-#include "engine/model/LeadingNumbers.h"
 #include "engine/model/TextEncodingDetection.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QStringList>
 
@@ -14,9 +14,9 @@ ZTSubtitleASSAegisubProjectGarbage::apgWithString(const QString& text)
     auto garbage = std::make_shared<ZTSubtitleASSAegisubProjectGarbage>();
     for (const QString& line : splitLines(text)) {
         if (const auto value = assHeaderValue(line, u"Scroll Position"))
-            garbage->m_scrollPosition = integerValue(*value);
+            garbage->m_scrollPosition = platform::integerValue(*value);
         else if (const auto value = assHeaderValue(line, u"Active Line"))
-            garbage->m_activeLine = integerValue(*value);
+            garbage->m_activeLine = platform::integerValue(*value);
     }
     return garbage;
 }

@@ -1,8 +1,8 @@
 #include "engine/model/ZTSubtitleASSScriptInfo.h"
 
 #include "engine/model/AssFieldReading.h"
-#include "engine/model/LeadingNumbers.h"
 #include "engine/model/TextEncodingDetection.h"
+#include "platform/foundation/StoredValues.h"
 
 #include <QStringList>
 
@@ -21,7 +21,7 @@ std::shared_ptr<ZTSubtitleASSScriptInfo> ZTSubtitleASSScriptInfo::scriptInfoWith
         else if (const auto value = assHeaderValue(line, u"ScriptType"))
             info->m_scriptType = *value;
         else if (const auto value = assHeaderValue(line, u"Timer"))
-            info->m_timer = doubleValue(*value);
+            info->m_timer = platform::doubleValue(*value);
     }
     return info;
 }

@@ -2,8 +2,9 @@
 
 #include "engine/model/AssFieldReading.h"
 #include "engine/model/FontFaces.h"
-#include "engine/model/LeadingNumbers.h"
 #include "engine/model/TextEncodingDetection.h"
+
+#include "platform/foundation/StoredValues.h"
 
 #include <QHash>
 
@@ -78,7 +79,7 @@ std::shared_ptr<ZTSubtitleASSStyles> ZTSubtitleASSStyles::stylesWithString(const
         if (key == QLatin1String("Fontname"))
             fontName = value;
         else if (key == QLatin1String("Fontsize"))
-            pointSize = doubleValue(value);
+            pointSize = platform::doubleValue(value);
         else
             style->applyField(key, value);
     }
@@ -123,7 +124,7 @@ void ZTSubtitleASSStyles::applyField(const QString& key, const QString& value)
     else if (const auto integer = integers.constFind(key); integer != integers.cend())
         this->*(*integer) = assInt32Value(value);
     else if (const auto flag = flags.constFind(key); flag != flags.cend())
-        this->*(*flag) = boolValue(value);
+        this->*(*flag) = platform::boolValue(value);
     else if (const auto colour = colours.constFind(key); colour != colours.cend())
         this->*(*colour) = colorWithHexString(value);
 }

@@ -2,9 +2,10 @@
 
 #include "engine/model/AssFieldReading.h"
 #include "engine/model/FontFaces.h"
-#include "engine/model/LeadingNumbers.h"
 #include "engine/model/SubtitleTimes.h"
 #include "engine/model/ZTSubtitleASSStyles.h"
+
+#include "platform/foundation/StoredValues.h"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ std::optional<std::int64_t> numericTag(QStringView tag, QStringView name)
 {
     if (!tag.startsWith(name) || tag.size() == name.size() || !tag[name.size()].isDigit())
         return std::nullopt;
-    return integerValue(tag.mid(name.size()));
+    return platform::integerValue(tag.mid(name.size()));
 }
 
 } // namespace
@@ -53,11 +54,11 @@ void ZTSubtitleItemASS::applyDialogueValues(const QStringList& keys, const QStri
     if (const auto name = value(QLatin1String("Name")))
         m_name = name->trimmed();
     if (const auto margin = value(QLatin1String("MarginL")))
-        m_marginL = std::uint64_t(std::max<std::int64_t>(0, integerValue(*margin)));
+        m_marginL = std::uint64_t(std::max<std::int64_t>(0, platform::integerValue(*margin)));
     if (const auto margin = value(QLatin1String("MarginR")))
-        m_marginR = std::uint64_t(std::max<std::int64_t>(0, integerValue(*margin)));
+        m_marginR = std::uint64_t(std::max<std::int64_t>(0, platform::integerValue(*margin)));
     if (const auto margin = value(QLatin1String("MarginV")))
-        m_marginV = std::uint64_t(std::max<std::int64_t>(0, integerValue(*margin)));
+        m_marginV = std::uint64_t(std::max<std::int64_t>(0, platform::integerValue(*margin)));
     if (const auto effect = value(QLatin1String("Effect")))
         m_effect = effect->trimmed();
     if (const auto text = value(QLatin1String("Text")))
@@ -104,7 +105,7 @@ QString ZTSubtitleItemASS::readLine(const QString& line, LineFormat& format)
                 fontName = tag.mid(2).trimmed().toString();
             } else if (tag.startsWith(u"fs") && tag.size() > 2 &&
                        (tag[2].isDigit() || tag[2] == QLatin1Char('.'))) {
-                size = doubleValue(tag.mid(2));
+                size = platform::doubleValue(tag.mid(2));
             } else if (const auto b = numericTag(tag, u"b")) {
                 bold = *b != 0;
             } else if (const auto i = numericTag(tag, u"i")) {

@@ -1,9 +1,10 @@
 #include "engine/model/ZTSubtitleLyric.h"
 
-#include "engine/model/LeadingNumbers.h"
 #include "engine/model/SubtitleTimes.h"
 #include "engine/model/TextEncodingDetection.h"
 #include "engine/model/ZTSubtitleItemLRC.h"
+
+#include "platform/foundation/StoredValues.h"
 
 #include <algorithm>
 
@@ -109,7 +110,7 @@ void ZTSubtitleLyric::readLines(const QStringList& lines)
                 m_titleInfo->setBy(value);
                 break;
             case Tag::Offset:
-                m_titleInfo->setOffset(floatValue(value));
+                m_titleInfo->setOffset(platform::floatValue(value));
                 break;
             }
             continue;

@@ -1,12 +1,12 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserFolders.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -32,15 +32,16 @@ QVariant fileForm(const QVariant& value, Error* error)
     return data.isEmpty() ? QVariant() : PropertyList::fromData(data, error);
 }
 
+// Keeps the latest unreadable file only: it replaces one moved aside before.
 void moveAside(const QString& path, const QString& reason)
 {
     const QString aside = path + kCorruptSuffix;
-    QFile::remove(aside);
-    if (QFile::rename(path, aside))
+    if (const auto error = replaceFile(path, aside))
+        qCWarning(lcFoundation).noquote() << "defaults file unreadable and cannot be moved aside:" << reason
+                                          << "-" << error->message();
+    else
         qCWarning(lcFoundation).noquote()
             << "defaults file unreadable, moved aside to" << aside << "-" << reason;
-    else
-        qCWarning(lcFoundation).noquote() << "defaults file unreadable and cannot be moved aside:" << reason;
 }
 
 // The dictionary in the store's file: empty when there is no file yet or when

@@ -1,5 +1,4 @@
 #include "engine/model/GeometryStrings.h"
-#include "engine/model/LeadingNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -41,25 +40,4 @@ TEST(GeometryStrings, ReadsInSinglePrecision)
     const QRectF rect = rectValue("{0.100,0,1,1}");
     EXPECT_EQ(rect.x(), double(0.1f));
     EXPECT_NE(rect.x(), 0.1);
-}
-
-TEST(LeadingNumbers, ReadsTheLeadingNumberOnly)
-{
-    EXPECT_EQ(doubleValue(u"  12.5abc"), 12.5);
-    EXPECT_EQ(doubleValue(u"+3e2"), 300.0);
-    EXPECT_EQ(doubleValue(u"-0.25"), -0.25);
-    EXPECT_EQ(doubleValue(u"abc"), 0.0);
-    EXPECT_EQ(doubleValue(u""), 0.0);
-    EXPECT_EQ(doubleValue(u"0x10"), 0.0);
-    EXPECT_EQ(floatValue(u"2.7"), 2.7f);
-    EXPECT_EQ(integerValue(u" 42;"), 42);
-    EXPECT_EQ(integerValue(u"12.9"), 12);
-    EXPECT_EQ(integerValue(u"-7"), -7);
-    EXPECT_EQ(integerValue(u"x1"), 0);
-}
-
-TEST(LeadingNumbers, IgnoresTheLocaleDecimalComma)
-{
-    EXPECT_EQ(doubleValue(u"1,5"), 1.0);
-    EXPECT_EQ(doubleValue(u"1.5"), 1.5);
 }

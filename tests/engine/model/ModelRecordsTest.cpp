@@ -2,7 +2,6 @@
 #include "engine/model/QVAspectRatio.h"
 #include "engine/model/QVAudioRenderParameter.h"
 #include "engine/model/QVContainer.h"
-#include "engine/model/ValueReaders.h"
 
 #include "platform/foundation/PropertyList.h"
 
@@ -22,26 +21,6 @@ QVariantMap throughPropertyList(const QVariantMap& info)
 }
 
 } // namespace
-
-TEST(ValueReaders, ReadStoredValuesLikeTheModel)
-{
-    EXPECT_EQ(readInteger(2.7), 2);
-    EXPECT_EQ(readInteger(-2.7), -2);
-    EXPECT_EQ(readInteger(QStringLiteral("12px")), 12);
-    EXPECT_EQ(readInteger(QVariant()), 0);
-    EXPECT_EQ(readInteger(true), 1);
-    EXPECT_FLOAT_EQ(readFloat(QStringLiteral("2.5")), 2.5f);
-    EXPECT_EQ(readDouble(0.1f), double(0.1f));
-    EXPECT_TRUE(readBool(1));
-    EXPECT_TRUE(readBool(QStringLiteral("1")));
-    EXPECT_TRUE(readBool(QStringLiteral(" YES")));
-    EXPECT_TRUE(readBool(QStringLiteral("true")));
-    EXPECT_TRUE(readBool(QStringLiteral("007")));
-    EXPECT_FALSE(readBool(QStringLiteral("0")));
-    EXPECT_FALSE(readBool(QStringLiteral("no")));
-    EXPECT_FALSE(readBool(QStringLiteral("abc")));
-    EXPECT_FALSE(readBool(QVariant()));
-}
 
 TEST(QVAspectRatio, SizesByResolutionAndProportion)
 {
