@@ -19,8 +19,9 @@ namespace app {
 //
 // Use: setLoopCount, setCount, setGifPath, then addImageToGif for each frame
 // (from any thread, one at a time in frame order), then saveWithComplention
-// once. Frames added after the save are ignored. The object may be destroyed
-// once the completion has run.
+// once. Frames are encoded as they arrive, so the loop count and path are
+// those set before the first frame. Frames added after the save are ignored.
+// The object may be destroyed once the completion has run.
 class GifConversion
 {
 public:
@@ -33,6 +34,7 @@ public:
     void setLoopCount(unsigned loopCount);
     // The frames expected (a hint; a different number is written as given).
     void setCount(unsigned count);
+    unsigned count() const;
     void setGifPath(const QString& path);
     QString gifPath() const;
 

@@ -1,16 +1,13 @@
 #include "engine/model/QVConvertManager.h"
 
 #include "platform/foundation/GeometryText.h"
+#include "platform/media/Encoders.h"
 
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 namespace engine {
 
@@ -191,15 +188,10 @@ QString QVConvertManager::ffmpegCodecName(const QString& codec)
 
 bool QVConvertManager::hasEncoderForCodec(const QString& codec)
 {
-    const QByteArray name = ffmpegCodecName(codec).toLatin1();
-    if (name.isEmpty())
-        return false;
-    if (avcodec_find_encoder_by_name(name.constData()))
-        return true;
+    const QString name = ffmpegCodecName(codec);
     // Most symbolic names are codecs whose encoders bear other names
     // ("h264" is encoded by "libx264").
-    const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(name.constData());
-    return descriptor && avcodec_find_encoder(descriptor->id);
+    return platform::media::hasEncoderNamed(name) || platform::media::hasEncoderForCodec(name);
 }
 
 bool QVConvertManager::canSupportCustomSize(const QString& videoCodec) const

@@ -6,6 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/StoredValues.h"
+#include "platform/media/MediaAsset.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,10 +18,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
+#include <optional>
 
 namespace engine {
 
@@ -68,16 +66,15 @@ QString leadingPart(const QString& identifier)
     return part;
 }
 
+// Whether the file's picture track is Flash video (FFmpeg's "flv1" codec).
 bool isFlashVideo(const QString& path)
 {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) != 0)
+    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
+    if (!asset)
         return false;
-    const std::unique_ptr<AVFormatContext*, void (*)(AVFormatContext**)> context(&raw, avformat_close_input);
-    if (avformat_find_stream_info(raw, nullptr) < 0)
-        return false;
-    const int stream = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    return stream >= 0 && raw->streams[stream]->codecpar->codec_id == AV_CODEC_ID_FLV1;
+    const QList<platform::media::MediaTrackInfo> video =
+        asset->tracksWithMediaType(platform::media::MediaType::Video);
+    return !video.isEmpty() && video.first().codecName == QLatin1String("flv1");
 }
 
 } // namespace

@@ -1,11 +1,22 @@
 #include "platform/audio/AudioFileReader.h"
 
-#include "platform/audio/FFmpegHandles.h"
 #include "platform/audio/Resampler.h"
+#include "platform/media/FFmpegHandles.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include <algorithm>
 
 namespace platform::audio {
+
+using platform::media::CodecContextPtr;
+using platform::media::FramePtr;
+using platform::media::InputFormatPtr;
+using platform::media::PacketPtr;
+using platform::media::SwrContextPtr;
 
 namespace {
 

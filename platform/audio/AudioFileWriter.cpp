@@ -1,9 +1,10 @@
 #include "platform/audio/AudioFileWriter.h"
 
 #include "platform/audio/AmrNbEncoder.h"
-#include "platform/audio/FFmpegHandles.h"
 #include "platform/audio/Resampler.h"
+#include "platform/media/Encoding.h"
 #include "platform/media/FFmpegError.h"
+#include "platform/media/FFmpegHandles.h"
 
 #include <QFile>
 
@@ -11,11 +12,20 @@
 #include <cstring>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 }
 
 namespace platform::audio {
+
+using platform::media::AudioFifoPtr;
+using platform::media::CodecContextPtr;
+using platform::media::FramePtr;
+using platform::media::OutputFormatPtr;
+using platform::media::PacketPtr;
+using platform::media::SwrContextPtr;
 
 namespace {
 
@@ -72,7 +82,7 @@ struct AudioFileWriter::Impl
 {
     QString path;
     AudioFileType type = AudioFileType::M4A;
-    FormatContextPtr format;
+    OutputFormatPtr format;
     CodecContextPtr codec;             // not for AMR
     std::unique_ptr<AmrNbEncoder> amr; // AMR only
     SwrContextPtr resampler;
@@ -96,34 +106,11 @@ struct AudioFileWriter::Impl
         return false;
     }
 
-    bool writePacket(AVPacket* p, Error* error)
+    bool failWriting(Error* error, int status)
     {
-        p->stream_index = stream->index;
-        const AVRational source = codec ? codec->time_base : AVRational{1, sampleRate};
-        av_packet_rescale_ts(p, source, stream->time_base);
-        const int status = av_interleaved_write_frame(format.get(), p);
-        if (status < 0)
-            return fail(
-                error, 5,
-                QStringLiteral("Cannot write %1: %2").arg(path, platform::media::ffmpegErrorText(status)));
-        return true;
-    }
-
-    bool drainCodec(Error* error)
-    {
-        for (;;) {
-            const int status = avcodec_receive_packet(codec.get(), packet.get());
-            if (status == AVERROR(EAGAIN) || status == AVERROR_EOF)
-                return true;
-            if (status < 0)
-                return fail(
-                    error, 4,
-                    QStringLiteral("Cannot encode sound: %1").arg(platform::media::ffmpegErrorText(status)));
-            const bool written = writePacket(packet.get(), error);
-            av_packet_unref(packet.get());
-            if (!written)
-                return false;
-        }
+        return fail(
+            error, 5,
+            QStringLiteral("Cannot write %1: %2").arg(path, platform::media::ffmpegErrorText(status)));
     }
 
     // Encodes one frame of `samples` samples from the FIFO (nullptr frame
@@ -139,16 +126,19 @@ struct AudioFileWriter::Impl
             memcpy(packet->data, data.constData(), size_t(data.size()));
             packet->pts = packet->dts = f->pts;
             packet->duration = AmrNbEncoder::kFrameSamples;
-            const bool written = writePacket(packet.get(), error);
-            av_packet_unref(packet.get());
-            return written;
+            const int status =
+                platform::media::writePacket(format.get(), stream, packet.get(), AVRational{1, sampleRate});
+            return status < 0 ? failWriting(error, status) : true;
         }
-        const int status = avcodec_send_frame(codec.get(), f);
-        if (status < 0)
+        const platform::media::EncodeResult result =
+            platform::media::encodeFrame(codec.get(), f, format.get(), stream, packet.get());
+        if (result.failure == platform::media::EncodeResult::Failure::File)
+            return failWriting(error, result.code);
+        if (!result)
             return fail(
                 error, 4,
-                QStringLiteral("Cannot encode sound: %1").arg(platform::media::ffmpegErrorText(status)));
-        return drainCodec(error);
+                QStringLiteral("Cannot encode sound: %1").arg(platform::media::ffmpegErrorText(result.code)));
+        return true;
     }
 
     // Moves whole frames (or, when flushing, the rest) from the FIFO into the
@@ -199,8 +189,6 @@ struct AudioFileWriter::Impl
 
     void close(bool removeFile)
     {
-        if (format && format->pb)
-            avio_closep(&format->pb);
         format.reset();
         codec.reset();
         amr.reset();

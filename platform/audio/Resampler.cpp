@@ -2,14 +2,15 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
 }
 
 #include <vector>
 
 namespace platform::audio {
 
-SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate, int outChannels,
-                            AVSampleFormat outFormat, int outRate)
+platform::media::SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate,
+                                             int outChannels, AVSampleFormat outFormat, int outRate)
 {
     AVChannelLayout inLayout, outLayout;
     av_channel_layout_default(&inLayout, inChannels);
@@ -17,7 +18,7 @@ SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate,
     SwrContext* raw = nullptr;
     const int status =
         swr_alloc_set_opts2(&raw, &outLayout, outFormat, outRate, &inLayout, inFormat, inRate, 0, nullptr);
-    SwrContextPtr swr(raw);
+    platform::media::SwrContextPtr swr(raw);
     if (status < 0 || !swr)
         return nullptr;
     if (inChannels == 1 && outChannels > 1) {

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "platform/audio/FFmpegHandles.h"
+#include "platform/media/FFmpegHandles.h"
+
+extern "C" {
+#include <libavutil/samplefmt.h>
+}
 
 namespace platform::audio {
 
@@ -8,7 +12,7 @@ namespace platform::audio {
 // each channel count. Mono sound going to more channels is copied into every
 // channel at its own level (FFmpeg would lower it by 3 dB), as a microphone
 // is heard in both ears. nullptr when FFmpeg refuses the formats.
-SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate, int outChannels,
-                            AVSampleFormat outFormat, int outRate);
+platform::media::SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate,
+                                             int outChannels, AVSampleFormat outFormat, int outRate);
 
 } // namespace platform::audio

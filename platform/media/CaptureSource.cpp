@@ -1,6 +1,7 @@
 #include "platform/media/CaptureSource.h"
 
 #include "platform/media/FFmpegError.h"
+#include "platform/media/FFmpegHandles.h"
 #include "platform/media/MediaLog.h"
 
 extern "C" {
@@ -24,27 +25,6 @@ namespace platform::media {
 
 namespace {
 
-struct FormatContextCloser
-{
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecContextFreer
-{
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct SwrFreer
-{
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct SwsFreer
-{
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-
 Error sourceError(const QString& message, int code = -1)
 {
     return Error::make(QStringLiteral("CaptureSource"), code, message);
@@ -57,16 +37,16 @@ struct CaptureSource::State
     struct Stream
     {
         AVStream* stream = nullptr;
-        std::unique_ptr<AVCodecContext, CodecContextFreer> decoder;
-        std::unique_ptr<SwrContext, SwrFreer> resampler;
-        std::unique_ptr<SwsContext, SwsFreer> converter;
+        CodecContextPtr decoder;
+        SwrContextPtr resampler;
+        SwsContextPtr converter;
         bool hasOffset = false;
         double offset = 0;
     };
 
     CaptureSourceSpec spec;
     std::function<double()> clock;
-    std::unique_ptr<AVFormatContext, FormatContextCloser> format;
+    InputFormatPtr format;
     std::vector<Stream> streams;
     std::atomic<bool> stopping = false;
     std::jthread thread;
@@ -131,13 +111,13 @@ struct CaptureSource::State
         if (!s.resampler) {
             SwrContext* swr = nullptr;
             auto* layout = const_cast<AVChannelLayout*>(&frame->ch_layout);
-            if (swr_alloc_set_opts2(&swr, layout, AV_SAMPLE_FMT_FLT, frame->sample_rate, layout,
-                                    AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-                swr_init(swr) < 0) {
-                swr_free(&swr);
+            const int made =
+                swr_alloc_set_opts2(&swr, layout, AV_SAMPLE_FMT_FLT, frame->sample_rate, layout,
+                                    AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+            SwrContextPtr resampler(swr);
+            if (made < 0 || swr_init(swr) < 0)
                 return;
-            }
-            s.resampler.reset(swr);
+            s.resampler = std::move(resampler);
         }
         AudioSample sample;
         sample.channels = channels;
@@ -185,8 +165,8 @@ struct CaptureSource::State
 
     void run(std::stop_token stop, Sink sink)
     {
-        std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-        AVFrame* frame = av_frame_alloc();
+        const PacketPtr packet(av_packet_alloc());
+        const FramePtr frame(av_frame_alloc());
         while (!stop.stop_requested()) {
             const int result = av_read_frame(format.get(), packet.get());
             if (result == AVERROR(EAGAIN)) {
@@ -200,10 +180,9 @@ struct CaptureSource::State
                 break;
             }
             if (packet->stream_index >= 0 && size_t(packet->stream_index) < streams.size())
-                handlePacket(streams[packet->stream_index], packet.get(), frame, sink);
+                handlePacket(streams[packet->stream_index], packet.get(), frame.get(), sink);
             av_packet_unref(packet.get());
         }
-        av_frame_free(&frame);
     }
 };
 
@@ -258,13 +237,10 @@ bool CaptureSource::open(Error* error)
         stream.stream = context->streams[i];
         const AVCodecParameters* par = stream.stream->codecpar;
         if (const AVCodec* codec = avcodec_find_decoder(par->codec_id)) {
-            AVCodecContext* decoder = avcodec_alloc_context3(codec);
-            if (decoder && avcodec_parameters_to_context(decoder, par) >= 0 &&
-                avcodec_open2(decoder, codec, nullptr) >= 0) {
-                stream.decoder.reset(decoder);
-            } else {
-                avcodec_free_context(&decoder);
-            }
+            CodecContextPtr decoder(avcodec_alloc_context3(codec));
+            if (decoder && avcodec_parameters_to_context(decoder.get(), par) >= 0 &&
+                avcodec_open2(decoder.get(), codec, nullptr) >= 0)
+                stream.decoder = std::move(decoder);
         }
         d->streams.push_back(std::move(stream));
     }

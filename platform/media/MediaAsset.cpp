@@ -1,5 +1,7 @@
 #include "platform/media/MediaAsset.h"
 
+#include "platform/media/FFmpegHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,23 +13,12 @@ namespace platform::media {
 
 namespace {
 
-struct InputCloser
-{
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
-struct CodecFreer
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
-
 Error assetError(const QString& message, int code = -1)
 {
     return Error::make(QStringLiteral("MediaAsset"), code, message);
 }
 
-InputPtr openInput(const QString& path, Error* error)
+InputFormatPtr openInput(const QString& path, Error* error)
 {
     AVFormatContext* context = nullptr;
     int result = avformat_open_input(&context, path.toUtf8().constData(), nullptr, nullptr);
@@ -35,7 +26,7 @@ InputPtr openInput(const QString& path, Error* error)
         setError(error, assetError(QStringLiteral("Cannot open \"%1\"").arg(path), result));
         return nullptr;
     }
-    InputPtr input(context);
+    InputFormatPtr input(context);
     result = avformat_find_stream_info(context, nullptr);
     if (result < 0) {
         setError(error, assetError(QStringLiteral("Cannot read \"%1\"").arg(path), result));
@@ -44,12 +35,12 @@ InputPtr openInput(const QString& path, Error* error)
     return input;
 }
 
-CodecPtr openDecoder(const AVStream* stream)
+CodecContextPtr openDecoder(const AVStream* stream)
 {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return nullptr;
-    CodecPtr decoder(avcodec_alloc_context3(codec));
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;
@@ -61,26 +52,24 @@ CodecPtr openDecoder(const AVStream* stream)
 bool decodeStream(AVFormatContext* input, int streamIndex, AVCodecContext* decoder,
                   const std::function<bool(AVFrame*)>& frame)
 {
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* decoded = av_frame_alloc();
+    const PacketPtr packet(av_packet_alloc());
+    const FramePtr decoded(av_frame_alloc());
     bool more = true;
     auto drain = [&] {
-        while (more && avcodec_receive_frame(decoder, decoded) >= 0) {
-            more = frame(decoded);
-            av_frame_unref(decoded);
+        while (more && avcodec_receive_frame(decoder, decoded.get()) >= 0) {
+            more = frame(decoded.get());
+            av_frame_unref(decoded.get());
         }
     };
-    while (more && av_read_frame(input, packet) >= 0) {
-        if (packet->stream_index == streamIndex && avcodec_send_packet(decoder, packet) >= 0)
+    while (more && av_read_frame(input, packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex && avcodec_send_packet(decoder, packet.get()) >= 0)
             drain();
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
     if (more) {
         avcodec_send_packet(decoder, nullptr);
         drain();
     }
-    av_frame_free(&decoded);
-    av_packet_free(&packet);
     return true;
 }
 
@@ -88,7 +77,7 @@ bool decodeStream(AVFormatContext* input, int streamIndex, AVCodecContext* decod
 
 std::optional<MediaAsset> MediaAsset::open(const QString& path, Error* error)
 {
-    InputPtr input = openInput(path, error);
+    InputFormatPtr input = openInput(path, error);
     if (!input)
         return std::nullopt;
     MediaAsset asset;
@@ -132,7 +121,7 @@ bool MediaAsset::readVideoFrames(const QString& path,
                                  const std::function<bool(const PixelBufferPtr&, double)>& frame,
                                  Error* error)
 {
-    InputPtr input = openInput(path, error);
+    InputFormatPtr input = openInput(path, error);
     if (!input)
         return false;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -141,29 +130,28 @@ bool MediaAsset::readVideoFrames(const QString& path,
         return false;
     }
     const AVStream* stream = input->streams[index];
-    CodecPtr decoder = openDecoder(stream);
+    CodecContextPtr decoder = openDecoder(stream);
     if (!decoder) {
         setError(error, assetError(QStringLiteral("Cannot decode the pictures of \"%1\"").arg(path)));
         return false;
     }
-    SwsContext* scaler = nullptr;
+    SwsContextPtr scaler;
     decodeStream(input.get(), index, decoder.get(), [&](AVFrame* decoded) {
-        scaler = sws_getCachedContext(scaler, decoded->width, decoded->height, AVPixelFormat(decoded->format),
-                                      decoded->width, decoded->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr,
-                                      nullptr, nullptr);
+        scaler.reset(sws_getCachedContext(scaler.release(), decoded->width, decoded->height,
+                                          AVPixelFormat(decoded->format), decoded->width, decoded->height,
+                                          AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
         PixelBufferPtr picture = PixelBuffer::create(PixelFormat::BGRA32, decoded->width, decoded->height);
         if (!scaler || !picture)
             return false;
         uint8_t* target[4] = {picture->baseAddress()};
         int lines[4] = {picture->bytesPerRow()};
-        sws_scale(scaler, decoded->data, decoded->linesize, 0, decoded->height, target, lines);
+        sws_scale(scaler.get(), decoded->data, decoded->linesize, 0, decoded->height, target, lines);
         const int64_t pts = decoded->best_effort_timestamp;
         const double start =
             stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
         const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base) - start;
         return frame(picture, seconds);
     });
-    sws_freeContext(scaler);
     return true;
 }
 
@@ -185,7 +173,7 @@ QImage MediaAsset::imageAt(const QString& path, double seconds, Error* error)
 bool MediaAsset::readAudioMono(const QString& path, std::vector<float>* samples, int* sampleRate,
                                Error* error)
 {
-    InputPtr input = openInput(path, error);
+    InputFormatPtr input = openInput(path, error);
     if (!input)
         return false;
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
@@ -193,19 +181,20 @@ bool MediaAsset::readAudioMono(const QString& path, std::vector<float>* samples,
         setError(error, assetError(QStringLiteral("\"%1\" has no sound track").arg(path)));
         return false;
     }
-    CodecPtr decoder = openDecoder(input->streams[index]);
+    CodecContextPtr decoder = openDecoder(input->streams[index]);
     if (!decoder) {
         setError(error, assetError(QStringLiteral("Cannot decode the sound of \"%1\"").arg(path)));
         return false;
     }
-    SwrContext* resampler = nullptr;
+    SwrContextPtr resampler;
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     decodeStream(input.get(), index, decoder.get(), [&](AVFrame* decoded) {
         if (!resampler) {
-            swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_FLT, decoded->sample_rate,
-                                &decoded->ch_layout, AVSampleFormat(decoded->format), decoded->sample_rate, 0,
-                                nullptr);
-            if (!resampler || swr_init(resampler) < 0)
+            SwrContext* made = nullptr;
+            swr_alloc_set_opts2(&made, &mono, AV_SAMPLE_FMT_FLT, decoded->sample_rate, &decoded->ch_layout,
+                                AVSampleFormat(decoded->format), decoded->sample_rate, 0, nullptr);
+            resampler.reset(made);
+            if (!resampler || swr_init(resampler.get()) < 0)
                 return false;
             if (sampleRate)
                 *sampleRate = decoded->sample_rate;
@@ -214,12 +203,11 @@ bool MediaAsset::readAudioMono(const QString& path, std::vector<float>* samples,
         samples->resize(offset + decoded->nb_samples + 64);
         auto* out = reinterpret_cast<uint8_t*>(samples->data() + offset);
         const int count =
-            swr_convert(resampler, &out, decoded->nb_samples + 64,
+            swr_convert(resampler.get(), &out, decoded->nb_samples + 64,
                         const_cast<const uint8_t**>(decoded->extended_data), decoded->nb_samples);
         samples->resize(offset + std::max(0, count));
         return true;
     });
-    swr_free(&resampler);
     return true;
 }
 

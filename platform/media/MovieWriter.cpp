@@ -1,6 +1,8 @@
 #include "platform/media/MovieWriter.h"
 
+#include "platform/media/Encoding.h"
 #include "platform/media/FFmpegError.h"
+#include "platform/media/FFmpegHandles.h"
 #include "platform/media/MediaLog.h"
 #include "platform/media/VideoGeometry.h"
 
@@ -56,31 +58,6 @@ Error writerError(const QString& message, int code = -1)
     return Error::make(QStringLiteral("MovieWriter"), code, message);
 }
 
-struct CodecContextFreer
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct SwsFreer
-{
-    void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
-struct SwrFreer
-{
-    void operator()(SwrContext* c) const { swr_free(&c); }
-};
-struct FifoFreer
-{
-    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
-};
-struct FrameFreer
-{
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-
 } // namespace
 
 struct MovieWriter::State
@@ -89,11 +66,11 @@ struct MovieWriter::State
     {
         VideoSettings settings;
         AVStream* stream = nullptr;
-        std::unique_ptr<AVCodecContext, CodecContextFreer> encoder;
-        std::unique_ptr<SwsContext, SwsFreer> scaler;
+        CodecContextPtr encoder;
+        SwsContextPtr scaler;
         QSize scalerSource;
         int scalerFormat = -1;
-        std::unique_ptr<AVFrame, FrameFreer> frame;
+        FramePtr frame;
         qint64 lastPts = std::numeric_limits<qint64>::min();
         qint64 written = 0;
     };
@@ -101,21 +78,21 @@ struct MovieWriter::State
     {
         AudioSettings settings;
         AVStream* stream = nullptr;
-        std::unique_ptr<AVCodecContext, CodecContextFreer> encoder;
-        std::unique_ptr<SwrContext, SwrFreer> resampler;
+        CodecContextPtr encoder;
+        SwrContextPtr resampler;
         int resamplerRate = 0;
         int resamplerChannels = 0;
-        std::unique_ptr<AVAudioFifo, FifoFreer> fifo;
+        AudioFifoPtr fifo;
         qint64 nextPts = 0;
     };
 
     mutable std::mutex mutex;
     QString path;
     ContainerType type;
-    AVFormatContext* format = nullptr;
+    OutputFormatPtr format;
     std::unique_ptr<VideoTrack> video;
     std::vector<std::unique_ptr<AudioTrack>> audio;
-    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
+    PacketPtr packet{av_packet_alloc()};
     Status status = Status::Unknown;
     Error lastError;
 
@@ -132,8 +109,10 @@ struct MovieWriter::State
     {
         if (format)
             return true;
+        AVFormatContext* made = nullptr;
         const int result =
-            avformat_alloc_output_context2(&format, nullptr, muxerName(type), path.toUtf8().constData());
+            avformat_alloc_output_context2(&made, nullptr, muxerName(type), path.toUtf8().constData());
+        format.reset(made);
         if (result < 0 || !format)
             return fail(
                 writerError(QStringLiteral("Cannot make the file writer: %1").arg(ffmpegErrorText(result)),
@@ -143,28 +122,16 @@ struct MovieWriter::State
     }
 
     // Sends one frame (or nullptr to drain) and writes what comes out.
-    bool encode(AVCodecContext* encoder, AVStream* stream, AVFrame* frame, Error* out)
+    bool encode(AVCodecContext* encoder, AVStream* stream, const AVFrame* frame, Error* out)
     {
-        int result = avcodec_send_frame(encoder, frame);
-        if (result < 0 && result != AVERROR_EOF)
-            return fail(
-                writerError(QStringLiteral("Encoding failed: %1").arg(ffmpegErrorText(result)), result), out);
-        while (true) {
-            result = avcodec_receive_packet(encoder, packet.get());
-            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-                return true;
-            if (result < 0)
-                return fail(
-                    writerError(QStringLiteral("Encoding failed: %1").arg(ffmpegErrorText(result)), result),
-                    out);
-            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            result = av_interleaved_write_frame(format, packet.get());
-            if (result < 0)
-                return fail(
-                    writerError(QStringLiteral("Writing failed: %1").arg(ffmpegErrorText(result)), result),
-                    out);
-        }
+        const EncodeResult result = encodeFrame(encoder, frame, format.get(), stream, packet.get());
+        if (result)
+            return true;
+        const QString step = result.failure == EncodeResult::Failure::Encoder ? QStringLiteral("Encoding")
+                                                                              : QStringLiteral("Writing");
+        return fail(
+            writerError(QStringLiteral("%1 failed: %2").arg(step, ffmpegErrorText(result.code)), result.code),
+            out);
     }
 
     bool drainAudioFifo(AudioTrack& track, bool flushAll, Error* out)
@@ -173,7 +140,7 @@ struct MovieWriter::State
         const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1024;
         while (av_audio_fifo_size(track.fifo.get()) >= (flushAll ? 1 : frameSize)) {
             const int count = std::min(frameSize, av_audio_fifo_size(track.fifo.get()));
-            std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+            FramePtr frame(av_frame_alloc());
             frame->nb_samples = frameSize;
             frame->format = encoder->sample_fmt;
             frame->sample_rate = encoder->sample_rate;
@@ -200,7 +167,7 @@ struct MovieWriter::State
                 !encode(track->encoder.get(), track->stream, nullptr, out))
                 return false;
         }
-        const int result = av_write_trailer(format);
+        const int result = av_write_trailer(format.get());
         if (result < 0)
             return fail(writerError(QStringLiteral("Cannot finish the file: %1").arg(ffmpegErrorText(result)),
                                     result),
@@ -210,12 +177,7 @@ struct MovieWriter::State
 
     void close()
     {
-        if (format) {
-            if (format->pb)
-                avio_closep(&format->pb);
-            avformat_free_context(format);
-            format = nullptr;
-        }
+        format.reset();
         video.reset();
         audio.clear();
     }
@@ -290,7 +252,7 @@ bool MovieWriter::addVideoTrack(const VideoSettings& settings, Error* error)
             writerError(QStringLiteral("Cannot open the picture encoder: %1").arg(ffmpegErrorText(result)),
                         result),
             error);
-    track->stream = avformat_new_stream(d->format, nullptr);
+    track->stream = avformat_new_stream(d->format.get(), nullptr);
     if (!track->stream)
         return d->fail(writerError(QStringLiteral("Out of memory")), error);
     avcodec_parameters_from_context(track->stream->codecpar, c);
@@ -340,7 +302,7 @@ int MovieWriter::addAudioTrack(const AudioSettings& settings, Error* error)
                 error);
         return -1;
     }
-    track->stream = avformat_new_stream(d->format, nullptr);
+    track->stream = avformat_new_stream(d->format.get(), nullptr);
     if (!track->stream) {
         d->fail(writerError(QStringLiteral("Out of memory")), error);
         return -1;
@@ -365,7 +327,7 @@ bool MovieWriter::start(Error* error)
             writerError(QStringLiteral("Cannot write \"%1\": %2").arg(d->path, ffmpegErrorText(result)),
                         result),
             error);
-    result = avformat_write_header(d->format, nullptr);
+    result = avformat_write_header(d->format.get(), nullptr);
     if (result < 0)
         return d->fail(
             writerError(QStringLiteral("Cannot write the file header: %1").arg(ffmpegErrorText(result)),
@@ -472,13 +434,12 @@ bool MovieWriter::appendAudio(int index, const float* samples, int frames, int c
         AVChannelLayout input{};
         av_channel_layout_default(&input, channels);
         SwrContext* swr = nullptr;
-        if (swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &input, AV_SAMPLE_FMT_FLT,
-                                sampleRate, 0, nullptr) < 0 ||
-            swr_init(swr) < 0) {
-            swr_free(&swr);
+        const int made = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &input,
+                                             AV_SAMPLE_FMT_FLT, sampleRate, 0, nullptr);
+        SwrContextPtr resampler(swr);
+        if (made < 0 || swr_init(swr) < 0)
             return d->fail(writerError(QStringLiteral("Cannot convert the sound")), error);
-        }
-        track.resampler.reset(swr);
+        track.resampler = std::move(resampler);
         track.resamplerRate = sampleRate;
         track.resamplerChannels = channels;
     }

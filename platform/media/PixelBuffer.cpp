@@ -28,11 +28,6 @@ bool isPlanarYuv(PixelFormat format)
 
 } // namespace
 
-void AVFrameDeleter::operator()(AVFrame* frame) const
-{
-    av_frame_free(&frame);
-}
-
 int bytesPerPixel(PixelFormat format)
 {
     switch (format) {
@@ -357,9 +352,9 @@ QImage PixelBuffer::toImage() const
     return image;
 }
 
-AVFramePtr PixelBuffer::toAVFrame() const
+FramePtr PixelBuffer::toAVFrame() const
 {
-    AVFramePtr frame(av_frame_alloc());
+    FramePtr frame(av_frame_alloc());
     if (!frame)
         return nullptr;
     frame->format = toAVPixelFormat(m_format);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/FFmpegHandles.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -8,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <shared_mutex>
-
-struct AVFrame;
 
 namespace platform::media {
 
@@ -32,12 +32,6 @@ enum class PixelFormat {
 // planar ones).
 int bytesPerPixel(PixelFormat format);
 int planeCount(PixelFormat format);
-
-struct AVFrameDeleter
-{
-    void operator()(AVFrame* frame) const;
-};
-using AVFramePtr = std::unique_ptr<AVFrame, AVFrameDeleter>;
 
 class PixelBuffer;
 using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
@@ -99,7 +93,7 @@ public:
     QImage toImage() const;
     // A frame that references this buffer's memory (no copy) and keeps the
     // buffer alive while the frame lives.
-    AVFramePtr toAVFrame() const;
+    FramePtr toAVFrame() const;
 
     // Fills every plane with black (zero luma, neutral chroma, opaque alpha).
     void fillBlack();

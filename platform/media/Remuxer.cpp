@@ -1,5 +1,7 @@
 #include "platform/media/Remuxer.h"
 
+#include "platform/media/FFmpegHandles.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -13,24 +15,6 @@ namespace platform::media {
 
 namespace {
 
-struct InputCloser
-{
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct OutputFreer
-{
-    void operator()(AVFormatContext* c) const
-    {
-        if (c->pb)
-            avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-
 Error remuxError(const QString& message, int code = -1)
 {
     return Error::make(QStringLiteral("Remuxer"), code, message);
@@ -38,10 +22,10 @@ Error remuxError(const QString& message, int code = -1)
 
 struct Source
 {
-    std::unique_ptr<AVFormatContext, InputCloser> input;
+    InputFormatPtr input;
     int streamIndex = -1;
     AVStream* out = nullptr;
-    std::unique_ptr<AVPacket, PacketFreer> pending{av_packet_alloc()};
+    PacketPtr pending{av_packet_alloc()};
     bool hasPending = false;
     int64_t startTime = 0;
 
@@ -76,7 +60,7 @@ bool Remuxer::remux(const QList<Track>& tracks, const QString& output, Container
         setError(error, remuxError(QStringLiteral("Cannot make \"%1\"").arg(output)));
         return false;
     }
-    std::unique_ptr<AVFormatContext, OutputFreer> out(raw);
+    OutputFormatPtr out(raw);
     std::vector<Source> sources;
     double total = maxDuration;
     for (const Track& track : tracks) {

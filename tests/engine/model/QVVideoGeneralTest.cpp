@@ -207,6 +207,17 @@ TEST(QVVideoGeneral, EditCheck)
     QVVideoGeneral::isSupportEditWithVideoPath(swf, [&](bool ok) { flash = ok; });
     ASSERT_TRUE(vdtest::waitUntil([&] { return flash.has_value(); }, 10000));
     EXPECT_EQ(flash, false); // FFmpeg writes Flash video into .swf
+
+    // A .swf that holds no readable video is not Flash video.
+    const QString unreadable = dir.filePath("broken.swf");
+    QFile broken(unreadable);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a movie");
+    broken.close();
+    std::optional<bool> other;
+    QVVideoGeneral::isSupportEditWithVideoPath(unreadable, [&](bool ok) { other = ok; });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return other.has_value(); }, 10000));
+    EXPECT_EQ(other, true);
 }
 
 TEST(QVVideoGeneral, VersionTexts)

@@ -72,7 +72,7 @@ TEST(PixelBuffer, AVFrameRoundTripKeepsTheBufferAlive)
     PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, 8, 8);
     buffer->fillBlack();
     buffer->baseAddress()[0] = 77;
-    AVFramePtr frame = buffer->toAVFrame();
+    FramePtr frame = buffer->toAVFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->format, AV_PIX_FMT_BGRA);
     EXPECT_EQ(frame->data[0], buffer->baseAddress());
