@@ -1,8 +1,8 @@
 #include "app/capture/AVAuidoConverter.h"
 
-#include "platform/audio/AudioFileReader.h"
-#include "platform/audio/AudioFileWriter.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/media/AudioFileReader.h"
+#include "platform/media/AudioFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +13,9 @@
 namespace app {
 
 using platform::Error;
-using platform::audio::AudioFileReader;
-using platform::audio::AudioFileType;
-using platform::audio::AudioFileWriter;
+using platform::media::AudioFileReader;
+using platform::media::AudioFileType;
+using platform::media::AudioFileWriter;
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/FreeName.h"
 #include "app/base/SnapwellModel.h"
-#include "platform/audio/AudioFileWriter.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/UserFolders.h"
+#include "platform/media/AudioFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +23,8 @@ namespace app {
 
 using platform::Dispatch;
 using platform::Error;
-using platform::audio::AudioFileWriter;
 using platform::audio::RecordStream;
+using platform::media::AudioFileWriter;
 
 namespace {
 
@@ -376,7 +376,7 @@ void QVAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
     d->queue->sync([&, impl = d.get()] {
         impl->writer = std::make_unique<AudioFileWriter>();
         opened =
-            impl->writer->open(path, {platform::audio::AudioFileType::M4A, kSampleRate, kChannels, kBitRate},
+            impl->writer->open(path, {platform::media::AudioFileType::M4A, kSampleRate, kChannels, kBitRate},
                                kSampleRate, kChannels, &error);
         if (!opened)
             impl->writer.reset();

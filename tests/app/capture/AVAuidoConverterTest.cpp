@@ -1,10 +1,10 @@
 #include "app/capture/AVAuidoConverter.h"
-#include "platform/audio/AudioFileReader.h"
+#include "platform/media/AudioFileReader.h"
 
-#include "platform/audio/ToneAnalysis.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
+#include "support/ToneAnalysis.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +13,8 @@
 
 namespace app {
 
-using platform::audio::AudioFileReader;
-using platform::audio::AudioTrackInfo;
+using platform::media::AudioTrackInfo;
+using platform::media::AudioFileReader;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/capture/AudioUnitPlayer.h"
 #include "platform/audio/AudioStream.h"
 
-#include "platform/audio/ToneAnalysis.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
+#include "support/ToneAnalysis.h"
 
 #include <atomic>
 #include <cmath>

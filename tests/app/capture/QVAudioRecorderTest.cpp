@@ -1,12 +1,12 @@
 #include "app/capture/QVAudioRecorder.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/base/SnapwellModel.h"
-#include "platform/audio/AudioFileReader.h"
 #include "platform/audio/AudioStream.h"
+#include "platform/media/AudioFileReader.h"
 
-#include "platform/audio/ToneAnalysis.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
+#include "support/ToneAnalysis.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,11 +56,11 @@ protected:
 
     int sessionStarts = 0;
 
-    static std::vector<float> decode(const QUrl& url, platform::audio::AudioTrackInfo* info)
+    static std::vector<float> decode(const QUrl& url, platform::media::AudioTrackInfo* info)
     {
         std::vector<float> samples;
         platform::Error error;
-        EXPECT_TRUE(platform::audio::AudioFileReader::readAll(url.toLocalFile(), 0, 0, samples, info, &error))
+        EXPECT_TRUE(platform::media::AudioFileReader::readAll(url.toLocalFile(), 0, 0, samples, info, &error))
             << error.message().toStdString();
         return samples;
     }
@@ -105,7 +105,7 @@ TEST_F(QVAudioRecorderTest, RecordsTheMicrophoneIntoAnM4AWithTheTone)
     EXPECT_TRUE(recorder.isRunning()) << "the session is built again for the levels";
     EXPECT_EQ(sessionStarts, 2);
 
-    platform::audio::AudioTrackInfo info;
+    platform::media::AudioTrackInfo info;
     const std::vector<float> samples = decode(url, &info);
     EXPECT_EQ(info.codecName, QStringLiteral("aac"));
     EXPECT_EQ(info.channels, 2);
@@ -141,7 +141,7 @@ TEST_F(QVAudioRecorderTest, PauseLeavesOutTheTimeBetween)
     recorder.resumeRecording();
     EXPECT_FALSE(recorder.isPaused());
     ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }, 6000));
-    platform::audio::AudioTrackInfo info;
+    platform::media::AudioTrackInfo info;
     const std::vector<float> samples = decode(url, &info);
     const double length = double(samples.size()) / 2 / 44100;
     EXPECT_NEAR(length, atPause + 1.0, 0.03);
@@ -163,7 +163,7 @@ TEST_F(QVAudioRecorderTest, RecordsWhatIsPlayedIntoTheVirtualDevice)
     recorder.stopRecording();
     ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }, 4000));
     player.stop();
-    platform::audio::AudioTrackInfo info;
+    platform::media::AudioTrackInfo info;
     const std::vector<float> samples = decode(url, &info);
     const std::vector<float> middle(samples.begin() + long(samples.size() / 4),
                                     samples.end() - long(samples.size() / 4));
@@ -200,7 +200,7 @@ TEST_F(QVAudioRecorderTest, DefaultFilesAreNamedByTimeAndNeverShared)
         dropped.startRecordWithURL(kept, nullptr);
         ASSERT_TRUE(vdtest::waitUntil([&] { return dropped.duration() >= 0.3; }, 4000));
     }
-    platform::audio::AudioTrackInfo info;
+    platform::media::AudioTrackInfo info;
     EXPECT_FALSE(decode(kept, &info).empty());
 }
 

@@ -6,10 +6,10 @@
 #include "platform/display/WindowList.h"
 #include "platform/media/MediaAsset.h"
 
-#include "platform/audio/ToneAnalysis.h"
-#include "platform/media/TestPattern.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
+#include "support/TestPattern.h"
+#include "support/ToneAnalysis.h"
 
 #include <QDir>
 

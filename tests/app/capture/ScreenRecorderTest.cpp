@@ -2,7 +2,7 @@
 #include "app/capture/AVCombiner.h"
 #include "platform/display/WindowList.h"
 #include "platform/media/MediaAsset.h"
-#include "platform/media/TestPattern.h"
+#include "support/TestPattern.h"
 
 #include "support/QtApp.h"
 #include "support/TempHome.h"

@@ -1,8 +1,8 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/SoundServer.h"
 
-#include "ToneAnalysis.h"
 #include "support/QtApp.h"
+#include "support/ToneAnalysis.h"
 
 #include <gtest/gtest.h>
 

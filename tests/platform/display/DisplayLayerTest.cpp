@@ -2,7 +2,7 @@
 #include "platform/display/Displays.h"
 #include "platform/display/WindowImage.h"
 #include "platform/display/WindowList.h"
-#include "platform/media/TestPattern.h"
+#include "support/TestPattern.h"
 
 #include "support/QtApp.h"
 

@@ -4,8 +4,8 @@
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MovieFileOutput.h"
 #include "platform/media/ScreenInput.h"
-#include "platform/media/TestPattern.h"
 #include "platform/media/VideoDataOutput.h"
+#include "support/TestPattern.h"
 
 #include "support/QtApp.h"
 #include "support/TempHome.h"

@@ -1,8 +1,8 @@
-#include "platform/audio/AmrNbEncoder.h"
+#include "platform/media/AmrNbEncoder.h"
 
 #include <opencore-amrnb/interf_enc.h>
 
-namespace platform::audio {
+namespace platform::media {
 
 void AmrNbEncoder::StateDeleter::operator()(void* state) const
 {
@@ -25,4 +25,4 @@ QByteArray AmrNbEncoder::encodeFrame(const int16_t* samples)
     return QByteArray(reinterpret_cast<const char*>(frame), size);
 }
 
-} // namespace platform::audio
+} // namespace platform::media

@@ -1,15 +1,15 @@
-#include "platform/audio/AudioFileWriter.h"
-#include "platform/audio/AudioFileReader.h"
+#include "platform/media/AudioFileWriter.h"
+#include "platform/media/AudioFileReader.h"
 
-#include "ToneAnalysis.h"
 #include "support/MediaFixture.h"
 #include "support/TempHome.h"
+#include "support/ToneAnalysis.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-using namespace platform::audio;
+using namespace platform::media;
 using vdtest::ToneAnalysis;
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform::audio {
+namespace platform::media {
 
 // AMR narrow-band speech coding through opencore-amr (this system's FFmpeg
 // has no AMR encoder). Input is 8 kHz mono 16-bit sound in frames of 160
@@ -37,4 +37,4 @@ private:
     std::unique_ptr<void, StateDeleter> m_state;
 };
 
-} // namespace platform::audio
+} // namespace platform::media

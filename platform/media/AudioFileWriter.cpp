@@ -1,10 +1,10 @@
-#include "platform/audio/AudioFileWriter.h"
+#include "platform/media/AudioFileWriter.h"
 
-#include "platform/audio/AmrNbEncoder.h"
-#include "platform/audio/Resampler.h"
+#include "platform/media/AmrNbEncoder.h"
 #include "platform/media/Encoding.h"
 #include "platform/media/FFmpegError.h"
 #include "platform/media/FFmpegHandles.h"
+#include "platform/media/Resampler.h"
 
 #include <QFile>
 
@@ -16,9 +16,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
 }
 
-namespace platform::audio {
+namespace platform::media {
 
 using platform::media::AudioFifoPtr;
 using platform::media::CodecContextPtr;
@@ -367,4 +368,4 @@ void AudioFileWriter::cancel()
         d->close(true);
 }
 
-} // namespace platform::audio
+} // namespace platform::media

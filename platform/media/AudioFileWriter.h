@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace platform::audio {
+namespace platform::media {
 
 // The sound file kinds this program writes.
 enum class AudioFileType {
@@ -62,4 +62,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace platform::audio
+} // namespace platform::media

@@ -1,4 +1,4 @@
-#include "platform/audio/Resampler.h"
+#include "platform/media/Resampler.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -7,7 +7,7 @@ extern "C" {
 
 #include <vector>
 
-namespace platform::audio {
+namespace platform::media {
 
 platform::media::SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate,
                                              int outChannels, AVSampleFormat outFormat, int outRate)
@@ -31,4 +31,4 @@ platform::media::SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFo
     return swr;
 }
 
-} // namespace platform::audio
+} // namespace platform::media

@@ -1,16 +1,17 @@
-#include "platform/audio/AudioFileReader.h"
+#include "platform/media/AudioFileReader.h"
 
-#include "platform/audio/Resampler.h"
 #include "platform/media/FFmpegHandles.h"
+#include "platform/media/Resampler.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 
-namespace platform::audio {
+namespace platform::media {
 
 using platform::media::CodecContextPtr;
 using platform::media::FramePtr;
@@ -205,4 +206,4 @@ bool AudioFileReader::readAll(const QString& path, int outputSampleRate, int out
     }
 }
 
-} // namespace platform::audio
+} // namespace platform::media

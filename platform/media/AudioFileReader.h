@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::audio {
+namespace platform::media {
 
 // What a media file's first sound track holds.
 struct AudioTrackInfo
@@ -56,4 +56,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace platform::audio
+} // namespace platform::media

@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-namespace platform::audio {
+namespace platform::media {
 
 // A sample converter between two formats, with the default channel layout of
 // each channel count. Mono sound going to more channels is copied into every
@@ -15,4 +15,4 @@ namespace platform::audio {
 platform::media::SwrContextPtr makeResampler(int inChannels, AVSampleFormat inFormat, int inRate,
                                              int outChannels, AVSampleFormat outFormat, int outRate);
 
-} // namespace platform::audio
+} // namespace platform::media
