@@ -53,6 +53,17 @@ TEST_F(CursorManagerTest, KeyedRectanglesAreAddedAndMoved)
     EXPECT_EQ(shapeAt(view, {45, 45}), Qt::PointingHandCursor);
 }
 
+TEST_F(CursorManagerTest, AViewWithChildWidgetsKeepsItsOwnRectangles)
+{
+    // The view's records hang on a child object of the view: its child
+    // widgets must not be taken for them.
+    QWidget child(&view);
+    manager.addCursor(Qt::PointingHandCursor, QRectF(0, 0, 10, 10), &view, "a");
+    EXPECT_EQ(registeredRects(&view), (QList<QRectF>{{0, 0, 10, 10}}));
+    EXPECT_TRUE(registeredRects(&child).isEmpty());
+    EXPECT_EQ(shapeAt(view, {5, 5}), Qt::PointingHandCursor);
+}
+
 TEST_F(CursorManagerTest, NoKeyMeansTheFirstRecordOfTheView)
 {
     manager.addCursor(Qt::PointingHandCursor, QRectF(0, 0, 10, 10), &view, "a");

@@ -4,6 +4,7 @@
 #include "app/ui/ViewGeometry.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 
 #include <xcb/xcb.h>
 
@@ -52,6 +53,8 @@ protected:
             GTEST_SKIP() << "needs an X11 display";
         window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         window.setAttribute(Qt::WA_ShowWithoutActivating);
+        // Real windows have children: they must not be taken for the keeper.
+        new QLabel(QStringLiteral("content"), &window);
         setWindowFrame(&window, QRectF(700, 500, 160, 90));
         ASSERT_TRUE(PlacementKeeper::isKept(&window));
         ASSERT_TRUE(vdtest::showPassive(&window));

@@ -106,9 +106,12 @@ TEST_F(SWSTAnswerButtonTest, ImagesBordersAndTheDrawnLook)
     EXPECT_FALSE(button->defaultImage().isNull()); // the hover image stays
     EXPECT_FALSE(button->icon().isNull());
 
+    // Called through a local pointer: GCC 12's vptr check misreads a call
+    // through a pointer to member on the fixture's member.
+    B* const local = button;
     for (auto setAlpha : {&B::setCornerNormalAlpha, &B::setCornerHoverAlpha, &B::setCornerHighlightAlpha,
                           &B::setCornerSelectedAlpha})
-        (button->*setAlpha)(1.0);
+        (local->*setAlpha)(1.0);
     button->setCornerNormalRadius(6);
     button->setHasBorder(true);
     button->updateButtonApperaceWithState(B::NormalState);
