@@ -17,6 +17,7 @@ function(vd_module name)
     return()
   endif()
   add_library(${target} STATIC ${sources})
+  vd_compile_in_batches(${target} ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
@@ -48,4 +49,39 @@ function(vd_test module)
     list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# vd_compile_in_batches(<target> <sources>...)
+#
+# The target's C++ sources compile together in batches of up to 16 files, so
+# that each batch parses the Qt and library headers once instead of once per
+# file (CMake's own unity build does the same, but names the sources by their
+# absolute paths, which keeps the compiler cache from serving another checkout
+# of the tree). A batch file includes its sources by their path below the
+# source root, which is on every target's include path; the sources stay in
+# the target for AUTOMOC and editors, but compile only through their batch.
+function(vd_compile_in_batches target)
+  set(sources ${ARGN})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  set(batch_size 16)
+  set(batch 0)
+  set(content "")
+  set(in_batch 0)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${source})
+    string(APPEND content "#include \"${path}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR count "${count} - 1")
+    if(in_batch EQUAL batch_size OR count EQUAL 0)
+      set(batch_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batch_${batch}.cpp)
+      file(CONFIGURE OUTPUT ${batch_file} CONTENT "// Generated: sources of ${target} compiled together.\n${content}")
+      target_sources(${target} PRIVATE ${batch_file})
+      set_source_files_properties(${batch_file} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
+      math(EXPR batch "${batch} + 1")
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()

@@ -6,6 +6,7 @@
 #include "app/core/SysConfigRequest.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
+#include "app/ui/WindowPresentation.h"
 #include "engine/model/QVConvertManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
@@ -37,12 +38,6 @@ bool anyWindowVisible()
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(),
                        [](QWidget* w) { return w->isWindow() && w->isVisible(); });
-}
-
-void deminiaturize(QWidget* window)
-{
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
 }
 
 } // namespace
@@ -270,11 +265,11 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
         return true;
     if (!hasVisibleWindows) {
         m_window->setVisible(true);
-        deminiaturize(m_window.get());
+        WindowPresentation::deminiaturize(m_window.get());
     } else if (!m_viewController || m_viewController->recodeType() == 0) {
         if (!m_window->isVisible())
             m_window->setVisible(true);
-        deminiaturize(m_window.get());
+        WindowPresentation::deminiaturize(m_window.get());
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "app/base/FileAccess.h"
 #include "app/base/TextEncoding.h"
 #include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/WindowPresentation.h"
 #include "engine/model/MachineInformation.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
@@ -128,12 +129,6 @@ QString itemPath(const QAction* sender)
     return sender ? sender->data().toString() : QString();
 }
 
-void deminiaturize(QWidget* window)
-{
-    if (window && window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-}
-
 } // namespace
 
 MenuActions::MenuActions(MainMenu& menu, std::shared_ptr<MenuNeighbours> neighbours,
@@ -252,7 +247,7 @@ void MenuActions::editItemAction(QAction* sender)
                 }
                 self->m_neighbours->closeEditorProject();
                 if (!wasMiniaturized)
-                    deminiaturize(self->m_homeWindow());
+                    WindowPresentation::deminiaturize(self->m_homeWindow());
             });
         });
     });

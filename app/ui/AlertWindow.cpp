@@ -22,7 +22,7 @@ namespace app {
 
 namespace {
 
-QPointer<AlertWindow>& current()
+QPointer<AlertWindow>& currentAlertWindow()
 {
     static QPointer<AlertWindow> alert;
     return alert;
@@ -41,7 +41,7 @@ AlertWindow* AlertWindow::window()
 
 AlertWindow* AlertWindow::currentAlert()
 {
-    return current();
+    return currentAlertWindow();
 }
 
 AlertWindow::AlertWindow() : ui(std::make_unique<Ui::AlertWindow>())
@@ -69,8 +69,8 @@ AlertWindow::AlertWindow() : ui(std::make_unique<Ui::AlertWindow>())
 
 AlertWindow::~AlertWindow()
 {
-    if (current() == this)
-        current() = nullptr;
+    if (currentAlertWindow() == this)
+        currentAlertWindow() = nullptr;
 }
 
 AlertWindow::TextLayout AlertWindow::layoutFor(const QSizeF& panelSize,
@@ -207,7 +207,7 @@ void AlertWindow::layoutPanel(const QRectF& panel)
 
 void AlertWindow::showForView(QWidget* view)
 {
-    if (AlertWindow* previous = current(); previous && previous != this)
+    if (AlertWindow* previous = currentAlertWindow(); previous && previous != this)
         previous->hidden();
     const QSizeF size = windowFrame(this).size();
     const Placement placement =
@@ -226,7 +226,7 @@ void AlertWindow::showForView(QWidget* view)
     m_pWindow = parent;
     if (m_enabledAutoHidden)
         m_autoHideTimer.start(int(m_autoHiddenTimeInterval) * 1000);
-    current() = this;
+    currentAlertWindow() = this;
 }
 
 void AlertWindow::doneAction()
@@ -255,8 +255,8 @@ void AlertWindow::hiddenWithNoResponse()
     m_pWindow = nullptr;
     m_hander = nullptr;
     WindowPresentation::closeAndRelease(this);
-    if (current() == this)
-        current() = nullptr;
+    if (currentAlertWindow() == this)
+        currentAlertWindow() = nullptr;
 }
 
 QWidget* AlertWindow::contentCV() const

@@ -17,8 +17,6 @@ namespace app {
 
 namespace {
 
-const QString kNoColor = QStringLiteral("None");
-
 QPointer<BasePopView>& openSelectorSlot()
 {
     static QPointer<BasePopView> open;
@@ -156,7 +154,7 @@ void BasePopView::showColor()
 {
     if (m_colorString.isEmpty())
         return;
-    const bool none = m_colorString == kNoColor;
+    const bool none = m_colorString == ColorPopMenu::kNoColor;
     setLayerBackground(ui->colorView,
                        none ? QColor(Qt::transparent) : HexColors::colorWithHexString(m_colorString));
     ui->clearColorIcon->setVisible(none);

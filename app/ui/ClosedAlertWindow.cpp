@@ -28,7 +28,7 @@ const QString kUseCheckContinueKey = QStringLiteral("kUseCheckContinueKey");
 constexpr qreal kMinButtonWidth = 96;
 constexpr qreal kButtonHeight = 32;
 
-QPointer<ClosedAlertWindow>& shared()
+QPointer<ClosedAlertWindow>& sharedClosedAlert()
 {
     static QPointer<ClosedAlertWindow> warning;
     return warning;
@@ -48,9 +48,9 @@ qreal titleWidth(const QString& title, const QFont& font, qreal height)
 
 ClosedAlertWindow* ClosedAlertWindow::window()
 {
-    if (!shared())
-        shared() = new ClosedAlertWindow;
-    return shared();
+    if (!sharedClosedAlert())
+        sharedClosedAlert() = new ClosedAlertWindow;
+    return sharedClosedAlert();
 }
 
 bool ClosedAlertWindow::didChooseContinue()
@@ -178,8 +178,8 @@ void ClosedAlertWindow::finish(int result)
 
 void ClosedAlertWindow::release()
 {
-    if (shared() == this)
-        shared() = nullptr;
+    if (sharedClosedAlert() == this)
+        sharedClosedAlert() = nullptr;
     close();
     deleteLater();
 }
@@ -201,18 +201,18 @@ void ClosedAlertWindow::closeAction()
 
 void ClosedAlertWindow::showForMenu(QSystemTrayIcon* statusItem)
 {
-    if (ClosedAlertWindow* previous = shared(); previous && previous != this)
+    if (ClosedAlertWindow* previous = sharedClosedAlert(); previous && previous != this)
         previous->hidden();
-    shared() = nullptr;
+    sharedClosedAlert() = nullptr;
     const QRectF anchor = statusItem ? screenRectFromGlobal(QRectF(statusItem->geometry())) : QRectF();
     setWindowFrame(this, MenuAlertWindow::frameForAnchor(anchor, QSizeF(size())));
     show();
-    shared() = this;
+    sharedClosedAlert() = this;
 }
 
 void ClosedAlertWindow::hidden()
 {
-    shared() = nullptr;
+    sharedClosedAlert() = nullptr;
     close();
     deleteLater();
 }

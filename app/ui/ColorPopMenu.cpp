@@ -19,7 +19,6 @@ namespace {
 constexpr int kSwatchSize = 20;
 constexpr int kSwatchGap = 4;
 constexpr int kInset = 10;
-const QString kNoColor = QStringLiteral("None");
 
 QPointer<ColorPopMenu>& openMenu()
 {

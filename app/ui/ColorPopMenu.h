@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPushButton>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
@@ -28,6 +29,8 @@ class ColorPopMenu : public QWidget
 
 public:
     static constexpr int kSwatchTagBase = 1000;
+    // The entry that stands for no colour.
+    static inline const QString kNoColor = QStringLiteral("None");
 
     static std::unique_ptr<ColorPopMenu> menu();
     ~ColorPopMenu() override;

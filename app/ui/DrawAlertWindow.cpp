@@ -21,7 +21,7 @@ namespace {
 const QString kAlertWindowDrawKey = QStringLiteral("kAlertWindowDraw");
 constexpr int kTimeoutMs = 5000;
 
-QPointer<DrawAlertWindow>& current()
+QPointer<DrawAlertWindow>& currentDrawAlert()
 {
     static QPointer<DrawAlertWindow> tip;
     return tip;
@@ -36,7 +36,7 @@ DrawAlertWindow* DrawAlertWindow::window()
 
 DrawAlertWindow* DrawAlertWindow::currentTip()
 {
-    return current();
+    return currentDrawAlert();
 }
 
 DrawAlertWindow::DrawAlertWindow() : ui(std::make_unique<Ui::DrawAlertWindow>())
@@ -63,8 +63,8 @@ DrawAlertWindow::DrawAlertWindow() : ui(std::make_unique<Ui::DrawAlertWindow>())
 
 DrawAlertWindow::~DrawAlertWindow()
 {
-    if (current() == this)
-        current() = nullptr;
+    if (currentDrawAlert() == this)
+        currentDrawAlert() = nullptr;
 }
 
 QRectF DrawAlertWindow::frameForAnchor(const QRectF& anchor, const QSizeF& size)
@@ -97,7 +97,7 @@ void DrawAlertWindow::addMonitors()
 
 void DrawAlertWindow::showForView(QWidget* view)
 {
-    if (DrawAlertWindow* previous = current(); previous && previous != this)
+    if (DrawAlertWindow* previous = currentDrawAlert(); previous && previous != this)
         previous->hidden();
     auto& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setBool(true, kAlertWindowDrawKey);
@@ -108,7 +108,7 @@ void DrawAlertWindow::showForView(QWidget* view)
     QWidget* parent = view ? view->window() : nullptr;
     ChildWindows::addChildWindow(parent, this);
     m_pWindow = parent;
-    current() = this;
+    currentDrawAlert() = this;
     m_timeout.start(kTimeoutMs);
 }
 
@@ -133,8 +133,8 @@ void DrawAlertWindow::hidden()
         ChildWindows::removeChildWindow(m_pWindow, this);
     m_pWindow = nullptr;
     WindowPresentation::closeAndRelease(this);
-    if (current() == this)
-        current() = nullptr;
+    if (currentDrawAlert() == this)
+        currentDrawAlert() = nullptr;
 }
 
 QWidget* DrawAlertWindow::contendView() const

@@ -25,7 +25,7 @@ using platform::MouseEventKind;
 
 namespace {
 
-QPointer<HelpAlertWindow>& current()
+QPointer<HelpAlertWindow>& currentHelpAlert()
 {
     static QPointer<HelpAlertWindow> tip;
     return tip;
@@ -43,7 +43,7 @@ std::unique_ptr<HelpAlertWindow> HelpAlertWindow::window()
 
 HelpAlertWindow* HelpAlertWindow::currentTip()
 {
-    return current();
+    return currentHelpAlert();
 }
 
 HelpAlertWindow::HelpAlertWindow() : ui(std::make_unique<Ui::HelpAlertWindow>())
@@ -144,7 +144,7 @@ void HelpAlertWindow::moreAction()
 
 void HelpAlertWindow::showForView(QWidget* view)
 {
-    if (HelpAlertWindow* previous = current(); previous && previous != this)
+    if (HelpAlertWindow* previous = currentHelpAlert(); previous && previous != this)
         previous->hidden();
     const QSizeF size(this->size());
     const Placement placement =
@@ -156,7 +156,7 @@ void HelpAlertWindow::showForView(QWidget* view)
     ChildWindows::addChildWindow(parent, this);
     m_pWindow = parent;
     addMonitors();
-    current() = this;
+    currentHelpAlert() = this;
 }
 
 bool HelpAlertWindow::hitsLink(const MouseEvent& event) const
@@ -215,8 +215,8 @@ void HelpAlertWindow::hidden()
         ChildWindows::removeChildWindow(m_pWindow, this);
     hide();
     m_pWindow = nullptr;
-    if (current() == this)
-        current() = nullptr;
+    if (currentHelpAlert() == this)
+        currentHelpAlert() = nullptr;
 }
 
 QLabel* HelpAlertWindow::alertLbl() const

@@ -23,7 +23,7 @@ const char* const HelpWindow::kGuideAddressKey = "https://www.vidlark.com/faq";
 
 namespace {
 
-QPointer<HelpWindow>& shared()
+QPointer<HelpWindow>& sharedHelpWindow()
 {
     static QPointer<HelpWindow> window;
     return window;
@@ -41,10 +41,10 @@ std::function<bool(const QUrl&)>& browserOpener()
 
 HelpWindow* HelpWindow::window()
 {
-    if (HelpWindow* previous = shared())
+    if (HelpWindow* previous = sharedHelpWindow())
         WindowPresentation::closeAndRelease(previous);
-    shared() = new HelpWindow;
-    return shared();
+    sharedHelpWindow() = new HelpWindow;
+    return sharedHelpWindow();
 }
 
 void HelpWindow::setBrowserOpener(std::function<bool(const QUrl&)> opener)

@@ -28,7 +28,7 @@ const QString kShowMenuAlertKey = QStringLiteral("ShowMenuAlert");
 constexpr int kDismissalMs = 3000;
 constexpr qreal kPadding = 12;
 
-QPointer<MenuAlertWindow>& shared()
+QPointer<MenuAlertWindow>& sharedMenuAlert()
 {
     static QPointer<MenuAlertWindow> tip;
     return tip;
@@ -38,9 +38,9 @@ QPointer<MenuAlertWindow>& shared()
 
 MenuAlertWindow* MenuAlertWindow::window()
 {
-    if (!shared())
-        shared() = new MenuAlertWindow;
-    return shared();
+    if (!sharedMenuAlert())
+        sharedMenuAlert() = new MenuAlertWindow;
+    return sharedMenuAlert();
 }
 
 MenuAlertWindow::MenuAlertWindow() : ui(std::make_unique<Ui::MenuAlertWindow>())
@@ -120,9 +120,9 @@ void MenuAlertWindow::showForMenu(QSystemTrayIcon* statusItem)
 
 void MenuAlertWindow::showForMenu(QSystemTrayIcon* statusItem, QWidget*)
 {
-    if (MenuAlertWindow* previous = shared(); previous && previous != this)
+    if (MenuAlertWindow* previous = sharedMenuAlert(); previous && previous != this)
         previous->hidden();
-    shared() = nullptr;
+    sharedMenuAlert() = nullptr;
 
     auto& defaults = platform::UserDefaults::standardUserDefaults();
     if (defaults.boolForKey(kShowMenuAlertKey) || QGuiApplication::screens().size() >= 2) {
@@ -141,7 +141,7 @@ void MenuAlertWindow::showForMenu(QSystemTrayIcon* statusItem, QWidget*)
     setWindowFrame(this, frameForAnchor(anchor, QSizeF(size())));
     show();
     m_dismissal.start(kDismissalMs);
-    shared() = this;
+    sharedMenuAlert() = this;
 }
 
 void MenuAlertWindow::hiddenAction()
@@ -158,14 +158,14 @@ void MenuAlertWindow::hidden()
 {
     // A dismissal still pending would later close whatever tip is shown then.
     m_dismissal.stop();
-    shared() = nullptr;
+    sharedMenuAlert() = nullptr;
     WindowPresentation::closeAndRelease(this);
 }
 
 void MenuAlertWindow::release()
 {
-    if (shared() == this)
-        shared() = nullptr;
+    if (sharedMenuAlert() == this)
+        sharedMenuAlert() = nullptr;
     WindowPresentation::closeAndRelease(this);
 }
 

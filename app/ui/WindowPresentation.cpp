@@ -139,4 +139,10 @@ void WindowPresentation::closeAndRelease(QWidget* window)
         window->deleteLater();
 }
 
+void WindowPresentation::deminiaturize(QWidget* window)
+{
+    if (window && window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+}
+
 } // namespace app

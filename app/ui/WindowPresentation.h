@@ -37,6 +37,8 @@ public:
     // Closes the window; one that deletes itself on close is deleted even
     // when it was never shown (Qt deletes only windows that were).
     static void closeAndRelease(QWidget* window);
+    // Brings a minimised window back; nothing for others or null.
+    static void deminiaturize(QWidget* window);
 };
 
 } // namespace app

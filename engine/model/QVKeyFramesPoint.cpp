@@ -11,7 +11,7 @@ const QString kValueKey = QStringLiteral("value");
 const QString kPointKey = QStringLiteral("point");
 const QString kRectKey = QStringLiteral("rect");
 const QString kTransformKey = QStringLiteral("transform");
-const QString kTailorKey = QStringLiteral("tailor");
+const QString kPointTailorKey = QStringLiteral("tailor");
 const QString kAudioKey = QStringLiteral("audio");
 const QString kPointTypeKey = QStringLiteral("keyFramesPointType");
 } // namespace
@@ -28,7 +28,7 @@ QVKeyFramesPoint::QVKeyFramesPoint(const QVariantMap& info)
       m_value(platform::storedFloat(info.value(kValueKey))),
       m_keyFramesPointType(std::int32_t(platform::storedInteger(info.value(kPointTypeKey)))),
       m_transform(std::make_shared<QVKeyFramesTransform>(info.value(kTransformKey).toMap())),
-      m_tailor(std::make_shared<QVKeyFramesTailor>(info.value(kTailorKey).toMap())),
+      m_tailor(std::make_shared<QVKeyFramesTailor>(info.value(kPointTailorKey).toMap())),
       m_audio(std::make_shared<QVKeyFramesAudio>(info.value(kAudioKey).toMap()))
 {}
 
@@ -40,7 +40,7 @@ QVariantMap QVKeyFramesPoint::keyFramesPointInfo() const
         {kPointKey, platform::stringFromPoint(m_valuePoint)},
         {kRectKey, platform::stringFromRect(m_valueRect)},
         {kTransformKey, m_transform ? m_transform->keyFramesTransformInfo() : QVariantMap()},
-        {kTailorKey, m_tailor ? m_tailor->keyFramesTailorInfo() : QVariantMap()},
+        {kPointTailorKey, m_tailor ? m_tailor->keyFramesTailorInfo() : QVariantMap()},
         {kAudioKey, m_audio ? m_audio->keyFramesAudioInfo() : QVariantMap()},
         {kPointTypeKey, qlonglong(m_keyFramesPointType)},
     };

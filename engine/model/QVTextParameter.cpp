@@ -7,15 +7,12 @@
 
 namespace engine {
 
-namespace {
-
-const QColor kClear(0, 0, 0, 0);
-
-} // namespace
+namespace {} // namespace
 
 QVTextParameter::QVTextParameter()
-    : m_textFont(defaultFont()), m_textColor(Qt::white), m_fieldColor(kClear), m_outlineColor(kClear),
-      m_thickness(0.5), m_textOpacity(1.0), m_textAttributeEnabled(true)
+    : m_textFont(defaultFont()), m_textColor(Qt::white), m_fieldColor(QColor(Qt::transparent)),
+      m_outlineColor(QColor(Qt::transparent)), m_thickness(0.5), m_textOpacity(1.0),
+      m_textAttributeEnabled(true)
 {}
 
 QVTextParameter::QVTextParameter(const QVariantMap& info) : QVTextParameter()

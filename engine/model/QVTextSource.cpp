@@ -16,7 +16,6 @@ namespace engine {
 
 namespace {
 
-const QColor kClear(0, 0, 0, 0);
 // Text layout keeps positions in 26.6 fixed point; wider bounds mean
 // "unbounded".
 constexpr double kWidestLine = 1e7;
@@ -79,8 +78,8 @@ QVTextAttributes QVTextSource::fetchAtttributeWithScale(double scale)
     } else {
         attributes.font = systemFont(18 * scale);
     }
-    attributes.foregroundColor = look.textColor().isValid() ? look.textColor() : kClear;
-    attributes.strokeColor = look.outlineColor().isValid() ? look.outlineColor() : kClear;
+    attributes.foregroundColor = look.textColor().isValid() ? look.textColor() : QColor(Qt::transparent);
+    attributes.strokeColor = look.outlineColor().isValid() ? look.outlineColor() : QColor(Qt::transparent);
     attributes.underlineStyle =
         look.textAttributed() == QVTextParameter::kUnderline ? QStringLiteral("1") : QStringLiteral("0");
     attributes.strokeWidth = look.thickness() * -0.3;

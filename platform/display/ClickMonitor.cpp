@@ -10,18 +10,9 @@
 
 namespace platform {
 
-namespace {
-
-struct XcbDisconnect
-{
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-
-} // namespace
-
 struct ClickMonitor::State
 {
-    std::unique_ptr<xcb_connection_t, XcbDisconnect> connection;
+    XcbConnectionPtr connection;
     std::jthread thread;
 };
 
@@ -36,7 +27,7 @@ bool ClickMonitor::start(Handler handler)
 {
     stop();
     int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, &screenNumber));
+    XcbConnectionPtr c(xcb_connect(nullptr, &screenNumber));
     if (!c || xcb_connection_has_error(c.get()))
         return false;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c.get(), &xcb_input_id);

@@ -63,11 +63,6 @@ struct KeySymbolsFree
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
 };
 
-struct Disconnect
-{
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
 struct Grab
 {
     xcb_keycode_t key = 0;
@@ -297,7 +292,7 @@ private:
              {HotKeys::kModifiersKey, QVariant::fromValue<quint32>(registration.modifiers)}});
     }
 
-    std::unique_ptr<xcb_connection_t, Disconnect> m_connection;
+    XcbConnectionPtr m_connection;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     std::unique_ptr<xcb_key_symbols_t, KeySymbolsFree> m_symbols;
     uint16_t m_numLockMask = 0;

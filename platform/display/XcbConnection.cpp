@@ -9,14 +9,9 @@ namespace platform {
 
 namespace {
 
-struct XcbDisconnect
-{
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-
 struct Shared
 {
-    std::unique_ptr<xcb_connection_t, XcbDisconnect> connection;
+    XcbConnectionPtr connection;
     xcb_screen_t* screen = nullptr;
 };
 
