@@ -255,4 +255,16 @@ std::optional<Error> ReplacementFile::commit()
     return std::nullopt;
 }
 
+std::optional<Error> writeReplacing(const QString& target,
+                                    const std::function<std::optional<Error>(const QString& path)>& write)
+{
+    Error error;
+    auto partial = ReplacementFile::beside(target, &error);
+    if (!partial)
+        return error;
+    if (auto failed = write(partial->path()))
+        return failed;
+    return partial->commit();
+}
+
 } // namespace platform

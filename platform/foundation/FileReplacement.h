@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -35,6 +36,13 @@ inline const QString kFileReplacementErrorDomain = QStringLiteral("FileReplaceme
 //
 // Thread-safe; blocks for the copy.
 [[nodiscard]] std::optional<Error> copyFileReplacing(const QString& source, const QString& target);
+
+// Makes the new content of `target` through `write`, which writes the file at
+// the path it is given (a ReplacementFile's): the result takes the target's
+// place only when `write` reports no error, and `write`'s error is passed on
+// as it is. Blocks for as long as `write` does.
+[[nodiscard]] std::optional<Error>
+writeReplacing(const QString& target, const std::function<std::optional<Error>(const QString& path)>& write);
 
 // The new content of `target` while it is being written by a writer that
 // makes its file by name (media writers do): an empty file with a fresh

@@ -306,3 +306,38 @@ TEST_F(ReplacementFileTest, WhatIsNotPutInPlaceGoesAway)
     EXPECT_FALSE(ReplacementFile::beside(folder + QStringLiteral("/missing/take.mov"), &refused));
     EXPECT_EQ(refused.code, ENOENT) << refused.message().toStdString();
 }
+
+TEST_F(ReplacementFileTest, WritingReplacesTheTargetOnlyWhenTheWriterSucceeds)
+{
+    using platform::writeReplacing;
+    using Result = std::optional<platform::Error>;
+    const auto before = folderSnapshot(folder);
+    const platform::Error writerError =
+        platform::Error::make(QStringLiteral("Writer"), 7, QStringLiteral("full"));
+    QString written;
+    auto error = writeReplacing(target, [&](const QString& path) -> Result {
+        written = path;
+        writeFile(path, "half");
+        return writerError;
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, writerError);
+    EXPECT_EQ(QFileInfo(written).absolutePath(), folder);
+    EXPECT_EQ(folderSnapshot(folder), before);
+
+    bool called = false;
+    error = writeReplacing(folder + QStringLiteral("/missing/take.mov"), [&](const QString&) -> Result {
+        called = true;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, ENOENT);
+    EXPECT_FALSE(called) << "no file to write";
+
+    error = writeReplacing(target, [&](const QString& path) -> Result {
+        EXPECT_TRUE(writeFile(path, "new"));
+        return std::nullopt;
+    });
+    ASSERT_FALSE(error) << error->message().toStdString();
+    EXPECT_EQ(folderSnapshot(folder), (std::map<std::string, std::string>{{"take.mov", "new"}}));
+}
