@@ -1,8 +1,8 @@
 #include "app/base/SNAnalytics.h"
 
-#include "app/base/StoredValues.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Guarded.h"
+#include "platform/foundation/StoredValues.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/Telemetry.h"
 
@@ -258,7 +258,7 @@ void SNAnalyticsEdit::startEvent()
 
 bool SNAnalyticsEdit::isValid() const
 {
-    return app::storedBool(info().value(kStartOnEditKey)) && isNewUserForCurrentVersion();
+    return platform::storedBool(info().value(kStartOnEditKey)) && isNewUserForCurrentVersion();
 }
 
 void SNAnalyticsEdit::finishedRecord(const QString& eventName)

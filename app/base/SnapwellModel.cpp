@@ -2,10 +2,10 @@
 
 #include "app/base/BaseLogging.h"
 #include "app/base/MovieHeader.h"
-#include "app/base/StoredValues.h"
 #include "app/base/VideoParamsManager.h"
 #include "engine/model/QVConvertManager.h"
 #include "platform/foundation/Localized.h"
+#include "platform/foundation/StoredValues.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/UserFolders.h"
 #include "platform/media/MediaAsset.h"
@@ -128,7 +128,7 @@ SnapwellModel::SnapwellModel()
         setDefaultRecordAudioFilePath(audioFolder.toString());
 
     const QVariant count = defaults.objectForKey(kScreenRecordCountKey);
-    setScreenRecordCount(count.isValid() ? int(app::storedInteger(count)) : 0);
+    setScreenRecordCount(count.isValid() ? int(platform::storedInteger(count)) : 0);
 
     const QVariant firstDate = defaults.objectForKey(kFirstScreenRecordDateKey);
     if (firstDate.isValid())

@@ -14,14 +14,13 @@ namespace app {
 // and "caf" 16-bit PCM, each 2 channels at 44100 Hz; "amr" AMR narrow-band
 // (8 kHz mono, all that codec knows); any other extension an M4A file.
 //
-// The conversion runs on the caller's thread and writes beside the target
-// first, so a failed one never leaves a broken file (nor removes a good one)
-// at the target path. Stateless and thread-safe.
+// The copy or conversion runs on the caller's thread and is made whole beside
+// the target before it takes the target's place, so a failed one never leaves
+// a broken file (nor removes a good one) at the target path. Stateless and
+// thread-safe.
 class AVAuidoConverter
 {
 public:
-    static inline const QString kErrorDomain = QStringLiteral("AVAuidoConverter");
-
     using Complention =
         std::function<void(const QString& targetPath, const std::optional<platform::Error>& error)>;
 

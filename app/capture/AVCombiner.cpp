@@ -3,11 +3,11 @@
 #include "app/base/FreeName.h"
 #include "app/capture/CaptureLog.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileReplacement.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/Remuxer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -36,17 +36,17 @@ void pollProgress(const std::shared_ptr<std::atomic<float>>& fraction,
         0.1, [fraction, running, progress] { pollProgress(fraction, running, progress); });
 }
 
-std::optional<platform::Error> copyFile(const QString& from, const QString& to)
+// The container a combine or re-encoding of this video writes: the one its
+// extension names, whatever the output is called.
+ContainerType containerForVideo(const QString& videoPath)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return combinerError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(from, to));
-    return std::nullopt;
+    return AVCombiner::fileTypeForPathExtention(QFileInfo(videoPath).suffix());
 }
 
 // The combine itself, on the calling (worker) thread.
 std::optional<platform::Error> combineFiles(const QString& videoPath, const QString& audioPath,
-                                            const QString& output, std::atomic<float>* fraction)
+                                            const QString& output, ContainerType type,
+                                            std::atomic<float>* fraction)
 {
     const auto video = MediaAsset::open(videoPath);
     if (!video)
@@ -65,10 +65,28 @@ std::optional<platform::Error> combineFiles(const QString& videoPath, const QStr
     if (tracks.isEmpty())
         return combinerError(QStringLiteral("Nothing to combine"));
     platform::Error error;
-    if (!Remuxer::remux(tracks, output, AVCombiner::fileTypeForPathExtention(QFileInfo(output).suffix()),
-                        video->duration(), &error, fraction))
+    if (!Remuxer::remux(tracks, output, type, video->duration(), &error, fraction))
         return error;
     return std::nullopt;
+}
+
+// Runs `work` on a global queue while `progress` follows its fraction; the
+// completion gets `output` and the result on the main queue.
+void combineInBackground(std::function<std::optional<platform::Error>(std::atomic<float>* fraction)> work,
+                         const QString& output, const AVCombiner::Progress& progress,
+                         const AVCombiner::Complention& complention)
+{
+    auto fraction = std::make_shared<std::atomic<float>>(0.0f);
+    auto running = std::make_shared<std::atomic<bool>>(true);
+    pollProgress(fraction, running, progress);
+    platform::Dispatch::global()->async([=] {
+        const std::optional<platform::Error> error = work(fraction.get());
+        platform::Dispatch::main()->async([=] {
+            running->store(false);
+            if (complention)
+                complention(output, error);
+        });
+    });
 }
 
 } // namespace
@@ -108,27 +126,20 @@ bool AVCombiner::combinerWithVideoPath(const QString& videoPath, const QString& 
 {
     const QString output = finalPathForPath(videoPath);
     if (!QFileInfo::exists(audioPath)) {
-        const auto error = copyFile(videoPath, output);
+        const auto error = platform::copyFileReplacing(videoPath, output);
         platform::Dispatch::main()->async([complention, output, error] {
             if (complention)
                 complention(output, error);
         });
         return false;
     }
-    auto fraction = std::make_shared<std::atomic<float>>(0.0f);
-    auto running = std::make_shared<std::atomic<bool>>(true);
-    pollProgress(fraction, running, progress);
-    platform::Dispatch::global()->async([=] {
-        std::optional<platform::Error> error =
-            preset == kPresetPassthrough
-                ? combineFiles(videoPath, audioPath, output, fraction.get())
-                : combinerError(QStringLiteral("Unknown export preset \"%1\"").arg(preset));
-        platform::Dispatch::main()->async([=] {
-            running->store(false);
-            if (complention)
-                complention(output, error);
-        });
-    });
+    combineInBackground(
+        [=](std::atomic<float>* fraction) {
+            return preset == kPresetPassthrough
+                       ? combineFiles(videoPath, audioPath, output, containerForVideo(videoPath), fraction)
+                       : combinerError(QStringLiteral("Unknown export preset \"%1\"").arg(preset));
+        },
+        output, progress, complention);
     return true;
 }
 
@@ -158,18 +169,17 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
 {
     if (compress == 0) {
         if (!audioPath.isEmpty() && QFileInfo::exists(audioPath)) {
-            return combinerWithVideoPath(
-                videoPath, audioPath, true, kPresetPassthrough, std::move(progress),
-                [toPath, complention](const QString& combined, const std::optional<platform::Error>& error) {
-                    if (!error) {
-                        QFile::remove(toPath);
-                        QFile::rename(combined, toPath);
-                    }
-                    if (complention)
-                        complention(toPath, error);
-                });
+            combineInBackground(
+                [=](std::atomic<float>* fraction) {
+                    return platform::writeReplacing(toPath, [&](const QString& path) {
+                        return combineFiles(videoPath, audioPath, path, containerForVideo(videoPath),
+                                            fraction);
+                    });
+                },
+                toPath, progress, complention);
+            return true;
         }
-        const auto error = copyFile(videoPath, toPath);
+        const auto error = platform::copyFileReplacing(videoPath, toPath);
         if (complention)
             complention(toPath, error);
         return true;
@@ -183,9 +193,17 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
                 combinerError(QStringLiteral("\"%1\" has no picture track to compress").arg(videoPath)));
         return false;
     }
-    const QString intermediate = finalPathForPath(videoPath);
-    auto writer = std::make_shared<MovieWriter>(intermediate,
-                                                fileTypeForPathExtention(QFileInfo(intermediate).suffix()));
+    platform::Error error;
+    auto partial = platform::ReplacementFile::beside(toPath, &error);
+    if (!partial) {
+        if (complention)
+            complention(toPath, error);
+        return false;
+    }
+    // The re-encoded picture: the result itself when there is no sound to add.
+    auto intermediate = std::make_shared<platform::ReplacementFile>(std::move(*partial));
+    const ContainerType container = containerForVideo(videoPath);
+    auto writer = std::make_shared<MovieWriter>(intermediate->path(), container);
     VideoSettings settings;
     settings.codec = VideoCodec::HEVC;
     settings.size = QSize(int(std::nearbyint(videoSize.width())), int(std::nearbyint(videoSize.height())));
@@ -193,7 +211,6 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
     settings.expectedFrameRate = fps;
     settings.maxKeyFrameInterval = 300;
     settings.timeScale = 90000;
-    platform::Error error;
     if (!writer->addVideoTrack(settings, &error) || !writer->start(&error)) {
         qCWarning(lcCapture) << "Error creating AssetWriter" << error.message();
         writer->cancel();
@@ -202,7 +219,7 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
         return false;
     }
     const double duration = std::max(0.001, source->duration());
-    platform::Dispatch::global()->async([=] {
+    platform::Dispatch::global()->async([=]() mutable {
         std::optional<platform::Error> failure;
         platform::Error readError;
         qint64 lastPts = -1;
@@ -227,32 +244,26 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
         platform::Error finishError;
         if (!failure && !writer->finish(&finishError))
             failure = finishError;
+        std::optional<platform::Error> result = failure;
         if (failure) {
             writer->cancel();
-            QFile::remove(intermediate);
-            platform::Dispatch::main()->async([=] {
-                if (complention)
-                    complention(toPath, failure);
-            });
-            return;
+        } else {
+            // The sound comes over unchanged: from the audio file, else from the source.
+            const QString sound =
+                !audioPath.isEmpty() && QFileInfo::exists(audioPath) ? audioPath : videoPath;
+            const auto soundAsset = MediaAsset::open(sound);
+            if (soundAsset && !soundAsset->tracksWithMediaType(MediaType::Audio).isEmpty()) {
+                result = platform::writeReplacing(toPath, [&](const QString& path) {
+                    return combineFiles(intermediate->path(), sound, path, container, nullptr);
+                });
+            } else {
+                result = intermediate->commit();
+            }
         }
-        // The sound comes over unchanged: from the audio file, else from the source.
-        const QString sound = !audioPath.isEmpty() && QFileInfo::exists(audioPath) ? audioPath : videoPath;
-        std::optional<platform::Error> combineError;
-        const auto soundAsset = MediaAsset::open(sound);
-        const QString combined = finalPathForPath(intermediate);
-        if (soundAsset && !soundAsset->tracksWithMediaType(MediaType::Audio).isEmpty())
-            combineError = combineFiles(intermediate, sound, combined, nullptr);
-        else
-            combineError = copyFile(intermediate, combined);
-        if (!combineError) {
-            QFile::remove(toPath);
-            QFile::rename(combined, toPath);
-        }
-        QFile::remove(intermediate);
+        intermediate.reset(); // gone before the caller hears of the result
         platform::Dispatch::main()->async([=] {
             if (complention)
-                complention(toPath, combineError);
+                complention(toPath, result);
         });
     });
     return true;
@@ -268,14 +279,18 @@ bool AVCombiner::separateAudioFromVideo(const QString& videoPath, const QString&
     auto self = shared_from_this();
     m_busy = true;
     platform::Dispatch::global()->async([self, videoPath, output, complention] {
-        QFile::remove(output);
-        platform::Error error;
-        const bool ok =
-            Remuxer::remux({{videoPath, MediaType::Audio}}, output, ContainerType::M4A, 0, &error);
-        platform::Dispatch::main()->async([self, output, complention, ok, error] {
+        const auto error =
+            platform::writeReplacing(output, [&](const QString& path) -> std::optional<platform::Error> {
+                platform::Error remuxError;
+                if (!Remuxer::remux({{videoPath, MediaType::Audio}}, path, ContainerType::M4A, 0,
+                                    &remuxError))
+                    return remuxError;
+                return std::nullopt;
+            });
+        platform::Dispatch::main()->async([self, output, complention, error] {
             self->m_busy = false;
             if (complention)
-                complention(output, ok ? std::nullopt : std::optional<platform::Error>(error));
+                complention(output, error);
         });
     });
     return true;

@@ -47,7 +47,8 @@ public:
     // Level 0 copies (or combines with the audio file); 1 re-encodes with
     // HEVC at 0.05 bits per pixel per frame, any other level at 0.02. The
     // completion always receives `toPath`. A source without a picture track
-    // reports an error.
+    // reports an error. The result is made whole beside `toPath` before it
+    // takes the place of a file there: after a failure that file is as it was.
     static bool compressVideoPath(const QString& videoPath, const QString& audioPath, const QString& toPath,
                                   QSizeF videoSize, float fps, unsigned compress, Progress progress,
                                   Complention complention);
@@ -55,8 +56,9 @@ public:
     static qint64 compressionBitRate(QSizeF size, float fps, unsigned compress);
 
     // The first sound track into an M4A file at `audioPath` (or
-    // "<video>-final.m4a"); false, without a completion, when there is no file
-    // at the video path.
+    // "<video>-final.m4a"), which replaces a file there only once it is
+    // complete; false, without a completion, when there is no file at the
+    // video path.
     bool separateAudioFromVideo(const QString& videoPath, const QString& audioPath, Complention complention);
     static bool separateAudioFromVideoWithCombiner(const QString& videoPath, const QString& audioPath,
                                                    Complention complention);

@@ -5,12 +5,12 @@
 #include "app/base/SnapwellModel.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/UserFolders.h"
 #include "platform/media/AudioFileWriter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -78,6 +78,9 @@ struct QVAudioRecorder::Impl : std::enable_shared_from_this<Impl>
 
     // The recorder's queue.
     std::unique_ptr<AudioFileWriter> writer;
+    // What the writer writes for a given file, which stays until the
+    // recording is complete; none for a file of a fresh name.
+    std::optional<platform::ReplacementFile> replacement;
 
     struct Finished
     {
@@ -155,14 +158,44 @@ struct QVAudioRecorder::Impl : std::enable_shared_from_this<Impl>
         });
     }
 
-    // On the queue: ends the recording under way; nullopt when none runs.
+    // On the queue: starts a recording into `path`, or into `standIn` when
+    // there is one, which takes the place of `path` once complete.
+    bool open(const QString& path, std::optional<platform::ReplacementFile> standIn, Error* error)
+    {
+        replacement = std::move(standIn);
+        writer = std::make_unique<AudioFileWriter>();
+        const bool opened =
+            writer->open(replacement ? replacement->path() : path,
+                         {platform::media::AudioFileType::M4A, kSampleRate, kChannels, kBitRate}, kSampleRate,
+                         kChannels, error);
+        if (!opened) {
+            writer.reset();
+            replacement.reset();
+        }
+        state.with([&](RecorderState& s) {
+            s.recording = opened;
+            s.paused = false;
+            s.framesWritten = 0;
+        });
+        return opened;
+    }
+
+    // On the queue: ends the recording under way; nullopt when none runs. A
+    // complete file takes the place of the given one.
     std::optional<Finished> finish(std::optional<Error> reason)
     {
         if (!writer)
             return std::nullopt;
         Error error;
-        const bool ok = writer->finish(&error);
+        bool ok = writer->finish(&error);
         writer.reset();
+        if (ok && replacement) {
+            if (auto failed = replacement->commit()) {
+                ok = false;
+                error = *failed;
+            }
+        }
+        replacement.reset();
         const QUrl url = state.with([](RecorderState& s) {
             s.recording = false;
             s.paused = false;
@@ -356,7 +389,9 @@ void QVAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
     d->finishedHander = std::move(complention);
     QString path;
     if (url.isEmpty()) {
-        // Two recordings started in the same second get different files.
+        // A fresh name, whose file the writer makes at once: two recordings
+        // started in the same second get different files, and nothing is
+        // replaced.
         const QString folder = audioCachePath();
         const QString name =
             app::validNameForContents(SnapwellModel::curDateString() + QStringLiteral(".m4a"),
@@ -364,7 +399,6 @@ void QVAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
         path = folder + QLatin1Char('/') + name;
     } else {
         path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-        QFile::remove(path);
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QUrl fileURL = QUrl::fromLocalFile(path);
@@ -372,20 +406,13 @@ void QVAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
     SnapwellModel::shareModel().setStampAudioUrl(fileURL);
 
     Error error;
+    std::optional<platform::ReplacementFile> replacement;
+    if (!url.isEmpty())
+        replacement = platform::ReplacementFile::beside(path, &error);
     bool opened = false;
-    d->queue->sync([&, impl = d.get()] {
-        impl->writer = std::make_unique<AudioFileWriter>();
-        opened =
-            impl->writer->open(path, {platform::media::AudioFileType::M4A, kSampleRate, kChannels, kBitRate},
-                               kSampleRate, kChannels, &error);
-        if (!opened)
-            impl->writer.reset();
-        impl->state.with([&](RecorderState& s) {
-            s.recording = opened;
-            s.paused = false;
-            s.framesWritten = 0;
-        });
-    });
+    if (url.isEmpty() || replacement) {
+        d->queue->sync([&, impl = d.get()] { opened = impl->open(path, std::move(replacement), &error); });
+    }
     if (!opened) {
         std::weak_ptr<Impl> weak = d;
         Dispatch::async([weak, fileURL, error] {

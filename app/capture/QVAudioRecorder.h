@@ -92,8 +92,10 @@ public:
     // Starts recording into `url`, or with an empty URL into a new file of the
     // audio cache folder named by the date and time ("yyyyMMddHHmmss.m4a",
     // with "-1", "-2" ... when that name is taken). An existing file at a given
-    // URL is replaced. Does nothing while recording. A file that cannot be
-    // made is reported through `complention` on the main queue.
+    // URL is replaced once the recording is complete; until then, and when
+    // the file cannot be finished, it stays as it was. Does nothing while
+    // recording. A file that cannot be made is reported through `complention`
+    // on the main queue.
     void startRecordWithComplention(FinishedHander complention)
     {
         startRecordWithURL({}, std::move(complention));

@@ -36,8 +36,7 @@ void writeList(const QStringList& paths)
 
 QString PlayWindow::cacheFilePath()
 {
-    return QDir(platform::userFolder(platform::UserFolder::Library))
-        .filePath(QStringLiteral("Vidlark Dedudo/") + kCacheFileName);
+    return QDir(platform::userFolder(platform::UserFolder::Library)).filePath(kCacheFileName);
 }
 
 QStringList PlayWindow::cacheFiles()

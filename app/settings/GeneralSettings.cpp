@@ -3,9 +3,9 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/DateComponents.h"
 #include "app/base/KeyNames.h"
-#include "app/base/StoredValues.h"
 #include "platform/display/Power.h"
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/StoredValues.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace app {
@@ -65,7 +65,7 @@ void GeneralSettings::loadSettings()
         loadDefaultSettings();
 
     bool upgraded = false;
-    if (app::storedInteger(m_settingsInfo.value(kGeneralSettingsVersionKey)) < kCurrentVersion) {
+    if (platform::storedInteger(m_settingsInfo.value(kGeneralSettingsVersionKey)) < kCurrentVersion) {
         m_settingsInfo.insert(kGeneralSettingsVersionKey, kCurrentVersion);
         m_settingsInfo.insert(kGeneralSettingsRecordFileTypeKey, 0);
         m_settingsInfo.insert(kGeneralSettingsRecordQualityKey, 1);
@@ -113,7 +113,7 @@ void GeneralSettings::setValue(const QString& key, const QVariant& value)
 
 bool GeneralSettings::showTimerAnimated() const
 {
-    return app::storedBool(m_settingsInfo.value(kGeneralSettingsShowTimerAnimatedKey));
+    return platform::storedBool(m_settingsInfo.value(kGeneralSettingsShowTimerAnimatedKey));
 }
 
 void GeneralSettings::setShowTimerAnimated(bool show)
@@ -123,7 +123,7 @@ void GeneralSettings::setShowTimerAnimated(bool show)
 
 bool GeneralSettings::captureMouseClick() const
 {
-    return app::storedBool(m_settingsInfo.value(kGeneralSettingsCaptureMouseClickKey));
+    return platform::storedBool(m_settingsInfo.value(kGeneralSettingsCaptureMouseClickKey));
 }
 
 void GeneralSettings::setCaptureMouseClick(bool capture)
@@ -133,7 +133,7 @@ void GeneralSettings::setCaptureMouseClick(bool capture)
 
 bool GeneralSettings::enabledRecordShortCut() const
 {
-    return app::storedBool(m_settingsInfo.value(kGeneralSettingsEnabledRecordShortCutKey));
+    return platform::storedBool(m_settingsInfo.value(kGeneralSettingsEnabledRecordShortCutKey));
 }
 
 void GeneralSettings::setEnabledRecordShortCut(bool enabled)
@@ -143,7 +143,7 @@ void GeneralSettings::setEnabledRecordShortCut(bool enabled)
 
 QStringList GeneralSettings::pausingCuts() const
 {
-    return app::storedStringList(m_settingsInfo.value(kGeneralSettingsRecordPauseCutsKey));
+    return platform::storedStringList(m_settingsInfo.value(kGeneralSettingsRecordPauseCutsKey));
 }
 
 void GeneralSettings::setPausingCuts(const QStringList& shortcut)
@@ -157,7 +157,7 @@ void GeneralSettings::setPausingCuts(const QStringList& shortcut)
 
 QStringList GeneralSettings::stopCuts() const
 {
-    return app::storedStringList(m_settingsInfo.value(kGeneralSettingsRecordStopCutsKey));
+    return platform::storedStringList(m_settingsInfo.value(kGeneralSettingsRecordStopCutsKey));
 }
 
 void GeneralSettings::setStopCuts(const QStringList& shortcut)
@@ -181,7 +181,7 @@ void GeneralSettings::resetShortCuts()
 qint64 GeneralSettings::screenStartTimer() const
 {
     const QVariant stored = m_settingsInfo.value(kGeneralSettingsScreenStartTimerKey);
-    return stored.isValid() ? app::storedInteger(stored) : secondsSinceMidnight(QDateTime::currentDateTime());
+    return stored.isValid() ? platform::storedInteger(stored) : secondsSinceMidnight(QDateTime::currentDateTime());
 }
 
 void GeneralSettings::setScreenStartTimer(qint64 seconds)
@@ -196,7 +196,7 @@ qint64 GeneralSettings::secondsSinceMidnight(const QDateTime& time)
 
 qint64 GeneralSettings::screenRecordDuration() const
 {
-    return app::storedInteger(m_settingsInfo.value(kGeneralSettingsScreenRecordDurationKey));
+    return platform::storedInteger(m_settingsInfo.value(kGeneralSettingsScreenRecordDurationKey));
 }
 
 void GeneralSettings::setScreenRecordDuration(qint64 seconds)
@@ -206,7 +206,7 @@ void GeneralSettings::setScreenRecordDuration(qint64 seconds)
 
 qint64 GeneralSettings::audioRecordDuration() const
 {
-    return app::storedInteger(m_settingsInfo.value(kGeneralSettingsAudioRecordDurationKey));
+    return platform::storedInteger(m_settingsInfo.value(kGeneralSettingsAudioRecordDurationKey));
 }
 
 void GeneralSettings::setAudioRecordDuration(qint64 seconds)
@@ -216,7 +216,7 @@ void GeneralSettings::setAudioRecordDuration(qint64 seconds)
 
 bool GeneralSettings::useAutoAudioSetting() const
 {
-    return app::storedBool(m_settingsInfo.value(kGeneralSettingsUseAutoAudioSettingKey));
+    return platform::storedBool(m_settingsInfo.value(kGeneralSettingsUseAutoAudioSettingKey));
 }
 
 void GeneralSettings::setUseAutoAudioSetting(bool useAuto)
@@ -226,7 +226,7 @@ void GeneralSettings::setUseAutoAudioSetting(bool useAuto)
 
 std::optional<AudioCaptureDevice> GeneralSettings::inputDevice() const
 {
-    const QString uid = app::storedString(m_settingsInfo.value(kGeneralSettingsInputAudioUIDKey));
+    const QString uid = platform::storedString(m_settingsInfo.value(kGeneralSettingsInputAudioUIDKey));
     if (uid.isEmpty())
         return std::nullopt;
     return AudioCaptureDevice::deviceWithUniqueID(uid);
@@ -246,12 +246,12 @@ void GeneralSettings::setInputDevice(const std::optional<AudioCaptureDevice>& de
 
 QString GeneralSettings::inputDeviceName() const
 {
-    return app::storedString(m_settingsInfo.value(kGeneralSettingsInputAudioNameKey));
+    return platform::storedString(m_settingsInfo.value(kGeneralSettingsInputAudioNameKey));
 }
 
 std::optional<TJAudioDevice> GeneralSettings::outputDevice() const
 {
-    const QString uid = app::storedString(m_settingsInfo.value(kGeneralSettingsOutputAudioUIDKey));
+    const QString uid = platform::storedString(m_settingsInfo.value(kGeneralSettingsOutputAudioUIDKey));
     if (uid.isEmpty())
         return std::nullopt;
     for (const TJAudioDevice& device : AutoAudioCenter::defaultCenter().cacheOutputDevices()) {
@@ -275,12 +275,12 @@ void GeneralSettings::setOutputDevice(const std::optional<TJAudioDevice>& device
 
 QString GeneralSettings::outputDeviceName() const
 {
-    return app::storedString(m_settingsInfo.value(kGeneralSettingsOutputAudioNameKey));
+    return platform::storedString(m_settingsInfo.value(kGeneralSettingsOutputAudioNameKey));
 }
 
 int GeneralSettings::recordFileType() const
 {
-    return int(app::storedInteger(m_settingsInfo.value(kGeneralSettingsRecordFileTypeKey)));
+    return int(platform::storedInteger(m_settingsInfo.value(kGeneralSettingsRecordFileTypeKey)));
 }
 
 void GeneralSettings::setRecordFileType(int type)
@@ -290,7 +290,7 @@ void GeneralSettings::setRecordFileType(int type)
 
 int GeneralSettings::recordQuality() const
 {
-    return int(app::storedInteger(m_settingsInfo.value(kGeneralSettingsRecordQualityKey)));
+    return int(platform::storedInteger(m_settingsInfo.value(kGeneralSettingsRecordQualityKey)));
 }
 
 void GeneralSettings::setRecordQuality(int quality)
@@ -300,7 +300,7 @@ void GeneralSettings::setRecordQuality(int quality)
 
 bool GeneralSettings::rememberLastRecordPosition() const
 {
-    return app::storedBool(m_settingsInfo.value(kGeneralSettingsRememberLastRecordPositionKey));
+    return platform::storedBool(m_settingsInfo.value(kGeneralSettingsRememberLastRecordPositionKey));
 }
 
 void GeneralSettings::setRememberLastRecordPosition(bool remember)
@@ -310,7 +310,7 @@ void GeneralSettings::setRememberLastRecordPosition(bool remember)
 
 QRectF GeneralSettings::lastRecordFrame() const
 {
-    const QString text = app::storedString(m_settingsInfo.value(kGeneralSettingsLastRecordFrameKey));
+    const QString text = platform::storedString(m_settingsInfo.value(kGeneralSettingsLastRecordFrameKey));
     return text.isEmpty() ? QRectF() : platform::rectFromString(text);
 }
 
@@ -321,7 +321,7 @@ void GeneralSettings::setLastRecordFrame(const QRectF& frame)
 
 quint32 GeneralSettings::lastRecordScreenID() const
 {
-    return quint32(app::storedInteger(m_settingsInfo.value(kGeneralSettingsLastRecordScreenIDKey)));
+    return quint32(platform::storedInteger(m_settingsInfo.value(kGeneralSettingsLastRecordScreenIDKey)));
 }
 
 void GeneralSettings::setLastRecordScreenID(quint32 screenID)
@@ -331,7 +331,7 @@ void GeneralSettings::setLastRecordScreenID(quint32 screenID)
 
 quint64 GeneralSettings::recordAudioType() const
 {
-    return quint64(app::storedInteger(m_settingsInfo.value(kGeneralSettingsRecordAudioTypeKey)));
+    return quint64(platform::storedInteger(m_settingsInfo.value(kGeneralSettingsRecordAudioTypeKey)));
 }
 
 void GeneralSettings::setRecordAudioType(quint64 type)
@@ -341,7 +341,7 @@ void GeneralSettings::setRecordAudioType(quint64 type)
 
 QString GeneralSettings::defaultAudioPath() const
 {
-    return app::storedString(m_settingsInfo.value(kGeneralSettingsDefaultAudioPathKey));
+    return platform::storedString(m_settingsInfo.value(kGeneralSettingsDefaultAudioPathKey));
 }
 
 void GeneralSettings::setDefaultAudioPath(const QString& path)
@@ -351,7 +351,7 @@ void GeneralSettings::setDefaultAudioPath(const QString& path)
 
 QString GeneralSettings::defaultVideoPath() const
 {
-    return app::storedString(m_settingsInfo.value(kGeneralSettingsDefaultVideoPathKey));
+    return platform::storedString(m_settingsInfo.value(kGeneralSettingsDefaultVideoPathKey));
 }
 
 void GeneralSettings::setDefaultVideoPath(const QString& path)
@@ -361,7 +361,7 @@ void GeneralSettings::setDefaultVideoPath(const QString& path)
 
 QString GeneralSettings::defaultGIFPath() const
 {
-    return app::storedString(m_settingsInfo.value(kGeneralSettingsDefaultGifPathKey));
+    return platform::storedString(m_settingsInfo.value(kGeneralSettingsDefaultGifPathKey));
 }
 
 void GeneralSettings::setDefaultGIFPath(const QString& path)

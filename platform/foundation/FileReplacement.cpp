@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <system_error>
@@ -80,8 +81,49 @@ std::optional<Error> copyContents(const Descriptor& from, const Descriptor& to, 
     }
 }
 
-// The cross-file-system path: a complete copy beside the target, on disk,
-// renamed over the target. On failure the copy is removed again.
+// Creates a new file, open for writing, with a fresh hidden name in the
+// folder of `target` that keeps its extension; `name` receives the name. As
+// open() does: a descriptor, or -1 with errno set. Created the way open()
+// creates any file, so it gets the permissions a new file gets.
+int createBeside(const QString& target, QByteArray& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kAttempts = 100;
+    const QFileInfo info(target);
+    const QString stem = info.absolutePath() + QStringLiteral("/.replacing-");
+    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int attempt = 0;; ++attempt) {
+        QString random;
+        for (int i = 0; i < 6; ++i)
+            random += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
+        name = QFile::encodeName(stem + random + extension);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || attempt + 1 == kAttempts)
+            return fd;
+    }
+}
+
+Error creationFailure(int code, const QString& target)
+{
+    return failure(
+        code, QStringLiteral("cannot create a temporary file in %1").arg(QFileInfo(target).absolutePath()));
+}
+
+// The file at `path` as a regular file, or why it cannot serve as one.
+std::optional<Error> statRegularFile(const QString& path, struct stat& status)
+{
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        const int code = errno;
+        return failure(code, QStringLiteral("cannot read %1").arg(path));
+    }
+    if (!S_ISREG(status.st_mode))
+        return failure(S_ISDIR(status.st_mode) ? EISDIR : EINVAL,
+                       QStringLiteral("%1 is not a regular file").arg(path));
+    return std::nullopt;
+}
+
+// A complete copy beside the target, on disk, renamed over the target. On
+// failure the copy is removed again.
 std::optional<Error> copyOver(const QString& replacement, const struct stat& source, const QString& target)
 {
     const Descriptor in(::open(QFile::encodeName(replacement).constData(), O_RDONLY | O_CLOEXEC));
@@ -89,12 +131,11 @@ std::optional<Error> copyOver(const QString& replacement, const struct stat& sou
         const int code = errno;
         return failure(code, QStringLiteral("cannot read %1").arg(replacement));
     }
-    const QString folder = QFileInfo(target).absolutePath();
-    QByteArray temporary = QFile::encodeName(folder + QStringLiteral("/.replacing-XXXXXX"));
-    Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+    QByteArray temporary;
+    Descriptor out(createBeside(target, temporary));
     if (!out.isOpen()) {
         const int code = errno;
-        return failure(code, QStringLiteral("cannot create a temporary file in %1").arg(folder));
+        return creationFailure(code, target);
     }
     const QString temporaryName = QFile::decodeName(temporary);
 
@@ -129,13 +170,8 @@ std::optional<Error> replaceFile(const QString& replacement, const QString& targ
 {
     const QByteArray from = QFile::encodeName(replacement);
     struct stat source = {};
-    if (::stat(from.constData(), &source) != 0) {
-        const int code = errno;
-        return failure(code, QStringLiteral("cannot read %1").arg(replacement));
-    }
-    if (!S_ISREG(source.st_mode))
-        return failure(S_ISDIR(source.st_mode) ? EISDIR : EINVAL,
-                       QStringLiteral("cannot move %1, it is not a regular file").arg(replacement));
+    if (auto error = statRegularFile(replacement, source))
+        return error;
 
     if (::rename(from.constData(), QFile::encodeName(target).constData()) == 0)
         return std::nullopt;
@@ -152,6 +188,83 @@ std::optional<Error> replaceFile(const QString& replacement, const QString& targ
             << target << "replaced, but cannot remove" << replacement << "-" << reasonText(code);
     }
     return std::nullopt;
+}
+
+std::optional<Error> copyFileReplacing(const QString& source, const QString& target)
+{
+    struct stat status = {};
+    if (auto error = statRegularFile(source, status))
+        return error;
+    return copyOver(source, status, target);
+}
+
+ReplacementFile::ReplacementFile(QString path, QString target)
+    : m_path(std::move(path)), m_target(std::move(target))
+{}
+
+std::optional<ReplacementFile> ReplacementFile::beside(const QString& target, Error* error)
+{
+    QByteArray name;
+    const Descriptor file(createBeside(target, name));
+    if (!file.isOpen()) {
+        const int code = errno;
+        setError(error, creationFailure(code, target));
+        return std::nullopt;
+    }
+    return ReplacementFile(QFile::decodeName(name), target);
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : m_path(std::exchange(other.m_path, QString())), m_target(std::move(other.m_target))
+{}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_path = std::exchange(other.m_path, QString());
+        m_target = std::move(other.m_target);
+    }
+    return *this;
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    discard();
+}
+
+void ReplacementFile::discard()
+{
+    if (!m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+std::optional<Error> ReplacementFile::commit()
+{
+    // The writer's data may still be in memory only; on disk first, so that a
+    // crash just after the rename cannot leave an empty file in the target's
+    // place.
+    Descriptor file(::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen() || ::fsync(file.get()) != 0 || !file.close()) {
+        const int code = errno;
+        return failure(code, QStringLiteral("cannot write %1").arg(m_path));
+    }
+    if (auto error = replaceFile(m_path, m_target))
+        return error;
+    m_path.clear();
+    return std::nullopt;
+}
+
+std::optional<Error> writeReplacing(const QString& target,
+                                    const std::function<std::optional<Error>(const QString& path)>& write)
+{
+    Error error;
+    auto partial = ReplacementFile::beside(target, &error);
+    if (!partial)
+        return error;
+    if (auto failed = write(partial->path()))
+        return failed;
+    return partial->commit();
 }
 
 } // namespace platform

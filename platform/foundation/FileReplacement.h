@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -26,5 +27,57 @@ inline const QString kFileReplacementErrorDomain = QStringLiteral("FileReplaceme
 //
 // Thread-safe; blocks for the copy across file systems.
 [[nodiscard]] std::optional<Error> replaceFile(const QString& replacement, const QString& target);
+
+// Copies the regular file `source` into the place of `target` as replaceFile
+// moves one: the copy is made whole and flushed to disk in a temporary file
+// beside `target`, then renamed over it. `source` stays as it is; the copy
+// keeps its permission bits and times. On failure `target` has not changed and
+// no temporary copy is left behind; errors as replaceFile's.
+//
+// Thread-safe; blocks for the copy.
+[[nodiscard]] std::optional<Error> copyFileReplacing(const QString& source, const QString& target);
+
+// Makes the new content of `target` through `write`, which writes the file at
+// the path it is given (a ReplacementFile's): the result takes the target's
+// place only when `write` reports no error, and `write`'s error is passed on
+// as it is. Blocks for as long as `write` does.
+[[nodiscard]] std::optional<Error>
+writeReplacing(const QString& target, const std::function<std::optional<Error>(const QString& path)>& write);
+
+// The new content of `target` while it is being written by a writer that
+// makes its file by name (media writers do): an empty file with a fresh
+// hidden name in the target's folder, keeping the target's extension
+// (".replacing-a1B2c3.mov"), with the permissions a new file gets. Until
+// commit() the target is untouched; a file that is not put in place is
+// removed when this object goes, so a failed or abandoned write leaves
+// nothing behind.
+//
+// Movable, not copyable; use one object from one thread at a time.
+class ReplacementFile
+{
+public:
+    // Nullopt, with the reason in `error`, when the folder refuses the file.
+    [[nodiscard]] static std::optional<ReplacementFile> beside(const QString& target, Error* error = nullptr);
+
+    ReplacementFile(ReplacementFile&& other) noexcept;
+    ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+    ~ReplacementFile();
+
+    // Where the writer writes; empty once committed.
+    const QString& path() const { return m_path; }
+    const QString& target() const { return m_target; }
+
+    // Once the writer has closed the file: flushes it to disk and puts it in
+    // the target's place with replaceFile. On failure the target has not
+    // changed and the file stays until this object goes.
+    [[nodiscard]] std::optional<Error> commit();
+
+private:
+    ReplacementFile(QString path, QString target);
+    void discard();
+
+    QString m_path;
+    QString m_target;
+};
 
 } // namespace platform

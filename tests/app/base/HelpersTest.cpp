@@ -2,7 +2,6 @@
 #include "app/base/FileAccess.h"
 #include "app/base/InterfaceColors.h"
 #include "app/base/NullFiltering.h"
-#include "app/base/StoredValues.h"
 
 #include "support/TempHome.h"
 
@@ -181,42 +180,6 @@ TEST(InterfaceColors, ButtonTitleColour)
     EXPECT_EQ(button.palette().color(QPalette::ButtonText),
               QApplication::palette(&button).color(QPalette::ButtonText));
     updateTitleWithTextColor(nullptr, Qt::red); // no button, nothing to do
-}
-
-TEST(StoredValues, ConversionsOfStoredValues)
-{
-    const struct
-    {
-        QVariant value;
-        bool boolean;
-        qint64 integer;
-    } cases[] = {
-        {QVariant(), false, 0},
-        {true, true, 1},
-        {false, false, 0},
-        {qlonglong(12), true, 12},
-        {0, false, 0},
-        {2.9, true, 2},
-        {"12", true, 12},
-        {" -3 apples", true, -3},
-        {"YES", true, 0},
-        {"true", true, 0},
-        {"no", false, 0},
-        {"0", false, 0},
-        {"", false, 0},
-        {QVariantList{1}, false, 0},
-        {QVariantMap{}, false, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(app::storedBool(c.value), c.boolean) << c.value.toString().toStdString();
-        EXPECT_EQ(app::storedInteger(c.value), c.integer) << c.value.toString().toStdString();
-    }
-    EXPECT_EQ(app::storedString("a"), "a");
-    EXPECT_TRUE(app::storedString(5).isNull());
-    EXPECT_EQ(app::storedStringList(QVariantList{"⌘", "1"}), (QStringList{"⌘", "1"}));
-    EXPECT_EQ(app::storedStringList(QStringList{"x"}), QStringList{"x"});
-    EXPECT_TRUE(app::storedStringList(QVariantList{"⌘", 1}).isEmpty());
-    EXPECT_TRUE(app::storedStringList("⌘1").isEmpty());
 }
 
 } // namespace app

@@ -1,20 +1,24 @@
 #include "app/capture/AVAuidoConverter.h"
 #include "platform/media/AudioFileReader.h"
 
+#include "support/FileContents.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/ToneAnalysis.h"
+#include "support/UnprivilegedFileAccess.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace app {
 
-using platform::media::AudioTrackInfo;
 using platform::media::AudioFileReader;
+using platform::media::AudioTrackInfo;
 
 namespace {
 
@@ -153,6 +157,62 @@ TEST_F(AVAuidoConverterTest, FailuresAreReportedAndLeaveTheTargetAlone)
     const Outcome unwritable = convert(source(), home.filePath("no/such/folder/out.mp3"));
     ASSERT_TRUE(unwritable.called);
     EXPECT_TRUE(unwritable.error.has_value());
+}
+
+TEST_F(AVAuidoConverterTest, AFailedReplacementLeavesWhatIsAtTheTargetAsItWas)
+{
+    const QString m4a = home.filePath("tone.m4a");
+    ASSERT_TRUE(vdtest::makeMedia(m4a, {.seconds = 0.5, .audioFrequency = 500, .video = false}));
+    // The user's own files where results would go: sound files in a folder
+    // that refuses changes, and folders of a sound file's name.
+    const QString out = home.filePath("out");
+    const QString readOnly = out + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly) && QDir().mkpath(out + "/folder.m4a") &&
+                QDir().mkpath(out + "/folder.wav"));
+    ASSERT_TRUE(vdtest::writeFile(readOnly + "/kept.m4a", "the user's own file"));
+    ASSERT_TRUE(vdtest::writeFile(readOnly + "/kept.wav", "the user's own file"));
+    ASSERT_TRUE(vdtest::writeFile(out + "/folder.wav/inside.txt", "inside"));
+    // An unprivileged user may pass through the home and read the sources.
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    const auto before = vdtest::folderSnapshot(out);
+
+    const struct
+    {
+        const char* name;
+        QString source;
+        QString target;
+        bool unprivileged; // started with the file accesses of an unprivileged user
+    } cases[] = {
+        {"copy into a folder that refuses", m4a, readOnly + "/kept.m4a", true},
+        {"conversion into a folder that refuses", source(), readOnly + "/kept.wav", true},
+        {"copy over a folder", m4a, out + "/folder.m4a", false},
+        {"conversion over a folder", source(), out + "/folder.wav", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome;
+        const auto start = [&] {
+            AVAuidoConverter::convertAudio(c.source, c.target,
+                                           [&](const QString& path, const std::optional<platform::Error>& e) {
+                                               outcome = {true, path, e};
+                                           });
+        };
+        if (c.unprivileged) {
+            vdtest::UnprivilegedFileAccess unprivileged;
+            // Where file accesses keep their privileges there is nothing to show.
+            if (!unprivileged.refusesNewFilesIn(readOnly))
+                continue;
+            start();
+        } else {
+            start();
+        }
+        ASSERT_TRUE(vdtest::waitUntil([&] { return outcome.called; }, 10000));
+        EXPECT_EQ(outcome.path, c.target);
+        EXPECT_TRUE(outcome.error.has_value());
+        EXPECT_EQ(vdtest::folderSnapshot(out), before) << "nothing lost, changed or left behind";
+    }
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
 }
 
 } // namespace app

@@ -1,14 +1,21 @@
 #include "app/capture/AVCombiner.h"
 #include "platform/media/MediaAsset.h"
 
+#include "support/FileContents.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
+#include "support/UnprivilegedFileAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace app {
 
@@ -143,6 +150,7 @@ TEST_F(CombinerTest, CompressionReencodesWithHevcAndKeepsTheSound)
     EXPECT_FALSE(progress.isEmpty());
     // The intermediate files are gone.
     EXPECT_FALSE(QFileInfo::exists(home.filePath("big-final.mp4")));
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
     Result copied;
     EXPECT_TRUE(AVCombiner::compressVideoPath(video, {}, home.filePath("copy.mp4"), {320, 240}, 30, 0, {},
@@ -150,6 +158,77 @@ TEST_F(CombinerTest, CompressionReencodesWithHevcAndKeepsTheSound)
     ASSERT_TRUE(copied.path); // level 0 without sound: a copy, reported at once
     EXPECT_FALSE(copied.error);
     EXPECT_EQ(QFileInfo(home.filePath("copy.mp4")).size(), QFileInfo(video).size());
+}
+
+TEST_F(CombinerTest, AFailedResultLeavesWhatIsAtTheTargetAsItWas)
+{
+    const QString video = make("clip.mov", {.seconds = 1.0, .audioFrequency = 300});
+    const QString sound = make("clip.m4a", {.seconds = 1.0, .audioFrequency = 440, .video = false});
+    const QString picture = make("picture.mp4", {.seconds = 0.5});
+    // The user's own files where results would go: a movie, a folder of that
+    // name, and a movie in a folder that refuses changes.
+    const QString out = home.filePath("out");
+    const QString kept = out + "/kept.mp4";
+    const QString folder = out + "/folder.mp4";
+    const QString readOnly = out + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(readOnly));
+    ASSERT_TRUE(vdtest::writeFile(kept, "the user's own file"));
+    ASSERT_TRUE(vdtest::writeFile(folder + "/inside.txt", "inside"));
+    ASSERT_TRUE(vdtest::writeFile(readOnly + "/kept.mp4", "the user's own file"));
+    // An unprivileged user may pass through the home and read the sources.
+    ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0555), 0);
+    const auto before = vdtest::folderSnapshot(out);
+
+    using Start = std::function<void(AVCombiner::Complention)>;
+    const struct
+    {
+        const char* name;
+        Start start;
+        bool unprivileged; // started with the file accesses of an unprivileged user
+    } cases[] = {
+        {"copy of a movie that is gone",
+         [&](auto done) {
+             AVCombiner::compressVideoPath(home.filePath("gone.mov"), {}, kept, {320, 240}, 30, 0, {}, done);
+         },
+         false},
+        {"copy into a folder that refuses",
+         [&](auto done) {
+             AVCombiner::compressVideoPath(video, {}, readOnly + "/kept.mp4", {320, 240}, 30, 0, {}, done);
+         },
+         true},
+        {"combine over a folder",
+         [&](auto done) {
+             AVCombiner::compressVideoPath(video, sound, folder, {320, 240}, 30, 0, {}, done);
+         },
+         false},
+        {"re-encoding over a folder",
+         [&](auto done) {
+             AVCombiner::compressVideoPath(video, sound, folder, {320, 240}, 30, 1, {}, done);
+         },
+         false},
+        {"sound of a movie without sound",
+         [&](auto done) { AVCombiner::separateAudioFromVideoWithCombiner(picture, kept, done); }, false},
+        {"sound over a folder",
+         [&](auto done) { AVCombiner::separateAudioFromVideoWithCombiner(video, folder, done); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Result result;
+        if (c.unprivileged) {
+            vdtest::UnprivilegedFileAccess unprivileged;
+            // Where file accesses keep their privileges there is nothing to show.
+            if (!unprivileged.refusesNewFilesIn(readOnly))
+                continue;
+            c.start(result.handler());
+        } else {
+            c.start(result.handler());
+        }
+        ASSERT_TRUE(result.wait());
+        EXPECT_TRUE(result.error);
+        EXPECT_EQ(vdtest::folderSnapshot(out), before) << "nothing lost, changed or left behind";
+    }
+    ::chmod(QFile::encodeName(readOnly).constData(), 0755);
 }
 
 TEST_F(CombinerTest, SeparatesTheSound)

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/media/AudioFileReader.h"
 
+#include "support/FileContents.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
 #include "support/ToneAnalysis.h"
@@ -14,8 +15,11 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 namespace app {
 
@@ -101,6 +105,7 @@ TEST_F(QVAudioRecorderTest, RecordsTheMicrophoneIntoAnM4AWithTheTone)
     ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }, 6000));
     EXPECT_FALSE(result.error.has_value());
     EXPECT_EQ(result.url, url);
+    EXPECT_EQ(QDir(home.filePath("voice")).entryList(QDir::Files | QDir::Hidden), QStringList{"take.m4a"});
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_TRUE(recorder.isRunning()) << "the session is built again for the levels";
     EXPECT_EQ(sessionStarts, 2);
@@ -125,12 +130,15 @@ TEST_F(QVAudioRecorderTest, PauseLeavesOutTheTimeBetween)
     recorder.setPowerHander([&](const QByteArray&, float) { ++buffers; });
     Result result;
     const QUrl url = QUrl::fromLocalFile(home.filePath("paused.m4a"));
+    // An earlier take at that place stays until the new one is complete.
+    ASSERT_TRUE(vdtest::writeFile(url.toLocalFile(), "an earlier take"));
     QElapsedTimer clock;
     clock.start();
     recorder.startRecordWithURL(url, collect(result));
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorder.duration() > 0; }, 4000));
     recorder.pauseRecording();
     EXPECT_TRUE(recorder.isPaused());
+    EXPECT_EQ(vdtest::contentsOf(url.toLocalFile()), "an earlier take");
     vdtest::spin(100);
     const double atPause = recorder.duration();
     // Sound keeps coming while paused, and none of it is kept.
@@ -228,6 +236,29 @@ TEST_F(QVAudioRecorderTest, RefusalsAndFailuresAreReported)
     ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }, 2000));
     EXPECT_TRUE(result.error.has_value());
     EXPECT_FALSE(recorder.isRecording());
+}
+
+TEST_F(QVAudioRecorderTest, ARecordingThatCannotTakeItsPlaceIsReported)
+{
+    QVAudioRecorder recorder;
+    startSession(recorder, kMicrophone);
+    Result result;
+    const QString folder = home.filePath("takes");
+    const QString path = folder + "/take.m4a";
+    recorder.startRecordWithURL(QUrl::fromLocalFile(path), collect(result));
+    ASSERT_TRUE(recorder.isRecording());
+    // Meanwhile a folder of that name turns up where the file would go.
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_TRUE(vdtest::writeFile(path + "/inside.txt", "inside"));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recorder.duration() > 0.2; }, 4000));
+    recorder.stopRecording();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }, 4000));
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->code, EISDIR) << result.error->message().toStdString();
+    EXPECT_EQ(
+        vdtest::folderSnapshot(folder),
+        (std::map<std::string, std::string>{{"take.m4a", "<folder>"}, {"take.m4a/inside.txt", "inside"}}))
+        << "the recording is not left beside it";
 }
 
 TEST_F(QVAudioRecorderTest, ChannelVolumesAndEnabling)

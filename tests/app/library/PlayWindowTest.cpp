@@ -35,7 +35,7 @@ TEST_F(PlayWindowTest, RecentFilesAreNewestFirstWithoutRepeats)
     PlayWindow::saveCacheFile(a);
     PlayWindow::saveCacheFile(home.filePath("missing.mp4"));
     EXPECT_EQ(PlayWindow::cacheFiles(), QStringList({a, b}));
-    EXPECT_TRUE(PlayWindow::cacheFilePath().endsWith("/Vidlark Dedudo/OpenInfo.plist"));
+    EXPECT_EQ(PlayWindow::cacheFilePath(), home.filePath(".local/share/Vidlark Dedudo/OpenInfo.plist"));
 
     PlayWindow::removeOpenRecentedList();
     EXPECT_TRUE(PlayWindow::cacheFiles().isEmpty());

@@ -168,6 +168,7 @@ TEST(StoredValues, ReadValuesOfEveryType)
         {QByteArray("YES"), false, 0, 0},
         {QVariantList{1}, false, 0, 0},
         {QStringList{QStringLiteral("1")}, false, 0, 0},
+        {QVariantMap{}, false, 0, 0},
         {QVariantMap{{QStringLiteral("a"), 1}}, false, 0, 0},
         {QDateTime::fromSecsSinceEpoch(5), false, 0, 0},
     };
