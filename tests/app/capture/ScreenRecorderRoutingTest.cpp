@@ -151,8 +151,7 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndS
     }));
     ScreenRecorder::Device microphone = listedDevice(kMicrophone);
     ASSERT_TRUE(microphone);
-    ASSERT_TRUE(
-        recorder.startSessionWithWindow(platform::WindowNumber(window.winId()), microphone, false, {}, {}));
+    ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window.winId()), microphone, {}, {}));
     vdtest::spin(500);
     QUrl audioURL;
     recorder.startRecordScreenWithComplention(

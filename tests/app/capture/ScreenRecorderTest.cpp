@@ -154,7 +154,6 @@ TEST_F(ScreenRecorderTest, WindowRecordingFollowsTheWindowAndPausesWhenHidden)
     recorder.setFps(15);
     ASSERT_TRUE(recorder.startSessionWithWindow(
         number, microphone ? QList<ScreenRecorder::Device>{microphone} : QList<ScreenRecorder::Device>{},
-        false,
         [&](platform::WindowNumber n, bool visible) {
             pauses.append({n, visible});
             // The window decides: pause while hidden, resume when back.
@@ -223,7 +222,7 @@ TEST_F(ScreenRecorderTest, WindowRecordingWithoutSoundCompletesWhenThePictureEnd
 {
     auto window = showWindow(QRect(100, 100, 320, 240));
     ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window->winId()),
-                                                QList<ScreenRecorder::Device>{}, false, {}, {}));
+                                                QList<ScreenRecorder::Device>{}, {}, {}));
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
     vdtest::spin(800);
@@ -234,7 +233,7 @@ TEST_F(ScreenRecorderTest, WindowRecordingWithoutSoundCompletesWhenThePictureEnd
     EXPECT_TRUE(QFileInfo::exists(done.video.toLocalFile()));
     // A start without a window number is refused.
     std::optional<bool> started;
-    EXPECT_FALSE(recorder.startSessionWithWindow(std::nullopt, QList<ScreenRecorder::Device>{}, false, {},
+    EXPECT_FALSE(recorder.startSessionWithWindow(std::nullopt, QList<ScreenRecorder::Device>{}, {},
                                                  [&](bool ok) { started = ok; }));
     EXPECT_EQ(started, false);
 }
@@ -244,7 +243,7 @@ TEST_F(ScreenRecorderTest, WindowThatCannotBeEncodedStillCompletesOnceWithAnErro
     auto window = showWindow(QRect(100, 100, 320, 240));
     recorder.setDefaultSavePath("/proc/no-such-folder"); // nothing can be written there
     ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window->winId()),
-                                                QList<ScreenRecorder::Device>{}, false, {}, {}));
+                                                QList<ScreenRecorder::Device>{}, {}, {}));
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
     vdtest::spin(300);
@@ -315,7 +314,7 @@ TEST_F(ScreenRecorderTest, CameraPreviewIsDrawnIntoWindowFrames)
     auto window = showWindow(QRect(100, 100, 400, 300));
     recorder.setRenderRect(QRectF(0.5, 0.5, 0.5, 0.5)); // the top-right quarter
     ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window->winId()),
-                                                QList<ScreenRecorder::Device>{}, false, {}, {}));
+                                                QList<ScreenRecorder::Device>{}, {}, {}));
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
     vdtest::spin(800);
