@@ -34,9 +34,10 @@ public:
     CameraPreview(const CameraPreview&) = delete;
     CameraPreview& operator=(const CameraPreview&) = delete;
 
-    // Makes the preview session for `device`, mirrored or not. A device
-    // without a picture (or none) gives a session that shows nothing and
-    // holds no frames. The session runs once startRunning() is called.
+    // Makes the preview session for `device`, mirrored or not, in place of
+    // any earlier one. A device without a picture (or none) gives a session
+    // that shows nothing and holds no frames. The session runs once
+    // startRunning() is called.
     void start(const Device& device, bool mirrored);
     void startRunning();
     // Drops the session, its layer and the last frame, so window frames stop

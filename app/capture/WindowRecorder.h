@@ -58,6 +58,8 @@ public:
     using Complention = std::function<void(const QUrl& video, const QUrl& audio,
                                            const std::optional<platform::Error>& error)>;
 
+    // The frame rate, the size class (RecordingQuality), the encoder's
+    // compression level and whether best resolution is asked for.
     struct Settings
     {
         double fps = 30;
