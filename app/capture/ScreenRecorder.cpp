@@ -1,12 +1,7 @@
 #include "app/capture/ScreenRecorder.h"
 
-#include "app/audio/AudioDeviceCodes.h"
-#include "app/audio/AudioRoutingDevices.h"
-#include "app/capture/AVEncoder.h"
 #include "app/capture/CaptureLog.h"
 #include "app/capture/RecordingQuality.h"
-#include "platform/display/WindowImage.h"
-#include "platform/display/WindowList.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserFolders.h"
@@ -16,7 +11,6 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <atomic>
 #include <cmath>
 
 namespace app {
@@ -24,13 +18,6 @@ namespace app {
 using namespace platform::media;
 
 namespace {
-
-std::atomic<bool> g_autoPauseMark = false;
-
-double nowSeconds()
-{
-    return QDateTime::currentMSecsSinceEpoch() / 1000.0;
-}
 
 platform::Error recorderError(const QString& message)
 {
@@ -46,26 +33,8 @@ QString cacheFolder(platform::UserFolder base)
 
 } // namespace
 
-// Window-capture state shared by the main thread and the frame queue.
-struct ScreenRecorder::WindowCapture
-{
-    WindowFrameClock clock;
-    bool paused = false;
-    bool isProcessing = false;
-    bool didStopVideo = false;
-    bool hasPauseHander = false;
-    std::optional<platform::WindowNumber> window;
-    platform::WindowNumber viewWindow = 0;
-    bool needBestResolution = false;
-    QRectF renderRect;
-    AVEncoderPtr encoder;
-};
-
 ScreenRecorder::ScreenRecorder()
-    : m_session(CaptureSession::create()),
-      m_videoQueue(platform::Dispatch::createSerial(QStringLiteral("com.vidlark.screen.generalImage"))),
-      m_window(std::make_shared<platform::Guarded<WindowCapture>>()),
-      m_cpBuffer(std::make_shared<platform::Guarded<PixelBufferPtr>>()),
+    : m_session(CaptureSession::create()), m_windowRecorder(m_cameraPreview.latestFrame()),
       m_powerHander(std::make_shared<platform::Guarded<PowerHander>>()),
       m_averagePower(std::make_shared<std::atomic<float>>(0.0f))
 {
@@ -75,20 +44,7 @@ ScreenRecorder::ScreenRecorder()
 ScreenRecorder::~ScreenRecorder()
 {
     m_alive.reset();
-    if (m_timer) {
-        m_timer->stop();
-        delete m_timer;
-        m_timer = nullptr;
-    }
-    // No frame step may run once the recorder is gone.
-    m_videoQueue->sync([] {});
     resetSession();
-    stopCameraPreview();
-    m_window->with([](WindowCapture& w) {
-        if (w.encoder)
-            w.encoder->setFinishedHander(nullptr);
-        w.encoder.reset();
-    });
 }
 
 // Class level ---------------------------------------------------------------
@@ -99,66 +55,6 @@ ScreenRecorder& ScreenRecorder::recorder()
 {
     static ScreenRecorder shared;
     return shared;
-}
-
-QList<ScreenRecorder::Device> ScreenRecorder::devices()
-{
-    return CaptureDeviceRegistry::devices();
-}
-
-QList<ScreenRecorder::Device> ScreenRecorder::devicesWithMediaType(MediaType type)
-{
-    return CaptureDeviceRegistry::devicesWithMediaType(type);
-}
-
-ScreenRecorder::Device ScreenRecorder::defaultDeviceWithMediaType(MediaType type)
-{
-    return CaptureDeviceRegistry::defaultDeviceWithMediaType(type);
-}
-
-QList<ScreenRecorder::Device> ScreenRecorder::audioDevices()
-{
-    QList<Device> result;
-    for (const AudioCaptureDevice& device : AudioCaptureDevice::devices())
-        result.append(captureDeviceForAudio(device));
-    for (const Device& device :
-         devicesWithMediaType(MediaType::Audio) + devicesWithMediaType(MediaType::Muxed)) {
-        // Sound-server sources are listed above, by the routing centre's names.
-        if (device->source().inputFormat != QLatin1String("pulse"))
-            result.append(device);
-    }
-    return result;
-}
-
-ScreenRecorder::Device ScreenRecorder::captureDeviceForAudio(const AudioCaptureDevice& device)
-{
-    CaptureDevice::Description description;
-    description.uniqueID = device.uniqueID;
-    description.localizedName = device.localizedName;
-    description.mediaTypes = {MediaType::Audio};
-    description.transportType =
-        AudioRoutingDevices::isRoutingDeviceUID(device.uniqueID)  ? TransportType::Virtual
-        : device.transportType == AudioDeviceCodes::kTransportUSB ? TransportType::USB
-                                                                  : TransportType::BuiltIn;
-    description.source = {QStringLiteral("pulse"), device.sourceName, {}};
-    return std::make_shared<CaptureDevice>(description);
-}
-
-QList<ScreenRecorder::Device> ScreenRecorder::videoDevices()
-{
-    return devicesWithMediaType(MediaType::Video) + devicesWithMediaType(MediaType::Muxed);
-}
-
-ScreenRecorder::Device ScreenRecorder::defaultAudioDevice()
-{
-    if (const auto device = AudioCaptureDevice::defaultDevice())
-        return captureDeviceForAudio(*device);
-    return defaultDeviceWithMediaType(MediaType::Audio);
-}
-
-ScreenRecorder::Device ScreenRecorder::defaultVideoDevice()
-{
-    return defaultDeviceWithMediaType(MediaType::Video);
 }
 
 QList<platform::DisplayID> ScreenRecorder::displayIDs()
@@ -211,19 +107,6 @@ bool ScreenRecorder::useHignQuality()
     return RecordingQuality::useHignQuality(QString());
 }
 
-QImage ScreenRecorder::processImageWithWindowNumber(platform::WindowNumber window, const QRect& frame, bool)
-{
-    return platform::WindowImage::capture(window, frame);
-}
-
-QImage ScreenRecorder::processImageForView(const QWidget* view, bool)
-{
-    if (!view || !view->window() || !view->isVisible())
-        return {};
-    const QRect rect(view->mapToGlobal(QPoint(0, 0)), view->size());
-    return platform::WindowImage::capture(platform::WindowNumber(view->window()->winId()), rect);
-}
-
 // Session lifecycle -----------------------------------------------------------
 
 bool ScreenRecorder::isRunning() const
@@ -235,9 +118,7 @@ float ScreenRecorder::duration() const
 {
     if (m_movieOutput)
         return float(m_movieOutput->recordedDuration());
-    const auto [index, fps] = m_window->with(
-        [](const WindowCapture& w) { return std::make_pair(w.clock.frameIndex(), w.clock.fps()); });
-    return float(double(std::max<qint64>(index, 0)) / (fps > 0 ? fps : 1));
+    return float(m_windowRecorder.duration());
 }
 
 bool ScreenRecorder::canStartRecord() const
@@ -267,8 +148,7 @@ void ScreenRecorder::resetSession()
     if (m_previewOutput)
         m_previewOutput->setSampleHandler(nullptr);
     m_previewOutput.reset();
-    m_recordView = nullptr;
-    m_recodeNumber.reset();
+    m_windowRecorder.clearTarget();
     m_session.reset();
 }
 
@@ -281,9 +161,11 @@ void ScreenRecorder::stopSession()
     }
 }
 
-bool ScreenRecorder::refuseStart(const SessionHander& complention)
+// Every start is refused while a recording runs, and without something to
+// record; the session callback then hears NO.
+bool ScreenRecorder::refuseStart(bool hasSource, const SessionHander& complention)
 {
-    if (!m_isRecording)
+    if (!m_isRecording && hasSource)
         return false;
     if (complention)
         complention(false);
@@ -300,27 +182,11 @@ void ScreenRecorder::beginSession(SessionHander complention)
     m_sessionHander = std::move(complention);
 }
 
-// The routing centre's own devices are looked up when the session starts:
-// the aggregate device is rebuilt when a reset took it away, and whatever
-// source the centre has for the UID now is the one recorded.
-ScreenRecorder::Device ScreenRecorder::deviceToRecord(const Device& device)
-{
-    if (!device || !AudioRoutingDevices::isRoutingDeviceUID(device->uniqueID()))
-        return device;
-    if (device->uniqueID() == AudioRoutingDevices::kAggregateUID) {
-        AutoAudioCenter::defaultCenter().aggregateDevice();
-        const auto aggregate = AudioCaptureDevice::aggDevice();
-        return aggregate ? captureDeviceForAudio(*aggregate) : nullptr;
-    }
-    const auto routed = AudioCaptureDevice::deviceWithUniqueID(device->uniqueID());
-    return routed ? captureDeviceForAudio(*routed) : nullptr;
-}
-
 void ScreenRecorder::addAudioInputs(const QList<Device>& audios)
 {
     m_audioInputs.clear();
     for (const Device& requested : audios) {
-        const Device device = deviceToRecord(requested);
+        const Device device = CaptureDevices::deviceToRecord(requested);
         if (!device || !(device->hasMediaType(MediaType::Audio) || device->hasMediaType(MediaType::Muxed)))
             continue;
         auto input = DeviceInput::create(device);
@@ -347,7 +213,6 @@ void ScreenRecorder::makeLevelTap()
     if (m_previewOutput)
         return;
     m_previewOutput = std::make_shared<AudioDataOutput>();
-    std::weak_ptr<bool> alive = aliveToken();
     auto powerHander = m_powerHander;
     auto averagePower = m_averagePower;
     m_previewOutput->setSampleHandler(
@@ -410,7 +275,7 @@ bool ScreenRecorder::startSessionWithDisplayID(platform::DisplayID displayID, co
                                                const QRectF& cropRect, bool captureMouseClick,
                                                SessionHander complention)
 {
-    if (refuseStart(complention))
+    if (refuseStart(true, complention))
         return false;
     resetSession();
     if (m_fps < 2)
@@ -508,49 +373,63 @@ void ScreenRecorder::startRecordScreenWithComplention(Complention complention)
         m_isPaused = false;
         return;
     }
-    if (!m_audioOutput && !m_recordView && !m_recodeNumber) {
+    if (!m_audioOutput && !m_windowRecorder.hasTarget()) {
         m_registration.reset(); // nothing records
         return;
     }
     const QString audioPath = QDir(m_defaultSavePath).filePath(baseName + QStringLiteral(".m4a"));
-    m_cacheVideoPath.clear();
-    m_cacheAudioURL.clear();
-    m_recordingError.reset();
-    m_videoFinished = false;
     m_completionDelivered = false;
-    prepareRecordingForPath(videoPath);
-    m_didInit = true;
-    recordScreen();
+    // Window recordings below 2 frames per second take the display default.
+    if (m_fps < 2)
+        m_fps = 30;
+    setFps(m_fps);
+    const WindowRecorder::Settings settings{double(m_fps), m_quality, unsigned(m_compressLevel),
+                                            m_needBestResolution};
+    const auto completion = [this](const QUrl& video, const QUrl& audio,
+                                   const std::optional<platform::Error>& error) {
+        deliverCompletion(video, audio, error);
+    };
+    const RecordingQuality::WindowBox box =
+        m_windowRecorder.start(videoPath, settings, m_audioOutput != nullptr, completion);
+    m_needBestResolution = box.keepBestResolution;
     m_isRecording = true;
     m_isPaused = false;
-    m_window->with([](WindowCapture& w) { w.paused = false; });
     if (m_audioOutput) {
         m_audioOutput->startRecording(
             audioPath,
             [this, alive](const QString& path, const std::optional<platform::Error>& error) {
                 platform::Dispatch::main()->async([this, alive, path, error] {
                     if (!alive.expired())
-                        finishedRecordWindowWithAudioURL(QUrl::fromLocalFile(path), error);
+                        soundFileFinished(QUrl::fromLocalFile(path), error);
                 });
             },
             ContainerType::M4A);
     }
 }
 
+void ScreenRecorder::soundFileFinished(const QUrl& url, const std::optional<platform::Error>& error)
+{
+    if (!m_windowRecorder.didStopVideo()) {
+        // The sound ended by itself: the picture is finished with it.
+        m_isRecording = false;
+        m_isPaused = false;
+    }
+    m_windowRecorder.soundFileFinished(url, error);
+}
+
 void ScreenRecorder::pauseRecording()
 {
     if (!m_isRecording || m_isPaused)
         return;
-    const bool encoderOnly = m_window->with([](const WindowCapture& w) { return w.encoder != nullptr; });
     if (m_movieOutput) {
         m_movieOutput->pauseRecording();
     } else if (m_audioOutput) {
         m_audioOutput->pauseRecording();
-    } else if (!encoderOnly) {
+    } else if (!m_windowRecorder.hasEncoder()) {
         return;
     }
     m_isPaused = true;
-    m_window->with([](WindowCapture& w) { w.paused = true; });
+    m_windowRecorder.pause();
 }
 
 void ScreenRecorder::resumeRecording()
@@ -562,16 +441,11 @@ void ScreenRecorder::resumeRecording()
         m_isPaused = false;
         return;
     }
-    const bool hasEncoder = m_window->with([](const WindowCapture& w) { return w.encoder != nullptr; });
     if (m_audioOutput)
         m_audioOutput->resumeRecording();
-    else if (!hasEncoder)
+    else if (!m_windowRecorder.hasEncoder())
         return;
-    const double now = nowSeconds();
-    m_window->with([now](WindowCapture& w) {
-        w.clock.restart(now);
-        w.paused = false;
-    });
+    m_windowRecorder.resume();
     m_isPaused = false;
 }
 
@@ -588,13 +462,11 @@ void ScreenRecorder::stopRecording()
         m_isPaused = false;
         return;
     }
-    const bool hasEncoder = m_window->with([](const WindowCapture& w) { return w.encoder != nullptr; });
     if (m_audioOutput) {
-        m_window->with([](WindowCapture& w) { w.didStopVideo = true; });
+        m_windowRecorder.stop();
         m_audioOutput->stopRecording();
-        finishedRecordWithURL(QUrl());
-    } else if (hasEncoder || m_didInit) {
-        finishedRecordWithURL(QUrl());
+    } else if (m_windowRecorder.isRecording()) {
+        m_windowRecorder.stop();
     } else {
         return;
     }
@@ -617,10 +489,7 @@ void ScreenRecorder::finishRecordingNow()
     }
     if (m_isRecording)
         stopRecording();
-    const AVEncoderPtr encoder = m_finishingEncoder.lock();
-    m_videoQueue->sync([] {}); // the encoder has been told to finish
-    if (encoder)
-        encoder->waitUntilWritten();
+    m_windowRecorder.waitUntilWritten();
     if (m_session)
         m_session->stopRunning();
 }
@@ -743,44 +612,32 @@ bool ScreenRecorder::updateQuality()
 
 QRectF ScreenRecorder::renderRect() const
 {
-    return m_window->with([](const WindowCapture& w) { return w.renderRect; });
+    return m_windowRecorder.renderRect();
 }
 
 void ScreenRecorder::setRenderRect(const QRectF& rect)
 {
-    m_window->with([&](WindowCapture& w) { w.renderRect = rect; });
+    m_windowRecorder.setRenderRect(rect);
 }
 
 // Window and view capture ---------------------------------------------------------
 
 bool ScreenRecorder::startSessionWithWindow(std::optional<platform::WindowNumber> window, const Device& audio,
-                                            bool discardStatusBar, PauseHander pauseHander,
-                                            SessionHander complention)
+                                            PauseHander pauseHander, SessionHander complention)
 {
-    return startSessionWithWindow(window, audio ? QList<Device>{audio} : QList<Device>{}, discardStatusBar,
+    return startSessionWithWindow(window, audio ? QList<Device>{audio} : QList<Device>{},
                                   std::move(pauseHander), std::move(complention));
 }
 
 bool ScreenRecorder::startSessionWithWindow(std::optional<platform::WindowNumber> window,
-                                            const QList<Device>& audios, bool discardStatusBar,
-                                            PauseHander pauseHander, SessionHander complention)
+                                            const QList<Device>& audios, PauseHander pauseHander,
+                                            SessionHander complention)
 {
-    if (m_isRecording || !window) {
-        if (complention)
-            complention(false);
+    if (refuseStart(window.has_value(), complention))
         return false;
-    }
     beginSession(std::move(complention));
-    m_recodeNumber = window;
-    m_discardStatusBar = discardStatusBar;
-    m_pauseHander = std::move(pauseHander);
-    const bool hasPauseHander = bool(m_pauseHander);
-    m_window->with([&](WindowCapture& w) {
-        w.window = window;
-        w.viewWindow = 0;
-        w.hasPauseHander = hasPauseHander;
-    });
-    return startWindowOrViewSession(nullptr, audios);
+    m_windowRecorder.setWindow(*window, std::move(pauseHander));
+    return startWindowOrViewSession(audios);
 }
 
 bool ScreenRecorder::startSessionWithView(QWidget* view, const Device& audio, SessionHander complention)
@@ -791,37 +648,21 @@ bool ScreenRecorder::startSessionWithView(QWidget* view, const Device& audio, Se
 bool ScreenRecorder::startSessionWithView(QWidget* view, const QList<Device>& audios,
                                           SessionHander complention)
 {
-    if (m_isRecording || !view) {
-        if (complention)
-            complention(false);
+    if (refuseStart(view != nullptr, complention))
         return false;
-    }
     beginSession(std::move(complention));
-    m_recordView = view;
-    m_pauseHander = nullptr;
-    // A view is looked for through its own window.
-    const auto viewWindow = platform::WindowNumber(view->window()->winId());
-    m_window->with([&](WindowCapture& w) {
-        w.window.reset();
-        w.viewWindow = viewWindow;
-        w.hasPauseHander = false;
-    });
-    return startWindowOrViewSession(nullptr, audios);
+    m_windowRecorder.setView(view);
+    return startWindowOrViewSession(audios);
 }
 
-bool ScreenRecorder::startWindowOrViewSession(SessionHander, const QList<Device>& audios)
+bool ScreenRecorder::startWindowOrViewSession(const QList<Device>& audios)
 {
-    m_cacheAudioURL.clear();
-    m_cacheVideoPath.clear();
-    m_needAudio = false;
-    m_window->with([](WindowCapture& w) { w.didStopVideo = false; });
     m_session->beginConfiguration();
     addAudioInputs(audios);
     if (!m_audioInputs.isEmpty() && !m_audioOutput) {
         m_audioOutput = std::make_shared<MovieFileOutput>(MovieFileOutput::Kind::Audio);
         if (m_session->canAddOutput(m_audioOutput))
             m_session->addOutput(m_audioOutput);
-        m_needAudio = true;
     }
     if (m_audioOutput) {
         AudioSettings sound;
@@ -839,215 +680,6 @@ bool ScreenRecorder::startWindowOrViewSession(SessionHander, const QList<Device>
     return true;
 }
 
-void ScreenRecorder::prepareRecordingForPath(const QString& path)
-{
-    const auto window = m_window->with([](const WindowCapture& w) { return w.window; });
-    const QImage first = m_recordView ? processImageForView(m_recordView, true)
-                                      : processImageWithWindowNumber(window.value_or(0), QRect(), true);
-    // Window recordings below 2 frames per second take the display default.
-    if (m_fps < 2)
-        m_fps = 30;
-    setFps(m_fps);
-    const RecordingQuality::WindowBox box =
-        RecordingQuality::windowBox(first.size(), m_quality, m_needBestResolution);
-    m_needBestResolution = box.keepBestResolution;
-    QVariantMap attributes{{AVEncoder::kPixelFormatTypeKey, AVEncoder::pixelFormatTypeForImage(first)}};
-    platform::Error error;
-    AVEncoderPtr encoder = AVEncoder::encoderWithFilePath(path, QSizeF(box.box), float(m_fps),
-                                                          unsigned(m_compressLevel), {}, attributes, &error);
-    if (encoder) {
-        encoder->setScaleType(1);
-        encoder->setEnableBufferCache(true);
-        encoder->startSession();
-    } else {
-        qCWarning(lcCapture) << "no frame encoder for" << path << error.message();
-    }
-    const double fps = double(m_fps);
-    const bool best = m_needBestResolution;
-    m_window->with([&](WindowCapture& w) {
-        w.encoder = encoder;
-        w.clock.setFps(fps);
-        w.clock.reset();
-        w.needBestResolution = best;
-    });
-}
-
-void ScreenRecorder::recordScreen()
-{
-    if (m_timer)
-        return;
-    g_autoPauseMark = false;
-    const double now = nowSeconds();
-    m_window->with([now](WindowCapture& w) { w.clock.restart(now); });
-    m_timer = new QTimer();
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(int(std::lround(WindowFrameClock::timerInterval(double(m_fps)) * 1000)));
-    QObject::connect(m_timer, &QTimer::timeout, [this] { timerAction(); });
-    m_timer->start();
-}
-
-void ScreenRecorder::timerAction()
-{
-    QRect viewRect;
-    if (m_recordView) {
-        if (!m_recordView->isVisible())
-            viewRect = QRect(0, 0, 0, 0);
-        else
-            viewRect = QRect(m_recordView->mapToGlobal(QPoint(0, 0)), m_recordView->size());
-    }
-    m_videoQueue->async([this, viewRect] { processImage(viewRect); });
-}
-
-void ScreenRecorder::processImage(const QRect& viewRect)
-{
-    const double start = nowSeconds();
-    struct Step
-    {
-        std::optional<platform::WindowNumber> window;
-        platform::WindowNumber viewWindow = 0;
-        bool skip = false;
-    };
-    const Step step = m_window->with([&](WindowCapture& w) {
-        Step s{w.window, w.viewWindow, false};
-        s.skip = !w.encoder || w.isProcessing || w.clock.isAheadOfClock(start);
-        return s;
-    });
-    if (step.skip)
-        return;
-    const bool isView = step.viewWindow != 0;
-    const QImage image =
-        isView ? (viewRect.isEmpty() ? QImage() : platform::WindowImage::capture(step.viewWindow, viewRect))
-               : processImageWithWindowNumber(step.window.value_or(0));
-    const bool hidden = image.width() * image.height() < 10 || !isWindowVisable();
-
-    std::weak_ptr<bool> alive = aliveToken();
-    const platform::WindowNumber number = step.window.value_or(step.viewWindow);
-    const auto [paused, hasPauseHander, didStopVideo] = m_window->with(
-        [](const WindowCapture& w) { return std::make_tuple(w.paused, w.hasPauseHander, w.didStopVideo); });
-    if (hasPauseHander && !didStopVideo) {
-        if (hidden && !paused && !g_autoPauseMark) {
-            g_autoPauseMark = true;
-            platform::Dispatch::main()->async([this, alive, number] {
-                if (!alive.expired() && m_pauseHander)
-                    m_pauseHander(number, false);
-            });
-        } else if (!hidden && paused && g_autoPauseMark) {
-            g_autoPauseMark = false;
-            platform::Dispatch::main()->async([this, alive, number] {
-                if (!alive.expired() && m_pauseHander)
-                    m_pauseHander(number, true);
-            });
-        }
-    }
-
-    const double now = nowSeconds();
-    struct Frame
-    {
-        AVEncoderPtr encoder;
-        MediaTime time;
-        QRectF renderRect;
-    };
-    const std::optional<Frame> frame = m_window->with([&](WindowCapture& w) -> std::optional<Frame> {
-        if (w.paused || (w.clock.frameIndex() == -1 && hidden) || !w.encoder)
-            return std::nullopt;
-        w.isProcessing = true;
-        const qint64 index = w.clock.nextFrame(now);
-        const qint32 scale = qint32(std::lround(w.clock.fps() * 100));
-        return Frame{w.encoder, MediaTime{index * 100, scale > 0 ? scale : 100}, w.renderRect};
-    });
-    if (!frame)
-        return;
-    const PixelBufferPtr camera = m_cpBuffer->copy();
-    if (camera)
-        frame->encoder->encodeFrameWithImage(image, camera, frame->renderRect, frame->time);
-    else
-        frame->encoder->encodeFrameWithImage(image, frame->time);
-    m_window->with([](WindowCapture& w) { w.isProcessing = false; });
-}
-
-bool ScreenRecorder::isWindowVisable() const
-{
-    const auto [window, viewWindow] =
-        m_window->with([](const WindowCapture& w) { return std::make_pair(w.window, w.viewWindow); });
-    const platform::WindowNumber number = window.value_or(viewWindow);
-    const auto info = platform::WindowList::window(number);
-    return info && info->isOnScreen && double(info->bounds.width()) * double(info->bounds.height()) > 10;
-}
-
-bool ScreenRecorder::autoPauseMark()
-{
-    return g_autoPauseMark;
-}
-
-void ScreenRecorder::finishedRecordWithURL(const QUrl&)
-{
-    AVEncoderPtr encoder = m_window->with([](WindowCapture& w) {
-        w.didStopVideo = true;
-        return std::exchange(w.encoder, nullptr);
-    });
-    m_didInit = false;
-    if (m_timer) {
-        m_timer->stop();
-        delete m_timer;
-        m_timer = nullptr;
-    }
-    m_finishingEncoder = encoder;
-    std::weak_ptr<bool> alive = aliveToken();
-    if (!encoder) {
-        // The encoder could not be made: the recording still ends, with an error.
-        platform::Dispatch::main()->async([this, alive] {
-            if (!alive.expired())
-                finishedRecordWindowWithVideoPath(
-                    QString(), recorderError(QStringLiteral("The frame encoder could not be made")));
-        });
-        return;
-    }
-    // Frame steps already queued hand in their last pictures first.
-    m_videoQueue->async([this, alive, encoder] {
-        encoder->finishSessionWithHander(
-            [this, alive](const QString& path, const std::optional<platform::Error>& error) {
-                if (!alive.expired())
-                    finishedRecordWindowWithVideoPath(path, error);
-            });
-    });
-}
-
-void ScreenRecorder::finishedRecordWindowWithVideoPath(const QString& path,
-                                                       const std::optional<platform::Error>& error)
-{
-    if (!path.isEmpty())
-        m_cacheVideoPath = path;
-    m_videoFinished = true;
-    if (error && !m_recordingError)
-        m_recordingError = error;
-    if (m_needAudio && m_cacheAudioURL.isEmpty() && !m_recordingError)
-        return; // the sound file delivers the completion
-    const QUrl video = m_cacheVideoPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_cacheVideoPath);
-    deliverCompletion(video, m_cacheAudioURL, m_recordingError);
-}
-
-void ScreenRecorder::finishedRecordWindowWithAudioURL(const QUrl& url,
-                                                      const std::optional<platform::Error>& error)
-{
-    if (error) {
-        m_recordingError = error;
-    } else if (!url.isEmpty()) {
-        m_cacheAudioURL = url;
-    }
-    const bool didStopVideo = m_window->with([](const WindowCapture& w) { return w.didStopVideo; });
-    if (!didStopVideo) {
-        // The sound ended by itself: finish the picture, which then completes.
-        finishedRecordWithURL(url);
-        m_isRecording = false;
-        m_isPaused = false;
-        return;
-    }
-    if (m_videoFinished) {
-        const QUrl video = m_cacheVideoPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_cacheVideoPath);
-        deliverCompletion(video, m_cacheAudioURL, m_recordingError);
-    }
-}
-
 // Device capture and camera preview ------------------------------------------------
 
 bool ScreenRecorder::startSessionWithDevice(const Device& device, const Device& audio,
@@ -1060,11 +692,8 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const Device& 
 bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<Device>& audios,
                                             SessionHander complention)
 {
-    if (m_isRecording || !device) {
-        if (complention)
-            complention(false);
+    if (refuseStart(device != nullptr, complention))
         return false;
-    }
     resetSession();
     if (m_fps < 2)
         m_fps = 30;
@@ -1102,32 +731,47 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     enableAudioConnection(m_movieOutput->connectionWithMediaType(MediaType::Audio));
     m_session->commitConfiguration();
 
-    if (device->isConnected()) {
-        if (!m_session->isRunning())
-            m_session->startRunning();
-        if (m_sessionHander)
-            m_sessionHander(started);
-    } else {
-        std::weak_ptr<bool> alive = aliveToken();
-        const QString awaited = device->uniqueID();
-        m_connectObserver = std::make_shared<platform::ObserverToken>(
-            platform::NotificationCenter::defaultCenter().addObserverForName(
-                kCaptureDeviceWasConnectedNotification, nullptr,
-                [this, alive, awaited, started](const platform::Notification& note) {
-                    if (note.userInfo.value(kCaptureDeviceUniqueIDKey).toString() != awaited)
-                        return;
-                    platform::Dispatch::main()->async([this, alive, started] {
-                        if (alive.expired() || !m_connectObserver || !m_session)
-                            return;
-                        if (!m_session->isRunning())
-                            m_session->startRunning();
-                        if (m_sessionHander)
-                            m_sessionHander(started);
-                        m_connectObserver.reset();
-                    });
-                }));
+    if (!device->isConnected()) {
+        waitForDevice(device, [this, started]() -> std::optional<bool> {
+            if (!m_session)
+                return std::nullopt;
+            if (!m_session->isRunning())
+                m_session->startRunning();
+            return started;
+        });
+        return true;
     }
+    if (!m_session->isRunning())
+        m_session->startRunning();
+    if (m_sessionHander)
+        m_sessionHander(started);
     return true;
+}
+
+// A device that is not connected yet is waited for, as long as the wait is
+// not replaced or torn down with the session: once it connects, `start` runs
+// on the main queue and the session callback hears what it answers.
+void ScreenRecorder::waitForDevice(const Device& device, ConnectedStart start)
+{
+    std::weak_ptr<bool> alive = aliveToken();
+    const QString awaited = device->uniqueID();
+    m_connectObserver = std::make_shared<platform::ObserverToken>(
+        platform::NotificationCenter::defaultCenter().addObserverForName(
+            kCaptureDeviceWasConnectedNotification, nullptr,
+            [this, alive, awaited, start](const platform::Notification& note) {
+                if (note.userInfo.value(kCaptureDeviceUniqueIDKey).toString() != awaited)
+                    return;
+                platform::Dispatch::main()->async([this, alive, start] {
+                    if (alive.expired() || !m_connectObserver)
+                        return;
+                    const std::optional<bool> started = start();
+                    if (!started)
+                        return;
+                    if (m_sessionHander)
+                        m_sessionHander(*started);
+                    m_connectObserver.reset();
+                });
+            }));
 }
 
 CapturePreviewLayer* ScreenRecorder::previewLayer()
@@ -1141,98 +785,33 @@ CapturePreviewLayer* ScreenRecorder::previewLayer()
 
 void ScreenRecorder::startCameraPreviewWithDevice(const Device& device)
 {
-    if (m_cpSession && m_cpDevice == device)
+    if (m_cameraPreview.isRunning() && m_cameraPreview.device() == device)
         return;
-    if (m_cpSession)
-        stopCameraPreview();
-    m_cpDevice = device;
-    m_cpSession = CaptureSession::create();
-    m_cpPreviewLayer = std::make_unique<CapturePreviewLayer>();
-    m_cpPreviewLayer->setSession(m_cpSession);
-    bool added = false;
-    if (device && (device->hasMediaType(MediaType::Video) || device->hasMediaType(MediaType::Muxed))) {
-        m_cpInput = DeviceInput::create(device);
-        added = m_cpInput && m_cpSession->canAddInput(m_cpInput);
-        if (added)
-            m_cpSession->addInput(m_cpInput);
-    }
-    m_cpOutput = std::make_shared<VideoDataOutput>();
-    auto held = m_cpBuffer;
-    m_cpOutput->setSampleHandler([held](const VideoSample& sample, const CaptureConnection&) {
-        held->with([&](PixelBufferPtr& buffer) { buffer = sample.buffer; });
-    });
-    m_cpSession->addOutput(m_cpOutput);
-    m_cpSession->beginConfiguration();
-    for (const QString& preset : {kSessionPreset352x288, kSessionPreset320x240, kSessionPresetLow}) {
-        if (m_cpSession->canSetSessionPreset(preset)) {
-            m_cpSession->setSessionPreset(preset);
-            break;
-        }
-    }
-    if (auto video = m_cpOutput->connectionWithMediaType(MediaType::Video)) {
-        video->setEnabled(true);
-        video->setVideoMinFrameDuration(100.0 / 2500.0);
-        video->setVideoMirrored(m_videoMirrored);
-    }
-    m_cpSession->commitConfiguration();
+    m_cameraPreview.start(device, m_videoMirrored);
     if (!device || device->isConnected()) {
-        m_cpSession->startRunning();
+        m_cameraPreview.startRunning();
         return;
     }
-    std::weak_ptr<bool> alive = aliveToken();
-    const QString awaited = device->uniqueID();
-    m_connectObserver = std::make_shared<platform::ObserverToken>(
-        platform::NotificationCenter::defaultCenter().addObserverForName(
-            kCaptureDeviceWasConnectedNotification, nullptr,
-            [this, alive, awaited, added](const platform::Notification& note) {
-                if (note.userInfo.value(kCaptureDeviceUniqueIDKey).toString() != awaited)
-                    return;
-                platform::Dispatch::main()->async([this, alive, added] {
-                    if (alive.expired() || !m_cpSession)
-                        return;
-                    m_cpSession->startRunning();
-                    if (m_sessionHander)
-                        m_sessionHander(added);
-                    m_connectObserver.reset();
-                });
-            }));
-}
-
-void ScreenRecorder::stopCameraPreview()
-{
-    if (!m_cpSession)
-        return;
-    if (m_cpPreviewLayer)
-        m_cpPreviewLayer->removeFromSuperlayer();
-    m_cpSession->stopRunning();
-    if (m_cpOutput)
-        m_cpOutput->setSampleHandler(nullptr);
-    m_cpSession.reset();
-    m_cpPreviewLayer.reset();
-    m_cpDevice.reset();
-    m_cpOutput.reset();
-    m_cpInput.reset();
-    // The last camera frame goes too, so window frames stop showing it.
-    m_cpBuffer->with([](PixelBufferPtr& buffer) { buffer.reset(); });
+    waitForDevice(device, [this]() -> std::optional<bool> {
+        if (!m_cameraPreview.isRunning())
+            return std::nullopt;
+        m_cameraPreview.startRunning();
+        return m_cameraPreview.hasCameraInput();
+    });
 }
 
 bool ScreenRecorder::supportsVideoMirroring() const
 {
-    CaptureConnectionPtr video;
-    if (m_movieOutput)
-        video = m_movieOutput->connectionWithMediaType(MediaType::Video);
-    else if (m_cpOutput)
-        video = m_cpOutput->connectionWithMediaType(MediaType::Video);
+    const CaptureConnectionPtr video = m_movieOutput
+                                           ? m_movieOutput->connectionWithMediaType(MediaType::Video)
+                                           : m_cameraPreview.videoConnection();
     return video && video->isVideoMirroringSupported();
 }
 
 void ScreenRecorder::setVideoMirrored(bool mirrored)
 {
     m_videoMirrored = mirrored;
-    if (m_cpOutput) {
-        if (auto video = m_cpOutput->connectionWithMediaType(MediaType::Video))
-            video->setVideoMirrored(mirrored);
-    }
+    m_cameraPreview.setVideoMirrored(mirrored);
     if (m_movieOutput) {
         if (auto video = m_movieOutput->connectionWithMediaType(MediaType::Video))
             video->setVideoMirrored(mirrored);
@@ -1293,48 +872,44 @@ bool ScreenRecorder::enabledForChannel(unsigned index) const
 
 void ScreenRecorder::setVolume(float volume, unsigned channel)
 {
-    if (const AudioChannelPtr recording = audioChannelForChannel(channel))
-        recording->setVolume(std::clamp(volume, 0.0f, 1.0f));
-    if (m_previewOutput) {
-        if (const auto tap = m_previewOutput->connectionWithMediaType(MediaType::Audio);
-            tap && channel < unsigned(tap->audioChannels().size()))
-            tap->audioChannels().at(channel)->setVolume(volume);
-    }
+    changeChannels(channel, {volume, std::nullopt});
 }
 
 void ScreenRecorder::setEnabled(bool enabled, unsigned channel)
 {
-    if (const AudioChannelPtr recording = audioChannelForChannel(channel))
-        recording->setEnabled(enabled);
-    if (m_previewOutput) {
-        if (const auto tap = m_previewOutput->connectionWithMediaType(MediaType::Audio);
-            tap && channel < unsigned(tap->audioChannels().size()))
-            tap->audioChannels().at(channel)->setEnabled(enabled);
-    }
+    changeChannels(channel, {std::nullopt, enabled});
 }
 
 void ScreenRecorder::setAudioVolume(float volume)
 {
-    for (unsigned i = 0; i < audioChannelCount(); ++i)
-        setVolume(volume, i);
-    if (m_previewOutput) {
-        if (const auto tap = m_previewOutput->connectionWithMediaType(MediaType::Audio)) {
-            for (const AudioChannelPtr& channel : tap->audioChannels())
-                channel->setVolume(volume);
-        }
-    }
+    changeChannels(std::nullopt, {volume, std::nullopt});
 }
 
 void ScreenRecorder::setAudioEnabled(bool enabled)
 {
-    for (unsigned i = 0; i < audioChannelCount(); ++i)
-        setEnabled(enabled, i);
-    if (m_previewOutput) {
-        if (const auto tap = m_previewOutput->connectionWithMediaType(MediaType::Audio)) {
-            for (const AudioChannelPtr& channel : tap->audioChannels())
-                channel->setEnabled(enabled);
+    changeChannels(std::nullopt, {std::nullopt, enabled});
+}
+
+// The recording's channel and the level tap's channel of the same index
+// change together; only the recording's volume is kept within 0 to 1.
+void ScreenRecorder::changeChannels(std::optional<unsigned> index, const ChannelChange& change)
+{
+    const auto apply = [&](const CaptureConnectionPtr& connection, bool recording) {
+        if (!connection)
+            return;
+        const QList<AudioChannelPtr>& channels = connection->audioChannels();
+        for (unsigned i = 0; i < unsigned(channels.size()); ++i) {
+            if (index && *index != i)
+                continue;
+            if (change.volume)
+                channels.at(i)->setVolume(recording ? std::clamp(*change.volume, 0.0f, 1.0f)
+                                                    : *change.volume);
+            if (change.enabled)
+                channels.at(i)->setEnabled(*change.enabled);
         }
-    }
+    };
+    apply(connection(), true);
+    apply(m_previewOutput ? m_previewOutput->connectionWithMediaType(MediaType::Audio) : nullptr, false);
 }
 
 int ScreenRecorder::numberOfChannels() const

@@ -2,8 +2,10 @@
 
 #include "app/audio/AudioCaptureDevice.h"
 #include "app/audio/AutoAudioCenter.h"
+#include "app/capture/CameraPreview.h"
+#include "app/capture/CaptureDevices.h"
 #include "app/capture/CapturePreviewLayer.h"
-#include "app/capture/WindowFrameClock.h"
+#include "app/capture/WindowRecorder.h"
 #include "platform/display/Displays.h"
 #include "platform/display/WindowList.h"
 #include "platform/foundation/Error.h"
@@ -13,28 +15,23 @@
 #include "platform/media/DeviceInput.h"
 #include "platform/media/MovieFileOutput.h"
 #include "platform/media/ScreenInput.h"
-#include "platform/media/VideoDataOutput.h"
 
 #include <QByteArray>
 #include <QImage>
-#include <QPointer>
 #include <QRectF>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace platform {
-class DispatchQueue;
 class ObserverToken;
 } // namespace platform
 
 namespace app {
-
-class AVEncoder;
 
 // The capture engine under every recorder window. One recorder drives one
 // capture at a time:
@@ -44,23 +41,25 @@ class AVEncoder;
 //   - device capture: a camera or a muxed device into a movie file;
 //   - a separate camera preview whose frames are drawn into window frames.
 //
+// The device lists are CaptureDevices', window and view capture is done by a
+// WindowRecorder and the camera preview by a CameraPreview; the recorder
+// keeps the main capture session, the recording control and the sound levels.
+//
 // Threads: every public method on the main thread. Window frames are grabbed
-// and encoded on the serial queue "com.vidlark.screen.generalImage"; camera
-// frames and sound arrive on the capture layer's reader threads. Completion,
-// session and pause callbacks are delivered on the main queue; a callback
-// queued when the recorder goes away is dropped. The recorder owns its
-// sessions and outputs; windows own the recorder.
+// and encoded on the window recorder's frame queue; camera frames and sound
+// arrive on the capture layer's reader threads. Completion, session and pause
+// callbacks are delivered on the main queue; a callback queued when the
+// recorder goes away is dropped. The recorder owns its sessions, outputs,
+// window recorder and camera preview; windows own the recorder.
 class ScreenRecorder
 {
 public:
     using Device = platform::media::CaptureDevicePtr;
     using SessionHander = std::function<void(bool started)>;
     // The movie, the separate sound file (window capture) and the error.
-    using Complention = std::function<void(const QUrl& video, const QUrl& audio,
-                                           const std::optional<platform::Error>& error)>;
+    using Complention = WindowRecorder::Complention;
     using PowerHander = std::function<void(const QByteArray& samples, float level)>;
-    using PauseHander = std::function<void(platform::WindowNumber window, bool visible)>;
-    using TimeHander = std::function<void()>;
+    using PauseHander = WindowRecorder::PauseHander;
 
     ScreenRecorder();
     ~ScreenRecorder();
@@ -72,20 +71,24 @@ public:
     // there is no system switch to turn on; kept so callers stay as they are.
     static void initialize();
     static ScreenRecorder& recorder();
-    static QList<Device> devices();
-    static QList<Device> devicesWithMediaType(platform::media::MediaType type);
-    static Device defaultDeviceWithMediaType(platform::media::MediaType type);
-    // Sound inputs as the routing centre names them (its virtual and
-    // aggregate devices under their UIDs, monitors of other outputs left
-    // out), then devices added to the capture layer (test devices).
-    static QList<Device> audioDevices();
-    static QList<Device> videoDevices();
-    static Device defaultAudioDevice();
-    // The capture device for a sound input of the routing centre: its
-    // preferred microphone, the virtual device or the aggregate device
-    // (AudioCaptureDevice::defaultMicDevice, plugDevice, aggDevice).
-    static Device captureDeviceForAudio(const AudioCaptureDevice& device);
-    static Device defaultVideoDevice();
+    // Capture devices, as CaptureDevices lists them.
+    static QList<Device> devices() { return CaptureDevices::devices(); }
+    static QList<Device> devicesWithMediaType(platform::media::MediaType type)
+    {
+        return CaptureDevices::devicesWithMediaType(type);
+    }
+    static Device defaultDeviceWithMediaType(platform::media::MediaType type)
+    {
+        return CaptureDevices::defaultDeviceWithMediaType(type);
+    }
+    static QList<Device> audioDevices() { return CaptureDevices::audioDevices(); }
+    static QList<Device> videoDevices() { return CaptureDevices::videoDevices(); }
+    static Device defaultAudioDevice() { return CaptureDevices::defaultAudioDevice(); }
+    static Device defaultVideoDevice() { return CaptureDevices::defaultVideoDevice(); }
+    static Device captureDeviceForAudio(const AudioCaptureDevice& device)
+    {
+        return CaptureDevices::captureDeviceForAudio(device);
+    }
     static QList<platform::DisplayID> displayIDs();
     static platform::DisplayID displayIDForView(const QWidget* view);
     static bool canRecorderScreen() { return true; }
@@ -95,12 +98,15 @@ public:
     static QString audioPathForName(const QString& name, const QString& extention);
     static bool useHignQuality();
 
-    // Window pictures: of one window within `frame` (root coordinates; a
-    // null rectangle means the window's own bounds). X11 has no backing
-    // scale, so best resolution changes nothing here.
-    static QImage processImageWithWindowNumber(platform::WindowNumber window, const QRect& frame = QRect(),
-                                               bool needBestSolution = true);
-    static QImage processImageForView(const QWidget* view, bool needBestSolution = true);
+    // Window pictures, as WindowRecorder takes them.
+    static QImage processImageWithWindowNumber(platform::WindowNumber window, const QRect& frame = QRect())
+    {
+        return WindowRecorder::processImageWithWindowNumber(window, frame);
+    }
+    static QImage processImageForView(const QWidget* view)
+    {
+        return WindowRecorder::processImageForView(view);
+    }
 
     // Session lifecycle ------------------------------------------------------
     bool isRunning() const;
@@ -117,11 +123,12 @@ public:
     bool startSessionWithDisplayID(platform::DisplayID displayID, const Device& audio, const QRectF& cropRect,
                                    bool captureMouseClick, SessionHander complention);
 
-    // Window and view capture.
+    // Window and view capture. A window session tells `pauseHander` when
+    // the window disappears and shows again while recording.
     bool startSessionWithWindow(std::optional<platform::WindowNumber> window, const QList<Device>& audios,
-                                bool discardStatusBar, PauseHander pauseHander, SessionHander complention);
+                                PauseHander pauseHander, SessionHander complention);
     bool startSessionWithWindow(std::optional<platform::WindowNumber> window, const Device& audio,
-                                bool discardStatusBar, PauseHander pauseHander, SessionHander complention);
+                                PauseHander pauseHander, SessionHander complention);
     bool startSessionWithView(QWidget* view, const QList<Device>& audios, SessionHander complention);
     bool startSessionWithView(QWidget* view, const Device& audio, SessionHander complention);
 
@@ -165,10 +172,10 @@ public:
 
     // Camera preview and mirroring ------------------------------------------
     void startCameraPreviewWithDevice(const Device& device);
-    void stopCameraPreview();
-    bool isPreviewRunning() const { return m_cpSession != nullptr; }
+    void stopCameraPreview() { m_cameraPreview.stop(); }
+    bool isPreviewRunning() const { return m_cameraPreview.isRunning(); }
     static QSize cp_VideoSize() { return QSize(640, 480); }
-    CapturePreviewLayer* cp_previewLayer() const { return m_cpPreviewLayer.get(); }
+    CapturePreviewLayer* cp_previewLayer() const { return m_cameraPreview.previewLayer(); }
     CapturePreviewLayer* previewLayer();
     bool supportsVideoMirroring() const;
     bool isVideoMirrored() const { return m_videoMirrored; }
@@ -197,38 +204,34 @@ public:
     void setSessionHander(SessionHander hander) { m_sessionHander = std::move(hander); }
     void setHander(Complention hander) { m_hander = std::move(hander); }
     void setPowerHander(PowerHander hander);
-    void setPauseHander(PauseHander hander) { m_pauseHander = std::move(hander); }
-    void setTimeHander(TimeHander hander) { m_timeHander = std::move(hander); }
-
-    // Window capture steps (public for the frame timer and the encoder).
-    void prepareRecordingForPath(const QString& path);
-    void recordScreen();
-    void timerAction();
-    bool isWindowVisable() const;
-    void finishedRecordWithURL(const QUrl& url);
-    void finishedRecordWindowWithVideoPath(const QString& path, const std::optional<platform::Error>& error);
-    void finishedRecordWindowWithAudioURL(const QUrl& url, const std::optional<platform::Error>& error);
+    void setPauseHander(PauseHander hander) { m_windowRecorder.setPauseHander(std::move(hander)); }
 
     // The process-wide mark set while a recorder waits for its hidden window.
-    static bool autoPauseMark();
+    static bool autoPauseMark() { return WindowAutoPause::processMark(); }
 
 private:
-    struct WindowCapture;
+    // The sound channels to change: one of them, or all.
+    struct ChannelChange
+    {
+        std::optional<float> volume;
+        std::optional<bool> enabled;
+    };
+    // Answers the started flag for the session callback, or nothing when
+    // what waited for the device is gone.
+    using ConnectedStart = std::function<std::optional<bool>()>;
 
-    bool refuseStart(const SessionHander& complention);
+    bool refuseStart(bool hasSource, const SessionHander& complention);
     void beginSession(SessionHander complention);
     void addAudioInputs(const QList<Device>& audios);
-    static Device deviceToRecord(const Device& device);
+    void waitForDevice(const Device& device, ConnectedStart start);
     void finishRecordingNow();
+    void soundFileFinished(const QUrl& url, const std::optional<platform::Error>& error);
     void enableAudioConnection(const platform::media::CaptureConnectionPtr& connection);
     void makeLevelTap();
-    void makeSoundOutput();
     void applyQuality();
-    bool startWindowOrViewSession(SessionHander complention, const QList<Device>& audios);
-    void processImage(const QRect& viewRect);
+    void changeChannels(std::optional<unsigned> index, const ChannelChange& change);
+    bool startWindowOrViewSession(const QList<Device>& audios);
     void deliverCompletion(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error);
-    void handleLevelSample(const platform::media::AudioSample& sample,
-                           const platform::media::CaptureConnection& connection);
     std::weak_ptr<bool> aliveToken() const { return m_alive; }
 
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -243,7 +246,6 @@ private:
     platform::media::MovieFileOutputPtr m_audioOutput;
     platform::media::AudioDataOutputPtr m_previewOutput;
     std::shared_ptr<platform::ObserverToken> m_connectObserver;
-    std::shared_ptr<platform::DispatchQueue> m_videoQueue;
 
     // Settings.
     int m_quality = 1;
@@ -258,38 +260,18 @@ private:
     // Recording state.
     bool m_isRecording = false;
     bool m_isPaused = false;
-    bool m_didInit = false;
-    bool m_needAudio = false;
-
-    // Window and view capture.
-    std::optional<platform::WindowNumber> m_recodeNumber;
-    QPointer<QWidget> m_recordView;
-    bool m_discardStatusBar = false;
-    QTimer* m_timer = nullptr;
-    std::shared_ptr<platform::Guarded<WindowCapture>> m_window;
-    QString m_cacheVideoPath;
-    QUrl m_cacheAudioURL;
-    std::optional<platform::Error> m_recordingError; // the first error of either file
-    bool m_videoFinished = false;
     bool m_completionDelivered = true;
     // Held from the start of a recording until its completion.
     AutoAudioCenter::RecordingRegistration m_registration;
-    std::weak_ptr<AVEncoder> m_finishingEncoder; // keeps itself alive until written
 
-    // Camera preview.
-    platform::media::CaptureSessionPtr m_cpSession;
-    std::shared_ptr<platform::media::DeviceInput> m_cpInput;
-    platform::media::VideoDataOutputPtr m_cpOutput;
-    Device m_cpDevice;
-    std::unique_ptr<CapturePreviewLayer> m_cpPreviewLayer;
-    std::shared_ptr<platform::Guarded<platform::media::PixelBufferPtr>> m_cpBuffer;
+    // The camera preview comes first: the window recorder draws its frames.
+    CameraPreview m_cameraPreview;
+    WindowRecorder m_windowRecorder;
 
     // Callbacks and level.
     SessionHander m_sessionHander;
     Complention m_hander;
     std::shared_ptr<platform::Guarded<PowerHander>> m_powerHander;
-    PauseHander m_pauseHander;
-    TimeHander m_timeHander;
     std::shared_ptr<std::atomic<float>> m_averagePower;
 };
 

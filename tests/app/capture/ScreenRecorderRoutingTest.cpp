@@ -6,6 +6,7 @@
 #include "platform/display/WindowList.h"
 #include "platform/media/MediaAsset.h"
 
+#include "MainQueue.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
 #include "support/TestPattern.h"
@@ -53,10 +54,9 @@ protected:
         ASSERT_TRUE(recorder.startSessionWithDisplayID(0, audio, QRectF(0, 0, 320, 240), false,
                                                        [&](bool ok) { started = ok; }));
         ASSERT_EQ(started, true);
-        // As after the recorder window's countdown: the session has run a
-        // while, so a sink that rendered in long blocks before anyone recorded
-        // it has taken up the short ones the recording asks for.
-        vdtest::spin(2500);
+        // As after the recorder window's countdown: the session hears its
+        // sound before the recording starts.
+        ASSERT_TRUE(vdtest::waitUntil([&] { return recorder.averagePowerForChannel(0) > -100; }));
         recorder.startRecordScreenWithComplention(
             [this](const QUrl& video, const QUrl&, const std::optional<platform::Error>& error) {
                 ++completions;
@@ -64,6 +64,12 @@ protected:
                 failure = error;
             });
         ASSERT_TRUE(recorder.isRecording());
+    }
+
+    // Waits until the recorder has written `seconds` of its movie.
+    bool recordFor(float seconds)
+    {
+        return vdtest::waitUntil([&] { return recorder.duration() >= seconds; }, 10000);
     }
 
     ScreenRecorder recorder;
@@ -87,7 +93,7 @@ TEST_F(ScreenRecorderRoutingTest, ComputerSoundIsRecordedThroughTheVirtualDevice
     vdtest::TonePlayer player(AudioRoutingDevices::kVirtualDeviceUID);
     ASSERT_TRUE(player.start());
     startRecording(plug);
-    vdtest::spin(1500);
+    ASSERT_TRUE(recordFor(1.5));
     recorder.stopRecording();
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 10000));
     player.stop();
@@ -112,7 +118,7 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringARecordingFinishesTheFileBeforeTaki
     const auto aggregate = ScreenRecorder::captureDeviceForAudio(
         {AudioRoutingDevices::kAggregateUID, "Aggregate", 0, "gone.monitor"});
     startRecording(aggregate);
-    vdtest::spin(1200);
+    ASSERT_TRUE(recordFor(1.0));
 
     // What the program does when it quits: the file is complete before the
     // devices go, without the event loop running in between.
@@ -135,7 +141,7 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringARecordingFinishesTheFileBeforeTaki
 
     // The completion still comes, once, for that file.
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 5000));
-    vdtest::spin(1200); // past the delayed stop of the movie output
+    ASSERT_TRUE(vdtest::drainMainQueue());
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(failure);
     EXPECT_EQ(videoURL.fileName(), files[0]);
@@ -151,9 +157,10 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndS
     }));
     ScreenRecorder::Device microphone = listedDevice(kMicrophone);
     ASSERT_TRUE(microphone);
-    ASSERT_TRUE(
-        recorder.startSessionWithWindow(platform::WindowNumber(window.winId()), microphone, false, {}, {}));
-    vdtest::spin(500);
+    int soundBuffers = 0;
+    recorder.setPowerHander([&](const QByteArray&, float) { ++soundBuffers; });
+    ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window.winId()), microphone, {}, {}));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return soundBuffers > 0; })); // the microphone is heard
     QUrl audioURL;
     recorder.startRecordScreenWithComplention(
         [&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
@@ -162,8 +169,11 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndS
             audioURL = audio;
             failure = error;
         });
-    // The test microphone hands in its sound every two seconds.
-    vdtest::spin(2500);
+    // Sound has reached the file (the test microphone hands it in every two
+    // seconds).
+    const int heard = soundBuffers;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return soundBuffers > heard; }));
+    ASSERT_TRUE(recordFor(1.0));
 
     AutoAudioCenter::defaultCenter().resetAudioConfig();
     EXPECT_FALSE(recorder.isRecording());
@@ -180,7 +190,7 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndS
     EXPECT_EQ(audio->tracksWithMediaType(MediaType::Audio).size(), 1);
 
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 5000));
-    vdtest::spin(300);
+    ASSERT_TRUE(vdtest::drainMainQueue());
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(failure);
     EXPECT_EQ(videoURL.fileName(), picture[0]);

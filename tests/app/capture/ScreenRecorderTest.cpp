@@ -4,6 +4,7 @@
 #include "platform/media/MediaAsset.h"
 #include "support/TestPattern.h"
 
+#include "MainQueue.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -48,18 +49,28 @@ protected:
         recorder.setDefaultSavePath(home.filePath("Recordings"));
     }
 
+    // Shown, on screen and painted.
     std::unique_ptr<vdtest::TestPatternWindow> showWindow(const QRect& geometry,
                                                           Qt::WindowFlags flags = Qt::Window)
     {
         auto window = std::make_unique<vdtest::TestPatternWindow>(geometry, flags);
         window->setWindowTitle("Recorded window");
         window->show();
+        const auto number = platform::WindowNumber(window->winId());
         EXPECT_TRUE(vdtest::waitUntil([&] {
-            const auto info = platform::WindowList::window(platform::WindowNumber(window->winId()));
-            return info && info->isOnScreen;
+            const auto info = platform::WindowList::window(number);
+            const QImage picture = ScreenRecorder::processImageWithWindowNumber(number);
+            return info && info->isOnScreen && !picture.isNull() &&
+                   vdtest::closeColour(picture.pixelColor(10, 10), vdtest::TestPatternWindow::kLeft);
         }));
-        vdtest::spin(300);
         return window;
+    }
+
+    // Waits until the recorder has written `seconds` more of its movie.
+    bool recordFor(float seconds)
+    {
+        const float from = recorder.duration();
+        return vdtest::waitUntil([&] { return recorder.duration() >= from + seconds; }, 10000);
     }
 
     ScreenRecorder recorder;
@@ -70,15 +81,22 @@ protected:
 TEST_F(ScreenRecorderTest, AreaRecordingToMovThroughTheRecorder)
 {
     auto pattern = showWindow(QRect(0, 0, 1920, 1080), Qt::FramelessWindowHint);
+    const QRect area(800, 100, 320, 240);
+    // What the session sees, at a point of the area's red half.
+    CapturePreviewLayer* preview = recorder.previewLayer();
+    const auto sessionShows = [&](const QColor& colour) {
+        const QImage frame = preview->currentFrame();
+        return !frame.isNull() && vdtest::closeColour(frame.pixelColor(60, 40), colour);
+    };
     std::optional<bool> started;
     recorder.setVideoPathExtention("mov");
-    ASSERT_TRUE(recorder.startSessionWithDisplayID(0, QList<ScreenRecorder::Device>{},
-                                                   QRectF(800, 100, 320, 240), false,
+    ASSERT_TRUE(recorder.startSessionWithDisplayID(0, QList<ScreenRecorder::Device>{}, QRectF(area), false,
                                                    [&](bool ok) { started = ok; }));
     ASSERT_EQ(started, true);
     EXPECT_EQ(recorder.inputSize(), QSizeF(320, 240));
     EXPECT_EQ(recorder.movieVideoSettings().size,
               QSize(1920, 1080)); // the 1080p box; the picture fits inside
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sessionShows(vdtest::TestPatternWindow::kLeft); }));
 
     // Refused while recording; the session callback hears NO.
     Completion done;
@@ -88,13 +106,25 @@ TEST_F(ScreenRecorderTest, AreaRecordingToMovThroughTheRecorder)
     EXPECT_FALSE(recorder.startSessionWithDisplayID(0, QList<ScreenRecorder::Device>{}, {}, false,
                                                     [&](bool ok) { refused = ok; }));
     EXPECT_EQ(refused, false);
+    ASSERT_TRUE(recordFor(1.0));
 
-    vdtest::spin(1500);
+    // What the display shows while the recording is paused stays out of it.
     recorder.pauseRecording();
     EXPECT_TRUE(recorder.isPaused());
-    vdtest::spin(700);
+    const float pausedAt = recorder.duration();
+    const QColor kCurtain(255, 0, 255);
+    QWidget curtain(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    curtain.setGeometry(area);
+    curtain.setPalette(QPalette(kCurtain));
+    curtain.setAutoFillBackground(true);
+    curtain.show();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sessionShows(kCurtain); }));
+    curtain.hide();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sessionShows(vdtest::TestPatternWindow::kLeft); }));
+    EXPECT_NEAR(recorder.duration(), pausedAt, 0.1);
     recorder.resumeRecording();
-    vdtest::spin(500);
+    ASSERT_TRUE(recordFor(0.5));
+    const float stoppedAt = recorder.duration();
     recorder.stopRecording();
     EXPECT_FALSE(recorder.isRecording()); // at once; the file closes a second later
     ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }, 10000));
@@ -106,9 +136,18 @@ TEST_F(ScreenRecorderTest, AreaRecordingToMovThroughTheRecorder)
     const auto asset = MediaAsset::open(path);
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).value(0).size, QSize(320, 240));
-    // 1.5 s + 0.5 s + the second before the file closes, the pause cut out.
-    EXPECT_NEAR(asset->duration(), 3.0, 0.3);
-    const QImage frame = MediaAsset::imageAt(path, 1.0);
+    EXPECT_GE(asset->duration(), stoppedAt - 0.1);
+    int patternFrames = 0;
+    int curtainFrames = 0;
+    ASSERT_TRUE(MediaAsset::readVideoFrames(path, [&](const PixelBufferPtr& frame, double) {
+        const QImage picture = frame->toImage();
+        patternFrames += vdtest::closeColour(picture.pixelColor(60, 40), vdtest::TestPatternWindow::kLeft);
+        curtainFrames += vdtest::closeColour(picture.pixelColor(60, 40), kCurtain);
+        return true;
+    }));
+    EXPECT_GT(patternFrames, 0);
+    EXPECT_EQ(curtainFrames, 0);
+    const QImage frame = MediaAsset::imageAt(path, 0.5);
     EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(60, 40), vdtest::TestPatternWindow::kLeft));
     EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(260, 40), vdtest::TestPatternWindow::kRight));
 }
@@ -151,10 +190,11 @@ TEST_F(ScreenRecorderTest, WindowRecordingFollowsTheWindowAndPausesWhenHidden)
     auto microphone = CaptureDeviceRegistry::deviceWithUniqueID("vd_test_microphone");
     QList<std::pair<platform::WindowNumber, bool>> pauses;
     std::optional<bool> started;
+    int soundBuffers = 0;
+    recorder.setPowerHander([&](const QByteArray&, float) { ++soundBuffers; });
     recorder.setFps(15);
     ASSERT_TRUE(recorder.startSessionWithWindow(
         number, microphone ? QList<ScreenRecorder::Device>{microphone} : QList<ScreenRecorder::Device>{},
-        false,
         [&](platform::WindowNumber n, bool visible) {
             pauses.append({n, visible});
             // The window decides: pause while hidden, resume when back.
@@ -167,34 +207,60 @@ TEST_F(ScreenRecorderTest, WindowRecordingFollowsTheWindowAndPausesWhenHidden)
     ASSERT_EQ(started, true);
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
-    vdtest::spin(1200);
+    ASSERT_TRUE(recordFor(1.0));
     window->move(500, 300); // it follows the window, wherever it goes
-    vdtest::spin(600);
+    ASSERT_TRUE(recordFor(0.5));
     window->hide();
     ASSERT_TRUE(vdtest::waitUntil([&] { return pauses.size() == 1; }, 3000));
     EXPECT_EQ(pauses[0], std::make_pair(number, false));
     EXPECT_TRUE(recorder.isPaused());
-    const float beforeHidden = recorder.duration();
-    vdtest::spin(1000);
-    EXPECT_NEAR(recorder.duration(), beforeHidden, 0.15); // nothing written while hidden
+    const float hiddenAt = recorder.duration();
+    if (microphone) {
+        // The sound goes on while the window is away, for two of the test
+        // microphone's blocks (it hands one in every two seconds); the movie
+        // does not.
+        const int heard = soundBuffers;
+        ASSERT_TRUE(vdtest::waitUntil([&] { return soundBuffers >= heard + 2; }, 10000));
+        EXPECT_NEAR(recorder.duration(), hiddenAt, 0.1);
+    }
     window->show();
     ASSERT_TRUE(vdtest::waitUntil([&] { return pauses.size() == 2; }, 3000));
     EXPECT_EQ(pauses[1], std::make_pair(number, true));
     EXPECT_FALSE(recorder.isPaused());
-    vdtest::spin(800);
+    // The first frame after the pause follows the last one before it.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recorder.duration() > hiddenAt + 0.01; }));
+    EXPECT_LT(recorder.duration(), hiddenAt + 0.5);
+    ASSERT_TRUE(recordFor(0.5));
+    const float stoppedAt = recorder.duration();
     recorder.stopRecording();
     ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }, 10000));
-    vdtest::spin(300);
+    ASSERT_TRUE(vdtest::drainMainQueue());
     EXPECT_EQ(done.calls, 1);
     EXPECT_FALSE(done.error) << done.error->message().toStdString();
 
     const auto video = MediaAsset::open(done.video.toLocalFile());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->tracksWithMediaType(MediaType::Video).value(0).size, QSize(480, 360));
-    EXPECT_NEAR(video->duration(), 2.6, 0.5); // the hidden second is not in the movie
-    const QImage frame = MediaAsset::imageAt(done.video.toLocalFile(), 0.5);
-    EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(60, 60), vdtest::TestPatternWindow::kLeft));
-    EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(420, 60), vdtest::TestPatternWindow::kRight));
+    EXPECT_NEAR(video->duration(), stoppedAt, 0.3); // the hidden time is not in the movie
+    // The window's picture before the move, after it and after the pause;
+    // the frames taken as it disappeared, before the pause came, may be empty.
+    int before = 0;
+    int after = 0;
+    ASSERT_TRUE(
+        MediaAsset::readVideoFrames(done.video.toLocalFile(), [&](const PixelBufferPtr& frame, double t) {
+            const QImage picture = frame->toImage();
+            const bool isWindow =
+                vdtest::closeColour(picture.pixelColor(60, 60), vdtest::TestPatternWindow::kLeft) &&
+                vdtest::closeColour(picture.pixelColor(420, 60), vdtest::TestPatternWindow::kRight);
+            if (t < hiddenAt - 0.2) {
+                EXPECT_TRUE(isWindow) << t;
+                ++before;
+            }
+            after += t > hiddenAt && isWindow;
+            return true;
+        }));
+    EXPECT_GT(before, 0);
+    EXPECT_GT(after, 0);
     if (!microphone)
         return;
     EXPECT_EQ(QFileInfo(done.audio.toLocalFile()).suffix(), "m4a");
@@ -223,10 +289,10 @@ TEST_F(ScreenRecorderTest, WindowRecordingWithoutSoundCompletesWhenThePictureEnd
 {
     auto window = showWindow(QRect(100, 100, 320, 240));
     ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window->winId()),
-                                                QList<ScreenRecorder::Device>{}, false, {}, {}));
+                                                QList<ScreenRecorder::Device>{}, {}, {}));
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
-    vdtest::spin(800);
+    ASSERT_TRUE(recordFor(0.5));
     recorder.stopRecording();
     ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }, 10000));
     EXPECT_FALSE(done.error);
@@ -234,7 +300,7 @@ TEST_F(ScreenRecorderTest, WindowRecordingWithoutSoundCompletesWhenThePictureEnd
     EXPECT_TRUE(QFileInfo::exists(done.video.toLocalFile()));
     // A start without a window number is refused.
     std::optional<bool> started;
-    EXPECT_FALSE(recorder.startSessionWithWindow(std::nullopt, QList<ScreenRecorder::Device>{}, false, {},
+    EXPECT_FALSE(recorder.startSessionWithWindow(std::nullopt, QList<ScreenRecorder::Device>{}, {},
                                                  [&](bool ok) { started = ok; }));
     EXPECT_EQ(started, false);
 }
@@ -244,13 +310,15 @@ TEST_F(ScreenRecorderTest, WindowThatCannotBeEncodedStillCompletesOnceWithAnErro
     auto window = showWindow(QRect(100, 100, 320, 240));
     recorder.setDefaultSavePath("/proc/no-such-folder"); // nothing can be written there
     ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window->winId()),
-                                                QList<ScreenRecorder::Device>{}, false, {}, {}));
+                                                QList<ScreenRecorder::Device>{}, {}, {}));
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
-    vdtest::spin(300);
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_FLOAT_EQ(recorder.duration(), 0); // no frames without an encoder
     recorder.stopRecording();
+    recorder.stopRecording(); // a second stop changes nothing
     ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }, 5000));
-    vdtest::spin(300);
+    ASSERT_TRUE(vdtest::drainMainQueue());
     EXPECT_EQ(done.calls, 1);
     EXPECT_TRUE(done.error);
 }
@@ -263,7 +331,7 @@ TEST_F(ScreenRecorderTest, DeviceRecordingWithATestCameraAndChannelVolumes)
     std::optional<bool> started;
     ASSERT_TRUE(recorder.startSessionWithDevice(phone, QList<ScreenRecorder::Device>{},
                                                 [&](bool ok) { started = ok; }));
-    vdtest::spin(300);
+    ASSERT_TRUE(vdtest::drainMainQueue());
     EXPECT_FALSE(started); // waits for the device
     CaptureDeviceRegistry::setDeviceConnected("test-phone", true);
     ASSERT_TRUE(vdtest::waitUntil([&] { return started.has_value(); }, 3000));
@@ -288,11 +356,11 @@ TEST_F(ScreenRecorderTest, DeviceRecordingWithATestCameraAndChannelVolumes)
     });
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
-    vdtest::spin(1500);
+    ASSERT_TRUE(recordFor(1.0));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return levels > 0; }));
     recorder.stopSession(); // ends the recording and tears the session down at once
     ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }, 5000));
     EXPECT_FALSE(done.error);
-    EXPECT_GT(levels.load(), 0);
     const auto asset = MediaAsset::open(done.video.toLocalFile());
     ASSERT_TRUE(asset);
     EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).value(0).size, QSize(640, 360));
@@ -315,10 +383,10 @@ TEST_F(ScreenRecorderTest, CameraPreviewIsDrawnIntoWindowFrames)
     auto window = showWindow(QRect(100, 100, 400, 300));
     recorder.setRenderRect(QRectF(0.5, 0.5, 0.5, 0.5)); // the top-right quarter
     ASSERT_TRUE(recorder.startSessionWithWindow(platform::WindowNumber(window->winId()),
-                                                QList<ScreenRecorder::Device>{}, false, {}, {}));
+                                                QList<ScreenRecorder::Device>{}, {}, {}));
     Completion done;
     recorder.startRecordScreenWithComplention(done.handler());
-    vdtest::spin(800);
+    ASSERT_TRUE(recordFor(0.5));
     recorder.stopRecording();
     ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }, 10000));
     const QImage frame = MediaAsset::imageAt(done.video.toLocalFile(), 0.3);

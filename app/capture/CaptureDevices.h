@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/audio/AudioCaptureDevice.h"
+#include "platform/media/CaptureDevice.h"
+
+#include <QList>
+
+namespace app {
+
+// The capture devices a recorder offers and records from. Sound inputs are
+// listed as the routing centre names them (its virtual and aggregate devices
+// under their UIDs, monitors of other outputs left out), followed by sound
+// devices added to the capture layer (test devices); cameras and muxed
+// devices come from the capture layer as they are.
+//
+// Static members only. The lists are read afresh on every call and are safe
+// from any thread; deviceToRecord may rebuild the routing centre's aggregate
+// device and so runs on the main thread.
+class CaptureDevices
+{
+public:
+    using Device = platform::media::CaptureDevicePtr;
+
+    static QList<Device> devices();
+    static QList<Device> devicesWithMediaType(platform::media::MediaType type);
+    static Device defaultDeviceWithMediaType(platform::media::MediaType type);
+    static QList<Device> audioDevices();
+    static QList<Device> videoDevices();
+    static Device defaultAudioDevice();
+    static Device defaultVideoDevice();
+
+    // The capture device for a sound input of the routing centre: its
+    // preferred microphone, the virtual device or the aggregate device
+    // (AudioCaptureDevice::defaultMicDevice, plugDevice, aggDevice).
+    static Device captureDeviceForAudio(const AudioCaptureDevice& device);
+
+    // What a listed device records now. The routing centre's own devices are
+    // looked up when a session starts: the aggregate device is rebuilt when a
+    // reset took it away, and whatever source the centre has for the UID now
+    // is the one recorded (null when it has none). Other devices are
+    // recorded as they are.
+    static Device deviceToRecord(const Device& device);
+};
+
+} // namespace app
