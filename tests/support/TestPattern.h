@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Images.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -7,8 +9,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-
-#include <cstdlib>
 
 namespace vdtest {
 
@@ -52,13 +52,11 @@ private:
     int m_step = 0;
 };
 
-// True when `actual` is within `tolerance` of `expected` in every channel
-// (the encoders' 4:2:0 pictures blur colours a little).
-inline bool closeColour(QColor actual, QColor expected, int tolerance = 40)
+// True when a colour read back from a recording is the pattern's `expected`
+// colour (the encoders' 4:2:0 pictures blur colours a little).
+inline bool closeColour(const QColor& actual, const QColor& expected)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return closeColour(actual, expected, 40);
 }
 
 } // namespace vdtest

@@ -1,5 +1,6 @@
 #include "app/base/ImageCache.h"
 
+#include "support/Images.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -18,11 +19,9 @@ namespace app {
 
 namespace {
 
-QImage testImage(QColor color = Qt::red)
+QImage testImage(const QColor& color = Qt::red)
 {
-    QImage image(32, 24, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
+    return vdtest::filledImage(color, {32, 24});
 }
 
 bool isInside(const QString& path, const QString& folder)

@@ -66,14 +66,7 @@ TEST(AlertWindowLayout, ButtonIsAtLeastFortyWide)
 class AlertWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        host.resize(500, 300);
-        host.move(600, 300);
-        anchor = new QPushButton(QStringLiteral("Audio"), &host);
-        anchor->setGeometry(200, 100, 100, 30);
-        ASSERT_TRUE(vdtest::showPassive(&host));
-    }
+    void SetUp() override { ASSERT_TRUE(vdtest::showPassive(&host)); }
     void TearDown() override
     {
         for (auto& alert : made)
@@ -89,8 +82,8 @@ protected:
         alert->setHander([reports](bool pressed) { reports->append(pressed); });
         return alert;
     }
-    QWidget host;
-    QPushButton* anchor = nullptr;
+    vdtest::HostWindow host{{600, 300}, {500, 300}};
+    QPushButton* anchor = host.addButton(QStringLiteral("Audio"), {200, 100, 100, 30});
     QList<QPointer<AlertWindow>> made;
 };
 

@@ -139,19 +139,10 @@ TEST(PopMenuPlacement, BelowAboveAndCover)
 class PopMenuTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        host.resize(500, 400);
-        host.move(300, 100);
-        anchor = new QPushButton(QStringLiteral("Size"), &host);
-        anchor->setGeometry(40, 40, 120, 30);
-        elsewhere = new QPushButton(QStringLiteral("Other"), &host);
-        elsewhere->setGeometry(300, 300, 80, 30);
-        ASSERT_TRUE(vdtest::showPassive(&host));
-    }
-    QWidget host;
-    QPushButton* anchor = nullptr;
-    QPushButton* elsewhere = nullptr;
+    void SetUp() override { ASSERT_TRUE(vdtest::showPassive(&host)); }
+    vdtest::HostWindow host{{300, 100}, {500, 400}};
+    QPushButton* anchor = host.addButton(QStringLiteral("Size"), {40, 40, 120, 30});
+    QPushButton* elsewhere = host.addButton(QStringLiteral("Other"), {300, 300, 80, 30});
 };
 
 TEST_F(PopMenuTest, SizesToItsRowsWithShorterLaterHeaders)

@@ -105,4 +105,20 @@ QList<QList<double>> timesOf(const QVProject::SourceList& sources)
     return times;
 }
 
+QVKeyFramesPointPtr scalarAt(double time, double value)
+{
+    auto point = std::make_shared<QVKeyFramesPoint>();
+    point->setTime(time);
+    point->setValue(value);
+    return point;
+}
+
+QVKeyFramesPointList scalarPoints(const QList<std::pair<double, double>>& points)
+{
+    QVKeyFramesPointList list;
+    for (const auto& [time, value] : points)
+        list << scalarAt(time, value);
+    return list;
+}
+
 } // namespace projectfixtures

@@ -5,6 +5,7 @@
 #include "engine/model/QVVideoSource.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -27,9 +28,7 @@ protected:
     QString touch(const QString& relative)
     {
         const QString path = home.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(vdtest::writeFile(path));
         return path;
     }
 };

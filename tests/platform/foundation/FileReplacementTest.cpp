@@ -1,5 +1,6 @@
 #include "platform/foundation/FileReplacement.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -21,18 +22,6 @@ using platform::replaceFile;
 
 namespace {
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 struct stat statusOf(const QString& path)
 {
     struct stat status = {};
@@ -50,7 +39,7 @@ std::map<std::string, std::string> snapshot(const QString& root)
     while (it.hasNext()) {
         const QString path = it.next();
         entries[QDir(root).relativeFilePath(path).toStdString()] =
-            it.fileInfo().isDir() ? "<folder>" : contentsOf(path).toStdString();
+            it.fileInfo().isDir() ? "<folder>" : vdtest::readFile(path).toStdString();
     }
     return entries;
 }
@@ -126,10 +115,10 @@ TEST_P(FileReplacement, MovesTheReplacementIntoPlace)
     for (const bool targetExists : {true, false}) {
         SCOPED_TRACE(targetExists ? "over an existing file" : "where there was none");
         if (targetExists)
-            ASSERT_TRUE(writeFile(target, "old"));
+            ASSERT_TRUE(vdtest::writeFile(target, "old"));
         else
             ASSERT_TRUE(!QFile::exists(target) || QFile::remove(target));
-        ASSERT_TRUE(writeFile(replacement, content));
+        ASSERT_TRUE(vdtest::writeFile(replacement, content));
         ASSERT_EQ(::chmod(QFile::encodeName(replacement).constData(), 0640), 0);
         const struct timespec times[2] = {{kModified, 0}, {kModified, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(replacement).constData(), times, 0), 0);
@@ -138,7 +127,7 @@ TEST_P(FileReplacement, MovesTheReplacementIntoPlace)
         const auto error = replaceFile(replacement, target);
 
         ASSERT_FALSE(error) << error->message().toStdString();
-        EXPECT_EQ(contentsOf(target), content);
+        EXPECT_EQ(vdtest::readFile(target), content);
         EXPECT_FALSE(QFile::exists(replacement));
         EXPECT_EQ(statusOf(target).st_mode & 07777, 0640u);
         EXPECT_EQ(statusOf(target).st_mtim.tv_sec, kModified);
@@ -165,10 +154,10 @@ TEST_P(FileReplacement, FailuresLeaveTargetAndReplacementAsTheyWere)
         {"target is a folder", replacement, targets + QStringLiteral("/folder"), EISDIR},
         {"target folder does not exist", replacement, targets + QStringLiteral("/missing/new.mov"), ENOENT},
     };
-    ASSERT_TRUE(writeFile(replacement, "new"));
-    ASSERT_TRUE(writeFile(existing, "old"));
+    ASSERT_TRUE(vdtest::writeFile(replacement, "new"));
+    ASSERT_TRUE(vdtest::writeFile(existing, "old"));
     ASSERT_TRUE(QDir().mkpath(targets + QStringLiteral("/folder")));
-    ASSERT_TRUE(writeFile(targets + QStringLiteral("/folder/inside.mov"), "old inside"));
+    ASSERT_TRUE(vdtest::writeFile(targets + QStringLiteral("/folder/inside.mov"), "old inside"));
     const auto targetsBefore = snapshot(targets);
     const auto replacementsBefore = snapshot(replacements);
 
@@ -192,8 +181,8 @@ TEST_P(FileReplacement, ReadOnlyFolderRefusesAnUnprivilegedUser)
     const QString target = folder + QStringLiteral("/movie.mov");
     const QString replacement = replacements + QStringLiteral("/movie.part");
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(writeFile(target, "old"));
-    ASSERT_TRUE(writeFile(replacement, "new"));
+    ASSERT_TRUE(vdtest::writeFile(target, "old"));
+    ASSERT_TRUE(vdtest::writeFile(replacement, "new"));
     // The unprivileged user may pass through the home and take the replacement
     // away; only the target's folder refuses.
     ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0711), 0);

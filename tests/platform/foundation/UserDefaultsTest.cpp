@@ -2,6 +2,7 @@
 
 #include "platform/foundation/PropertyList.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -28,12 +29,6 @@ constexpr char kOtherProcessVariable[] = "VD_TEST_USER_DEFAULTS_OTHER_PROCESS";
 QDateTime utc(const char* iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Collects the log lines written while it lives.
@@ -67,14 +62,6 @@ class UserDefaultsTest : public vdtest::TempHomeTest
 {
 protected:
     const QString path = home.filePath(".config/Vidlark Dedudo/defaults.plist");
-
-    void writeFile(const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(data), data.size());
-    }
 };
 
 } // namespace
@@ -88,7 +75,7 @@ TEST_F(UserDefaultsTest, StandardStoreLivesUnderXdgConfigHome)
 
     defaults.setObject(QStringLiteral("kept"), "key");
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_TRUE(fileBytes(path).startsWith("<?xml"));
+    EXPECT_TRUE(vdtest::readFile(path).startsWith("<?xml"));
 
     // A reset store is read afresh; the dropped one stays usable.
     UserDefaults::resetStandardUserDefaults();
@@ -250,12 +237,12 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(c.data);
+        ASSERT_TRUE(vdtest::writeFile(path, c.data));
         LogCapture log;
         UserDefaults defaults(path);
         EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
         EXPECT_FALSE(QFile::exists(path));
-        EXPECT_EQ(fileBytes(path + ".corrupt"), c.data);
+        EXPECT_EQ(vdtest::readFile(path + ".corrupt"), c.data);
         EXPECT_EQ(LogCapture::lines().filter(QRegularExpression("^vd\\.foundation: .*moved aside")).size(), 1)
             << LogCapture::lines().join('\n').toStdString();
 
@@ -269,9 +256,7 @@ TEST_F(UserDefaultsTest, FailedSynchronizeKeepsTheChangesForTheNextTry)
 {
     // The store's folder is blocked by a file: nothing can be written.
     const QString folder = QFileInfo(path).absolutePath();
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(vdtest::writeFile(folder));
 
     UserDefaults defaults(path);
     defaults.setInteger(3, "pending");
