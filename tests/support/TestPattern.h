@@ -36,6 +36,21 @@ public:
         m_timer.start();
     }
 
+    // True once the screen shows the window's two halves where Qt believes it
+    // stands: shown, painted, placed and not covered there.
+    bool isShownOnScreen() const
+    {
+        const auto screenColour = [this](QPoint local) {
+            const QPoint at = mapToGlobal(local);
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, at.x(), at.y(), 1, 1)
+                .toImage()
+                .pixelColor(0, 0);
+        };
+        return isVisible() && closeColour(screenColour({width() / 4, height() / 4}), kLeft, 8) &&
+               closeColour(screenColour({width() * 3 / 4, height() / 4}), kRight, 8);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {

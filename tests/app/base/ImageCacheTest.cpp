@@ -123,7 +123,7 @@ TEST_F(ImageCacheTest, LoadingCallsBackAtOnceOrLaterOnTheMainThread)
     ImageCache::loadImageWithPath(QUrl::fromLocalFile(home.filePath("none.png")).toString(),
                                   [&](const QImage&) { called = true; });
     ImageCache::loadImageWithPath("", [&](const QImage&) { called = true; });
-    vdtest::spin(300);
+    vdtest::spin(300); // well beyond the fetch above; nothing marks an answer that does not come
     EXPECT_FALSE(called);
 }
 

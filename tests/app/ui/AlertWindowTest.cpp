@@ -143,16 +143,17 @@ TEST_F(AlertWindowTest, HidesItselfAfterItsIntervalUnlessTurnedOff)
 {
     QList<bool> timed, kept;
     AlertWindow* staying = make(&kept);
+    staying->setAutoHiddenTimeInterval(1);
     staying->setEnabledAutoHidden(false);
     staying->showForView(anchor);
-    vdtest::spin(1300);
+    vdtest::spin(1300); // beyond its interval: nothing marks a hiding that does not come
     EXPECT_TRUE(kept.isEmpty());
     EXPECT_TRUE(staying->isVisible());
 
     QPointer<AlertWindow> leaving = make(&timed);
     leaving->setAutoHiddenTimeInterval(1);
     leaving->showForView(anchor);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !timed.isEmpty(); }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !timed.isEmpty(); }));
     EXPECT_EQ(timed, QList<bool>{false});
 }
 

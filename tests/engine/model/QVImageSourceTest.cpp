@@ -144,6 +144,8 @@ TEST(QVImageSource, BackgroundLoadIsStoredOnTheMainThread)
     // newer picture.
     source->setFilePath(writePicture(dir, "b.png", {10, 20}));
     source->setFilePath(first);
+    // Nothing shows when the dropped load is over: give both loads of these
+    // tiny files ample time.
     vdtest::spin(200);
     EXPECT_EQ(source->originalSize(), QSizeF(64, 32));
     EXPECT_EQ(source->image().size(), QSize(64, 32));
