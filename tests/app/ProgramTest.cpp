@@ -2,6 +2,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserFolders.h"
 #include "platform/ui/ServiceRequest.h"
+#include "support/Files.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -65,10 +66,7 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
     // Thumbnails left from an earlier run; quitting removes them.
     const QString thumbs =
         QDir(platform::userFolder(platform::UserFolder::Temporary)).filePath("Cache Sources/Thumbs");
-    ASSERT_TRUE(QDir().mkpath(thumbs));
-    QFile thumb(QDir(thumbs).filePath("frame.jpg"));
-    ASSERT_TRUE(thumb.open(QIODevice::WriteOnly));
-    thumb.close();
+    ASSERT_TRUE(vdtest::writeFile(QDir(thumbs).filePath("frame.jpg")));
 
     QProcess program;
     start(program);

@@ -1,8 +1,12 @@
 #include "support/QtApp.h"
 
+#include "platform/foundation/Dispatch.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,13 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool waitForMainQueue(int timeoutMs)
+{
+    auto reached = std::make_shared<bool>(false);
+    platform::Dispatch::main()->async([reached] { *reached = true; });
+    return waitUntil([&] { return *reached; }, timeoutMs);
 }
 
 void spin(int ms)

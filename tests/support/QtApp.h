@@ -10,7 +10,14 @@ namespace vdtest {
 // the last answer of `done`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-// Spins the event loop for `ms` milliseconds.
+// Spins the event loop until the work queued on the main dispatch queue
+// before the call has run (the queue runs its work in order); false when
+// that takes longer than `timeoutMs`.
+bool waitForMainQueue(int timeoutMs = 5000);
+
+// Spins the event loop for `ms` milliseconds. Only for giving something
+// that must not happen the chance to happen: wait for what must happen with
+// waitUntil.
 void spin(int ms);
 
 // True when the tests run on a real X display (GL, capture and hot-key tests

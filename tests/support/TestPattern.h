@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Images.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -7,8 +9,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-
-#include <cstdlib>
 
 namespace vdtest {
 
@@ -36,6 +36,21 @@ public:
         m_timer.start();
     }
 
+    // True once the screen shows the window's two halves where Qt believes it
+    // stands: shown, painted, placed and not covered there.
+    bool isShownOnScreen() const
+    {
+        const auto screenColour = [this](QPoint local) {
+            const QPoint at = mapToGlobal(local);
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, at.x(), at.y(), 1, 1)
+                .toImage()
+                .pixelColor(0, 0);
+        };
+        return isVisible() && closeColour(screenColour({width() / 4, height() / 4}), kLeft, 8) &&
+               closeColour(screenColour({width() * 3 / 4, height() / 4}), kRight, 8);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -52,13 +67,11 @@ private:
     int m_step = 0;
 };
 
-// True when `actual` is within `tolerance` of `expected` in every channel
-// (the encoders' 4:2:0 pictures blur colours a little).
-inline bool closeColour(QColor actual, QColor expected, int tolerance = 40)
+// True when a colour read back from a recording is the pattern's `expected`
+// colour (the encoders' 4:2:0 pictures blur colours a little).
+inline bool closeColour(const QColor& actual, const QColor& expected)
 {
-    return std::abs(actual.red() - expected.red()) <= tolerance &&
-           std::abs(actual.green() - expected.green()) <= tolerance &&
-           std::abs(actual.blue() - expected.blue()) <= tolerance;
+    return closeColour(actual, expected, 40);
 }
 
 } // namespace vdtest

@@ -110,7 +110,7 @@ TEST_F(AudioDeviceReportsTest, ReportsTheVirtualDeviceOnceForANewUserWithEventsO
     SNAnalytics::setTracker([&](const QString& event, const QVariantMap&) { events.append(event); });
     SNAnalytics::setIsNewUser(true);
     AudioDeviceReports::reportVidlarkDriver();
-    vdtest::spin(300);
+    vdtest::spin(300); // the report is made on a worker; nothing marks one left out
     EXPECT_TRUE(events.isEmpty()) << "usage events are off";
 
     SNAnalytics::setEnableRecordAnalytics(true);
@@ -121,7 +121,7 @@ TEST_F(AudioDeviceReportsTest, ReportsTheVirtualDeviceOnceForANewUserWithEventsO
     EXPECT_TRUE(platform::UserDefaults::standardUserDefaults().boolForKey(
         AudioDeviceReports::kHasReportVidlarkDriverKey));
     AudioDeviceReports::reportVidlarkDriver();
-    vdtest::spin(300);
+    vdtest::spin(300); // as above
     EXPECT_EQ(events.size(), 1) << "once per settings store";
     SNAnalytics::setEnableRecordAnalytics(false);
     SNAnalytics::setTracker({});

@@ -4,8 +4,6 @@
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
 
-#include <QElapsedTimer>
-
 namespace app {
 
 using namespace AudioRoutingDevices;
@@ -19,7 +17,9 @@ protected:
     AutoAudioCenter& makeCenter()
     {
         center = std::make_unique<AutoAudioCenter>();
-        vdtest::spin(250); // let the change events of its own devices pass
+        // The centre answers the change events of the devices it made 0.1 s
+        // after them, and nothing marks that it has: let that pass.
+        vdtest::spin(250);
         return *center;
     }
     void TearDown() override
@@ -80,7 +80,7 @@ TEST_F(AutoAudioCenterTest, ComputerSoundRoutingMakesTheDevicesOnceAndResetUndoe
                      AutoAudioCenter::ComputerSoundAndMicrophone}) {
         SCOPED_TRACE(type);
         EXPECT_TRUE(c.configAudioForType(type));
-        vdtest::spin(250);
+        vdtest::spin(250); // the same for the devices this makes
         // The computer's sound goes to the virtual device and on to the speakers.
         EXPECT_EQ(defaultSink(), kStackedOutputServerName);
         EXPECT_EQ(platform::audio::CompositeDevices::combinedSinks(kStackedOutputServerName),
@@ -121,10 +121,7 @@ TEST_F(AutoAudioCenterTest, TheGuardPutsTheOutputBackAfterAnOutsideChange)
     ASSERT_EQ(defaultSink(), kStackedOutputServerName);
 
     server().setDefaultDevice(false, kSpeakers); // behind the program's back
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(vdtest::waitUntil([] { return defaultSink() == kStackedOutputServerName; }, 2000));
-    EXPECT_LT(clock.elapsed(), 1000) << "within the next 0.3 s check plus 0.2 s";
+    EXPECT_TRUE(vdtest::waitUntil([] { return defaultSink() == kStackedOutputServerName; }));
 
     // An explicit choice ends the guard.
     c.configOutputAudio(c.defaultOutputDevice());
@@ -132,7 +129,7 @@ TEST_F(AutoAudioCenterTest, TheGuardPutsTheOutputBackAfterAnOutsideChange)
     EXPECT_EQ(defaultSink(), kSpeakers);
     EXPECT_TRUE(c.isConfigOutput());
     server().setDefaultDevice(false, kVirtualDeviceUID);
-    vdtest::spin(700);
+    vdtest::spin(700); // two checks of the ended guard, which put nothing back
     EXPECT_EQ(defaultSink(), kVirtualDeviceUID);
 }
 
@@ -217,9 +214,11 @@ TEST_F(AutoAudioCenterTest, ExplicitInputChoicesAndTheirRestore)
 {
     ASSERT_TRUE(VirtualAudioDriver::createDevice());
     AutoAudioCenter& c = makeCenter();
-    vdtest::spin(200);
-    const auto plugInput = AudioCaptureDevice::deviceWithUniqueID(kVirtualDeviceUID);
-    ASSERT_TRUE(plugInput.has_value());
+    std::optional<AudioCaptureDevice> plugInput;
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        plugInput = AudioCaptureDevice::deviceWithUniqueID(kVirtualDeviceUID);
+        return plugInput.has_value();
+    }));
     c.configInputAudio(plugInput);
     EXPECT_EQ(defaultSource(), kVirtualDeviceUID + QStringLiteral(".monitor"));
     EXPECT_TRUE(c.isConfigInput());

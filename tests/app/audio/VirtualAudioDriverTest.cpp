@@ -21,7 +21,7 @@ TEST_F(VirtualAudioDriverTest, InstallingMakesTheDeviceTheRecorderWindowsRecogni
     VirtualAudioDriver::install([&] { ++dropped; });
     ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 5000));
     EXPECT_FALSE(VirtualAudioDriver::isInstalling());
-    vdtest::spin(100);
+    vdtest::spin(100); // nothing marks a call that does not come
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(dropped, 0);
 

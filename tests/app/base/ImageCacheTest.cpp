@@ -1,5 +1,6 @@
 #include "app/base/ImageCache.h"
 
+#include "support/Images.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -18,11 +19,9 @@ namespace app {
 
 namespace {
 
-QImage testImage(QColor color = Qt::red)
+QImage testImage(const QColor& color = Qt::red)
 {
-    QImage image(32, 24, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
+    return vdtest::filledImage(color, {32, 24});
 }
 
 bool isInside(const QString& path, const QString& folder)
@@ -124,7 +123,7 @@ TEST_F(ImageCacheTest, LoadingCallsBackAtOnceOrLaterOnTheMainThread)
     ImageCache::loadImageWithPath(QUrl::fromLocalFile(home.filePath("none.png")).toString(),
                                   [&](const QImage&) { called = true; });
     ImageCache::loadImageWithPath("", [&](const QImage&) { called = true; });
-    vdtest::spin(300);
+    vdtest::spin(300); // well beyond the fetch above; nothing marks an answer that does not come
     EXPECT_FALSE(called);
 }
 

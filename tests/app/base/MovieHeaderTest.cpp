@@ -1,6 +1,7 @@
 #include "app/base/MovieHeader.h"
 
 #include "app/base/SnapwellModel.h"
+#include "support/Files.h"
 #include "support/MediaFixture.h"
 #include "support/TempHome.h"
 
@@ -59,9 +60,7 @@ protected:
     QString write(const QByteArray& bytes)
     {
         const QString path = home.filePath(QStringLiteral("movie%1.mp4").arg(++m_count));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(vdtest::writeFile(path, bytes));
         return path;
     }
 

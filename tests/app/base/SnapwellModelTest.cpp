@@ -2,6 +2,7 @@
 
 #include "app/base/VideoParamsManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/Files.h"
 #include "support/MediaFixture.h"
 #include "support/TempHome.h"
 
@@ -20,10 +21,7 @@ namespace {
 
 void touch(const QString& path, qint64 size = 0)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(size, 'x'));
+    ASSERT_TRUE(vdtest::writeFile(path, QByteArray(size, 'x')));
 }
 
 QSet<QString> asSet(const QStringList& list)

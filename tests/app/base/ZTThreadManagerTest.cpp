@@ -42,6 +42,18 @@ bool eventually(const std::function<bool()>& done)
     return vdtest::waitUntil(done, 5000);
 }
 
+// Returns once the manager has given back every slot, which it does only
+// after a finished thread's handlers have returned: it holds all of them at
+// once with threads of its own, then lets them go.
+void waitForEveryThreadToFinish(ZTThreadManager& manager)
+{
+    const auto allRunning = std::make_shared<std::latch>(manager.maxThreads());
+    for (int i = 0; i < manager.maxThreads(); ++i)
+        manager.startThreadWithContent([allRunning] { allRunning->arrive_and_wait(); });
+    allRunning->wait();
+    ASSERT_TRUE(eventually([&] { return manager.countOfThreads() == 0; }));
+}
+
 } // namespace
 
 TEST(ZTThreadManager, NeverRunsMoreThreadsThanSlots)
@@ -93,8 +105,7 @@ TEST(ZTThreadManager, KeyHandlersFireWhenTheLastThreadOfTheKeyEnds)
 
     // Fired handlers are gone.
     manager.startThreadWithContent([] {}, "k");
-    ASSERT_TRUE(eventually([&] { return manager.countOfThreads() == 0; }));
-    QThread::msleep(50);
+    waitForEveryThreadToFinish(manager);
     EXPECT_EQ(fired, 1);
 }
 
@@ -107,8 +118,7 @@ TEST(ZTThreadManager, HandlerWaitsForAThreadOfItsKey)
     manager.setThreadFinishedHander([&](const QString&) { ++fired; }, QString()); // no key: ignored
     manager.processTargetForKey("other");
     manager.startThreadWithContent([] {}, "other");
-    ASSERT_TRUE(eventually([&] { return manager.countOfThreads() == 0; }));
-    QThread::msleep(50);
+    waitForEveryThreadToFinish(manager);
     EXPECT_EQ(fired, 0);
 
     manager.startThreadWithContent({}, "later"); // no work: nothing starts
@@ -131,8 +141,8 @@ TEST(ZTThreadManager, RegisteringWhileHandlersFireLosesNothing)
     registrar.join();
     // One more thread of the key fires whatever is still registered.
     manager.startThreadWithContent([] {}, "busy");
-    EXPECT_TRUE(eventually([&] { return fired == kHandlers && manager.countOfThreads() == 0; }));
-    QThread::msleep(50);
+    EXPECT_TRUE(eventually([&] { return fired == kHandlers; }));
+    waitForEveryThreadToFinish(manager);
     EXPECT_EQ(fired, kHandlers);
 }
 
@@ -154,7 +164,7 @@ TEST(ZTThread, RunsOnceAndCannotBeRestarted)
     release.count_down();
     ASSERT_TRUE(eventually([&] { return thread->isFinished(); }));
     thread->start(); // finished: nothing
-    QThread::msleep(50);
+    QThread::msleep(50); // a second run would start at once; nothing marks one that does not
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(finished, 1);
 }
@@ -214,20 +224,18 @@ TEST(ZTGCD, DelayedRuns)
 
     // From a worker: on the global queue, not on the calling thread. The
     // worker waits for the block, so its thread id cannot be reused meanwhile.
-    std::atomic<bool> ran{false};
-    std::atomic<bool> elsewhere{false};
+    const auto ran = std::make_shared<std::promise<bool>>(); // whether it ran elsewhere
+    std::future<bool> ranElsewhere = ran->get_future();
     std::thread worker([&] {
         const auto caller = std::this_thread::get_id();
-        ZTGCD::afterRunInCurrentThreadWithDelay(0.01f, [&, caller] {
-            elsewhere = std::this_thread::get_id() != caller && QThread::currentThread() != main;
-            ran = true;
+        ZTGCD::afterRunInCurrentThreadWithDelay(0.01f, [ran, caller, main] {
+            ran->set_value(std::this_thread::get_id() != caller && QThread::currentThread() != main);
         });
-        for (int i = 0; i < 500 && !ran; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ranElsewhere.wait_for(std::chrono::seconds(5));
     });
     worker.join();
-    EXPECT_TRUE(ran.load());
-    EXPECT_TRUE(elsewhere.load());
+    ASSERT_EQ(ranElsewhere.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_TRUE(ranElsewhere.get());
 }
 
 } // namespace app

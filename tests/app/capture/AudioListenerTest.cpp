@@ -25,6 +25,16 @@ std::vector<float> sine(float amplitude, size_t count)
     return v;
 }
 
+// Hands the buffer to the listener from a thread of its own, as the sound
+// server does.
+void captureOnWorker(AudioListener& listener, const AudioSampleBuffer& buffer)
+{
+    QThread* worker = QThread::create([&] { listener.captureOutput(buffer); });
+    worker->start();
+    worker->wait();
+    delete worker;
+}
+
 struct Heard
 {
     std::vector<float> levels;
@@ -61,23 +71,22 @@ TEST(AudioListenerLevelTest, MainThreadLevelsAreAsMeasuredOthersAreLimited)
     ASSERT_EQ(heard.levels.size(), 1u) << "on the main thread the call comes at once";
     EXPECT_FLOAT_EQ(heard.levels[0], 2.0f);
 
-    QThread* worker = QThread::create([&] { listener.captureOutput(loud); });
-    worker->start();
-    worker->wait();
-    delete worker;
+    captureOnWorker(listener, loud);
     EXPECT_EQ(heard.levels.size(), 1u) << "from a worker the call comes later, on the main thread";
-    ASSERT_TRUE(vdtest::waitUntil([&] { return heard.levels.size() == 2; }, 1000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return heard.levels.size() == 2; }));
     EXPECT_FLOAT_EQ(heard.levels[1], 1.0f);
 
     // No samples: level 0, later.
     listener.captureOutput({QByteArray(), {}});
-    ASSERT_TRUE(vdtest::waitUntil([&] { return heard.levels.size() == 3; }, 1000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return heard.levels.size() == 3; }));
     EXPECT_FLOAT_EQ(heard.levels[2], 0.0f);
 
-    // Without a listener nothing is delivered.
+    // Without a listener nothing is delivered, not even later: a delivery
+    // would be on the main queue before the work queued after it.
     listener.setListener(nullptr);
     listener.captureOutput(loud);
-    vdtest::spin(50);
+    captureOnWorker(listener, loud);
+    ASSERT_TRUE(vdtest::waitForMainQueue());
     EXPECT_EQ(heard.levels.size(), 3u);
 }
 
@@ -96,9 +105,11 @@ TEST_F(AudioListenerTest, MetersTheMicrophoneAndPausesAndContinues)
 
     // An empty list stops the metering; continuing uses the previous devices.
     listener.setDevices({});
-    vdtest::spin(100);
-    EXPECT_FALSE(listener.isRunning());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !listener.isRunning(); }));
+    ASSERT_TRUE(vdtest::waitForMainQueue()); // deliveries of sound taken before the stop
     heard.levels.clear();
+    // A stopped meter has no event to wait for: give the microphone the time
+    // of several of its buffers to show that nothing more comes.
     vdtest::spin(100);
     EXPECT_TRUE(heard.levels.empty());
     listener.continueListener();
@@ -118,7 +129,7 @@ TEST_F(AudioListenerTest, WaitsForTheFirstDeviceToBeConnected)
     Heard heard;
     listener.setListener(heard.listener());
     listener.setDevices({late});
-    vdtest::spin(200);
+    ASSERT_TRUE(vdtest::waitForMainQueue()); // the metering is rebuilt there
     EXPECT_FALSE(listener.isRunning());
     ASSERT_TRUE(platform::audio::CompositeDevices::createNullSink(sink, QStringLiteral("Late"), 44100));
     EXPECT_TRUE(vdtest::waitUntil([&] { return listener.isRunning() && !heard.levels.empty(); }, 3000));

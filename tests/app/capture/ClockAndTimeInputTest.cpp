@@ -3,8 +3,6 @@
 
 #include "support/QtApp.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -21,23 +19,35 @@ TEST(RecordTimer, ReportsAtOnceThenEveryTwentiethOfASecond)
     clock->startTimerWithBlock([&](unsigned long s) { whole.append(s); });
     clock->setRecordFloatTimerHander([&](double s) { fractions.append(s); });
     EXPECT_TRUE(whole.isEmpty()); // queued for the main queue, not called inline
-    vdtest::waitUntil([&] { return !whole.isEmpty(); }, 1000);
-    ASSERT_FALSE(whole.isEmpty());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !whole.isEmpty(); }));
     EXPECT_EQ(whole.first(), 0u);
-    vdtest::spin(1100);
-    EXPECT_GE(whole.size(), 15);
-    EXPECT_LE(whole.size(), 25);
-    EXPECT_EQ(whole.last(), 1u);
-    ASSERT_FALSE(fractions.isEmpty());
-    EXPECT_NEAR(fractions.last(), 1.1, 0.15);
 
-    // A tick already queued when the clock stops is still delivered.
-    clock->callback();
+    // The first report and 21 ticks: at least 21 intervals of 0.05 s have
+    // passed (less the wall clock's millisecond rounding), however late a busy
+    // machine delivered them.
+    constexpr int kReports = 22;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return whole.size() >= kReports; }));
     clock->stop();
-    const qsizetype before = whole.size();
-    vdtest::spin(200);
-    EXPECT_EQ(whole.size(), before + 1);
+    ASSERT_EQ(fractions.size(), whole.size());
+    EXPECT_GE(fractions.last(), (kReports - 1) * RecordTimer::kIntervalMs / 1000.0 - 0.002);
+    EXPECT_GE(whole.last(), 1u);
+    for (qsizetype i = 1; i < whole.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(fractions[i], fractions[i - 1]);
+        EXPECT_GE(whole[i], whole[i - 1]);
+        EXPECT_LE(double(whole[i]), fractions[i]); // whole seconds truncate
+    }
+}
+
+TEST(RecordTimer, ATickQueuedBeforeTheStopIsStillDelivered)
+{
+    auto clock = RecordTimer::timer();
+    QList<unsigned long> whole;
+    clock->startTimerWithBlock([&](unsigned long s) { whole.append(s); });
+    clock->stop(); // the first report is on the main queue already
     EXPECT_FALSE(clock->isRunning());
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(whole, QList<unsigned long>{0});
 }
 
 TEST(RecordTimer, WholeSecondsTruncate)

@@ -1,7 +1,7 @@
 #include "app/capture/AVCombiner.h"
 #include "platform/media/MediaAsset.h"
 
-#include "support/FileContents.h"
+#include "support/FolderSnapshot.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/media/AudioFileReader.h"
 
-#include "support/FileContents.h"
+#include "support/FolderSnapshot.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
 #include "support/ToneAnalysis.h"
@@ -138,7 +138,7 @@ TEST_F(QVAudioRecorderTest, PauseLeavesOutTheTimeBetween)
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorder.duration() > 0; }, 4000));
     recorder.pauseRecording();
     EXPECT_TRUE(recorder.isPaused());
-    EXPECT_EQ(vdtest::contentsOf(url.toLocalFile()), "an earlier take");
+    EXPECT_EQ(vdtest::readFile(url.toLocalFile()), "an earlier take");
     vdtest::spin(100);
     const double atPause = recorder.duration();
     // Sound keeps coming while paused, and none of it is kept.

@@ -151,7 +151,9 @@ TEST_F(AppDelegateTest, TheVirtualDeviceIsLookedForAtMost62Times)
         neighbours->driverPresentFromCall = c.presentFromCall;
         auto delegate = launch();
         vdtest::waitUntil([&] { return neighbours->count("hasVidlarkDriver") >= c.expectedCalls; });
-        vdtest::spin(100); // no further checks follow
+        // No event marks the last check: twenty check intervals show that no
+        // further one follows.
+        vdtest::spin(100);
         EXPECT_EQ(neighbours->count("hasVidlarkDriver"), c.expectedCalls);
         EXPECT_EQ(neighbours->count("configAudioForVidlarkDriver"), c.expectedConfigs);
         EXPECT_EQ(neighbours->count("configAudioFromPreferences"), c.presentFromCall == 1 ? 0 : 1);
@@ -162,6 +164,7 @@ TEST_F(AppDelegateTest, TheUpdateClientWaitsForTheFirstDeviceCheck)
 {
     AppDelegate delegate(neighbours, std::make_shared<RecordingMenuNeighbours>(neighbours), kFast);
     delegate.fetchSysConfigInfo();
+    // It asks again every 0.02 s: five of those pass without a start.
     vdtest::spin(100);
     EXPECT_EQ(neighbours->count("setCanPopWindow YES"), 1);
     EXPECT_EQ(neighbours->count("post recommendation"), 1);
@@ -251,7 +254,7 @@ TEST_F(AppDelegateTest, ServicesOpenVideosInTheEditorAndOtherFilesInTheConverter
         const int before = c.expected.isEmpty() ? 0 : neighbours->count(c.expected);
         neighbours->handlers.service(c.url, c.userData);
         if (c.expected.isEmpty())
-            vdtest::spin(100);
+            vdtest::spin(100); // an opening would come 0.01 s after the request
         else
             vdtest::waitUntil([&] { return neighbours->count(c.expected) > before; });
         QStringList made = neighbours->calls().mid(first);
@@ -266,7 +269,7 @@ TEST_F(AppDelegateTest, ServicesOpenVideosInTheEditorAndOtherFilesInTheConverter
     // An edit that the user does not end opens nothing.
     neighbours->editFinished = false;
     neighbours->handlers.service("file:///v/Demo.mov", "edit");
-    vdtest::spin(100);
+    vdtest::spin(100); // an opening would come 0.01 s after the request
     EXPECT_EQ(neighbours->count("openInEditor /v/Demo.mov"), 1);
 }
 

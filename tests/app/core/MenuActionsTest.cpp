@@ -5,12 +5,13 @@
 #include "app/core/MenuActions.h"
 #include "app/home/MainWindow.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "support/Files.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
 #include <QDir>
-#include <QFile>
 #include <QMenu>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ namespace app {
 
 namespace {
 
-const LaunchTimings kFast{0.05, 0.005, 1, 0.02};
+const LaunchTimings kMenuLaunchTimings{0.05, 0.005, 1, 0.02};
 
 QStringList titles(const QMenu* menu)
 {
@@ -51,13 +52,19 @@ protected:
 
     void launch()
     {
-        delegate = std::make_unique<AppDelegate>(log, menus, kFast);
+        delegate = std::make_unique<AppDelegate>(log, menus, kMenuLaunchTimings);
         delegate->applicationDidFinishLaunching();
-        settle();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return menus->menuRebuilds > 0; }))
+            << "the menus were never filled";
     }
 
-    // Lets queued rebuilds and delayed actions run.
-    static void settle(int ms = 50) { vdtest::spin(ms); }
+    // Waits for the menus to be rebuilt after the given count of rebuilds.
+    ::testing::AssertionResult rebuiltSince(int rebuilds) const
+    {
+        if (vdtest::waitUntil([&] { return menus->menuRebuilds > rebuilds; }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the menus were not rebuilt";
+    }
 
     // The calls since the mark, without the launch's background work.
     QStringList callsSince(qsizetype mark) const
@@ -73,19 +80,27 @@ protected:
     QString makeFile(const QString& relative)
     {
         const QString path = home.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(vdtest::writeFile(path));
         return path;
     }
 
     MainMenu& menu() const { return *delegate->menu(); }
     MainWindow& homeWindow() const { return *delegate->window(); }
+    // Once the window manager shows the home window again, the news of any
+    // earlier miniaturising has come back from it too.
+    bool homeWindowShown() const
+    {
+        return vdtest::waitUntil([&] {
+            return !homeWindow().isMinimized() && homeWindow().windowHandle() &&
+                   homeWindow().windowHandle()->isExposed();
+        });
+    }
     void reload()
     {
+        const int rebuilds = menus->menuRebuilds;
         platform::NotificationCenter::defaultCenter().postNotificationName(
             MenuActions::kProjectUpdateNotification);
-        settle();
+        ASSERT_TRUE(rebuiltSince(rebuilds));
     }
 
     std::shared_ptr<RecordingNeighbours> log = std::make_shared<RecordingNeighbours>();
@@ -115,11 +130,12 @@ TEST_F(MenuActionsTest, RecentListsShowTenEntriesAndMirrorThemIntoTheStatusItem)
     // thread rebuilds them.
     menus->projects.clear();
     menus->files.clear();
+    const int rebuilds = menus->menuRebuilds;
     std::thread([] {
         platform::NotificationCenter::defaultCenter().postNotificationName(
             MenuActions::kProjectUpdateNotification);
     }).join();
-    settle();
+    ASSERT_TRUE(rebuiltSince(rebuilds));
     EXPECT_TRUE(menu().editMenu->actions().isEmpty());
     EXPECT_TRUE(menu().openMenu->actions().isEmpty());
     EXPECT_TRUE(menus->listedProjects.isEmpty());
@@ -162,7 +178,6 @@ TEST_F(MenuActionsTest, ARecentProjectOpensByItsOwnPathWhateverTheListSaysNow)
     menus->projects = {"/projects/B", "/projects/A"};
     qsizetype before = mark();
     entryA->trigger();
-    settle();
     EXPECT_EQ(callsSince(before),
               QStringList({"activateApplication", "finishedCurrentEditForProject /projects/A",
                            "openProjectInEditor /projects/A"}));
@@ -172,15 +187,15 @@ TEST_F(MenuActionsTest, ARecentProjectOpensByItsOwnPathWhateverTheListSaysNow)
     QAction* entryB = itemTitled(menu().editMenu, "B");
     menus->projects = {"/projects/A"};
     before = mark();
+    int rebuilds = menus->menuRebuilds;
     entryB->trigger();
-    settle();
     EXPECT_EQ(callsSince(before), QStringList({"activateApplication", "post projectUpdate"}));
+    ASSERT_TRUE(rebuiltSince(rebuilds));
 
     // The user keeps the current edit: nothing opens.
     menus->editFinishes = false;
     before = mark();
     itemTitled(menu().editMenu, "A")->trigger();
-    settle();
     EXPECT_EQ(callsSince(before),
               QStringList({"activateApplication", "finishedCurrentEditForProject /projects/A"}));
 }
@@ -227,16 +242,14 @@ TEST_F(MenuActionsTest, ALostProjectIsDeletedOnlyWhenTheUserSaysYes)
     for (const qint64 answer : {0, 1}) {
         SCOPED_TRACE(answer);
         homeWindow().showNormal();
-        settle();
+        ASSERT_TRUE(homeWindowShown());
         const qsizetype before = mark();
         itemTitled(menu().editMenu, "P")->trigger();
-        settle(400);
-        ASSERT_TRUE(bool(menus->pendingAlert));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return bool(menus->pendingAlert); }));
         EXPECT_EQ(menus->alertInfo.value("AlertWindowTitleKey"), "Note");
         EXPECT_EQ(menus->alertInfo.value("AlertWindowCancelBtnKey"), "NO");
         EXPECT_EQ(menus->alertInfo.value("AlertWindowConfirmBtnKey"), "YES");
         menus->answerAlert(answer);
-        settle();
         QStringList expected{"activateApplication", "finishedCurrentEditForProject /projects/P",
                              "showAlert Video file lost, delete this file?"};
         if (answer == 1)
@@ -245,7 +258,7 @@ TEST_F(MenuActionsTest, ALostProjectIsDeletedOnlyWhenTheUserSaysYes)
         expected << "closeEditorProject";
         EXPECT_EQ(callsSince(before).mid(0, expected.size()), expected);
         // The home window comes back as it was.
-        EXPECT_FALSE(homeWindow().isMinimized());
+        EXPECT_TRUE(homeWindowShown());
     }
 }
 
@@ -263,19 +276,19 @@ TEST_F(MenuActionsTest, ClearingRecentProjectsAsksFirstAndKeepsTheOpenProject)
     itemTitled(menu().editMenu, "Clear Menu")->trigger();
     ASSERT_TRUE(bool(menus->pendingAlert));
     menus->answerAlert(0);
-    settle();
     EXPECT_EQ(callsSince(before).filter("deleteProjectWithPath").size(), 0);
 
     // The editor shows B, reached through another spelling of its folder.
     menus->editorOpen = true;
     menus->currentProject = home.filePath("Projects/./B/");
     before = mark();
+    const int rebuilds = menus->menuRebuilds;
     itemTitled(menu().editMenu, "Clear Menu")->trigger();
     menus->answerAlert(1);
-    settle();
     const QStringList calls = callsSince(before);
     EXPECT_EQ(calls.filter("deleteProjectWithPath"), QStringList({"deleteProjectWithPath " + a}));
     EXPECT_TRUE(calls.contains("post projectUpdate"));
+    ASSERT_TRUE(rebuiltSince(rebuilds));
 
     // Without an editor every project goes.
     menus->projects = {a, b};
@@ -299,11 +312,12 @@ TEST_F(MenuActionsTest, RecentFilesPlayByTheirOwnPath)
 
     menus->files = {b, a};
     qsizetype before = mark();
+    const int rebuilds = menus->menuRebuilds;
     entryB->trigger();
-    settle();
     EXPECT_EQ(callsSince(before), QStringList({"activateApplication", "openPlayer " + b, "saveCacheFile " + b,
                                                "post projectUpdate"}));
     EXPECT_TRUE(homeWindow().isMinimized());
+    ASSERT_TRUE(rebuiltSince(rebuilds));
 
     // The menu was rebuilt; its entry for b is no longer in the list when
     // chosen: only the menu is refreshed.
@@ -378,7 +392,7 @@ TEST_F(MenuActionsTest, ConvertingAChosenFile)
         const bool checked = menu().convertMenuItem->isChecked();
         const qsizetype before = mark();
         convertTo->actions().at(c.tag)->trigger();
-        settle(400);
+        vdtest::waitUntil([&] { return callsSince(before) == c.expected; });
         EXPECT_EQ(callsSince(before), c.expected);
         EXPECT_EQ(menu().convertMenuItem->isChecked(), c.tag == 0 ? checked : !checked);
     }
@@ -398,16 +412,18 @@ TEST_F(MenuActionsTest, TheConverterItemShowsAndHidesTheConverter)
     ASSERT_FALSE(menu().convertMenuItem->isChecked());
     qsizetype before = mark();
     menu().convertMenuItem->trigger();
-    settle(400);
+    const QStringList opened{"activateApplication", "openConvertWindow"};
+    vdtest::waitUntil([&] { return callsSince(before) == opened; });
     EXPECT_TRUE(menu().convertMenuItem->isChecked());
-    EXPECT_EQ(callsSince(before), QStringList({"activateApplication", "openConvertWindow"}));
+    EXPECT_EQ(callsSince(before), opened);
     EXPECT_TRUE(homeWindow().isMinimized());
 
     before = mark();
     menu().convertMenuItem->trigger();
-    settle(400);
+    const QStringList hidden{"activateApplication", "hideConverter"};
+    vdtest::waitUntil([&] { return callsSince(before) == hidden; });
     EXPECT_FALSE(menu().convertMenuItem->isChecked());
-    EXPECT_EQ(callsSince(before), QStringList({"activateApplication", "hideConverter"}));
+    EXPECT_EQ(callsSince(before), hidden);
 }
 
 TEST_F(MenuActionsTest, SimpleItemsReachTheirWindows)
@@ -436,7 +452,7 @@ TEST_F(MenuActionsTest, SimpleItemsReachTheirWindows)
         SCOPED_TRACE(c.action);
         const qsizetype before = mark();
         menu().action(c.action)->trigger();
-        vdtest::waitUntil([&] { return callsSince(before) == c.expected; }, 2000);
+        vdtest::waitUntil([&] { return callsSince(before) == c.expected; });
         EXPECT_EQ(callsSince(before), c.expected);
     }
 

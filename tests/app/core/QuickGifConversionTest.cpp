@@ -1,6 +1,7 @@
 #include "app/core/QuickGifConversion.h"
 
 #include "platform/foundation/Guarded.h"
+#include "support/Files.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -184,18 +185,14 @@ TEST_F(QuickGifConversionTest, ConvertsIntoTheDownloadsFolderAndShowsTheResult)
 
 TEST_F(QuickGifConversionTest, AnExistingGifIsNeverReplaced)
 {
-    QDir().mkpath(downloads());
-    QFile existing(QDir(downloads()).filePath("Demo.gif"));
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("keep me");
-    existing.close();
+    const QString existing = QDir(downloads()).filePath("Demo.gif");
+    ASSERT_TRUE(vdtest::writeFile(existing, "keep me"));
 
     neighbours->plannedFrames = {true};
     neighbours->media.duration = 0;
     convert("/videos/Demo.mov");
     EXPECT_EQ(neighbours->gifPath, QDir(downloads()).filePath("Demo 1.gif"));
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), "keep me");
+    EXPECT_EQ(vdtest::readFile(existing), "keep me");
 }
 
 TEST_F(QuickGifConversionTest, SavesExactlyOnceWhateverTheGeneratorDelivers)

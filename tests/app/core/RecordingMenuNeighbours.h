@@ -30,6 +30,7 @@ public:
     QMap<int, bool> granted{{0, true}, {1, true}, {2, true}};
     QStringList listedProjects;
     QStringList listedFiles;
+    int menuRebuilds = 0; // each rebuild of the menus ends by listing the files
     QString chosenFile; // empty: the user cancels
     QWidget* chooserParent = nullptr;
     std::function<void(qint64)> pendingAlert;
@@ -69,7 +70,11 @@ public:
     }
 
     void setStatusProjects(const QStringList& paths) override { listedProjects = paths; }
-    void setStatusFiles(const QStringList& paths) override { listedFiles = paths; }
+    void setStatusFiles(const QStringList& paths) override
+    {
+        listedFiles = paths;
+        ++menuRebuilds;
+    }
     int statusRecordType() override { return recordType; }
     bool screenPausing() override { return pausing; }
     bool pauseControlEnabled() override { return pauseEnabled; }

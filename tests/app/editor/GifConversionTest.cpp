@@ -1,6 +1,8 @@
 #include "app/editor/GifConversion.h"
 
 #include "platform/media/MediaAsset.h"
+#include "support/Files.h"
+#include "support/Images.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -17,11 +19,9 @@ namespace {
 class GifConversionTest : public vdtest::TempHomeTest
 {
 protected:
-    static QImage picture(const QColor& colour, const QSize& size = {64, 48})
+    static QImage picture(const QColor& colour, QSize size = {64, 48})
     {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        return image;
+        return vdtest::filledImage(colour, size);
     }
     QString path() const { return home.filePath("Downloads/Demo.gif"); }
     void SetUp() override { QDir().mkpath(home.filePath("Downloads")); }
@@ -48,9 +48,7 @@ TEST_F(GifConversionTest, WritesEveryFrameWithItsDelay)
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(gif.lastError().has_value());
 
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.read(6), "GIF89a");
+    EXPECT_TRUE(vdtest::readFile(path()).startsWith("GIF89a"));
     EXPECT_FALSE(QFile::exists(path() + ".partial"));
 
     const auto asset = platform::media::MediaAsset::open(path());
@@ -74,10 +72,7 @@ TEST_F(GifConversionTest, WritesEveryFrameWithItsDelay)
 
 TEST_F(GifConversionTest, AFailedSaveLeavesNothingBehind)
 {
-    QFile existing(path());
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("older file");
-    existing.close();
+    ASSERT_TRUE(vdtest::writeFile(path(), "older file"));
 
     // No frames: nothing is written and the older file stays.
     GifConversion empty;
@@ -86,9 +81,7 @@ TEST_F(GifConversionTest, AFailedSaveLeavesNothingBehind)
     empty.saveWithComplention([&] { called = true; });
     EXPECT_TRUE(called);
     EXPECT_TRUE(empty.lastError().has_value());
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), "older file");
-    existing.close();
+    EXPECT_EQ(vdtest::readFile(path()), "older file");
 
     // A folder that cannot be written.
     GifConversion nowhere;

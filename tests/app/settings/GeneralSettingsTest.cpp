@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace app {
 
 using platform::HotKeys;
@@ -276,10 +278,13 @@ TEST_F(GeneralSettingsHotKeysTest, PressedShortcutPostsItsKeyAndModifiers)
             xcb_test_fake_input(c, XCB_KEY_RELEASE, *it, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(c);
     };
-    press({XK_Control_L, XK_a}); // must not have been taken for the unknown name
+    // Key events come in the order they were sent: had Control+A been taken
+    // for the unknown name, its notice would come before that of Control+2.
+    press({XK_Control_L, XK_a});
     press({XK_Control_L, XK_2});
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !received.empty(); }, 3000));
-    vdtest::spin(300);
+    const std::pair<quint32, quint32> stop{19, 256};
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] { return std::find(received.begin(), received.end(), stop) != received.end(); }, 3000));
     xcb_key_symbols_free(symbols);
     xcb_disconnect(c);
     EXPECT_EQ(received, (std::vector<std::pair<quint32, quint32>>{{19, 256}}));

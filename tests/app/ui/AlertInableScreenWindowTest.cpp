@@ -56,16 +56,13 @@ class AlertInableScreenWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        host.resize(400, 300);
-        host.move(700, 100);
-        anchor = new QWidget(&host);
         anchor->setGeometry(100, 20, 120, 30);
         ASSERT_TRUE(vdtest::showPassive(&host));
         window = AlertInableScreenWindow::window();
         window->setHandle([this](bool done) { reports.append(done); });
     }
-    QWidget host;
-    QWidget* anchor = nullptr;
+    vdtest::HostWindow host{{700, 100}, {400, 300}};
+    QWidget* anchor = new QWidget(&host);
     std::unique_ptr<AlertInableScreenWindow> window;
     QList<bool> reports;
 };

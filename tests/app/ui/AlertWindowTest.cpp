@@ -66,14 +66,7 @@ TEST(AlertWindowLayout, ButtonIsAtLeastFortyWide)
 class AlertWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        host.resize(500, 300);
-        host.move(600, 300);
-        anchor = new QPushButton(QStringLiteral("Audio"), &host);
-        anchor->setGeometry(200, 100, 100, 30);
-        ASSERT_TRUE(vdtest::showPassive(&host));
-    }
+    void SetUp() override { ASSERT_TRUE(vdtest::showPassive(&host)); }
     void TearDown() override
     {
         for (auto& alert : made)
@@ -89,8 +82,8 @@ protected:
         alert->setHander([reports](bool pressed) { reports->append(pressed); });
         return alert;
     }
-    QWidget host;
-    QPushButton* anchor = nullptr;
+    vdtest::HostWindow host{{600, 300}, {500, 300}};
+    QPushButton* anchor = host.addButton(QStringLiteral("Audio"), {200, 100, 100, 30});
     QList<QPointer<AlertWindow>> made;
 };
 
@@ -150,16 +143,17 @@ TEST_F(AlertWindowTest, HidesItselfAfterItsIntervalUnlessTurnedOff)
 {
     QList<bool> timed, kept;
     AlertWindow* staying = make(&kept);
+    staying->setAutoHiddenTimeInterval(1);
     staying->setEnabledAutoHidden(false);
     staying->showForView(anchor);
-    vdtest::spin(1300);
+    vdtest::spin(1300); // beyond its interval: nothing marks a hiding that does not come
     EXPECT_TRUE(kept.isEmpty());
     EXPECT_TRUE(staying->isVisible());
 
     QPointer<AlertWindow> leaving = make(&timed);
     leaving->setAutoHiddenTimeInterval(1);
     leaving->showForView(anchor);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !timed.isEmpty(); }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !timed.isEmpty(); }));
     EXPECT_EQ(timed, QList<bool>{false});
 }
 

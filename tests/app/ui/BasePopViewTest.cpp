@@ -30,8 +30,6 @@ class BasePopViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window.resize(500, 300);
-        window.move(200, 200);
         first = new BasePopView(&window);
         first->setGeometry(20, 20, 160, 28);
         second = new BasePopView(&window);
@@ -43,7 +41,7 @@ protected:
         first->reset();
         second->reset();
     }
-    QWidget window;
+    vdtest::HostWindow window{{200, 200}, {500, 300}};
     BasePopView* first = nullptr;
     BasePopView* second = nullptr;
     // What the selectors report; fixture members, because TearDown's reset

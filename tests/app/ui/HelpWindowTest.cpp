@@ -30,7 +30,6 @@ protected:
             if (window)
                 window->close();
         }
-        vdtest::spin(10);
         for (auto& window : made)
             vdtest::waitDeleted(window);
     }

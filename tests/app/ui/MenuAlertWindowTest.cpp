@@ -33,9 +33,11 @@ class MenuAlertWindowTest : public vdtest::TempHomeTest
 protected:
     void TearDown() override
     {
-        if (MenuAlertWindow* tip = MenuAlertWindow::window())
+        const QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
+        if (tip) {
             tip->hidden();
-        vdtest::spin(10);
+            vdtest::waitDeleted(tip);
+        }
     }
     static bool flag() { return platform::UserDefaults::standardUserDefaults().boolForKey("ShowMenuAlert"); }
 };
@@ -83,12 +85,14 @@ TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
     EXPECT_EQ(firstHandled, 0);
     EXPECT_TRUE(vdtest::waitDeleted(first, 1000));
 
+    // The second tip shows from halfway through the first one's 3 seconds.
     vdtest::spin(1500);
     platform::UserDefaults::standardUserDefaults().setBool(false, "ShowMenuAlert");
     QPointer<MenuAlertWindow> second = MenuAlertWindow::window();
     second->setHander([&] { ++secondHandled; });
     second->showForMenu(nullptr);
-    // The first tip's 3 seconds run out now; the second tip stays.
+    // The first tip's 3 seconds run out now; the second tip stays (nothing
+    // marks a closing that does not come).
     vdtest::spin(1800);
     EXPECT_TRUE(second && second->isVisible());
     EXPECT_EQ(secondHandled, 0);

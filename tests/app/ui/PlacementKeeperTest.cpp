@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMoveEvent>
 
 #include <xcb/xcb.h>
 
@@ -44,6 +45,25 @@ QPoint placeOnServer(QWidget* window)
     return reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
 }
 
+// The places the window system reports a window moved to.
+class MovesHeard : public QObject
+{
+public:
+    explicit MovesHeard(QWidget* window) { window->installEventFilter(this); }
+    bool contains(QPoint place) const { return m_places.contains(place); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move && event->spontaneous())
+            m_places.append(static_cast<QMoveEvent*>(event)->pos());
+        return false;
+    }
+
+private:
+    QList<QPoint> m_places;
+};
+
 class PlacementKeeperTest : public ::testing::Test
 {
 protected:
@@ -66,14 +86,22 @@ protected:
         return vdtest::waitUntil(
             [&] { return window.pos() == expected && placeOnServer(&window) == expected; }, 2000);
     }
+    // Moves the window as the window manager would and waits until Qt, and
+    // so the keeper, has heard of it.
+    void moveByWindowSystemAndWait(QPoint to)
+    {
+        MovesHeard heard(&window);
+        moveByWindowSystem(&window, to);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return heard.contains(to); }, 2000))
+            << "the move was not reported";
+    }
     QWidget window;
     QPoint place;
 };
 
 TEST_F(PlacementKeeperTest, AMoveByTheWindowSystemIsUndoneAFewTimesPerShowing)
 {
-    moveByWindowSystem(&window, QPoint(10, 10));
-    vdtest::spin(100);
+    moveByWindowSystemAndWait(QPoint(10, 10));
     EXPECT_TRUE(staysAt(place));
 
     // A window manager that insists keeps its place. (The showing may have
@@ -81,9 +109,11 @@ TEST_F(PlacementKeeperTest, AMoveByTheWindowSystemIsUndoneAFewTimesPerShowing)
     // the window, so the exact count is not asserted here.)
     bool yielded = false;
     for (int i = 0; i <= PlacementKeeper::kMaxCorrectionsPerShowing && !yielded; ++i) {
-        moveByWindowSystem(&window, QPoint(40, 30));
+        moveByWindowSystemAndWait(QPoint(40, 30));
+        // A correction follows the report at once; nothing marks one that
+        // does not come.
         vdtest::spin(100);
-        yielded = staysAt(QPoint(40, 30));
+        yielded = window.pos() == QPoint(40, 30) && placeOnServer(&window) == QPoint(40, 30);
     }
     EXPECT_TRUE(yielded);
 
@@ -92,8 +122,7 @@ TEST_F(PlacementKeeperTest, AMoveByTheWindowSystemIsUndoneAFewTimesPerShowing)
     window.move(place);
     ASSERT_TRUE(vdtest::showPassive(&window));
     ASSERT_TRUE(staysAt(place));
-    moveByWindowSystem(&window, QPoint(20, 20));
-    vdtest::spin(100);
+    moveByWindowSystemAndWait(QPoint(20, 20));
     EXPECT_TRUE(staysAt(place));
 }
 
@@ -102,8 +131,7 @@ TEST_F(PlacementKeeperTest, TheProgramsOwnMovesBecomeThePlace)
     const QPoint moved = place + QPoint(50, 40);
     window.move(moved);
     EXPECT_TRUE(staysAt(moved));
-    moveByWindowSystem(&window, QPoint(0, 0));
-    vdtest::spin(100);
+    moveByWindowSystemAndWait(QPoint(0, 0));
     EXPECT_TRUE(staysAt(moved));
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 using P = PopMenuItems;
 
-PopMenuEntryPtr item(const char* title, bool check = false)
+PopMenuEntryPtr menuItem(const char* title, bool check = false)
 {
     return P::itemForTitle(QString::fromLatin1(title), check, false);
 }
@@ -139,19 +139,10 @@ TEST(PopMenuPlacement, BelowAboveAndCover)
 class PopMenuTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        host.resize(500, 400);
-        host.move(300, 100);
-        anchor = new QPushButton(QStringLiteral("Size"), &host);
-        anchor->setGeometry(40, 40, 120, 30);
-        elsewhere = new QPushButton(QStringLiteral("Other"), &host);
-        elsewhere->setGeometry(300, 300, 80, 30);
-        ASSERT_TRUE(vdtest::showPassive(&host));
-    }
-    QWidget host;
-    QPushButton* anchor = nullptr;
-    QPushButton* elsewhere = nullptr;
+    void SetUp() override { ASSERT_TRUE(vdtest::showPassive(&host)); }
+    vdtest::HostWindow host{{300, 100}, {500, 400}};
+    QPushButton* anchor = host.addButton(QStringLiteral("Size"), {40, 40, 120, 30});
+    QPushButton* elsewhere = host.addButton(QStringLiteral("Other"), {300, 300, 80, 30});
 };
 
 TEST_F(PopMenuTest, SizesToItsRowsWithShorterLaterHeaders)
@@ -165,8 +156,8 @@ TEST_F(PopMenuTest, SizesToItsRowsWithShorterLaterHeaders)
     EXPECT_EQ(menu->height(), 11);
 
     const PopMenuEntryList list = {
-        P::groupForGroupTitle(QStringLiteral("Video"), {item("Camera"), item("Screen")}),
-        P::groupForGroupTitle(QStringLiteral("Audio"), {item("Mic")})};
+        P::groupForGroupTitle(QStringLiteral("Video"), {menuItem("Camera"), menuItem("Screen")}),
+        P::groupForGroupTitle(QStringLiteral("Audio"), {menuItem("Mic")})};
     menu->setItems(list);
     EXPECT_EQ(menu->showHeight(), 11 + 34 + 35 + 35 + 30 + 35);
     EXPECT_EQ(menu->rowHeight(0), 34);
@@ -184,7 +175,7 @@ TEST_F(PopMenuTest, SizesToItsRowsWithShorterLaterHeaders)
 TEST_F(PopMenuTest, ChoosingARowMarksItReportsAndStaysOpen)
 {
     auto menu = PopMenu::menu();
-    const PopMenuEntryList list = {item("720p"), item("1080p", true), item("4K")};
+    const PopMenuEntryList list = {menuItem("720p"), menuItem("1080p", true), menuItem("4K")};
     menu->setItems(list);
     QList<std::tuple<PopMenuWindow*, qint64, std::optional<QString>>> reports;
     menu->setComplention([&](PopMenuWindow* m, qint64 g, const std::optional<QString>& t) {
@@ -225,8 +216,8 @@ TEST_F(PopMenuTest, ChoosingARowMarksItReportsAndStaysOpen)
 TEST_F(PopMenuTest, HeaderButtonReportsItsGroupWithoutATitle)
 {
     auto menu = PopMenu::menu();
-    menu->setItems({item("Loose"), P::groupForGroupTitle(QStringLiteral("Audio"), {item("Mic")},
-                                                         QStringLiteral("titlebar_close"))});
+    menu->setItems({menuItem("Loose"), P::groupForGroupTitle(QStringLiteral("Audio"), {menuItem("Mic")},
+                                                             QStringLiteral("titlebar_close"))});
     QList<std::pair<qint64, std::optional<QString>>> reports;
     menu->setComplention([&](PopMenuWindow*, qint64 g, const std::optional<QString>& t) {
         reports.append({g, t});
@@ -259,7 +250,7 @@ TEST_F(PopMenuTest, OneOpenMenuPerClassAndTheNotificationClosesAll)
     auto camera = PopMenuNew::menu();
     for (auto* menu : {static_cast<PopMenuWindow*>(first.get()), static_cast<PopMenuWindow*>(second.get()),
                        static_cast<PopMenuWindow*>(camera.get())})
-        menu->setItems({item("One"), item("Two")});
+        menu->setItems({menuItem("One"), menuItem("Two")});
     camera->showInView(anchor);
     first->showInView(anchor);
     second->showInView(anchor);
@@ -272,7 +263,7 @@ TEST_F(PopMenuTest, OneOpenMenuPerClassAndTheNotificationClosesAll)
     EXPECT_TRUE(vdtest::sameColor(image.pixelColor(camera->width() / 2, 2), HexColors::hex("#3F3D47")));
 
     // The one-call opener follows the same rule for its own style.
-    auto quick = PopMenuNew::popMenuInView(anchor, {item("Three")}, nullptr);
+    auto quick = PopMenuNew::popMenuInView(anchor, {menuItem("Three")}, nullptr);
     EXPECT_TRUE(quick->isVisible());
     EXPECT_EQ(quick->showItems().size(), 1);
     EXPECT_FALSE(camera->isVisible());
@@ -289,7 +280,7 @@ TEST_F(PopMenuTest, OneOpenMenuPerClassAndTheNotificationClosesAll)
 TEST_F(PopMenuTest, OutsideClicksCloseUnlessEventsAreDisabled)
 {
     auto menu = PopMenu::menu();
-    menu->setItems({item("One")});
+    menu->setItems({menuItem("One")});
     int hides = 0;
     menu->setHiddenHander([&](PopMenuWindow*) { ++hides; });
     menu->showInView(anchor);
@@ -314,7 +305,7 @@ TEST_F(PopMenuTest, EnablingRowsAndRePlacingAnOpenMenu)
 {
     auto menu = PopMenu::menu();
     const auto locked = P::itemForTitle(QStringLiteral("Locked"), QString(), false, false, false, QString());
-    menu->setItems({item("Front"), item("Back"), locked});
+    menu->setItems({menuItem("Front"), menuItem("Back"), locked});
     menu->showInView(anchor);
     auto cell = [&](int row) {
         return qobject_cast<BasePopMenuCell*>(menu->rowView(row));
@@ -331,7 +322,7 @@ TEST_F(PopMenuTest, EnablingRowsAndRePlacingAnOpenMenu)
     EXPECT_FALSE(cell(2)->editEnable());
 
     // New entries on an open menu: it is placed again against its anchor.
-    menu->setItems({item("Only")});
+    menu->setItems({menuItem("Only")});
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(vdtest::waitForFrame(menu.get(), [&](const QRectF& frame) {
         return std::abs(frame.x() - viewRectInScreen(anchor).x()) <= 1;

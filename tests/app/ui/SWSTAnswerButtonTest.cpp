@@ -86,12 +86,12 @@ TEST_F(SWSTAnswerButtonTest, ReleasedOutsideNeitherTogglesNorActs)
     QTest::mouseMove(handle, QPoint(250, 180));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(250, 180));
     EXPECT_EQ(button->buttonState(), B::NormalState);
-    vdtest::spin(50);
+    vdtest::spin(50); // an action would follow on the next pass of the event loop
     EXPECT_EQ(actions, 0);
 
     button->setEnabled(false);
     vdtest::click(button);
-    vdtest::spin(50);
+    vdtest::spin(50); // as above
     EXPECT_EQ(actions, 0);
     EXPECT_FALSE(button->selected());
 }

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
 
@@ -79,10 +80,13 @@ TEST(SmallControls, TimeMarkerMeasuresFromTheLastMark)
     TimeMarker& marker = TimeMarker::shareTimeMarker();
     EXPECT_EQ(&marker, &TimeMarker::shareTimeMarker());
     EXPECT_EQ(marker.timeIntervalSinceLastMark(QStringLiteral("never")), 3.4028234663852886e38);
+    QElapsedTimer sinceMark;
+    sinceMark.start();
     marker.markWithKey(QStringLiteral("export"));
     const double elapsed = marker.timeIntervalSinceLastMark(QStringLiteral("export"));
+    // No more than passed around the two calls (and the clocks' millisecond steps).
     EXPECT_GE(elapsed, 0);
-    EXPECT_LT(elapsed, 1);
+    EXPECT_LE(elapsed, (sinceMark.elapsed() + 2) / 1000.0);
 }
 
 TEST(SmallControls, CustomWindowShowsItsTitleInTheBarOnly)

@@ -52,19 +52,10 @@ TEST(DrawAlertWindowRules, ArrowSitsUnderTheAnchorCentre)
 class TipWindowTest : public vdtest::TempHomeTest
 {
 protected:
-    void SetUp() override
-    {
-        host.resize(600, 400);
-        host.move(500, 200);
-        anchor = new QPushButton(QStringLiteral("Area"), &host);
-        anchor->setGeometry(200, 40, 80, 30);
-        elsewhere = new QPushButton(QStringLiteral("Other"), &host);
-        elsewhere->setGeometry(20, 300, 80, 30);
-        ASSERT_TRUE(vdtest::showPassive(&host));
-    }
-    QWidget host;
-    QPushButton* anchor = nullptr;
-    QPushButton* elsewhere = nullptr;
+    void SetUp() override { ASSERT_TRUE(vdtest::showPassive(&host)); }
+    vdtest::HostWindow host{{500, 200}, {600, 400}};
+    QPushButton* anchor = host.addButton(QStringLiteral("Area"), {200, 40, 80, 30});
+    QPushButton* elsewhere = host.addButton(QStringLiteral("Other"), {20, 300, 80, 30});
 };
 
 TEST_F(TipWindowTest, LinkTipHeightFollowsItsLinkAndAnEmptyMessageKeepsAMinimalWidth)

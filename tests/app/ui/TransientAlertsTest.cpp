@@ -25,13 +25,8 @@ namespace {
 class ParentWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        parent.resize(800, 600);
-        parent.move(100, 100);
-        ASSERT_TRUE(vdtest::showPassive(&parent));
-    }
-    QWidget parent;
+    void SetUp() override { ASSERT_TRUE(vdtest::showPassive(&parent)); }
+    vdtest::HostWindow parent{{100, 100}, {800, 600}};
 };
 
 using PromptAlertWindowTest = ParentWindowTest;

@@ -70,8 +70,6 @@ class ZTMoveWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        recorder.resize(800, 600);
-        recorder.move(100, 100);
         ASSERT_TRUE(vdtest::showPassive(&recorder));
         camera = std::make_unique<ZTMoveWindow>();
         camera->setVisableRect(windowFrame(&recorder));
@@ -93,7 +91,7 @@ protected:
         QTest::mouseMove(handle, to);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
     }
-    QWidget recorder;
+    vdtest::HostWindow recorder{{100, 100}, {800, 600}};
     std::unique_ptr<ZTMoveWindow> camera;
     QList<QRectF> steps;
 };

@@ -1,3 +1,4 @@
+#include "ProjectFixtures.h"
 #include "engine/model/QVKeyFramesPoint.h"
 #include "engine/model/QVTransition.h"
 
@@ -6,16 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
-
-namespace {
-
-// A dictionary as it comes back from a property-list file.
-QVariantMap throughPropertyList(const QVariantMap& info)
-{
-    return platform::PropertyList::fromData(platform::PropertyList::toData(info)).toMap();
-}
-
-} // namespace
+using projectfixtures::throughPropertyList;
 
 TEST(QVKeyFramesPoint, SurvivesThePropertyListInSinglePrecision)
 {

@@ -1,5 +1,6 @@
 #include "engine/model/KeyValuesModel.h"
 
+#include "ProjectFixtures.h"
 #include "engine/model/QVAudioSource.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVProject.h"
@@ -8,17 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
+using projectfixtures::scalarAt;
 using Type = QVKeyFramesParameter::KeyFrameType;
 
 namespace {
-
-QVKeyFramesPointPtr scalarAt(double time, double value)
-{
-    auto point = std::make_shared<QVKeyFramesPoint>();
-    point->setTime(time);
-    point->setValue(value);
-    return point;
-}
 
 QVKeyFramesPointPtr pointAt(double time, QPointF value)
 {

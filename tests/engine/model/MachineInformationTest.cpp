@@ -1,6 +1,7 @@
 #include "engine/model/MachineInformation.h"
 
-#include <QFile>
+#include "support/Files.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -9,22 +10,11 @@
 
 using namespace engine;
 
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
-
 TEST(MachineInformation, FirmwareFieldsKeepTheirNul)
 {
     QTemporaryDir dmi;
-    writeFile(dmi.filePath("product_name"), QByteArray("MacPro5,1\0\n", 11));
-    writeFile(dmi.filePath("product_version"), "1.0\n");
+    ASSERT_TRUE(vdtest::writeFile(dmi.filePath("product_name"), QByteArray("MacPro5,1\0\n", 11)));
+    ASSERT_TRUE(vdtest::writeFile(dmi.filePath("product_version"), "1.0\n"));
     const auto identifier = platformExpertProperty("compatible", dmi.path());
     ASSERT_TRUE(identifier);
     EXPECT_EQ(*identifier, QByteArray("MacPro5,1\0", 10));
@@ -38,9 +28,10 @@ TEST(MachineInformation, FirmwareFieldsKeepTheirNul)
 TEST(MachineInformation, SystemVersionFromOsRelease)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("quoted"), "NAME=\"Debian\"\nVERSION_ID=\"12.4\"\nID=debian\n");
-    writeFile(dir.filePath("plain"), "VERSION_ID=22.04\n");
-    writeFile(dir.filePath("none"), "NAME=Arch\n");
+    ASSERT_TRUE(
+        vdtest::writeFile(dir.filePath("quoted"), "NAME=\"Debian\"\nVERSION_ID=\"12.4\"\nID=debian\n"));
+    ASSERT_TRUE(vdtest::writeFile(dir.filePath("plain"), "VERSION_ID=22.04\n"));
+    ASSERT_TRUE(vdtest::writeFile(dir.filePath("none"), "NAME=Arch\n"));
     EXPECT_EQ(systemProductVersionFromFile(dir.filePath("quoted")), "12.4");
     EXPECT_EQ(systemProductVersionFromFile(dir.filePath("plain")), "22.04");
     EXPECT_EQ(systemProductVersionFromFile(dir.filePath("none")), "");

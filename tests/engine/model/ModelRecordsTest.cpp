@@ -1,3 +1,4 @@
+#include "ProjectFixtures.h"
 #include "engine/model/QVAnimation.h"
 #include "engine/model/QVAspectRatio.h"
 #include "engine/model/QVAudioRenderParameter.h"
@@ -8,17 +9,11 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
+using projectfixtures::throughPropertyList;
 
 namespace {
 
 // Writes a dictionary as a property list and reads it back, as a file would.
-QVariantMap throughPropertyList(const QVariantMap& info)
-{
-    platform::Error error;
-    const QByteArray data = platform::PropertyList::toData(info, platform::PropertyList::Format::Xml, &error);
-    EXPECT_FALSE(data.isEmpty()) << error.message().toStdString();
-    return platform::PropertyList::fromData(data).toMap();
-}
 
 } // namespace
 

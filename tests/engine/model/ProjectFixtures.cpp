@@ -1,6 +1,10 @@
 #include "ProjectFixtures.h"
 
+#include "platform/foundation/PropertyList.h"
+
 #include <QDebug>
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -103,6 +107,30 @@ QList<QList<double>> timesOf(const QVProject::SourceList& sources)
     for (const QVSourcePtr& source : sources)
         times << QList<double>{source->startTime(), source->duration(), source->trimLocation()};
     return times;
+}
+
+QVKeyFramesPointPtr scalarAt(double time, double value)
+{
+    auto point = std::make_shared<QVKeyFramesPoint>();
+    point->setTime(time);
+    point->setValue(value);
+    return point;
+}
+
+QVKeyFramesPointList scalarPoints(const QList<std::pair<double, double>>& points)
+{
+    QVKeyFramesPointList list;
+    for (const auto& [time, value] : points)
+        list << scalarAt(time, value);
+    return list;
+}
+
+QVariantMap throughPropertyList(const QVariantMap& info)
+{
+    platform::Error error;
+    const QByteArray data = platform::PropertyList::toData(info, platform::PropertyList::Format::Xml, &error);
+    EXPECT_FALSE(data.isEmpty()) << error.message().toStdString();
+    return platform::PropertyList::fromData(data).toMap();
 }
 
 } // namespace projectfixtures

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVProject.h"
 
 #include <QString>
 #include <QVariantMap>
+
+#include <utility>
 
 // Shared helpers of the project tests.
 namespace projectfixtures {
@@ -22,5 +25,16 @@ engine::QVSourcePtr clip(double start, double duration, std::int64_t track = 0);
 
 // Starts, durations and trims of a list of sources, for compact checks.
 QList<QList<double>> timesOf(const engine::QVProject::SourceList& sources);
+
+// A key frame that holds a number (a speed, a volume) at `time`.
+engine::QVKeyFramesPointPtr scalarAt(double time, double value);
+
+// Key frames of numbers from (time, value) pairs, in the given order: a
+// speed curve, say.
+engine::QVKeyFramesPointList scalarPoints(const QList<std::pair<double, double>>& points);
+
+// A dictionary written as an XML property list and read back, as a stored
+// project or parameter file would be.
+QVariantMap throughPropertyList(const QVariantMap& info);
 
 } // namespace projectfixtures

@@ -28,7 +28,7 @@ protected:
         }
     }
 
-    void TearDown() override { vdtest::spin(10); } // lets the queued saves run
+    void TearDown() override { vdtest::waitForMainQueue(); } // lets the queued saves run
 
     QVProjectPtr project;
     QList<QVSourcePtr> clips;

@@ -1,6 +1,8 @@
 #include "engine/model/QVImageSource.h"
 #include "engine/model/GifFrameDelays.h"
 
+#include "support/Files.h"
+#include "support/Images.h"
 #include "support/QtApp.h"
 
 #include <QFile>
@@ -34,21 +36,10 @@ QByteArray gifWithDelays(const QList<int>& delays)
     return gif;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
 QString writePicture(const QTemporaryDir& dir, const QString& name, QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::red);
     const QString path = dir.filePath(name);
-    EXPECT_TRUE(image.save(path));
+    EXPECT_TRUE(vdtest::filledImage(Qt::red, size).save(path));
     return path;
 }
 
@@ -83,7 +74,8 @@ TEST(GifFrameDelays, DelaysComeFromTheFilesOwnBlocks)
 TEST(QVImageSource, GifFramesAndDuration)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, "anim.gif", gifWithDelays({10, 10, 20}));
+    const QString path = dir.filePath("anim.gif");
+    ASSERT_TRUE(vdtest::writeFile(path, gifWithDelays({10, 10, 20})));
     const auto gif = QVImageSource::sourceWithFilePath(path);
     EXPECT_TRUE(gif->isGif());
     gif->fetchSourceData();
@@ -91,12 +83,15 @@ TEST(QVImageSource, GifFramesAndDuration)
     EXPECT_NEAR(gif->gifDuration(), 0.4, 1e-9);
     EXPECT_EQ(gif->gifImageArray().size(), 3);
 
-    const auto withoutControl =
-        QVImageSource::sourceWithFilePath(writeFile(dir, "b.gif", gifWithDelays({10, -1})));
+    const QString withoutControlPath = dir.filePath("b.gif");
+    ASSERT_TRUE(vdtest::writeFile(withoutControlPath, gifWithDelays({10, -1})));
+    const auto withoutControl = QVImageSource::sourceWithFilePath(withoutControlPath);
     withoutControl->fetchSourceData();
     EXPECT_NEAR(withoutControl->gifDuration(), 0.1, 1e-9);
 
-    const auto mixedCase = QVImageSource::sourceWithFilePath(writeFile(dir, "c.Gif", gifWithDelays({10})));
+    const QString mixedCasePath = dir.filePath("c.Gif");
+    ASSERT_TRUE(vdtest::writeFile(mixedCasePath, gifWithDelays({10})));
+    const auto mixedCase = QVImageSource::sourceWithFilePath(mixedCasePath);
     EXPECT_FALSE(mixedCase->isGif());
     mixedCase->fetchSourceData();
     EXPECT_TRUE(mixedCase->gifImageArray().isEmpty());
@@ -149,6 +144,8 @@ TEST(QVImageSource, BackgroundLoadIsStoredOnTheMainThread)
     // newer picture.
     source->setFilePath(writePicture(dir, "b.png", {10, 20}));
     source->setFilePath(first);
+    // Nothing shows when the dropped load is over: give both loads of these
+    // tiny files ample time.
     vdtest::spin(200);
     EXPECT_EQ(source->originalSize(), QSizeF(64, 32));
     EXPECT_EQ(source->image().size(), QSize(64, 32));

@@ -7,6 +7,8 @@
 #include "engine/model/StoredFilterSource.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "support/Files.h"
+#include "support/Images.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -29,19 +31,14 @@ class QVProjectFileTest : public vdtest::TempHomeTest
 protected:
     QString touch(const QString& path)
     {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("media");
+        EXPECT_TRUE(vdtest::writeFile(path, "media"));
         return path;
     }
 
     QString writePicture(const QString& path)
     {
         QDir().mkpath(QFileInfo(path).path());
-        QImage image(40, 20, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        EXPECT_TRUE(image.save(path));
+        EXPECT_TRUE(vdtest::filledImage(Qt::blue, {40, 20}).save(path));
         return path;
     }
 
@@ -296,10 +293,7 @@ TEST_F(QVProjectFileTest, EveryPrefixOfARecordLoadsOrIsRefused)
     const QString damaged = home.filePath("video/Prefix");
     QDir().mkpath(damaged);
     for (qsizetype length = 0; length < bytes.size(); length += std::max<qsizetype>(1, bytes.size() / 200)) {
-        QFile file(QDir(damaged).filePath("data.plist"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes.left(length));
-        file.close();
+        ASSERT_TRUE(vdtest::writeFile(QDir(damaged).filePath("data.plist"), bytes.left(length)));
         const auto project = QVProject::projectWithFilePath(damaged, false);
         if (project) {
             ASSERT_FALSE(project->tracks().isEmpty());

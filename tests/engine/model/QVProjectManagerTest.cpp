@@ -5,6 +5,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserFolders.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -37,14 +38,6 @@ protected:
     {
         utimbuf times{time_t(seconds), time_t(seconds)};
         ASSERT_EQ(utime(QFile::encodeName(path).constData(), &times), 0) << path.toStdString();
-    }
-
-    static void writeFile(const QString& path, const QByteArray& bytes = "x")
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
     }
 
     static QString storedName(const QString& folder)
@@ -90,9 +83,9 @@ TEST_F(QVProjectManagerTest, ListsProjectFoldersNewestFirst)
 {
     manager.createProjectWithName("old");
     manager.createProjectWithName("new");
-    writeFile(folder("legacy/PVProject.plist"));
-    writeFile(folder("neither/readme.txt"));
-    writeFile(folder("plain-file"));
+    ASSERT_TRUE(vdtest::writeFile(folder("legacy/PVProject.plist"), "x"));
+    ASSERT_TRUE(vdtest::writeFile(folder("neither/readme.txt"), "x"));
+    ASSERT_TRUE(vdtest::writeFile(folder("plain-file"), "x"));
     touch(folder("old"), 1000);
     touch(folder("legacy"), 2000);
     touch(folder("new"), 3000);
@@ -136,7 +129,7 @@ TEST_F(QVProjectManagerTest, RecentProject)
     EXPECT_EQ(manager.recentChangesProject()->projectName(), "first");
 
     // A legacy folder on top gives no project.
-    writeFile(folder("legacy/PVProject.plist"));
+    ASSERT_TRUE(vdtest::writeFile(folder("legacy/PVProject.plist"), "x"));
     touch(folder("legacy"), 9000);
     EXPECT_FALSE(manager.fetchRecentChangesProject(false));
 }
@@ -157,13 +150,13 @@ TEST_F(QVProjectManagerTest, CurrentProjectOnlyFromTheRoot)
 TEST_F(QVProjectManagerTest, CopiesWithCopyNames)
 {
     const auto project = manager.createProjectWithName("A");
-    writeFile(folder("A/music/song.mp3"), "sound");
+    ASSERT_TRUE(vdtest::writeFile(folder("A/music/song.mp3"), "sound"));
     auto source = QVSource::create();
     source->setFilePath(folder("A/music/song.mp3"));
     project->assetClips() << source;
     source->setProject(project);
     ASSERT_TRUE(project->save());
-    writeFile(folder("A/.CloudServer/state"));
+    ASSERT_TRUE(vdtest::writeFile(folder("A/.CloudServer/state"), "x"));
     QDir().mkpath(folder("A_copy"));
     QDir().mkpath(folder("A_copy2"));
     manager.projectInfos();
@@ -210,7 +203,7 @@ TEST_F(QVProjectManagerTest, Renames)
     EXPECT_FALSE(calls[3].first);
 
     // A folder that does not open as a project still moves.
-    writeFile(folder("legacy/PVProject.plist"));
+    ASSERT_TRUE(vdtest::writeFile(folder("legacy/PVProject.plist"), "x"));
     manager.renameProjectWithName("legacy", "older", record);
     EXPECT_TRUE(calls[4].first);
     EXPECT_TRUE(QFileInfo(folder("older/PVProject.plist")).isFile());
@@ -228,7 +221,7 @@ TEST_F(QVProjectManagerTest, DeletesOnlyInsideTheRoot)
     EXPECT_FALSE(manager.deleteProjectWithName("A"));
 
     const QString outside = home.filePath("keep");
-    writeFile(QDir(outside).filePath("data.plist"));
+    ASSERT_TRUE(vdtest::writeFile(QDir(outside).filePath("data.plist"), "x"));
     EXPECT_FALSE(manager.deleteProjectWithPath(outside));
     EXPECT_FALSE(manager.deleteProjectWithPath(folder("../keep")));
     EXPECT_FALSE(manager.deleteProjectWithName(".."));
@@ -243,8 +236,8 @@ TEST_F(QVProjectManagerTest, DeletesOnlyInsideTheRoot)
 
 TEST_F(QVProjectManagerTest, ListingHelpers)
 {
-    writeFile(folder("A/x/y.txt"));
-    writeFile(folder("A/.hidden"));
+    ASSERT_TRUE(vdtest::writeFile(folder("A/x/y.txt"), "x"));
+    ASSERT_TRUE(vdtest::writeFile(folder("A/.hidden"), "x"));
     EXPECT_EQ(QVProjectManager::listFilesInDirectoryAtPath(folder("A"), false),
               QStringList({".hidden", "x"}));
     EXPECT_EQ(QVProjectManager::listFilesInDirectoryAtPath(folder("A"), true),

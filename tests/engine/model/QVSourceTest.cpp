@@ -1,3 +1,4 @@
+#include "ProjectFixtures.h"
 #include "engine/model/QVAudioSource.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
@@ -5,6 +6,7 @@
 #include "engine/model/QVVideoSource.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -13,13 +15,9 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
+using projectfixtures::throughPropertyList;
 
 namespace {
-
-QVariantMap throughPropertyList(const QVariantMap& info)
-{
-    return platform::PropertyList::fromData(platform::PropertyList::toData(info)).toMap();
-}
 
 class QVSourceTest : public vdtest::TempHomeTest
 {
@@ -27,9 +25,7 @@ protected:
     QString touch(const QString& relative)
     {
         const QString path = home.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(vdtest::writeFile(path));
         return path;
     }
 };

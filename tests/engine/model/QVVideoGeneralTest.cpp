@@ -1,6 +1,7 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/ImagePixelBuffer.h"
 
+#include "support/Files.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 
@@ -196,7 +197,7 @@ TEST(QVVideoGeneral, EditCheck)
     EXPECT_EQ(missing, false);
 
     const QString mp4 = dir.filePath("clip.mp4");
-    QFile(mp4).open(QIODevice::WriteOnly); // not probed: any content will do
+    ASSERT_TRUE(vdtest::writeFile(mp4)); // not probed: any content will do
     std::optional<bool> plain;
     QVVideoGeneral::isSupportEditWithVideoPath(mp4, [&](bool ok) { plain = ok; });
     EXPECT_EQ(plain, true);
@@ -210,10 +211,7 @@ TEST(QVVideoGeneral, EditCheck)
 
     // A .swf that holds no readable video is not Flash video.
     const QString unreadable = dir.filePath("broken.swf");
-    QFile broken(unreadable);
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a movie");
-    broken.close();
+    ASSERT_TRUE(vdtest::writeFile(unreadable, "not a movie"));
     std::optional<bool> other;
     QVVideoGeneral::isSupportEditWithVideoPath(unreadable, [&](bool ok) { other = ok; });
     ASSERT_TRUE(vdtest::waitUntil([&] { return other.has_value(); }, 10000));

@@ -1,5 +1,7 @@
 #include "engine/model/QVVideoSource.h"
 
+#include "ProjectFixtures.h"
+
 #include "platform/foundation/PropertyList.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
@@ -16,14 +18,7 @@ std::shared_ptr<QVVideoSource> videoWithSpeeds(const QList<std::pair<double, dou
 {
     auto video = std::make_shared<QVVideoSource>();
     video->init();
-    QVKeyFramesPointList points;
-    for (const auto& [time, value] : speeds) {
-        auto point = std::make_shared<QVKeyFramesPoint>();
-        point->setTime(time);
-        point->setValue(value);
-        points << point;
-    }
-    video->parameter()->keyFramesParameter()->setSpeedArray(points);
+    video->parameter()->keyFramesParameter()->setSpeedArray(projectfixtures::scalarPoints(speeds));
     video->setTrimLocation(trim);
     return video;
 }

@@ -1,4 +1,6 @@
 #include "engine/model/QVAudioSource.h"
+
+#include "ProjectFixtures.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTextSource.h"
 #include "engine/model/QVTrackItem.h"
@@ -21,14 +23,7 @@ std::shared_ptr<QVAudioSource> audioWithSpeeds(double trim, const QList<std::pai
     auto source = std::make_shared<QVAudioSource>();
     source->init();
     source->setTrimLocation(trim);
-    QVKeyFramesPointList points;
-    for (const auto& [time, value] : speeds) {
-        auto point = std::make_shared<QVKeyFramesPoint>();
-        point->setTime(time);
-        point->setValue(value);
-        points << point;
-    }
-    source->parameter()->keyFramesParameter()->setSpeedArray(points);
+    source->parameter()->keyFramesParameter()->setSpeedArray(projectfixtures::scalarPoints(speeds));
     return source;
 }
 

@@ -1,6 +1,5 @@
 #include "SubtitleFiles.h"
 
-#include <QFile>
 #include <QProcess>
 
 namespace subtitlefiles {
@@ -14,12 +13,6 @@ QByteArray bytesOf(const QString& text, LineEnds ends, bool bom)
     if (bom)
         bytes.prepend("\xEF\xBB\xBF");
     return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 QString ffmpegAsSrt(const QString& path)

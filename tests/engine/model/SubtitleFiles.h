@@ -12,9 +12,6 @@ enum class LineEnds { LF, CRLF };
 // mark is put in front when asked.
 QByteArray bytesOf(const QString& text, LineEnds ends, bool bom);
 
-// Writes the bytes to `path`; false when the file cannot be written.
-bool writeFile(const QString& path, const QByteArray& bytes);
-
 // Runs FFmpeg's own demuxer and decoder on a subtitle file and converts it to
 // SRT text, so a test can check that other programs read what we wrote.
 // Empty when FFmpeg refuses the file.

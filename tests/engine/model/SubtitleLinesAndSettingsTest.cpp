@@ -5,6 +5,7 @@
 #include "engine/model/ZTSubtitleSRT.h"
 
 #include "platform/foundation/PropertyList.h"
+#include "support/Files.h"
 
 #include <QTemporaryDir>
 
@@ -21,7 +22,7 @@ protected:
     QString write(const QString& name, const QString& text, LineEnds ends = LineEnds::CRLF)
     {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(writeFile(path, bytesOf(text, ends, false)));
+        EXPECT_TRUE(vdtest::writeFile(path, bytesOf(text, ends, false)));
         return path;
     }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserFolders.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -23,15 +24,6 @@
 using namespace engine;
 
 namespace {
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
 
 struct Line
 {
@@ -134,7 +126,9 @@ TEST(ZTSubtitleLyric, ReadsTagsAndTimedLines)
 {
     QTemporaryDir dir;
     const QByteArray body = "utf8\n[ti:Song]\n[ar:Band]\n[00:01.50]Hello\n[00:04.00]World\n";
-    const auto document = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(writeFile(dir, "a.lrc", body));
+    const QString lrc = dir.filePath("a.lrc");
+    ASSERT_TRUE(vdtest::writeFile(lrc, body));
+    const auto document = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(lrc);
     EXPECT_EQ(document->type(), ZTSubtitle::LRCType);
     EXPECT_EQ(document->titleInfo()->encoding(), "utf8");
     EXPECT_EQ(document->titleInfo()->ti(), "Song");
@@ -145,7 +139,9 @@ TEST(ZTSubtitleLyric, ReadsTagsAndTimedLines)
     // CR LF, a byte-order mark and a file without the encoding line give the
     // same items; the first tag line is not lost.
     const QByteArray crlf = "\xEF\xBB\xBF[ti:Song]\r\n[ar:Band]\r\n[00:01.50]Hello\r\n[00:04.00]World\r\n";
-    const auto other = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(writeFile(dir, "b.lrc", crlf));
+    const QString otherLrc = dir.filePath("b.lrc");
+    ASSERT_TRUE(vdtest::writeFile(otherLrc, crlf));
+    const auto other = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(otherLrc);
     EXPECT_EQ(other->titleInfo()->ti(), "Song");
     EXPECT_EQ(other->titleInfo()->encoding(), "utf8");
     expectItems(*other, {{1.5, 4.0, "Hello"}, {4.0, ZTSubtitleLyric::kOpenEnd, "World"}});
@@ -165,7 +161,9 @@ TEST(ZTSubtitleLyric, LineCases)
                             "[01:00:50]Hundredths\n"
                             "[00:30]\n"
                             "\n";
-    const auto document = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(writeFile(dir, "c.lrc", body));
+    const QString lrc = dir.filePath("c.lrc");
+    ASSERT_TRUE(vdtest::writeFile(lrc, body));
+    const auto document = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(lrc);
     EXPECT_EQ(document->titleInfo()->by(), "");
     EXPECT_FALSE(document->titleInfo()->by().isNull());
     EXPECT_EQ(document->titleInfo()->offset(), 250);
@@ -201,7 +199,9 @@ TEST(ZTSubtitleLyric, WritesAndReadsBack)
     EXPECT_EQ(document.lrcData(), text.toUtf8());
 
     QTemporaryDir dir;
-    const auto read = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(writeFile(dir, "d.lrc", text.toUtf8()));
+    const QString lrc = dir.filePath("d.lrc");
+    ASSERT_TRUE(vdtest::writeFile(lrc, text.toUtf8()));
+    const auto read = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(lrc);
     expectItems(*read, {{65.25, 3725.5, "Hi"}, {3725.5, ZTSubtitleLyric::kOpenEnd, "two lines"}});
 }
 
@@ -216,7 +216,8 @@ TEST(ZTSubtitleLyric, WrittenFilesAreReadByFFmpeg)
     item->setText("Hello");
     document.setItems({item});
     QTemporaryDir dir;
-    const QString lrc = writeFile(dir, "e.lrc", document.lrcData());
+    const QString lrc = dir.filePath("e.lrc");
+    ASSERT_TRUE(vdtest::writeFile(lrc, document.lrcData()));
     QProcess process;
     process.start(ffmpeg, {"-v", "error", "-i", lrc, dir.filePath("e.srt")});
     ASSERT_TRUE(process.waitForFinished(20000));
@@ -297,9 +298,7 @@ TEST_F(QVASSGeneraterTest, ReportsAFailedWrite)
     // fail, whoever runs the test.
     const QString folder = platform::userFolder(platform::UserFolder::Temporary);
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(vdtest::writeFile(folder));
 
     QVASSGenerater generator;
     platform::Error error;

@@ -3,6 +3,7 @@
 #include "engine/model/FontFaces.h"
 #include "engine/model/ZTSubtitleASS.h"
 #include "engine/model/ZTSubtitleSRT.h"
+#include "support/Files.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -85,7 +86,7 @@ protected:
     std::shared_ptr<ZTSubtitleASS> read(const QByteArray& bytes, const QString& name = "sample.ass")
     {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(writeFile(path, bytes));
+        EXPECT_TRUE(vdtest::writeFile(path, bytes));
         return ZTSubtitleASS::subtitleInfoWithASSFilePath(path);
     }
 
@@ -379,11 +380,11 @@ TEST_F(ZTSubtitleASSTest, FfmpegReadsTheWrittenFile)
 {
     const auto document = read(bytesOf(kEditorAss, LineEnds::CRLF, false));
     const QString path = dir.filePath("written.ass");
-    ASSERT_TRUE(writeFile(path, document->assData()));
+    ASSERT_TRUE(vdtest::writeFile(path, document->assData()));
     const QString viaFfmpeg = ffmpegAsSrt(path);
     ASSERT_FALSE(viaFfmpeg.isEmpty());
 
-    ASSERT_TRUE(writeFile(dir.filePath("ffmpeg.srt"), viaFfmpeg.toUtf8()));
+    ASSERT_TRUE(vdtest::writeFile(dir.filePath("ffmpeg.srt"), viaFfmpeg.toUtf8()));
     const auto back = ZTSubtitleSRT::subtitleInfoWithSRTFilePath(dir.filePath("ffmpeg.srt"));
     const auto items = back->items();
     ASSERT_EQ(items.size(), 3);

@@ -5,6 +5,7 @@
 #include "engine/model/ZTSubtitleItemSRT.h"
 #include "engine/model/ZTSubtitleLyric.h"
 #include "engine/model/ZTSubtitleSRT.h"
+#include "support/Files.h"
 
 #include <QTemporaryDir>
 
@@ -105,7 +106,7 @@ TEST(ZTSubtitleConversion, FilesOpenByTheirWholeExtension)
     QTemporaryDir dir;
     const auto write = [&](const QString& name, const QString& text) {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(writeFile(path, text.toUtf8()));
+        EXPECT_TRUE(vdtest::writeFile(path, text.toUtf8()));
         return path;
     };
     const QString srt = write("a.SRT", "1\r\n00:00:01,000 --> 00:00:02,000\r\nx\r\n");
@@ -127,10 +128,10 @@ TEST(ZTSubtitleConversion, FfmpegReadsWrittenLyrics)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("written.lrc");
-    ASSERT_TRUE(writeFile(path, srtDocument()->lrcData()));
+    ASSERT_TRUE(vdtest::writeFile(path, srtDocument()->lrcData()));
     const QString viaFfmpeg = ffmpegAsSrt(path);
     ASSERT_FALSE(viaFfmpeg.isEmpty());
-    ASSERT_TRUE(writeFile(dir.filePath("back.srt"), viaFfmpeg.toUtf8()));
+    ASSERT_TRUE(vdtest::writeFile(dir.filePath("back.srt"), viaFfmpeg.toUtf8()));
     const auto back = ZTSubtitleSRT::subtitleInfoWithSRTFilePath(dir.filePath("back.srt"));
     const auto items = back->items();
     ASSERT_EQ(items.size(), 3);

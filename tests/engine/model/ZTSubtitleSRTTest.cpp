@@ -1,6 +1,7 @@
 #include "SubtitleFiles.h"
 
 #include "engine/model/ZTSubtitleSRT.h"
+#include "support/Files.h"
 
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -59,7 +60,7 @@ protected:
     std::shared_ptr<ZTSubtitleSRT> read(const QByteArray& bytes, const QString& name = "Movie.en.srt")
     {
         const QString path = dir.filePath(name);
-        EXPECT_TRUE(writeFile(path, bytes));
+        EXPECT_TRUE(vdtest::writeFile(path, bytes));
         return ZTSubtitleSRT::subtitleInfoWithSRTFilePath(path);
     }
 
@@ -172,7 +173,7 @@ TEST_F(ZTSubtitleSRTTest, FfmpegReadsTheWrittenFile)
 {
     const auto document = read(bytesOf(kCommonSrt, LineEnds::LF, false));
     const QString path = dir.filePath("written.srt");
-    ASSERT_TRUE(writeFile(path, document->srtData()));
+    ASSERT_TRUE(vdtest::writeFile(path, document->srtData()));
     const QString viaFfmpeg = ffmpegAsSrt(path);
     ASSERT_FALSE(viaFfmpeg.isEmpty());
     const auto back = read(viaFfmpeg.toUtf8(), "ffmpeg.srt");

@@ -63,7 +63,7 @@ TEST_F(AudioStreamTest, RecordsTheTestToneFromASource)
     stream.stop();
     EXPECT_FALSE(stream.isRunning());
     const size_t atStop = recording.size();
-    vdtest::spin(100);
+    vdtest::spin(100); // several of the source's buffers would have come by now
     EXPECT_EQ(recording.size(), atStop) << "no data after stop";
 
     const auto samples = recording.copy();

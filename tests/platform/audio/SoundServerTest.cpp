@@ -167,16 +167,27 @@ TEST_F(SoundServerTest, ReportsDevicesAddedRemovedAndDefaultChanges)
     EXPECT_TRUE(seen(DeviceChange::Kind::Added, false, sinkIndex));
     EXPECT_TRUE(seen(DeviceChange::Kind::ServerChanged, false, 0));
 
-    // Once reset, the observer hears nothing more.
+    // Once reset, the observer hears nothing more. Every change reaches all
+    // observers in turn, so once a witness has heard the last one, the reset
+    // observer would have heard it too.
     subscription.reset();
     const size_t before = [&] {
         std::lock_guard lock(mutex);
         return changes.size();
     }();
+    std::atomic<bool> witnessHeardRemoval{false};
+    uint32_t againIndex;
+    ChangeSubscription witness;
     {
         ScratchSink again(QStringLiteral("vd_scratch_events2"));
+        againIndex = server.device(false, again.name)->index;
+        witness = server.addChangeObserver([&](const DeviceChange& change) {
+            if (change.kind == DeviceChange::Kind::Removed && !change.isInput && change.index == againIndex)
+                witnessHeardRemoval = true;
+        });
     }
-    vdtest::spin(200);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return witnessHeardRemoval.load(); }, 3000));
+    witness.reset();
     std::lock_guard lock(mutex);
     EXPECT_EQ(changes.size(), before);
 }

@@ -39,9 +39,8 @@ protected:
         window->show();
         EXPECT_TRUE(vdtest::waitUntil([&] {
             const auto info = WindowList::window(WindowNumber(window->winId()));
-            return info && info->isOnScreen;
+            return info && info->isOnScreen && window->isShownOnScreen();
         }));
-        vdtest::spin(200);
         return window;
     }
 };
@@ -127,17 +126,17 @@ TEST_F(DisplayLayerTest, WindowImageIsTheWindowEvenWhenCovered)
 {
     auto target = showWindow(QRect(200, 200, 400, 300), "Pictured");
     auto cover = showWindow(QRect(250, 250, 100, 100), "Cover");
-    cover->setStyleSheet("background: white");
-    vdtest::spin(200);
     // The first picture starts reading the window off screen; the parts that
-    // were covered until then are drawn by the window shortly after.
-    WindowImage::capture(WindowNumber(target->winId()));
-    vdtest::spin(300);
-    const QImage image = WindowImage::capture(WindowNumber(target->winId()));
-    ASSERT_EQ(image.size(), QSize(400, 300));
-    // The covered corner still shows the window's own red, not the cover.
-    EXPECT_TRUE(vdtest::closeColour(image.pixelColor(80, 80), vdtest::TestPatternWindow::kLeft));
-    EXPECT_TRUE(vdtest::closeColour(image.pixelColor(350, 50), vdtest::TestPatternWindow::kRight));
+    // were covered until then are drawn by the window shortly after. The
+    // covered part then shows the window's own red, not the blue of the
+    // cover's right half above it.
+    const auto pictured = [&](const QImage& image) {
+        return image.size() == QSize(400, 300) &&
+               vdtest::closeColour(image.pixelColor(120, 80), vdtest::TestPatternWindow::kLeft) &&
+               vdtest::closeColour(image.pixelColor(350, 50), vdtest::TestPatternWindow::kRight);
+    };
+    EXPECT_TRUE(
+        vdtest::waitUntil([&] { return pictured(WindowImage::capture(WindowNumber(target->winId()))); }));
     // A part of it, in root coordinates.
     const QRect content = WindowList::window(WindowNumber(target->winId()))->contentBounds;
     const QImage part =
@@ -159,9 +158,14 @@ TEST_F(DisplayLayerTest, ClickMonitorSeesClicks)
         x = position.x();
         ++clicks;
     }));
-    vdtest::spin(200);
-    QProcess::execute("xdotool", {"mousemove", "640", "480", "click", "1"});
-    EXPECT_TRUE(vdtest::waitUntil([&] { return clicks.load() > 0; }, 3000));
+    // The monitor asks for the clicks on a connection of its own, which the
+    // server may read after the first click: click until one is seen.
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] {
+            QProcess::execute("xdotool", {"mousemove", "640", "480", "click", "1"});
+            return vdtest::waitUntil([&] { return clicks.load() > 0; }, 200);
+        },
+        5000));
     EXPECT_EQ(x.load(), 640);
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());

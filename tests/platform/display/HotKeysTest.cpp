@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using platform::HotKeys;
@@ -89,6 +90,7 @@ protected:
                 received.push_back({n.userInfo.value(HotKeys::kHotKeyIDKey).toUInt(),
                                     n.userInfo.value(HotKeys::kModifiersKey).toUInt()});
             });
+        ASSERT_NE(regist(kMarker.keyCode, HotKeys::cmdKey), 0u);
     }
 
     void TearDown() override
@@ -105,20 +107,24 @@ protected:
         return ref;
     }
 
-    // Waits for the expected notifications, then a little longer for any
-    // that should not come.
-    std::vector<Received> receive(size_t expected)
-    {
-        vdtest::waitUntil([&] { return received.size() >= expected; }, 3000);
-        vdtest::spin(150);
-        return std::exchange(received, {});
-    }
+    // A shortcut of the test's own, ⌘F12 (Control+F12), pressed after the
+    // keys under test.
+    static constexpr Received kMarker{111, 256};
 
-    // Gives unwanted notifications time to arrive, and answers them.
-    std::vector<Received> silence()
+    // Everything posted for the keys pressed so far. Presses the marker and
+    // waits for it: key events come in the order they were sent, so by then
+    // every notification the earlier keys caused, wanted or not, has come.
+    std::vector<Received> receivedSoFar()
     {
-        vdtest::spin(300);
-        return std::exchange(received, {});
+        keyboard.chord({XK_Control_L, XK_F12});
+        EXPECT_TRUE(vdtest::waitUntil(
+            [&] { return std::find(received.begin(), received.end(), kMarker) != received.end(); }, 3000))
+            << "the marker shortcut did not come";
+        std::vector<Received> before;
+        for (auto it = received.begin(); it != received.end() && *it != kMarker; ++it)
+            before.push_back(*it);
+        received.clear();
+        return before;
     }
 
     Keyboard keyboard;
@@ -133,12 +139,12 @@ TEST_F(HotKeysTest, PressingARegisteredShortcutPostsOnce)
 {
     ASSERT_NE(regist(18, HotKeys::cmdKey), 0u); // ⌘1 is Control+1 here
     keyboard.chord({XK_Control_L, XK_1});
-    EXPECT_EQ(receive(1), (std::vector<Received>{{18, 256}}));
+    EXPECT_EQ(receivedSoFar(), (std::vector<Received>{{18, 256}}));
 
     // Other combinations of the same key are not taken.
     keyboard.chord({XK_1});
     keyboard.chord({XK_Shift_L, XK_Control_L, XK_1});
-    EXPECT_TRUE(silence().empty());
+    EXPECT_TRUE(receivedSoFar().empty());
 }
 
 TEST_F(HotKeysTest, ModifierGlyphsFollowTheDesktopMapping)
@@ -147,7 +153,7 @@ TEST_F(HotKeysTest, ModifierGlyphsFollowTheDesktopMapping)
     ASSERT_NE(regist(122, HotKeys::optionKey), 0u);                     // ⌥F1: Alt+F1
     keyboard.chord({XK_Super_L, XK_Shift_L, XK_F5});
     keyboard.chord({XK_Alt_L, XK_F1});
-    EXPECT_EQ(receive(2), (std::vector<Received>{{96, 4608}, {122, 2048}}));
+    EXPECT_EQ(receivedSoFar(), (std::vector<Received>{{96, 4608}, {122, 2048}}));
 }
 
 TEST_F(HotKeysTest, KeypadTwinAndLockStates)
@@ -155,7 +161,7 @@ TEST_F(HotKeysTest, KeypadTwinAndLockStates)
     ASSERT_NE(regist(18, HotKeys::cmdKey), 0u);
     ASSERT_NE(regist(83, HotKeys::cmdKey), 0u); // keypad 1
     keyboard.chord({XK_Control_L, XK_KP_1});
-    EXPECT_EQ(receive(1), (std::vector<Received>{{83, 256}}));
+    EXPECT_EQ(receivedSoFar(), (std::vector<Received>{{83, 256}}));
 
     // Num Lock and Caps Lock on: the shortcut still works.
     keyboard.chord({XK_Num_Lock});
@@ -163,7 +169,7 @@ TEST_F(HotKeysTest, KeypadTwinAndLockStates)
     keyboard.chord({XK_Control_L, XK_1});
     keyboard.chord({XK_Num_Lock});
     keyboard.chord({XK_Caps_Lock});
-    EXPECT_EQ(receive(1), (std::vector<Received>{{18, 256}}));
+    EXPECT_EQ(receivedSoFar(), (std::vector<Received>{{18, 256}}));
 }
 
 TEST_F(HotKeysTest, KeyRepeatDoesNotPostAgain)
@@ -178,7 +184,7 @@ TEST_F(HotKeysTest, KeyRepeatDoesNotPostAgain)
     keyboard.send(XCB_KEY_RELEASE, two);
     keyboard.send(XCB_KEY_RELEASE, control);
     keyboard.xcb_aux_sync();
-    EXPECT_EQ(receive(1), (std::vector<Received>{{19, 256}}));
+    EXPECT_EQ(receivedSoFar(), (std::vector<Received>{{19, 256}}));
 }
 
 TEST_F(HotKeysTest, UnregisteredShortcutsAreSilent)
@@ -189,7 +195,7 @@ TEST_F(HotKeysTest, UnregisteredShortcutsAreSilent)
     HotKeys::unregistHotKey(ref); // a second time does nothing
     HotKeys::unregistHotKey(0);
     keyboard.chord({XK_Control_L, XK_3});
-    EXPECT_TRUE(silence().empty());
+    EXPECT_TRUE(receivedSoFar().empty());
 }
 
 TEST_F(HotKeysTest, SharedCombinationStaysGrabbedUntilItsLastRegistration)
@@ -201,7 +207,7 @@ TEST_F(HotKeysTest, SharedCombinationStaysGrabbedUntilItsLastRegistration)
     EXPECT_NE(first, second);
     HotKeys::unregistHotKey(first);
     keyboard.chord({XK_Control_L, XK_4});
-    EXPECT_EQ(receive(1), (std::vector<Received>{{21, 256}}));
+    EXPECT_EQ(receivedSoFar(), (std::vector<Received>{{21, 256}}));
 }
 
 TEST_F(HotKeysTest, CodesWithoutAKeyAndTakenCombinationsFail)

@@ -58,15 +58,23 @@ public:
         xcb_disconnect(m_connection);
     }
 
-    // Whether the saver comes on after a moment of idleness.
+    // Whether the saver comes on after a moment of idleness: asks until it is
+    // on, or until the server itself has counted well over its idle second
+    // (the server runs its saver timer before it answers).
     bool blanksWhenIdle()
     {
         xcb_force_screen_saver(m_connection, XCB_SCREEN_SAVER_RESET);
         xcb_flush(m_connection);
-        vdtest::spin(1600);
-        platform::XcbReply<xcb_screensaver_query_info_reply_t> info(xcb_screensaver_query_info_reply(
-            m_connection, xcb_screensaver_query_info(m_connection, m_root), nullptr));
-        return info && info->state == XCB_SCREENSAVER_STATE_ON;
+        bool on = false;
+        vdtest::waitUntil(
+            [&] {
+                platform::XcbReply<xcb_screensaver_query_info_reply_t> info(xcb_screensaver_query_info_reply(
+                    m_connection, xcb_screensaver_query_info(m_connection, m_root), nullptr));
+                on = info && info->state == XCB_SCREENSAVER_STATE_ON;
+                return !info || on || info->ms_since_user_input >= 1600;
+            },
+            10000);
+        return on;
     }
 
 private:

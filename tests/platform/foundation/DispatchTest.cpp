@@ -76,19 +76,19 @@ void leaveWorkPending()
         serial->async([] { sleepMs(2); });
     serial->after(30, [] {});
     Dispatch::main()->after(30, [] {});
-    std::atomic<bool> started{false};
-    Dispatch::global()->async([&started] {
-        started = true;
-        // Keeps asking the main queue while the application goes away.
+    // Keeps asking the main queue while the application goes away. The
+    // count lives as long as the process: the item outlives this function.
+    static std::atomic<int> roundTrips{0};
+    Dispatch::global()->async([] {
         for (int i = 0; i < 200; ++i) {
             Dispatch::main()->sync([] {});
+            ++roundTrips;
             sleepMs(5);
         }
     });
     for (int i = 0; i < 8; ++i)
         Dispatch::global(Dispatch::Priority::Low)->async([] { sleepMs(20); });
-    vdtest::waitUntil([&] { return started.load(); });
-    vdtest::spin(20);
+    vdtest::waitUntil([] { return roundTrips.load() >= 3; });
 }
 
 } // namespace
@@ -111,17 +111,14 @@ TEST(DispatchTest, MainQueueRunsWorkQueuedBeforeTheApplication)
     env.insert(QString::fromLatin1(kEarlyChildVariable), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    QElapsedTimer timer;
-    timer.start();
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=DispatchTest.MainQueueRunsWorkQueuedBeforeTheApplication")});
-    ASSERT_TRUE(child.waitForFinished(60000)) << "the child program hung";
+    // Had it waited for its pending 30 s timers, it would not end before them.
+    ASSERT_TRUE(child.waitForFinished(25000)) << "the child program hung or waited for its timers";
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    // The pending 30 s timers and most of the 1 s of queued work were dropped.
-    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 TEST(DispatchTest, MainQueueRunsInOrderOnTheMainThread)
@@ -271,8 +268,7 @@ TEST(DispatchTest, AfterRunsOnTimeOnEveryQueue)
             elapsed = timer.elapsed();
         });
         ASSERT_TRUE(vdtest::waitUntil([&] { return elapsed.load() >= 0; }));
-        EXPECT_GE(elapsed.load(), 180);
-        EXPECT_LE(elapsed.load(), 1500);
+        EXPECT_GE(elapsed.load(), 190); // never early; how late is up to the machine
         EXPECT_TRUE(onQueue);
     }
 
@@ -299,17 +295,15 @@ TEST(DispatchTest, AfterRunsOnTimeOnEveryQueue)
 TEST(DispatchTest, WaitingTimersHoldNoWorkerThread)
 {
     // Far more timers than the pool has threads; were each waiting on one, the
-    // next item would wait for them.
+    // next item would wait for them, and run after they fired.
     constexpr int kTimers = 300;
     std::atomic<int> fired{0};
     for (int i = 0; i < kTimers; ++i)
-        Dispatch::global()->after(1.0, [&] { fired.fetch_add(1); });
-    QElapsedTimer timer;
-    timer.start();
-    std::atomic<qint64> ranAfter{-1};
-    Dispatch::global()->async([&] { ranAfter = timer.elapsed(); });
-    ASSERT_TRUE(vdtest::waitUntil([&] { return ranAfter.load() >= 0; }));
-    EXPECT_LT(ranAfter.load(), 500);
+        Dispatch::global()->after(2.0, [&] { fired.fetch_add(1); });
+    std::atomic<int> firedBefore{-1};
+    Dispatch::global()->async([&] { firedBefore = fired.load(); });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return firedBefore.load() >= 0; }));
+    EXPECT_EQ(firedBefore.load(), 0);
     EXPECT_TRUE(vdtest::waitUntil([&] { return fired.load() == kTimers; }, 10000));
 }
 

@@ -1,6 +1,6 @@
 #include "platform/foundation/FileReplacement.h"
 
-#include "support/FileContents.h"
+#include "support/FolderSnapshot.h"
 #include "support/TempHome.h"
 #include "support/UnprivilegedFileAccess.h"
 
@@ -21,8 +21,8 @@
 using platform::copyFileReplacing;
 using platform::replaceFile;
 using platform::ReplacementFile;
-using vdtest::contentsOf;
 using vdtest::folderSnapshot;
+using vdtest::readFile;
 using vdtest::writeFile;
 
 namespace {
@@ -115,11 +115,11 @@ TEST_P(FileReplacement, PutsTheFileIntoPlace)
             const auto error = put(operation, replacement, target);
 
             ASSERT_FALSE(error) << error->message().toStdString();
-            EXPECT_EQ(contentsOf(target), content);
+            EXPECT_EQ(readFile(target), content);
             EXPECT_EQ(statusOf(target).st_mode & 07777, 0640u);
             EXPECT_EQ(statusOf(target).st_mtim.tv_sec, kModified);
             if (operation == Operation::Copy) {
-                EXPECT_EQ(contentsOf(replacement), content) << "a copy keeps its source";
+                EXPECT_EQ(readFile(replacement), content) << "a copy keeps its source";
                 EXPECT_NE(statusOf(target).st_ino, inode);
             } else {
                 EXPECT_FALSE(QFile::exists(replacement));
@@ -252,10 +252,10 @@ TEST_F(ReplacementFileTest, IsWrittenBesideTheTargetAndTakesItsPlaceOnCommit)
     ASSERT_TRUE(writeFile(home.filePath(QStringLiteral("plain")), "x"));
     EXPECT_EQ(statusOf(path).st_mode & 07777,
               statusOf(home.filePath(QStringLiteral("plain"))).st_mode & 07777);
-    EXPECT_TRUE(contentsOf(path).isEmpty());
+    EXPECT_TRUE(readFile(path).isEmpty());
 
     ASSERT_TRUE(writeFile(path, "new"));
-    EXPECT_EQ(contentsOf(target), "old") << "untouched until the commit";
+    EXPECT_EQ(readFile(target), "old") << "untouched until the commit";
     const auto error = file->commit();
     ASSERT_FALSE(error) << error->message().toStdString();
     EXPECT_TRUE(file->path().isEmpty());
@@ -298,7 +298,7 @@ TEST_F(ReplacementFileTest, WhatIsNotPutInPlaceGoesAway)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, EISDIR);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/folder.mov")).isDir());
-    EXPECT_EQ(contentsOf(blockedPath), "new");
+    EXPECT_EQ(readFile(blockedPath), "new");
     blocked.reset();
     EXPECT_FALSE(QFile::exists(blockedPath));
 

@@ -1,5 +1,6 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -214,19 +215,6 @@ QVariantMap handWrittenValue()
         {"List", QVariantList()},
         {"Map", QVariantMap()},
     };
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(data), data.size());
 }
 
 // A failure is a clean one when it says what went wrong in our domain.
@@ -510,13 +498,13 @@ TEST_F(PropertyListFileTest, ExchangesFilesWithPlistutil)
         ASSERT_TRUE(PropertyList::write(everyType(), ours, format));
         const QString converted = home.filePath("converted.plist");
         ASSERT_TRUE(convert(ours, converted, format == Format::Xml ? "bin" : "xml"));
-        EXPECT_EQ(fileBytes(converted).startsWith("bplist00"), format == Format::Xml);
+        EXPECT_EQ(vdtest::readFile(converted).startsWith("bplist00"), format == Format::Xml);
         EXPECT_EQ(difference(everyType(), PropertyList::read(converted)), QString());
     }
 
     // A hand-written file, converted by the tool to binary.
     const QString handWritten = home.filePath("hand.plist");
-    writeBytes(handWritten, kHandWrittenXml);
+    ASSERT_TRUE(vdtest::writeFile(handWritten, kHandWrittenXml));
     ASSERT_TRUE(convert(handWritten, home.filePath("hand.bin"), "bin"));
     EXPECT_EQ(difference(handWrittenValue(), PropertyList::read(home.filePath("hand.bin"))), QString());
 }
@@ -528,7 +516,7 @@ TEST_F(PropertyListFileTest, ReadErrorsNameTheFile)
     EXPECT_EQ(error.code, PropertyList::ReadFailed);
     EXPECT_TRUE(error.message().contains("missing.plist"));
 
-    writeBytes(home.filePath("broken.plist"), "<plist><dict><key>a</key>");
+    ASSERT_TRUE(vdtest::writeFile(home.filePath("broken.plist"), "<plist><dict><key>a</key>"));
     EXPECT_FALSE(PropertyList::read(home.filePath("broken.plist"), &error).isValid());
     EXPECT_EQ(error.code, PropertyList::Malformed);
     EXPECT_TRUE(error.message().contains("broken.plist"));
@@ -541,9 +529,9 @@ TEST_F(PropertyListFileTest, FailedWritesLeaveThePreviousFileIntact)
 {
     const QString path = home.filePath("settings.plist");
     ASSERT_TRUE(PropertyList::write(QVariantMap{{"kept", true}}, path));
-    const QByteArray previous = fileBytes(path);
+    const QByteArray previous = vdtest::readFile(path);
     const auto expectUntouched = [&] {
-        EXPECT_EQ(fileBytes(path), previous);
+        EXPECT_EQ(vdtest::readFile(path), previous);
         EXPECT_EQ(QDir(home.path()).entryList({"settings*"}, QDir::Files | QDir::Hidden),
                   QStringList{"settings.plist"});
     };

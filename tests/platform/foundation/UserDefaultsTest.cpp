@@ -2,6 +2,7 @@
 
 #include "platform/foundation/PropertyList.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
@@ -25,15 +26,9 @@ namespace {
 // Set in the environment of the second process of the two-process test.
 constexpr char kOtherProcessVariable[] = "VD_TEST_USER_DEFAULTS_OTHER_PROCESS";
 
-QDateTime utc(const char* iso)
+QDateTime utcTime(const char* iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Collects the log lines written while it lives.
@@ -67,14 +62,6 @@ class UserDefaultsTest : public vdtest::TempHomeTest
 {
 protected:
     const QString path = home.filePath(".config/Vidlark Dedudo/defaults.plist");
-
-    void writeFile(const QByteArray& data)
-    {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(data), data.size());
-    }
 };
 
 } // namespace
@@ -88,7 +75,7 @@ TEST_F(UserDefaultsTest, StandardStoreLivesUnderXdgConfigHome)
 
     defaults.setObject(QStringLiteral("kept"), "key");
     ASSERT_TRUE(defaults.synchronize());
-    EXPECT_TRUE(fileBytes(path).startsWith("<?xml"));
+    EXPECT_TRUE(vdtest::readFile(path).startsWith("<?xml"));
 
     // A reset store is read afresh; the dropped one stays usable.
     UserDefaults::resetStandardUserDefaults();
@@ -105,7 +92,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveSynchronizeWithTheirTypes)
         {"integer", qlonglong(-9000000000)},
         {"real", 0.25},
         {"bool", true},
-        {"date", utc("2022-02-03T04:05:06Z")},
+        {"date", utcTime("2022-02-03T04:05:06Z")},
         {"data", QByteArray("\x00\x01", 2)},
         {"array", QVariantList{qlonglong(1), "two"}},
         {"dictionary", QVariantMap{{"inner", false}}},
@@ -128,10 +115,10 @@ TEST_F(UserDefaultsTest, ValuesAreKeptInTheirFileForm)
     UserDefaults defaults(path);
     defaults.setObject(int(5), "int");
     defaults.setObject(QStringList{"a", "b"}, "strings");
-    defaults.setObject(utc("2022-02-03T04:05:06.789Z"), "date");
+    defaults.setObject(utcTime("2022-02-03T04:05:06.789Z"), "date");
     EXPECT_EQ(defaults.objectForKey("int").typeId(), QMetaType::LongLong);
     EXPECT_EQ(defaults.objectForKey("strings").typeId(), QMetaType::QVariantList);
-    EXPECT_EQ(defaults.dateForKey("date"), utc("2022-02-03T04:05:06Z"));
+    EXPECT_EQ(defaults.dateForKey("date"), utcTime("2022-02-03T04:05:06Z"));
 
     // A value that cannot be written is refused, with a log line, rather than
     // making every later synchronize fail.
@@ -191,7 +178,7 @@ TEST_F(UserDefaultsTest, ScalarGettersConvertLikeThePlatformStore)
         {"other text", QStringLiteral("abc"), "abc", false, 0, 0},
         {"data", QByteArray("1"), {}, false, 0, 0},
         {"array", QVariantList{1}, {}, false, 0, 0},
-        {"date", utc("2022-02-03T04:05:06Z"), {}, false, 0, 0},
+        {"date", utcTime("2022-02-03T04:05:06Z"), {}, false, 0, 0},
     };
     UserDefaults defaults(path);
     for (const auto& c : cases) {
@@ -211,7 +198,7 @@ TEST_F(UserDefaultsTest, CollectionGettersAnswerOnlyTheirOwnType)
     defaults.setObject(QVariantList{"a", 1}, "mixed");
     defaults.setObject(QVariantMap{{"k", "v"}}, "map");
     defaults.setObject(QByteArray("bytes"), "data");
-    defaults.setObject(utc("2022-02-03T04:05:06Z"), "date");
+    defaults.setObject(utcTime("2022-02-03T04:05:06Z"), "date");
     defaults.setObject(QStringLiteral("text"), "string");
 
     EXPECT_EQ(defaults.stringArrayForKey("strings"), (QStringList{"a", "b"}));
@@ -219,7 +206,7 @@ TEST_F(UserDefaultsTest, CollectionGettersAnswerOnlyTheirOwnType)
     EXPECT_TRUE(defaults.stringArrayForKey("mixed").isEmpty());
     EXPECT_EQ(defaults.dictionaryForKey("map"), (QVariantMap{{"k", "v"}}));
     EXPECT_EQ(defaults.dataForKey("data"), "bytes");
-    EXPECT_EQ(defaults.dateForKey("date"), utc("2022-02-03T04:05:06Z"));
+    EXPECT_EQ(defaults.dateForKey("date"), utcTime("2022-02-03T04:05:06Z"));
 
     for (const char* other : {"string", "missing"}) {
         SCOPED_TRACE(other);
@@ -250,12 +237,12 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(c.data);
+        ASSERT_TRUE(vdtest::writeFile(path, c.data));
         LogCapture log;
         UserDefaults defaults(path);
         EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
         EXPECT_FALSE(QFile::exists(path));
-        EXPECT_EQ(fileBytes(path + ".corrupt"), c.data);
+        EXPECT_EQ(vdtest::readFile(path + ".corrupt"), c.data);
         EXPECT_EQ(LogCapture::lines().filter(QRegularExpression("^vd\\.foundation: .*moved aside")).size(), 1)
             << LogCapture::lines().join('\n').toStdString();
 
@@ -269,9 +256,7 @@ TEST_F(UserDefaultsTest, FailedSynchronizeKeepsTheChangesForTheNextTry)
 {
     // The store's folder is blocked by a file: nothing can be written.
     const QString folder = QFileInfo(path).absolutePath();
-    QFile blocker(folder);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(vdtest::writeFile(folder));
 
     UserDefaults defaults(path);
     defaults.setInteger(3, "pending");

@@ -1,11 +1,11 @@
 #include "platform/foundation/UserFolders.h"
 
+#include "support/Files.h"
 #include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 using platform::resolveUserPath;
 using platform::UserFolder;
@@ -27,10 +27,8 @@ TEST_F(UserFoldersTest, FoldersFollowTheXdgEnvironment)
 
 TEST_F(UserFoldersTest, MediaFoldersFollowTheUserDirsFile)
 {
-    QFile dirs(home.filePath(".config/user-dirs.dirs"));
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-    QTextStream(&dirs) << "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n";
-    dirs.close();
+    ASSERT_TRUE(
+        vdtest::writeFile(home.filePath(".config/user-dirs.dirs"), "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n"));
     EXPECT_EQ(userFolder(UserFolder::Movies), home.filePath("Filme"));
 }
 

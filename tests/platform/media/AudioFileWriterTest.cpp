@@ -1,6 +1,7 @@
 #include "platform/media/AudioFileWriter.h"
 #include "platform/media/AudioFileReader.h"
 
+#include "support/Files.h"
 #include "support/MediaFixture.h"
 #include "support/TempHome.h"
 #include "support/ToneAnalysis.h"
@@ -119,11 +120,9 @@ TEST_F(AudioFileErrorsTest, ReaderRejectsMissingFilesAndFilesWithoutSound)
     EXPECT_FALSE(reader.open(silentMovie, 0, 0, &error));
     EXPECT_TRUE(error.message().contains(QStringLiteral("no sound track")));
 
-    QFile junk(home.filePath("junk.m4a"));
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a sound file at all");
-    junk.close();
-    EXPECT_FALSE(reader.open(junk.fileName()));
+    const QString junk = home.filePath("junk.m4a");
+    ASSERT_TRUE(vdtest::writeFile(junk, "not a sound file at all"));
+    EXPECT_FALSE(reader.open(junk));
 }
 
 TEST_F(AudioFileErrorsTest, ReaderTakesTheSoundOfAMovieAndConvertsIt)

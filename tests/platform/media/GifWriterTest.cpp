@@ -1,6 +1,8 @@
 #include "platform/media/GifWriter.h"
 #include "platform/media/MediaAsset.h"
 
+#include "support/Files.h"
+#include "support/Images.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -15,27 +17,15 @@ namespace {
 class GifWriterTest : public vdtest::TempHomeTest
 {
 protected:
-    static QImage picture(const QColor& colour, const QSize& size = {48, 32})
+    static QImage picture(const QColor& colour, QSize size = {48, 32})
     {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        return image;
+        return vdtest::filledImage(colour, size);
     }
     QString folder() const { return home.filePath("Pictures"); }
     QString path() const { return folder() + "/Animation.gif"; }
     QStringList filesInFolder() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
     void SetUp() override { QDir().mkpath(folder()); }
-    void writeOlderFile() const
-    {
-        QFile older(path());
-        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
-        older.write("older file");
-    }
-    QByteArray contents() const
-    {
-        QFile file(path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray contents() const { return vdtest::readFile(path()); }
 };
 
 TEST_F(GifWriterTest, FramesKeepTheirTimesAndTheFirstFramesSize)
@@ -88,7 +78,7 @@ TEST_F(GifWriterTest, LoopCountIsWrittenForTheViewer)
 
 TEST_F(GifWriterTest, AnOlderFileIsReplacedOnlyByAFinishedOne)
 {
-    writeOlderFile();
+    ASSERT_TRUE(vdtest::writeFile(path(), "older file"));
     {
         GifWriter abandoned(path());
         ASSERT_TRUE(abandoned.addFrame(picture(Qt::red), 0.1));

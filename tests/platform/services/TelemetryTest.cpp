@@ -138,7 +138,7 @@ TEST_F(TelemetryTest, CrashReportsWaitForTheUsersConsent)
 
     EXPECT_FALSE(Telemetry::crashReportConsent());
     telemetry.sendPendingCrashReports();
-    vdtest::spin(300);
+    vdtest::spin(300); // a request sent anyway would reach the server well within this
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(QFile::exists(report));
 
@@ -162,7 +162,12 @@ TEST_F(TelemetryTest, FailedDeliveryKeepsTheReport)
     const QString report = telemetry.reportException("boom");
     telemetry.sendPendingCrashReports();
     ASSERT_TRUE(vdtest::waitUntil([&] { return server.requests().size() == 1; }));
-    vdtest::spin(200);
+    // Once the failure is dealt with the report is no longer on its way, and
+    // is still there to be sent again.
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        telemetry.sendPendingCrashReports();
+        return server.requests().size() == 2;
+    }));
     EXPECT_TRUE(QFile::exists(report));
 }
 

@@ -119,7 +119,7 @@ TEST_F(UpdaterTest, AutomaticChecksReportUpdates)
     updater.setAutomaticallyChecksForUpdates(true); // already on: no second check
     EXPECT_TRUE(updater.automaticallyChecksForUpdates());
     ASSERT_TRUE(vdtest::waitUntil([&] { return !found.empty(); }));
-    vdtest::spin(200);
+    vdtest::spin(200); // nothing marks a second check that does not come
     EXPECT_EQ(found, std::vector<QString>{"2.0.0"});
     updater.setAutomaticallyChecksForUpdates(false);
     EXPECT_FALSE(updater.automaticallyChecksForUpdates());

@@ -1,24 +1,14 @@
 #include "platform/ui/MouseEventMonitor.h"
 
+#include "support/Widgets.h"
+
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Events sent to the window, as the window system sends them, so that they
-// pass through the window before its widgets.
-QPoint inWindow(QWidget* widget, QPoint local)
-{
-    return widget->mapTo(widget->window(), local);
-}
-void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint local = {5, 5})
-{
-    QTest::mouseClick(widget->window()->windowHandle(), button, {}, inWindow(widget, local));
-}
 
 using platform::MouseEvent;
 using platform::MouseEventKind;
@@ -49,7 +39,7 @@ TEST_F(MouseEventMonitorTest, SeesEachClickOnceWithItsWindowAndPosition)
                                                         seen.append(event);
                                                         return false;
                                                     });
-    click(button, Qt::LeftButton, QPoint(10, 5));
+    vdtest::click(button, QPoint(10, 5));
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0].kind, MouseEventKind::LeftDown);
     EXPECT_EQ(seen[1].kind, MouseEventKind::LeftUp);
@@ -58,7 +48,7 @@ TEST_F(MouseEventMonitorTest, SeesEachClickOnceWithItsWindowAndPosition)
     EXPECT_EQ(clicks, 1);
 
     // Right clicks are not watched.
-    click(button, Qt::RightButton);
+    vdtest::click(button, {}, Qt::RightButton);
     EXPECT_EQ(seen.size(), 2);
 }
 
@@ -66,11 +56,11 @@ TEST_F(MouseEventMonitorTest, ConsumedEventsNeverReachTheWindowAndRemovalStopsIt
 {
     auto token = MouseEventMonitor::addLocalMonitor(MouseEventKind::LeftDown | MouseEventKind::LeftUp,
                                                     [](const MouseEvent&) { return true; });
-    click(button);
+    vdtest::click(button);
     EXPECT_EQ(clicks, 0);
     token.reset();
     EXPECT_FALSE(token.isActive());
-    click(button);
+    vdtest::click(button);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -84,13 +74,12 @@ TEST_F(MouseEventMonitorTest, HandlerMayRemoveItselfAndDragsAreToldFromMoves)
                                                    kinds.append(e.kind);
                                                    return false;
                                                });
-    QWindow* handle = window.windowHandle();
     // Two moves: a move to where the pointer already is may be dropped.
-    QTest::mouseMove(handle, inWindow(button, QPoint(2, 3)));
-    QTest::mouseMove(handle, inWindow(button, QPoint(5, 5)));
-    QTest::mousePress(handle, Qt::LeftButton, {}, inWindow(button, QPoint(5, 5)));
-    QTest::mouseMove(handle, inWindow(button, QPoint(15, 8)));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, inWindow(button, QPoint(15, 8)));
+    vdtest::move(button, QPoint(2, 3));
+    vdtest::move(button, QPoint(5, 5));
+    vdtest::press(button, QPoint(5, 5));
+    vdtest::move(button, QPoint(15, 8));
+    vdtest::release(button, QPoint(15, 8));
     ASSERT_GE(kinds.size(), 3);
     EXPECT_EQ(kinds.front(), MouseEventKind::Moved);
     EXPECT_TRUE(kinds.contains(MouseEventKind::LeftDown));
@@ -103,8 +92,8 @@ TEST_F(MouseEventMonitorTest, HandlerMayRemoveItselfAndDragsAreToldFromMoves)
         self.reset();
         return false;
     });
-    click(button);
-    click(button);
+    vdtest::click(button);
+    vdtest::click(button);
     EXPECT_EQ(calls, 1);
 }
 

@@ -88,6 +88,9 @@ TEST_F(SingleInstanceChannelTest, RequestsThatAreNotUnderstoodAreDropped)
                                    QByteArray(R"({"userData":"delete","url":"x"})"
                                               "\n"),
                                    QByteArray(70 * 1024, 'a') + '\n'}) {
+        // The running instance hangs up on the line in the same step in which
+        // it would have reported it, so once the hang-up is seen here no
+        // report can follow.
         auto answer = std::async(std::launch::async, [path = socketPath(), line] {
             QLocalSocket socket;
             socket.connectToServer(path);
@@ -95,14 +98,14 @@ TEST_F(SingleInstanceChannelTest, RequestsThatAreNotUnderstoodAreDropped)
                 return QByteArray("no connection");
             socket.write(line);
             socket.waitForBytesWritten(2000);
-            socket.waitForReadyRead(1000);
+            if (socket.state() != QLocalSocket::UnconnectedState && !socket.waitForDisconnected(5000))
+                return QByteArray("no hang-up");
             return socket.readAll();
         });
         vdtest::waitUntil(
-            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+            [&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000);
         EXPECT_EQ(answer.get(), QByteArray());
     }
-    vdtest::spin(50);
     EXPECT_EQ(received, 0);
 }
 

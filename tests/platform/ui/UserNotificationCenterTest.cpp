@@ -112,10 +112,16 @@ TEST_F(UserNotificationCenterTest, DeliversAndReportsBothKindsOfActivation)
     ASSERT_TRUE(vdtest::waitUntil([&] { return activations.size() == 2; }));
     EXPECT_EQ(activations.at(1).second, UserNotificationCenter::ContentsClicked);
 
-    // A notice the center did not deliver is not reported.
+    // A notice the center did not deliver is not reported. The service's
+    // signals arrive in order, so once a later one for the delivered notice
+    // is reported, the earlier one has been dealt with.
     service.emitSignal("ActionInvoked", {uint(99), QStringLiteral("default")});
-    vdtest::spin(100);
-    EXPECT_EQ(activations.size(), 2);
+    service.emitSignal("ActionInvoked", {uint(41), QStringLiteral("action")});
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        return activations.size() > 2 &&
+               activations.last().second == UserNotificationCenter::ActionButtonClicked;
+    }));
+    EXPECT_EQ(activations.size(), 3);
 
     center.removeDeliveredNotification("update");
     EXPECT_TRUE(center.deliveredNotifications().isEmpty());
@@ -140,6 +146,8 @@ TEST_F(UserNotificationCenterTest, WithoutANotificationServiceNothingHappens)
     UserNotificationCenter center(QDBusConnection::sessionBus(),
                                   QStringLiteral("org.vidlark.test.NobodyHere"));
     center.deliverNotification({"update", "Lost", {}, {}, {}});
+    // The failed call leaves nothing to wait for: the bus answers at once that
+    // nobody is there, well within this time.
     vdtest::spin(300);
     EXPECT_TRUE(center.deliveredNotifications().isEmpty());
     center.removeDeliveredNotification("update");
