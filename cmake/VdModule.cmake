@@ -85,4 +85,8 @@ function(vd_compile_in_batches target)
     endif()
   endforeach()
   set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
+  # Included into a batch, a source counts as a header to the compiler, which
+  # then warns about every type from an anonymous namespace used in a class
+  # of the file; within one batch such types are as local as they were.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()

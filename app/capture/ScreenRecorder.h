@@ -60,6 +60,7 @@ public:
     using Complention = WindowRecorder::Complention;
     using PowerHander = std::function<void(const QByteArray& samples, float level)>;
     using PauseHander = WindowRecorder::PauseHander;
+    using TimeHander = std::function<void()>;
 
     ScreenRecorder();
     ~ScreenRecorder();
@@ -205,6 +206,9 @@ public:
     void setHander(Complention hander) { m_hander = std::move(hander); }
     void setPowerHander(PowerHander hander);
     void setPauseHander(PauseHander hander) { m_windowRecorder.setPauseHander(std::move(hander)); }
+    // Kept for the recorder windows, which set and clear it; the recorder
+    // never calls it (elapsed time comes from RecordTimer).
+    void setTimeHander(TimeHander hander) { m_timeHander = std::move(hander); }
 
     // The process-wide mark set while a recorder waits for its hidden window.
     static bool autoPauseMark() { return WindowAutoPause::processMark(); }
@@ -272,6 +276,7 @@ private:
     SessionHander m_sessionHander;
     Complention m_hander;
     std::shared_ptr<platform::Guarded<PowerHander>> m_powerHander;
+    TimeHander m_timeHander;
     std::shared_ptr<std::atomic<float>> m_averagePower;
 };
 
