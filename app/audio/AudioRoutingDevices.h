@@ -36,6 +36,10 @@ inline const QString kAggregateServerName = QStringLiteral("Vidlark_Aggregate");
 inline const QString kStackedOutputUID = QStringLiteral("~:Vidlark_StackedOutput:0");
 inline const QString kStackedOutputServerName = QStringLiteral("Vidlark_StackedOutput");
 
+// The server names of the devices the routing builds and takes away again
+// (the virtual device, once installed, stays).
+inline const QStringList kBuiltDeviceServerNames = {kAggregateServerName, kStackedOutputServerName};
+
 // The rate forced on the devices the program makes.
 inline constexpr int kSampleRate = 44100;
 
