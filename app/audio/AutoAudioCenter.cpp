@@ -4,6 +4,7 @@
 #include "app/audio/AudioDeviceRules.h"
 #include "app/audio/AudioLogging.h"
 #include "app/audio/AudioRoutingDevices.h"
+#include "app/audio/AudioRoutingJournal.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "platform/audio/CompositeDevices.h"
 #include "platform/audio/SoundServer.h"
@@ -40,6 +41,9 @@ struct AutoAudioCenter::State
     QString configOutputUID;
     QString selectInputUID;
     QString selectOutputUID;
+    // The aggregate device was asked for since the last reset: device changes
+    // keep it up to date; otherwise one found is a leftover.
+    bool aggregateWanted = false;
     // What the aggregate device was last built from.
     uint32_t aggregateMicrophoneID = kInvalidIndex;
     uint32_t aggregateVirtualID = kInvalidIndex;
@@ -65,6 +69,9 @@ AutoAudioCenter::AutoAudioCenter()
     : m_state(std::make_unique<platform::Guarded<State>>()), m_life(std::make_shared<Life>())
 {
     reloadCaches(true, true);
+    // What a crashed run left routed is not the user's set-up: put it back
+    // before the user's devices are read.
+    putBackLeftovers();
 
     // A Bluetooth headset microphone is never left as the default input: it
     // turns the headset into low-quality telephone mode.
@@ -285,6 +292,7 @@ std::optional<TJAudioDevice> AutoAudioCenter::createAggregateDevice()
     if (plug && plug->sampleRate() != Routing::kSampleRate)
         plug->setSampleRate(Routing::kSampleRate);
     const bool changed = m_state->with([&](State& s) {
+        s.aggregateWanted = true;
         s.defaultInputUID = mic ? mic->coreAudioDeviceUID() : QString();
         if (!mic || !plug)
             return false;
@@ -299,6 +307,7 @@ std::optional<TJAudioDevice> AutoAudioCenter::createAggregateDevice()
     });
     if (!changed)
         return aggregate;
+    AudioRoutingJournal::noteDevice(Routing::kAggregateServerName);
     if (aggregate) {
         m_deviceCenter.updateForDeviceID(aggregate->coreAudioDeviceID(), true,
                                          {plug->coreAudioDeviceUID(), mic->coreAudioDeviceUID()}, true);
@@ -325,8 +334,8 @@ std::optional<TJAudioDevice> AutoAudioCenter::aggregateDevice()
 void AutoAudioCenter::updateAggDevices(bool force)
 {
     setConfiging(true);
-    // A multi-output device the centre does not route through is a leftover
-    // of an earlier run; one it routes through follows the preferred speakers.
+    // A routing device the centre does not use is a leftover of an earlier
+    // run; one it uses follows the preferred devices.
     if (const auto stacked = stackedOutputDevice()) {
         const bool inUse = m_state->with([](const State& s) {
             return (s.isAutoMode && s.selectOutputUID == Routing::kStackedOutputUID) ||
@@ -339,9 +348,17 @@ void AutoAudioCenter::updateAggDevices(bool force)
             ensureStackedOutput(*plug);
         }
     }
-    const auto mic = defaultInputDevice();
-    if (force || defaultInputUID() != (mic ? mic->coreAudioDeviceUID() : QString()))
+    const bool aggregateWanted = m_state->with([](const State& s) { return s.aggregateWanted; });
+    if (!aggregateWanted) {
+        // Unasked for, it would only keep the microphone open.
+        if (const auto aggregate = lastWithUID(cacheInputDevices(), Routing::kAggregateUID)) {
+            m_deviceCenter.destroyCustomDeviceWithID(aggregate->coreAudioDeviceID(), true);
+            reloadCaches(true, false);
+        }
+    } else if (const auto mic = defaultInputDevice();
+               force || defaultInputUID() != (mic ? mic->coreAudioDeviceUID() : QString())) {
         createAggregateDevice();
+    }
     setConfiging(false);
 }
 
@@ -359,6 +376,7 @@ std::optional<TJAudioDevice> AutoAudioCenter::ensureStackedOutput(const TJAudioD
             return stacked;
     }
     const bool wasDefault = m_deviceCenter.selectedOutputDeviceUID() == Routing::kStackedOutputUID;
+    AudioRoutingJournal::noteDevice(Routing::kStackedOutputServerName);
     if (stacked) {
         m_deviceCenter.updateForDeviceID(stacked->coreAudioDeviceID(), false, members, false);
     } else {
@@ -393,6 +411,7 @@ void AutoAudioCenter::destroyRoutingDevices()
     if (const auto stacked = stackedOutputDevice())
         m_deviceCenter.destroyCustomDeviceWithID(stacked->coreAudioDeviceID(), false);
     m_state->with([](State& s) {
+        s.aggregateWanted = false;
         s.aggregateMicrophoneID = kInvalidIndex;
         s.aggregateVirtualID = kInvalidIndex;
         s.defaultInputUID.clear();
@@ -406,6 +425,10 @@ void AutoAudioCenter::makeDefault(const std::optional<TJAudioDevice>& device, bo
 {
     if (!device)
         return;
+    // Noted first: a run that ends before it can put the change back leaves
+    // the note for the next one.
+    AudioRoutingJournal::noteDefaultChange(isInput, SoundServer::shared().defaultDeviceName(isInput),
+                                           device->serverName());
     if (isInput)
         m_deviceCenter.setSelectedInputDevice(device);
     else
@@ -448,6 +471,7 @@ void AutoAudioCenter::putBackOrigin(bool isInput)
 void AutoAudioCenter::forgetChange(bool isInput)
 {
     m_state->with([&](State& s) { (isInput ? s.changedInput : s.changedOutput).clear(); });
+    AudioRoutingJournal::forgetDefaultChange(isInput);
 }
 
 // The explicit restore: the saved device when the current default differs.
@@ -475,6 +499,44 @@ void AutoAudioCenter::undoChange(bool isInput)
         putBackOrigin(isInput);
     else
         forgetChange(isInput);
+}
+
+// --- leftovers of an earlier run ----------------------------------------------
+
+void AutoAudioCenter::putBackLeftovers()
+{
+    // Unreachable, the server keeps the note for a run that reaches it.
+    if (!SoundServer::shared().isConnected())
+        return;
+    const auto leftovers = AudioRoutingJournal::leftovers();
+    if (!leftovers)
+        return;
+    qCInfo(lcAudio) << "putting back the sound routing an earlier run left";
+    putBackLeftoverDefault(leftovers->input, true);
+    putBackLeftoverDefault(leftovers->output, false);
+    for (const QString& sinkName : leftovers->devices)
+        platform::audio::CompositeDevices::destroy(sinkName);
+    AudioRoutingJournal::clear();
+    reloadCaches(true, true);
+}
+
+// A default the earlier run set, or one of the routing devices, goes back to
+// the user's device, or to the preferred one when the user's is gone. One the
+// user has chosen since stays.
+void AutoAudioCenter::putBackLeftoverDefault(const std::optional<AudioRoutingJournal::DefaultChange>& change,
+                                             bool isInput)
+{
+    if (!change)
+        return;
+    SoundServer& server = SoundServer::shared();
+    const QString current = server.defaultDeviceName(isInput);
+    if (current != change->routedDevice && !Routing::isRoutingDeviceUID(Routing::uidForServerName(current)))
+        return;
+    if (!change->userDevice.isEmpty() && server.device(isInput, change->userDevice))
+        server.setDefaultDevice(isInput, change->userDevice);
+    else if (const auto preferred = substitute(std::nullopt, isInput))
+        isInput ? m_deviceCenter.setSelectedInputDevice(preferred)
+                : m_deviceCenter.setSelectedOutputDevice(preferred);
 }
 
 // --- routing operations -------------------------------------------------------
@@ -575,13 +637,19 @@ bool AutoAudioCenter::configOutputAudio(const std::optional<TJAudioDevice>& devi
 
 void AutoAudioCenter::resetAudioConfig()
 {
+    // The output check and the device-change handling stand down first, so
+    // that nothing builds the routing again once it is taken away.
+    m_state->with([](State& s) {
+        s.isConfiging = true;
+        s.isAutoMode = false;
+        s.aggregateWanted = false;
+    });
+    stopCheckTimer();
     finishRecordings();
-    setConfiging(true);
     undoChange(true);
     undoChange(false);
-    m_state->with([](State& s) { s.isAutoMode = false; });
-    stopCheckTimer();
     destroyRoutingDevices();
+    AudioRoutingJournal::clear();
     setConfiging(false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/AudioRoutingJournal.h"
 #include "app/audio/TJAudioDeviceCenter.h"
 #include "platform/foundation/Guarded.h"
 
@@ -29,13 +30,19 @@ namespace app {
 // the default output: the sound is recorded and still heard. To record the
 // computer's sound and a microphone as one input the centre builds the
 // aggregate device ("~:Vidlark_Aggregate:0": the virtual device's monitor and
-// the microphone mixed into one sink). Both are made once, updated in place,
-// and removed by resetAudioConfig.
+// the microphone mixed into one sink). Both are made when routing asks for
+// them, updated in place, and removed by resetAudioConfig; the aggregate
+// device, whose loop-back keeps the microphone open, is never made before it
+// is asked for nor again after the reset.
 //
 // Every default-device change the centre makes is noted, and
 // resetAudioConfig undoes each that is still in force (one the user has since
 // replaced is left alone); recordings registered with the centre are finished
-// first, so quitting during a recording keeps the file.
+// first, so quitting during a recording keeps the file. The changes and the
+// devices built are also noted on disk before they are made
+// (AudioRoutingJournal): a centre made after a run that ended without its
+// reset (a crash, a kill) puts back what that run left before it reads the
+// user's devices.
 //
 // Threading: the routing operations, the 0.3 s output check and device-change
 // handling run on the main thread. The device caches, the state flags and the
@@ -74,8 +81,10 @@ public:
     std::optional<TJAudioDevice> aggregateDevice();
     // Builds the aggregate device, or updates its members when the preferred
     // microphone or the virtual device changed; the (possibly absent) device.
+    // From then until the reset, device changes keep it up to date.
     std::optional<TJAudioDevice> createAggregateDevice();
-    // Removes leftovers of an earlier run and rebuilds the aggregate device
+    // Removes the routing devices the centre does not use (leftovers of an
+    // earlier run) and, while the aggregate device is asked for, rebuilds it
     // when forced or when the preferred microphone changed.
     void updateAggDevices(bool force = false);
     // The multi-output device from the output cache.
@@ -89,9 +98,10 @@ public:
     bool configInputTJAudio(const std::optional<TJAudioDevice>& device);
     bool configInputSSAudio(const std::optional<TJAudioDevice>& device) { return configInputTJAudio(device); }
     bool configOutputAudio(const std::optional<TJAudioDevice>& device);
-    // Finishes registered recordings, undoes the default-device changes still
-    // in force and removes the aggregate and multi-output devices. Safe to
-    // call when nothing was changed.
+    // Stands down the output check and device-change handling, finishes
+    // registered recordings, undoes the default-device changes still in force
+    // and removes the aggregate and multi-output devices; nothing builds them
+    // again until routing asks anew. Safe to call when nothing was changed.
     void resetAudioConfig();
 
     // The 0.3 s check of the automatic mode: puts the chosen output back 0.2 s
@@ -156,6 +166,9 @@ private:
     struct Life;
 
     void reloadCaches(bool inputs, bool outputs);
+    void putBackLeftovers();
+    void putBackLeftoverDefault(const std::optional<AudioRoutingJournal::DefaultChange>& change,
+                                bool isInput);
     void setConfiging(bool configing);
     // Makes the device the default and notes the change (nullopt changes nothing).
     void makeDefault(const std::optional<TJAudioDevice>& device, bool isInput);

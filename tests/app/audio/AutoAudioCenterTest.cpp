@@ -1,14 +1,30 @@
 #include "app/audio/AutoAudioCenter.h"
+#include "app/audio/AudioRoutingJournal.h"
 #include "app/audio/VirtualAudioDriver.h"
+#include "platform/foundation/PropertyList.h"
 
+#include "support/Files.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <algorithm>
+#include <iostream>
+#include <string>
 
 namespace app {
 
 using namespace AudioRoutingDevices;
+using platform::audio::CompositeDevices;
 
 namespace {
+
+// Set in the environment of the program the crash test starts and kills.
+constexpr char kRoutingRunVariable[] = "VD_TEST_ROUTING_RUN_TO_KILL";
+constexpr char kRoutingInPlace[] = "routing in place";
 
 class AutoAudioCenterTest : public vdtest::SoundServerTest
 {
@@ -40,6 +56,25 @@ protected:
     {
         return modulesFor(QStringLiteral("module-combine-sink"), kStackedOutputServerName);
     }
+    // Loop-backs that read the source.
+    static int loopbacksReading(const QString& source)
+    {
+        const auto modules = server().modules();
+        return int(std::count_if(modules.begin(), modules.end(), [&](const auto& m) {
+            return m.name == QLatin1String("module-loopback") &&
+                   m.argument.startsWith(QStringLiteral("source=") + source + QLatin1Char(' '));
+        }));
+    }
+    // The server's modules by name and argument, whatever their indexes, one a line.
+    static std::string moduleList()
+    {
+        QStringList list;
+        for (const auto& m : server().modules())
+            list.append(m.name + QLatin1Char(' ') + m.argument);
+        list.sort();
+        return list.join(QLatin1Char('\n')).toStdString();
+    }
+    static bool noteExists() { return QFileInfo::exists(AudioRoutingJournal::filePath()); }
 
     std::unique_ptr<AutoAudioCenter> center;
 };
@@ -251,6 +286,140 @@ TEST_F(AutoAudioCenterTest, ResetFinishesRegisteredRecordingsFirst)
     EXPECT_TRUE(aggregateThereWhenFinished);
     c.resetAudioConfig();
     EXPECT_EQ(finished, 1) << "a finished recording is not finished twice";
+}
+
+} // namespace app
+
+namespace app {
+
+// The program the crash test starts: it routes the computer's sound and the
+// microphone, says so, and waits to be killed.
+TEST(AutoAudioCenterRunToKill, RoutesAndWaits)
+{
+    if (!qEnvironmentVariableIsSet(kRoutingRunVariable))
+        GTEST_SKIP() << "runs only as the program ARunKilledWhileRoutingIsPutBackAtTheNextLaunch kills";
+    AutoAudioCenter center;
+    center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    std::cout << kRoutingInPlace << std::endl;
+    vdtest::spin(60000);
+}
+
+TEST_F(AutoAudioCenterTest, ARunKilledWhileRoutingIsPutBackAtTheNextLaunch)
+{
+    // The user's input is not the preferred microphone, so that the routing
+    // changes both defaults.
+    const QString other = QStringLiteral("vd_test_other");
+    const QString otherMonitor = other + QStringLiteral(".monitor");
+    ASSERT_TRUE(CompositeDevices::createNullSink(other, QStringLiteral("Other"), 44100));
+    server().setDefaultDevice(true, otherMonitor);
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    const std::string before = moduleList();
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kRoutingRunVariable, QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=AutoAudioCenterRunToKill.*")});
+    QByteArray output;
+    ASSERT_TRUE(vdtest::waitUntil(
+        [&] {
+            output += run.readAll();
+            return output.contains(kRoutingInPlace);
+        },
+        20000))
+        << output.toStdString();
+    ASSERT_EQ(defaultSink(), kStackedOutputServerName);
+    ASSERT_EQ(defaultSource(), kMicrophone);
+    ASSERT_EQ(loopbacksReading(kMicrophone), 1);
+    run.kill();
+    ASSERT_TRUE(run.waitForFinished(5000));
+    EXPECT_TRUE(noteExists());
+
+    makeCenter(); // the next launch: the centre's first use
+    EXPECT_EQ(defaultSink(), kSpeakers);
+    EXPECT_EQ(defaultSource(), otherMonitor);
+    EXPECT_EQ(loopbacksReading(kMicrophone), 0);
+    EXPECT_EQ(moduleList(), before) << "all but the virtual device were the run's";
+    EXPECT_FALSE(noteExists());
+    CompositeDevices::destroy(other);
+}
+
+TEST_F(AutoAudioCenterTest, AfterTheResetNothingBuildsTheRoutingAgain)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    const std::string before = moduleList();
+    AutoAudioCenter& c = makeCenter();
+    EXPECT_EQ(moduleList(), before) << "the microphone is left alone until routing asks for it";
+    c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    ASSERT_EQ(defaultSink(), kStackedOutputServerName);
+    ASSERT_EQ(loopbacksReading(kMicrophone), 1);
+    EXPECT_TRUE(noteExists());
+
+    c.resetAudioConfig();
+    // The reset's own device changes, and another one a moment later.
+    vdtest::spin(500);
+    const QString other = QStringLiteral("vd_test_other");
+    ASSERT_TRUE(CompositeDevices::createNullSink(other, QStringLiteral("Other"), 44100));
+    vdtest::spin(500);
+    CompositeDevices::destroy(other);
+    vdtest::spin(1000);
+    EXPECT_EQ(moduleList(), before);
+    EXPECT_EQ(defaultSink(), kSpeakers);
+    EXPECT_EQ(defaultSource(), kMicrophone);
+    EXPECT_FALSE(c.isAutoMode());
+    EXPECT_FALSE(noteExists());
+}
+
+TEST_F(AutoAudioCenterTest, ADamagedOrStaleNoteDoesNoHarm)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    const std::string before = moduleList();
+    const auto plist = [](const QVariant& content) {
+        return platform::PropertyList::toData(content);
+    };
+    const QVariantMap gone{{"Output", QVariantMap{{"User", "vd_gone"}, {"Routed", kVirtualDeviceUID}}},
+                           {"Input", QVariantMap{{"User", "vd_gone.monitor"}, {"Routed", "vd_gone_too"}}},
+                           {"Devices", QStringList{kAggregateServerName, kStackedOutputServerName}},
+                           {"Process", "an earlier run"}};
+    const struct
+    {
+        const char* what;
+        QByteArray content;
+        QString defaultSinkBefore;
+    } cases[] = {
+        {"not a property list", QByteArray("\x01garbage\xff\x00", 10), kSpeakers},
+        {"an empty file", QByteArray(), kSpeakers},
+        {"a list in place of a dictionary", plist(QVariantList{1, "two"}), kSpeakers},
+        {"values of the wrong types",
+         plist(QVariantMap{{"Output", "text"}, {"Input", 5}, {"Devices", kAggregateServerName}}), kSpeakers},
+        {"devices of others", plist(QVariantMap{{"Devices", QStringList{kSpeakers, kVirtualDeviceUID}}}),
+         kSpeakers},
+        // The virtual device left as the output goes; the user's is gone, the preferred one stands in.
+        {"devices that are gone", plist(gone), kVirtualDeviceUID},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        server().setDefaultDevice(false, test.defaultSinkBefore);
+        ASSERT_TRUE(vdtest::writeFile(AudioRoutingJournal::filePath(), test.content));
+        AutoAudioCenter& c = makeCenter();
+        EXPECT_EQ(moduleList(), before);
+        EXPECT_EQ(defaultSink(), kSpeakers);
+        EXPECT_EQ(defaultSource(), kMicrophone);
+        EXPECT_FALSE(noteExists());
+
+        // Routing notes afresh and puts everything back.
+        c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+        EXPECT_EQ(platform::PropertyList::read(AudioRoutingJournal::filePath())
+                      .toMap()
+                      .value("Devices")
+                      .toStringList(),
+                  (QStringList{kAggregateServerName, kStackedOutputServerName}));
+        c.resetAudioConfig();
+        EXPECT_EQ(moduleList(), before);
+        EXPECT_FALSE(noteExists());
+    }
 }
 
 } // namespace app
