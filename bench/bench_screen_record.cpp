@@ -4,7 +4,8 @@
 // the same display with the same encoder settings, and reports for each the
 // frames in the file over the frames expected, the distinct pictures among
 // them (a repeat fills the place of a missed picture) and the CPU seconds
-// used.
+// used. Ours is expected to hold the time from the start request to the
+// moment the stop takes effect, measured; the `ffmpeg` program its 10 s.
 // A second copy of this program paints a moving pattern on the display
 // meanwhile, so that both recorders see changing pictures and neither pays
 // for the painting. Run by hand under an X display, e.g.
@@ -24,6 +25,8 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <sys/resource.h>
 
@@ -45,7 +48,9 @@ double cpuSeconds(int who)
 void spin(int ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    // A coarse timer may fire 5 % off, which would change the length of
+    // the recording under test.
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -146,11 +151,14 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         QString ours;
         bool done = false;
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const auto startRequested = std::chrono::steady_clock::now();
         recorder.startRecordScreenWithComplention([&](const QUrl& video, const QUrl&, const auto&) {
             ours = video.toLocalFile();
             done = true;
         });
         spin(kSeconds * 1000 - 1000); // the stop closes the file one second later
+        const double recordedSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - startRequested).count() + 1.0;
         recorder.stopRecording();
         while (!done)
             spin(50);
@@ -180,14 +188,15 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
             spin(50);
         const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
 
-        const double expected = kSeconds * kFps;
+        const double ourExpected = recordedSeconds * kFps;
+        const double theirExpected = kSeconds * kFps;
         const FrameCounts ourCounts = frameCounts(ours);
         const FrameCounts theirCounts = frameCounts(theirs);
-        state.counters["ours_frames_ratio"] = ourCounts.frames / expected;
-        state.counters["ours_distinct_ratio"] = ourCounts.distinct / expected;
+        state.counters["ours_frames_ratio"] = ourCounts.frames / ourExpected;
+        state.counters["ours_distinct_ratio"] = ourCounts.distinct / ourExpected;
         state.counters["ours_cpu_s"] = ourCpu;
-        state.counters["ffmpeg_frames_ratio"] = theirCounts.frames / expected;
-        state.counters["ffmpeg_distinct_ratio"] = theirCounts.distinct / expected;
+        state.counters["ffmpeg_frames_ratio"] = theirCounts.frames / theirExpected;
+        state.counters["ffmpeg_distinct_ratio"] = theirCounts.distinct / theirExpected;
         state.counters["ffmpeg_cpu_s"] = theirCpu;
         state.counters["cpu_ratio"] = theirCpu > 0 ? ourCpu / theirCpu : 0;
     }

@@ -3,6 +3,7 @@
 #include "platform/media/FFmpegError.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/MediaLog.h"
+#include "platform/media/SoundClock.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -42,6 +43,7 @@ struct CaptureSource::State
         SwsContextPtr converter;
         bool hasOffset = false;
         double offset = 0;
+        SoundClock soundClock;
     };
 
     CaptureSourceSpec spec;
@@ -58,9 +60,9 @@ struct CaptureSource::State
             return now;
         const double seconds = pts * av_q2d(s.stream->time_base);
         if (!s.hasOffset) {
-            // x11grab and pulse stamp with the wall clock (less the device's
-            // latency): keep that, so sound and picture line up. Other
-            // devices count from their own start, which becomes "now".
+            // x11grab stamps with the wall clock: keep that, so the picture
+            // keeps the moment it was taken. Other devices count from their
+            // own start, which becomes "now".
             const double wallClock = av_gettime() / 1e6;
             s.offset = std::fabs(seconds - wallClock) < 60 ? now - wallClock : now - seconds;
             s.hasOffset = true;
@@ -122,7 +124,12 @@ struct CaptureSource::State
         AudioSample sample;
         sample.channels = channels;
         sample.sampleRate = frame->sample_rate;
-        sample.time = sampleTime(s, frame->pts);
+        // The sound server's stamps start far off and take a second to
+        // settle; its samples keep better time.
+        sample.time = spec.inputFormat == QLatin1String("pulse")
+                          ? s.soundClock.blockTime(clock(), frame->nb_samples, frame->sample_rate)
+                          : sampleTime(s, frame->pts);
+        fprintf(stderr, "DBG src %s t=%.4f now=%.4f n=%d\n", spec.url.toUtf8().constData(), sample.time, clock(), frame->nb_samples);
         sample.samples.resize(size_t(frame->nb_samples) * channels);
         auto* out = reinterpret_cast<uint8_t*>(sample.samples.data());
         const int converted =

@@ -1,6 +1,7 @@
 #include "platform/media/MovieFileOutput.h"
 
 #include "platform/media/MediaLog.h"
+#include "platform/media/RecordingTimeline.h"
 #include "platform/media/VideoGeometry.h"
 
 #include <QDir>
@@ -20,8 +21,6 @@ namespace {
 
 // Pictures waiting for the encoder; more than this means it cannot keep up.
 constexpr size_t kMaxQueuedPictures = 12;
-// How far (in frames) a picture may be placed after its own time.
-constexpr qint64 kMaxSlotsAhead = 3;
 // How long a stopped recording waits for sound up to its stop time: sources
 // with a long latency hand in the last block well after the stop.
 constexpr auto kLateSoundWait = std::chrono::milliseconds(2500);
@@ -39,7 +38,7 @@ struct MovieFileOutput::State
     {
         PixelBufferPtr picture;
         qint64 pts = 0;
-        qint64 fillFrom = -1; // slots from here to pts - 1 repeat the previous picture
+        qint64 fillFrom = 0; // slots from here to pts - 1 repeat the previous picture
         int track = -1;
         std::vector<float> samples;
         int channels = 0;
@@ -57,18 +56,16 @@ struct MovieFileOutput::State
 
     // One recording.
     bool recording = false;
-    bool paused = false;
     bool finishing = false;
     QString path;
     ContainerType container = ContainerType::MPEG4;
     FinishHandler handler;
-    std::optional<double> startTime; // the clock time that becomes time 0
-    double pausedTotal = 0;
-    double pausedAt = 0;
-    double resumedAt = -1;
-    qint64 lastPts = -1;
-    int timeScale = 30;
-    double audioSeconds = 0;
+    // Pictures and sound from before this clock time were on their way when
+    // the recording was asked for and are not part of it.
+    double requestedAt = 0;
+    RecordingTimeline timeline;
+    PictureSlots pictureSlots{30};
+    std::vector<SoundPlacement> soundPlacements; // per sound track
     QList<const CaptureConnection*> audioTracks;
     QList<int> audioTrackChannels;
     qint64 written = 0;
@@ -85,8 +82,6 @@ struct MovieFileOutput::State
         AudioSample sample;
     };
     std::deque<PendingAudio> pendingAudio;
-    std::vector<std::pair<double, double>> pauses; // [from, to); open while paused
-    std::optional<double> stopTime;
     std::function<double()> clock;
     // Per sound track: the end time of the latest sound received.
     std::vector<double> soundReceivedUntil;
@@ -99,7 +94,7 @@ struct MovieFileOutput::State
     bool soundComplete() const
     {
         for (double until : soundReceivedUntil) {
-            if (until < *stopTime)
+            if (until < *timeline.stopTime())
                 return false;
         }
         return true;
@@ -139,7 +134,7 @@ struct MovieFileOutput::State
                     items.push_back(std::move(item));
                 }
                 if (soundDeadline) {
-                    stopping = sourcesClosed || !startTime || !stopTime || soundComplete() ||
+                    stopping = sourcesClosed || !timeline.hasStarted() || !timeline.stopTime() || soundComplete() ||
                                std::chrono::steady_clock::now() >= *soundDeadline;
                     waitingForSound = !stopping;
                 }
@@ -160,7 +155,7 @@ struct MovieFileOutput::State
                 bool ok = true;
                 if (item.picture) {
                     qint64 repeated = 0;
-                    for (qint64 slot = item.fillFrom; ok && slot >= 0 && slot < item.pts; ++slot, ++repeated)
+                    for (qint64 slot = item.fillFrom; ok && slot < item.pts; ++slot, ++repeated)
                         ok = writer->repeatVideo(slot, &error);
                     ok = ok && writer->appendVideo(item.picture, item.pts, &error);
                     std::lock_guard lock(mutex);
@@ -199,11 +194,10 @@ struct MovieFileOutput::State
     }
 
     // Moves sound whose time has passed (all of it when stopping) into
-    // `items`, keeping only what lies between the start and the stop and
-    // outside the pauses. Called with the lock held.
+    // `items`, laid on the recording's time line. Called with the lock held.
     void releaseAudio(bool stopping, std::vector<Item>& items)
     {
-        if (!startTime) {
+        if (!timeline.hasStarted()) {
             if (stopping)
                 pendingAudio.clear();
             return;
@@ -215,34 +209,15 @@ struct MovieFileOutput::State
             const double end = sample.time + double(sample.frameCount()) / sample.sampleRate;
             if (!stopping && end > now)
                 break;
-            const double to = stopTime.value_or(end);
             Item item;
             item.track = pending.track;
             item.channels = sample.channels;
             item.sampleRate = sample.sampleRate;
-            for (int i = 0; i < sample.frameCount(); ++i) {
-                const double t = sample.time + double(i) / sample.sampleRate;
-                if (t < *startTime || t >= to || inPause(t))
-                    continue;
-                item.samples.insert(item.samples.end(), sample.samples.begin() + size_t(i) * sample.channels,
-                                    sample.samples.begin() + size_t(i + 1) * sample.channels);
-            }
-            if (!item.samples.empty()) {
-                if (item.track == 0)
-                    audioSeconds += double(item.samples.size() / item.channels) / item.sampleRate;
+            item.samples = soundPlacements[size_t(pending.track)].place(sample, timeline);
+            if (!item.samples.empty())
                 items.push_back(std::move(item));
-            }
             pendingAudio.pop_front();
         }
-    }
-
-    bool inPause(double t) const
-    {
-        for (const auto& [from, to] : pauses) {
-            if (t >= from && t < to)
-                return true;
-        }
-        return false;
     }
 
     std::unique_ptr<MovieWriter> makeWriter(Kind kind, QSize pictureSize, Error* error)
@@ -259,7 +234,7 @@ struct MovieFileOutput::State
             file = path;
             type = container;
             channels = audioTrackChannels;
-            video.timeScale = timeScale;
+            video.timeScale = pictureSlots.rate();
         }
         auto writer = std::make_unique<MovieWriter>(file, type);
         if (kind == Kind::Movie) {
@@ -347,21 +322,18 @@ void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,
     {
         std::lock_guard lock(d->mutex);
         d->recording = true;
-        d->paused = false;
         d->finishing = true;
         d->path = path;
         d->container = type.value_or(m_kind == Kind::Audio ? ContainerType::M4A : containerTypeForPath(path));
         d->handler = std::move(handler);
         // A movie starts at its first picture; a sound file at once.
-        d->startTime = (m_kind == Kind::Movie && hasPicture) ? std::nullopt : std::optional<double>(now);
-        d->pausedTotal = 0;
-        // Pictures still on their way from before the request are not part
-        // of the recording.
-        d->resumedAt = now;
-        d->lastPts = -1;
+        d->timeline = RecordingTimeline();
+        if (m_kind == Kind::Audio || !hasPicture)
+            d->timeline.start(now);
+        d->requestedAt = now;
         const double rate = d->videoSettings.expectedFrameRate > 0 ? d->videoSettings.expectedFrameRate : 30;
-        d->timeScale = std::max(1, int(std::lround(rate)));
-        d->audioSeconds = 0;
+        d->pictureSlots = PictureSlots(std::max(1, int(std::lround(rate))));
+        d->soundPlacements.assign(size_t(tracks.size()), SoundPlacement());
         d->audioTracks = tracks;
         d->audioTrackChannels = channels;
         d->written = 0;
@@ -370,8 +342,6 @@ void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,
         d->queue.clear();
         d->queuedPictures = 0;
         d->pendingAudio.clear();
-        d->pauses.clear();
-        d->stopTime.reset();
         d->soundReceivedUntil.assign(size_t(tracks.size()), -std::numeric_limits<double>::infinity());
         d->waitingForSound = false;
         d->sourcesClosed = false;
@@ -386,25 +356,16 @@ void MovieFileOutput::pauseRecording()
 {
     const double now = sessionTime();
     std::lock_guard lock(d->mutex);
-    if (!d->recording || d->paused)
-        return;
-    d->paused = true;
-    d->pausedAt = now;
-    d->pauses.emplace_back(now, std::numeric_limits<double>::infinity());
+    if (d->recording)
+        d->timeline.pause(now);
 }
 
 void MovieFileOutput::resumeRecording()
 {
     const double now = sessionTime();
     std::lock_guard lock(d->mutex);
-    if (!d->recording || !d->paused)
-        return;
-    d->paused = false;
-    if (d->startTime)
-        d->pausedTotal += now - std::max(d->pausedAt, *d->startTime);
-    d->resumedAt = now;
-    if (!d->pauses.empty())
-        d->pauses.back().second = now;
+    if (d->recording)
+        d->timeline.resume(now);
 }
 
 void MovieFileOutput::stopRecording()
@@ -413,8 +374,7 @@ void MovieFileOutput::stopRecording()
     if (!d->recording)
         return;
     d->recording = false;
-    d->paused = false;
-    d->stopTime = sessionTime();
+    d->timeline.stop(sessionTime());
     State::Item stop;
     stop.stop = true;
     d->push(std::move(stop));
@@ -445,15 +405,15 @@ bool MovieFileOutput::isRecording() const
 bool MovieFileOutput::isRecordingPaused() const
 {
     std::lock_guard lock(d->mutex);
-    return d->recording && d->paused;
+    return d->recording && d->timeline.isPaused();
 }
 
 double MovieFileOutput::recordedDuration() const
 {
     std::lock_guard lock(d->mutex);
-    if (m_kind == Kind::Movie && d->lastPts >= 0)
-        return double(d->lastPts + 1) / d->timeScale;
-    return d->audioSeconds;
+    if (m_kind == Kind::Movie && d->pictureSlots.lastSlot() >= 0)
+        return double(d->pictureSlots.lastSlot() + 1) / d->pictureSlots.rate();
+    return d->soundPlacements.empty() ? 0 : d->soundPlacements.front().placedSeconds();
 }
 
 QString MovieFileOutput::outputFilePath() const
@@ -490,28 +450,26 @@ void MovieFileOutput::handleVideo(const CaptureConnection&, const VideoSample& s
     if (m_kind != Kind::Movie || !sample.buffer)
         return;
     std::lock_guard lock(d->mutex);
-    if (!d->recording || d->paused || sample.time < d->resumedAt)
+    // Pictures taken before the stop still come in while the file waits
+    // for its last sound.
+    if (!(d->recording || d->waitingForSound) || sample.time < d->requestedAt)
         return;
-    if (!d->startTime)
-        d->startTime = sample.time;
-    const qint64 due = std::llround((sample.time - *d->startTime - d->pausedTotal) * d->timeScale);
-    // A source that stalled delivers the frames it owes in a burst; they take
-    // the next free slots as long as that stays close to the clock.
-    const qint64 pts = std::max(due, d->lastPts + 1);
-    if (due < 0 || pts - due > kMaxSlotsAhead)
+    if (!d->timeline.hasStarted() && !d->timeline.isPaused())
+        d->timeline.start(sample.time);
+    const std::optional<double> mediaTime = d->timeline.mediaTime(sample.time);
+    if (!mediaTime)
         return;
     if (d->queuedPictures >= kMaxQueuedPictures) {
         ++d->dropped;
         return;
     }
+    const std::optional<PictureSlots::Placement> placement = d->pictureSlots.place(*mediaTime);
+    if (!placement)
+        return;
     State::Item item;
     item.picture = sample.buffer;
-    item.pts = pts;
-    // Slots the source skipped (up to a second) repeat the previous picture,
-    // so the file keeps a constant frame rate.
-    if (d->lastPts >= 0 && pts - d->lastPts > 1 && pts - d->lastPts <= d->timeScale)
-        item.fillFrom = d->lastPts + 1;
-    d->lastPts = pts;
+    item.pts = placement->slot;
+    item.fillFrom = placement->repeatFrom;
     d->push(std::move(item));
 }
 

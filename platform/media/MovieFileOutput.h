@@ -12,10 +12,11 @@ namespace platform::media {
 // picture plus one sound track per sound input) or one sound file
 // (Kind::Audio: sound only, AAC).
 //
-// Pictures get constant-rate times (1/frame rate): a late picture takes the
-// next free slot, slots a stalled source skipped repeat the previous picture. Pausing cuts the paused time
-// out of the file: times after a resume continue where the pause began, so
-// the file has no gap. Encoding runs on the output's own thread; if it falls
+// Pictures and sound are laid on one time line (RecordingTimeline): the
+// session clock's times, with the paused time cut out of both, so the file
+// has no gap and sound stays in step with the picture. Pictures get
+// constant-rate slots (1/frame rate, PictureSlots); slots a stalled source
+// skipped repeat the previous picture. Encoding runs on the output's own thread; if it falls
 // behind, pictures are dropped (framesDropped) rather than queued without
 // bound. Stopping, the session stopping, or the output being destroyed
 // finishes the file and writes its index. After a stop the file waits (at
