@@ -54,6 +54,7 @@ struct MovieFileOutput::State
 
     VideoSettings videoSettings;
     AudioSettings audioSettings;
+    double movieFragmentInterval = MovieWriter::kDefaultMovieFragmentInterval;
 
     // One recording.
     bool recording = false;
@@ -252,8 +253,10 @@ struct MovieFileOutput::State
         QString file;
         ContainerType type;
         QList<int> channels;
+        double fragmentInterval = 0;
         {
             std::lock_guard lock(mutex);
+            fragmentInterval = movieFragmentInterval;
             video = videoSettings;
             audio = audioSettings;
             file = path;
@@ -262,6 +265,7 @@ struct MovieFileOutput::State
             video.timeScale = timeScale;
         }
         auto writer = std::make_unique<MovieWriter>(file, type);
+        writer->setMovieFragmentInterval(fragmentInterval);
         if (kind == Kind::Movie) {
             if (pictureSize.isEmpty()) {
                 setError(error, outputError(QStringLiteral("The recording has no picture")));
@@ -323,6 +327,18 @@ AudioSettings MovieFileOutput::audioSettings() const
 {
     std::lock_guard lock(d->mutex);
     return d->audioSettings;
+}
+
+void MovieFileOutput::setMovieFragmentInterval(double seconds)
+{
+    std::lock_guard lock(d->mutex);
+    d->movieFragmentInterval = seconds;
+}
+
+double MovieFileOutput::movieFragmentInterval() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->movieFragmentInterval;
 }
 
 void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,

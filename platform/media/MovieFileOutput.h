@@ -44,6 +44,13 @@ public:
     void setAudioSettings(const AudioSettings& settings);
     AudioSettings audioSettings() const;
 
+    // Seconds of media per fragment of the movie file, so that a recording
+    // cut short by a crash keeps all but about that much (see
+    // MovieWriter::setMovieFragmentInterval; default 10, 0 or less: no
+    // fragments). Takes effect at the next startRecording().
+    void setMovieFragmentInterval(double seconds);
+    double movieFragmentInterval() const;
+
     // The container follows the path's extension unless `type` is given.
     void startRecording(const QString& path, FinishHandler handler, std::optional<ContainerType> type = {});
     void pauseRecording();
