@@ -147,8 +147,6 @@ struct MovieFileOutput::State
                 releaseAudio(stopping, items);
             }
             for (Item& item : items) {
-                if (failure)
-                    break;
                 if (!writer) {
                     Error error;
                     writer = makeWriter(kind, item.picture ? item.picture->size() : QSize(), &error);
@@ -172,8 +170,14 @@ struct MovieFileOutput::State
                                              int(item.samples.size()) / item.channels, item.channels,
                                              item.sampleRate, &error);
                 }
-                if (!ok && writer->status() == MovieWriter::Status::Failed)
+                if (!ok && writer->status() == MovieWriter::Status::Failed) {
                     failure = error;
+                    break;
+                }
+            }
+            if (failure) {
+                stopAfterFailure();
+                stopping = true;
             }
         }
         if (!failure) {
@@ -197,6 +201,17 @@ struct MovieFileOutput::State
             qCWarning(lcMedia) << "recording" << file << "failed:" << failure->message();
         if (done)
             done(file, failure);
+    }
+
+    // Ends a recording whose file failed: no more pictures and sound.
+    void stopAfterFailure()
+    {
+        std::lock_guard lock(mutex);
+        recording = false;
+        waitingForSound = false;
+        queue.clear();
+        queuedPictures = 0;
+        pendingAudio.clear();
     }
 
     // Moves sound whose time has passed (all of it when stopping) into

@@ -21,6 +21,10 @@ namespace platform::media {
 // finishes the file and writes its index. After a stop the file waits (at
 // most 2.5 s) for sound up to the stop time that is still on its way from a
 // source with a long latency; when the session stops it finishes at once.
+// When writing fails (a full disk), the recording ends there: the output
+// takes no more pictures and sound, is no longer recording, and the finish
+// handler gets the file, which plays up to its last complete fragment, and
+// the error.
 //
 // Control methods from the owner's thread; getters are thread-safe. The
 // finish handler runs once per recording, on the output's thread.

@@ -1,14 +1,19 @@
 #include "platform/media/MovieWriter.h"
+#include "platform/media/CaptureSession.h"
+#include "platform/media/DeviceInput.h"
 #include "platform/media/FragmentedMovie.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/media/MovieFileOutput.h"
 
 #include "support/Files.h"
 #include "support/MediaFixture.h"
+#include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/ToneAnalysis.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -16,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -391,4 +398,103 @@ TEST_F(MovieWriterTest, SilentSoundTrackDoesNotHoldBackTheFragments)
     ASSERT_TRUE(writer->finish());
     EXPECT_FALSE(topLevelBoxes(path).contains("moof"));
     EXPECT_NEAR(decodedLength(path).picture, 4.0, 1.0 / kFrameRate);
+}
+
+namespace {
+
+// While it lives, files this process writes may not grow past `bytes`, and
+// a write that would is refused (EFBIG) instead of ending the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes) : m_previousSignal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limited{bytes, m_previous.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousSignal)(int);
+};
+
+} // namespace
+
+TEST_F(MovieWriterTest, FullDiskStopsTheWriterWithAFileThatPlaysUpToWhatFit)
+{
+    constexpr qint64 kLimit = 3 << 20;
+    const QString path = home.filePath("full.mov");
+    SyntheticMedia media(SyntheticMedia::Picture::Noise);
+    platform::Error error;
+    qint64 sizeAtFailure = 0;
+    {
+        const FileSizeLimit limit(kLimit);
+        auto writer = media.startWriter(path, 0.25);
+        ASSERT_TRUE(writer);
+        while (media.appendFrame(*writer, &error))
+            ASSERT_LT(media.seconds(), 60) << "the limit was never reached";
+        EXPECT_EQ(writer->status(), MovieWriter::Status::Failed);
+        sizeAtFailure = QFileInfo(path).size();
+        // Nothing more reaches the file, and the error stays.
+        platform::Error later;
+        EXPECT_FALSE(media.appendFrame(*writer, &later));
+        EXPECT_EQ(later, error);
+        EXPECT_FALSE(writer->finish());
+        EXPECT_EQ(QFileInfo(path).size(), sizeAtFailure);
+    }
+    EXPECT_EQ(error.message(), "Writing failed: disk full");
+    EXPECT_LE(sizeAtFailure, kLimit);
+    // Cut back to the last whole fragment: it plays to there.
+    const QList<QByteArray> boxes = topLevelBoxes(path);
+    EXPECT_FALSE(boxes.contains("partial"));
+    EXPECT_EQ(boxes.last(), "mdat");
+    EXPECT_EQ(decodingErrors(path, 1000), QString());
+    EXPECT_GT(decodedLength(path).picture, 0.25);
+}
+
+TEST_F(MovieWriterTest, FullDiskEndsTheRecordingOnceWithTheFileAndTheError)
+{
+    auto camera = CaptureDeviceRegistry::makeTestDevice("full-disk-camera", "Test Camera", MediaType::Video,
+                                                        QSize(640, 480), 30);
+    auto session = CaptureSession::create();
+    session->addInput(DeviceInput::create(camera));
+    auto output = std::make_shared<MovieFileOutput>();
+    output->setMovieFragmentInterval(0.25);
+    EXPECT_EQ(output->movieFragmentInterval(), 0.25);
+    session->addOutput(output);
+    const QString path = home.filePath("recording.mp4");
+    std::atomic<int> finishes = 0;
+    QString finishedPath;
+    std::optional<platform::Error> error;
+    {
+        const FileSizeLimit limit(128 << 10);
+        session->startRunning();
+        output->startRecording(path, [&](const QString& file, const std::optional<platform::Error>& failure) {
+            finishedPath = file;
+            error = failure;
+            ++finishes;
+        });
+        ASSERT_TRUE(vdtest::waitUntil([&] { return finishes > 0; }, 30000));
+    }
+    EXPECT_FALSE(output->isRecording());
+    const qint64 frames = output->framesWritten();
+    vdtest::spin(300);
+    EXPECT_EQ(output->framesWritten(), frames); // it took no more pictures
+    output->stopRecording();
+    session->stopRunning();
+    EXPECT_EQ(finishes, 1);
+    EXPECT_EQ(finishedPath, path);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "Writing failed: disk full");
+    EXPECT_FALSE(topLevelBoxes(path).contains("partial"));
+    EXPECT_EQ(decodingErrors(path, 1000), QString());
+    EXPECT_GT(decodedLength(path).picture, 0.25);
 }
