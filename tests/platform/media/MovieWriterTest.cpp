@@ -10,6 +10,7 @@
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/ToneAnalysis.h"
+#include "support/UnprivilegedFileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -354,6 +356,40 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MovieWriterFinishTest,
                              return std::string(info.param.file).substr(2) +
                                     (info.param.fragmentInterval > 0 ? "_fragmented" : "_whole");
                          });
+
+TEST_F(MovieWriterTest, FinishKeepsTheFragmentedFileWhenItCannotBeReplaced)
+{
+    // A folder others may read but not write in.
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    const QString folder = home.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/kept.mp4";
+    SyntheticMedia media;
+    auto writer = media.startWriter(path, 1.0);
+    ASSERT_TRUE(writer);
+    while (media.seconds() < 2)
+        ASSERT_TRUE(media.appendFrame(*writer));
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    bool refused = false;
+    platform::Error error;
+    bool finished = false;
+    {
+        // The movie can be read, but no file made beside it to copy it into.
+        vdtest::UnprivilegedFileAccess unprivileged;
+        refused = unprivileged.refusesNewFilesIn(folder);
+        if (refused)
+            finished = writer->finish(&error);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (!refused)
+        GTEST_SKIP() << "file accesses keep their privileges here";
+    EXPECT_TRUE(finished) << error.message().toStdString();
+    EXPECT_EQ(writer->status(), MovieWriter::Status::Completed);
+    EXPECT_TRUE(topLevelBoxes(path).contains("moof"));
+    EXPECT_EQ(decodingErrors(path, 1000), QString());
+    EXPECT_NEAR(decodedLength(path).picture, 2.0, 1.0 / kFrameRate);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mp4"});
+}
 
 TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThem)
 {
