@@ -399,6 +399,19 @@ TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThe
     const QByteArray written = vdtest::readFile(whole);
     ASSERT_GT(written.indexOf("moov"), written.indexOf("mdat"));
     const QByteArray cutOff = written.left(written.size() / 2);
+    // A fragmented movie cut off in its first fragment.
+    QByteArray firstFragmentCutOff;
+    {
+        const QString fragmented = home.filePath("fragmented.mp4");
+        SyntheticMedia media;
+        auto writer = media.startWriter(fragmented, 0.5);
+        ASSERT_TRUE(writer);
+        while (!topLevelBoxes(fragmented).contains("moof"))
+            ASSERT_TRUE(media.appendFrame(*writer));
+        const QByteArray bytes = vdtest::readFile(fragmented);
+        firstFragmentCutOff = bytes.left(bytes.indexOf("moof") + 64);
+        writer->cancel();
+    }
     const struct
     {
         const char* name;
@@ -406,7 +419,8 @@ TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThe
     } cases[] = {{"empty.mp4", {}},
                  {"text.mp4", "not a movie at all, just some words"},
                  {"noise.mov", QByteArray(4096, '\x7f')},
-                 {"cut.mp4", cutOff}};
+                 {"cut.mp4", cutOff},
+                 {"unfinished.mp4", firstFragmentCutOff}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = home.filePath(QString::fromLatin1(c.name));
@@ -417,7 +431,7 @@ TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThe
         EXPECT_EQ(vdtest::readFile(path), c.bytes);
     }
     EXPECT_TRUE(finishFragmentedMovie(home.filePath("missing.mp4")));
-    EXPECT_EQ(filesInHome().size(), 5);
+    EXPECT_EQ(filesInHome().size(), 6);
 }
 
 TEST_F(MovieWriterTest, SilentSoundTrackDoesNotHoldBackTheFragments)
