@@ -53,6 +53,7 @@ struct MovieFileOutput::State
 
     VideoSettings videoSettings;
     AudioSettings audioSettings;
+    double movieFragmentInterval = MovieWriter::kDefaultMovieFragmentInterval;
 
     // One recording.
     bool recording = false;
@@ -141,8 +142,6 @@ struct MovieFileOutput::State
                 releaseAudio(stopping, items);
             }
             for (Item& item : items) {
-                if (failure)
-                    break;
                 if (!writer) {
                     Error error;
                     writer = makeWriter(kind, item.picture ? item.picture->size() : QSize(), &error);
@@ -166,8 +165,14 @@ struct MovieFileOutput::State
                                              int(item.samples.size()) / item.channels, item.channels,
                                              item.sampleRate, &error);
                 }
-                if (!ok && writer->status() == MovieWriter::Status::Failed)
+                if (!ok && writer->status() == MovieWriter::Status::Failed) {
                     failure = error;
+                    break;
+                }
+            }
+            if (failure) {
+                stopAfterFailure();
+                stopping = true;
             }
         }
         if (!failure) {
@@ -191,6 +196,17 @@ struct MovieFileOutput::State
             qCWarning(lcMedia) << "recording" << file << "failed:" << failure->message();
         if (done)
             done(file, failure);
+    }
+
+    // Ends a recording whose file failed: no more pictures and sound.
+    void stopAfterFailure()
+    {
+        std::lock_guard lock(mutex);
+        recording = false;
+        waitingForSound = false;
+        queue.clear();
+        queuedPictures = 0;
+        pendingAudio.clear();
     }
 
     // Moves sound whose time has passed (all of it when stopping) into
@@ -227,8 +243,10 @@ struct MovieFileOutput::State
         QString file;
         ContainerType type;
         QList<int> channels;
+        double fragmentInterval = 0;
         {
             std::lock_guard lock(mutex);
+            fragmentInterval = movieFragmentInterval;
             video = videoSettings;
             audio = audioSettings;
             file = path;
@@ -237,6 +255,7 @@ struct MovieFileOutput::State
             video.timeScale = pictureSlots.rate();
         }
         auto writer = std::make_unique<MovieWriter>(file, type);
+        writer->setMovieFragmentInterval(fragmentInterval);
         if (kind == Kind::Movie) {
             if (pictureSize.isEmpty()) {
                 setError(error, outputError(QStringLiteral("The recording has no picture")));
@@ -298,6 +317,18 @@ AudioSettings MovieFileOutput::audioSettings() const
 {
     std::lock_guard lock(d->mutex);
     return d->audioSettings;
+}
+
+void MovieFileOutput::setMovieFragmentInterval(double seconds)
+{
+    std::lock_guard lock(d->mutex);
+    d->movieFragmentInterval = seconds;
+}
+
+double MovieFileOutput::movieFragmentInterval() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->movieFragmentInterval;
 }
 
 void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,

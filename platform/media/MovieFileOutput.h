@@ -16,12 +16,16 @@ namespace platform::media {
 // session clock's times, with the paused time cut out of both, so the file
 // has no gap and sound stays in step with the picture. Pictures get
 // constant-rate slots (1/frame rate, PictureSlots); slots a stalled source
-// skipped repeat the previous picture. Encoding runs on the output's own thread; if it falls
-// behind, pictures are dropped (framesDropped) rather than queued without
-// bound. Stopping, the session stopping, or the output being destroyed
+// skipped repeat the previous picture. Encoding runs on the output's own
+// thread; if it falls behind, pictures are dropped (framesDropped) rather
+// than queued without bound. Stopping, the session stopping, or the output being destroyed
 // finishes the file and writes its index. After a stop the file waits (at
 // most 2.5 s) for sound up to the stop time that is still on its way from a
 // source with a long latency; when the session stops it finishes at once.
+// When writing fails (a full disk), the recording ends there: the output
+// takes no more pictures and sound, is no longer recording, and the finish
+// handler gets the file, which plays up to its last complete fragment, and
+// the error.
 //
 // Control methods from the owner's thread; getters are thread-safe. The
 // finish handler runs once per recording, on the output's thread.
@@ -44,6 +48,13 @@ public:
     // Channels 0 takes the input's channel count.
     void setAudioSettings(const AudioSettings& settings);
     AudioSettings audioSettings() const;
+
+    // Seconds of media per fragment of the movie file, so that a recording
+    // cut short by a crash keeps all but about that much (see
+    // MovieWriter::setMovieFragmentInterval; default 10, 0 or less: no
+    // fragments). Takes effect at the next startRecording().
+    void setMovieFragmentInterval(double seconds);
+    double movieFragmentInterval() const;
 
     // The container follows the path's extension unless `type` is given.
     void startRecording(const QString& path, FinishHandler handler, std::optional<ContainerType> type = {});

@@ -3,7 +3,9 @@
 #include "platform/media/Encoding.h"
 #include "platform/media/FFmpegError.h"
 #include "platform/media/FFmpegHandles.h"
+#include "platform/media/FragmentedMovie.h"
 #include "platform/media/MediaLog.h"
+#include "platform/media/MuxerFile.h"
 #include "platform/media/VideoGeometry.h"
 
 extern "C" {
@@ -20,7 +22,10 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform::media {
@@ -58,6 +63,11 @@ Error writerError(const QString& message, int code = -1)
     return Error::make(QStringLiteral("MovieWriter"), code, message);
 }
 
+bool isDiskFull(int code)
+{
+    return code == AVERROR(ENOSPC) || code == AVERROR(EDQUOT) || code == AVERROR(EFBIG);
+}
+
 } // namespace
 
 struct MovieWriter::State
@@ -89,12 +99,25 @@ struct MovieWriter::State
     mutable std::mutex mutex;
     QString path;
     ContainerType type;
+    double fragmentInterval = kDefaultMovieFragmentInterval;
+    std::unique_ptr<MuxerFile> file;
     OutputFormatPtr format;
+    // The media handed to the encoders: the first and the latest time, and
+    // which streams have had any.
+    std::optional<double> firstSeconds;
+    double latestSeconds = 0;
+    std::vector<bool> fed;
+    // Where the file ended after its header, and whether the muxer has
+    // written past it (the index and the first fragment).
+    int64_t headerEnd = 0;
+    bool fragmentsStarted = false;
     std::unique_ptr<VideoTrack> video;
     std::vector<std::unique_ptr<AudioTrack>> audio;
     PacketPtr packet{av_packet_alloc()};
     Status status = Status::Unknown;
     Error lastError;
+
+    bool fragmented() const { return fragmentInterval > 0; }
 
     bool fail(const Error& e, Error* out)
     {
@@ -102,7 +125,67 @@ struct MovieWriter::State
         lastError = e;
         qCWarning(lcMedia) << "movie writer" << path << e.message();
         setError(out, e);
+        abandonFile();
         return false;
+    }
+
+    // A write failed (`code`, unless the file knows the system's reason).
+    bool failWriting(int code, Error* out)
+    {
+        const int reason = file && file->failure() ? AVERROR(file->failure()) : code;
+        const QString text = isDiskFull(reason) ? QStringLiteral("disk full") : ffmpegErrorText(reason);
+        return fail(writerError(QStringLiteral("Writing failed: %1").arg(text), reason), out);
+    }
+
+    // Stops writing the file at once: what the muxer still holds is dropped,
+    // and a fragmented file loses what follows its last complete fragment.
+    void abandonFile()
+    {
+        if (!file)
+            return;
+        format.reset();
+        if (fragmented())
+            file->cutToLastSync();
+        file.reset();
+    }
+
+    // True when the muxer holds back its first fragment only for tracks that
+    // have had no media at all, after twice the interval.
+    bool waitsForEmptyTracks() const
+    {
+        if (!firstSeconds || latestSeconds - *firstSeconds < 2 * fragmentInterval)
+            return false;
+        bool muxed = false;
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            // A track whose encoder still holds its first packets is on its way.
+            if (fed[i] && format->streams[i]->nb_frames == 0)
+                return false;
+            muxed = muxed || format->streams[i]->nb_frames > 0;
+        }
+        return muxed;
+    }
+
+    // Puts each fragment on the disk as soon as the muxer has written it.
+    // The muxer writes the index with the first fragment once every track
+    // has media, so that it knows where each track starts. A track that
+    // stays empty (a silent source) must not hold the whole recording back
+    // in memory: after twice the interval the first fragment goes out anyway.
+    bool keepFragmentsOnDisk(Error* out)
+    {
+        if (!fragmented())
+            return true;
+        fragmentsStarted = fragmentsStarted || avio_tell(format->pb) > headerEnd;
+        if (!fragmentsStarted && waitsForEmptyTracks()) {
+            // A cut before the index is out writes only the index; the
+            // second cut writes the fragment.
+            for (int cut = 0; cut < 2; ++cut) {
+                const int result = av_write_frame(format.get(), nullptr);
+                if (result < 0)
+                    return failWriting(result, out);
+            }
+            fragmentsStarted = true;
+        }
+        return file->sync() || failWriting(AVERROR(EIO), out);
     }
 
     bool ensureFormat(Error* out)
@@ -124,14 +207,20 @@ struct MovieWriter::State
     // Sends one frame (or nullptr to drain) and writes what comes out.
     bool encode(AVCodecContext* encoder, AVStream* stream, const AVFrame* frame, Error* out)
     {
+        if (frame) {
+            const double seconds = double(frame->pts) * av_q2d(encoder->time_base);
+            firstSeconds = std::min(firstSeconds.value_or(seconds), seconds);
+            latestSeconds = std::max(latestSeconds, seconds);
+            fed[size_t(stream->index)] = true;
+        }
         const EncodeResult result = encodeFrame(encoder, frame, format.get(), stream, packet.get());
-        if (result)
-            return true;
-        const QString step = result.failure == EncodeResult::Failure::Encoder ? QStringLiteral("Encoding")
-                                                                              : QStringLiteral("Writing");
-        return fail(
-            writerError(QStringLiteral("%1 failed: %2").arg(step, ffmpegErrorText(result.code)), result.code),
-            out);
+        if (result.failure == EncodeResult::Failure::Encoder)
+            return fail(writerError(QStringLiteral("Encoding failed: %1").arg(ffmpegErrorText(result.code)),
+                                    result.code),
+                        out);
+        if (!result || file->failure())
+            return failWriting(result.code, out);
+        return keepFragmentsOnDisk(out);
     }
 
     bool drainAudioFifo(AudioTrack& track, bool flushAll, Error* out)
@@ -168,6 +257,8 @@ struct MovieWriter::State
                 return false;
         }
         const int result = av_write_trailer(format.get());
+        if (file->failure())
+            return failWriting(result, out);
         if (result < 0)
             return fail(writerError(QStringLiteral("Cannot finish the file: %1").arg(ffmpegErrorText(result)),
                                     result),
@@ -175,9 +266,21 @@ struct MovieWriter::State
         return true;
     }
 
+    // Once the muxer is done: the file complete on the disk, then closed.
+    bool closeFile(Error* out)
+    {
+        const bool written = fragmented() ? file->sync() : file->flush();
+        format.reset();
+        if (!written || !file->close())
+            return failWriting(AVERROR(EIO), out);
+        file.reset();
+        return true;
+    }
+
     void close()
     {
         format.reset();
+        file.reset();
         video.reset();
         audio.clear();
     }
@@ -314,6 +417,19 @@ int MovieWriter::addAudioTrack(const AudioSettings& settings, Error* error)
     return int(d->audio.size()) - 1;
 }
 
+void MovieWriter::setMovieFragmentInterval(double seconds)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->status == Status::Unknown)
+        d->fragmentInterval = seconds;
+}
+
+double MovieWriter::movieFragmentInterval() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->fragmentInterval;
+}
+
 bool MovieWriter::start(Error* error)
 {
     std::lock_guard lock(d->mutex);
@@ -321,18 +437,39 @@ bool MovieWriter::start(Error* error)
         return d->fail(writerError(QStringLiteral("The writer has already started")), error);
     if (!d->video && d->audio.empty())
         return d->fail(writerError(QStringLiteral("The file has no tracks")), error);
-    int result = avio_open(&d->format->pb, d->path.toUtf8().constData(), AVIO_FLAG_WRITE);
-    if (result < 0)
+    int failure = 0;
+    d->file = MuxerFile::create(d->path, &failure);
+    if (!d->file)
         return d->fail(
-            writerError(QStringLiteral("Cannot write \"%1\": %2").arg(d->path, ffmpegErrorText(result)),
-                        result),
+            writerError(
+                QStringLiteral("Cannot write \"%1\": %2").arg(d->path, ffmpegErrorText(AVERROR(failure))),
+                AVERROR(failure)),
             error);
-    result = avformat_write_header(d->format.get(), nullptr);
+    d->format->pb = d->file->context();
+    d->format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    AVDictionary* options = nullptr;
+    if (d->fragmented()) {
+        // The index waits for the first fragment, which tells where each
+        // track starts (edit lists keep the encoders' start-up out of view).
+        av_dict_set(&options, "movflags", "+delay_moov+default_base_moof", 0);
+        const double microseconds = std::min(d->fragmentInterval, 1e6) * 1e6;
+        av_dict_set_int(&options, "frag_duration", std::max<int64_t>(1, std::llround(microseconds)), 0);
+        // Packets wait for the other tracks no longer than a fragment lasts.
+        d->format->max_interleave_delta = std::max<int64_t>(1, std::llround(microseconds));
+    }
+    const int result = avformat_write_header(d->format.get(), &options);
+    av_dict_free(&options);
+    if (d->file->failure())
+        return d->failWriting(result, error);
     if (result < 0)
         return d->fail(
             writerError(QStringLiteral("Cannot write the file header: %1").arg(ffmpegErrorText(result)),
                         result),
             error);
+    if (d->fragmented() && !d->file->sync())
+        return d->failWriting(AVERROR(EIO), error);
+    d->headerEnd = avio_tell(d->format->pb);
+    d->fed.assign(d->format->nb_streams, false);
     d->status = Status::Writing;
     return true;
 }
@@ -465,25 +602,21 @@ bool MovieWriter::finish(Error* error)
                  d->status == Status::Failed ? d->lastError : writerError(QStringLiteral("Not writing")));
         return false;
     }
-    const bool written = d->writeTrailer(error);
-    if (d->format->pb) {
-        const int ioError = d->format->pb->error;
-        avio_closep(&d->format->pb);
-        if (written && ioError < 0)
-            return d->fail(
-                writerError(QStringLiteral("Writing failed: %1").arg(ffmpegErrorText(ioError)), ioError),
-                error);
+    if (!d->writeTrailer(error) || !d->closeFile(error))
+        return false;
+    d->status = Status::Completed;
+    if (d->fragmented()) {
+        if (const auto failed = finishFragmentedMovie(d->path))
+            qCWarning(lcMedia) << "movie writer" << d->path << "stays fragmented:" << failed->message();
     }
-    if (written)
-        d->status = Status::Completed;
-    return written;
+    return true;
 }
 
 void MovieWriter::cancel()
 {
     std::lock_guard lock(d->mutex);
-    if (d->format && d->format->pb)
-        avio_closep(&d->format->pb);
+    d->format.reset();
+    d->file.reset();
     if (d->status == Status::Writing || d->status == Status::Failed)
         QFile::remove(d->path);
     d->status = Status::Cancelled;

@@ -45,15 +45,27 @@ struct AudioSettings
 // track's size with their aspect ratio kept (black around them), never
 // stretched.
 //
+// While writing, the file is a fragmented movie (see
+// setMovieFragmentInterval), so that a writer stopped short by a crash or a
+// power cut leaves a file that plays up to shortly before the stop.
+//
 // Lifecycle: add tracks, start(), append..., finish() (always writes the
-// index) or cancel() (removes the file). A writer that is destroyed while
-// writing finishes its file. All members are thread-safe (one internal lock),
-// so pictures and sound may come from different threads. Any failure moves
-// the writer to Failed; later calls answer false with the error.
+// index; a fragmented file becomes a regular one) or cancel() (removes the
+// file). A writer that is destroyed while writing finishes its file. All
+// members are thread-safe (one internal lock), so pictures and sound may come
+// from different threads. Any failure moves the writer to Failed; later
+// calls answer false with the error. A failure after start() stops the file
+// at once: nothing more is written to it, and a fragmented file is cut back
+// to the end of its last complete fragment, so it plays up to there. A
+// failed write's error says "Writing failed: " with the reason, which is
+// "disk full" when the disk or the user's quota is full or the file may not
+// grow (code: FFmpeg's code for the errno value).
 class MovieWriter
 {
 public:
     enum class Status { Unknown, Writing, Completed, Failed, Cancelled };
+
+    static constexpr double kDefaultMovieFragmentInterval = 10;
 
     MovieWriter(const QString& path, ContainerType type);
     ~MovieWriter();
@@ -64,6 +76,18 @@ public:
     bool addVideoTrack(const VideoSettings& settings, Error* error = nullptr);
     // Returns the sound track's index among sound tracks, or -1.
     int addAudioTrack(const AudioSettings& settings, Error* error = nullptr);
+
+    // At least every this many seconds of media (default 10), the file gets
+    // a fragment: the media since the previous one and its index, on the
+    // disk (flushed and synced) once it is complete. A writer interrupted at
+    // any moment thus leaves a file that plays up to about this long before
+    // the interruption, less what the encoders still held. finish() copies
+    // the fragments into a regular file with its index in front (see
+    // finishFragmentedMovie); when that copy fails, the fragmented file
+    // stays, which plays as well. 0 or less: no fragments, the index is
+    // written at the end by finish(). Before start(); ignored afterwards.
+    void setMovieFragmentInterval(double seconds);
+    double movieFragmentInterval() const;
 
     bool start(Error* error = nullptr);
     // `pts` counts in the video track's time base; times must increase.
