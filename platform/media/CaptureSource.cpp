@@ -129,7 +129,6 @@ struct CaptureSource::State
         sample.time = spec.inputFormat == QLatin1String("pulse")
                           ? s.soundClock.blockTime(clock(), frame->nb_samples, frame->sample_rate)
                           : sampleTime(s, frame->pts);
-        fprintf(stderr, "DBG src %s t=%.4f now=%.4f n=%d\n", spec.url.toUtf8().constData(), sample.time, clock(), frame->nb_samples);
         sample.samples.resize(size_t(frame->nb_samples) * channels);
         auto* out = reinterpret_cast<uint8_t*>(sample.samples.data());
         const int converted =
