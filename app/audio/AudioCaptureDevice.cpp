@@ -74,7 +74,19 @@ std::optional<AudioCaptureDevice> AudioCaptureDevice::defaultMicDevice()
 
 std::optional<AudioCaptureDevice> AudioCaptureDevice::aggDevice()
 {
-    return withUID(AudioRoutingDevices::kAggregateUID);
+    using namespace AudioRoutingDevices;
+    bool hasVirtualDevice = false;
+    bool hasMicrophone = false;
+    for (const AudioCaptureDevice& device : devices()) {
+        if (device.uniqueID == kAggregateUID)
+            return device;
+        hasVirtualDevice = hasVirtualDevice || device.uniqueID == kVirtualDeviceUID;
+        hasMicrophone = hasMicrophone || !isRoutingDeviceUID(device.uniqueID);
+    }
+    if (!hasVirtualDevice || !hasMicrophone)
+        return std::nullopt;
+    return AudioCaptureDevice{kAggregateUID, aggregateDeviceName(), AudioDeviceCodes::kTransportVirtual,
+                              serverNameForUID(kAggregateUID, true)};
 }
 
 std::optional<AudioCaptureDevice> AudioCaptureDevice::plugDevice()

@@ -34,11 +34,16 @@ struct AudioCaptureDevice
     // True while the device is on the server.
     bool isConnected() const;
 
-    // The capture device of the routing centre's preferred microphone, of
-    // its aggregate device, and of the virtual device; nullopt when absent.
+    // The capture device of the routing centre's preferred microphone and
+    // of the virtual device; nullopt when absent.
     static std::optional<AudioCaptureDevice> defaultMicDevice();
-    static std::optional<AudioCaptureDevice> aggDevice();
     static std::optional<AudioCaptureDevice> plugDevice();
+    // The aggregate device's entry. The device is built only while
+    // something records through it, so without it the entry stands for it
+    // whenever it can be built (the virtual device and a microphone are
+    // there): a recorder asks the routing centre for the device itself when
+    // it records (CaptureDevices::deviceToRecord). nullopt when it cannot be.
+    static std::optional<AudioCaptureDevice> aggDevice();
 
     // Bluetooth, or a UID the other platform gives wireless devices (":input").
     bool isBlueDevice() const;

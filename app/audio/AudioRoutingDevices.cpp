@@ -1,5 +1,7 @@
 #include "app/audio/AudioRoutingDevices.h"
 
+#include "platform/foundation/Localized.h"
+
 namespace app {
 
 namespace AudioRoutingDevices {
@@ -21,6 +23,11 @@ const Mapping kMappings[] = {
 };
 
 } // namespace
+
+QString aggregateDeviceName()
+{
+    return QStringLiteral("Vidlark %1").arg(platform::localized("Aggregate Device"));
+}
 
 QString uidForServerName(const QString& serverName)
 {

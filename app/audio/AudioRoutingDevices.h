@@ -31,6 +31,8 @@ inline const QStringList kVirtualDeviceNames = {QStringLiteral("Vidlark Computer
 // Microphone and computer sound mixed into one input.
 inline const QString kAggregateUID = QStringLiteral("~:Vidlark_Aggregate:0");
 inline const QString kAggregateServerName = QStringLiteral("Vidlark_Aggregate");
+// The name the aggregate device shows, in the user's language.
+QString aggregateDeviceName();
 
 // The computer's sound sent both to the virtual device and to the speakers.
 inline const QString kStackedOutputUID = QStringLiteral("~:Vidlark_StackedOutput:0");

@@ -159,6 +159,19 @@ void AudioRoutingJournal::noteDevice(const QString& serverName)
     });
 }
 
+void AudioRoutingJournal::forgetDevice(const QString& serverName)
+{
+    changeJournal([&](QVariantMap& note) {
+        QStringList devices = platform::storedStringList(note.value(kJournalDevicesKey));
+        if (!devices.removeAll(serverName))
+            return;
+        if (devices.isEmpty())
+            note.remove(kJournalDevicesKey);
+        else
+            note.insert(kJournalDevicesKey, devices);
+    });
+}
+
 void AudioRoutingJournal::clear()
 {
     std::lock_guard lock(journalMutex());

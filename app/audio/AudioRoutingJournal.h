@@ -50,6 +50,8 @@ public:
     static void forgetDefaultChange(bool isInput);
     // Before the program builds or rebuilds a routing device.
     static void noteDevice(const QString& serverName);
+    // The device is removed again.
+    static void forgetDevice(const QString& serverName);
     // Everything noted is put back: the note goes.
     static void clear();
 

@@ -41,9 +41,10 @@ struct AutoAudioCenter::State
     QString configOutputUID;
     QString selectInputUID;
     QString selectOutputUID;
-    // The aggregate device was asked for since the last reset: device changes
-    // keep it up to date; otherwise one found is a leftover.
-    bool aggregateWanted = false;
+    // The use of the aggregate device handed out since the last reset, while
+    // it lives: device changes keep the device up to date; otherwise one
+    // found is removed.
+    std::weak_ptr<const AggregateUse> aggregateUse;
     // What the aggregate device was last built from.
     uint32_t aggregateMicrophoneID = kInvalidIndex;
     uint32_t aggregateVirtualID = kInvalidIndex;
@@ -57,6 +58,25 @@ struct AutoAudioCenter::Life
 {
     platform::audio::ChangeSubscription changes;
     std::atomic<bool> updatePending{false};
+};
+
+// What the leases share: its end is the end of the last lease.
+struct AutoAudioCenter::AggregateUse
+{
+    AggregateUse(AutoAudioCenter* center, std::weak_ptr<Life> life) : center(center), life(std::move(life)) {}
+    AggregateUse(const AggregateUse&) = delete;
+    AggregateUse& operator=(const AggregateUse&) = delete;
+    ~AggregateUse()
+    {
+        // The last lease may go on any thread; the routing changes on the main one.
+        Dispatch::async([center = center, life = life] {
+            if (!life.expired())
+                center->releaseAggregateDevice();
+        });
+    }
+
+    AutoAudioCenter* center;
+    std::weak_ptr<Life> life;
 };
 
 AutoAudioCenter& AutoAudioCenter::defaultCenter()
@@ -284,6 +304,51 @@ std::optional<TJAudioDevice> lastWithUID(const QList<TJAudioDevice>& list, const
 
 } // namespace
 
+AutoAudioCenter::AggregateLease AutoAudioCenter::useAggregateDevice()
+{
+    AggregateLease lease = m_state->with([&](State& s) {
+        AggregateLease current = s.aggregateUse.lock();
+        if (!current) {
+            current = std::make_shared<const AggregateUse>(this, m_life);
+            s.aggregateUse = current;
+        }
+        return current;
+    });
+    if (const auto aggregate = createAggregateDevice();
+        aggregate && aggregate->sampleRate() != Routing::kSampleRate)
+        aggregate->setSampleRate(Routing::kSampleRate);
+    return lease;
+}
+
+std::optional<TJAudioDevice> AutoAudioCenter::aggregateDevice() const
+{
+    return isAggregateInUse() ? lastWithUID(cacheInputDevices(), Routing::kAggregateUID) : std::nullopt;
+}
+
+bool AutoAudioCenter::isAggregateInUse() const
+{
+    return m_state->with([](const State& s) { return !s.aggregateUse.expired(); });
+}
+
+void AutoAudioCenter::releaseAggregateDevice()
+{
+    if (!isAggregateInUse())
+        removeAggregateDevice();
+}
+
+// By its name, whatever the caches hold; the note follows.
+void AutoAudioCenter::removeAggregateDevice()
+{
+    if (platform::audio::CompositeDevices::destroy(Routing::kAggregateServerName))
+        reloadCaches(true, false);
+    AudioRoutingJournal::forgetDevice(Routing::kAggregateServerName);
+    m_state->with([](State& s) {
+        s.aggregateMicrophoneID = kInvalidIndex;
+        s.aggregateVirtualID = kInvalidIndex;
+        s.defaultInputUID.clear();
+    });
+}
+
 std::optional<TJAudioDevice> AutoAudioCenter::createAggregateDevice()
 {
     std::optional<TJAudioDevice> aggregate = lastWithUID(cacheInputDevices(), Routing::kAggregateUID);
@@ -292,7 +357,6 @@ std::optional<TJAudioDevice> AutoAudioCenter::createAggregateDevice()
     if (plug && plug->sampleRate() != Routing::kSampleRate)
         plug->setSampleRate(Routing::kSampleRate);
     const bool changed = m_state->with([&](State& s) {
-        s.aggregateWanted = true;
         s.defaultInputUID = mic ? mic->coreAudioDeviceUID() : QString();
         if (!mic || !plug)
             return false;
@@ -313,22 +377,11 @@ std::optional<TJAudioDevice> AutoAudioCenter::createAggregateDevice()
                                          {plug->coreAudioDeviceUID(), mic->coreAudioDeviceUID()}, true);
     } else {
         const TJSubDevice virtualDevice{plug->coreAudioDeviceUID(), false};
-        m_deviceCenter.createAggDevice(
-            {virtualDevice, {mic->coreAudioDeviceUID(), true}}, Routing::kAggregateUID, virtualDevice,
-            QStringLiteral("Vidlark %1").arg(platform::localized("Aggregate Device")));
+        m_deviceCenter.createAggDevice({virtualDevice, {mic->coreAudioDeviceUID(), true}},
+                                       Routing::kAggregateUID, virtualDevice, Routing::aggregateDeviceName());
     }
     reloadCaches(true, false);
     return lastWithUID(cacheInputDevices(), Routing::kAggregateUID);
-}
-
-std::optional<TJAudioDevice> AutoAudioCenter::aggregateDevice()
-{
-    auto aggregate = lastWithUID(cacheInputDevices(), Routing::kAggregateUID);
-    if (!aggregate)
-        aggregate = createAggregateDevice();
-    if (aggregate && aggregate->sampleRate() != Routing::kSampleRate)
-        aggregate->setSampleRate(Routing::kSampleRate);
-    return aggregate;
 }
 
 void AutoAudioCenter::updateAggDevices(bool force)
@@ -348,13 +401,10 @@ void AutoAudioCenter::updateAggDevices(bool force)
             ensureStackedOutput(*plug);
         }
     }
-    const bool aggregateWanted = m_state->with([](const State& s) { return s.aggregateWanted; });
-    if (!aggregateWanted) {
-        // Unasked for, it would only keep the microphone open.
-        if (const auto aggregate = lastWithUID(cacheInputDevices(), Routing::kAggregateUID)) {
-            m_deviceCenter.destroyCustomDeviceWithID(aggregate->coreAudioDeviceID(), true);
-            reloadCaches(true, false);
-        }
+    if (!isAggregateInUse()) {
+        // Unused, it would only keep the microphone open.
+        if (lastWithUID(cacheInputDevices(), Routing::kAggregateUID))
+            removeAggregateDevice();
     } else if (const auto mic = defaultInputDevice();
                force || defaultInputUID() != (mic ? mic->coreAudioDeviceUID() : QString())) {
         createAggregateDevice();
@@ -406,16 +456,9 @@ std::optional<TJAudioDevice> AutoAudioCenter::outputRouteFor(const std::optional
 
 void AutoAudioCenter::destroyRoutingDevices()
 {
-    if (const auto aggregate = lastWithUID(cacheInputDevices(), Routing::kAggregateUID))
-        m_deviceCenter.destroyCustomDeviceWithID(aggregate->coreAudioDeviceID(), true);
+    removeAggregateDevice();
     if (const auto stacked = stackedOutputDevice())
         m_deviceCenter.destroyCustomDeviceWithID(stacked->coreAudioDeviceID(), false);
-    m_state->with([](State& s) {
-        s.aggregateWanted = false;
-        s.aggregateMicrophoneID = kInvalidIndex;
-        s.aggregateVirtualID = kInvalidIndex;
-        s.defaultInputUID.clear();
-    });
     reloadCaches(true, true);
 }
 
@@ -547,7 +590,6 @@ bool AutoAudioCenter::configAudioForType(int type)
     setConfiging(true);
     const auto out = defaultOutputDevice();
     if (routesComputerSound) {
-        aggregateDevice();
         std::optional<TJAudioDevice> target = out;
         if (const auto plug = vidlarkPlugDevice())
             target = outputRouteFor(plug);
@@ -642,7 +684,7 @@ void AutoAudioCenter::resetAudioConfig()
     m_state->with([](State& s) {
         s.isConfiging = true;
         s.isAutoMode = false;
-        s.aggregateWanted = false;
+        s.aggregateUse.reset();
     });
     stopCheckTimer();
     finishRecordings();

@@ -30,10 +30,12 @@ namespace app {
 // the default output: the sound is recorded and still heard. To record the
 // computer's sound and a microphone as one input the centre builds the
 // aggregate device ("~:Vidlark_Aggregate:0": the virtual device's monitor and
-// the microphone mixed into one sink). Both are made when routing asks for
-// them, updated in place, and removed by resetAudioConfig; the aggregate
-// device, whose loop-back keeps the microphone open, is never made before it
-// is asked for nor again after the reset.
+// the microphone mixed into one sink). The multi-output device is made when
+// routing asks for it, updated in place, and removed by resetAudioConfig. The
+// aggregate device's loop-back keeps the microphone open, so it exists only
+// while something records through it and holds a use of it
+// (useAggregateDevice): the first use builds it, the end of the last one
+// removes it.
 //
 // Every default-device change the centre makes is noted, and
 // resetAudioConfig undoes each that is still in force (one the user has since
@@ -77,15 +79,25 @@ public:
     std::optional<TJAudioDevice> vidlarkPlugDevice();
     bool hasVidlarkDriver() { return vidlarkPlugDevice().has_value(); }
 
-    // The aggregate device, built when missing.
-    std::optional<TJAudioDevice> aggregateDevice();
+    // One use of the aggregate device, held by whatever records through it;
+    // copies share the use. While any use the centre handed out lives, the
+    // aggregate device exists and device changes keep it up to date; once
+    // the last one is dropped (on any thread) the centre removes the device
+    // on the main queue. A reset ends the uses held then: they no longer
+    // keep the device.
+    struct AggregateUse;
+    using AggregateLease = std::shared_ptr<const AggregateUse>;
     // Builds the aggregate device, or updates its members when the preferred
-    // microphone or the virtual device changed; the (possibly absent) device.
-    // From then until the reset, device changes keep it up to date.
-    std::optional<TJAudioDevice> createAggregateDevice();
+    // microphone or the virtual device changed, and hands out a use of it.
+    // Without a microphone or the virtual device nothing is built; the use
+    // then builds it once they come. Main thread.
+    [[nodiscard]] AggregateLease useAggregateDevice();
+    // The aggregate device, while a use keeps it; nullopt otherwise.
+    std::optional<TJAudioDevice> aggregateDevice() const;
     // Removes the routing devices the centre does not use (leftovers of an
-    // earlier run) and, while the aggregate device is asked for, rebuilds it
-    // when forced or when the preferred microphone changed.
+    // earlier run, the aggregate device once no use holds it) and, while a
+    // use holds the aggregate device, rebuilds it when forced or when the
+    // preferred microphone changed.
     void updateAggDevices(bool force = false);
     // The multi-output device from the output cache.
     std::optional<TJAudioDevice> stackedOutputDevice() const;
@@ -101,7 +113,8 @@ public:
     // Stands down the output check and device-change handling, finishes
     // registered recordings, undoes the default-device changes still in force
     // and removes the aggregate and multi-output devices; nothing builds them
-    // again until routing asks anew. Safe to call when nothing was changed.
+    // again until routing asks anew (the aggregate device's uses held then
+    // are ended). Safe to call when nothing was changed.
     void resetAudioConfig();
 
     // The 0.3 s check of the automatic mode: puts the chosen output back 0.2 s
@@ -186,6 +199,11 @@ private:
     void startCheckTimer();
     void stopCheckTimer();
     void destroyRoutingDevices();
+    std::optional<TJAudioDevice> createAggregateDevice();
+    bool isAggregateInUse() const;
+    // The end of a use: the aggregate device goes unless another use holds it.
+    void releaseAggregateDevice();
+    void removeAggregateDevice();
     void finishRecordings();
 
     TJAudioDeviceCenter m_deviceCenter;

@@ -26,8 +26,12 @@ CaptureDevices::Device CaptureDevices::defaultDeviceWithMediaType(MediaType type
 QList<CaptureDevices::Device> CaptureDevices::audioDevices()
 {
     QList<Device> result;
-    for (const AudioCaptureDevice& device : AudioCaptureDevice::devices())
+    const QList<AudioCaptureDevice> listed = AudioCaptureDevice::devices();
+    for (const AudioCaptureDevice& device : listed)
         result.append(captureDeviceForAudio(device));
+    // Offered before it is built: recording it builds it.
+    if (const auto aggregate = AudioCaptureDevice::aggDevice(); aggregate && !listed.contains(*aggregate))
+        result.append(captureDeviceForAudio(*aggregate));
     for (const Device& device :
          devicesWithMediaType(MediaType::Audio) + devicesWithMediaType(MediaType::Muxed)) {
         // Sound-server sources are listed above, by the routing centre's names.
@@ -68,17 +72,17 @@ CaptureDevices::Device CaptureDevices::captureDeviceForAudio(const AudioCaptureD
     return std::make_shared<CaptureDevice>(description);
 }
 
-CaptureDevices::Device CaptureDevices::deviceToRecord(const Device& device)
+CaptureDevices::DeviceToRecord CaptureDevices::deviceToRecord(const Device& device)
 {
     if (!device || !AudioRoutingDevices::isRoutingDeviceUID(device->uniqueID()))
-        return device;
-    if (device->uniqueID() == AudioRoutingDevices::kAggregateUID) {
-        AutoAudioCenter::defaultCenter().aggregateDevice();
-        const auto aggregate = AudioCaptureDevice::aggDevice();
-        return aggregate ? captureDeviceForAudio(*aggregate) : nullptr;
-    }
+        return {device, nullptr};
+    AutoAudioCenter::AggregateLease aggregateUse;
+    if (device->uniqueID() == AudioRoutingDevices::kAggregateUID)
+        aggregateUse = AutoAudioCenter::defaultCenter().useAggregateDevice();
     const auto routed = AudioCaptureDevice::deviceWithUniqueID(device->uniqueID());
-    return routed ? captureDeviceForAudio(*routed) : nullptr;
+    if (!routed)
+        return {};
+    return {captureDeviceForAudio(*routed), std::move(aggregateUse)};
 }
 
 } // namespace app

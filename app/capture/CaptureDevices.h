@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/AutoAudioCenter.h"
 #include "platform/media/CaptureDevice.h"
 
 #include <QList>
@@ -9,17 +10,26 @@ namespace app {
 
 // The capture devices a recorder offers and records from. Sound inputs are
 // listed as the routing centre names them (its virtual and aggregate devices
-// under their UIDs, monitors of other outputs left out), followed by sound
-// devices added to the capture layer (test devices); cameras and muxed
+// under their UIDs, monitors of other outputs left out; the aggregate device
+// also while it is not built, see AudioCaptureDevice::aggDevice), followed by
+// sound devices added to the capture layer (test devices); cameras and muxed
 // devices come from the capture layer as they are.
 //
 // Static members only. The lists are read afresh on every call and are safe
-// from any thread; deviceToRecord may rebuild the routing centre's aggregate
+// from any thread; deviceToRecord may build the routing centre's aggregate
 // device and so runs on the main thread.
 class CaptureDevices
 {
 public:
     using Device = platform::media::CaptureDevicePtr;
+
+    // A device to record, with the use of the aggregate device that keeps it
+    // while it records (null for every other device).
+    struct DeviceToRecord
+    {
+        Device device;
+        AutoAudioCenter::AggregateLease aggregateUse;
+    };
 
     static QList<Device> devices();
     static QList<Device> devicesWithMediaType(platform::media::MediaType type);
@@ -35,11 +45,11 @@ public:
     static Device captureDeviceForAudio(const AudioCaptureDevice& device);
 
     // What a listed device records now. The routing centre's own devices are
-    // looked up when a session starts: the aggregate device is rebuilt when a
-    // reset took it away, and whatever source the centre has for the UID now
-    // is the one recorded (null when it has none). Other devices are
-    // recorded as they are.
-    static Device deviceToRecord(const Device& device);
+    // looked up when a session starts: the aggregate device is built (or
+    // kept) for as long as the returned use is held, and whatever source the
+    // centre has for the UID now is the one recorded (null when it has none).
+    // Other devices are recorded as they are.
+    static DeviceToRecord deviceToRecord(const Device& device);
 };
 
 } // namespace app

@@ -143,6 +143,7 @@ void ScreenRecorder::resetSession()
     }
     m_screenInput.reset();
     m_audioInputs.clear();
+    m_aggregateUses.clear();
     m_movieOutput.reset();
     m_audioOutput.reset();
     if (m_previewOutput)
@@ -185,8 +186,9 @@ void ScreenRecorder::beginSession(SessionHander complention)
 void ScreenRecorder::addAudioInputs(const QList<Device>& audios)
 {
     m_audioInputs.clear();
+    m_aggregateUses.clear();
     for (const Device& requested : audios) {
-        const Device device = CaptureDevices::deviceToRecord(requested);
+        auto [device, aggregateUse] = CaptureDevices::deviceToRecord(requested);
         if (!device || !(device->hasMediaType(MediaType::Audio) || device->hasMediaType(MediaType::Muxed)))
             continue;
         auto input = DeviceInput::create(device);
@@ -194,6 +196,8 @@ void ScreenRecorder::addAudioInputs(const QList<Device>& audios)
             continue;
         m_session->addInput(input);
         m_audioInputs.append(input);
+        if (aggregateUse)
+            m_aggregateUses.append(std::move(aggregateUse));
     }
 }
 

@@ -246,6 +246,8 @@ private:
     std::shared_ptr<platform::media::ScreenInput> m_screenInput;
     std::shared_ptr<platform::media::DeviceInput> m_videoInput;
     QList<std::shared_ptr<platform::media::DeviceInput>> m_audioInputs;
+    // Uses of the aggregate device, held as long as the inputs that record through it.
+    QList<AutoAudioCenter::AggregateLease> m_aggregateUses;
     platform::media::MovieFileOutputPtr m_movieOutput;
     platform::media::MovieFileOutputPtr m_audioOutput;
     platform::media::AudioDataOutputPtr m_previewOutput;

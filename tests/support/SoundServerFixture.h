@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
 
 namespace vdtest {
 
@@ -53,6 +55,24 @@ protected:
                 ++count;
         }
         return count;
+    }
+    // Loop-backs that read the source.
+    static int loopbacksReading(const QString& source)
+    {
+        const auto modules = server().modules();
+        return int(std::count_if(modules.begin(), modules.end(), [&](const auto& m) {
+            return m.name == QLatin1String("module-loopback") &&
+                   m.argument.startsWith(QStringLiteral("source=") + source + QLatin1Char(' '));
+        }));
+    }
+    // The server's modules by name and argument, whatever their indexes, one a line.
+    static std::string moduleList()
+    {
+        QStringList list;
+        for (const auto& m : server().modules())
+            list.append(m.name + QLatin1Char(' ') + m.argument);
+        list.sort();
+        return list.join(QLatin1Char('\n')).toStdString();
     }
 };
 

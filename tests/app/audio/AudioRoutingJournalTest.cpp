@@ -53,12 +53,19 @@ TEST_F(AudioRoutingJournalTest, KeepsTheUsersDevicesFromTheFirstChangeUntilPutBa
     Journal::forgetDefaultChange(false);
     Journal::noteDefaultChange(false, QStringLiteral("headphones"), kStackedOutputServerName);
     EXPECT_EQ(note().value("Output").toMap().value("User"), "headphones");
+    // A device removed again is forgotten alone.
+    Journal::forgetDevice(kAggregateServerName);
+    EXPECT_EQ(note().value("Devices").toStringList(), QStringList{kStackedOutputServerName});
+    EXPECT_EQ(note().value("Output").toMap().value("Routed"), kStackedOutputServerName);
 
     Journal::clear();
     EXPECT_FALSE(noteExists());
     // A note that holds nothing to put back is no note.
     Journal::noteDefaultChange(true, QStringLiteral("mic"), QStringLiteral("other"));
     Journal::forgetDefaultChange(true);
+    EXPECT_FALSE(noteExists());
+    Journal::noteDevice(kAggregateServerName);
+    Journal::forgetDevice(kAggregateServerName);
     EXPECT_FALSE(noteExists());
 }
 

@@ -11,9 +11,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <algorithm>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace app {
 
@@ -56,25 +56,15 @@ protected:
     {
         return modulesFor(QStringLiteral("module-combine-sink"), kStackedOutputServerName);
     }
-    // Loop-backs that read the source.
-    static int loopbacksReading(const QString& source)
-    {
-        const auto modules = server().modules();
-        return int(std::count_if(modules.begin(), modules.end(), [&](const auto& m) {
-            return m.name == QLatin1String("module-loopback") &&
-                   m.argument.startsWith(QStringLiteral("source=") + source + QLatin1Char(' '));
-        }));
-    }
-    // The server's modules by name and argument, whatever their indexes, one a line.
-    static std::string moduleList()
-    {
-        QStringList list;
-        for (const auto& m : server().modules())
-            list.append(m.name + QLatin1Char(' ') + m.argument);
-        list.sort();
-        return list.join(QLatin1Char('\n')).toStdString();
-    }
     static bool noteExists() { return QFileInfo::exists(AudioRoutingJournal::filePath()); }
+    // The routing devices the note on disk names.
+    static QStringList notedDevices()
+    {
+        return platform::PropertyList::read(AudioRoutingJournal::filePath())
+            .toMap()
+            .value("Devices")
+            .toStringList();
+    }
 
     std::unique_ptr<AutoAudioCenter> center;
 };
@@ -107,9 +97,6 @@ TEST_F(AutoAudioCenterTest, ComputerSoundRoutingMakesTheDevicesOnceAndResetUndoe
 {
     ASSERT_TRUE(VirtualAudioDriver::createDevice());
     AutoAudioCenter& c = makeCenter();
-    // Made with the centre: the aggregate device of the virtual device and the microphone.
-    ASSERT_TRUE(c.aggregateDevice().has_value());
-    EXPECT_EQ(c.defaultInputUID(), kMicrophone);
 
     for (int type : {AutoAudioCenter::ComputerSoundAndMicrophone, AutoAudioCenter::ComputerSound,
                      AutoAudioCenter::ComputerSoundAndMicrophone}) {
@@ -125,11 +112,11 @@ TEST_F(AutoAudioCenterTest, ComputerSoundRoutingMakesTheDevicesOnceAndResetUndoe
         EXPECT_FALSE(c.isConfiging());
         EXPECT_EQ(c.selectOutputUID(), kStackedOutputUID);
         EXPECT_EQ(c.selectInputUID(), kMicrophone);
-        // Exactly one of each, however often it is asked for.
+        // Exactly one, however often it is asked for; the microphone stays
+        // closed until something records through the aggregate device.
         EXPECT_EQ(combineSinks(), 1);
-        EXPECT_EQ(nullSinks(kAggregateServerName), 1);
-        EXPECT_EQ(aggregateLoopbacks(), 2);
-        EXPECT_TRUE(AudioCaptureDevice::deviceWithUniqueID(kAggregateUID).has_value());
+        EXPECT_EQ(nullSinks(kAggregateServerName), 0);
+        EXPECT_EQ(loopbacksReading(kMicrophone), 0);
     }
 
     c.resetAudioConfig();
@@ -144,8 +131,53 @@ TEST_F(AutoAudioCenterTest, ComputerSoundRoutingMakesTheDevicesOnceAndResetUndoe
     // A second round builds them again.
     c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
     EXPECT_EQ(defaultSink(), kStackedOutputServerName);
+    EXPECT_EQ(combineSinks(), 1);
+}
+
+TEST_F(AutoAudioCenterTest, TheAggregateDeviceLivesWhileAUseOfItIsHeld)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    AutoAudioCenter& c = makeCenter();
+    c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    vdtest::spin(250);
+    const std::string routed = moduleList();
+    EXPECT_FALSE(c.aggregateDevice());
+
+    // Two recordings through it: one device of the virtual device and the microphone.
+    auto first = c.useAggregateDevice();
+    auto second = c.useAggregateDevice();
+    vdtest::spin(250); // its own change events pass, and change nothing
+    ASSERT_TRUE(c.aggregateDevice());
+    const uint32_t built = c.aggregateDevice()->coreAudioDeviceID();
+    EXPECT_EQ(c.defaultInputUID(), kMicrophone);
     EXPECT_EQ(nullSinks(kAggregateServerName), 1);
     EXPECT_EQ(aggregateLoopbacks(), 2);
+    EXPECT_EQ(loopbacksReading(kMicrophone), 1);
+    EXPECT_EQ(notedDevices(), (QStringList{kStackedOutputServerName, kAggregateServerName}));
+
+    // One ends: the other keeps the device as it is.
+    first.reset();
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    ASSERT_TRUE(c.aggregateDevice());
+    EXPECT_EQ(c.aggregateDevice()->coreAudioDeviceID(), built);
+
+    // The last one ends on another thread: the device goes on the main queue.
+    std::thread([&second] { second.reset(); }).join();
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(loopbacksReading(kMicrophone), 0);
+    EXPECT_EQ(moduleList(), routed) << "only the multi-output device and the virtual device stay";
+    EXPECT_EQ(notedDevices(), QStringList{kStackedOutputServerName});
+
+    // A use taken before the removal has run keeps the device, unbuilt.
+    auto again = c.useAggregateDevice();
+    ASSERT_TRUE(c.aggregateDevice());
+    const uint32_t rebuilt = c.aggregateDevice()->coreAudioDeviceID();
+    again.reset();
+    again = c.useAggregateDevice();
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    ASSERT_TRUE(c.aggregateDevice());
+    EXPECT_EQ(c.aggregateDevice()->coreAudioDeviceID(), rebuilt);
+    EXPECT_EQ(loopbacksReading(kMicrophone), 1);
 }
 
 TEST_F(AutoAudioCenterTest, TheGuardPutsTheOutputBackAfterAnOutsideChange)
@@ -172,6 +204,7 @@ TEST_F(AutoAudioCenterTest, WithoutTheDriverTheSpeakersAreGuardedAndNothingIsBui
 {
     AutoAudioCenter& c = makeCenter();
     c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    const auto use = c.useAggregateDevice();
     EXPECT_EQ(c.selectOutputUID(), kSpeakers);
     EXPECT_EQ(defaultSink(), kSpeakers);
     EXPECT_EQ(nullSinks(kAggregateServerName), 0);
@@ -180,6 +213,8 @@ TEST_F(AutoAudioCenterTest, WithoutTheDriverTheSpeakersAreGuardedAndNothingIsBui
     ASSERT_TRUE(VirtualAudioDriver::createDevice()); // an outside change of the output
     server().setDefaultDevice(false, kVirtualDeviceUID);
     EXPECT_TRUE(vdtest::waitUntil([] { return defaultSink() == kSpeakers; }, 2000));
+    // The aggregate device in use follows once it can be built.
+    EXPECT_TRUE(vdtest::waitUntil([] { return aggregateLoopbacks() == 2; }, 2000));
 }
 
 TEST_F(AutoAudioCenterTest, MicrophoneOnlyLeavesTheOutputAndRaisesASilentInput)
@@ -273,6 +308,7 @@ TEST_F(AutoAudioCenterTest, ResetFinishesRegisteredRecordingsFirst)
     ASSERT_TRUE(VirtualAudioDriver::createDevice());
     AutoAudioCenter& c = makeCenter();
     c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    const auto use = c.useAggregateDevice();
     bool aggregateThereWhenFinished = false;
     int finished = 0;
     auto registration = AutoAudioCenter::registerRecording([&] {
@@ -293,13 +329,15 @@ TEST_F(AutoAudioCenterTest, ResetFinishesRegisteredRecordingsFirst)
 namespace app {
 
 // The program the crash test starts: it routes the computer's sound and the
-// microphone, says so, and waits to be killed.
+// microphone as a recording through the aggregate device does, says so, and
+// waits to be killed.
 TEST(AutoAudioCenterRunToKill, RoutesAndWaits)
 {
     if (!qEnvironmentVariableIsSet(kRoutingRunVariable))
         GTEST_SKIP() << "runs only as the program ARunKilledWhileRoutingIsPutBackAtTheNextLaunch kills";
     AutoAudioCenter center;
     center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    const auto use = center.useAggregateDevice();
     std::cout << kRoutingInPlace << std::endl;
     vdtest::spin(60000);
 }
@@ -353,6 +391,8 @@ TEST_F(AutoAudioCenterTest, AfterTheResetNothingBuildsTheRoutingAgain)
     AutoAudioCenter& c = makeCenter();
     EXPECT_EQ(moduleList(), before) << "the microphone is left alone until routing asks for it";
     c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    // A recording through the aggregate device that outlives the reset.
+    auto use = c.useAggregateDevice();
     ASSERT_EQ(defaultSink(), kStackedOutputServerName);
     ASSERT_EQ(loopbacksReading(kMicrophone), 1);
     EXPECT_TRUE(noteExists());
@@ -369,6 +409,12 @@ TEST_F(AutoAudioCenterTest, AfterTheResetNothingBuildsTheRoutingAgain)
     EXPECT_EQ(defaultSink(), kSpeakers);
     EXPECT_EQ(defaultSource(), kMicrophone);
     EXPECT_FALSE(c.isAutoMode());
+    EXPECT_FALSE(noteExists());
+
+    // Its end, later, changes nothing either.
+    use.reset();
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(moduleList(), before);
     EXPECT_FALSE(noteExists());
 }
 
@@ -411,11 +457,8 @@ TEST_F(AutoAudioCenterTest, ADamagedOrStaleNoteDoesNoHarm)
 
         // Routing notes afresh and puts everything back.
         c.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
-        EXPECT_EQ(platform::PropertyList::read(AudioRoutingJournal::filePath())
-                      .toMap()
-                      .value("Devices")
-                      .toStringList(),
-                  (QStringList{kAggregateServerName, kStackedOutputServerName}));
+        const auto use = c.useAggregateDevice();
+        EXPECT_EQ(notedDevices(), (QStringList{kStackedOutputServerName, kAggregateServerName}));
         c.resetAudioConfig();
         EXPECT_EQ(moduleList(), before);
         EXPECT_FALSE(noteExists());

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 
 namespace app {
 
@@ -195,6 +196,32 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndS
     EXPECT_FALSE(failure);
     EXPECT_EQ(videoURL.fileName(), picture[0]);
     EXPECT_EQ(audioURL.fileName(), sound[0]);
+}
+
+TEST_F(ScreenRecorderRoutingTest, TheMicrophoneIsOpenOnlyWhileASessionRecordsThroughTheAggregateDevice)
+{
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    vdtest::spin(250); // the routing's own change events pass
+    const std::string routed = moduleList();
+    // Offered before it is built, and listing it builds nothing.
+    const ScreenRecorder::Device aggregate = listedDevice(AudioRoutingDevices::kAggregateUID);
+    ASSERT_TRUE(aggregate);
+    EXPECT_EQ(aggregate->transportType(), platform::media::TransportType::Virtual);
+    EXPECT_EQ(loopbacksReading(kMicrophone), 0);
+
+    startRecording(aggregate);
+    EXPECT_EQ(loopbacksReading(kMicrophone), 1);
+    ASSERT_TRUE(recordFor(0.5));
+    recorder.stopRecording();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 10000));
+    ASSERT_FALSE(failure) << failure->message().toStdString();
+
+    recorder.resetSession();
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(loopbacksReading(kMicrophone), 0);
+    EXPECT_EQ(moduleList(), routed) << "only the multi-output device and the virtual device stay";
+    center.resetAudioConfig();
 }
 
 } // namespace app
