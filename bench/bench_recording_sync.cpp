@@ -17,17 +17,18 @@
 // Each file is then decoded and read in its own timeline (ffprobe tells where
 // each track starts): a flash is a frame whose mean luma rises above middle
 // grey, a beep the first sample louder than half the loudest after half a
-// second of quiet. Each flash is paired with the beep within half a second of
-// it; the offset is picture time minus sound time, so at 30 fps a picture may
-// show a flash up to 33 ms late. Counters, for ours_ and ffmpeg_: the largest
-// |offset|, the mean offset, the drift as the slope of the offset over the
-// file's time (ms per minute) and as the mean offset of the last 10 pairs less
-// that of the first 10, the flashes, beeps and pairs found, and the ticks the
-// recorded time held (expected). ffmpeg starts each input's times at zero, so
-// its mean offset is mostly how far apart it opened them; its drift compares.
-// And the peak resident memory: this process's from the start of the recording
-// to the finished file (ours_rss_at_start_mb is where it started), ffmpeg's
-// over its whole run.
+// second of quiet (a beep cut short by a pause or the start is left out).
+// Each flash is paired with the beep within half a second of it; the offset
+// is picture time minus sound time, so at 30 fps a picture may show a flash up
+// to 33 ms late. Counters, for ours_ and ffmpeg_: the largest |offset|, the
+// mean offset, the drift as the slope of the offset over the file's time (ms
+// per minute) and as the mean offset of the last 10 pairs less that of the
+// first 10, the flashes, beeps and pairs found, and the ticks the recorded
+// time held (expected). ffmpeg starts each input's times at zero, so its mean
+// offset is mostly how far apart it opened them; its drift compares. And the
+// peak resident memory: this process's from the start of the recording to the
+// finished file (ours_rss_at_start_mb is where it started), ffmpeg's over its
+// whole run.
 //
 // Run by hand under an X display and a sound server whose default output is a
 // null sink, e.g. from the source tree (VD_BENCH_MINUTES=1 for a short run):
@@ -321,8 +322,10 @@ double meanLuma(const platform::media::PixelBufferPtr& frame)
     return count ? sum / count : 0;
 }
 
-// A flash counts from a dark picture before it, a beep from half a second of
-// quiet: one cut off by the start of the file does not begin there.
+// A flash counts from a dark picture before it; a beep from half a second of
+// quiet, and only when it sounds for nearly its whole length. What the start
+// of the file or a pause cut off would otherwise seem to begin at the cut;
+// such a flash finds no beep to pair with.
 std::vector<double> flashTimes(const QString& path, double trackStart)
 {
     std::vector<double> times;
@@ -348,15 +351,23 @@ std::vector<double> beepTimes(const QString& path, double trackStart)
     float peak = 0;
     for (float sample : samples)
         peak = std::max(peak, std::fabs(sample));
-    double lastLoud = 0;
+    double onset = -1;
+    double lastLoud = -1;
+    const auto endBeep = [&] {
+        if (onset >= 0 && lastLoud - onset >= 0.9 * kStimulusSeconds)
+            times.push_back(trackStart + onset);
+    };
     for (size_t i = 0; i < samples.size(); ++i) {
         if (peak == 0 || std::fabs(samples[i]) < peak / 2)
             continue;
         const double t = double(i) / rate;
-        if (t - lastLoud > kPairWindowSeconds)
-            times.push_back(trackStart + t);
+        if (onset < 0 || t - lastLoud > kPairWindowSeconds) {
+            endBeep();
+            onset = t;
+        }
         lastLoud = t;
     }
+    endBeep();
     return times;
 }
 
