@@ -12,11 +12,11 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_screen_record
 
 #include "app/capture/ScreenRecorder.h"
+#include "bench/BenchSupport.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/PixelBuffer.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,26 +41,6 @@ double cpuSeconds(int who)
     getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs the event loop for `ms` milliseconds without waking in between, so the
-// waiting costs the measured process nothing.
-void spin(int ms)
-{
-    QEventLoop loop;
-    // A coarse timer may fire 5 % off, which would change the length of
-    // the recording under test.
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "bench_screen_record";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
 }
 
 // Paints full-screen colour halves with a bar that moves every frame.
@@ -123,17 +103,11 @@ FrameCounts frameCounts(const QString& path)
 
 void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
 {
-    application();
+    bench::application();
     QTemporaryDir dir;
     QProcess pattern;
-    pattern.setProcessEnvironment([] {
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("VD_BENCH_PATTERN", "1");
-        return env;
-    }());
-    pattern.start(QCoreApplication::applicationFilePath(), {});
-    pattern.waitForStarted();
-    spin(1500);
+    bench::startHelperCopy(pattern, "VD_BENCH_PATTERN", "1");
+    bench::spin(1500);
 
     for (auto _ : state) {
         // Ours: the screen recorder as the recorder window drives it.
@@ -147,7 +121,7 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
             state.SkipWithError("the recorder's encoder settings are not set");
             break;
         }
-        spin(500);
+        bench::spin(500);
         QString ours;
         bool done = false;
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
@@ -156,12 +130,12 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
             ours = video.toLocalFile();
             done = true;
         });
-        spin(kSeconds * 1000 - 1000); // the stop closes the file one second later
+        bench::spin(kSeconds * 1000 - 1000); // the stop closes the file one second later
         const double recordedSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - startRequested).count() + 1.0;
         recorder.stopRecording();
         while (!done)
-            spin(50);
+            bench::spin(50);
         const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
         recorder.stopSession();
 
@@ -169,23 +143,12 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         const QString theirs = dir.filePath("ffmpeg.mp4");
         QProcess ffmpeg;
         const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
-        ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel",
-                                "error",        "-y",
-                                "-f",           "x11grab",
-                                "-framerate",   QString::number(kFps),
-                                "-video_size",  "1920x1080",
-                                "-draw_mouse",  "1",
-                                "-i",           qEnvironmentVariable("DISPLAY"),
-                                "-t",           QString::number(kSeconds),
-                                "-c:v",         "libx264",
-                                "-preset",      settings.encoderPreset,
-                                "-b:v",         QString::number(settings.averageBitRate),
-                                "-g",           QString::number(settings.maxKeyFrameInterval),
-                                "-pix_fmt",     "yuv420p",
-                                "-sws_flags",   "fast_bilinear",
-                                theirs});
+        ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} +
+                                   bench::ffmpegDisplayInput(kFps) +
+                                   QStringList{"-t", QString::number(kSeconds)} +
+                                   bench::ffmpegVideoEncoding(settings) + QStringList{theirs});
         while (ffmpeg.state() != QProcess::NotRunning)
-            spin(50);
+            bench::spin(50);
         const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
 
         const double ourExpected = recordedSeconds * kFps;
@@ -213,7 +176,7 @@ struct PatternMode
     {
         if (qEnvironmentVariable("VD_BENCH_PATTERN") != "1")
             return;
-        application();
+        bench::application();
         MovingPattern window;
         window.show();
         QApplication::exec();

@@ -1,0 +1,70 @@
+#pragma once
+
+// What the benchmark programs share: their application object, waits on the
+// event loop, helper copies of the program, and the `ffmpeg` program's
+// arguments that grab the display and encode it as the recorder does.
+
+#include "platform/media/MovieWriter.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+
+namespace bench {
+
+// The program's application object, made on first use.
+inline QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "vidlark-dedudo-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Runs the event loop for `ms` milliseconds without waking in between, so the
+// waiting costs the measured process nothing.
+inline void spin(qint64 ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Starts a second copy of this program with `variable` set to `value`, which
+// tells the copy what to do in place of the benchmarks.
+inline void startHelperCopy(QProcess& copy, const QString& variable, const QString& value)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, value);
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(), {});
+    copy.waitForStarted();
+}
+
+// The whole 1920x1080 display of $DISPLAY, cursor included, as an input.
+inline QStringList ffmpegDisplayInput(int fps)
+{
+    return {
+        "-f",          "x11grab", "-framerate", QString::number(fps),           "-video_size", "1920x1080",
+        "-draw_mouse", "1",       "-i",         qEnvironmentVariable("DISPLAY")};
+}
+
+// The pictures encoded with the settings of the recorder's movie output.
+inline QStringList ffmpegVideoEncoding(const platform::media::VideoSettings& settings)
+{
+    return {"-c:v",       "libx264",
+            "-preset",    settings.encoderPreset,
+            "-b:v",       QString::number(settings.averageBitRate),
+            "-g",         QString::number(settings.maxKeyFrameInterval),
+            "-pix_fmt",   "yuv420p",
+            "-sws_flags", "fast_bilinear"};
+}
+
+} // namespace bench
