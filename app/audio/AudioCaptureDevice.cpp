@@ -89,6 +89,14 @@ std::optional<AudioCaptureDevice> AudioCaptureDevice::aggDevice()
                               serverNameForUID(kAggregateUID, true)};
 }
 
+QList<AudioCaptureDevice> AudioCaptureDevice::recordableDevices()
+{
+    QList<AudioCaptureDevice> listed = devices();
+    if (const auto aggregate = aggDevice(); aggregate && !listed.contains(*aggregate))
+        listed.append(*aggregate);
+    return listed;
+}
+
 std::optional<AudioCaptureDevice> AudioCaptureDevice::plugDevice()
 {
     const auto plug = AutoAudioCenter::defaultCenter().plugDevice();

@@ -44,6 +44,9 @@ struct AudioCaptureDevice
     // there): a recorder asks the routing centre for the device itself when
     // it records (CaptureDevices::deviceToRecord). nullopt when it cannot be.
     static std::optional<AudioCaptureDevice> aggDevice();
+    // The devices a recorder offers: every capture device, and the aggregate
+    // device's entry while it stands for a device not yet built.
+    static QList<AudioCaptureDevice> recordableDevices();
 
     // Bluetooth, or a UID the other platform gives wireless devices (":input").
     bool isBlueDevice() const;

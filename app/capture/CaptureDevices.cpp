@@ -26,12 +26,8 @@ CaptureDevices::Device CaptureDevices::defaultDeviceWithMediaType(MediaType type
 QList<CaptureDevices::Device> CaptureDevices::audioDevices()
 {
     QList<Device> result;
-    const QList<AudioCaptureDevice> listed = AudioCaptureDevice::devices();
-    for (const AudioCaptureDevice& device : listed)
+    for (const AudioCaptureDevice& device : AudioCaptureDevice::recordableDevices())
         result.append(captureDeviceForAudio(device));
-    // Offered before it is built: recording it builds it.
-    if (const auto aggregate = AudioCaptureDevice::aggDevice(); aggregate && !listed.contains(*aggregate))
-        result.append(captureDeviceForAudio(*aggregate));
     for (const Device& device :
          devicesWithMediaType(MediaType::Audio) + devicesWithMediaType(MediaType::Muxed)) {
         // Sound-server sources are listed above, by the routing centre's names.

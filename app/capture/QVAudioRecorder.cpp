@@ -1,5 +1,6 @@
 #include "app/capture/QVAudioRecorder.h"
 
+#include "app/audio/AudioRoutingDevices.h"
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/FreeName.h"
 #include "app/base/SnapwellModel.h"
@@ -70,6 +71,9 @@ struct QVAudioRecorder::Impl : std::enable_shared_from_this<Impl>
     // Main thread.
     std::unique_ptr<RecordStream> stream;
     std::optional<AudioCaptureDevice> device;
+    // Keeps the aggregate device (and the microphone it reads) while the
+    // session records through it.
+    AutoAudioCenter::AggregateLease aggregateUse;
     SessionHander sessionHander;
     PowerHander powerHander;
     FinishedHander finishedHander;
@@ -237,7 +241,7 @@ std::unique_ptr<QVAudioRecorder> QVAudioRecorder::recorder()
 
 QList<AudioCaptureDevice> QVAudioRecorder::audioDevices()
 {
-    return AudioCaptureDevice::devices();
+    return AudioCaptureDevice::recordableDevices();
 }
 
 std::optional<AudioCaptureDevice> QVAudioRecorder::defaultAudioDevice()
@@ -299,6 +303,7 @@ QVAudioRecorder::~QVAudioRecorder()
     d->queue->sync([impl = d] { impl->finish(std::nullopt); });
     d->registration.reset();
     d->stream.reset();
+    d->aggregateUse.reset();
 }
 
 bool QVAudioRecorder::Impl::buildSession(const std::optional<AudioCaptureDevice>& newDevice,
@@ -314,6 +319,9 @@ bool QVAudioRecorder::Impl::buildSession(const std::optional<AudioCaptureDevice>
     device = newDevice;
     sessionWanted = true;
     stream.reset();
+    aggregateUse = newDevice->uniqueID == AudioRoutingDevices::kAggregateUID
+                       ? AutoAudioCenter::defaultCenter().useAggregateDevice()
+                       : nullptr;
     std::weak_ptr<Impl> weak = weak_from_this();
     stream = std::make_unique<RecordStream>(
         newDevice->sourceName,
@@ -345,8 +353,10 @@ bool QVAudioRecorder::Impl::buildSession(const std::optional<AudioCaptureDevice>
         s.channels = {};
         s.live = {};
     });
-    if (!started)
+    if (!started) {
         stream.reset();
+        aggregateUse.reset();
+    }
     if (sessionHander)
         sessionHander(started);
     return started;
@@ -372,6 +382,7 @@ void QVAudioRecorder::stopSession()
     if (isRecording())
         d->queue->async([impl = d] { impl->deliver(impl->finish(std::nullopt)); });
     d->stream.reset();
+    d->aggregateUse.reset();
     d->state.with([](RecorderState& s) { s.hasSession = false; });
 }
 

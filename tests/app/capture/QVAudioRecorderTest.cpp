@@ -1,4 +1,5 @@
 #include "app/capture/QVAudioRecorder.h"
+#include "app/audio/AutoAudioCenter.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/base/SnapwellModel.h"
 #include "platform/audio/AudioStream.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -177,6 +179,28 @@ TEST_F(QVAudioRecorderTest, RecordsWhatIsPlayedIntoTheVirtualDevice)
                                     samples.end() - long(samples.size() / 4));
     EXPECT_NEAR(ToneAnalysis::frequency(middle, 2, 44100), 1000.0, 10.0);
     EXPECT_NEAR(ToneAnalysis::rms(middle, 2), 0.4 / std::sqrt(2.0), 0.05);
+}
+
+TEST_F(QVAudioRecorderTest, TheAggregateDeviceIsOfferedAndKeptOnlyWhileTheSessionReadsIt)
+{
+    ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    const QList<AudioCaptureDevice> offered = QVAudioRecorder::audioDevices();
+    const auto aggregate = std::find_if(offered.begin(), offered.end(), [](const AudioCaptureDevice& d) {
+        return d.uniqueID == AudioRoutingDevices::kAggregateUID;
+    });
+    ASSERT_NE(aggregate, offered.end());
+    EXPECT_EQ(loopbacksReading(kMicrophone), 0);
+
+    QVAudioRecorder recorder;
+    sessionStarts = 0;
+    ASSERT_TRUE(recorder.startSessionWithAudio(*aggregate, [this](bool ok) { sessionStarts += ok; }));
+    EXPECT_EQ(sessionStarts, 1);
+    EXPECT_EQ(loopbacksReading(kMicrophone), 1);
+
+    recorder.stopSession();
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(loopbacksReading(kMicrophone), 0);
+    AutoAudioCenter::defaultCenter().resetAudioConfig();
 }
 
 TEST_F(QVAudioRecorderTest, DefaultFilesAreNamedByTimeAndNeverShared)
