@@ -204,6 +204,9 @@ bool AVCombiner::compressVideoPath(const QString& videoPath, const QString& audi
     auto intermediate = std::make_shared<platform::ReplacementFile>(std::move(*partial));
     const ContainerType container = containerForVideo(videoPath);
     auto writer = std::make_shared<MovieWriter>(intermediate->path(), container);
+    // A file made from another is made again after a crash: fragments would
+    // only cost a second copy at the end.
+    writer->setMovieFragmentInterval(0);
     VideoSettings settings;
     settings.codec = VideoCodec::HEVC;
     settings.size = QSize(int(std::nearbyint(videoSize.width())), int(std::nearbyint(videoSize.height())));
