@@ -35,7 +35,7 @@ std::optional<double> RecordingTimeline::mediaTime(double time) const
 std::optional<PictureSlots::Placement> PictureSlots::place(double mediaTime)
 {
     const double exact = mediaTime * m_rate;
-    const qint64 slot = std::max(std::llround(exact), m_last + 1);
+    const qint64 slot = std::max(qint64(std::floor(exact)), m_last + 1);
     if (slot - exact > 1.0)
         return std::nullopt;
     const Placement placement{slot, m_last >= 0 ? m_last + 1 : slot};

@@ -38,12 +38,14 @@ private:
     std::vector<std::pair<double, std::optional<double>>> m_pauses;
 };
 
-// Gives pictures their slots in a constant-rate track (slot n shows at n /
-// rate seconds). A picture takes the slot nearest its time; when that is
-// taken it may take the next one, but never shows more than one frame after
-// its time: a later picture is dropped, because a picture shown late puts it
-// out of step with the sound. Slots a source skipped repeat the picture
-// before them.
+// Gives pictures their slots in a constant-rate track (slot n shows from n /
+// rate to (n + 1) / rate seconds). A picture takes the slot during which it
+// was taken, so that, grabbed at most a frame after what it shows happened,
+// it is shown less than a frame from its moment either way. When that slot
+// is taken it may take the next one, but never shows more than one frame
+// after its time: a later picture is dropped, because a picture shown late
+// puts it out of step with the sound. Slots a source skipped repeat the
+// picture before them.
 class PictureSlots
 {
 public:

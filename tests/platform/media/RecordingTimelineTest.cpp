@@ -78,11 +78,11 @@ TEST(RecordingTimelineTest, APauseBeforeTheStartCutsNothing)
 
 TEST(PictureSlotsTest, EveryPictureOfAJitteringSourceKeepsItsSlot)
 {
-    PictureSlots picture(30);
-    // Grab times wander up to 0.45 of a frame around their picture.
+    PictureSlots pictureSlots(30);
+    // Grab times wander up to 0.45 of a frame around their slots.
     for (int i = 0; i < 300; ++i) {
         const double jitter = 0.45 * std::sin(i * 1.7);
-        const auto placement = picture.place((i + jitter) / 30.0);
+        const auto placement = pictureSlots.place((i + jitter) / 30.0);
         ASSERT_TRUE(placement.has_value()) << i;
         EXPECT_EQ(placement->slot, i);
         EXPECT_EQ(placement->repeatFrom, i);
@@ -91,21 +91,21 @@ TEST(PictureSlotsTest, EveryPictureOfAJitteringSourceKeepsItsSlot)
 
 TEST(PictureSlotsTest, AStallIsFilledAndTheBurstAfterItNeverShowsLate)
 {
-    PictureSlots picture(30);
+    PictureSlots pictureSlots(30);
     for (int i = 0; i <= 10; ++i)
-        picture.place(i / 30.0);
+        pictureSlots.place(i / 30.0);
     // Nothing for 5 frames, then pictures come in a burst.
-    const auto first = picture.place(16.0 / 30);
+    const auto first = pictureSlots.place(16.2 / 30);
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->slot, 16);
     EXPECT_EQ(first->repeatFrom, 11);
     // The next picture of the burst may take slot 17, less than a frame late.
-    ASSERT_TRUE(picture.place(16.1 / 30).has_value());
-    EXPECT_EQ(picture.lastSlot(), 17);
+    ASSERT_TRUE(pictureSlots.place(16.5 / 30).has_value());
+    EXPECT_EQ(pictureSlots.lastSlot(), 17);
     // One more would show more than a frame late: it is left out.
-    EXPECT_FALSE(picture.place(16.2 / 30).has_value());
-    // The source back on time takes its own picture again.
-    EXPECT_EQ(picture.place(18.0 / 30)->slot, 18);
+    EXPECT_FALSE(pictureSlots.place(16.7 / 30).has_value());
+    // The source back on time takes its own slots again.
+    EXPECT_EQ(pictureSlots.place(18.2 / 30)->slot, 18);
 }
 
 TEST(PictureSlotsTest, AFastSourceIsThinnedAndASlowOneRepeated)
@@ -116,17 +116,17 @@ TEST(PictureSlotsTest, AFastSourceIsThinnedAndASlowOneRepeated)
         int minFrames;
         int maxFrames;
     };
-    // Ten seconds at 30 frames per second: 300 picture whatever the source does.
+    // Ten seconds at 30 frames per second: 300 slots whatever the source does.
     for (const Case c : {Case{33.0, 299, 301}, Case{27.0, 299, 301}}) {
-        PictureSlots picture(30);
+        PictureSlots pictureSlots(30);
         qint64 frames = 0;
         for (int i = 0; i < int(10 * c.sourceRate); ++i) {
-            if (const auto placement = picture.place(i / c.sourceRate))
+            if (const auto placement = pictureSlots.place(i / c.sourceRate))
                 frames += placement->slot - placement->repeatFrom + 1;
         }
         EXPECT_GE(frames, c.minFrames) << c.sourceRate;
         EXPECT_LE(frames, c.maxFrames) << c.sourceRate;
-        EXPECT_EQ(frames, picture.lastSlot() + 1) << c.sourceRate;
+        EXPECT_EQ(frames, pictureSlots.lastSlot() + 1) << c.sourceRate;
     }
 }
 
