@@ -76,7 +76,7 @@ std::optional<Error> finishFragmentedMovie(const QString& path)
     const MovieLayout layout = readLayout(file);
     file.close();
     if (!layout.hasIndex)
-        return fragmentedMovieError(QStringLiteral("\"%1\" is no movie with an index").arg(path));
+        return fragmentedMovieError(QStringLiteral("\"%1\" is not a movie with an index").arg(path));
     if (!layout.hasFragments)
         return std::nullopt;
 
@@ -87,7 +87,7 @@ std::optional<Error> finishFragmentedMovie(const QString& path)
     QList<Remuxer::Track> tracks;
     for (const MediaTrackInfo& track : asset->tracks())
         tracks.append({path, track.mediaType, track.streamIndex});
-    if (tracks.isEmpty())
+    if (tracks.isEmpty() || asset->duration() <= 0)
         return fragmentedMovieError(QStringLiteral("\"%1\" holds no picture or sound").arg(path));
     const ContainerType type = containerTypeForBrand(layout.brand);
     return writeReplacing(path, [&](const QString& copy) -> std::optional<Error> {

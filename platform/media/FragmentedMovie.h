@@ -17,7 +17,7 @@ namespace platform::media {
 // already is left as it is.
 //
 // Returns the error, with the file untouched, when the file is no movie of
-// this family, holds no index, or cannot be copied. Thread-safe; blocks for
+// this family, holds no index or no complete fragment, or cannot be copied. Thread-safe; blocks for
 // a pass over the file.
 [[nodiscard]] std::optional<Error> finishFragmentedMovie(const QString& path);
 

@@ -10,6 +10,7 @@
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/ToneAnalysis.h"
+#include "support/UnprivilegedFileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -355,6 +357,40 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MovieWriterFinishTest,
                                     (info.param.fragmentInterval > 0 ? "_fragmented" : "_whole");
                          });
 
+TEST_F(MovieWriterTest, FinishKeepsTheFragmentedFileWhenItCannotBeReplaced)
+{
+    // A folder others may read but not write in.
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    const QString folder = home.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/kept.mp4";
+    SyntheticMedia media;
+    auto writer = media.startWriter(path, 1.0);
+    ASSERT_TRUE(writer);
+    while (media.seconds() < 2)
+        ASSERT_TRUE(media.appendFrame(*writer));
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    bool refused = false;
+    platform::Error error;
+    bool finished = false;
+    {
+        // The movie can be read, but no file made beside it to copy it into.
+        vdtest::UnprivilegedFileAccess unprivileged;
+        refused = unprivileged.refusesNewFilesIn(folder);
+        if (refused)
+            finished = writer->finish(&error);
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (!refused)
+        GTEST_SKIP() << "file accesses keep their privileges here";
+    EXPECT_TRUE(finished) << error.message().toStdString();
+    EXPECT_EQ(writer->status(), MovieWriter::Status::Completed);
+    EXPECT_TRUE(topLevelBoxes(path).contains("moof"));
+    EXPECT_EQ(decodingErrors(path, 1000), QString());
+    EXPECT_NEAR(decodedLength(path).picture, 2.0, 1.0 / kFrameRate);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mp4"});
+}
+
 TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThem)
 {
     // A movie whose index comes last, cut off before it.
@@ -363,6 +399,19 @@ TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThe
     const QByteArray written = vdtest::readFile(whole);
     ASSERT_GT(written.indexOf("moov"), written.indexOf("mdat"));
     const QByteArray cutOff = written.left(written.size() / 2);
+    // A fragmented movie cut off in its first fragment.
+    QByteArray firstFragmentCutOff;
+    {
+        const QString fragmented = home.filePath("fragmented.mp4");
+        SyntheticMedia media;
+        auto writer = media.startWriter(fragmented, 0.5);
+        ASSERT_TRUE(writer);
+        while (!topLevelBoxes(fragmented).contains("moof"))
+            ASSERT_TRUE(media.appendFrame(*writer));
+        const QByteArray bytes = vdtest::readFile(fragmented);
+        firstFragmentCutOff = bytes.left(bytes.indexOf("moof") + 64);
+        writer->cancel();
+    }
     const struct
     {
         const char* name;
@@ -370,7 +419,8 @@ TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThe
     } cases[] = {{"empty.mp4", {}},
                  {"text.mp4", "not a movie at all, just some words"},
                  {"noise.mov", QByteArray(4096, '\x7f')},
-                 {"cut.mp4", cutOff}};
+                 {"cut.mp4", cutOff},
+                 {"unfinished.mp4", firstFragmentCutOff}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = home.filePath(QString::fromLatin1(c.name));
@@ -381,7 +431,7 @@ TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThe
         EXPECT_EQ(vdtest::readFile(path), c.bytes);
     }
     EXPECT_TRUE(finishFragmentedMovie(home.filePath("missing.mp4")));
-    EXPECT_EQ(filesInHome().size(), 5);
+    EXPECT_EQ(filesInHome().size(), 6);
 }
 
 TEST_F(MovieWriterTest, SilentSoundTrackDoesNotHoldBackTheFragments)
