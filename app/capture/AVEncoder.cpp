@@ -44,7 +44,9 @@ struct AVEncoder::State
         bool started = false;
         bool isStop = false;
         bool finished = false;
+        bool writeFailed = false;
         FinishedHander hander;
+        WriteFailureHandler writeFailureHandler;
         std::optional<platform::Error> firstError;
     };
 
@@ -205,6 +207,16 @@ bool AVEncoder::isRecording() const
     return d->writer && d->writer->status() == MovieWriter::Status::Writing;
 }
 
+void AVEncoder::setMovieFragmentInterval(double seconds)
+{
+    d->writer->setMovieFragmentInterval(seconds);
+}
+
+void AVEncoder::setWriteFailureHandler(WriteFailureHandler handler)
+{
+    d->table.with([&](State::Table& t) { t.writeFailureHandler = std::move(handler); });
+}
+
 void AVEncoder::startSession()
 {
     platform::Error error;
@@ -271,7 +283,7 @@ void AVEncoder::queueConversion(std::function<PixelBufferPtr()> convert, MediaTi
 {
     quint64 sequence = 0;
     const bool accepted = d->table.with([&](State::Table& t) {
-        if (t.isStop || !t.started)
+        if (t.isStop || !t.started || t.writeFailed)
             return false;
         sequence = t.processIndex++;
         ++t.pendingConversions;
@@ -364,20 +376,31 @@ void AVEncoder::processNextFrame()
         });
         if (!object)
             break;
-        if (object->pixBuffer()) {
+        const bool writeFailed = d->table.with([](const State::Table& t) { return t.writeFailed; });
+        if (object->pixBuffer() && !writeFailed) {
             platform::Error error;
-            if (!d->writer->appendVideo(object->pixBuffer(), frameTimeValue(object->duration()), &error)) {
-                qCWarning(lcCapture) << "frame not written:" << error.message();
-                d->table.with([&](State::Table& t) {
-                    if (!t.firstError)
-                        t.firstError = error;
-                });
-            }
+            if (!d->writer->appendVideo(object->pixBuffer(), frameTimeValue(object->duration()), &error))
+                writingFailed(error);
         }
         if (m_enableBufferCache)
             PixelBufferCache::cache().addBufferObject(object);
     }
     finishIfDone();
+}
+
+// The writer takes nothing once it has failed: pictures queued behind the
+// failed one are dropped, and so are the ones still to come.
+void AVEncoder::writingFailed(const platform::Error& error)
+{
+    qCWarning(lcCapture) << "frame not written, the movie ends here:" << m_filePath << error.message();
+    const WriteFailureHandler handler = d->table.with([&](State::Table& t) {
+        t.writeFailed = true;
+        if (!t.firstError)
+            t.firstError = error;
+        return std::exchange(t.writeFailureHandler, nullptr);
+    });
+    if (handler)
+        platform::Dispatch::main()->async([handler, error] { handler(error); });
 }
 
 void AVEncoder::finishIfDone()

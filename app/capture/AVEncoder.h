@@ -31,17 +31,21 @@ namespace app {
 // "com.process.videorecord". The table is guarded, so both queues may use it
 // at once. Video only; the sound is muxed elsewhere.
 //
-// Lifecycle: create, set scale type and buffer cache, startSession(),
-// encodeFrame..., finishSessionWithHander(). Finishing waits for every
-// picture handed in before it; the handler runs once on the main queue with
-// the path and an error when a frame could not be written or the file could
-// not be finished. The encoder keeps itself alive until then.
+// Lifecycle: create, set scale type, buffer cache and fragment interval,
+// startSession(), encodeFrame..., finishSessionWithHander(). Finishing waits
+// for every picture handed in before it; the handler runs once on the main
+// queue with the path and an error when a frame could not be written or the
+// file could not be finished. The encoder keeps itself alive until then.
+// A frame that cannot be written (a full disk) ends the writing: later
+// pictures are dropped, the file keeps what was written before, and the
+// write-failure handler hears of it once, on the main queue.
 // encodeFrame* from one caller thread; the rest from the main thread.
 class AVEncoder : public std::enable_shared_from_this<AVEncoder>
 {
 public:
     using FinishedHander =
         std::function<void(const QString& path, const std::optional<platform::Error>& error)>;
+    using WriteFailureHandler = std::function<void(const platform::Error& error)>;
 
     // Pixel format codes (four-character codes, as the buffer attributes
     // carry them).
@@ -89,6 +93,10 @@ public:
     bool enableBufferCache() const { return m_enableBufferCache; }
     void setEnableBufferCache(bool enable) { m_enableBufferCache = enable; }
     bool isRecording() const;
+    // Seconds of each fragment the movie is written in (0: one piece, whose
+    // index is written at the end); before startSession().
+    void setMovieFragmentInterval(double seconds);
+    void setWriteFailureHandler(WriteFailureHandler handler);
 
     void startSession();
     void encodeFrameWithImage(const QImage& image, MediaTime time);
@@ -119,6 +127,7 @@ private:
     AVEncoder(QString path, QSizeF size, float fps, unsigned compressLevel);
     void queueConversion(std::function<platform::media::PixelBufferPtr()> convert, MediaTime time);
     void processNextFrame();
+    void writingFailed(const platform::Error& error);
     void finishIfDone();
 
     const QString m_filePath;

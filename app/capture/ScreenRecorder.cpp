@@ -363,6 +363,8 @@ void ScreenRecorder::startRecordScreenWithComplention(Complention complention)
 
     if (m_movieOutput) {
         m_completionDelivered = false;
+        leaveMarker({videoPath, QString()});
+        m_movieOutput->setMovieFragmentInterval(kMovieFragmentInterval);
         m_movieOutput->startRecording(
             videoPath, [this, alive](const QString& path, const std::optional<platform::Error>& error) {
                 platform::Dispatch::main()->async([this, alive, path, error] {
@@ -383,22 +385,25 @@ void ScreenRecorder::startRecordScreenWithComplention(Complention complention)
     }
     const QString audioPath = QDir(m_defaultSavePath).filePath(baseName + QStringLiteral(".m4a"));
     m_completionDelivered = false;
+    leaveMarker({videoPath, m_audioOutput ? audioPath : QString()});
     // Window recordings below 2 frames per second take the display default.
     if (m_fps < 2)
         m_fps = 30;
     setFps(m_fps);
     const WindowRecorder::Settings settings{double(m_fps), m_quality, unsigned(m_compressLevel),
-                                            m_needBestResolution};
+                                            m_needBestResolution, kMovieFragmentInterval};
     const auto completion = [this](const QUrl& video, const QUrl& audio,
                                    const std::optional<platform::Error>& error) {
         deliverCompletion(video, audio, error);
     };
-    const RecordingQuality::WindowBox box =
-        m_windowRecorder.start(videoPath, settings, m_audioOutput != nullptr, completion);
+    // A movie that cannot be written on ends the whole recording.
+    const RecordingQuality::WindowBox box = m_windowRecorder.start(videoPath, settings, m_audioOutput != nullptr,
+                                                                   completion, [this] { stopRecording(); });
     m_needBestResolution = box.keepBestResolution;
     m_isRecording = true;
     m_isPaused = false;
     if (m_audioOutput) {
+        m_audioOutput->setMovieFragmentInterval(kMovieFragmentInterval);
         m_audioOutput->startRecording(
             audioPath,
             [this, alive](const QString& path, const std::optional<platform::Error>& error) {
@@ -498,6 +503,15 @@ void ScreenRecorder::finishRecordingNow()
         m_session->stopRunning();
 }
 
+void ScreenRecorder::leaveMarker(const RecordingMarker::Files& files)
+{
+    platform::Error error;
+    m_marker = RecordingMarker::write(files, &error);
+    if (!m_marker)
+        qCWarning(lcCapture) << "recording" << files.movie
+                             << "without a marker; a crash would leave it unrecovered:" << error.message();
+}
+
 void ScreenRecorder::deliverCompletion(const QUrl& video, const QUrl& audio,
                                        const std::optional<platform::Error>& error)
 {
@@ -505,6 +519,11 @@ void ScreenRecorder::deliverCompletion(const QUrl& video, const QUrl& audio,
         return;
     m_completionDelivered = true;
     m_registration.reset();
+    // The files are handed on: nothing is left to recover.
+    if (m_marker) {
+        m_marker->remove();
+        m_marker.reset();
+    }
     if (m_hander)
         m_hander(video, audio, error);
 }

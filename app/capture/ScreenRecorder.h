@@ -5,6 +5,7 @@
 #include "app/capture/CameraPreview.h"
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/CapturePreviewLayer.h"
+#include "app/capture/RecordingMarker.h"
 #include "app/capture/WindowRecorder.h"
 #include "platform/display/Displays.h"
 #include "platform/display/WindowList.h"
@@ -45,6 +46,14 @@ namespace app {
 // WindowRecorder and the camera preview by a CameraPreview; the recorder
 // keeps the main capture session, the recording control and the sound levels.
 //
+// Crash safety: every movie and sound file is written in fragments of
+// kMovieFragmentInterval, so that a crash costs only the last moments, and a
+// recording leaves a RecordingMarker from before its first byte until its
+// completion has been delivered, so that the next start finishes what a
+// crash cut off (RecordingRecovery). A file that cannot be written on (a
+// full disk) ends the recording: the completion reports the error with the
+// file as far as it was written.
+//
 // Threads: every public method on the main thread. Window frames are grabbed
 // and encoded on the window recorder's frame queue; camera frames and sound
 // arrive on the capture layer's reader threads. Completion, session and pause
@@ -61,6 +70,11 @@ public:
     using PowerHander = std::function<void(const QByteArray& samples, float level)>;
     using PauseHander = WindowRecorder::PauseHander;
     using TimeHander = std::function<void()>;
+
+    // Seconds of each fragment the files of a recording are written in. A
+    // crash costs the fragment under way and what the encoder still holds
+    // (up to a second of pictures): half a second keeps that below two.
+    static constexpr double kMovieFragmentInterval = 0.5;
 
     ScreenRecorder();
     ~ScreenRecorder();
@@ -229,6 +243,7 @@ private:
     void addAudioInputs(const QList<Device>& audios);
     void waitForDevice(const Device& device, ConnectedStart start);
     void finishRecordingNow();
+    void leaveMarker(const RecordingMarker::Files& files);
     void soundFileFinished(const QUrl& url, const std::optional<platform::Error>& error);
     void enableAudioConnection(const platform::media::CaptureConnectionPtr& connection);
     void makeLevelTap();
@@ -267,6 +282,8 @@ private:
     bool m_isRecording = false;
     bool m_isPaused = false;
     bool m_completionDelivered = true;
+    // From the start of a recording until its completion.
+    std::optional<RecordingMarker> m_marker;
     // Held from the start of a recording until its completion.
     AutoAudioCenter::RecordingRegistration m_registration;
 

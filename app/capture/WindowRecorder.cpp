@@ -98,11 +98,14 @@ void WindowRecorder::setRenderRect(const QRectF& rect)
 // Recording ------------------------------------------------------------------------
 
 RecordingQuality::WindowBox WindowRecorder::start(const QString& videoPath, const Settings& settings,
-                                                  bool withSound, Complention complention)
+                                                  bool withSound, Complention complention,
+                                                  WriteFailureHandler writeFailed)
 {
     m_complention = std::move(complention);
+    m_writeFailed = std::move(writeFailed);
     m_needAudio = withSound;
     m_videoFinished = false;
+    m_soundFinished = false;
     m_cacheVideoPath.clear();
     m_cacheAudioURL.clear();
     m_recordingError.reset();
@@ -128,6 +131,12 @@ RecordingQuality::WindowBox WindowRecorder::prepareRecordingForPath(const QStrin
     if (encoder) {
         encoder->setScaleType(1);
         encoder->setEnableBufferCache(true);
+        encoder->setMovieFragmentInterval(settings.fragmentInterval);
+        std::weak_ptr<bool> alive = m_alive;
+        encoder->setWriteFailureHandler([this, alive](const platform::Error&) {
+            if (!alive.expired() && m_writeFailed)
+                m_writeFailed();
+        });
         encoder->startSession();
     } else {
         qCWarning(lcCapture) << "no frame encoder for" << path << error.message();
@@ -323,16 +332,17 @@ void WindowRecorder::finishedRecordWindowWithVideoPath(const QString& path,
     m_videoFinished = true;
     if (error && !m_recordingError)
         m_recordingError = error;
-    if (m_needAudio && m_cacheAudioURL.isEmpty() && !m_recordingError)
+    if (m_needAudio && !m_soundFinished)
         return; // the sound file completes
     complete();
 }
 
 void WindowRecorder::soundFileFinished(const QUrl& url, const std::optional<platform::Error>& error)
 {
+    m_soundFinished = true;
     if (error)
         m_recordingError = error;
-    else if (!url.isEmpty())
+    if (!url.isEmpty())
         m_cacheAudioURL = url;
     if (!didStopVideo()) {
         stop(); // the movie then completes

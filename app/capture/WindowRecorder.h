@@ -58,14 +58,20 @@ public:
     using Complention = std::function<void(const QUrl& video, const QUrl& audio,
                                            const std::optional<platform::Error>& error)>;
 
+    // Runs on the main queue when the movie cannot be written on (a full
+    // disk): the owner ends the recording.
+    using WriteFailureHandler = std::function<void()>;
+
     // The frame rate, the size class (RecordingQuality), the encoder's
-    // compression level and whether best resolution is asked for.
+    // compression level, whether best resolution is asked for, and the
+    // seconds of each fragment the movie is written in (0: none).
     struct Settings
     {
         double fps = 30;
         int quality = 1;
         unsigned compressLevel = 0;
         bool needBestResolution = false;
+        double fragmentInterval = 0;
     };
 
     explicit WindowRecorder(std::shared_ptr<const CameraPreview::LatestFrame> cameraFrame);
@@ -92,16 +98,17 @@ public:
     // window, and starts the timer. With `withSound` the completion also
     // waits for soundFileFinished. Returns the movie's box and whether best
     // resolution is kept. A failed encoder still gives a recording, which
-    // completes with an error.
+    // completes with an error; so does a movie that cannot be written on,
+    // which `writeFailed` hears of first.
     RecordingQuality::WindowBox start(const QString& videoPath, const Settings& settings, bool withSound,
-                                      Complention complention);
+                                      Complention complention, WriteFailureHandler writeFailed);
     void pause();
     void resume();
     // Stops the timer and finishes the movie.
     void stop();
-    // The owner's sound file ended (an error, or its URL). When the movie is
-    // still being recorded, the sound ended by itself: the movie is finished
-    // too.
+    // The owner's sound file ended (its URL, and an error when it failed:
+    // what was written is kept either way). When the movie is still
+    // being recorded, the sound ended by itself: the movie is finished too.
     void soundFileFinished(const QUrl& url, const std::optional<platform::Error>& error);
     // Blocks until the movie being finished is on disk (the program may be
     // quitting).
@@ -161,8 +168,10 @@ private:
 
     // The two files of the recording and their completion.
     Complention m_complention;
+    WriteFailureHandler m_writeFailed;
     bool m_needAudio = false;
     bool m_videoFinished = false;
+    bool m_soundFinished = false;
     QString m_cacheVideoPath;
     QUrl m_cacheAudioURL;
     std::optional<platform::Error> m_recordingError; // the sound file's error, else the movie's

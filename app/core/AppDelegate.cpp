@@ -2,6 +2,7 @@
 
 #include "app/base/ImageCache.h"
 #include "app/base/SNAnalytics.h"
+#include "app/capture/RecordingRecovery.h"
 #include "app/core/Logging.h"
 #include "app/core/SysConfigRequest.h"
 #include "app/home/ViewController.h"
@@ -117,6 +118,11 @@ void AppDelegate::applicationDidFinishLaunching()
     m_window = std::move(home.window);
 
     std::weak_ptr<Shared> weakShared = m_shared;
+    RecordingRecovery::recoverUnfinishedRecordings([weakShared](const QString& path) {
+        if (const std::shared_ptr<Shared> shared = weakShared.lock())
+            shared->neighbours->registerRecording(path);
+    });
+
     Dispatch::global()->after(m_shared->timings.sysConfigDelay, [weakShared] {
         if (const std::shared_ptr<Shared> shared = weakShared.lock())
             runSysConfigRequest(shared);

@@ -38,7 +38,9 @@ struct LaunchTimings
 // Launch (applicationDidFinishLaunching), in this order: services provider;
 // the crash-on-exceptions default; export presets; telemetry; on a first run
 // (no "setCanPopWindow" yet) the first-run usage events; the new-user funnels;
-// the main menu; the home controller and window; the configuration request
+// the main menu; the home controller and window; the recovery of recordings
+// a crash cut off (in the background; each one recovered is registered
+// through the neighbours); the configuration request
 // 0.3 s later on a worker queue; the automatic audio preference; the virtual
 // audio device check (now, then every second while the device is missing, at
 // most 62 checks); the main menu into the home window; the home window shown;

@@ -54,6 +54,9 @@ public:
     virtual void createExportPresetManager() = 0;
     // The home controller and its window (either may be missing).
     virtual Home loadHome() = 0;
+    // A recording that a crash cut off, finished at this start: it joins the
+    // recordings list as any finished recording does.
+    virtual void registerRecording(const QString& path) = 0;
 
     // --- Audio routing ---
     virtual bool hasVidlarkDriver() = 0;

@@ -53,6 +53,11 @@ AppNeighbours::Home LiveNeighbours::loadHome()
     return Home{std::make_unique<ViewController>(), std::make_unique<MainWindow>()};
 }
 
+void LiveNeighbours::registerRecording(const QString& path)
+{
+    qCInfo(lcCore) << "the recordings list is not part of this build; not listed:" << path;
+}
+
 bool LiveNeighbours::hasVidlarkDriver()
 {
     return AutoAudioCenter::defaultCenter().hasVidlarkDriver();

@@ -1,8 +1,12 @@
 #include "support/MediaFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace vdtest {
 
@@ -26,6 +30,13 @@ bool makeMedia(const QString& path, const MediaSpec& spec, QString* log)
         args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
     if (spec.audioFrequency > 0 && (suffix == "mp4" || suffix == "mov" || suffix == "m4a" || suffix == "mkv"))
         args << "-c:a" << "aac";
+    if (spec.fragmentSeconds > 0) {
+        args << "-movflags" << "+frag_keyframe+empty_moov";
+        if (spec.video)
+            args << "-g" << QString::number(std::max(1, int(spec.frameRate * spec.fragmentSeconds)));
+        else
+            args << "-frag_duration" << QString::number(qint64(spec.fragmentSeconds * 1e6));
+    }
     args << path;
 
     QProcess ffmpeg;
@@ -35,6 +46,17 @@ bool makeMedia(const QString& path, const MediaSpec& spec, QString* log)
     if (log)
         *log = QString::fromLocal8Bit(ffmpeg.readAll());
     return finished && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+bool makeCutOffMovie(const QString& path, MediaSpec spec, double keptFraction, QString* log)
+{
+    if (spec.fragmentSeconds <= 0)
+        spec.fragmentSeconds = 1;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!makeMedia(path, spec, log))
+        return false;
+    QFile file(path);
+    return file.resize(qint64(double(file.size()) * keptFraction));
 }
 
 } // namespace vdtest

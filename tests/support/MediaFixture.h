@@ -16,11 +16,20 @@ struct MediaSpec
     int sampleRate = 44100;
     int channels = 2;
     bool video = true;      // false makes a sound-only file
+    // > 0: an MP4 or QuickTime file written as fragments of about this many
+    // seconds behind an empty index, as a recording in progress is.
+    double fragmentSeconds = 0;
 };
 
 // Writes a media file with the `ffmpeg` program; the container and codecs
 // follow the extension of `path` (H.264 + AAC for .mp4/.mov/.mkv). Returns
 // false, with the program's output in `log`, when it fails.
 bool makeMedia(const QString& path, const MediaSpec& spec, QString* log = nullptr);
+
+// A movie as a recording killed in the middle of a fragment leaves it: made
+// as makeMedia does (with the folders on the way), in fragments of a second
+// unless `spec` names another length, then cut off after `keptFraction` of
+// its bytes.
+bool makeCutOffMovie(const QString& path, MediaSpec spec, double keptFraction = 0.8, QString* log = nullptr);
 
 } // namespace vdtest

@@ -4,6 +4,7 @@
 #include "RecordingNeighbours.h"
 #include "app/base/ImageCache.h"
 #include "app/base/SNAnalytics.h"
+#include "app/capture/RecordingMarker.h"
 #include "app/core/SysConfigRequest.h"
 #include "app/home/MainWindow.h"
 #include "app/home/ViewController.h"
@@ -11,9 +12,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MediaFixture.h"
+#include "support/MovieChecks.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenuBar>
@@ -340,6 +344,32 @@ TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)
     EXPECT_TRUE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Remote/kept.jpg")));
     delegate.reset();
     EXPECT_EQ(neighbours->count("resetAudioConfig"), 2);
+}
+
+TEST_F(AppDelegateTest, LaunchFinishesARecordingACrashCutOffAndRegistersIt)
+{
+    // What a screen recording killed after about three seconds leaves.
+    const QString movie = home.filePath("Movies/Recordings/9F0E-1700000000.mp4");
+    QString log;
+    ASSERT_TRUE(vdtest::makeCutOffMovie(movie, {4.0, 320, 240, 25.0, 440}, 0.8, &log)) << log.toStdString();
+    const QDateTime endedAt(QDate(2024, 2, 3), QTime(10, 11, 12));
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(endedAt, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(RecordingMarker::write({movie, {}}));
+
+    auto delegate = launch();
+    const QString recovered = home.filePath("Movies/Recordings/Vidlark 2024-02-03_101112.mp4");
+    ASSERT_TRUE(vdtest::waitUntil([&] { return neighbours->count("registerRecording " + recovered) == 1; }, 30000))
+        << neighbours->calls().join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(movie));
+    const QStringList boxes = vdtest::topLevelBoxes(recovered);
+    EXPECT_FALSE(boxes.contains("moof")) << boxes.join(' ').toStdString();
+    EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat")) << boxes.join(' ').toStdString();
+    EXPECT_EQ(vdtest::decodeStream(recovered, vdtest::StreamKind::Picture).errors.toStdString(), "");
+    EXPECT_TRUE(RecordingMarker::leftBehind().isEmpty()); // later launches find nothing to do
 }
 
 } // namespace

@@ -58,6 +58,7 @@ public:
         record("loadHome");
         return Home{std::make_unique<ViewController>(), std::make_unique<MainWindow>()};
     }
+    void registerRecording(const QString& path) override { record("registerRecording " + path); }
     bool hasVidlarkDriver() override
     {
         record("hasVidlarkDriver");
