@@ -133,8 +133,9 @@ struct MovieWriter::State
     bool failWriting(int code, Error* out)
     {
         const int reason = file && file->failure() ? AVERROR(file->failure()) : code;
-        const QString text = isDiskFull(reason) ? QStringLiteral("disk full") : ffmpegErrorText(reason);
-        return fail(writerError(QStringLiteral("Writing failed: %1").arg(text), reason), out);
+        if (isDiskFull(reason))
+            return fail(writerError(QStringLiteral("Writing failed: disk full"), kErrorDiskFull), out);
+        return fail(writerError(QStringLiteral("Writing failed: %1").arg(ffmpegErrorText(reason)), reason), out);
     }
 
     // Stops writing the file at once: what the muxer still holds is dropped,

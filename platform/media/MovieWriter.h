@@ -58,14 +58,19 @@ struct AudioSettings
 // at once: nothing more is written to it, and a fragmented file is cut back
 // to the end of its last complete fragment, so it plays up to there. A
 // failed write's error says "Writing failed: " with the reason, which is
-// "disk full" when the disk or the user's quota is full or the file may not
-// grow (code: FFmpeg's code for the errno value).
+// "disk full" (code kErrorDiskFull) when the disk or the user's quota is full
+// or the file may not grow; otherwise the code is FFmpeg's for the errno
+// value.
 class MovieWriter
 {
 public:
     enum class Status { Unknown, Writing, Completed, Failed, Cancelled };
 
     static constexpr double kDefaultMovieFragmentInterval = 10;
+    // The code of a write that failed because the disk (or the user's quota)
+    // is full or the file may not grow: the capture layer's disk-full code,
+    // which recorders tell apart from other failures.
+    static constexpr int kErrorDiskFull = -11807;
 
     MovieWriter(const QString& path, ContainerType type);
     ~MovieWriter();

@@ -185,7 +185,8 @@ TEST(RecordingChild, RecordsAsItsParentAsks)
     recorder.startRecordScreenWithComplention(
         [&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
             completion = QStringList{"video=" + video.toLocalFile(), "audio=" + audio.toLocalFile(),
-                                     "error=" + (error ? error->message() : QString())};
+                                     "error=" + (error ? error->message() : QString()),
+                                     "code=" + (error ? QString::number(error->code) : QString())};
         });
     const auto recordUntil = [&](double seconds) {
         return vdtest::waitUntil([&] { return recorder.duration() >= seconds; }, 30000);
@@ -329,6 +330,8 @@ TEST_F(RecordingSafetyTest, AFileThatRunsFullEndsTheRecordingWithTheError)
         ASSERT_TRUE(completed) << child.output();
         EXPECT_TRUE(completed->value("error").contains("disk full", Qt::CaseInsensitive))
             << completed->value("error").toStdString();
+        // The recorder window tells a full disk by the capture layer's code.
+        EXPECT_EQ(completed->value("code"), QString::number(platform::media::MovieWriter::kErrorDiskFull));
         EXPECT_EQ(completed->value("recording"), "0");
         const QString video = completed->value("video");
         const qint64 size = completed->value("size").toLongLong();

@@ -501,6 +501,7 @@ TEST_F(MovieWriterTest, FullDiskStopsTheWriterWithAFileThatPlaysUpToWhatFit)
         EXPECT_EQ(QFileInfo(path).size(), sizeAtFailure);
     }
     EXPECT_EQ(error.message(), "Writing failed: disk full");
+    EXPECT_EQ(error.code, MovieWriter::kErrorDiskFull);
     EXPECT_LE(sizeAtFailure, kLimit);
     // Cut back to the last whole fragment: it plays to there.
     const QList<QByteArray> boxes = topLevelBoxes(path);
@@ -544,6 +545,7 @@ TEST_F(MovieWriterTest, FullDiskEndsTheRecordingOnceWithTheFileAndTheError)
     EXPECT_EQ(finishedPath, path);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "Writing failed: disk full");
+    EXPECT_EQ(error->code, MovieWriter::kErrorDiskFull);
     EXPECT_FALSE(topLevelBoxes(path).contains("partial"));
     EXPECT_EQ(decodingErrors(path, 1000), QString());
     EXPECT_GT(decodedLength(path).picture, 0.25);
