@@ -724,7 +724,9 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     m_session->beginConfiguration();
     bool started = false;
     m_audioInputs.clear();
-    for (const Device& audio : audios) {
+    m_aggregateUses.clear();
+    for (const Device& requested : audios) {
+        auto [audio, aggregateUse] = CaptureDevices::deviceToRecord(requested);
         if (!audio || !audio->hasMediaType(MediaType::Audio))
             continue;
         auto input = DeviceInput::create(audio);
@@ -732,6 +734,8 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
         if (started) {
             m_session->addInput(input);
             m_audioInputs.append(input);
+            if (aggregateUse)
+                m_aggregateUses.append(std::move(aggregateUse));
         }
     }
     if (device->hasMediaType(MediaType::Video) || device->hasMediaType(MediaType::Muxed)) {

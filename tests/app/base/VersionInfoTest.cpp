@@ -16,8 +16,8 @@ class VersionInfoTest : public vdtest::TempHomeTest
 TEST_F(VersionInfoTest, TheHistoryListsEachVersionOnceNewestFirst)
 {
     EXPECT_TRUE(VersionInfo::versions().isEmpty());
-    for (const QString& launched : {"1.0", "1.1", "1.0", ""})
-        VersionInfo::recordVersion(launched);
+    for (const char* launched : {"1.0", "1.1", "1.0", ""})
+        VersionInfo::recordVersion(QString::fromLatin1(launched));
     EXPECT_EQ(VersionInfo::versions(), QStringList({"1.1", "1.0"}));
 
     // The history survives in the store.

@@ -224,4 +224,24 @@ TEST_F(ScreenRecorderRoutingTest, TheMicrophoneIsOpenOnlyWhileASessionRecordsThr
     center.resetAudioConfig();
 }
 
+TEST_F(ScreenRecorderRoutingTest, ADeviceSessionKeepsTheAggregateDeviceOnlyWhileItRuns)
+{
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
+    vdtest::spin(250);
+    const ScreenRecorder::Device aggregate = listedDevice(AudioRoutingDevices::kAggregateUID);
+    ASSERT_TRUE(aggregate);
+    const auto camera = platform::media::CaptureDeviceRegistry::makeTestDevice(
+        "test-camera", "Test Camera", platform::media::MediaType::Video, QSize(320, 240));
+    std::optional<bool> started;
+    ASSERT_TRUE(recorder.startSessionWithDevice(camera, {aggregate}, [&](bool ok) { started = ok; }));
+    ASSERT_EQ(started, true);
+    EXPECT_EQ(loopbacksReading(kMicrophone), 1);
+
+    recorder.resetSession();
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(loopbacksReading(kMicrophone), 0);
+    center.resetAudioConfig();
+}
+
 } // namespace app
