@@ -14,19 +14,17 @@ QStringList topLevelBoxes(const QString& path)
         return {};
     QStringList boxes;
     qint64 at = 0;
-    while (at + 8 <= file.size()) {
+    while (at < file.size()) {
         file.seek(at);
         const QByteArray header = file.read(16);
-        if (header.size() < 8)
-            break;
-        quint64 size = qFromBigEndian<quint32>(header.constData());
+        quint64 size = header.size() >= 8 ? qFromBigEndian<quint32>(header.constData()) : 0;
         if (size == 1 && header.size() == 16)
             size = qFromBigEndian<quint64>(header.constData() + 8);
-        else if (size == 0)
+        else if (size == 0 && header.size() >= 8)
             size = quint64(file.size() - at); // runs to the end of the file
+        if (size < 8 || at + qint64(size) > file.size())
+            return boxes << QStringLiteral("partial");
         boxes << QString::fromLatin1(header.mid(4, 4));
-        if (size < 8)
-            break;
         at += qint64(size);
     }
     return boxes;

@@ -7,7 +7,8 @@ namespace vdtest {
 
 // The types of the top-level boxes of an MP4 or QuickTime file, in file
 // order ("ftyp", "moov", "mdat"; "moof" for each fragment); empty when the
-// file cannot be read. A box cut short by the end of the file is listed.
+// file cannot be read. "partial" stands for a last box the file holds only
+// in part.
 QStringList topLevelBoxes(const QString& path);
 
 // What FFmpeg's own program makes of one stream of a file when it decodes

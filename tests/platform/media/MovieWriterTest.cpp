@@ -7,6 +7,7 @@
 
 #include "support/Files.h"
 #include "support/MediaFixture.h"
+#include "support/MovieChecks.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/ToneAnalysis.h"
@@ -18,7 +19,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -115,26 +115,6 @@ private:
     Picture m_picture;
     qint64 m_frames = 0;
 };
-
-// The types of the top-level boxes of an MPEG-4 family file in order;
-// "partial" stands for a last box the file holds only in part.
-QList<QByteArray> topLevelBoxes(const QString& path)
-{
-    const QByteArray bytes = vdtest::readFile(path);
-    QList<QByteArray> boxes;
-    for (qint64 at = 0; at < bytes.size();) {
-        if (at + 8 > bytes.size())
-            return boxes << "partial";
-        qint64 size = qFromBigEndian<quint32>(bytes.constData() + at);
-        if (size == 1 && at + 16 <= bytes.size())
-            size = qint64(qFromBigEndian<quint64>(bytes.constData() + at + 8));
-        if (size < 8 || at + size > bytes.size())
-            return boxes << "partial";
-        boxes << bytes.mid(at + 4, 4);
-        at += size;
-    }
-    return boxes;
-}
 
 // What FFmpeg reports while decoding every track of `path` for its first
 // `seconds`; empty when it decodes cleanly.
@@ -253,7 +233,7 @@ TEST_P(MovieWriterKillTest, KilledWriterLeavesAFileThatPlaysUpToTheLastFragment)
     if (reached < 1.0) {
         // Killed during the first fragment: there is nothing to play yet,
         // and nothing to turn into a regular movie.
-        EXPECT_FALSE(topLevelBoxes(path).contains("moov"));
+        EXPECT_FALSE(vdtest::topLevelBoxes(path).contains("moov"));
         const QByteArray before = vdtest::readFile(path);
         EXPECT_TRUE(finishFragmentedMovie(path));
         EXPECT_EQ(vdtest::readFile(path), before);
@@ -261,7 +241,7 @@ TEST_P(MovieWriterKillTest, KilledWriterLeavesAFileThatPlaysUpToTheLastFragment)
     }
     // The fragments up to a second before the kill, less the encoder's delay.
     const double kept = reached - 2;
-    EXPECT_TRUE(topLevelBoxes(path).contains("moof"));
+    EXPECT_TRUE(vdtest::topLevelBoxes(path).contains("moof"));
     EXPECT_EQ(decodingErrors(path, kept), QString());
     DecodedLength length = decodedLength(path);
     EXPECT_GE(length.picture, kept);
@@ -269,7 +249,7 @@ TEST_P(MovieWriterKillTest, KilledWriterLeavesAFileThatPlaysUpToTheLastFragment)
 
     const auto failed = finishFragmentedMovie(path);
     ASSERT_FALSE(failed) << failed->message().toStdString();
-    const QList<QByteArray> boxes = topLevelBoxes(path);
+    const QStringList boxes = vdtest::topLevelBoxes(path);
     EXPECT_FALSE(boxes.contains("moof"));
     EXPECT_FALSE(boxes.contains("partial"));
     EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat"));
@@ -320,7 +300,7 @@ TEST_P(MovieWriterFinishTest, FinishedFileIsRegularWithItsIndexInFrontAndItsLeng
     ASSERT_TRUE(writer->finish(&error)) << error.message().toStdString();
     EXPECT_EQ(writer->status(), MovieWriter::Status::Completed);
 
-    const QList<QByteArray> boxes = topLevelBoxes(path);
+    const QStringList boxes = vdtest::topLevelBoxes(path);
     EXPECT_FALSE(boxes.contains("moof"));
     EXPECT_FALSE(boxes.contains("partial"));
     // Fragments end as a file with its index in front; without, the index
@@ -385,7 +365,7 @@ TEST_F(MovieWriterTest, FinishKeepsTheFragmentedFileWhenItCannotBeReplaced)
         GTEST_SKIP() << "file accesses keep their privileges here";
     EXPECT_TRUE(finished) << error.message().toStdString();
     EXPECT_EQ(writer->status(), MovieWriter::Status::Completed);
-    EXPECT_TRUE(topLevelBoxes(path).contains("moof"));
+    EXPECT_TRUE(vdtest::topLevelBoxes(path).contains("moof"));
     EXPECT_EQ(decodingErrors(path, 1000), QString());
     EXPECT_NEAR(decodedLength(path).picture, 2.0, 1.0 / kFrameRate);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.mp4"});
@@ -406,7 +386,7 @@ TEST_F(MovieWriterTest, FinishingFragmentsRefusesFilesWithoutAnIndexAndLeavesThe
         SyntheticMedia media;
         auto writer = media.startWriter(fragmented, 0.5);
         ASSERT_TRUE(writer);
-        while (!topLevelBoxes(fragmented).contains("moof"))
+        while (!vdtest::topLevelBoxes(fragmented).contains("moof"))
             ASSERT_TRUE(media.appendFrame(*writer));
         const QByteArray bytes = vdtest::readFile(fragmented);
         firstFragmentCutOff = bytes.left(bytes.indexOf("moof") + 64);
@@ -443,10 +423,10 @@ TEST_F(MovieWriterTest, SilentSoundTrackDoesNotHoldBackTheFragments)
     while (media.seconds() < 4)
         ASSERT_TRUE(media.appendPictureOnly(*writer));
     // Still writing: the fragments so far play.
-    EXPECT_TRUE(topLevelBoxes(path).contains("moof"));
+    EXPECT_TRUE(vdtest::topLevelBoxes(path).contains("moof"));
     EXPECT_GE(decodedLength(path).picture, 1.0);
     ASSERT_TRUE(writer->finish());
-    EXPECT_FALSE(topLevelBoxes(path).contains("moof"));
+    EXPECT_FALSE(vdtest::topLevelBoxes(path).contains("moof"));
     EXPECT_NEAR(decodedLength(path).picture, 4.0, 1.0 / kFrameRate);
 }
 
@@ -504,7 +484,7 @@ TEST_F(MovieWriterTest, FullDiskStopsTheWriterWithAFileThatPlaysUpToWhatFit)
     EXPECT_EQ(error.code, MovieWriter::kErrorDiskFull);
     EXPECT_LE(sizeAtFailure, kLimit);
     // Cut back to the last whole fragment: it plays to there.
-    const QList<QByteArray> boxes = topLevelBoxes(path);
+    const QStringList boxes = vdtest::topLevelBoxes(path);
     EXPECT_FALSE(boxes.contains("partial"));
     EXPECT_EQ(boxes.last(), "mdat");
     EXPECT_EQ(decodingErrors(path, 1000), QString());
@@ -546,7 +526,7 @@ TEST_F(MovieWriterTest, FullDiskEndsTheRecordingOnceWithTheFileAndTheError)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "Writing failed: disk full");
     EXPECT_EQ(error->code, MovieWriter::kErrorDiskFull);
-    EXPECT_FALSE(topLevelBoxes(path).contains("partial"));
+    EXPECT_FALSE(vdtest::topLevelBoxes(path).contains("partial"));
     EXPECT_EQ(decodingErrors(path, 1000), QString());
     EXPECT_GT(decodedLength(path).picture, 0.25);
 }
