@@ -25,8 +25,10 @@ bool DiskSpaceRules::canScreen(double bytes, int recordQuality)
 
 DiskSpaceRules::DiskCheck DiskSpaceRules::diskCheckFor(qint64 freeBytes, int recordQuality)
 {
+    // Free space that cannot be measured (negative) is no reason to refuse
+    // or to warn: the recording starts and a full disk ends it cleanly.
     const float free = float(freeBytes);
-    if (free >= kNoCheckFreeBytes)
+    if (freeBytes < 0 || free >= kNoCheckFreeBytes)
         return DiskCheck::Start;
     if (free < kMinimumFreeBytes)
         return DiskCheck::CannotStart;

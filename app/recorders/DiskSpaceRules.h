@@ -15,7 +15,7 @@ class DiskSpaceRules
 {
 public:
     enum class DiskCheck {
-        Start,       // enough room, or more than an hour's worth: record at once
+        Start,       // enough room, more than an hour's worth, or unmeasured: record at once
         Estimate,    // less than an hour's worth: show the estimate first (alert kind 1)
         CannotStart, // under 700 MB: refuse and say so (alert kind 3)
     };

@@ -40,7 +40,7 @@ TEST(DiskSpaceRules, RecordButtonDecision)
         {700'000'000, 7, DiskCheck::Estimate}, // 700 MB itself may still record
         {699'000'000, 7, DiskCheck::CannotStart},
         {0, 0, DiskCheck::CannotStart},
-        {-1, 0, DiskCheck::CannotStart}, // unreadable free space
+        {-1, 0, DiskCheck::Start}, // free space that cannot be measured
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.freeBytes << " bytes at quality " << c.quality);
