@@ -79,7 +79,8 @@ protected:
         ASSERT_TRUE(PlacementKeeper::isKept(&window));
         ASSERT_TRUE(vdtest::showPassive(&window));
         place = window.pos();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return placeOnServer(&window) == place; }, 2000));
+        // A busy window manager can take seconds to map a window.
+        ASSERT_TRUE(vdtest::waitUntil([&] { return placeOnServer(&window) == place; }, 10000));
     }
     bool staysAt(QPoint expected)
     {
