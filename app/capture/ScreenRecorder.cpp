@@ -188,17 +188,23 @@ void ScreenRecorder::addAudioInputs(const QList<Device>& audios)
     m_audioInputs.clear();
     m_aggregateUses.clear();
     for (const Device& requested : audios) {
-        auto [device, aggregateUse] = CaptureDevices::deviceToRecord(requested);
-        if (!device || !(device->hasMediaType(MediaType::Audio) || device->hasMediaType(MediaType::Muxed)))
-            continue;
-        auto input = DeviceInput::create(device);
-        if (!input || !m_session->canAddInput(input))
-            continue;
-        m_session->addInput(input);
-        m_audioInputs.append(input);
-        if (aggregateUse)
-            m_aggregateUses.append(std::move(aggregateUse));
+        CaptureDevices::DeviceToRecord resolved = CaptureDevices::deviceToRecord(requested);
+        const Device& device = resolved.device;
+        if (device && (device->hasMediaType(MediaType::Audio) || device->hasMediaType(MediaType::Muxed)))
+            addAudioInput(std::move(resolved));
     }
+}
+
+bool ScreenRecorder::addAudioInput(CaptureDevices::DeviceToRecord resolved)
+{
+    auto input = DeviceInput::create(resolved.device);
+    if (!input || !m_session->canAddInput(input))
+        return false;
+    m_session->addInput(input);
+    m_audioInputs.append(input);
+    if (resolved.aggregateUse)
+        m_aggregateUses.append(std::move(resolved.aggregateUse));
+    return true;
 }
 
 void ScreenRecorder::enableAudioConnection(const CaptureConnectionPtr& connection)
@@ -726,17 +732,9 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     m_audioInputs.clear();
     m_aggregateUses.clear();
     for (const Device& requested : audios) {
-        auto [audio, aggregateUse] = CaptureDevices::deviceToRecord(requested);
-        if (!audio || !audio->hasMediaType(MediaType::Audio))
-            continue;
-        auto input = DeviceInput::create(audio);
-        started = input && m_session->canAddInput(input);
-        if (started) {
-            m_session->addInput(input);
-            m_audioInputs.append(input);
-            if (aggregateUse)
-                m_aggregateUses.append(std::move(aggregateUse));
-        }
+        CaptureDevices::DeviceToRecord resolved = CaptureDevices::deviceToRecord(requested);
+        if (resolved.device && resolved.device->hasMediaType(MediaType::Audio))
+            started = addAudioInput(std::move(resolved));
     }
     if (device->hasMediaType(MediaType::Video) || device->hasMediaType(MediaType::Muxed)) {
         m_videoInput = DeviceInput::create(device);

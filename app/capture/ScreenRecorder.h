@@ -241,6 +241,9 @@ private:
     bool refuseStart(bool hasSource, const SessionHander& complention);
     void beginSession(SessionHander complention);
     void addAudioInputs(const QList<Device>& audios);
+    // Adds the sound input of a device resolved for recording, keeping the
+    // aggregate device's use with it; false when the session refuses it.
+    bool addAudioInput(CaptureDevices::DeviceToRecord resolved);
     void waitForDevice(const Device& device, ConnectedStart start);
     void finishRecordingNow();
     void leaveMarker(const RecordingMarker::Files& files);
