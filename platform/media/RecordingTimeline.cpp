@@ -65,8 +65,18 @@ std::vector<float> SoundPlacement::place(const AudioSample& block, const Recordi
         m_offsetEstimate.reset();
     }
     m_rate = block.sampleRate;
-    // Runs of samples that are on the time line (a pause or the stop can
-    // fall inside a block).
+    // Most blocks lie whole on the time line: both ends on it, as far apart
+    // there as in the block, with no pause between.
+    const double length = double(frames - 1) / block.sampleRate;
+    const std::optional<double> first = timeline.mediaTime(block.time);
+    const std::optional<double> last = timeline.mediaTime(block.time + length);
+    if (first && last && std::fabs(*last - *first - length) < 0.5 / block.sampleRate) {
+        append(out, block, 0, frames, *first);
+        m_placed += qint64(out.size()) / block.channels;
+        return out;
+    }
+    // Otherwise the runs of samples that are on it (a pause or the stop
+    // falls inside the block).
     int runStart = -1;
     double runMediaTime = 0;
     for (int i = 0; i <= frames; ++i) {
