@@ -1,5 +1,8 @@
 #include "app/recorders/RecorderSurroundings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace app {
 
 namespace {
@@ -8,6 +11,15 @@ RecordingStatusItem* g_statusItem = nullptr;
 PreferencesPresenter* g_preferences = nullptr;
 
 } // namespace
+
+QPointF RecordingStatusItem::mainDisplayCorner()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QPointF(0, 0);
+    const QRect geometry = screen->geometry();
+    return QPointF(geometry.x() + geometry.width(), geometry.y());
+}
 
 RecordingStatusItem* RecorderSurroundings::statusItem()
 {

@@ -17,9 +17,13 @@ class RecordingStatusItem
 public:
     virtual ~RecordingStatusItem() = default;
 
-    // Where the status item sits on screen: the origin of its window in Qt's
-    // global coordinates, (0, 0) when it has no window.
+    // Where the status item sits on screen: the bottom-left corner of its
+    // icon in Qt's global coordinates; without a tray to show it,
+    // mainDisplayCorner().
     virtual QPointF mainItemOrigin() const = 0;
+    // The main display's top-right corner in Qt's global coordinates: where
+    // the status item is taken to sit when there is none on screen.
+    static QPointF mainDisplayCorner();
     // The recording control view the item shows while a screen recording
     // runs; empty when there is none.
     virtual QRectF moveViewFrame() const = 0;

@@ -8,12 +8,33 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
+
 namespace app {
 
 // The 3-2-1 countdown over the recording area before a screen recording
 // starts or resumes: a box with the count and two hint lines in a clear
 // window over the display, which shrinks towards the status item when the
 // count ends; then the handler runs. One view serves one countdown.
+//
+// The clear window is exactly the box: a frameless, translucent window of the
+// box's size at the box's place, at the recorder's level and taking no input.
+// Without a compositor a clear window over the whole display would hide the
+// display behind black, and one the size of the box shows the same as the
+// box over a clear window. The rules still measure in the coordinates of the
+// display the countdown stands on (`overlayFrame`).
+//
+// Use, in this order: `view()`, `setShowStatusBarIcon(true)`, `setSeconds(3)`,
+// `setHander`, `showInView` (the caller's content view and its area),
+// `setAttributedAlertString`, `setSubAttributeString`, `hide()`; then either
+// `show()` and `startTimer()`, or call the handler itself and
+// `removeFromSuperview()`. To cancel, `removeFromSuperview()`: the overlay
+// goes, the count stops and the handler is never called.
+//
+// Ownership: the caller owns a new view until `showInView`; from then on its
+// overlay window holds it, and both delete themselves on the next turn of the
+// event loop once the count has ended (after the handler) or the view has
+// been removed. Hold it through a QPointer.
 //
 // Rectangles are in the caller's view coordinates, origin at the view's
 // bottom-left corner, y up. Main thread only.
@@ -34,6 +55,7 @@ public:
     void setAlertString(const QString& text);
     void setHander(std::function<void()> hander);
     void setShowStatusBarIcon(bool show);
+    bool showStatusBarIcon() const;
 
     // Shows the overlay over the display of `view`'s window and centres the
     // box on `frame`.
@@ -46,8 +68,36 @@ public:
     // handler is not called.
     void removeFromSuperview();
 
+    // Hiding the view hides its overlay window with it.
+    void setVisible(bool visible) override;
+
+    // The display the overlay stands on, in bottom-left screen terms; empty
+    // when no display holds the caller's window.
+    QRectF overlayFrame() const;
+    // This view's frame in the overlay, and the box's frame in this view.
+    QRectF frameInOverlay() const;
+    QRectF boxFrame() const;
+    // The overlay window; null before the view is shown.
+    QWidget* overlayWindow() const;
+    // True while the count runs (from `startTimer` until its end or removal).
+    bool isCounting() const;
+
+    QWidget* contentView() const;
+    QLabel* timeLbl() const;
+    QLabel* alertLbl() const;
+    QLabel* alertIv() const;
+    QLabel* markText() const;
+    QLabel* markIV() const;
+
 private:
     TimerView();
+    void timerInfo();
+    void moveToTopStatus();
+    void startAnimation(const QPointF& endPoint);
+    void finishMove();
+    void takeDown();
+    void placeOverlay();
+    void updateOverlayVisibility();
 
     struct State;
     std::unique_ptr<State> d;
