@@ -2,6 +2,7 @@
 
 #include "ui_ClosedAlertWindow.h"
 
+#include "app/ui/AlertButtons.h"
 #include "app/ui/ControlText.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -25,8 +26,6 @@ namespace app {
 namespace {
 
 const QString kUseCheckContinueKey = QStringLiteral("kUseCheckContinueKey");
-constexpr qreal kMinButtonWidth = 96;
-constexpr qreal kButtonHeight = 32;
 
 QPointer<ClosedAlertWindow>& sharedClosedAlert()
 {
@@ -67,7 +66,7 @@ bool ClosedAlertWindow::didChoosePause()
 
 qreal ClosedAlertWindow::buttonWidthFor(qreal titleWidth)
 {
-    return std::max(kMinButtonWidth, titleWidth + 20);
+    return AlertButtons::widthFor(titleWidth);
 }
 
 ClosedAlertWindow::ClosedAlertWindow() : ui(std::make_unique<Ui::ClosedAlertWindow>())
@@ -79,22 +78,6 @@ ClosedAlertWindow::ClosedAlertWindow() : ui(std::make_unique<Ui::ClosedAlertWind
     setLayer(ui->contentView, Layer{HexColors::hex("#29272E"), 8, 0, {}});
     WindowDragArea::install(ui->contentView);
     setWindowLevel(this, kMainMenuWindowLevel);
-    const QColor accent = HexColors::accentColor();
-
-    // Resume: grows to the left, keeping its right and bottom edges.
-    const QString resume = platform::localized("Resume Recording");
-    const QFont resumeFont =
-        UiFonts::ownOr(ui->continueBtn, UiFonts::named(QStringLiteral("Helvetica Bold"), 13));
-    setAttributedTitle(ui->continueBtn,
-                       AttributedString(resume, TextAttributes{.font = resumeFont,
-                                                               .foregroundColor = QColor(Qt::white),
-                                                               .alignment = Qt::AlignHCenter,
-                                                               .lineSpacing = 0}));
-    const QRectF continueFrame = viewFrame(ui->continueBtn);
-    const qreal continueWidth = buttonWidthFor(titleWidth(resume, resumeFont, continueFrame.height()));
-    setViewFrame(ui->continueBtn, QRectF(continueFrame.right() - continueWidth, continueFrame.y(),
-                                         continueWidth, kButtonHeight));
-    setLayer(ui->continueBtn, Layer{accent, 2, 0, {}});
 
     const QString dontShow = platform::localized("Don't show next time");
     QColor faint(Qt::white);
@@ -109,21 +92,9 @@ ClosedAlertWindow::ClosedAlertWindow() : ui(std::make_unique<Ui::ClosedAlertWind
     const int checkWidth = 14 + 6 + qCeil(titleWidth(dontShow, checkFont, 15));
     ui->checkBtn->resize(checkWidth, ui->checkBtn->height());
 
-    const QString close = platform::localized("Close");
-    const QFont closeFont =
-        UiFonts::ownOr(ui->cancelBtn, UiFonts::named(QStringLiteral("Helvetica Bold"), 13));
-    setAttributedTitle(ui->cancelBtn, AttributedString(close, TextAttributes{.font = closeFont,
-                                                                             .foregroundColor = accent,
-                                                                             .alignment = Qt::AlignHCenter,
-                                                                             .lineSpacing = 0}));
-    const QRectF cancelFrame = viewFrame(ui->cancelBtn);
-    const qreal cancelWidth = buttonWidthFor(titleWidth(close, closeFont, cancelFrame.height()));
-    setViewFrame(ui->cancelBtn, QRectF(viewFrame(ui->continueBtn).x() - cancelWidth - 12, cancelFrame.y(),
-                                       cancelWidth, kButtonHeight));
-    setLayer(ui->cancelBtn, Layer{QColor(Qt::transparent), 2, 1, accent});
-
-    setLayer(ui->closeBtn,
-             Layer{HexColors::hex("#FF6157"), ui->closeBtn->width() / 2.0, 1, HexColors::hex("#E24640")});
+    AlertButtons::styleConfirmAndCancel(ui->continueBtn, platform::localized("Resume Recording"),
+                                        ui->cancelBtn, platform::localized("Close"));
+    AlertButtons::styleCloseButton(ui->closeBtn);
 
     ui->alertLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 14));
     QColor text(Qt::white);
