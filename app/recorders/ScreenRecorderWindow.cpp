@@ -191,6 +191,14 @@ QPushButton* ScreenRecorderWindow::audioInableBtn() const
 {
     return panelUi->audioInableBtn;
 }
+ScreenRecordDiskAlertWindow* ScreenRecorderWindow::diskAlertWindow() const
+{
+    return m_diskAlertWindow;
+}
+TimerView* ScreenRecorderWindow::timerView() const
+{
+    return m_timerView;
+}
 
 // Life cycle ------------------------------------------------------------------------------
 

@@ -183,8 +183,8 @@ public:
     PopMenu* sizeSelectPop() const { return m_sizeSelectPop.get(); }
     PopMenu* audioDeviceSelectPopMenu() const { return m_audioDeviceSelectPopMenu.get(); }
     ScreenRecorder* recorder() const { return m_recorder.get(); }
-    ScreenRecordDiskAlertWindow* diskAlertWindow() const { return m_diskAlertWindow; }
-    TimerView* timerView() const { return m_timerView; }
+    ScreenRecordDiskAlertWindow* diskAlertWindow() const;
+    TimerView* timerView() const;
 
 protected:
     // A close request while shown ends the window's use and is refused; a
