@@ -6,11 +6,13 @@ namespace app {
 
 bool AudioSourceMenuRules::isOlderDriverName(const QString& name)
 {
-    static const QStringList names{
-        QStringLiteral("Snap Well Computer Audio"), QStringLiteral("Vidlark Computer Audio"),
-        QStringLiteral("BlackHole 2ch"),            QStringLiteral("BlackHole 16ch"),
-        QStringLiteral("Soundflower (64ch)"),       QStringLiteral("Soundflower (2ch)"),
-        QStringLiteral("Vidlark Audio Device")};
+    static const QStringList names{QStringLiteral("Snap Well Computer Audio"),
+                                   QStringLiteral("Vidlark Computer Audio"),
+                                   QStringLiteral("BlackHole 2ch"),
+                                   QStringLiteral("BlackHole 16ch"),
+                                   QStringLiteral("Soundflower (64ch)"),
+                                   QStringLiteral("Soundflower (2ch)"),
+                                   QStringLiteral("Vidlark Audio Device")};
     return names.contains(name);
 }
 
@@ -49,12 +51,12 @@ AudioSourceMenuRules::Menu AudioSourceMenuRules::menuFor(const QStringList& devi
 
     if (canPopWindow) {
         const QString suffix = driverSuffix(menu.driverPresent, olderDriverSeen);
-        menu.groups.append(Group{
-            platform::localized("Audio Sources") + QStringLiteral(" (%1)").arg(platform::localized("Auto")),
-            {{platform::localized("Microphone"), kind == 1},
-             {platform::localized("System Sound") + suffix, kind == 2},
-             {platform::localized("System Sound & Microphone") + suffix, kind == 3}},
-            {}});
+        menu.groups.append(Group{platform::localized("Audio Sources") +
+                                     QStringLiteral(" (%1)").arg(platform::localized("Auto")),
+                                 {{platform::localized("Microphone"), kind == 1},
+                                  {platform::localized("System Sound") + suffix, kind == 2},
+                                  {platform::localized("System Sound & Microphone") + suffix, kind == 3}},
+                                 {}});
     }
     menu.groups.append(more);
 

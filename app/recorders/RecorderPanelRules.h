@@ -51,7 +51,8 @@ public:
     static SizeChoice sizeChoiceFor(const QString& title, const QSizeF& area, const QSizeF& windowSize);
     // The area for a ratio lock: the width kept within the limits, the height
     // from the ratio, rounded half to even.
-    static QSizeF lockedSize(const QSizeF& scale, qreal areaWidth, const QSizeF& minSize, const QSizeF& maxSize);
+    static QSizeF lockedSize(const QSizeF& scale, qreal areaWidth, const QSizeF& minSize,
+                             const QSizeF& maxSize);
 
     // Quality and frame rate ----------------------------------------------
     // max(1, the screen's scale), in single precision.
@@ -85,7 +86,8 @@ public:
     // by the first side with room; nothing when no side has room.
     static std::optional<QPointF> panelOrigin(const QRectF& r, const QSizeF& windowSize, qreal panelHeight);
     // An origin kept inside the recorder window.
-    static QPointF clampedPanelOrigin(const QPointF& origin, const QSizeF& windowSize, const QSizeF& panelSize);
+    static QPointF clampedPanelOrigin(const QPointF& origin, const QSizeF& windowSize,
+                                      const QSizeF& panelSize);
 };
 
 } // namespace app

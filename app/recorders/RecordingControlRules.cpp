@@ -82,9 +82,10 @@ QRectF RecordingControlRules::displayCrop(const QRectF& selectRect, const QSizeF
                                           qreal devicePixelRatio)
 {
     const QRectF crop = pickedCrop(selectRect, windowSize);
-    const QRectF topLeft(crop.x(), windowSize.height() - crop.y() - crop.height(), crop.width(), crop.height());
-    return {topLeft.x() * devicePixelRatio, topLeft.y() * devicePixelRatio, topLeft.width() * devicePixelRatio,
-            topLeft.height() * devicePixelRatio};
+    const QRectF topLeft(crop.x(), windowSize.height() - crop.y() - crop.height(), crop.width(),
+                         crop.height());
+    return {topLeft.x() * devicePixelRatio, topLeft.y() * devicePixelRatio,
+            topLeft.width() * devicePixelRatio, topLeft.height() * devicePixelRatio};
 }
 
 } // namespace app

@@ -11,6 +11,7 @@
 #include "app/capture/AudioListener.h"
 #include "app/capture/RecordTimer.h"
 #include "app/capture/ScreenRecorder.h"
+#include "app/recorders/AudioLinsterWindow.h"
 #include "app/recorders/DiskSpaceRules.h"
 #include "app/recorders/RecorderPanelRules.h"
 #include "app/recorders/RecorderSurroundings.h"
@@ -30,7 +31,6 @@
 #include "app/ui/PopMenu.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowLevel.h"
-#include "app/recorders/AudioLinsterWindow.h"
 #include "platform/display/Displays.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
@@ -51,11 +51,14 @@ namespace {
 
 // The online help on recording classes and meetings; the address is the
 // localisation key, so that each language can point at its own page.
-const char* const kRecorderHelpAddress = "https://www.vidlark.com/help/How-to-record-online-class-or-online-meetings";
+const char* const kRecorderHelpAddress =
+    "https://www.vidlark.com/help/How-to-record-online-class-or-online-meetings";
 
 std::function<qint64()>& recorderFreeDiskSpaceSource()
 {
-    static std::function<qint64()> source = [] { return XRCommonTools::freeDiskSpace(); };
+    static std::function<qint64()> source = [] {
+        return XRCommonTools::freeDiskSpace();
+    };
     return source;
 }
 
@@ -97,8 +100,7 @@ void ScreenRecorderWindow::setFreeDiskSpaceSource(std::function<qint64()> source
 ScreenRecorderWindow::ScreenRecorderWindow()
     : ui(std::make_unique<Ui::ScreenRecorderWindow>()),
       panelUi(std::make_unique<Ui::ScreenRecorderSettingPanel>()),
-      controlUi(std::make_unique<Ui::RecordControlWindow>()),
-      m_settingWindow(std::make_unique<QWidget>()),
+      controlUi(std::make_unique<Ui::RecordControlWindow>()), m_settingWindow(std::make_unique<QWidget>()),
       m_recordControlWindow(std::make_unique<QWidget>())
 {
     ui->setupUi(this);
@@ -393,7 +395,8 @@ void ScreenRecorderWindow::startRecording()
     m_recording->windowCapture = picker->selectWindow() != 0 && recordTypePop()->indexOfSelected() == 0;
     if (m_recording->windowCapture) {
         setCollectionBehavior(m_collectionBehavior & ~kJoinAllSpaces);
-        m_recorder->setNeedBestResolution(RecorderPanelRules::needsBestResolution(quality, picker->selectRect().size()));
+        m_recorder->setNeedBestResolution(
+            RecorderPanelRules::needsBestResolution(quality, picker->selectRect().size()));
         m_recorder->setRenderRect(QRectF());
         m_recorder->setFps(RecorderPanelRules::fpsFromEntry(m_selectFPS));
         m_recorder->setVideoPathExtention(extention);
@@ -460,15 +463,24 @@ void ScreenRecorderWindow::sessionFailed()
     if (selectView()->didFinishPicker())
         m_settingWindow->show();
 
+    presentGeneralAlert(
+        {{kAlertWindowTitleKey, platform::localized("The recording could not start.")},
+         {kAlertWindowSubTitleKey, platform::localized("The screen or the sound source could not be opened. "
+                                                       "Please check them and try again.")},
+         {kAlertWindowConfirmBtnKey, platform::localized("OK")}},
+        nullptr);
+}
+
+void ScreenRecorderWindow::presentGeneralAlert(const QVariantMap& info,
+                                               const std::function<void(qint64)>& answered)
+{
     FileNotFoundWindow* alert = FileNotFoundWindow::window();
-    alert->updateInfoDict({{kAlertWindowTitleKey, platform::localized("The recording could not start.")},
-                           {kAlertWindowSubTitleKey,
-                            platform::localized("The screen or the sound source could not be opened. "
-                                                "Please check them and try again.")},
-                           {kAlertWindowConfirmBtnKey, platform::localized("OK")}});
-    alert->setOperationHandle([](FileNotFoundWindow* window, qint64) {
+    alert->updateInfoDict(info);
+    alert->setOperationHandle([answered](FileNotFoundWindow* window, qint64 code) {
         setWindowLevel(window, kNormalWindowLevel);
         window->close();
+        if (answered)
+            answered(code);
     });
     setWindowLevel(alert, kMainMenuWindowLevel);
     alert->show();
@@ -483,15 +495,15 @@ void ScreenRecorderWindow::countdownEnded()
     if (!recording)
         return;
     const unsigned channels = m_recorder->audioChannelCount();
-    const float volume = recording->windowCapture && !volumeBtn()->audioEnabled() ? 0.0f : volumeBtn()->volume();
+    const float volume =
+        recording->windowCapture && !volumeBtn()->audioEnabled() ? 0.0f : volumeBtn()->volume();
     for (unsigned i = 0; i < channels; ++i)
         m_recorder->setVolume(volume, i);
 
     recording->revealDelay = recording->windowCapture ? 1.5f : 2.5f;
     reveal();
-    platform::Dispatch::after(3, [] {
-        withRecorderStatusItem([](RecordingStatusItem& item) { item.setIsTimerView(false); });
-    });
+    platform::Dispatch::after(
+        3, [] { withRecorderStatusItem([](RecordingStatusItem& item) { item.setIsTimerView(false); }); });
 
     QPointer<ScreenRecorderWindow> self(this);
     std::weak_ptr<Recording> weak = recording;
@@ -588,7 +600,8 @@ void ScreenRecorderWindow::finishStep(const QUrl& video, const QUrl& audio,
     if (recording && recording->clock)
         recording->clock->stop();
 
-    if (recording && !recording->windowCapture && error && error->code == platform::media::MovieWriter::kErrorDiskFull) {
+    if (recording && !recording->windowCapture && error &&
+        error->code == platform::media::MovieWriter::kErrorDiskFull) {
         ScreenRecordDiskAlertWindow* alert = ScreenRecordDiskAlertWindow::window();
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->showAlert();
@@ -674,7 +687,7 @@ void ScreenRecorderWindow::cancelTimerView()
     m_timerView = nullptr;
 }
 
-void ScreenRecorderWindow::hideTips()
+void ScreenRecorderWindow::hideAdvice()
 {
     if (m_alertWindow) {
         m_alertWindow->hidden();
@@ -684,6 +697,11 @@ void ScreenRecorderWindow::hideTips()
         m_audioAlertWindow->hidden();
         m_audioAlertWindow = nullptr;
     }
+}
+
+void ScreenRecorderWindow::hideTips()
+{
+    hideAdvice();
     if (m_audioCheckWindow) {
         m_audioCheckWindow->hidden();
         m_audioCheckWindow->deleteLater();
@@ -740,14 +758,7 @@ void ScreenRecorderWindow::showFilelistAction()
 
 void ScreenRecorderWindow::helpAction()
 {
-    if (m_alertWindow) {
-        m_alertWindow->hidden();
-        m_alertWindow.reset();
-    }
-    if (m_audioAlertWindow) {
-        m_audioAlertWindow->hidden();
-        m_audioAlertWindow = nullptr;
-    }
+    hideAdvice();
     QDesktopServices::openUrl(QUrl(platform::localized(kRecorderHelpAddress)));
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QUrl>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -63,8 +64,8 @@ class ScreenRecorderWindow : public QWidget
 public:
     // The movie, the separate sound file (window capture) and the error;
     // all empty when nothing was recorded.
-    using Complention =
-        std::function<void(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error)>;
+    using Complention = std::function<void(const QUrl& video, const QUrl& audio,
+                                           const std::optional<platform::Error>& error)>;
     using TimeHander = std::function<void()>;
     using ShowFileListHandle = std::function<void()>;
 
@@ -233,7 +234,12 @@ private:
     void windowVisibilityChanged(bool visible);
     void stopNow();
     void cancelTimerView();
+    // The advice tips; hideTips also takes the check window away.
+    void hideAdvice();
     void hideTips();
+    // The general alert, free-standing at the menu level; closes on any button.
+    static void presentGeneralAlert(const QVariantMap& info,
+                                    const std::function<void(qint64 code)>& answered);
     void closeMenus();
     void showCannotStartAlert();
     void showEstimateAlert(qint64 freeBytes);

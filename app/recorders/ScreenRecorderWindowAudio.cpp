@@ -35,7 +35,6 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace app {
 
@@ -62,7 +61,8 @@ void ScreenRecorderWindow::setUpAudioControls()
         setTextColor(warning, Qt::black);
     }
     setLayer(panelUi->audioDeviceSelectItemView,
-             Layer{HexColors::hex("#2D2C33"), 4, 0.5, HexColors::colorWithHexStringAndAlphaValue("#1A1A1A", 0.87)});
+             Layer{HexColors::hex("#2D2C33"), 4, 0.5,
+                   HexColors::colorWithHexStringAndAlphaValue("#1A1A1A", 0.87)});
     setTextColor(panelUi->audioDeviceSelectTitleTF, Qt::white);
     setLayer(panelUi->audioCheckItem, Layer{HexColors::accentColor(), 1, 0, {}});
 
@@ -94,8 +94,10 @@ void ScreenRecorderWindow::setUpAudioControls()
 
     connect(panelUi->audioDeviceSelectBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::audiosSelect);
     connect(panelUi->audioCheckBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::audioCheckAction);
-    connect(panelUi->systemAudioAlertBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::showAlertAction);
-    connect(panelUi->audioInableBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::shouAudioAlertAction);
+    connect(panelUi->systemAudioAlertBtn, &QPushButton::clicked, this,
+            &ScreenRecorderWindow::showAlertAction);
+    connect(panelUi->audioInableBtn, &QPushButton::clicked, this,
+            &ScreenRecorderWindow::shouAudioAlertAction);
 }
 
 void ScreenRecorderWindow::setUpDevices()
@@ -138,19 +140,20 @@ void ScreenRecorderWindow::setUpObservers()
                 self->disconnectDevice();
         });
     };
-    m_observers.push_back(std::make_shared<platform::ObserverToken>(center.addObserverForName(
-        platform::media::kCaptureDeviceWasConnectedNotification, nullptr,
-        [onMain](const platform::Notification&) { onMain(true); })));
-    m_observers.push_back(std::make_shared<platform::ObserverToken>(center.addObserverForName(
-        platform::media::kCaptureDeviceWasDisconnectedNotification, nullptr,
-        [onMain](const platform::Notification&) { onMain(false); })));
+    m_observers.push_back(std::make_shared<platform::ObserverToken>(
+        center.addObserverForName(platform::media::kCaptureDeviceWasConnectedNotification, nullptr,
+                                  [onMain](const platform::Notification&) { onMain(true); })));
+    m_observers.push_back(std::make_shared<platform::ObserverToken>(
+        center.addObserverForName(platform::media::kCaptureDeviceWasDisconnectedNotification, nullptr,
+                                  [onMain](const platform::Notification&) { onMain(false); })));
     m_observers.push_back(std::make_shared<platform::audio::ChangeSubscription>(
-        platform::audio::SoundServer::shared().addChangeObserver([onMain](const platform::audio::DeviceChange& change) {
-            if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Added)
-                onMain(true);
-            else if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Removed)
-                onMain(false);
-        })));
+        platform::audio::SoundServer::shared().addChangeObserver(
+            [onMain](const platform::audio::DeviceChange& change) {
+                if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Added)
+                    onMain(true);
+                else if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Removed)
+                    onMain(false);
+            })));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ScreenRecorderWindow::applicationWillTerminate);
 
     platform::Dispatch::after(0.6, [self] {
@@ -246,8 +249,9 @@ void ScreenRecorderWindow::updateAudioDevicesMenu()
         PopMenuEntryList items;
         for (const AudioSourceMenuRules::Entry& entry : group.entries)
             items.append(PopMenuItems::itemForTitle(entry.title, entry.check, false));
-        groups.append(group.btnImage.isEmpty() ? PopMenuItems::groupForGroupTitle(group.title, items)
-                                               : PopMenuItems::groupForGroupTitle(group.title, items, group.btnImage));
+        groups.append(group.btnImage.isEmpty()
+                          ? PopMenuItems::groupForGroupTitle(group.title, items)
+                          : PopMenuItems::groupForGroupTitle(group.title, items, group.btnImage));
     }
     m_audioDeviceSelectPopMenu->setItems(groups);
     panelUi->systemAudioAlertBtn->setVisible(!menu.driverPresent && canPop);
@@ -264,8 +268,9 @@ void ScreenRecorderWindow::audioMenuChosen(PopMenuWindow* menu, qint64 groupInde
         return;
     }
     const bool twoGroups = menu->items().size() >= 2;
-    const std::optional<AudioCaptureDevice> listened =
-        m_listener && !m_listener->devices().isEmpty() ? std::optional(m_listener->devices().first()) : std::nullopt;
+    const std::optional<AudioCaptureDevice> listened = m_listener && !m_listener->devices().isEmpty()
+                                                           ? std::optional(m_listener->devices().first())
+                                                           : std::nullopt;
     if (groupIndex != 0 || !twoGroups) {
         const quint64 i = menu->indexOfSelectedForGroup(quint64(groupIndex));
         if (i == 0) {
@@ -319,7 +324,7 @@ void ScreenRecorderWindow::audioMenuChosen(PopMenuWindow* menu, qint64 groupInde
 
 void ScreenRecorderWindow::audiosSelect()
 {
-    hideTips();
+    hideAdvice();
     PopMenu* menu = m_audioDeviceSelectPopMenu.get();
     if (menu->isVisible()) {
         menu->hidden();
@@ -390,8 +395,8 @@ void ScreenRecorderWindow::showAudioAlertWithBlock(std::function<void()> complet
     m_audioAlertWindow = alert;
     alert->setEnabledAutoHidden(false);
     alert->setTitleString(platform::localized("Audio Detection"));
-    alert->setAlertString(
-        platform::localized("To ensure a normal audio recording, we recommend you take an audio detection testing."));
+    alert->setAlertString(platform::localized(
+        "To ensure a normal audio recording, we recommend you take an audio detection testing."));
     alert->setDoneBtnTitle(platform::localized("Test Audio Recording"));
     QPointer<ScreenRecorderWindow> self(this);
     alert->setHander([self, completion](bool pressed) {
@@ -453,7 +458,7 @@ void ScreenRecorderWindow::audioCheckAction()
 void ScreenRecorderWindow::showAlertAction()
 {
     m_audioDeviceSelectPopMenu->hidden();
-    hideTips();
+    hideAdvice();
     showDriverPrompt();
 }
 
@@ -486,24 +491,14 @@ void ScreenRecorderWindow::shouAudioAlertAction()
 // alert until the driver alert of its own takes over.
 void ScreenRecorderWindow::showDriverPrompt()
 {
-    FileNotFoundWindow* prompt = FileNotFoundWindow::window();
-    prompt->updateInfoDict(
+    QPointer<ScreenRecorderWindow> self(this);
+    presentGeneralAlert(
         {{kAlertWindowTitleKey, platform::localized("Record computer audio")},
          {kAlertWindowSubTitleKey,
           platform::localized("Recording the computer's sound needs the audio plug-in. Install it now?")},
          {kAlertWindowCancelBtnKey, platform::localized("Not Now")},
-         {kAlertWindowConfirmBtnKey, platform::localized("Install")}});
-    QPointer<ScreenRecorderWindow> self(this);
-    prompt->setOperationHandle([self](FileNotFoundWindow* window, qint64 code) {
-        setWindowLevel(window, kNormalWindowLevel);
-        window->close();
-        driverPromptAnswered(self, code == FileNotFoundWindow::ConfirmCode ? 0 : 1);
-    });
-    setWindowLevel(prompt, kMainMenuWindowLevel);
-    prompt->show();
-    if (const QScreen* screen = prompt->screen())
-        prompt->move(screen->availableGeometry().center() - prompt->rect().center());
-    prompt->raise();
+         {kAlertWindowConfirmBtnKey, platform::localized("Install")}},
+        [self](qint64 code) { driverPromptAnswered(self, code == FileNotFoundWindow::ConfirmCode ? 0 : 1); });
 }
 
 // Code 0 installs the driver and ends this recorder; every answer is remembered.

@@ -55,8 +55,8 @@ void ScreenRecorderWindow::setEnableControl(bool enable)
 
 void ScreenRecorderWindow::updateTimeLine()
 {
-    const QString text = RecordingControlRules::timeText(m_recorder ? m_recorder->duration() : 0.0f,
-                                                         m_recordDuration);
+    const QString text =
+        RecordingControlRules::timeText(m_recorder ? m_recorder->duration() : 0.0f, m_recordDuration);
     timeLbl()->setText(text);
     controlUi->rcTimeLbl->setText(text);
 }
@@ -77,8 +77,8 @@ void ScreenRecorderWindow::updateControlWindowFrameWithCropRect(const QRectF& re
         return;
     }
     // From the window's y-up points to Qt's global position of the bar's top-left corner.
-    const QPoint topLeft = geometry().topLeft() +
-                           QPointF(origin->x(), height() - origin->y() - barSize.height()).toPoint();
+    const QPoint topLeft =
+        geometry().topLeft() + QPointF(origin->x(), height() - origin->y() - barSize.height()).toPoint();
     bar->move(topLeft);
 }
 

@@ -78,7 +78,8 @@ void ScreenRecorderWindow::setUpSettingPanel()
     makeClearRecorderWindow(m_settingWindow.get(), Qt::Tool);
     setWindowLevel(m_settingWindow.get(), kMainMenuWindowLevel);
     setLayer(panelUi->settingBGView, Layer{QColor(Qt::transparent), 6, 0, {}});
-    setLayer(panelUi->settingBG, Layer{HexColors::colorWithHexStringAndAlphaValue("#201F24", 0.88), 6, 0, {}});
+    setLayer(panelUi->settingBG,
+             Layer{HexColors::colorWithHexStringAndAlphaValue("#201F24", 0.88), 6, 0, {}});
     m_settingWindow->hide();
     ui->tb_recordBtn->setIcon(UiImages::icon(QStringLiteral("record_btn_start")));
 
@@ -181,14 +182,13 @@ void ScreenRecorderWindow::setUpHint()
     QLabel* label = ui->helpAlertTF;
     label->setText(platform::localized("Click anywhere to start"));
     setTextColor(label, Qt::white);
-    const QSize fitting = label->fontMetrics()
-                              .boundingRect(QRect(0, 0, 280, 10000), Qt::TextWordWrap, label->text())
-                              .size();
+    const QSize fitting =
+        label->fontMetrics().boundingRect(QRect(0, 0, 280, 10000), Qt::TextWordWrap, label->text()).size();
     QWidget* view = ui->helpAlertView;
     view->resize(view->width() - label->width() + fitting.width() + 5,
                  view->height() - label->height() + fitting.height());
-    label->setGeometry(QRect(QPoint((view->width() - fitting.width()) / 2, (view->height() - fitting.height()) / 2),
-                             fitting));
+    label->setGeometry(QRect(
+        QPoint((view->width() - fitting.width()) / 2, (view->height() - fitting.height()) / 2), fitting));
     view->move((width() - view->width()) / 2, (height() - view->height()) / 2);
     setLayer(view, Layer{QColor(0, 0, 0, 204), 4, 0, {}});
     view->show();
@@ -332,7 +332,7 @@ void ScreenRecorderWindow::sizeMenuChosen(const QString& title)
 void ScreenRecorderWindow::sizeSelectAction()
 {
     m_audioDeviceSelectPopMenu->hidden();
-    hideTips();
+    hideAdvice();
     if (m_sizeSelectPop->isVisible()) {
         m_sizeSelectPop->hidden();
         setAlphaValue(panelUi->selectIV, 1.0);
@@ -439,10 +439,11 @@ void ScreenRecorderWindow::placeSettingPanel(const QRectF& rect)
     // The panel's origin relative to this window, y up, as it stands now.
     const QPointF current(panel->x() - x(), height() - (panel->y() - y()) - panelSize.height());
     const QPointF origin = RecorderPanelRules::clampedPanelOrigin(
-        RecorderPanelRules::panelOrigin(rect, windowSizeF(), panelSize.height()).value_or(current), windowSizeF(),
-        panelSize);
-    panel->setGeometry(QRectF(QPointF(x() + origin.x(), y() + height() - origin.y() - panelSize.height()), panelSize)
-                           .toRect());
+        RecorderPanelRules::panelOrigin(rect, windowSizeF(), panelSize.height()).value_or(current),
+        windowSizeF(), panelSize);
+    panel->setGeometry(
+        QRectF(QPointF(x() + origin.x(), y() + height() - origin.y() - panelSize.height()), panelSize)
+            .toRect());
 }
 
 } // namespace app

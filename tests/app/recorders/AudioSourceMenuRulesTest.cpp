@@ -19,18 +19,21 @@ QStringList audioMenuTitles(const Menu::Group& group)
 
 TEST(AudioSourceMenuRules, GroupsWithTheDriver)
 {
-    const Menu::Menu menu = Menu::menuFor({"Built-in Microphone", "Vidlark Computer Audio"}, -1, 2, true, true);
+    const Menu::Menu menu =
+        Menu::menuFor({"Built-in Microphone", "Vidlark Computer Audio"}, -1, 2, true, true);
     ASSERT_EQ(menu.groups.size(), 2);
     EXPECT_TRUE(menu.driverPresent);
     EXPECT_EQ(menu.groups[0].title, "Audio Sources (Auto)");
-    EXPECT_EQ(menu.groups[0].entries,
-              (QList<Entry>{{"Microphone", false}, {"System Sound", true}, {"System Sound & Microphone", false}}));
+    EXPECT_EQ(
+        menu.groups[0].entries,
+        (QList<Entry>{{"Microphone", false}, {"System Sound", true}, {"System Sound & Microphone", false}}));
     EXPECT_TRUE(menu.groups[0].btnImage.isEmpty());
     EXPECT_EQ(menu.groups[1].title, "Audio Sources (More)");
     EXPECT_EQ(menu.groups[1].btnImage, "record_help.pdf");
     // An automatic kind checks nothing in "More"; the older name is no prompt while the driver is there.
-    EXPECT_EQ(menu.groups[1].entries,
-              (QList<Entry>{{"None", false}, {"Built-in Microphone", false}, {"Vidlark Computer Audio", false}}));
+    EXPECT_EQ(
+        menu.groups[1].entries,
+        (QList<Entry>{{"None", false}, {"Built-in Microphone", false}, {"Vidlark Computer Audio", false}}));
     EXPECT_EQ(menu.shownTitle, "System Sound");
 }
 
@@ -50,8 +53,8 @@ TEST(AudioSourceMenuRules, SuffixesWithoutTheDriver)
     };
     for (const Case& c : cases) {
         const Menu::Menu menu = Menu::menuFor(c.devices, -1, 1, c.hasDriver, true);
-        EXPECT_EQ(audioMenuTitles(menu.groups[0]),
-                  (QStringList{"Microphone", "System Sound" + c.suffix, "System Sound & Microphone" + c.suffix}))
+        EXPECT_EQ(audioMenuTitles(menu.groups[0]), (QStringList{"Microphone", "System Sound" + c.suffix,
+                                                                "System Sound & Microphone" + c.suffix}))
             << c.devices.join(",").toStdString();
     }
 }

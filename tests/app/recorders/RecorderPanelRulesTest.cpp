@@ -29,10 +29,8 @@ TEST(RecorderPanelRules, SizeLabelNamesTheArea)
         QString label;
     };
     const Case cases[] = {
-        {{2560, 1440}, {2560, 1440}, "Full Dedudo"},
-        {{1920, 1080}, {2560, 1440}, "1920×1080"},
-        {{1920, 1080}, {1920, 1080}, "Full Dedudo"},
-        {{960, 720}, {1440, 900}, "960×720"},
+        {{2560, 1440}, {2560, 1440}, "Full Dedudo"}, {{1920, 1080}, {2560, 1440}, "1920×1080"},
+        {{1920, 1080}, {1920, 1080}, "Full Dedudo"}, {{960, 720}, {1440, 900}, "960×720"},
         {{960, 721}, {1440, 900}, "Custom"},
     };
     for (const Case& c : cases)
@@ -132,12 +130,12 @@ TEST(RecorderPanelRules, PanelPlacement)
         std::optional<QPointF> origin;
     };
     const Case cases[] = {
-        {{100, 300, 800, 400}, QPointF(299, 195)},  // below, right-aligned
-        {{700, 0, 600, 400}, QPointF(99, 5)},       // touching the bottom: left of the area
-        {{100, 0, 600, 400}, QPointF(705, 5)},      // right of the area
-        {{0, 0, 1440, 900}, QPointF(839, 5)},       // inside the lower right corner
-        {{0, 0, 1000, 100}, QPointF(399, 105)},     // above
-        {{500, 50, 500, 800}, std::nullopt},        // no room anywhere
+        {{100, 300, 800, 400}, QPointF(299, 195)}, // below, right-aligned
+        {{700, 0, 600, 400}, QPointF(99, 5)},      // touching the bottom: left of the area
+        {{100, 0, 600, 400}, QPointF(705, 5)},     // right of the area
+        {{0, 0, 1440, 900}, QPointF(839, 5)},      // inside the lower right corner
+        {{0, 0, 1000, 100}, QPointF(399, 105)},    // above
+        {{500, 50, 500, 800}, std::nullopt},       // no room anywhere
     };
     for (const Case& c : cases)
         EXPECT_EQ(Rules::panelOrigin(c.area, window, hS), c.origin) << c.area.x() << "," << c.area.y();

@@ -20,14 +20,14 @@ TEST(RecordingControlRules, ControlBarPlacement)
         std::optional<QPointF> origin;
     };
     const Case cases[] = {
-        {{100, 200, 800, 600}, true, QPointF(695, 155)},   // below
-        {{100, 20, 800, 600}, true, QPointF(695, 625)},    // no room below: above
-        {{300, 20, 800, 860}, true, QPointF(95, 25)},      // left
-        {{0, 20, 800, 860}, true, QPointF(805, 25)},       // right
-        {{0, 0, 1440, 900}, true, QPointF(1235, 5)},       // inside, window recording
-        {{0, 0, 1440, 900}, false, std::nullopt},          // inside is only for window recording
+        {{100, 200, 800, 600}, true, QPointF(695, 155)}, // below
+        {{100, 20, 800, 600}, true, QPointF(695, 625)},  // no room below: above
+        {{300, 20, 800, 860}, true, QPointF(95, 25)},    // left
+        {{0, 20, 800, 860}, true, QPointF(805, 25)},     // right
+        {{0, 0, 1440, 900}, true, QPointF(1235, 5)},     // inside, window recording
+        {{0, 0, 1440, 900}, false, std::nullopt},        // inside is only for window recording
         {{0, 0, 150, 900}, true, QPointF(155, 5)},
-        {{1000, 100, 600, 300}, true, QPointF(1235, 55)},  // past the right edge: W stands for maxX
+        {{1000, 100, 600, 300}, true, QPointF(1235, 55)}, // past the right edge: W stands for maxX
     };
     for (const Case& c : cases)
         EXPECT_EQ(Control::controlBarOrigin(c.area, display, bar, c.windowRecording), c.origin)

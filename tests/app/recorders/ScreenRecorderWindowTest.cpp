@@ -97,7 +97,8 @@ protected:
     {
         window.reset();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ScreenRecordDiskAlertWindow*>(widget) || qobject_cast<FileNotFoundWindow*>(widget))
+            if (qobject_cast<ScreenRecordDiskAlertWindow*>(widget) ||
+                qobject_cast<FileNotFoundWindow*>(widget))
                 widget->deleteLater();
         }
         vdtest::spin(50);
@@ -149,7 +150,8 @@ TEST_F(ScreenRecorderWindowTest, LessThanAnHourOfSpaceAsksFirstAndContinueRecord
     ScreenRecordDiskAlertWindow* alert = window->diskAlertWindow();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->alertType(), 1);
-    EXPECT_TRUE(alert->subTextLabel()->text().contains("5.0GB")) << alert->subTextLabel()->text().toStdString();
+    EXPECT_TRUE(alert->subTextLabel()->text().contains("5.0GB"))
+        << alert->subTextLabel()->text().toStdString();
     EXPECT_TRUE(alert->subTextLabel()->text().contains("about 21 mins"));
     EXPECT_FALSE(window->isRecording());
     EXPECT_TRUE(completions.isEmpty());
@@ -163,11 +165,12 @@ TEST_F(ScreenRecorderWindowTest, LessThanAnHourOfSpaceAsksFirstAndContinueRecord
 TEST_F(ScreenRecorderWindowTest, EndingAWindowThatNeverRecordedAnswersAtOnce)
 {
     int blockCalls = 0;
-    window->finishWithComplention([&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
-        ++blockCalls;
-        EXPECT_TRUE(video.isEmpty());
-        EXPECT_TRUE(audio.isEmpty());
-    });
+    window->finishWithComplention(
+        [&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
+            ++blockCalls;
+            EXPECT_TRUE(video.isEmpty());
+            EXPECT_TRUE(audio.isEmpty());
+        });
     EXPECT_EQ(blockCalls, 1);
     ASSERT_EQ(completions.size(), 1);
     EXPECT_TRUE(completions[0].video.isEmpty());
@@ -245,7 +248,8 @@ TEST_F(ScreenRecorderWindowTest, QuittingWaitsForTheRecordingsFiles)
     // Handed over before the call returned, complete with its index.
     ASSERT_EQ(completions.size(), 1);
     const QString movie = completions[0].video.toLocalFile();
-    EXPECT_TRUE(vdtest::topLevelBoxes(movie).contains("moov")) << vdtest::topLevelBoxes(movie).join(',').toStdString();
+    EXPECT_TRUE(vdtest::topLevelBoxes(movie).contains("moov"))
+        << vdtest::topLevelBoxes(movie).join(',').toStdString();
     EXPECT_FALSE(vdtest::topLevelBoxes(movie).contains("partial"));
 }
 
@@ -346,7 +350,8 @@ TEST_F(ScreenRecorderWindowTest, PanelMenusFollowTheArea)
     for (const PopMenuEntryPtr& entry : window->sizeSelectPop()->items())
         titles << entry->i_title().value_or(QString());
     EXPECT_TRUE(titles.contains("Full Dedudo"));
-    EXPECT_EQ(titles.contains(QString::fromUtf8("1920×1080")), display.width() > 1920 && display.height() > 1080);
+    EXPECT_EQ(titles.contains(QString::fromUtf8("1920×1080")),
+              display.width() > 1920 && display.height() > 1080);
     EXPECT_TRUE(titles.contains(QString::fromUtf8("960×720")));
     // Set up on "Custom", the menu stays there through later changes of the area.
     EXPECT_EQ(window->sizeSelectPop()->indexOfSelectedForGroup(0), 0u);
@@ -370,22 +375,25 @@ TEST_F(ScreenRecorderWindowTest, PanelSitsBesideTheAreaAndShowsItsControls)
     const QRectF area(700, 0, 600, 400);
     window->selectView()->selectCropRect(area);
     window->updateSettingViewWithCropRect(area);
-    const QPoint expected = window->geometry().topLeft() + QPoint(700 - 601, window->height() - 5 - panel->height());
+    const QPoint expected =
+        window->geometry().topLeft() + QPoint(700 - 601, window->height() - 5 - panel->height());
     EXPECT_EQ(panel->geometry().topLeft(), expected);
     EXPECT_EQ(panel->width(), 596);
 
     // Quality entries and the size fields follow the area's pixels.
     EXPECT_EQ(window->exportSelectPop()->items(), (QStringList{"1080P", "720P"}));
     EXPECT_TRUE(window->exportSelectPop()->isHidden()); // 400 pixels: too small to choose
-    EXPECT_EQ(window->exportSelectPop()->items().value(qsizetype(window->exportSelectPop()->indexOfSelected())),
-              "720P");
+    EXPECT_EQ(
+        window->exportSelectPop()->items().value(qsizetype(window->exportSelectPop()->indexOfSelected())),
+        "720P");
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
     const QImage shot = panel->grab().toImage();
     // The dark panel background, and the accent Record button.
     const QColor corner = shot.pixelColor(20, shot.height() - 6);
     EXPECT_LT(corner.lightness(), 60);
-    const QRect record = window->recordBtn()->geometry().translated(window->recordBtn()->parentWidget()->pos());
+    const QRect record =
+        window->recordBtn()->geometry().translated(window->recordBtn()->parentWidget()->pos());
     const QColor button = shot.pixelColor(record.left() + 6, record.center().y());
     EXPECT_GT(button.blue(), 200);
     EXPECT_LT(button.red(), 100);
