@@ -95,8 +95,10 @@ void ScreenRecorderWindow::setUpSettingPanel()
     panelUi->filelistBtn->setText(QStringLiteral("☰"));
     panelUi->gobleSettingBtn->setToolTip(platform::localized("Preferences"));
     panelUi->gobleSettingBtn->setText(QStringLiteral("⚙"));
-    for (QPushButton* button : {panelUi->filelistBtn, panelUi->gobleSettingBtn, panelUi->helpBtn})
+    for (QPushButton* button : {panelUi->filelistBtn, panelUi->gobleSettingBtn, panelUi->helpBtn}) {
+        setLayer(button, Layer{QColor(Qt::transparent), 4, 0, {}});
         setTextColor(button, Qt::white);
+    }
 
     connect(panelUi->recordBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::recordAction);
     connect(panelUi->cancelBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::cancelAction);
@@ -204,6 +206,8 @@ void ScreenRecorderWindow::setUpControlWindow()
     QPushButton* stop = controlUi->rcStartBtn;
     setLayer(stop, Layer{HexColors::hex("#FF6157"), stop->width() / 2.0, 1, HexColors::hex("#E24640")});
     stop->setIcon(UiImages::icon(QStringLiteral("record_btn_stop")));
+    setLayer(controlUi->rcPauseBtn, Layer{QColor(Qt::transparent), 0, 0, {}});
+    controlUi->rcPauseBtn->setIconSize(controlUi->rcPauseBtn->size());
     setTextColor(controlUi->rcTimeLbl, Qt::white);
     controlUi->rcTimeLbl->setText(RecordingControlRules::timeText(0, -1));
     setIsPausing(false);
@@ -379,6 +383,7 @@ void ScreenRecorderWindow::updateFPSMenuForCropRect(const QRectF& rect, bool nee
     fpsSelectPop()->setItems(menu.entries);
     const int selected = RecorderPanelRules::rateSelection(menu, m_selectFPS, needResetFPS);
     fpsSelectPop()->setIndexOfSelected(quint64(selected));
+    fpsSelectPop()->setEnabled(menu.entries.size() >= 2);
     m_selectFPS = menu.entries.value(selected);
 }
 

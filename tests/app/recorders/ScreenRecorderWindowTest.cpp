@@ -383,6 +383,7 @@ TEST_F(ScreenRecorderWindowTest, PanelSitsBesideTheAreaAndShowsItsControls)
     // Quality entries and the size fields follow the area's pixels.
     EXPECT_EQ(window->exportSelectPop()->items(), (QStringList{"1080P", "720P"}));
     EXPECT_TRUE(window->exportSelectPop()->isHidden()); // 400 pixels: too small to choose
+    EXPECT_TRUE(window->fpsSelectPop()->isEnabled());   // its rates are there after one lay-out
     EXPECT_EQ(
         window->exportSelectPop()->items().value(qsizetype(window->exportSelectPop()->indexOfSelected())),
         "720P");
