@@ -10,6 +10,7 @@
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/PopMenu.h"
 #include "app/ui/PopMenuEntry.h"
+#include "platform/audio/SoundServer.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/MovieChecks.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace app {
@@ -340,6 +342,25 @@ TEST_F(ScreenRecorderWindowTest, ReappearingWindowResumesOnlyThePauseItMade)
     window->exit();
     ASSERT_TRUE(waitForCompletion());
     EXPECT_FALSE(completions[0].video.isEmpty());
+}
+
+TEST_F(ScreenRecorderWindowTest, SourcesFollowTheSoundServersInputs)
+{
+    platform::audio::SoundServer& server = platform::audio::SoundServer::shared();
+    ASSERT_TRUE(server.isConnected());
+    const QString name = QStringLiteral("vd_window_test_input");
+    auto listed = [&] {
+        const QList<AudioCaptureDevice> devices = window->audioDevices();
+        return std::any_of(devices.begin(), devices.end(),
+                           [&](const AudioCaptureDevice& device) { return device.sourceName == name; });
+    };
+    ASSERT_FALSE(listed());
+    const uint32_t module = server.loadModule(QStringLiteral("module-sine-source"),
+                                              QStringLiteral("source_name=%1 frequency=220").arg(name));
+    ASSERT_NE(module, platform::audio::kInvalidIndex);
+    EXPECT_TRUE(vdtest::waitUntil(listed, 5000));
+    server.unloadModule(module);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !listed(); }, 5000));
 }
 
 TEST_F(ScreenRecorderWindowTest, PanelMenusFollowTheArea)
