@@ -26,7 +26,6 @@
 #include "app/ui/BasePopView.h"
 #include "app/ui/ChildWindows.h"
 #include "app/ui/FileNotFoundWindow.h"
-#include "app/ui/HelpAlertWindow.h"
 #include "app/ui/MenuAlertWindow.h"
 #include "app/ui/PopMenu.h"
 #include "app/ui/UiImages.h"
@@ -689,10 +688,6 @@ void ScreenRecorderWindow::cancelTimerView()
 
 void ScreenRecorderWindow::hideAdvice()
 {
-    if (m_alertWindow) {
-        m_alertWindow->hidden();
-        m_alertWindow.reset();
-    }
     if (m_audioAlertWindow) {
         m_audioAlertWindow->hidden();
         m_audioAlertWindow = nullptr;

@@ -31,7 +31,6 @@ class AudioListener;
 class AlertInableScreenWindow;
 class AudioLinsterWindow;
 class BasePopView;
-class HelpAlertWindow;
 class PopMenu;
 class PopMenuWindow;
 class RecordTimer;
@@ -234,7 +233,7 @@ private:
     void windowVisibilityChanged(bool visible);
     void stopNow();
     void cancelTimerView();
-    // The advice tips; hideTips also takes the check window away.
+    // The audio-check advice; hideTips also takes the check window away.
     void hideAdvice();
     void hideTips();
     // The general alert, free-standing at the menu level; closes on any button.
@@ -269,7 +268,6 @@ private:
     QPointer<TimerView> m_timerView;
     QPointer<AlertWindow> m_audioAlertWindow;
     QPointer<AudioLinsterWindow> m_audioCheckWindow;
-    std::unique_ptr<HelpAlertWindow> m_alertWindow;
     std::unique_ptr<AlertInableScreenWindow> m_alertNewWindow;
     std::vector<std::shared_ptr<void>> m_observers;
     AudioListener* m_listener = nullptr;

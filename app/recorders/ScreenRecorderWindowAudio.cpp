@@ -18,7 +18,6 @@
 #include "app/ui/AlertWindow.h"
 #include "app/ui/ChildWindows.h"
 #include "app/ui/FileNotFoundWindow.h"
-#include "app/ui/HelpAlertWindow.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PopMenu.h"
