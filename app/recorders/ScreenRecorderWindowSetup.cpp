@@ -77,6 +77,7 @@ void ScreenRecorderWindow::setUpSettingPanel()
 {
     makeClearRecorderWindow(m_settingWindow.get(), Qt::Tool);
     setWindowLevel(m_settingWindow.get(), kMainMenuWindowLevel);
+    ChildWindows::addChildWindow(this, m_settingWindow.get());
     setLayer(panelUi->settingBGView, Layer{QColor(Qt::transparent), 6, 0, {}});
     setLayer(panelUi->settingBG,
              Layer{HexColors::colorWithHexStringAndAlphaValue("#201F24", 0.88), 6, 0, {}});
@@ -213,6 +214,8 @@ void ScreenRecorderWindow::setUpControlWindow()
     setIsPausing(false);
     bar->hide();
     setWindowLevel(bar, kMainMenuWindowLevel);
+    // Above the recorder, which lets clicks through while it records.
+    ChildWindows::addChildWindow(this, bar);
 
     connect(controlUi->rcPauseBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::pauseAction);
     connect(controlUi->rcStartBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::recordAction);
