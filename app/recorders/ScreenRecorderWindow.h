@@ -1,0 +1,293 @@
+#pragma once
+
+#include "app/audio/AudioCaptureDevice.h"
+#include "app/ui/AttributedString.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+namespace Ui {
+class ScreenRecorderWindow;
+class ScreenRecorderSettingPanel;
+class RecordControlWindow;
+} // namespace Ui
+namespace platform {
+struct Error;
+} // namespace platform
+
+namespace app {
+
+class AlertWindow;
+class AudioListener;
+class AlertInableScreenWindow;
+class AudioLinsterWindow;
+class BasePopView;
+class HelpAlertWindow;
+class PopMenu;
+class PopMenuWindow;
+class RecordTimer;
+class ScreenRecordDiskAlertWindow;
+class ScreenRecorder;
+class SelectRectView;
+class SizeInputView;
+class TimerView;
+class VolumeBtn;
+
+// The screen recorder: a frameless, clear window over one whole display that
+// hosts the area and window picker. Beside the picked area float the
+// settings panel (size, quality, frame rate, recording type, audio source)
+// and, while recording, the control bar (time, pause, stop). Record checks
+// the free disk space, starts a capture session of the window or of the
+// display area on the window's own ScreenRecorder, counts down, and then
+// writes; the finished files go to `complention`.
+//
+// One window serves one recording: once stopped it refuses further record
+// and stop requests. The home controller makes it with window(), then calls
+// setIsHaveAudioPrivity, setComplention, start and setShowFileListHandle;
+// after the completion it hides the window and closes it.
+//
+// Areas are in the window's points, origin at its bottom-left corner, y up.
+// Every delayed step and callback holds the window weakly. Main thread only.
+class ScreenRecorderWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The movie, the separate sound file (window capture) and the error;
+    // all empty when nothing was recorded.
+    using Complention =
+        std::function<void(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error)>;
+    using TimeHander = std::function<void()>;
+    using ShowFileListHandle = std::function<void()>;
+
+    // Join-all-spaces bit of the collection behaviour.
+    static constexpr unsigned kJoinAllSpaces = 1;
+    // Longest wait for the recording's files when the program quits.
+    static constexpr int kTerminateWaitMs = 10000;
+
+    // A new window, set up and hidden; owned by the caller.
+    static ScreenRecorderWindow* window();
+    ~ScreenRecorderWindow() override;
+
+    // Where the free disk space is read (bytes, -1 unknown); tests put in
+    // their own measure.
+    static void setFreeDiskSpaceSource(std::function<qint64()> source);
+
+    // Recorder ------------------------------------------------------------------
+    void start();
+    void pauseRecording();
+    void resumeRecording();
+    void finishWithComplention(Complention block);
+    void exit();
+    bool isRecording() const;
+    bool isPausing() const { return m_isPausing; }
+    bool isProcessing() const { return m_isProcessing; }
+    void setComplention(Complention complention) { m_complention = std::move(complention); }
+    void setTimeHander(TimeHander hander) { m_timeHander = std::move(hander); }
+    void setShowFileListHandle(ShowFileListHandle handle) { m_showFileListHandle = std::move(handle); }
+    QRectF cropRect() const;
+
+    // Actions -------------------------------------------------------------------
+    void recordAction();
+    void recordScreenRedy();
+    void pauseAction();
+    void cancelAction();
+    void settingAction();
+    void showFilelistAction();
+    void helpAction();
+    double getMemorySize() const;
+    bool canScreen(double bytes) const;
+    // The program quits: a running recording is stopped and its files are
+    // waited for (at most kTerminateWaitMs), so that they reach the completion.
+    void applicationWillTerminate();
+    void connectDevice();
+    void disconnectDevice();
+
+    // Schedule and length limit: -1 for none.
+    qint64 startSeconds() const { return m_startSeconds; }
+    void setStartSeconds(qint64 seconds) { m_startSeconds = seconds; }
+    qint64 recordDuration() const { return m_recordDuration; }
+    void setRecordDuration(qint64 seconds) { m_recordDuration = seconds; }
+    void cancelWithComplention(const std::function<void(bool)>& complention);
+
+    // Control bar -----------------------------------------------------------------
+    void setIsPausing(bool pausing);
+    bool enableControl() const { return m_enableControl; }
+    void setEnableControl(bool enable);
+    void updateTimeLine();
+    void updateControlWindowFrame();
+    void updateControlWindowFrameWithCropRect(const QRectF& rect);
+    AttributedString timerAlertTitle(bool pause) const;
+
+    // Set-up and settings panel ---------------------------------------------------
+    void updateSizeSelectPopForCropRect(const QRectF& rect);
+    void updateFPSMenuForCropRect(const QRectF& rect, bool needResetFPS);
+    void updateSettingViewWithCropRect(const QRectF& rect);
+    void sizeSelectAction();
+    void applyCropSize(qreal width, qreal height);
+    unsigned collectionBehavior() const { return m_collectionBehavior; }
+    // Stores the behaviour and hands its join-all-spaces bit to the control bar.
+    void setCollectionBehavior(unsigned behavior);
+    unsigned controlBarCollectionBehavior() const { return m_controlBarCollectionBehavior; }
+    QString selectFPS() const { return m_selectFPS; }
+
+    // Audio sources -----------------------------------------------------------------
+    int recordType() const { return m_recordType; }
+    void setRecordType(int type);
+    QList<AudioCaptureDevice> audioDevices() const { return m_audioDevices; }
+    void setAudioDevices(const QList<AudioCaptureDevice>& devices);
+    std::optional<AudioCaptureDevice> audioDevice() const { return m_audioDevice; }
+    void setAudioDevice(const std::optional<AudioCaptureDevice>& device);
+    bool isHaveAudioPrivity() const { return m_isHaveAudioPrivity; }
+    void setIsHaveAudioPrivity(bool privity);
+    static QList<AudioCaptureDevice> allDevices();
+    bool hasAudioDriver() const;
+    void updateAudioDevicesMenu();
+    void updateAudioLinster();
+    void stopListener();
+    void showAudioAlertWithBlock(std::function<void()> completion);
+    void showAudioCheckWindowWithBlock(std::function<void()> completion);
+    void audiosSelect();
+    void audioCheckAction();
+    void showAlertAction();
+    void shouAudioAlertAction();
+
+    // Parts, for the home controller and for tests ------------------------------
+    SelectRectView* selectView() const;
+    QWidget* settingWindow() const { return m_settingWindow.get(); }
+    QWidget* recordControlWindow() const { return m_recordControlWindow.get(); }
+    QPushButton* recordBtn() const;
+    QPushButton* rcPauseBtn() const;
+    QPushButton* rcStartBtn() const;
+    QLabel* rcTimeLbl() const;
+    QLabel* timeLbl() const;
+    QPushButton* tbRecordBtn() const;
+    QWidget* helpAlertView() const;
+    BasePopView* exportSelectPop() const;
+    BasePopView* fpsSelectPop() const;
+    BasePopView* recordTypePop() const;
+    SizeInputView* widthInput() const;
+    SizeInputView* heightInput() const;
+    VolumeBtn* volumeBtn() const;
+    QLabel* audioDeviceSelectTitleTF() const;
+    QPushButton* systemAudioAlertBtn() const;
+    QPushButton* audioInableBtn() const;
+    PopMenu* sizeSelectPop() const { return m_sizeSelectPop.get(); }
+    PopMenu* audioDeviceSelectPopMenu() const { return m_audioDeviceSelectPopMenu.get(); }
+    ScreenRecorder* recorder() const { return m_recorder.get(); }
+    ScreenRecordDiskAlertWindow* diskAlertWindow() const { return m_diskAlertWindow; }
+    TimerView* timerView() const { return m_timerView; }
+
+protected:
+    // A close request while shown ends the window's use and is refused; a
+    // close of the hidden window (the home's, after the completion) tears
+    // it down.
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // What the steps of one recording share.
+    struct Recording;
+
+    ScreenRecorderWindow();
+
+    // Set-up, by concern.
+    void setUpWindow();
+    void setUpPicker();
+    void setUpSettingPanel();
+    void setUpSizeControls();
+    void setUpQualityAndRateMenus();
+    void setUpHint();
+    void setUpControlWindow();
+    void setUpAudioControls();
+    void setUpDevices();
+    void setUpObservers();
+
+    // Picker callbacks.
+    void pickerShouldUpdate(bool flag, const std::function<void(bool)>& completion);
+    void pickerSelected(bool finished, quint32 window, const QRectF& rect);
+    void sizeMenuChosen(const QString& title);
+    void typeMenuChosen(quint64 index);
+    void placeSettingPanel(const QRectF& rect);
+    void makeRecorderIfNeeded();
+    QSizeF windowSizeF() const;
+    float displayScaleFactor() const;
+    bool windowRecordingChosen() const;
+
+    // The recording flow.
+    void startRecording();
+    void sessionStarted(bool started);
+    void sessionFailed();
+    void countdownEnded();
+    void reveal();
+    void clockTick();
+    void finishStep(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error);
+    void windowVisibilityChanged(bool visible);
+    void stopNow();
+    void cancelTimerView();
+    void hideTips();
+    void closeMenus();
+    void showCannotStartAlert();
+    void showEstimateAlert(qint64 freeBytes);
+    void tearDown();
+    // Clicks go through the window while it records.
+    void setIgnoresMouseEvents(bool ignores);
+
+    // Audio helpers.
+    void audioMenuChosen(PopMenuWindow* menu, qint64 groupIndex, const std::optional<QString>& title);
+    void applySoundState();
+    void showDriverPrompt();
+    static void driverPromptAnswered(const QPointer<ScreenRecorderWindow>& window, int code);
+    void pauseEngine(bool byDisappearance);
+    void resumeEngine();
+    std::optional<AudioCaptureDevice> meteredDevice() const;
+
+    std::unique_ptr<Ui::ScreenRecorderWindow> ui;
+    std::unique_ptr<Ui::ScreenRecorderSettingPanel> panelUi;
+    std::unique_ptr<Ui::RecordControlWindow> controlUi;
+    std::unique_ptr<QWidget> m_settingWindow;
+    std::unique_ptr<QWidget> m_recordControlWindow;
+    std::unique_ptr<PopMenu> m_sizeSelectPop;
+    std::unique_ptr<PopMenu> m_audioDeviceSelectPopMenu;
+    std::unique_ptr<ScreenRecorder> m_recorder;
+    std::shared_ptr<Recording> m_recording;
+    QPointer<ScreenRecordDiskAlertWindow> m_diskAlertWindow;
+    QPointer<TimerView> m_timerView;
+    QPointer<AlertWindow> m_audioAlertWindow;
+    QPointer<AudioLinsterWindow> m_audioCheckWindow;
+    std::unique_ptr<HelpAlertWindow> m_alertWindow;
+    std::unique_ptr<AlertInableScreenWindow> m_alertNewWindow;
+    std::vector<std::shared_ptr<void>> m_observers;
+    AudioListener* m_listener = nullptr;
+
+    Complention m_complention;
+    TimeHander m_timeHander;
+    ShowFileListHandle m_showFileListHandle;
+
+    bool m_isProcessing = false;
+    bool m_isPausing = false;
+    bool m_enableControl = false;
+    bool m_useWindowDirect = false;
+    bool m_isHaveAudioPrivity = false;
+    // The pause that the recorded window's disappearance made; only that one
+    // is resumed when it shows again.
+    bool m_pausedByDisappearance = false;
+    unsigned m_collectionBehavior = 0;
+    unsigned m_controlBarCollectionBehavior = 0;
+    qint64 m_startSeconds = -1;
+    qint64 m_recordDuration = -1;
+    QString m_selectFPS;
+    int m_recordType = 0;
+    QList<AudioCaptureDevice> m_audioDevices;
+    std::optional<AudioCaptureDevice> m_audioDevice;
+};
+
+} // namespace app

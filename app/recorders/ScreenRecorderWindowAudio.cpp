@@ -1,0 +1,522 @@
+// The screen recorder's audio sources: the source menu, the level meter in
+// the panel, the volume, the one-time advice, the check window, the
+// permission tip and the driver prompt.
+
+#include "app/recorders/ScreenRecorderWindow.h"
+
+#include "ui_ScreenRecorderSettingPanel.h"
+
+#include "app/audio/AutoAudioCenter.h"
+#include "app/capture/AudioListener.h"
+#include "app/capture/ScreenRecorder.h"
+#include "app/recorders/AudioLinsterWindow.h"
+#include "app/recorders/AudioSourceMenuRules.h"
+#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VolumeBtn.h"
+#include "app/settings/GeneralSettings.h"
+#include "app/ui/AlertInableScreenWindow.h"
+#include "app/ui/AlertWindow.h"
+#include "app/ui/ChildWindows.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/HelpAlertWindow.h"
+#include "app/ui/HexColors.h"
+#include "app/ui/LayerStyle.h"
+#include "app/ui/PopMenu.h"
+#include "app/ui/PopMenuEntry.h"
+#include "app/ui/WindowLevel.h"
+#include "platform/audio/SoundServer.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/CaptureDevice.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace app {
+
+namespace {
+
+const QString kScreenRecordAudioCheckAlertKey = QStringLiteral("kScreenRecordAudioCheckAlertKey");
+const QString kSoundGuideAlertKey = QStringLiteral("sound_guide_alert");
+// The help page on audio sources; the address is the localisation key.
+const char* const kAudioSourcesHelpAddress = "https://www.vidlark.com/en/help/meanings-for-audio-sources";
+// Height of the level bar at full level.
+constexpr qreal kLevelBarHeight = 24;
+
+} // namespace
+
+void ScreenRecorderWindow::setUpAudioControls()
+{
+    volumeBtn()->setEnabled(true);
+    panelUi->systemAudioAlertBtn->hide();
+    panelUi->audioInableBtn->hide();
+    panelUi->systemAudioAlertBtn->setText(QStringLiteral("!"));
+    panelUi->audioInableBtn->setText(QStringLiteral("!"));
+    for (QPushButton* warning : {panelUi->systemAudioAlertBtn, panelUi->audioInableBtn}) {
+        setLayer(warning, Layer{HexColors::hex("#FF9F0A"), 10, 0, {}});
+        setTextColor(warning, Qt::black);
+    }
+    setLayer(panelUi->audioDeviceSelectItemView,
+             Layer{HexColors::hex("#2D2C33"), 4, 0.5, HexColors::colorWithHexStringAndAlphaValue("#1A1A1A", 0.87)});
+    setTextColor(panelUi->audioDeviceSelectTitleTF, Qt::white);
+    setLayer(panelUi->audioCheckItem, Layer{HexColors::accentColor(), 1, 0, {}});
+
+    QPointer<ScreenRecorderWindow> self(this);
+    m_audioDeviceSelectPopMenu = PopMenu::menu();
+    m_audioDeviceSelectPopMenu->setComplention(
+        [self](PopMenuWindow* menu, qint64 groupIndex, const std::optional<QString>& title) {
+            if (self)
+                self->audioMenuChosen(menu, groupIndex, title);
+        });
+    m_audioDeviceSelectPopMenu->setHiddenHander([self](PopMenuWindow*) {
+        if (!self)
+            return;
+        self->panelUi->audioDeviceSelectBtn->setEnabled(true);
+        setAlphaValue(self->panelUi->audioDeviceSelectItemView, 1.0);
+    });
+    volumeBtn()->setValueHander([self](int, float value) {
+        if (!self)
+            return;
+        self->m_audioDeviceSelectPopMenu->hidden();
+        if (!self->volumeBtn()->audioEnabled() || !self->m_recorder)
+            return;
+        const unsigned channels = self->m_recorder->audioChannelCount();
+        for (unsigned i = 0; i < channels; ++i)
+            self->m_recorder->setVolume(value, i);
+    });
+    volumeBtn()->setVolume(1.0f);
+    volumeBtn()->setAudioEnabled(true);
+
+    connect(panelUi->audioDeviceSelectBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::audiosSelect);
+    connect(panelUi->audioCheckBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::audioCheckAction);
+    connect(panelUi->systemAudioAlertBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::showAlertAction);
+    connect(panelUi->audioInableBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::shouAudioAlertAction);
+}
+
+void ScreenRecorderWindow::setUpDevices()
+{
+    if (m_listener)
+        m_listener->pauseListener();
+    setAudioDevices(allDevices());
+    const quint64 stored = GeneralSettings::defaults().recordAudioType();
+    if ((stored == 2 || stored == 3) && hasAudioDriver()) {
+        setAudioDevice(std::nullopt);
+        setRecordType(int(stored));
+        AutoAudioCenter::defaultCenter().configAudioForType(2);
+    } else if (stored == 1) {
+        setAudioDevice(std::nullopt);
+        setRecordType(1);
+        AutoAudioCenter::defaultCenter().configAudioForType(0);
+    } else {
+        setAudioDevice(AudioCaptureDevice::defaultDevice());
+        setRecordType(4);
+    }
+}
+
+void ScreenRecorderWindow::setUpObservers()
+{
+    QPointer<ScreenRecorderWindow> self(this);
+    platform::Dispatch::after(0.3, [self] {
+        if (self)
+            self->updateAudioDevicesMenu();
+    });
+
+    // Devices come and go through the capture layer and the sound server.
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    auto onMain = [self](bool connected) {
+        platform::Dispatch::async([self, connected] {
+            if (!self)
+                return;
+            if (connected)
+                self->connectDevice();
+            else
+                self->disconnectDevice();
+        });
+    };
+    m_observers.push_back(std::make_shared<platform::ObserverToken>(center.addObserverForName(
+        platform::media::kCaptureDeviceWasConnectedNotification, nullptr,
+        [onMain](const platform::Notification&) { onMain(true); })));
+    m_observers.push_back(std::make_shared<platform::ObserverToken>(center.addObserverForName(
+        platform::media::kCaptureDeviceWasDisconnectedNotification, nullptr,
+        [onMain](const platform::Notification&) { onMain(false); })));
+    m_observers.push_back(std::make_shared<platform::audio::ChangeSubscription>(
+        platform::audio::SoundServer::shared().addChangeObserver([onMain](const platform::audio::DeviceChange& change) {
+            if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Added)
+                onMain(true);
+            else if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Removed)
+                onMain(false);
+        })));
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ScreenRecorderWindow::applicationWillTerminate);
+
+    platform::Dispatch::after(0.6, [self] {
+        if (self)
+            self->updateAudioLinster();
+    });
+}
+
+void ScreenRecorderWindow::connectDevice()
+{
+    QPointer<ScreenRecorderWindow> self(this);
+    platform::Dispatch::after(0.3, [self] {
+        if (!self)
+            return;
+        self->setAudioDevices(allDevices());
+        self->updateAudioLinster();
+    });
+}
+
+void ScreenRecorderWindow::disconnectDevice()
+{
+    connectDevice();
+}
+
+// Sources and devices ---------------------------------------------------------------------------------
+
+QList<AudioCaptureDevice> ScreenRecorderWindow::allDevices()
+{
+    QList<AudioCaptureDevice> devices = AudioCaptureDevice::recordableDevices();
+    devices.removeIf([](const AudioCaptureDevice& device) { return device.isBlueDevice(); });
+    return devices;
+}
+
+bool ScreenRecorderWindow::hasAudioDriver() const
+{
+    return !AudioCaptureDevice::devices().isEmpty() && AutoAudioCenter::defaultCenter().hasVidlarkDriver();
+}
+
+void ScreenRecorderWindow::setAudioDevice(const std::optional<AudioCaptureDevice>& device)
+{
+    m_audioDevice = device && m_audioDevices.contains(*device) ? device : std::nullopt;
+    applySoundState();
+    updateAudioDevicesMenu();
+}
+
+void ScreenRecorderWindow::setRecordType(int type)
+{
+    m_recordType = type;
+    applySoundState();
+    updateAudioDevicesMenu();
+}
+
+void ScreenRecorderWindow::setAudioDevices(const QList<AudioCaptureDevice>& devices)
+{
+    m_audioDevices = devices;
+    setAudioDevice(m_audioDevice);
+}
+
+void ScreenRecorderWindow::setIsHaveAudioPrivity(bool privity)
+{
+    m_isHaveAudioPrivity = privity;
+    panelUi->audioInableBtn->setVisible(!privity);
+}
+
+void ScreenRecorderWindow::applySoundState()
+{
+    const bool soundOn = m_audioDevice.has_value() || AudioSourceMenuRules::isAutomatic(m_recordType);
+    volumeBtn()->setEnabled(soundOn);
+    volumeBtn()->setAudioEnabled(soundOn);
+}
+
+std::optional<AudioCaptureDevice> ScreenRecorderWindow::meteredDevice() const
+{
+    if (AudioSourceMenuRules::isAutomatic(m_recordType))
+        return AudioCaptureDevice::aggDevice();
+    return m_recordType == 4 ? m_audioDevice : std::nullopt;
+}
+
+// Menu ---------------------------------------------------------------------------------------------------
+
+void ScreenRecorderWindow::updateAudioDevicesMenu()
+{
+    QStringList names;
+    for (const AudioCaptureDevice& device : m_audioDevices)
+        names << device.localizedName;
+    const int chosen = m_audioDevice ? int(m_audioDevices.indexOf(*m_audioDevice)) : -1;
+    const bool canPop = SystemAlertWindow::canPopWindow();
+    const AudioSourceMenuRules::Menu menu = AudioSourceMenuRules::menuFor(
+        names, chosen, m_recordType, AutoAudioCenter::defaultCenter().hasVidlarkDriver(), canPop);
+
+    PopMenuEntryList groups;
+    for (const AudioSourceMenuRules::Group& group : menu.groups) {
+        PopMenuEntryList items;
+        for (const AudioSourceMenuRules::Entry& entry : group.entries)
+            items.append(PopMenuItems::itemForTitle(entry.title, entry.check, false));
+        groups.append(group.btnImage.isEmpty() ? PopMenuItems::groupForGroupTitle(group.title, items)
+                                               : PopMenuItems::groupForGroupTitle(group.title, items, group.btnImage));
+    }
+    m_audioDeviceSelectPopMenu->setItems(groups);
+    panelUi->systemAudioAlertBtn->setVisible(!menu.driverPresent && canPop);
+    panelUi->audioDeviceSelectTitleTF->setText(menu.shownTitle);
+}
+
+void ScreenRecorderWindow::audioMenuChosen(PopMenuWindow* menu, qint64 groupIndex,
+                                           const std::optional<QString>& title)
+{
+    QPointer<ScreenRecorderWindow> self(this);
+    if (!title) {
+        if (groupIndex == 1)
+            QDesktopServices::openUrl(QUrl(platform::localized(kAudioSourcesHelpAddress)));
+        return;
+    }
+    const bool twoGroups = menu->items().size() >= 2;
+    const std::optional<AudioCaptureDevice> listened =
+        m_listener && !m_listener->devices().isEmpty() ? std::optional(m_listener->devices().first()) : std::nullopt;
+    if (groupIndex != 0 || !twoGroups) {
+        const quint64 i = menu->indexOfSelectedForGroup(quint64(groupIndex));
+        if (i == 0) {
+            m_recordType = 0;
+            m_audioDevice.reset();
+        } else if (qsizetype(i - 1) < m_audioDevices.size()) {
+            m_recordType = 4;
+            m_audioDevice = m_audioDevices.at(qsizetype(i - 1));
+        }
+        applySoundState();
+        if (m_listener && listened != m_audioDevice)
+            m_listener->pauseListener();
+        // The menu is rebuilt once its own click has been handled.
+        platform::Dispatch::async([self] {
+            if (self)
+                self->updateAudioDevicesMenu();
+        });
+        platform::Dispatch::after(1.0, [self] {
+            if (self)
+                self->updateAudioLinster();
+        });
+    } else {
+        const quint64 checked = menu->indexOfSelectedForGroup(0);
+        if (!AudioCaptureDevice::plugDevice() && checked != 0) {
+            // No virtual device: offer it instead, and put the marks back.
+            showDriverPrompt();
+            platform::Dispatch::async([self] {
+                if (self)
+                    self->setAudioDevice(self->m_audioDevice);
+            });
+        } else {
+            if (m_listener && listened != AudioCaptureDevice::aggDevice())
+                m_listener->pauseListener();
+            const int kind = int(checked) + 1;
+            m_recordType = kind;
+            applySoundState();
+            platform::Dispatch::after(0.3, [self, kind] {
+                if (!self)
+                    return;
+                AutoAudioCenter::defaultCenter().configAudioForType(kind == 1 ? 0 : 2);
+                self->updateAudioLinster();
+                self->setAudioDevice(std::nullopt);
+            });
+        }
+    }
+    platform::Dispatch::after(0.3, [self] {
+        if (self)
+            self->m_audioDeviceSelectPopMenu->hidden();
+    });
+}
+
+void ScreenRecorderWindow::audiosSelect()
+{
+    hideTips();
+    PopMenu* menu = m_audioDeviceSelectPopMenu.get();
+    if (menu->isVisible()) {
+        menu->hidden();
+        panelUi->audioDeviceSelectBtn->setEnabled(true);
+        setAlphaValue(panelUi->audioDeviceSelectItemView, 1.0);
+        return;
+    }
+    menu->setEditEnable(true);
+    menu->setNeedCover(false);
+    menu->showInView(panelUi->audioDeviceSelectItemView);
+    panelUi->audioDeviceSelectBtn->setEnabled(false);
+    setAlphaValue(panelUi->audioDeviceSelectItemView, 0.5);
+}
+
+// Level meter ------------------------------------------------------------------------------------------
+
+void ScreenRecorderWindow::updateAudioLinster()
+{
+    AutoAudioCenter::defaultCenter().deviceCenter().setInputVolume(
+        AudioSourceMenuRules::defaultInputVolumeFor(m_recordType));
+    const std::optional<AudioCaptureDevice> metered = meteredDevice();
+    const QList<AudioCaptureDevice> devices = metered ? QList{*metered} : QList<AudioCaptureDevice>{};
+
+    if (!m_listener)
+        m_listener = &AudioListener::defaultListener();
+    if (!m_listener->listener()) {
+        QPointer<QWidget> bar(panelUi->audioCheckItem);
+        m_listener->setListener([bar](const AudioSampleBuffer&, float level) {
+            if (!bar)
+                return;
+            // The bar grows upwards from its bottom edge.
+            const int height = int(qBound(0.0f, level, 1.0f) * kLevelBarHeight);
+            const QRect frame = bar->geometry();
+            bar->setGeometry(frame.x(), frame.bottom() + 1 - height, frame.width(), height);
+        });
+    }
+    if (isRecording()) {
+        m_listener->setDevices({});
+        return;
+    }
+    const QList<AudioCaptureDevice> current = m_listener->devices();
+    if (devices.value(0) == current.value(0) && devices.isEmpty() == current.isEmpty())
+        m_listener->continueListener();
+    else
+        m_listener->setDevices(devices);
+}
+
+void ScreenRecorderWindow::stopListener()
+{
+    if (!m_listener)
+        return;
+    m_listener->setListener(nullptr);
+    m_listener->stopListener();
+    m_listener = nullptr;
+}
+
+// Advice, check window, tips and the driver prompt ------------------------------------------------------
+
+void ScreenRecorderWindow::showAudioAlertWithBlock(std::function<void()> completion)
+{
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    if (defaults.boolForKey(kScreenRecordAudioCheckAlertKey)) {
+        if (completion)
+            completion();
+        return;
+    }
+    AlertWindow* alert = AlertWindow::window();
+    m_audioAlertWindow = alert;
+    alert->setEnabledAutoHidden(false);
+    alert->setTitleString(platform::localized("Audio Detection"));
+    alert->setAlertString(
+        platform::localized("To ensure a normal audio recording, we recommend you take an audio detection testing."));
+    alert->setDoneBtnTitle(platform::localized("Test Audio Recording"));
+    QPointer<ScreenRecorderWindow> self(this);
+    alert->setHander([self, completion](bool pressed) {
+        if (self)
+            self->m_audioAlertWindow = nullptr;
+        if (pressed && self)
+            self->showAudioCheckWindowWithBlock(completion);
+        else if (completion)
+            completion();
+    });
+    QPointer<AlertWindow> shown(alert);
+    platform::Dispatch::after(0.3, [self, shown] {
+        if (self && shown)
+            shown->showForView(self->panelUi->audioCheckItem);
+    });
+    defaults.setBool(true, kScreenRecordAudioCheckAlertKey);
+    defaults.synchronize();
+}
+
+void ScreenRecorderWindow::showAudioCheckWindowWithBlock(std::function<void()> completion)
+{
+    const std::optional<AudioCaptureDevice> mic = AudioCaptureDevice::defaultMicDevice();
+    const std::optional<AudioCaptureDevice> sys = AudioCaptureDevice::plugDevice();
+    const AudioLinsterEntry micEntry{platform::localized("Microphone"), mic};
+    const AudioLinsterEntry sysEntry{platform::localized("System Sound"), sys};
+    QList<AudioLinsterEntry> entries;
+    if (m_audioDevice)
+        entries = {{QString(), m_audioDevice}};
+    else if (m_recordType == 3 && mic && sys)
+        entries = {micEntry, sysEntry};
+    else if (m_recordType == 2 && sys)
+        entries = {sysEntry};
+    else if (m_recordType == 1 && mic)
+        entries = {micEntry};
+    else if ((m_recordType == 0 || m_recordType == 4) && mic && sys)
+        entries = {micEntry, sysEntry};
+    if (entries.isEmpty())
+        return;
+
+    AudioLinsterWindow* check = AudioLinsterWindow::window();
+    m_audioCheckWindow = check;
+    QPointer<ScreenRecorderWindow> self(this);
+    check->setHander([self, check, completion] {
+        if (completion)
+            completion();
+        if (self && self->m_audioCheckWindow == check)
+            self->m_audioCheckWindow = nullptr;
+        check->deleteLater();
+    });
+    check->setAudiosInfo(entries);
+    check->showForView(panelUi->audioCheckItem);
+}
+
+void ScreenRecorderWindow::audioCheckAction()
+{
+    showAudioCheckWindowWithBlock(nullptr);
+}
+
+void ScreenRecorderWindow::showAlertAction()
+{
+    m_audioDeviceSelectPopMenu->hidden();
+    hideTips();
+    showDriverPrompt();
+}
+
+void ScreenRecorderWindow::shouAudioAlertAction()
+{
+    if (m_alertNewWindow && m_alertNewWindow->isVisible())
+        return;
+    m_alertNewWindow = AlertInableScreenWindow::window();
+    m_alertNewWindow->setIsAudio(true);
+    m_alertNewWindow->showForView(panelUi->audioInableBtn);
+    setWindowLevel(m_alertNewWindow.get(), kMainMenuWindowLevel);
+    m_alertNewWindow->setPrivatyType(5);
+    QPointer<ScreenRecorderWindow> self(this);
+    m_alertNewWindow->setHandle([self](bool done) {
+        if (!self || !done)
+            return;
+        // Released once its own button press is over.
+        platform::Dispatch::async([self] {
+            if (!self || !self->m_alertNewWindow)
+                return;
+            self->m_alertNewWindow->hide();
+            ChildWindows::removeChildWindow(ChildWindows::parentWindow(self->m_alertNewWindow.get()),
+                                            self->m_alertNewWindow.get());
+            self->m_alertNewWindow.reset();
+        });
+    });
+}
+
+// The offer to install the virtual audio device. Shown through the general
+// alert until the driver alert of its own takes over.
+void ScreenRecorderWindow::showDriverPrompt()
+{
+    FileNotFoundWindow* prompt = FileNotFoundWindow::window();
+    prompt->updateInfoDict(
+        {{kAlertWindowTitleKey, platform::localized("Record computer audio")},
+         {kAlertWindowSubTitleKey,
+          platform::localized("Recording the computer's sound needs the audio plug-in. Install it now?")},
+         {kAlertWindowCancelBtnKey, platform::localized("Not Now")},
+         {kAlertWindowConfirmBtnKey, platform::localized("Install")}});
+    QPointer<ScreenRecorderWindow> self(this);
+    prompt->setOperationHandle([self](FileNotFoundWindow* window, qint64 code) {
+        setWindowLevel(window, kNormalWindowLevel);
+        window->close();
+        driverPromptAnswered(self, code == FileNotFoundWindow::ConfirmCode ? 0 : 1);
+    });
+    setWindowLevel(prompt, kMainMenuWindowLevel);
+    prompt->show();
+    if (const QScreen* screen = prompt->screen())
+        prompt->move(screen->availableGeometry().center() - prompt->rect().center());
+    prompt->raise();
+}
+
+// Code 0 installs the driver and ends this recorder; every answer is remembered.
+void ScreenRecorderWindow::driverPromptAnswered(const QPointer<ScreenRecorderWindow>& window, int code)
+{
+    if (code == 0) {
+        AutoAudioCenter::installPlgins();
+        if (window)
+            window->exit();
+    }
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.setInteger(1, kSoundGuideAlertKey);
+    defaults.synchronize();
+}
+
+} // namespace app
