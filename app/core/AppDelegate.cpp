@@ -118,10 +118,13 @@ void AppDelegate::applicationDidFinishLaunching()
     m_window = std::move(home.window);
 
     std::weak_ptr<Shared> weakShared = m_shared;
-    RecordingRecovery::recoverUnfinishedRecordings([weakShared](const QString& path) {
+    const auto registerRecording = [weakShared](const QString& path) {
         if (const std::shared_ptr<Shared> shared = weakShared.lock())
             shared->neighbours->registerRecording(path);
-    });
+    };
+    if (m_viewController)
+        connect(m_viewController.get(), &ViewController::recordingFinished, this, registerRecording);
+    RecordingRecovery::recoverUnfinishedRecordings(registerRecording);
 
     Dispatch::global()->after(m_shared->timings.sysConfigDelay, [weakShared] {
         if (const std::shared_ptr<Shared> shared = weakShared.lock())

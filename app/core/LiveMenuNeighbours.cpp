@@ -5,6 +5,7 @@
 #include "app/core/LiveQuickGifNeighbours.h"
 #include "app/core/Logging.h"
 #include "app/core/QuickGifConversion.h"
+#include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
@@ -29,6 +30,12 @@ namespace {
 void notInThisBuild(const char* what)
 {
     qCWarning(lcCore) << what << "is not part of this build";
+}
+
+ViewController* viewController()
+{
+    AppDelegate* delegate = AppDelegate::sharedDelegate();
+    return delegate ? delegate->viewController() : nullptr;
 }
 
 QWidget* homeWindow()
@@ -132,33 +139,37 @@ void LiveMenuNeighbours::setStatusFiles(const QStringList&)
 
 int LiveMenuNeighbours::statusRecordType()
 {
-    AppDelegate* delegate = AppDelegate::sharedDelegate();
-    return delegate && delegate->viewController() ? delegate->viewController()->recodeType() : 0;
+    const ViewController* controller = viewController();
+    return controller ? controller->recodeType() : 0;
 }
 
 bool LiveMenuNeighbours::screenPausing()
 {
-    return false;
+    return SNStatusBar::statusBar()->isScreenPausing();
 }
 
 bool LiveMenuNeighbours::pauseControlEnabled()
 {
-    return false;
+    const SNStatusBar* statusBar = SNStatusBar::statusBar();
+    return statusBar->isScreenRecording() && statusBar->isEnabled();
 }
 
 void LiveMenuNeighbours::pauseScreenRecording()
 {
-    notInThisBuild("the status item");
+    if (ViewController* controller = viewController())
+        controller->pauseScreenRecording();
 }
 
 void LiveMenuNeighbours::stopScreenRecording()
 {
-    notInThisBuild("the status item");
+    if (ViewController* controller = viewController())
+        controller->stopScreenRecording();
 }
 
 void LiveMenuNeighbours::screenRecord()
 {
-    notInThisBuild("the screen recorder window");
+    if (ViewController* controller = viewController())
+        controller->screenRecord();
 }
 
 void LiveMenuNeighbours::cameraRecord()

@@ -6,6 +6,8 @@
 #include "app/core/Logging.h"
 #include "app/editor/ScreenExportManager.h"
 #include "app/home/MainWindow.h"
+#include "app/home/GeneralSettingWindow.h"
+#include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/settings/GeneralSettings.h"
@@ -50,7 +52,15 @@ void LiveNeighbours::createExportPresetManager()
 
 AppNeighbours::Home LiveNeighbours::loadHome()
 {
-    return Home{std::make_unique<ViewController>(), std::make_unique<MainWindow>()};
+    // The recorder windows report to the status item and open the
+    // preferences through these two.
+    SNStatusBar::statusBar();
+    GeneralSettingWindow::install();
+    auto viewController = std::make_unique<ViewController>();
+    QObject::connect(viewController.get(), &ViewController::filelistRequested, [] {
+        qCInfo(lcCore) << "the recordings list is not part of this build";
+    });
+    return Home{std::move(viewController), std::make_unique<MainWindow>()};
 }
 
 void LiveNeighbours::registerRecording(const QString& path)

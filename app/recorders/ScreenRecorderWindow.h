@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/audio/AudioCaptureDevice.h"
+#include "app/recorders/AudioLinsterWindow.h"
+#include "app/recorders/ScreenRecordDiskAlertWindow.h"
+#include "app/recorders/TimerView.h"
+#include "app/ui/AlertWindow.h"
 #include "app/ui/AttributedString.h"
 
 #include <QPointer>
