@@ -5,8 +5,8 @@
 #include "app/converter/ConvertTask.h"
 #include "app/core/Logging.h"
 #include "app/editor/ScreenExportManager.h"
-#include "app/home/MainWindow.h"
 #include "app/home/GeneralSettingWindow.h"
+#include "app/home/MainWindow.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/recorders/SystemAlertWindow.h"
@@ -57,9 +57,8 @@ AppNeighbours::Home LiveNeighbours::loadHome()
     SNStatusBar::statusBar();
     GeneralSettingWindow::install();
     auto viewController = std::make_unique<ViewController>();
-    QObject::connect(viewController.get(), &ViewController::filelistRequested, [] {
-        qCInfo(lcCore) << "the recordings list is not part of this build";
-    });
+    QObject::connect(viewController.get(), &ViewController::filelistRequested,
+                     [] { qCInfo(lcCore) << "the recordings list is not part of this build"; });
     return Home{std::move(viewController), std::make_unique<MainWindow>()};
 }
 

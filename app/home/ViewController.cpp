@@ -47,10 +47,11 @@ void ViewController::screenRecord()
     m_screenRecorder = recorder;
     recorder->setIsHaveAudioPrivity(XRAccessableTool::checkAccessable(kMicrophoneAccess));
     QPointer<ViewController> self(this);
-    recorder->setComplention([self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
-        if (self)
-            self->screenRecorderFinished(video, audio);
-    });
+    recorder->setComplention(
+        [self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
+            if (self)
+                self->screenRecorderFinished(video, audio);
+        });
     recorder->start();
     recorder->setShowFileListHandle([self] {
         if (!self)

@@ -6,6 +6,7 @@
 #include "app/recorders/TimerView.h"
 #include "app/ui/AlertWindow.h"
 #include "app/ui/AttributedString.h"
+#include "platform/ui/TouchBar.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -60,7 +61,7 @@ class VolumeBtn;
 //
 // Areas are in the window's points, origin at its bottom-left corner, y up.
 // Every delayed step and callback holds the window weakly. Main thread only.
-class ScreenRecorderWindow : public QWidget
+class ScreenRecorderWindow : public QWidget, public platform::TouchBarDelegate
 {
     Q_OBJECT
 
@@ -74,6 +75,9 @@ public:
 
     // Join-all-spaces bit of the collection behaviour.
     static constexpr unsigned kJoinAllSpaces = 1;
+    // The one item of the touch bars: the time and the record button.
+    static inline const QString kTouchBarItemIdentifier =
+        QStringLiteral("com.vidlark.screenrecord.recording");
     // Longest wait for the recording's files when the program quits.
     static constexpr int kTerminateWaitMs = 10000;
 
@@ -163,6 +167,15 @@ public:
     void audioCheckAction();
     void showAlertAction();
     void shouAudioAlertAction();
+
+    // Touch bar ---------------------------------------------------------------------
+    // The bar this window declares, made when first asked for; the control
+    // bar declares one of its own with the same item.
+    platform::TouchBar* touchBar();
+    platform::TouchBar* controlWindowTouchBar() const { return m_controlTouchBar.get(); }
+    std::unique_ptr<platform::TouchBar> makeTouchBar();
+    std::unique_ptr<platform::TouchBarItem> makeItemForIdentifier(platform::TouchBar& touchBar,
+                                                                  const QString& identifier) override;
 
     // Parts, for the home controller and for tests ------------------------------
     SelectRectView* selectView() const;
@@ -290,6 +303,8 @@ private:
     bool m_pausedByDisappearance = false;
     unsigned m_collectionBehavior = 0;
     unsigned m_controlBarCollectionBehavior = 0;
+    std::unique_ptr<platform::TouchBar> m_touchBar;
+    std::unique_ptr<platform::TouchBar> m_controlTouchBar;
     qint64 m_startSeconds = -1;
     qint64 m_recordDuration = -1;
     QString m_selectFPS;

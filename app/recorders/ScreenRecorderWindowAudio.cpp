@@ -17,7 +17,6 @@
 #include "app/ui/AlertInableScreenWindow.h"
 #include "app/ui/AlertWindow.h"
 #include "app/ui/ChildWindows.h"
-#include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PopMenu.h"
@@ -490,14 +489,12 @@ void ScreenRecorderWindow::shouAudioAlertAction()
 // alert until the driver alert of its own takes over.
 void ScreenRecorderWindow::showDriverPrompt()
 {
+    SystemAlertWindow* alert = SystemAlertWindow::window();
+    if (!alert)
+        return;
     QPointer<ScreenRecorderWindow> self(this);
-    presentGeneralAlert(
-        {{kAlertWindowTitleKey, platform::localized("Record computer audio")},
-         {kAlertWindowSubTitleKey,
-          platform::localized("Recording the computer's sound needs the audio plug-in. Install it now?")},
-         {kAlertWindowCancelBtnKey, platform::localized("Not Now")},
-         {kAlertWindowConfirmBtnKey, platform::localized("Install")}},
-        [self](qint64 code) { driverPromptAnswered(self, code == FileNotFoundWindow::ConfirmCode ? 0 : 1); });
+    alert->setHander([self](int code) { driverPromptAnswered(self, code); });
+    alert->show();
 }
 
 // Code 0 installs the driver and ends this recorder; every answer is remembered.

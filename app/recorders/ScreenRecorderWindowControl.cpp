@@ -4,6 +4,7 @@
 #include "app/recorders/ScreenRecorderWindow.h"
 
 #include "ui_RecordControlWindow.h"
+#include "ui_ScreenRecorderWindow.h"
 
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/RecorderSurroundings.h"
@@ -13,6 +14,7 @@
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/ClosedAlertWindow.h"
+#include "app/ui/LayerStyle.h"
 #include "app/ui/UiImages.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -187,6 +189,32 @@ void ScreenRecorderWindow::windowVisibilityChanged(bool visible)
             self->resumeEngine();
     });
     alert->show();
+}
+
+// Touch bar ------------------------------------------------------------------------------------------
+
+platform::TouchBar* ScreenRecorderWindow::touchBar()
+{
+    if (!m_touchBar)
+        m_touchBar = makeTouchBar();
+    return m_touchBar.get();
+}
+
+std::unique_ptr<platform::TouchBar> ScreenRecorderWindow::makeTouchBar()
+{
+    auto bar = std::make_unique<platform::TouchBar>();
+    bar->setDelegate(this);
+    bar->setDefaultItemIdentifiers({kTouchBarItemIdentifier});
+    return bar;
+}
+
+std::unique_ptr<platform::TouchBarItem> ScreenRecorderWindow::makeItemForIdentifier(platform::TouchBar&,
+                                                                                    const QString& identifier)
+{
+    if (identifier != kTouchBarItemIdentifier)
+        return nullptr;
+    setLayer(ui->tb_recordBtn, Layer{QColor(74, 75, 77), 4, 0, {}});
+    return std::make_unique<platform::TouchBarItem>(identifier, ui->recordTouchBar);
 }
 
 } // namespace app

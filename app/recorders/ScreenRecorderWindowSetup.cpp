@@ -220,6 +220,7 @@ void ScreenRecorderWindow::setUpControlWindow()
     connect(controlUi->rcPauseBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::pauseAction);
     connect(controlUi->rcStartBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::recordAction);
     connect(ui->tb_recordBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::recordAction);
+    m_controlTouchBar = makeTouchBar();
     setEnableControl(false);
 }
 

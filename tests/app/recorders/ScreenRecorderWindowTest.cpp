@@ -1,4 +1,6 @@
 #include "app/recorders/ScreenRecorderWindow.h"
+#include "app/ui/LayerStyle.h"
+#include "platform/display/Displays.h"
 
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/DiskSpaceRules.h"
@@ -274,7 +276,9 @@ TEST_F(ScreenRecorderWindowTest, SessionThatDidNotStartSaysSoAndGivesTheWindowBa
 {
     ASSERT_TRUE(vdtest::hasDisplay());
     pick(QRectF(100, 100, 320, 240));
-    // The screen grabber opens a display that is not there.
+    // The screen grabber opens a display that is not there. The program's own
+    // X connection is made once, so it is made before, on the real display.
+    ASSERT_NE(platform::Displays::mainDisplayID(), 0u);
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", ":9999");
     window->recordAction();
@@ -420,6 +424,20 @@ TEST_F(ScreenRecorderWindowTest, PanelSitsBesideTheAreaAndShowsItsControls)
     EXPECT_GT(button.blue(), 200);
     EXPECT_LT(button.red(), 100);
     panel->hide();
+}
+
+TEST_F(ScreenRecorderWindowTest, TouchBarsShowTheTimeAndRecordButton)
+{
+    for (platform::TouchBar* bar : {window->touchBar(), window->controlWindowTouchBar()}) {
+        ASSERT_NE(bar, nullptr);
+        const QList<platform::TouchBarItem*> items = bar->items();
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items.first()->identifier(), "com.vidlark.screenrecord.recording");
+        EXPECT_TRUE(items.first()->view()->isAncestorOf(window->findChild<QPushButton*>("tb_recordBtn")));
+        EXPECT_EQ(bar->itemForIdentifier(QStringLiteral("other")), nullptr);
+    }
+    EXPECT_EQ(layerOf(window->findChild<QPushButton*>("tb_recordBtn")),
+              (Layer{QColor(74, 75, 77), 4, 0, {}}));
 }
 
 } // namespace
