@@ -3,8 +3,8 @@
 #include "platform/media/MediaAsset.h"
 
 #include "MainQueue.h"
-#include "RecordingChild.h"
 #include "RecoveryRun.h"
+#include "support/ChildTestRun.h"
 #include "support/MovieChecks.h"
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
@@ -53,10 +53,19 @@ QString safetyTestRecordings()
     return QDir::home().filePath(QStringLiteral("Movies/Recordings"));
 }
 
+// The child's order, "<display|window> <extention> <moment> [<file size
+// limit> [<what the window shows>]]".
+constexpr const char* kOrderVariable = "VD_RECORDING_CHILD";
+
+vdtest::ChildTestRun recordingChild(const QString& order)
+{
+    return vdtest::ChildTestRun(QStringLiteral("RecordingChild.RecordsAsItsParentAsks"), kOrderVariable,
+                                order);
+}
+
 void reportToParent(const QString& report, const QStringList& fields)
 {
-    std::cout << "child: " << report.toStdString() << ' ' << fields.join(QLatin1Char('\t')).toStdString()
-              << std::endl;
+    vdtest::ChildTestRun::reportToParent(report, fields);
 }
 
 // What a recording is made of: the capture and the movie's extension.
@@ -133,7 +142,8 @@ protected:
 };
 
 class KilledRecordingTest : public RecordingSafetyTest, public testing::WithParamInterface<RecordingKind>
-{};
+{
+};
 
 } // namespace
 
@@ -143,7 +153,7 @@ class KilledRecordingTest : public RecordingSafetyTest, public testing::WithPara
 TEST(RecordingChild, RecordsAsItsParentAsks)
 {
     const QStringList order =
-        qEnvironmentVariable(vdtest::RecordingChild::kOrderVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        qEnvironmentVariable(kOrderVariable).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (order.size() < 3)
         GTEST_SKIP() << "runs only as the child process of the recording-safety tests";
     const bool window = order[0] == QLatin1String("window");
@@ -175,7 +185,9 @@ TEST(RecordingChild, RecordsAsItsParentAsks)
     recorder.setDefaultSavePath(safetyTestRecordings());
     recorder.setVideoPathExtention(order[1]);
     std::optional<bool> started;
-    const auto sessionStarted = [&](bool ok) { started = ok; };
+    const auto sessionStarted = [&](bool ok) {
+        started = ok;
+    };
     if (window)
         recorder.startSessionWithWindow(platform::WindowNumber(shown->winId()), sound, {}, sessionStarted);
     else
@@ -228,7 +240,8 @@ TEST_P(KilledRecordingTest, NextStartRecoversAllButTheLastMoments)
 {
     for (const QString& moment : {kThreeSecondsIn, kRightAfterAPause, kDuringAResume, kEightSecondsIn}) {
         SCOPED_TRACE(moment.toStdString());
-        vdtest::RecordingChild child(QStringList{GetParam().capture, GetParam().extention, moment}.join(' '));
+        vdtest::ChildTestRun child =
+            recordingChild(QStringList{GetParam().capture, GetParam().extention, moment}.join(' '));
         const auto killed = child.waitForReport(QStringLiteral("kill"), 90000);
         ASSERT_TRUE(killed) << child.output();
         child.kill();
@@ -263,8 +276,8 @@ TEST_F(RecordingSafetyTest, CleanStopGivesAFastStartMovieAsLongAsTheRecorderSays
     vdtest::TestPatternWindow pattern(kRecordedArea);
     pattern.show();
     ASSERT_TRUE(vdtest::waitUntil([&] { return pattern.isShownOnScreen(); }));
-    for (const RecordingKind kind : {RecordingKind{"display", "mp4"}, RecordingKind{"display", "mov"},
-                                     RecordingKind{"window", "mp4"}}) {
+    for (const RecordingKind kind :
+         {RecordingKind{"display", "mp4"}, RecordingKind{"display", "mov"}, RecordingKind{"window", "mp4"}}) {
         SCOPED_TRACE(std::string(kind.capture) + " " + kind.extention);
         const bool window = kind.capture == std::string("window");
         ScreenRecorder recorder;
@@ -320,12 +333,13 @@ TEST_F(RecordingSafetyTest, AFileThatRunsFullEndsTheRecordingWithTheError)
         QString picture;
         qint64 limit;
     };
-    for (const Case& c : {Case{{"display", "mp4"}, kNoise, 2048 * 1024}, Case{{"window", "mov"}, kNoise, 600 * 1024},
-                          Case{{"window", "mov"}, kPattern, 150 * 1024}}) {
+    for (const Case& c :
+         {Case{{"display", "mp4"}, kNoise, 2048 * 1024}, Case{{"window", "mov"}, kNoise, 600 * 1024},
+          Case{{"window", "mov"}, kPattern, 150 * 1024}}) {
         SCOPED_TRACE(std::string(c.kind.capture) + " showing " + c.picture.toStdString());
-        vdtest::RecordingChild child(QStringList{c.kind.capture, c.kind.extention, kUntilTheFileIsFull,
-                                                 QString::number(c.limit), c.picture}
-                                         .join(' '));
+        vdtest::ChildTestRun child = recordingChild(QStringList{
+            c.kind.capture, c.kind.extention, kUntilTheFileIsFull, QString::number(c.limit), c.picture}
+                                                        .join(' '));
         const auto completed = child.waitForReport(QStringLiteral("completed"), 150000);
         ASSERT_TRUE(completed) << child.output();
         EXPECT_TRUE(completed->value("error").contains("disk full", Qt::CaseInsensitive))

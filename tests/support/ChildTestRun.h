@@ -6,33 +6,40 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <iostream>
 
 #include <optional>
 
 namespace vdtest {
 
-// A second run of this test program that records as its parent asks (the
-// test RecordingChild.RecordsAsItsParentAsks) and reports on its standard
-// output in lines "child: <report> <tab-separated key=value fields>". The
-// order is "<display|window> <extention> <moment> [<file size limit>
-// [<what the window shows>]]". It
-// inherits the parent's environment, so it records into the parent's
-// temporary home and leaves its markers there.
-class RecordingChild
+// A second run of this test program that runs one test, the child, which
+// does what its parent orders through an environment variable and reports
+// on its standard output in lines "child: <report> <tab-separated
+// key=value fields>" (reportToParent). The child inherits the parent's
+// environment, so it works in the parent's temporary home. The child test
+// skips itself when the variable is not set.
+class ChildTestRun
 {
 public:
-    static inline const char* kOrderVariable = "VD_RECORDING_CHILD";
-
-    explicit RecordingChild(const QString& order)
+    ChildTestRun(const QString& childTest, const char* orderVariable, const QString& order)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kOrderVariable, order);
+        environment.insert(QString::fromLatin1(orderVariable), order);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=RecordingChild.RecordsAsItsParentAsks")});
+                        {QStringLiteral("--gtest_filter=") + childTest});
     }
-    ~RecordingChild() { kill(); }
+    ~ChildTestRun() { kill(); }
+
+    // In the child: one report line for the parent.
+    static void reportToParent(const QString& report, const QStringList& fields)
+    {
+        std::cout << "child: " << report.toStdString() << ' ' << fields.join(QLatin1Char('\t')).toStdString()
+                  << std::endl;
+    }
 
     // The fields of the child's next report named `report`; none when the
     // child ends or `timeoutMs` passes first.
@@ -42,7 +49,8 @@ public:
         const QDeadlineTimer deadline(timeoutMs);
         while (true) {
             while (m_process.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(m_process.readLine()).trimmed() + QLatin1Char(' ');
+                const QString line =
+                    QString::fromLocal8Bit(m_process.readLine()).trimmed() + QLatin1Char(' ');
                 m_output += line + QLatin1Char('\n');
                 if (!line.startsWith(prefix))
                     continue;
@@ -53,12 +61,18 @@ public:
                 }
                 return fields;
             }
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
+            if (m_process.state() == QProcess::NotRunning ||
+                !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
                 m_output += QString::fromLocal8Bit(m_process.readAll());
                 return std::nullopt;
             }
         }
     }
+
+    // Asks the child to end (SIGTERM), as the system does at log-out.
+    void terminate() { m_process.terminate(); }
+    // False when the child still runs after `timeoutMs`.
+    bool waitForExit(int timeoutMs) { return m_process.waitForFinished(timeoutMs); }
 
     // Ends the child at once (SIGKILL), as a crash would.
     void kill()
