@@ -6,9 +6,25 @@
 
 #include <poll.h>
 
+#include <optional>
 #include <thread>
 
 namespace platform {
+
+namespace {
+
+std::optional<ClickMonitor::PointerEvent::Kind> rawPointerKind(uint16_t eventType)
+{
+    using Kind = ClickMonitor::PointerEvent::Kind;
+    switch (eventType) {
+    case XCB_INPUT_RAW_BUTTON_PRESS: return Kind::Press;
+    case XCB_INPUT_RAW_BUTTON_RELEASE: return Kind::Release;
+    case XCB_INPUT_RAW_MOTION: return Kind::Motion;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
 
 struct ClickMonitor::State
 {
@@ -24,6 +40,22 @@ ClickMonitor::~ClickMonitor()
 }
 
 bool ClickMonitor::start(Handler handler)
+{
+    return startSelecting(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS,
+                          [handler = std::move(handler)](const PointerEvent& event) {
+                              if (handler)
+                                  handler(event.position, event.button);
+                          });
+}
+
+bool ClickMonitor::startPointerEvents(PointerHandler handler)
+{
+    return startSelecting(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+                              XCB_INPUT_XI_EVENT_MASK_RAW_MOTION,
+                          std::move(handler));
+}
+
+bool ClickMonitor::startSelecting(uint32_t eventMask, PointerHandler handler)
 {
     stop();
     int screenNumber = 0;
@@ -46,7 +78,7 @@ bool ClickMonitor::start(Handler handler)
     {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, eventMask};
     xcb_input_xi_select_events(c.get(), root, 1, &selection.head);
     xcb_flush(c.get());
 
@@ -60,13 +92,20 @@ bool ClickMonitor::start(Handler handler)
                 continue;
             while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
                 auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-                if ((event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == opcode &&
-                    generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                    const auto* press = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
+                const auto kind = (event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == opcode
+                                      ? rawPointerKind(generic->event_type)
+                                      : std::nullopt;
+                if (kind && handler) {
+                    // Raw events carry device motion, not a position: ask where the pointer is.
+                    const auto* rawEvent = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
                     XcbReply<xcb_query_pointer_reply_t> pointer(
                         xcb_query_pointer_reply(raw, xcb_query_pointer(raw, root), nullptr));
-                    if (pointer && handler)
-                        handler(QPoint(pointer->root_x, pointer->root_y), int(press->detail));
+                    if (pointer) {
+                        const bool motion = *kind == PointerEvent::Kind::Motion;
+                        handler(PointerEvent{*kind, QPoint(pointer->root_x, pointer->root_y),
+                                             motion ? 0 : int(rawEvent->detail),
+                                             (pointer->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0});
+                    }
                 }
                 std::free(event);
             }
