@@ -87,30 +87,58 @@ QRectF lockedRect(PickerHandle handle, const PickerEdges& e, const PickerEdges& 
     const auto height = [&](qreal candidate, qreal room) {
         return clampedSide(candidate, minL.height(), maxL.height(), room);
     };
-    const auto corner = [&](qreal cw, qreal ch) { return std::min(cw / lw, ch / lh); };
+    const auto corner = [&](qreal cw, qreal ch) {
+        return std::min(cw / lw, ch / lh);
+    };
     qreal k = 0;
     switch (handle) {
-    case PickerHandle::LeftTop: k = corner(width(e.x1 - n.x0, e.x1), height(n.y1 - e.y0, H - e.y0)); break;
-    case PickerHandle::LeftBottom: k = corner(width(e.x1 - n.x0, e.x1), height(e.y1 - n.y0, e.y1)); break;
-    case PickerHandle::RightTop: k = corner(width(n.x1 - e.x0, W - e.x0), height(n.y1 - e.y0, H - e.y0)); break;
-    case PickerHandle::RightBottom: k = corner(width(n.x1 - e.x0, W - e.x0), height(e.y1 - n.y0, e.y1)); break;
-    case PickerHandle::Left: k = width(e.x1 - n.x0, e.x1) / lw; break;
-    case PickerHandle::Right: k = width(n.x1 - e.x0, W - e.x0) / lw; break;
-    case PickerHandle::Top: k = height(n.y1 - e.y0, H - e.y0) / lh; break;
-    case PickerHandle::Bottom: k = height(e.y1 - n.y0, e.y1) / lh; break;
-    case PickerHandle::Move: return rectFromEdges(n);
+    case PickerHandle::LeftTop:
+        k = corner(width(e.x1 - n.x0, e.x1), height(n.y1 - e.y0, H - e.y0));
+        break;
+    case PickerHandle::LeftBottom:
+        k = corner(width(e.x1 - n.x0, e.x1), height(e.y1 - n.y0, e.y1));
+        break;
+    case PickerHandle::RightTop:
+        k = corner(width(n.x1 - e.x0, W - e.x0), height(n.y1 - e.y0, H - e.y0));
+        break;
+    case PickerHandle::RightBottom:
+        k = corner(width(n.x1 - e.x0, W - e.x0), height(e.y1 - n.y0, e.y1));
+        break;
+    case PickerHandle::Left:
+        k = width(e.x1 - n.x0, e.x1) / lw;
+        break;
+    case PickerHandle::Right:
+        k = width(n.x1 - e.x0, W - e.x0) / lw;
+        break;
+    case PickerHandle::Top:
+        k = height(n.y1 - e.y0, H - e.y0) / lh;
+        break;
+    case PickerHandle::Bottom:
+        k = height(e.y1 - n.y0, e.y1) / lh;
+        break;
+    case PickerHandle::Move:
+        return rectFromEdges(n);
     }
     const qreal w = wholePoints(lw * k), h = wholePoints(lh * k);
     switch (handle) {
-    case PickerHandle::LeftTop: return QRectF(e.x1 - w, e.y0, w, h);
-    case PickerHandle::LeftBottom: return QRectF(e.x1 - w, e.y1 - h, w, h);
-    case PickerHandle::RightTop: return QRectF(e.x0, e.y0, w, h);
-    case PickerHandle::RightBottom: return QRectF(e.x0, e.y1 - h, w, h);
-    case PickerHandle::Left: return QRectF(e.x1 - w, std::max<qreal>(0, e.y1 - h), w, h);
-    case PickerHandle::Right: return QRectF(e.x0, std::max<qreal>(0, e.y1 - h), w, h);
-    case PickerHandle::Top: return QRectF(std::max<qreal>(0, e.x1 - w), n.y1 - h, w, h);
-    case PickerHandle::Bottom: return QRectF(std::max<qreal>(0, e.x1 - w), n.y0, w, h);
-    case PickerHandle::Move: break;
+    case PickerHandle::LeftTop:
+        return QRectF(e.x1 - w, e.y0, w, h);
+    case PickerHandle::LeftBottom:
+        return QRectF(e.x1 - w, e.y1 - h, w, h);
+    case PickerHandle::RightTop:
+        return QRectF(e.x0, e.y0, w, h);
+    case PickerHandle::RightBottom:
+        return QRectF(e.x0, e.y1 - h, w, h);
+    case PickerHandle::Left:
+        return QRectF(e.x1 - w, std::max<qreal>(0, e.y1 - h), w, h);
+    case PickerHandle::Right:
+        return QRectF(e.x0, std::max<qreal>(0, e.y1 - h), w, h);
+    case PickerHandle::Top:
+        return QRectF(std::max<qreal>(0, e.x1 - w), n.y1 - h, w, h);
+    case PickerHandle::Bottom:
+        return QRectF(std::max<qreal>(0, e.x1 - w), n.y0, w, h);
+    case PickerHandle::Move:
+        break;
     }
     return rectFromEdges(n);
 }
@@ -125,7 +153,9 @@ QSizeF scaledRatio(const QSizeF& ratio, qreal k)
 QRectF roundedToPixels(const QRectF& rect, double backingScale)
 {
     const qreal s = std::max(1.0f, float(backingScale));
-    const auto round = [s](qreal v) { return std::rint(v * s) / s; };
+    const auto round = [s](qreal v) {
+        return std::rint(v * s) / s;
+    };
     return QRectF(round(rect.x()), round(rect.y()), round(rect.width()), round(rect.height()));
 }
 
@@ -167,15 +197,33 @@ QRectF handleFrame(PickerHandle handle, const QRectF& crop, const QSizeF& handle
     const qreal minY = crop.top(), midY = crop.center().y(), maxY = crop.bottom();
     QPointF anchor;
     switch (handle) {
-    case PickerHandle::LeftTop: anchor = {minX, maxY}; break;
-    case PickerHandle::Left: anchor = {minX, midY}; break;
-    case PickerHandle::LeftBottom: anchor = {minX, minY}; break;
-    case PickerHandle::RightTop: anchor = {maxX, maxY}; break;
-    case PickerHandle::Right: anchor = {maxX, midY}; break;
-    case PickerHandle::RightBottom: anchor = {maxX, minY}; break;
-    case PickerHandle::Top: anchor = {midX, maxY}; break;
-    case PickerHandle::Bottom: anchor = {midX, minY}; break;
-    case PickerHandle::Move: anchor = {midX, midY}; break;
+    case PickerHandle::LeftTop:
+        anchor = {minX, maxY};
+        break;
+    case PickerHandle::Left:
+        anchor = {minX, midY};
+        break;
+    case PickerHandle::LeftBottom:
+        anchor = {minX, minY};
+        break;
+    case PickerHandle::RightTop:
+        anchor = {maxX, maxY};
+        break;
+    case PickerHandle::Right:
+        anchor = {maxX, midY};
+        break;
+    case PickerHandle::RightBottom:
+        anchor = {maxX, minY};
+        break;
+    case PickerHandle::Top:
+        anchor = {midX, maxY};
+        break;
+    case PickerHandle::Bottom:
+        anchor = {midX, minY};
+        break;
+    case PickerHandle::Move:
+        anchor = {midX, midY};
+        break;
     }
     return QRectF(anchor - QPointF(handleSize.width() / 2, handleSize.height() / 2), handleSize);
 }
@@ -183,7 +231,8 @@ QRectF handleFrame(PickerHandle handle, const QRectF& crop, const QSizeF& handle
 QRectF sizeLabelFrame(const QRectF& crop, const QSizeF& view, const QSizeF& labelSize)
 {
     const QRectF frame = cropViewFrame(crop);
-    const qreal x = singlePrecision(std::max<qreal>(0, std::min(frame.left(), view.width() - labelSize.width())));
+    const qreal x =
+        singlePrecision(std::max<qreal>(0, std::min(frame.left(), view.width() - labelSize.width())));
     const qreal top = frame.bottom(); // y-up: the larger y
     const qreal y = view.height() - crop.bottom() > labelSize.height() ? top : top - labelSize.height();
     return QRectF(QPointF(x, y), labelSize);
@@ -209,11 +258,12 @@ QRectF resizedRect(PickerHandle handle, const QRectF& crop, const QPointF& delta
     return lockRatio ? lockedRect(handle, e, n, view, *lockRatio) : rectFromEdges(n);
 }
 
-PickerMoveStep movedRect(const QRectF& crop, const QPointF& delta, const QSizeF& view, qreal hostX, qreal hostWidth,
-                         const PickerMinAndMaxX& extent, qreal selectWidth)
+PickerMoveStep movedRect(const QRectF& crop, const QPointF& delta, const QSizeF& view, qreal hostX,
+                         qreal hostWidth, const PickerMinAndMaxX& extent, qreal selectWidth)
 {
     const PickerEdges e = edgesOf(crop);
-    const qreal dx = std::max(extent.minOringX - hostX - e.x0, std::min(delta.x(), extent.maxOringX - hostX - e.x1));
+    const qreal dx =
+        std::max(extent.minOringX - hostX - e.x0, std::min(delta.x(), extent.maxOringX - hostX - e.x1));
     const qreal dy = std::max(-e.y0, std::min(delta.y(), view.height() - e.y1));
     PickerMoveStep step;
     step.rect = QRectF(e.x0 + dx, e.y0 + dy, e.x1 - e.x0, e.y1 - e.y0);
@@ -242,19 +292,21 @@ QRectF resizedAboutCentre(const QRectF& crop, const QSizeF& size, const QSizeF& 
     const qreal W = view.width(), H = view.height();
     QSizeF wanted;
     if (!lockRatio) {
-        wanted = QSizeF(std::min(std::max(kMinSide, size.width()), W), std::min(std::max(kMinSide, size.height()), H));
+        wanted = QSizeF(std::min(std::max(kMinSide, size.width()), W),
+                        std::min(std::max(kMinSide, size.height()), H));
     } else {
         const QSizeF minL = minSizeForLockScale(*lockRatio);
         const QSizeF maxL = maxSizeForLockScale(*lockRatio, view);
         const bool heightAsked = std::abs(size.width() - crop.width()) <= 0.1;
-        const qreal k = heightAsked
-                            ? clampedSide(size.height(), minL.height(), maxL.height(), e.y1) / lockRatio->height()
-                            : clampedSide(size.width(), minL.width(), maxL.width(), e.x1) / lockRatio->width();
+        const qreal k =
+            heightAsked ? clampedSide(size.height(), minL.height(), maxL.height(), e.y1) / lockRatio->height()
+                        : clampedSide(size.width(), minL.width(), maxL.width(), e.x1) / lockRatio->width();
         wanted = QSizeF(lockRatio->width() * k, lockRatio->height() * k);
     }
     const QPointF change(wanted.width() - crop.width(), wanted.height() - crop.height());
     const auto clampPoint = [](const QPointF& low, const QPointF& v, const QPointF& high) {
-        return QPointF(std::max(low.x(), std::min(v.x(), high.x())), std::max(low.y(), std::min(v.y(), high.y())));
+        return QPointF(std::max(low.x(), std::min(v.x(), high.x())),
+                       std::max(low.y(), std::min(v.y(), high.y())));
     };
     const QPointF lower(e.x0, e.y0), upper(e.x1, e.y1), side(kMinSide, kMinSide), origin(0, 0);
     const QPointF n = clampPoint(origin, lower - change / 2, upper - side);

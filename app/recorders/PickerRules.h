@@ -22,8 +22,9 @@ namespace app {
 // (a later one wins where they overlap). "Top" is the larger-y side.
 enum class PickerHandle { LeftTop, Left, LeftBottom, RightTop, Right, RightBottom, Top, Bottom, Move };
 inline constexpr std::array<PickerHandle, 9> kPickerHandles = {
-    PickerHandle::LeftTop,  PickerHandle::Left, PickerHandle::LeftBottom, PickerHandle::RightTop, PickerHandle::Right,
-    PickerHandle::RightBottom, PickerHandle::Top, PickerHandle::Bottom, PickerHandle::Move};
+    PickerHandle::LeftTop,  PickerHandle::Left,   PickerHandle::LeftBottom,
+    PickerHandle::RightTop, PickerHandle::Right,  PickerHandle::RightBottom,
+    PickerHandle::Top,      PickerHandle::Bottom, PickerHandle::Move};
 
 // Where the move handle's step leaves the selection: inside the screen, or
 // pushed a third of the way onto the neighbour on one side.
@@ -69,8 +70,8 @@ QRectF resizedRect(PickerHandle handle, const QRectF& crop, const QPointF& delta
                    const std::optional<QSizeF>& lockRatio);
 // One step of the move handle. `hostX` and `hostWidth` are the host window's
 // global left edge and width, `selectWidth` the committed selection's width.
-PickerMoveStep movedRect(const QRectF& crop, const QPointF& delta, const QSizeF& view, qreal hostX, qreal hostWidth,
-                         const PickerMinAndMaxX& extent, qreal selectWidth);
+PickerMoveStep movedRect(const QRectF& crop, const QPointF& delta, const QSizeF& view, qreal hostX,
+                         qreal hostWidth, const PickerMinAndMaxX& extent, qreal selectWidth);
 // The selection after the host jumped to its neighbour, whose width is
 // `viewWidth`: a third of it lies inside the new screen.
 QRectF jumpedRect(const PickerMoveStep& step, qreal viewWidth);

@@ -48,8 +48,8 @@ bool grab(QWindow* window)
     XcbReply<xcb_input_xi_grab_device_reply_t> reply(xcb_input_xi_grab_device_reply(
         c,
         xcb_input_xi_grab_device(c, xcb_window_t(window->winId()), XCB_CURRENT_TIME, XCB_CURSOR_NONE,
-                                 pointer->deviceid, XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
-                                 true, 1, &mask),
+                                 pointer->deviceid, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                 XCB_INPUT_GRAB_MODE_22_ASYNC, true, 1, &mask),
         nullptr));
     PointerGrabState& state = pointerGrabState();
     state.grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;

@@ -73,8 +73,8 @@ bool compositorRunning()
     const int dot = afterColon.indexOf('.');
     const int screenNumber = dot < 0 ? 0 : afterColon.mid(dot + 1).toInt();
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
-    XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, xcbAtom(selection.constData())), nullptr));
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, xcbAtom(selection.constData())), nullptr));
     return owner && owner->owner != XCB_NONE;
 }
 

@@ -49,16 +49,16 @@ struct InputConnection
 
     void fake(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0) const
     {
-        xcb_test_fake_input(connection, type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root : XCB_NONE,
-                            x, y, 0);
+        xcb_test_fake_input(connection, type, detail, XCB_CURRENT_TIME,
+                            type == XCB_MOTION_NOTIFY ? root : XCB_NONE, x, y, 0);
         // A round trip: the server has handled the events when it answers.
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 
     xcb_keycode_t keycode(xcb_keysym_t keysym) const
     {
-        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(xcb_key_symbols_get_keycode(symbols, keysym),
-                                                                   &std::free);
+        std::unique_ptr<xcb_keycode_t, decltype(&std::free)> codes(
+            xcb_key_symbols_get_keycode(symbols, keysym), &std::free);
         return codes ? codes.get()[0] : 0;
     }
 };
@@ -71,8 +71,11 @@ const InputConnection& inputConnection()
 
 xcb_keysym_t keysymNamed(const QString& name)
 {
-    static const QHash<QString, QString> modifiers = {
-        {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"}, {"super", "Super_L"}, {"meta", "Super_L"}};
+    static const QHash<QString, QString> modifiers = {{"ctrl", "Control_L"},
+                                                      {"shift", "Shift_L"},
+                                                      {"alt", "Alt_L"},
+                                                      {"super", "Super_L"},
+                                                      {"meta", "Super_L"}};
     return xcb_keysym_t(XStringToKeysym(modifiers.value(name.toLower(), name).toLatin1().constData()));
 }
 

@@ -111,7 +111,8 @@ TEST(PickerRulesTest, MoveStaysOnTheScreensAndJumpsAThirdPastTheEdge)
     const PickerMinAndMaxX oneScreen{0, 1440};
     const PickerMinAndMaxX twoScreens{0, 2880};
 
-    PickerMoveStep step = PickerRules::movedRect(crop, QPointF(500, -500), kRulesView, 0, 1440, oneScreen, 300);
+    PickerMoveStep step =
+        PickerRules::movedRect(crop, QPointF(500, -500), kRulesView, 0, 1440, oneScreen, 300);
     EXPECT_EQ(step.jump, PickerMoveStep::Jump::None);
     EXPECT_EQ(step.rect, QRectF(1140, 0, 300, 200));
 

@@ -59,7 +59,10 @@ public:
     std::vector<QPoint> presses;
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override { presses.push_back(event->globalPosition().toPoint()); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        presses.push_back(event->globalPosition().toPoint());
+    }
 };
 
 class PointerInputTest : public ::testing::Test
@@ -109,8 +112,8 @@ TEST_F(PointerInputTest, CompositorPresenceFollowsTheSelectionOwner)
     xcb_connection_t* c = platform::sharedXcbConnection();
     const xcb_window_t owner = xcb_generate_id(c);
     xcb_screen_t* screen = platform::sharedXcbScreen();
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_set_selection_owner(c, owner, platform::xcbAtom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
     EXPECT_TRUE(platform::WindowShape::compositorRunning());
     xcb_destroy_window(c, owner);
