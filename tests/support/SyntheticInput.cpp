@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QWidget>
 
 #include <X11/Xlib.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -115,6 +117,21 @@ void drag(const QPoint& from, const QPoint& to, int steps)
     for (int i = 1; i <= steps; ++i)
         moveTo(from + (to - from) * i / steps);
     release(1);
+}
+
+bool inputShapeSettled(const QWidget& window)
+{
+    xcb_connection_t* c = inputConnection().connection;
+    const auto rectangleCount = [c](xcb_window_t w) {
+        std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
+            xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT), nullptr),
+            &std::free);
+        return reply ? int(reply->rectangles_len) : -1;
+    };
+    const xcb_window_t client = xcb_window_t(window.winId());
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, client), nullptr), &std::free);
+    return tree && rectangleCount(tree->parent) == rectangleCount(client);
 }
 
 void key(const QString& keys)

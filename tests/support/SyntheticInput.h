@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+class QWidget;
+
 namespace vdtest {
 
 // Pointer and keyboard input as a user gives it, through the X server's XTEST
@@ -26,6 +28,11 @@ void drag(const QPoint& from, const QPoint& to, int steps = 4);
 // released in reverse: "Escape", "ctrl+Escape", "shift+a" (ctrl, shift, alt,
 // super or meta stand for the left-hand modifier keys).
 void key(const QString& keys);
+
+// Whether clicks already follow the window's input shape: a reparenting
+// window manager copies a client's shape onto its frame a moment after the
+// client set it. Wait for this (waitUntil) before clicking through a shape.
+bool inputShapeSettled(const QWidget& window);
 
 } // namespace SyntheticInput
 

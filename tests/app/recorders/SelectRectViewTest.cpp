@@ -1,6 +1,7 @@
 #include "app/recorders/SelectRectView.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/display/WindowList.h"
+#include "platform/display/XcbConnection.h"
 
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
@@ -255,6 +256,7 @@ TEST_F(SelectRectViewTest, WhileRecordingPressesPassAndAPickedWindowIsFollowed)
     m_picker->setPickerEnabled(false);
     m_calls.clear();
     const int pressesBefore = target->presses;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*m_picker); }));
     // Clicks reach the windows below; the picker neither picks nor cancels.
     click(at(500, 300));
     click(at(500, 300), 3);
@@ -318,4 +320,37 @@ TEST_F(SelectRectViewTest, DrawsADashedBlueFrameAndHandlesOnceAdjusting)
     EXPECT_EQ(pixel(250, 300), blue);
     // Inside the area the screen shows through.
     EXPECT_NE(pixel(200, 150), blue);
+}
+
+TEST_F(SelectRectViewTest, WithACompositorTheOutsideIsDimmedAndRecordingLetsClicksThrough)
+{
+    // Stand in for a compositing manager by holding its selection.
+    xcb_connection_t* c = platform::sharedXcbConnection();
+    const xcb_window_t compositor = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, compositor, platform::sharedXcbScreen()->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, compositor, platform::xcbAtom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    xcb_flush(c);
+    const std::unique_ptr<void, std::function<void(void*)>> releaseCompositor(c, [c, compositor](void*) {
+        xcb_destroy_window(c, compositor);
+        xcb_flush(c);
+    });
+
+    const QRect place(800, 500, 300, 200);
+    auto target = showTarget(place);
+    showPicker();
+    drawArea(QPoint(100, 100), QPoint(400, 300));
+    const QImage drawn = m_picker->grab().toImage();
+    const QColor outside = drawn.pixelColor(50, 50);
+    EXPECT_EQ(outside.rgb() & 0xFFFFFF, 0u);
+    EXPECT_NEAR(outside.alphaF(), 0.3, 0.01);
+    EXPECT_EQ(drawn.pixelColor(150, 150).alpha(), 0) << "the selection is clear";
+
+    // While recording the dimmed outside takes no clicks either.
+    const int pressesBefore = target->presses;
+    m_picker->setPickerEnabled(false);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*m_picker); }));
+    click(at(900, 600));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return target->presses == pressesBefore + 1; }));
+    EXPECT_EQ(m_picker->cropRect(), local(QRect(100, 100, 300, 200)));
 }

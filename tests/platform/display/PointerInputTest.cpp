@@ -18,28 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <xcb/shape.h>
-
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace {
-// The window manager copies a client's input shape onto its frame; clicks
-// follow the frame's shape once it has.
-bool frameTakesInputShape(const QWidget& window)
-{
-    xcb_connection_t* c = platform::sharedXcbConnection();
-    const auto rectangles = [c](xcb_window_t w) {
-        platform::XcbReply<xcb_shape_get_rectangles_reply_t> reply(
-            xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT), nullptr));
-        return reply ? int(reply->rectangles_len) : -1;
-    };
-    platform::XcbReply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(c, xcb_query_tree(c, xcb_window_t(window.winId())), nullptr));
-    return tree && rectangles(tree->parent) == rectangles(xcb_window_t(window.winId()));
-}
-
 // A frameless window that remembers where (in Qt's global coordinates) it was pressed.
 class PressTarget : public QWidget
 {
@@ -92,13 +75,13 @@ TEST_F(PointerInputTest, InputShapeLetsClicksThroughToTheWindowBelow)
     QWindow* aboveWindow = above.windowHandle();
 
     platform::WindowShape::setInputShape(aboveWindow, QRegion());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return frameTakesInputShape(above); }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(above); }));
     vdtest::SyntheticInput::click(at(150, 150));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !below.presses.empty(); }));
     EXPECT_TRUE(above.presses.empty());
 
     platform::WindowShape::clearShapes(aboveWindow);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return frameTakesInputShape(above); }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(above); }));
     vdtest::SyntheticInput::click(at(350, 150));
     EXPECT_TRUE(vdtest::waitUntil([&] { return above.presses.size() == 1; }));
     EXPECT_EQ(above.presses.front(), at(350, 150));
