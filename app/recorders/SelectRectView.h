@@ -4,6 +4,9 @@
 #include <QSizeF>
 #include <QWidget>
 
+class QSinglePointEvent;
+class QWindow;
+
 #include <functional>
 #include <memory>
 
@@ -16,6 +19,17 @@ namespace app {
 // Every rectangle and size here is in points in the picker's own coordinates:
 // origin at the bottom-left corner of its screen, y up (the window's height
 // minus Qt's y). Main thread only.
+//
+// The picker fills its host window (window()): a frameless window over one
+// whole screen at the main-menu level, with a translucent background. From
+// construction until removeMonitor() it watches the pointer: while enabled
+// it holds a pointer grab on the host (other programs' pointer events come
+// to it, the program's own windows keep theirs) and reads the program's own
+// mouse and key events; once disabled it follows the pointer through raw
+// X events. It shapes the host itself: with a compositor the host is whole
+// and dims the outside of the selection; without one only the frame,
+// handles and labels exist; once disabled the selection is a hole and the
+// host takes no clicks.
 class SelectRectView : public QWidget
 {
     Q_OBJECT
@@ -76,7 +90,34 @@ public:
     void setQuitHander(QuitHander hander);
     void setScaleSelectRectHandle(ScaleSelectRectHandle handle);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    bool localEvent(QWindow* window, QEvent* event);
+    bool dispatch(QEvent* event);
+    void moved(const QSinglePointEvent& event);
+    void down(const QSinglePointEvent& event);
+    void dragged(const QSinglePointEvent& event);
+    void up(const QSinglePointEvent& event);
+    void pickAtRelease(const QSinglePointEvent& event);
+    void grabHandle(const QPointF& local);
+    void handleStep(const QSinglePointEvent& event);
+    void followWindowMoved();
+    void followWindowDragged();
+    void callSelectHander(bool finished, quint32 window);
+
+    QRectF viewBounds() const;
+    QRectF rectFromStartPoint(const QPointF& local) const;
+    void applyResizeHandleRule();
+    void applyMoveHandleRule();
+    void applyWindowTipRule();
+    void layoutLabels();
+    void refresh();
+    QRect toQt(const QRectF& rect) const;
+
     struct State;
     std::unique_ptr<State> d;
 };

@@ -6,9 +6,29 @@
 
 #include <poll.h>
 
+#include <optional>
 #include <thread>
 
 namespace platform {
+
+namespace {
+
+std::optional<ClickMonitor::PointerEvent::Kind> rawPointerKind(uint16_t eventType)
+{
+    using Kind = ClickMonitor::PointerEvent::Kind;
+    switch (eventType) {
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+        return Kind::Press;
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
+        return Kind::Release;
+    case XCB_INPUT_RAW_MOTION:
+        return Kind::Motion;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 struct ClickMonitor::State
 {
@@ -24,6 +44,22 @@ ClickMonitor::~ClickMonitor()
 }
 
 bool ClickMonitor::start(Handler handler)
+{
+    return startSelecting(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS,
+                          [handler = std::move(handler)](const PointerEvent& event) {
+                              if (handler)
+                                  handler(event.position, event.button);
+                          });
+}
+
+bool ClickMonitor::startPointerEvents(PointerHandler handler)
+{
+    return startSelecting(XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                              XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION,
+                          std::move(handler));
+}
+
+bool ClickMonitor::startSelecting(uint32_t eventMask, PointerHandler handler)
 {
     stop();
     int screenNumber = 0;
@@ -46,30 +82,49 @@ bool ClickMonitor::start(Handler handler)
     {
         xcb_input_event_mask_t head;
         uint32_t mask;
-    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
-    xcb_input_xi_select_events(c.get(), root, 1, &selection.head);
-    xcb_flush(c.get());
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, eventMask};
+    // Checked, so the selection holds for every event after start() returns.
+    if (XcbReply<xcb_generic_error_t> error(
+            xcb_request_check(c.get(), xcb_input_xi_select_events_checked(c.get(), root, 1, &selection.head)));
+        error)
+        return false;
 
     const uint8_t opcode = extension->major_opcode;
     xcb_connection_t* raw = c.get();
     d->connection = std::move(c);
     d->thread = std::jthread([raw, root, opcode, handler = std::move(handler)](std::stop_token stop) {
+        // The left button's state follows the raw events themselves: asking
+        // the server later could already see the next press or release.
+        XcbReply<xcb_query_pointer_reply_t> initial(
+            xcb_query_pointer_reply(raw, xcb_query_pointer(raw, root), nullptr));
+        bool leftDown = initial && (initial->mask & XCB_KEY_BUT_MASK_BUTTON_1);
         pollfd descriptor{xcb_get_file_descriptor(raw), POLLIN, 0};
+        // Events that came in with a reply are already read from the socket:
+        // take what xcb holds before waiting on the socket.
         while (!stop.stop_requested() && !xcb_connection_has_error(raw)) {
-            if (poll(&descriptor, 1, 50) <= 0)
-                continue;
             while (xcb_generic_event_t* event = xcb_poll_for_event(raw)) {
                 auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-                if ((event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == opcode &&
-                    generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
-                    const auto* press = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
+                const auto kind =
+                    (event->response_type & 0x7f) == XCB_GE_GENERIC && generic->extension == opcode
+                        ? rawPointerKind(generic->event_type)
+                        : std::nullopt;
+                if (kind) {
+                    const bool motion = *kind == PointerEvent::Kind::Motion;
+                    const int button =
+                        motion ? 0
+                               : int(reinterpret_cast<xcb_input_raw_button_press_event_t*>(event)->detail);
+                    if (button == 1)
+                        leftDown = *kind == PointerEvent::Kind::Press;
+                    // Raw events carry device motion, not a position: ask where the pointer is.
                     XcbReply<xcb_query_pointer_reply_t> pointer(
                         xcb_query_pointer_reply(raw, xcb_query_pointer(raw, root), nullptr));
                     if (pointer && handler)
-                        handler(QPoint(pointer->root_x, pointer->root_y), int(press->detail));
+                        handler(
+                            PointerEvent{*kind, QPoint(pointer->root_x, pointer->root_y), button, leftDown});
                 }
                 std::free(event);
             }
+            poll(&descriptor, 1, 50);
         }
     });
     return true;
