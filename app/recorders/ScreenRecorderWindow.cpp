@@ -82,6 +82,9 @@ struct ScreenRecorderWindow::Recording
     bool windowCapture = false;
     float revealDelay = 1.5f;
     std::unique_ptr<RecordTimer> clock;
+    // Set once the engine was asked to write: from then on the files come
+    // through the finish step.
+    bool writing = false;
     // Set once the finish step has handed the files over.
     bool finished = false;
 };
@@ -510,6 +513,7 @@ void ScreenRecorderWindow::countdownEnded()
         const std::shared_ptr<Recording> alive = weak.lock();
         if (!self || !alive || self->m_recording != alive)
             return;
+        alive->writing = true;
         self->m_recorder->startRecordScreenWithComplention(
             [self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
                 if (self)
@@ -567,9 +571,12 @@ void ScreenRecorderWindow::stopNow()
     withRecorderStatusItem([](RecordingStatusItem& item) { item.setEnabled(false); });
     setEnableControl(false);
     m_isProcessing = true;
-    if (m_recorder->isRecording()) {
-        // The files follow through the finish step.
-        m_recorder->stopRecording();
+    if (m_recording && m_recording->writing) {
+        // The files follow through the finish step, also when the engine has
+        // already ended the recording (the sound routing finishes it when the
+        // program quits).
+        if (m_recorder->isRecording())
+            m_recorder->stopRecording();
         return;
     }
     // Stopped before anything was written (during the count or the wait
@@ -662,17 +669,18 @@ void ScreenRecorderWindow::cancelWithComplention(const std::function<void(bool)>
 
 void ScreenRecorderWindow::applicationWillTerminate()
 {
-    if (!isRecording())
+    const std::shared_ptr<Recording> recording = m_recording;
+    if (!recording)
         return;
     if (m_timerView && m_timerView->isVisable())
         cancelTimerView();
-    const std::shared_ptr<Recording> recording = m_recording;
     QPointer<ScreenRecorderWindow> self(this);
-    stopNow();
+    if (!m_isProcessing)
+        stopNow();
     // Wait for the files, so that they are complete and handed over before
     // the program is gone.
     const QDeadlineTimer deadline(kTerminateWaitMs);
-    while (self && recording && !recording->finished && !deadline.hasExpired())
+    while (self && !recording->finished && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 

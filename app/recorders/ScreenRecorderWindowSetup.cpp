@@ -23,6 +23,7 @@
 #include "app/ui/SizeInputView.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowLevel.h"
+#include "platform/display/WindowDesktops.h"
 #include "platform/foundation/Localized.h"
 
 #include <QGuiApplication>
@@ -302,6 +303,15 @@ void ScreenRecorderWindow::setCollectionBehavior(unsigned behavior)
 {
     m_collectionBehavior = behavior;
     m_controlBarCollectionBehavior = behavior & kJoinAllSpaces;
+    // Joining all spaces is being on every virtual desktop; the window and
+    // the bar are made first so that the bit reaches them before they show.
+    const bool onAllDesktops = behavior & kJoinAllSpaces;
+    for (QWidget* window : {static_cast<QWidget*>(this), m_recordControlWindow.get()}) {
+        if (!window)
+            continue;
+        window->winId();
+        platform::setOnAllDesktops(window->windowHandle(), onAllDesktops);
+    }
 }
 
 // Size menu ----------------------------------------------------------------------------------------------

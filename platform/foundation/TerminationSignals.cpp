@@ -38,7 +38,7 @@ void quitOnTerminationSignals(QCoreApplication& app)
         char byte = 0;
         if (::read(signalPipe[1], &byte, 1) == 1)
             qCInfo(lcFoundation) << "signal" << int(byte) << "received, quitting";
-        app.quit();
+        app.exit(0);
     });
 
     struct sigaction action = {};
