@@ -30,6 +30,7 @@ const QSizeF kResizeHandleSize(10, 10);
 const QSizeF kMoveHandleSize(20, 20);
 const QSize kSizeLabelSize(90, 22);
 constexpr int kUsageTipWidth = 360;
+constexpr int kUsageTipGap = 40;
 constexpr int kTipFontPixels = 12;
 constexpr qreal kMaskAlpha = 0.3;
 
@@ -612,7 +613,8 @@ void SelectRectView::layoutLabels()
 
     QLabel* usage = d->selectAlertLbl;
     usage->setFixedHeight(usage->heightForWidth(kUsageTipWidth));
-    usage->move((width() - usage->width()) / 2, (height() - usage->height()) / 2);
+    // Under the centre, which the recorder window keeps for its own start hint.
+    usage->move((width() - usage->width()) / 2, height() / 2 + kUsageTipGap);
     usage->setVisible(!d->didFinishPicker && d->enabled);
 }
 

@@ -65,9 +65,9 @@ struct TimerView::State
     QString alertString;
 
     QPointer<QWidget> parentWindow;
-    QRectF overlayFrame; // the display, bottom-left screen terms
-    QRectF frame;        // this view in the overlay
-    QRectF box;          // the box in this view
+    QRectF overlayFrame;  // the display, bottom-left screen terms
+    QRectF box;           // the box in this view
+    QPointF callerOrigin; // the caller's view in the overlay
     bool inOverlay = false;
     bool hidden = false;
     bool over = false; // ended or removed: nothing more happens
@@ -175,10 +175,9 @@ void TimerView::showInView(QWidget* view, const QRectF& frame)
 
     const QRectF bounds(QPointF(0, 0), QSizeF(view->size()));
     const QRectF area = TimerViewLayout::fittedRect(frame, QSizeF(d->ui.contentView->size()), bounds);
-    const QPointF viewOrigin = viewRectInScreen(view).topLeft();
-    const QPointF centre = area.center() + viewOrigin - d->overlayFrame.topLeft();
+    d->callerOrigin = viewRectInScreen(view).topLeft() - d->overlayFrame.topLeft();
+    const QPointF centre = area.center() + d->callerOrigin;
 
-    d->frame = QRectF(QPointF(0, 0), d->overlayFrame.size());
     d->box = TimerViewLayout::boxFrame(centre);
     setParent(d->parentWindow);
     d->inOverlay = true;
@@ -217,7 +216,8 @@ void TimerView::startAnimation(const QPointF& endPoint)
 {
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(d->box);
-    animation->setEndValue(QRectF(endPoint, QSizeF(TimerViewLayout::kMoveEndSide, TimerViewLayout::kMoveEndSide)));
+    animation->setEndValue(
+        QRectF(endPoint, QSizeF(TimerViewLayout::kMoveEndSide, TimerViewLayout::kMoveEndSide)));
     animation->setDuration(int(TimerViewLayout::kMoveSeconds * 1000));
     connect(animation, &QVariantAnimation::valueChanged, this, [this, animation](const QVariant& value) {
         d->box = value.toRectF();
@@ -269,9 +269,13 @@ void TimerView::takeDown()
 
 void TimerView::updateFrame(const QRectF& frame)
 {
-    const QRectF reference = d->inOverlay ? QRectF(QPointF(0, 0), d->overlayFrame.size())
-                                          : visibleFrameOfScreen(nullptr);
-    d->frame = TimerViewLayout::fittedRect(frame, QSizeF(d->ui.contentView->size()), reference);
+    // The box is centred on the new area as on the first: moving the whole
+    // view to the area's origin would carry the box off the area by as much
+    // again.
+    const QRectF reference =
+        d->inOverlay ? QRectF(QPointF(0, 0), d->overlayFrame.size()) : visibleFrameOfScreen(nullptr);
+    const QRectF area = TimerViewLayout::fittedRect(frame, QSizeF(d->ui.contentView->size()), reference);
+    d->box = TimerViewLayout::boxFrame(area.center() + d->callerOrigin);
     placeOverlay();
 }
 
@@ -294,7 +298,7 @@ void TimerView::placeOverlay()
 {
     if (!d->inOverlay || !d->parentWindow)
         return;
-    const QRectF onScreen = d->box.translated(d->overlayFrame.topLeft() + d->frame.topLeft());
+    const QRectF onScreen = d->box.translated(d->overlayFrame.topLeft());
     setWindowFrame(d->parentWindow, onScreen);
     const QRect inWindow(QPoint(0, 0), d->parentWindow->size());
     setGeometry(inWindow);
@@ -315,11 +319,6 @@ void TimerView::updateOverlayVisibility()
 QRectF TimerView::overlayFrame() const
 {
     return d->overlayFrame;
-}
-
-QRectF TimerView::frameInOverlay() const
-{
-    return d->frame;
 }
 
 QRectF TimerView::boxFrame() const

@@ -74,8 +74,7 @@ public:
     // The display the overlay stands on, in bottom-left screen terms; empty
     // when no display holds the caller's window.
     QRectF overlayFrame() const;
-    // This view's frame in the overlay, and the box's frame in this view.
-    QRectF frameInOverlay() const;
+    // The box's frame on that display.
     QRectF boxFrame() const;
     // The overlay window; null before the view is shown.
     QWidget* overlayWindow() const;

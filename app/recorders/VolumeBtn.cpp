@@ -56,6 +56,9 @@ VolumeBtn::VolumeBtn(QWidget* parent) : QPushButton(parent), d(std::make_unique<
     });
     setIcon(UiImages::icon(kSoundNoneImage));
     setIconSize(QSize(20, 20));
+    // A bare speaker on the dark panels that hold it.
+    setFlat(true);
+    setLayer(this, Layer{QColor(Qt::transparent), 0, 0, {}});
     connect(this, &QPushButton::clicked, this, &VolumeBtn::expendAction);
     installMonitors();
 }

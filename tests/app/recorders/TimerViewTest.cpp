@@ -1,5 +1,5 @@
-#include "app/recorders/RecorderSurroundings.h"
 #include "app/recorders/TimerView.h"
+#include "app/recorders/RecorderSurroundings.h"
 
 #include "app/ui/ViewGeometry.h"
 #include "support/QtPrinters.h"
@@ -239,18 +239,23 @@ TEST_F(TimerViewTest, RemovingTheViewCancelsWithoutCallingTheHandler)
     }
 }
 
-TEST_F(TimerViewTest, NewAreaMovesTheBoxWithTheView)
+// A new area while the count runs: the box is centred on it, as on the
+// first (not carried off it by the area's own offset).
+TEST_F(TimerViewTest, NewAreaCentresTheBoxOnIt)
 {
     int calls = 0;
     const QPointer<TimerView> view = shownView({100, 100, 400, 400}, 3, &calls);
     QWidget* overlay = view->overlayWindow();
     const QPoint before = overlay->geometry().topLeft();
+    const QRectF boxBefore = view->boxFrame();
     view->updateFrame(QRectF(500, 200, 40, 40));
-    EXPECT_EQ(view->frameInOverlay(), QRectF(359.5, 59.5, 321, 321));
-    // y up on the display, y down for the window.
+    // From a box centred at (300, 300) of the caller's view to one centred at
+    // (520, 220); y up on the display, y down for the window.
+    EXPECT_EQ(view->boxFrame().size(), QSizeF(321, 321));
+    EXPECT_EQ(view->boxFrame().center() - boxBefore.center(), QPointF(220, -80));
     const QPoint moved = overlay->geometry().topLeft() - before;
-    EXPECT_NEAR(moved.x(), 359.5, 1.0);
-    EXPECT_NEAR(moved.y(), -59.5, 1.0);
+    EXPECT_NEAR(moved.x(), 220, 1.0);
+    EXPECT_NEAR(moved.y(), 80, 1.0);
     view->removeFromSuperview();
 }
 
