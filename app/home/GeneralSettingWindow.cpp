@@ -4,6 +4,8 @@
 #include "platform/foundation/Localized.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -42,6 +44,11 @@ void GeneralSettingWindow::install()
 GeneralSettingWindow::GeneralSettingWindow()
 {
     setWindowTitle(platform::localized("Preferences"));
+    // A stand-in until the preferences' panes are built.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(platform::localized("The preferences are not part of this build."), this), 0,
+                      Qt::AlignCenter);
+    resize(480, 240);
 }
 
 void GeneralSettingWindow::closeEvent(QCloseEvent* event)
