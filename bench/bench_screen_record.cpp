@@ -294,8 +294,8 @@ void BM_RecorderWindowVersusFfmpeg(benchmark::State& state)
         // The window's callouts close with deleteLater(), which outside an
         // event handler waits for an explicit call.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (ours.path.isEmpty() || !encoderSettingsSet(settings)) {
-            state.SkipWithError("the recorder window's movie or encoder settings are missing");
+        if (ours.path.isEmpty() || !encoderSettingsSet(settings) || settings.size != QSize(1920, 1080)) {
+            state.SkipWithError("the recorder window did not record a 1080p movie");
             break;
         }
 
