@@ -4,17 +4,35 @@
 // the same display with the same encoder settings, and reports for each the
 // frames in the file over the frames expected, the distinct pictures among
 // them (a repeat fills the place of a missed picture) and the CPU seconds
-// used. Ours is expected to hold the time from the start request to the
-// moment the stop takes effect, measured; the `ffmpeg` program its 10 s.
+// used. Two ways in for ours:
+//   - BM_ScreenRecordVersusFfmpeg drives the screen recorder directly; it is
+//     expected to hold the time from the start request to the moment the stop
+//     takes effect, measured;
+//   - BM_RecorderWindowVersusFfmpeg goes through the recorder window as a
+//     user does: the whole display picked, "30fps" chosen from its menu, no
+//     sound, no countdown, Record, 10 s, Record again. The window writes from
+//     a moment after Record (its control bar shows first), so it is expected
+//     to hold the time from then to the moment the stop takes effect; its CPU
+//     seconds run from Record to the finished file. It keeps its settings in
+//     a temporary home.
+// The `ffmpeg` program is expected to hold its 10 s.
 // A second copy of this program paints a moving pattern on the display
 // meanwhile, so that both recorders see changing pictures and neither pays
 // for the painting. Run by hand under an X display, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_screen_record
+// (--benchmark_filter=RecorderWindow for the window's alone).
 
 #include "app/capture/ScreenRecorder.h"
+#include "app/recorders/ScreenRecorderWindow.h"
+#include "app/recorders/SelectRectView.h"
+#include "app/settings/GeneralSettings.h"
+#include "app/ui/BasePopView.h"
+#include "app/ui/PopMenu.h"
 #include "bench/BenchSupport.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/PixelBuffer.h"
+#include "support/TempHome.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -27,6 +45,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -101,13 +120,77 @@ FrameCounts frameCounts(const QString& path)
     return counts;
 }
 
+// The moving pattern on the display while a benchmark runs.
+class PatternPainter
+{
+public:
+    PatternPainter()
+    {
+        bench::startHelperCopy(m_copy, "VD_BENCH_PATTERN", "1");
+        bench::spin(1500);
+    }
+    ~PatternPainter()
+    {
+        m_copy.kill();
+        m_copy.waitForFinished();
+    }
+
+private:
+    QProcess m_copy;
+};
+
+// A recorded file, the frames its recorded time holds and the CPU seconds
+// that recording cost.
+struct Recording
+{
+    QString path;
+    double expectedFrames = 0;
+    double cpuSeconds = 0;
+};
+
+// The ffmpeg program with the same grab and encoder settings, for kSeconds.
+Recording recordWithFfmpeg(const QString& path, const platform::media::VideoSettings& settings)
+{
+    QProcess ffmpeg;
+    const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} +
+                               bench::ffmpegDisplayInput(kFps) +
+                               QStringList{"-t", QString::number(kSeconds)} +
+                               bench::ffmpegVideoEncoding(settings) + QStringList{path});
+    while (ffmpeg.state() != QProcess::NotRunning)
+        bench::spin(50);
+    return {path, double(kSeconds * kFps), cpuSeconds(RUSAGE_CHILDREN) - childBefore};
+}
+
+void reportAgainstFfmpeg(benchmark::State& state, const Recording& ours, const Recording& theirs)
+{
+    const FrameCounts ourCounts = frameCounts(ours.path);
+    const FrameCounts theirCounts = frameCounts(theirs.path);
+    state.counters["ours_frames_ratio"] = ourCounts.frames / ours.expectedFrames;
+    state.counters["ours_distinct_ratio"] = ourCounts.distinct / ours.expectedFrames;
+    state.counters["ours_cpu_s"] = ours.cpuSeconds;
+    state.counters["ffmpeg_frames_ratio"] = theirCounts.frames / theirs.expectedFrames;
+    state.counters["ffmpeg_distinct_ratio"] = theirCounts.distinct / theirs.expectedFrames;
+    state.counters["ffmpeg_cpu_s"] = theirs.cpuSeconds;
+    state.counters["cpu_ratio"] = theirs.cpuSeconds > 0 ? ours.cpuSeconds / theirs.cpuSeconds : 0;
+}
+
+// The encoder settings are not known until a session runs.
+bool encoderSettingsSet(const platform::media::VideoSettings& settings)
+{
+    return settings.averageBitRate > 0 && settings.maxKeyFrameInterval > 0;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
 {
     bench::application();
     QTemporaryDir dir;
-    QProcess pattern;
-    bench::startHelperCopy(pattern, "VD_BENCH_PATTERN", "1");
-    bench::spin(1500);
+    PatternPainter pattern;
 
     for (auto _ : state) {
         // Ours: the screen recorder as the recorder window drives it.
@@ -117,57 +200,111 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         recorder.startSessionWithDisplayID(0, QList<app::ScreenRecorder::Device>{}, {}, false, {});
         // Read while the session runs: the settings go with its movie output.
         const auto settings = recorder.movieVideoSettings();
-        if (settings.averageBitRate <= 0 || settings.maxKeyFrameInterval <= 0) {
+        if (!encoderSettingsSet(settings)) {
             state.SkipWithError("the recorder's encoder settings are not set");
             break;
         }
         bench::spin(500);
-        QString ours;
+        Recording ours;
         bool done = false;
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
         const auto startRequested = std::chrono::steady_clock::now();
         recorder.startRecordScreenWithComplention([&](const QUrl& video, const QUrl&, const auto&) {
-            ours = video.toLocalFile();
+            ours.path = video.toLocalFile();
             done = true;
         });
         bench::spin(kSeconds * 1000 - 1000); // the stop closes the file one second later
-        const double recordedSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - startRequested).count() + 1.0;
+        ours.expectedFrames = (secondsSince(startRequested) + 1.0) * kFps;
         recorder.stopRecording();
         while (!done)
             bench::spin(50);
-        const double ourCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        ours.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
         recorder.stopSession();
 
-        // The ffmpeg program with the same grab and encoder settings.
-        const QString theirs = dir.filePath("ffmpeg.mp4");
-        QProcess ffmpeg;
-        const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
-        ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} +
-                                   bench::ffmpegDisplayInput(kFps) +
-                                   QStringList{"-t", QString::number(kSeconds)} +
-                                   bench::ffmpegVideoEncoding(settings) + QStringList{theirs});
-        while (ffmpeg.state() != QProcess::NotRunning)
-            bench::spin(50);
-        const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childBefore;
-
-        const double ourExpected = recordedSeconds * kFps;
-        const double theirExpected = kSeconds * kFps;
-        const FrameCounts ourCounts = frameCounts(ours);
-        const FrameCounts theirCounts = frameCounts(theirs);
-        state.counters["ours_frames_ratio"] = ourCounts.frames / ourExpected;
-        state.counters["ours_distinct_ratio"] = ourCounts.distinct / ourExpected;
-        state.counters["ours_cpu_s"] = ourCpu;
-        state.counters["ffmpeg_frames_ratio"] = theirCounts.frames / theirExpected;
-        state.counters["ffmpeg_distinct_ratio"] = theirCounts.distinct / theirExpected;
-        state.counters["ffmpeg_cpu_s"] = theirCpu;
-        state.counters["cpu_ratio"] = theirCpu > 0 ? ourCpu / theirCpu : 0;
+        reportAgainstFfmpeg(state, ours, recordWithFfmpeg(dir.filePath("ffmpeg.mp4"), settings));
     }
-    pattern.kill();
-    pattern.waitForFinished();
+}
+
+// Picks an entry of one of the recorder window's menus as the user does:
+// opens its list and clicks the entry's row.
+bool chooseMenuEntry(app::BasePopView* menu, const QString& entry)
+{
+    const qsizetype index = menu->items().indexOf(entry);
+    if (index < 0)
+        return false;
+    menu->itemAction();
+    if (!menu->popMenu() || !menu->popMenu()->rowView(int(index)))
+        return false;
+    vdtest::click(menu->popMenu()->rowView(int(index)));
+    return menu->indexOfSelected() == quint64(index);
+}
+
+void BM_RecorderWindowVersusFfmpeg(benchmark::State& state)
+{
+    bench::application();
+    // The window keeps its choices in the user's settings: give it its own.
+    vdtest::TempHome home;
+    app::GeneralSettings::defaults().setShowTimerAnimated(false);
+    QTemporaryDir dir;
+    PatternPainter pattern;
+
+    for (auto _ : state) {
+        // Ours: the recorder window, as the home opens it and the user drives it.
+        Recording ours;
+        bool done = false;
+        std::unique_ptr<app::ScreenRecorderWindow> window(app::ScreenRecorderWindow::window());
+        window->setIsHaveAudioPrivity(true);
+        window->setComplention([&](const QUrl& video, const QUrl&, const auto&) {
+            ours.path = video.toLocalFile();
+            done = true;
+        });
+        window->start();
+        // Pictures only, as the ffmpeg program records them.
+        window->setRecordType(0);
+        window->setAudioDevice(std::nullopt);
+        window->selectView()->selectCropRect(QRectF(QPointF(0, 0), QSizeF(window->size())));
+        if (window->size() != QSize(1920, 1080) || !chooseMenuEntry(window->fpsSelectPop(), "30fps") ||
+            window->selectFPS() != "30fps") {
+            state.SkipWithError("the recorder window did not take the whole 1080p display at 30fps");
+            break;
+        }
+        bench::spin(500);
+
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const auto recordPressed = std::chrono::steady_clock::now();
+        window->recordAction();
+        // The window writes once its control bar has shown.
+        while (!(window->recorder() && window->recorder()->isRecording()) &&
+               secondsSince(recordPressed) < kSeconds)
+            bench::spin(10);
+        if (!window->recorder() || !window->recorder()->isRecording()) {
+            state.SkipWithError("the recorder window did not start writing");
+            break;
+        }
+        const auto writingStarted = std::chrono::steady_clock::now();
+        const auto settings = window->recorder()->movieVideoSettings();
+        bench::spin(qint64((kSeconds - secondsSince(recordPressed)) * 1000));
+        // The stop closes the file one second later.
+        ours.expectedFrames = (secondsSince(writingStarted) + 1.0) * kFps;
+        window->recordAction();
+        while (!done)
+            bench::spin(50);
+        ours.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        window.reset();
+        // The window's callouts close with deleteLater(), which outside an
+        // event handler waits for an explicit call.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (ours.path.isEmpty() || !encoderSettingsSet(settings) || settings.size != QSize(1920, 1080)) {
+            state.SkipWithError("the recorder window did not record a 1080p movie");
+            break;
+        }
+
+        reportAgainstFfmpeg(state, ours, recordWithFfmpeg(dir.filePath("ffmpeg.mp4"), settings));
+    }
 }
 
 BENCHMARK(BM_ScreenRecordVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecorderWindowVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The pattern painter: the same program, started with VD_BENCH_PATTERN=1.
 struct PatternMode
