@@ -67,6 +67,8 @@ class RecorderDiskSpaceTest : public vdtest::TempHomeTest
 protected:
     void SetUp() override
     {
+        // An alert another test left for deferred deletion is no alert of ours.
+        dropDiskAlerts();
         previousFolder = SnapwellModel::shareModel().defaultRecordFilePath();
         GeneralSettings::defaults().setShowTimerAnimated(false);
         GeneralSettings::defaults().setRecordAudioType(0);
@@ -75,11 +77,16 @@ protected:
     void TearDown() override
     {
         window.reset();
+        dropDiskAlerts();
+        SnapwellModel::shareModel().setDefaultRecordFilePath(previousFolder);
+        disk.reset();
+    }
+
+    static void dropDiskAlerts()
+    {
         for (ScreenRecordDiskAlertWindow* alert : shownDiskAlerts())
             delete alert;
         vdtest::spin(50);
-        SnapwellModel::shareModel().setDefaultRecordFilePath(previousFolder);
-        disk.reset();
     }
 
     // Mounts the disk, makes it the recording folder and opens the window on
