@@ -53,11 +53,15 @@ namespace {
 const char* const kRecorderHelpAddress =
     "https://www.vidlark.com/help/How-to-record-online-class-or-online-meetings";
 
+// The free space of the recording folder's disk.
+qint64 measuredFreeDiskSpace()
+{
+    return XRCommonTools::freeDiskSpace();
+}
+
 std::function<qint64()>& recorderFreeDiskSpaceSource()
 {
-    static std::function<qint64()> source = [] {
-        return XRCommonTools::freeDiskSpace();
-    };
+    static std::function<qint64()> source = measuredFreeDiskSpace;
     return source;
 }
 
@@ -96,7 +100,8 @@ ScreenRecorderWindow* ScreenRecorderWindow::window()
 
 void ScreenRecorderWindow::setFreeDiskSpaceSource(std::function<qint64()> source)
 {
-    recorderFreeDiskSpaceSource() = std::move(source);
+    // No source of the caller's own puts the real measure back.
+    recorderFreeDiskSpaceSource() = source ? std::move(source) : measuredFreeDiskSpace;
 }
 
 ScreenRecorderWindow::ScreenRecorderWindow()

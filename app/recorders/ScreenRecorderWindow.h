@@ -86,7 +86,7 @@ public:
     ~ScreenRecorderWindow() override;
 
     // Where the free disk space is read (bytes, -1 unknown); tests put in
-    // their own measure.
+    // their own measure, and null puts back the recording folder's disk.
     static void setFreeDiskSpaceSource(std::function<qint64()> source);
 
     // Recorder ------------------------------------------------------------------

@@ -76,6 +76,28 @@ protected:
     }
 };
 
+// A sound input of the test's own (a 440 Hz sine source) under the name the
+// user would see, removed again at the end.
+class NamedTestSource
+{
+public:
+    explicit NamedTestSource(const QString& description)
+        : m_module(platform::audio::SoundServer::shared().loadModule(
+              QStringLiteral("module-sine-source"),
+              QStringLiteral("source_name=vd_alert_test_source source_properties=%1")
+                  .arg(platform::audio::modulePropertyList(
+                      {{QStringLiteral("device.description"), description}}))))
+    {
+        EXPECT_NE(m_module, platform::audio::kInvalidIndex);
+    }
+    ~NamedTestSource() { platform::audio::SoundServer::shared().unloadModule(m_module); }
+    NamedTestSource(const NamedTestSource&) = delete;
+    NamedTestSource& operator=(const NamedTestSource&) = delete;
+
+private:
+    uint32_t m_module;
+};
+
 // Plays a 1000 Hz tone at 44.1 kHz stereo into an output device of the
 // sound server, until stopped or destroyed.
 class TonePlayer

@@ -24,25 +24,7 @@ const QString kDriverUpdateText = QStringLiteral(
 const QString kDriverFixText = QStringLiteral(
     "No sound card detected. It will cause to sound\nrecording failure. Do you want to fix it?");
 
-// A sound input of the test's own under the name the user would see,
-// removed again at the end.
-class NamedTestSource
-{
-public:
-    explicit NamedTestSource(const QString& description)
-        : m_module(platform::audio::SoundServer::shared().loadModule(
-              QStringLiteral("module-sine-source"),
-              QStringLiteral("source_name=vd_alert_test_source source_properties=%1")
-                  .arg(platform::audio::modulePropertyList(
-                      {{QStringLiteral("device.description"), description}}))))
-    {
-        EXPECT_NE(m_module, platform::audio::kInvalidIndex);
-    }
-    ~NamedTestSource() { platform::audio::SoundServer::shared().unloadModule(m_module); }
-
-private:
-    uint32_t m_module;
-};
+using vdtest::NamedTestSource;
 
 class SystemAlertWindowTest : public vdtest::SoundServerTest
 {

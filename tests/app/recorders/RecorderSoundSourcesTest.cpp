@@ -1,0 +1,367 @@
+#include "app/recorders/ScreenRecorderWindow.h"
+
+#include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/AutoAudioCenter.h"
+#include "app/audio/VirtualAudioDriver.h"
+#include "app/capture/ScreenRecorder.h"
+#include "app/recorders/AudioLinsterWindow.h"
+#include "app/recorders/SelectRectView.h"
+#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VolumeBtn.h"
+#include "app/settings/GeneralSettings.h"
+#include "app/ui/BasePopMenuCell.h"
+#include "app/ui/PopMenu.h"
+#include "app/ui/PopMenuEntry.h"
+#include "app/ui/ProgressView.h"
+#include "platform/foundation/Error.h"
+#include "platform/media/MediaAsset.h"
+#include "support/SoundServerFixture.h"
+#include "support/ToneAnalysis.h"
+#include "support/Widgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+using vdtest::ToneAnalysis;
+
+const QString kSoundTestAutoGroup = QStringLiteral("Audio Sources (Auto)");
+const QString kSoundTestMoreGroup = QStringLiteral("Audio Sources (More)");
+const QString kSoundTestSystemSound = QStringLiteral("System Sound");
+const QString kSoundTestBoth = QStringLiteral("System Sound & Microphone");
+
+template <typename T> T* shownSoundTestWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* typed = qobject_cast<T*>(widget); typed && typed->isVisible())
+            return typed;
+    }
+    return nullptr;
+}
+
+// The recorder window's sound choices against the test sound server: its
+// microphone is a 440 Hz sine source, its speakers a null sink.
+class RecorderSoundSourcesTest : public vdtest::SoundServerTest
+{
+protected:
+    void SetUp() override
+    {
+        vdtest::SoundServerTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SystemAlertWindow::setCanPopWindow(true);
+        GeneralSettings::defaults().setShowTimerAnimated(false);
+        GeneralSettings::defaults().setRecordAudioType(0);
+        // The home folder's disk is no concern here.
+        ScreenRecorderWindow::setFreeDiskSpaceSource([] { return qint64(-1); });
+    }
+
+    void TearDown() override
+    {
+        closeWindow();
+        SystemAlertWindow::setCanPopWindow(false);
+        ScreenRecorderWindow::setFreeDiskSpaceSource(nullptr);
+        AutoAudioCenter::defaultCenter().resetAudioConfig();
+        vdtest::SoundServerTest::TearDown();
+        EXPECT_TRUE(vdtest::waitUntil([] { return !AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
+    }
+
+    static void installVirtualDevice()
+    {
+        ASSERT_TRUE(VirtualAudioDriver::createDevice());
+        ASSERT_TRUE(vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
+    }
+
+    // A new window as the home opens it: set up on the default microphone.
+    void openWindow()
+    {
+        window.reset(ScreenRecorderWindow::window());
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->setIsHaveAudioPrivity(true);
+        window->setComplention(
+            [this](const QUrl& video, const QUrl&, const std::optional<platform::Error>& error) {
+                videos.append(video);
+                if (error)
+                    ADD_FAILURE() << error->message().toStdString();
+            });
+        window->start();
+        // The area is picked: the panel with the source menu shows beside it.
+        window->selectView()->selectCropRect(QRectF(100, 100, 320, 240));
+        // The menu is filled a moment after the window opens.
+        vdtest::spin(400);
+    }
+
+    void closeWindow()
+    {
+        if (QPointer<SystemAlertWindow> prompt = shownSoundTestWindow<SystemAlertWindow>()) {
+            prompt->hidden();
+            EXPECT_TRUE(vdtest::waitDeleted(prompt));
+        }
+        if (auto* check = shownSoundTestWindow<AudioLinsterWindow>())
+            check->hidden();
+        window.reset();
+        vdtest::spin(50);
+        videos.clear();
+    }
+
+    const PopMenuEntryList& menuGroups() const { return window->audioDeviceSelectPopMenu()->items(); }
+
+    // The entries of the menu's group with that title.
+    QStringList menuTitles(const QString& group) const
+    {
+        QStringList titles;
+        for (const PopMenuEntryPtr& entry : menuGroups()) {
+            if (entry->g_title() != group)
+                continue;
+            for (const PopMenuEntryPtr& item : entry->g_subItems().value_or(PopMenuEntryList()))
+                titles << item->i_title().value_or(QString());
+        }
+        return titles;
+    }
+    // The checked entry of that group; empty when none is.
+    QString checkedTitle(const QString& group) const
+    {
+        for (const PopMenuEntryPtr& entry : menuGroups()) {
+            if (entry->g_title() != group)
+                continue;
+            for (const PopMenuEntryPtr& item : entry->g_subItems().value_or(PopMenuEntryList())) {
+                if (item->i_isCheck())
+                    return item->i_title().value_or(QString());
+            }
+        }
+        return QString();
+    }
+
+    // Opens the source menu as its button does and clicks the entry.
+    void chooseSource(const QString& title)
+    {
+        PopMenu* menu = window->audioDeviceSelectPopMenu();
+        // A menu closing after the last choice is opened anew.
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !menu->isVisible(); }));
+        window->audiosSelect();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        for (int row = 0; row < menu->showItems().size(); ++row) {
+            auto* cell = qobject_cast<BasePopMenuCell*>(menu->rowView(row));
+            if (cell && cell->title() == title) {
+                vdtest::click(cell);
+                return;
+            }
+        }
+        FAIL() << "no entry " << title.toStdString();
+    }
+
+    static float inputVolume()
+    {
+        const auto source = server().device(true, server().defaultSourceName());
+        return source ? source->volume : NAN;
+    }
+
+    // Records the picked area for about two seconds; the movie.
+    QString recordTwoSeconds()
+    {
+        window->recordAction();
+        EXPECT_TRUE(window->isRecording());
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= 2.0f; }, 15000));
+        window->recordAction();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return !videos.isEmpty(); }, 15000));
+        return videos.value(0).toLocalFile();
+    }
+
+    std::unique_ptr<ScreenRecorderWindow> window;
+    QList<QUrl> videos;
+};
+
+TEST_F(RecorderSoundSourcesTest, TheMenuOffersComputerSoundByTheVirtualDevicesState)
+{
+    struct Case
+    {
+        const char* state;
+        bool virtualDevice;
+        QString olderDriver; // the name of a source of the test's own
+        QString suffix;
+        QString prompt; // the driver prompt's button when the computer's sound is chosen
+    };
+    const Case cases[] = {
+        {"the virtual device", true, QString(), QString(), QString()},
+        {"nothing", false, QString(), QStringLiteral("(Need to download plug-ins)"),
+         QStringLiteral("Fix Now")},
+        {"an older driver", false, QStringLiteral("BlackHole 2ch"),
+         QStringLiteral("(Need to update plug-in)"), QStringLiteral("Update Now")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        if (c.virtualDevice) {
+            ASSERT_NO_FATAL_FAILURE(installVirtualDevice());
+        }
+        std::unique_ptr<vdtest::NamedTestSource> older;
+        if (!c.olderDriver.isEmpty())
+            older = std::make_unique<vdtest::NamedTestSource>(c.olderDriver);
+        openWindow();
+        const std::optional<AudioCaptureDevice> microphone = AudioCaptureDevice::defaultDevice();
+        ASSERT_TRUE(microphone);
+
+        const QStringList automatic{QStringLiteral("Microphone"), kSoundTestSystemSound + c.suffix,
+                                    kSoundTestBoth + c.suffix};
+        ASSERT_TRUE(vdtest::waitUntil([&] { return menuTitles(kSoundTestAutoGroup) == automatic; }))
+            << menuTitles(kSoundTestAutoGroup).join(',').toStdString();
+        const QStringList more = menuTitles(kSoundTestMoreGroup);
+        EXPECT_EQ(more.value(0), "None");
+        EXPECT_TRUE(more.contains(microphone->localizedName)) << more.join(',').toStdString();
+        EXPECT_EQ(more.contains("Vidlark Computer Audio"), c.virtualDevice) << more.join(',').toStdString();
+        EXPECT_EQ(more.contains(c.olderDriver), !c.olderDriver.isEmpty());
+        // Set up on the microphone itself.
+        EXPECT_EQ(checkedTitle(kSoundTestMoreGroup), microphone->localizedName);
+        EXPECT_EQ(window->audioDeviceSelectTitleTF()->text(), microphone->localizedName);
+        EXPECT_EQ(window->systemAudioAlertBtn()->isHidden(), c.virtualDevice);
+
+        ASSERT_NO_FATAL_FAILURE(chooseSource(kSoundTestSystemSound + c.suffix));
+        vdtest::spin(600);
+        const auto* prompt = shownSoundTestWindow<SystemAlertWindow>();
+        if (c.virtualDevice) {
+            EXPECT_EQ(prompt, nullptr);
+            EXPECT_EQ(window->recordType(), 2);
+            EXPECT_EQ(window->audioDeviceSelectTitleTF()->text(), kSoundTestSystemSound);
+            EXPECT_EQ(checkedTitle(kSoundTestAutoGroup), kSoundTestSystemSound);
+            EXPECT_EQ(checkedTitle(kSoundTestMoreGroup), QString());
+        } else {
+            // The driver is offered instead, and the choice stays as it was.
+            ASSERT_NE(prompt, nullptr);
+            EXPECT_EQ(prompt->installBtn()->text(), c.prompt);
+            EXPECT_EQ(window->recordType(), 4);
+            EXPECT_EQ(window->audioDeviceSelectTitleTF()->text(), microphone->localizedName);
+            EXPECT_EQ(checkedTitle(kSoundTestAutoGroup), QString());
+            EXPECT_EQ(checkedTitle(kSoundTestMoreGroup), microphone->localizedName);
+        }
+        closeWindow();
+        older.reset();
+        restoreServer();
+        ASSERT_TRUE(vdtest::waitUntil([] { return !AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
+    }
+}
+
+TEST_F(RecorderSoundSourcesTest, EachChoiceSetsTheInputVolume)
+{
+    ASSERT_NO_FATAL_FAILURE(installVirtualDevice());
+    openWindow();
+    // Each step changes the volume the step before left.
+    struct Step
+    {
+        QString entry;
+        int recordType;
+        float volume;
+    };
+    const Step steps[] = {
+        {kSoundTestSystemSound, 2, 0.15f}, {QStringLiteral("Microphone"), 1, 1.0f},
+        {kSoundTestSystemSound, 2, 0.15f}, {QStringLiteral("None"), 0, 1.0f},
+        {kSoundTestSystemSound, 2, 0.15f}, {kSoundTestBoth, 3, 1.0f},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.entry.toStdString());
+        ASSERT_NO_FATAL_FAILURE(chooseSource(step.entry));
+        EXPECT_TRUE(vdtest::waitUntil([&] { return std::fabs(inputVolume() - step.volume) < 0.01f; }, 3000))
+            << inputVolume();
+        EXPECT_EQ(window->recordType(), step.recordType);
+        EXPECT_TRUE(
+            vdtest::waitUntil([&] { return window->audioDeviceSelectTitleTF()->text() == step.entry; }));
+    }
+}
+
+// The computer's sound reaches the recording, at the volume the panel's
+// button sets.
+TEST_F(RecorderSoundSourcesTest, SystemSoundRecordsWhatTheComputerPlays)
+{
+    ASSERT_TRUE(vdtest::hasDisplay());
+    ASSERT_NO_FATAL_FAILURE(installVirtualDevice());
+    for (const float volume : {1.0f, 0.0f}) {
+        SCOPED_TRACE(volume);
+        openWindow();
+        ASSERT_NO_FATAL_FAILURE(chooseSource(kSoundTestSystemSound));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return server().defaultSinkName() != kSpeakers; }))
+            << "the computer's sound is not sent to the virtual device";
+        vdtest::spin(500);
+
+        // The user slides the volume in the panel.
+        ASSERT_TRUE(vdtest::showPassive(window->settingWindow()));
+        VolumeBtn* button = window->volumeBtn();
+        vdtest::click(button);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(button->sliderWindow()));
+        ProgressView* slider = button->sliderView();
+        const QPoint at(slider->width() / 2,
+                        qRound(slider->height() - 10 - volume * (slider->height() - 20)));
+        vdtest::press(slider, at);
+        vdtest::release(slider, at);
+        ASSERT_FLOAT_EQ(button->volume(), volume);
+        button->hiddenMenu();
+
+        // Played as any program plays: into the default output.
+        vdtest::TonePlayer player{QString()};
+        ASSERT_TRUE(player.start());
+        const QString movie = recordTwoSeconds();
+        player.stop();
+        ASSERT_FALSE(movie.isEmpty());
+
+        std::vector<float> samples;
+        int rate = 0;
+        ASSERT_TRUE(platform::media::MediaAsset::readAudioMono(movie, &samples, &rate));
+        ASSERT_GT(samples.size(), size_t(rate));
+        const std::vector<float> middle(samples.begin() + long(samples.size() / 4),
+                                        samples.end() - long(samples.size() / 4));
+        if (volume > 0) {
+            EXPECT_GT(ToneAnalysis::rms(middle, 1), 0.05);
+            EXPECT_NEAR(ToneAnalysis::frequency(middle, 1, rate), 1000.0, 15.0);
+        } else {
+            EXPECT_LT(ToneAnalysis::rms(samples, 1), 1e-3);
+        }
+        QFile::remove(movie);
+        closeWindow();
+    }
+}
+
+// The check window lists what the choice records, and each bar moves with
+// its own source only.
+TEST_F(RecorderSoundSourcesTest, TheCheckWindowsBarsFollowTheirSources)
+{
+    ASSERT_TRUE(vdtest::hasDisplay());
+    ASSERT_NO_FATAL_FAILURE(installVirtualDevice());
+    openWindow();
+    ASSERT_NO_FATAL_FAILURE(chooseSource(kSoundTestBoth));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recordType() == 3; }));
+    vdtest::spin(500);
+
+    window->audioCheckAction();
+    auto* check = shownSoundTestWindow<AudioLinsterWindow>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->typeNameLbl(0)->text(), "Microphone");
+    EXPECT_EQ(check->typeNameLbl(1)->text(), kSoundTestSystemSound);
+    EXPECT_EQ(check->titleLbl(1)->text(), "Vidlark Computer Audio");
+
+    // The microphone's sine moves its bar; the computer is silent.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return check->progress(0)->width() > 0; }));
+    vdtest::spin(500);
+    EXPECT_EQ(check->progress(1)->width(), 0);
+
+    vdtest::TonePlayer player{QString()};
+    ASSERT_TRUE(player.start());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return check->progress(1)->width() > 0; }));
+    player.stop();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return check->progress(1)->width() == 0; }));
+
+    // A muted microphone takes its bar down.
+    server().setMuted(true, kMicrophone, true);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return check->progress(0)->width() == 0; }));
+    server().setMuted(true, kMicrophone, false);
+}
+
+} // namespace
+
+} // namespace app
