@@ -28,6 +28,7 @@
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/MenuAlertWindow.h"
 #include "app/ui/PopMenu.h"
+#include "app/ui/SizeInputView.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/display/Displays.h"
@@ -804,6 +805,11 @@ void ScreenRecorderWindow::tearDown()
         picker->setShouldUpdateHander(nullptr);
         picker->setScaleSelectRectHandle(nullptr);
     }
+    // A size field reports an edit when it loses the focus as the panel
+    // closes; the menus it would reach are gone by then.
+    widthInput()->setHander(nullptr);
+    heightInput()->setHander(nullptr);
+    volumeBtn()->setValueHander(nullptr);
     m_sizeSelectPop.reset();
     m_audioDeviceSelectPopMenu.reset();
     delete m_diskAlertWindow.data();
