@@ -143,6 +143,21 @@ void expectFrameShowsTheMarkedArea(const QImage& frame)
     }
 }
 
+// The file's sound is the test microphone's 440 Hz tone.
+void expectTheTestMicrophonesTone(const QString& path)
+{
+    std::vector<float> samples;
+    int rate = 0;
+    ASSERT_TRUE(platform::media::MediaAsset::readAudioMono(path, &samples, &rate)) << path.toStdString();
+    const std::vector<float> tone = vdtest::ToneAnalysis::longestSoundingRun(samples, 1);
+    ASSERT_GT(tone.size(), size_t(rate));
+    // The encoder smears the edges of a gap into faint noise that crosses
+    // zero often: the pitch is read away from them.
+    const std::vector<float> steady(tone.begin() + rate / 10, tone.end() - rate / 10);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(steady, 1), 0.01);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(steady, 1, rate), 440.0, 5.0);
+}
+
 // X root pixels of a point of a widget, for XTEST.
 QPoint rootPixelOf(const QWidget* widget, QPoint local)
 {
@@ -383,16 +398,102 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
         expectFrameShowsTheMarkedArea(platform::media::MediaAsset::imageAt(movie, at));
     }
 
-    std::vector<float> samples;
-    int rate = 0;
-    ASSERT_TRUE(platform::media::MediaAsset::readAudioMono(movie, &samples, &rate));
-    const std::vector<float> tone = vdtest::ToneAnalysis::longestSoundingRun(samples, 1);
-    ASSERT_GT(tone.size(), size_t(rate));
-    // The encoder smears the edges of a gap into faint noise that crosses
-    // zero often: the pitch is read away from them.
-    const std::vector<float> steady(tone.begin() + rate / 10, tone.end() - rate / 10);
-    EXPECT_GT(vdtest::ToneAnalysis::rms(steady, 1), 0.01);
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(steady, 1, rate), 440.0, 5.0);
+    expectTheTestMicrophonesTone(movie);
+}
+
+// A window recording: a click on the window picks it, "Window Recording" is
+// chosen in the type menu, and Record starts it. Minimising the window
+// pauses with the closed alert and restoring it resumes; a pause the user
+// made on the control bar outlasts the window's disappearance and return.
+// The picture goes to a movie of the window alone, the sound to an M4A.
+TEST_F(RecorderEndToEndTest, WindowRecordingThroughTheControls)
+{
+    GeneralSettings::defaults().setShowTimerAnimated(false);
+    GeneralSettings::defaults().setRecordAudioType(0); // the default input: the test microphone
+    const QRect place(300, 200, 480, 360);
+    vdtest::TestPatternWindow recorded(place);
+    ASSERT_TRUE(vdtest::showPassive(&recorded));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recorded.isShownOnScreen(); }));
+
+    openRecorder();
+    vdtest::SyntheticInput::moveTo(place.center());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->cropRect().width() == place.width(); }));
+    click(place.center());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
+    EXPECT_EQ(window->selectView()->selectWindow(), quint32(recorded.winId()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
+    // Hovering set the type menu to "Custom area"; the user takes the window.
+    EXPECT_EQ(window->recordTypePop()->indexOfSelected(), 1u);
+    chooseInSelector(window->recordTypePop(), QStringLiteral("Window Recording"));
+    ASSERT_EQ(window->audioDevice().value_or(AudioCaptureDevice()).sourceName, kMicrophone);
+
+    click(rootPixelOfCentre(window->recordBtn()));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
+    QElapsedTimer written;
+    written.start();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->enableControl(); }, 5000));
+    qint64 paused = 0;
+    const auto pausedFor = [&](const std::function<void()>& during) {
+        const qint64 from = written.elapsed();
+        during();
+        paused += written.elapsed() - from;
+    };
+
+    // Minimised: paused, and the closed alert asks.
+    const auto closedAlertShown = [] {
+        const QList<QWidget*> shown = QApplication::topLevelWidgets();
+        return std::any_of(shown.begin(), shown.end(), [](QWidget* widget) {
+            return qobject_cast<ClosedAlertWindow*>(widget) && widget->isVisible();
+        });
+    };
+    recorded.showMinimized();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isPaused(); }));
+    pausedFor([&] {
+        EXPECT_TRUE(window->isPausing());
+        EXPECT_TRUE(vdtest::waitUntil(closedAlertShown));
+        // Restored: the recording goes on and the alert goes.
+        recorded.showNormal();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !window->recorder()->isPaused(); }));
+    });
+    EXPECT_FALSE(window->isPausing());
+    EXPECT_FALSE(closedAlertShown());
+    vdtest::spin(1000);
+
+    // The user's own pause stays while the window goes and comes back.
+    click(rootPixelOfCentre(window->rcPauseBtn()));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isPaused(); }));
+    pausedFor([&] {
+        recorded.hide();
+        vdtest::spin(1000);
+        recorded.show();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return recorded.isShownOnScreen(); }));
+        vdtest::spin(1000);
+        EXPECT_TRUE(window->isPausing());
+        EXPECT_TRUE(window->recorder()->isPaused());
+        click(rootPixelOfCentre(window->rcPauseBtn()));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !window->recorder()->isPaused(); }));
+    });
+    vdtest::spin(1000);
+
+    click(rootPixelOfCentre(window->rcStartBtn()));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isProcessing(); }));
+    const double expectedSeconds = double(written.elapsed() - paused) / 1000.0;
+    ASSERT_TRUE(waitForCompletion());
+    ASSERT_FALSE(completions[0].error.has_value()) << completions[0].error->message().toStdString();
+    const QString movie = completions[0].video;
+    const QString sound = completions[0].audio;
+    EXPECT_EQ(QFileInfo(sound).suffix(), "m4a");
+
+    const auto picture = platform::media::MediaAsset::open(movie);
+    ASSERT_TRUE(picture.has_value()) << movie.toStdString();
+    EXPECT_NEAR(picture->duration(), expectedSeconds, 0.3);
+    const QImage frame = platform::media::MediaAsset::imageAt(movie, 1.0);
+    ASSERT_EQ(frame.size(), place.size());
+    // The window alone: its red half on the left, its blue half on the right.
+    EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(4, 4), vdtest::TestPatternWindow::kLeft));
+    EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(frame.width() - 5, 4), vdtest::TestPatternWindow::kRight));
+
+    expectTheTestMicrophonesTone(sound);
 }
 
 // The child of the run at Qt scale factor 2: the same area by the same root
