@@ -55,13 +55,16 @@ TEST(RecorderEndToEndDiskAlerts, EachKindAsTheScreenShowsIt)
                 ->grabWindow(0, alert->x(), alert->y(), alert->width(), alert->height())
                 .toImage();
         };
-        ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::closeColour(grab().pixelColor(4, 4), background, 3); }));
+        ASSERT_TRUE(
+            vdtest::waitUntil([&] { return vdtest::closeColour(grab().pixelColor(4, 4), background, 3); }));
         const QImage shot = grab();
 
-        const QRect message(alert->subTextLabel()->mapTo(alert.get(), QPoint(0, 0)), alert->subTextLabel()->size());
+        const QRect message(alert->subTextLabel()->mapTo(alert.get(), QPoint(0, 0)),
+                            alert->subTextLabel()->size());
         EXPECT_GT(drawnPixelsIn(shot, message, background), 200);
         const QRect sure(alert->sureBtn()->mapTo(alert.get(), QPoint(0, 0)), alert->sureBtn()->size());
-        EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(sure.center().x(), sure.top() + 4), HexColors::accentColor(), 3));
+        EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(sure.center().x(), sure.top() + 4),
+                                        HexColors::accentColor(), 3));
         const QRect cancel(alert->cancelBtn()->mapTo(alert.get(), QPoint(0, 0)), alert->cancelBtn()->size());
         EXPECT_EQ(drawnPixelsIn(shot, cancel, background) > 50, c.cancelDrawn);
     }

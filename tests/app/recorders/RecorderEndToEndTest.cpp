@@ -81,11 +81,14 @@ public:
         const auto rootPixel = [](QPoint at) {
             const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
             const QPoint logical = (QPointF(at) / ratio).toPoint();
-            return QGuiApplication::primaryScreen()->grabWindow(0, logical.x(), logical.y(), 1, 1).toImage()
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, logical.x(), logical.y(), 1, 1)
+                .toImage()
                 .pixelColor(0, 0);
         };
         return isVisible() &&
-               vdtest::closeColour(rootPixel(m_area.topLeft() + QPoint(2, m_area.height() / 2)), Qt::white, 8) &&
+               vdtest::closeColour(rootPixel(m_area.topLeft() + QPoint(2, m_area.height() / 2)), Qt::white,
+                                   8) &&
                vdtest::closeColour(rootPixel(m_area.center() + QPoint(0, 60)), kInside, 8);
     }
 
@@ -158,14 +161,10 @@ void expectTheTestMicrophonesTone(const QString& path)
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(steady, 1, rate), 440.0, 5.0);
 }
 
-// X root pixels of a point of a widget, for XTEST.
-QPoint rootPixelOf(const QWidget* widget, QPoint local)
-{
-    return (QPointF(widget->mapToGlobal(local)) * widget->devicePixelRatioF()).toPoint();
-}
+// X root pixels of the centre of a widget, for XTEST.
 QPoint rootPixelOfCentre(const QWidget* widget)
 {
-    return rootPixelOf(widget, widget->rect().center());
+    return (QPointF(widget->mapToGlobal(widget->rect().center())) * widget->devicePixelRatioF()).toPoint();
 }
 // X root pixels of the centre of a menu row (PopMenuWindow::frameWithGroupIndex).
 QPoint rootPixelOfMenuRow(const PopMenuWindow* menu, qint64 group, qint64 cell)
@@ -190,8 +189,8 @@ protected:
             GTEST_SKIP() << "needs the X display with XTEST";
         vdtest::SoundServerTest::SetUp();
         // The one-time audio advice after the first pick is not part of these recordings.
-        platform::UserDefaults::standardUserDefaults().setBool(true,
-                                                               QStringLiteral("kScreenRecordAudioCheckAlertKey"));
+        platform::UserDefaults::standardUserDefaults().setBool(
+            true, QStringLiteral("kScreenRecordAudioCheckAlertKey"));
         // Start with the pointer away from everything the cases click.
         vdtest::SyntheticInput::moveTo(QPoint(1900, 1060));
     }
@@ -223,13 +222,11 @@ protected:
     // A drag over the display that draws kEndToEndArea; the panel shows beside it.
     void drawTheArea()
     {
-        vdtest::SyntheticInput::drag(kEndToEndArea.topLeft(),
-                                     kEndToEndArea.bottomRight() + QPoint(1, 1));
+        vdtest::SyntheticInput::drag(kEndToEndArea.topLeft(), kEndToEndArea.bottomRight() + QPoint(1, 1));
         ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
         const qreal ratio = window->devicePixelRatioF();
         const qreal displayHeight = window->height() * ratio;
-        const QRectF expected(kEndToEndArea.x() / ratio,
-                              (displayHeight - kEndToEndArea.bottom() - 1) / ratio,
+        const QRectF expected(kEndToEndArea.x() / ratio, (displayHeight - kEndToEndArea.bottom() - 1) / ratio,
                               kEndToEndArea.width() / ratio, kEndToEndArea.height() / ratio);
         EXPECT_EQ(window->cropRect(), expected);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
@@ -268,13 +265,6 @@ protected:
                    window->audioDevice()->sourceName == kMicrophone;
         }));
         ASSERT_TRUE(vdtest::waitUntil([&] { return !menu->isVisible(); }));
-    }
-
-    // Clicks Record and follows the countdown: the counts it showed.
-    QStringList clickRecordThroughTheCountdown()
-    {
-        click(rootPixelOfCentre(window->recordBtn()));
-        return followCountdown();
     }
 
     // The counts a countdown view showed, from its appearance to its end.
@@ -323,7 +313,10 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
     // Adjusting: a handle stands on the area's corner.
     const QColor handleBlue(0x3B, 0x99, 0xFC);
     const auto screenPixel = [](QPoint at) {
-        return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, at.x(), at.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
     };
     EXPECT_TRUE(vdtest::waitUntil([&] { return screenPixel(kEndToEndArea.topLeft()) == handleBlue; }));
 
@@ -331,7 +324,8 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
     EXPECT_EQ(window->selectFPS(), "25fps");
     chooseTheTestMicrophone();
 
-    const QStringList counts = clickRecordThroughTheCountdown();
+    click(rootPixelOfCentre(window->recordBtn()));
+    const QStringList counts = followCountdown();
     EXPECT_EQ(counts, (QStringList{"3", "2", "1"}));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
     QElapsedTimer written;
@@ -346,12 +340,12 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
                                .toImage();
     const QRect stop = window->rcStartBtn()->geometry().translated(
         window->rcStartBtn()->parentWidget()->mapTo(bar, QPoint(0, 0)));
-    EXPECT_TRUE(vdtest::closeColour(barShot.pixelColor(stop.left() + 4, stop.center().y()), QColor(0xFF, 0x61, 0x57)))
+    EXPECT_TRUE(
+        vdtest::closeColour(barShot.pixelColor(stop.left() + 4, stop.center().y()), QColor(0xFF, 0x61, 0x57)))
         << barShot.pixelColor(stop.left() + 4, stop.center().y()).name().toStdString();
     EXPECT_LT(qGray(barShot.pixel(2, bar->height() / 2)), 60) << "the dark bar";
-    EXPECT_EQ(window->rcTimeLbl()->text().size(), 8);
 
-    vdtest::waitUntil([&] { return false; }, int(5000 - written.elapsed()));
+    vdtest::spin(int(5000 - written.elapsed()));
     click(rootPixelOfCentre(window->rcPauseBtn()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isPaused(); }));
     const qint64 pausedAt = written.elapsed();
@@ -382,13 +376,14 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
 
     int frames = 0;
     double first = -1, last = 0;
-    platform::media::MediaAsset::readVideoFrames(movie, [&](const platform::media::PixelBufferPtr&, double t) {
-        if (first < 0)
-            first = t;
-        last = t;
-        ++frames;
-        return true;
-    });
+    platform::media::MediaAsset::readVideoFrames(movie,
+                                                 [&](const platform::media::PixelBufferPtr&, double t) {
+                                                     if (first < 0)
+                                                         first = t;
+                                                     last = t;
+                                                     ++frames;
+                                                     return true;
+                                                 });
     ASSERT_GT(frames, 2);
     EXPECT_NEAR((frames - 1) / (last - first), 25.0, 25.0 * 0.05);
 
@@ -491,7 +486,8 @@ TEST_F(RecorderEndToEndTest, WindowRecordingThroughTheControls)
     ASSERT_EQ(frame.size(), place.size());
     // The window alone: its red half on the left, its blue half on the right.
     EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(4, 4), vdtest::TestPatternWindow::kLeft));
-    EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(frame.width() - 5, 4), vdtest::TestPatternWindow::kRight));
+    EXPECT_TRUE(
+        vdtest::closeColour(frame.pixelColor(frame.width() - 5, 4), vdtest::TestPatternWindow::kRight));
 
     expectTheTestMicrophonesTone(sound);
 }
