@@ -271,11 +271,13 @@ void PopMenuWindow::showInView(QWidget* anchor)
     const float cover = coverOffsetFor(m_needCover, firstRow, anchorSize.height());
     setWindowFrame(this, placementFor(r, v, anchorSize, m_showWidth, m_showHeight, cover, height()));
     layoutTable();
+    // Attached before it shows: the window system learns whose child it is
+    // when it maps, and stacks it above that window only then.
+    if (anchor)
+        ChildWindows::addChildWindow(anchor->window(), this);
     QWidget::setVisible(true);
     applyLook();
     raise();
-    if (anchor)
-        ChildWindows::addChildWindow(anchor->window(), this);
     currentMenu() = this;
 }
 

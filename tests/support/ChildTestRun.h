@@ -18,15 +18,19 @@ namespace vdtest {
 // does what its parent orders through an environment variable and reports
 // on its standard output in lines "child: <report> <tab-separated
 // key=value fields>" (reportToParent). The child inherits the parent's
-// environment, so it works in the parent's temporary home. The child test
-// skips itself when the variable is not set.
+// environment, so it works in the parent's temporary home, with
+// `extraEnvironment` added (QT_SCALE_FACTOR, for one). The child test skips
+// itself when the variable is not set.
 class ChildTestRun
 {
 public:
-    ChildTestRun(const QString& childTest, const char* orderVariable, const QString& order)
+    ChildTestRun(const QString& childTest, const char* orderVariable, const QString& order,
+                 const QMap<QString, QString>& extraEnvironment = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(orderVariable), order);
+        for (auto variable = extraEnvironment.begin(); variable != extraEnvironment.end(); ++variable)
+            environment.insert(variable.key(), variable.value());
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QCoreApplication::applicationFilePath(),
