@@ -638,11 +638,16 @@ void SelectRectView::refresh()
             shape = QRegion(toQt(d->cropRect.adjusted(-4, -4, 4, 4))) - QRegion(toQt(d->cropRect));
         for (const PickerHandle handle : kPickerHandles) {
             if (!d->handleHidden(handle))
-                shape += toQt(pickerHandleFrame(handle, d->cropRect));
+                shape += QRegion(toQt(pickerHandleFrame(handle, d->cropRect)), QRegion::Ellipse);
         }
         for (const QLabel* label : {d->qualityLbl, d->windowAlertLbl, d->selectAlertLbl}) {
             if (label->isVisibleTo(this))
                 shape += label->geometry();
+        }
+        // What the host shows beside the picker (its start hint) is drawn too.
+        for (const QWidget* sibling : hostSiblings()) {
+            if (sibling->isVisibleTo(parentWidget()))
+                shape += sibling->geometry().translated(-pos());
         }
     }
     if (!d->enabled)
@@ -686,7 +691,36 @@ void SelectRectView::paintEvent(QPaintEvent*)
 void SelectRectView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    for (QWidget* sibling : hostSiblings())
+        sibling->installEventFilter(this);
     refresh();
+}
+
+QList<QWidget*> SelectRectView::hostSiblings() const
+{
+    QList<QWidget*> siblings;
+    if (!parentWidget())
+        return siblings;
+    for (QWidget* child : parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != this && !child->isWindow())
+            siblings.append(child);
+    }
+    return siblings;
+}
+
+bool SelectRectView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        refresh();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SelectRectView::resizeEvent(QResizeEvent* event)

@@ -94,8 +94,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The host's views beside the picker: their showing, hiding and moving
+    // change the window's shape.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<QWidget*> hostSiblings() const;
     bool localEvent(QWindow* window, QEvent* event);
     bool dispatch(QEvent* event);
     void moved(const QSinglePointEvent& event);

@@ -220,10 +220,11 @@ void AlertWindow::showForView(QWidget* view)
     setWindowFrame(this, QRectF(placement.origin, size));
     setViewFrame(ui->markIV, placement.arrow);
     layoutPanel(placement.content);
-    show();
+    // Attached before it shows, so that it maps above its window.
     QWidget* parent = view ? view->window() : nullptr;
     ChildWindows::addChildWindow(parent, this);
     m_pWindow = parent;
+    show();
     if (m_enabledAutoHidden)
         m_autoHideTimer.start(int(m_autoHiddenTimeInterval) * 1000);
     currentAlertWindow() = this;

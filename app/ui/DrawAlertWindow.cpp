@@ -104,10 +104,11 @@ void DrawAlertWindow::showForView(QWidget* view)
     defaults.synchronize();
     setWindowFrame(this, frameForAnchor(viewRectInScreen(view), QSizeF(size())));
     m_reported = false;
-    show();
+    // Attached before it shows, so that it maps above its window.
     QWidget* parent = view ? view->window() : nullptr;
     ChildWindows::addChildWindow(parent, this);
     m_pWindow = parent;
+    show();
     currentDrawAlert() = this;
     m_timeout.start(kTimeoutMs);
 }

@@ -151,10 +151,11 @@ void HelpAlertWindow::showForView(QWidget* view)
         placementFor(viewRectInScreen(view), visibleFrameOfScreen(view), size, ui->imageIV->width());
     ui->imageIV->move(qRound(placement.arrowX), ui->imageIV->y());
     setWindowFrame(this, QRectF(placement.origin, size));
-    show();
+    // Attached before it shows, so that it maps above its window.
     QWidget* parent = view ? view->window() : nullptr;
     ChildWindows::addChildWindow(parent, this);
     m_pWindow = parent;
+    show();
     addMonitors();
     currentHelpAlert() = this;
 }
