@@ -3,6 +3,7 @@
 #include "support/QtApp.h"
 
 #include <QHash>
+#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vdtest::SyntheticInput {
@@ -122,16 +124,30 @@ void drag(const QPoint& from, const QPoint& to, int steps)
 bool inputShapeSettled(const QWidget& window)
 {
     xcb_connection_t* c = inputConnection().connection;
-    const auto rectangleCount = [c](xcb_window_t w) {
+    // The input region of an X window, in its parent's coordinates.
+    const auto inputRegion = [c](xcb_window_t w, const QPoint& offset) -> std::optional<QRegion> {
         std::unique_ptr<xcb_shape_get_rectangles_reply_t, decltype(&std::free)> reply(
             xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT), nullptr),
             &std::free);
-        return reply ? int(reply->rectangles_len) : -1;
+        if (!reply)
+            return std::nullopt;
+        QRegion region;
+        const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+        for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+            region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+        return region.translated(offset);
     };
     const xcb_window_t client = xcb_window_t(window.winId());
     std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
         xcb_query_tree_reply(c, xcb_query_tree(c, client), nullptr), &std::free);
-    return tree && rectangleCount(tree->parent) == rectangleCount(client);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, client), nullptr), &std::free);
+    if (!tree || !geometry)
+        return false;
+    // The frame's region holds the client's where the client lies in it.
+    const std::optional<QRegion> frame = inputRegion(tree->parent, QPoint());
+    const std::optional<QRegion> own = inputRegion(client, QPoint(geometry->x, geometry->y));
+    return frame && own && *frame == *own;
 }
 
 void key(const QString& keys)

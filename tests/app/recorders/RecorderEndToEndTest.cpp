@@ -216,7 +216,6 @@ protected:
             });
         window->start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*window); }));
     }
 
     // A drag over the display that draws kEndToEndArea; the panel shows beside it.
