@@ -46,7 +46,13 @@ protected:
         host = std::make_unique<vdtest::HostWindow>(QPoint(200, 150), QSize(800, 600));
         host->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
         ASSERT_TRUE(vdtest::showPassive(host.get()));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return host->geometry().topLeft() == QPoint(200, 150); }));
+        // A busy window manager may map it late, or somewhere else first.
+        const auto placed = [&] {
+            return host->geometry().topLeft() == QPoint(200, 150);
+        };
+        if (!vdtest::waitUntil(placed, 10000))
+            host->move(200, 150);
+        ASSERT_TRUE(vdtest::waitUntil(placed, 10000));
     }
 
     void TearDown() override { RecorderSurroundings::setStatusItem(nullptr); }
