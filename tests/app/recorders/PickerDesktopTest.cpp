@@ -28,7 +28,9 @@ protected:
     // A frameless window at a place in Qt's global coordinates, listed on screen.
     static std::unique_ptr<QWidget> showWindow(const QRect& geometry)
     {
-        auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        // In front of whatever other test programs show on the display.
+        auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint |
+                                                             Qt::WindowStaysOnTopHint);
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         window->setGeometry(geometry);
         window->show();
@@ -51,20 +53,21 @@ protected:
 TEST_F(PickerDesktopTest, FindsAWindowUnderThePointerAndItsLocalRectangle)
 {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect place(screen.x() + 211, screen.y() + 157, 300, 200);
+    // Away from the corner where the other test programs put their windows.
+    const QRect place(screen.x() + 1411, screen.y() + 757, 300, 200);
     auto target = showWindow(place);
     const uint32_t number = uint32_t(target->winId());
-    const QMouseEvent event = pointerAt(QPointF(screen.x() + 300, screen.y() + 250));
+    const QMouseEvent event = pointerAt(QPointF(screen.x() + 1500, screen.y() + 850));
 
     // On the one screen the global and local spaces meet.
-    const QPointF position(300, screen.height() - 250);
+    const QPointF position(1500, screen.height() - 850);
     EXPECT_EQ(PickerDesktop::screenPositionForEvent(event), position);
     EXPECT_EQ(PickerDesktop::localPositionForEvent(event), position);
     EXPECT_NE(PickerDesktop::displayIDForEvent(event), 0u);
 
     EXPECT_EQ(PickerDesktop::windowForEvent(event, nullptr), number);
     EXPECT_NE(PickerDesktop::windowForEvent(event, target.get()), number);
-    const QRectF local(211, screen.height() - 157 - 200, 300, 200);
+    const QRectF local(1411, screen.height() - 757 - 200, 300, 200);
     EXPECT_EQ(PickerDesktop::localCropRectForWindow(number, QRectF(1, 1, 1, 1), QRectF()), local);
     EXPECT_EQ(PickerDesktop::localCropRectForEvent(event, nullptr, QRectF(), QRectF()), local);
 
