@@ -57,7 +57,9 @@ void ViewController::screenRecord()
         if (!self)
             return;
         self->closeScreenRecorder();
-        // The list stands in for the recorder: the screen bit stays set.
+        // No recordings list here can stand in for the recorder and give the
+        // screen bit back when it closes, so the bit goes with the recorder.
+        self->setRecodeType(self->m_recodeType & ~Screen);
         platform::Dispatch::main()->after(kFilelistDelay, [self] {
             if (self)
                 emit self->filelistRequested(Screen);

@@ -99,6 +99,25 @@ TEST_F(ViewControllerTest, StopIsIgnoredDuringTheCountdownAndAnEmptyEndLeavesNot
     EXPECT_TRUE(finished.isEmpty());
 }
 
+// The recorder's list button closes it and asks for the recordings list;
+// another screen recording can be started afterwards.
+TEST_F(ViewControllerTest, ListButtonClosesTheRecorderAndAsksForTheList)
+{
+    QSignalSpy listRequests(&controller, &ViewController::filelistRequested);
+    const QPointer<ScreenRecorderWindow> recorder = openRecorder();
+    ASSERT_TRUE(recorder);
+    recorder->showFilelistAction();
+    EXPECT_EQ(controller.screenRecorder(), nullptr);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !listRequests.isEmpty(); }, 2000));
+    EXPECT_EQ(listRequests.first().first().toInt(), int(ViewController::Screen));
+    EXPECT_TRUE(recorder.isNull());
+
+    const QPointer<ScreenRecorderWindow> again = openRecorder();
+    ASSERT_TRUE(again);
+    again->cancelAction();
+    EXPECT_EQ(controller.recodeType(), 0);
+}
+
 } // namespace
 
 } // namespace app
