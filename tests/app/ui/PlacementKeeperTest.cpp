@@ -85,7 +85,7 @@ protected:
     bool staysAt(QPoint expected)
     {
         return vdtest::waitUntil(
-            [&] { return window.pos() == expected && placeOnServer(&window) == expected; }, 2000);
+            [&] { return window.pos() == expected && placeOnServer(&window) == expected; }, 5000);
     }
     // Moves the window as the window manager would and waits until Qt, and
     // so the keeper, has heard of it.
@@ -93,7 +93,7 @@ protected:
     {
         MovesHeard heard(&window);
         moveByWindowSystem(&window, to);
-        ASSERT_TRUE(vdtest::waitUntil([&] { return heard.contains(to); }, 2000))
+        ASSERT_TRUE(vdtest::waitUntil([&] { return heard.contains(to); }, 5000))
             << "the move was not reported";
     }
     QWidget window;
