@@ -77,10 +77,18 @@ protected:
         new QLabel(QStringLiteral("content"), &window);
         setWindowFrame(&window, QRectF(700, 500, 160, 90));
         ASSERT_TRUE(PlacementKeeper::isKept(&window));
-        ASSERT_TRUE(vdtest::showPassive(&window));
         place = window.pos();
-        // A busy window manager can take seconds to map a window.
-        ASSERT_TRUE(vdtest::waitUntil([&] { return placeOnServer(&window) == place; }, 10000));
+        // A busy window manager can take seconds to map a window, and may
+        // report more glitches while framing it than one showing corrects;
+        // showing again starts afresh.
+        bool placed = false;
+        for (int showing = 0; showing < 3 && !placed; ++showing) {
+            window.hide();
+            window.move(place);
+            ASSERT_TRUE(vdtest::showPassive(&window));
+            placed = vdtest::waitUntil([&] { return placeOnServer(&window) == place; }, 5000);
+        }
+        ASSERT_TRUE(placed) << "the window manager never put the window where the program placed it";
     }
     bool staysAt(QPoint expected)
     {
