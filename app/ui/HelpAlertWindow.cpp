@@ -2,21 +2,16 @@
 
 #include "ui_HelpAlertWindow.h"
 
-#include "app/ui/CalloutWindowSetUp.h"
 #include "app/ui/ChildWindows.h"
 #include "app/ui/ControlFitting.h"
 #include "app/ui/ControlText.h"
-#include "app/ui/HexColors.h"
-#include "app/ui/LayerStyle.h"
+#include "app/ui/LinkCallout.h"
 #include "app/ui/TextMeasure.h"
-#include "app/ui/UiFonts.h"
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/foundation/Localized.h"
 
-#include <QFontMetricsF>
 #include <QTimer>
-#include <QtMath>
 
 namespace app {
 
@@ -30,9 +25,6 @@ QPointer<HelpAlertWindow>& currentHelpAlert()
     static QPointer<HelpAlertWindow> tip;
     return tip;
 }
-
-constexpr qreal kHeightWithLink = 100;
-constexpr qreal kHeightWithoutLink = 75;
 
 } // namespace
 
@@ -49,13 +41,8 @@ HelpAlertWindow* HelpAlertWindow::currentTip()
 HelpAlertWindow::HelpAlertWindow() : ui(std::make_unique<Ui::HelpAlertWindow>())
 {
     ui->setupUi(this);
-    setUpCalloutWindow(this, ui->contentView, ui->imageIV);
+    LinkCallout::setUp(this, ui->contentView, ui->imageIV, ui->alertLbl, ui->moreBtn);
     setWindowLevel(this, kMainMenuWindowLevel);
-    ui->alertLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 14));
-    setTextColor(ui->alertLbl, Qt::white);
-    ui->moreBtn->setFont(UiFonts::named(QStringLiteral("Helvetica Neue Bold"), 14));
-    setLayer(ui->moreBtn, Layer{});
-    setExtraStyleRules(ui->moreBtn, QStringLiteral("text-align:left;"));
     connect(ui->moreBtn, &QPushButton::clicked, this, &HelpAlertWindow::moreAction);
 
     setMoreTitle(platform::localized("Learn More"));
@@ -99,7 +86,6 @@ void HelpAlertWindow::setAttrAlertString(const std::optional<AttributedString>& 
 
 void HelpAlertWindow::applyMessage()
 {
-    const qreal chrome = width() - ui->alertLbl->width();
     // A styled message is measured by its plain text, then shown styled.
     const QString plain = m_attrAlertString ? m_attrAlertString->string() : m_alertString;
     setPlainStringValue(ui->alertLbl, plain);
@@ -107,12 +93,7 @@ void HelpAlertWindow::applyMessage()
         aspectFitSizeInSize(ui->alertLbl, QSizeF(kUnboundedLength, ui->alertLbl->height())).width();
     if (m_attrAlertString)
         setAttributedStringValue(ui->alertLbl, *m_attrAlertString);
-    const qreal newWidth = fitted + 4 + chrome;
-    const qreal newHeight = ui->moreBtn->isHidden() ? kHeightWithoutLink : kHeightWithLink;
-    setWindowFrame(this, QRectF(0, 0, newWidth, newHeight));
-    // The panel and the label follow the window's new size.
-    ui->contentView->setGeometry(0, ui->imageIV->height() - 7, width(), height() - ui->imageIV->height() + 7);
-    ui->alertLbl->resize(qRound(fitted + 4), ui->alertLbl->height());
+    LinkCallout::fitToMessage(this, ui->contentView, ui->imageIV, ui->alertLbl, ui->moreBtn, fitted);
 }
 
 void HelpAlertWindow::setMoreHander(std::function<void()> hander)
@@ -125,13 +106,7 @@ void HelpAlertWindow::setMoreHander(std::function<void()> hander)
 void HelpAlertWindow::setMoreTitle(const std::optional<QString>& title)
 {
     m_moreTitle = title.value_or(QString());
-    const QFont font = UiFonts::ownOr(ui->moreBtn, UiFonts::named(QStringLiteral("Helvetica Neue Bold"), 14));
-    setAttributedTitle(ui->moreBtn,
-                       AttributedString(m_moreTitle, TextAttributes{.font = font,
-                                                                    .foregroundColor = QColor(Qt::white),
-                                                                    .alignment = Qt::AlignLeft}));
-    const qreal width = QFontMetricsF(ui->moreBtn->font()).horizontalAdvance(m_moreTitle);
-    ui->moreBtn->resize(qCeil(width) + 2, 25);
+    LinkCallout::setLinkTitle(ui->moreBtn, m_moreTitle);
 }
 
 void HelpAlertWindow::moreAction()
@@ -162,9 +137,7 @@ void HelpAlertWindow::showForView(QWidget* view)
 
 bool HelpAlertWindow::hitsLink(const MouseEvent& event) const
 {
-    if (ui->moreBtn->isHidden())
-        return false;
-    return ui->moreBtn->rect().contains(ui->moreBtn->mapFromGlobal(event.globalPos).toPoint());
+    return LinkCallout::linkContains(ui->moreBtn, event.globalPos);
 }
 
 void HelpAlertWindow::addMonitors()
