@@ -23,6 +23,8 @@ TEST_F(RecorderScheduleEndToEndTest, ScheduledStartAndLengthRecordByThemselves)
 {
     using vdtest::SyntheticInput::click;
     GeneralSettings::defaults().setShowTimerAnimated(true);
+    // No length stored: the custom lists open at zero.
+    GeneralSettings::defaults().setScreenRecordDuration(0);
     RecordTimerWindow::window()->setAttribute(Qt::WA_ShowWithoutActivating);
     openRecorder();
     drawTheArea();
