@@ -335,6 +335,7 @@ void ScreenRecorderWindow::recordScreenRedy()
 {
     ui->helpAlertView->hide();
     closeMenus();
+    hideScheduleWindow();
     if (!recordBtn()->isEnabled() || m_isProcessing)
         return;
     if (isRecording()) {
@@ -351,6 +352,7 @@ void ScreenRecorderWindow::recordScreenRedy()
 void ScreenRecorderWindow::startRecording()
 {
     SNAnalyticsScreenRecord::defaultAnalytics().startRecord();
+    invalidateStartTimer();
     m_settingWindow->hide();
     if (m_listener)
         m_listener->setListener(nullptr);
@@ -624,6 +626,7 @@ void ScreenRecorderWindow::finishStep(const QUrl& video, const QUrl& audio,
 
 void ScreenRecorderWindow::finishWithComplention(Complention block)
 {
+    endSchedule();
     if (m_timerView && m_timerView->isVisable())
         cancelTimerView();
     if (!recordBtn()->isEnabled() || m_isProcessing)
@@ -664,13 +667,6 @@ void ScreenRecorderWindow::cancelAction()
         if (self && confirmed)
             self->exit();
     });
-}
-
-void ScreenRecorderWindow::cancelWithComplention(const std::function<void(bool)>& complention)
-{
-    // No schedule to give up here: the answer is always yes.
-    if (complention)
-        complention(true);
 }
 
 void ScreenRecorderWindow::applicationWillTerminate()
@@ -788,6 +784,7 @@ void ScreenRecorderWindow::closeEvent(QCloseEvent* event)
 void ScreenRecorderWindow::tearDown()
 {
     hideTips();
+    endSchedule();
     m_alertNewWindow.reset();
     m_observers.clear();
     if (m_recorder) {

@@ -8,6 +8,7 @@
 #include "app/ui/AttributedString.h"
 #include "platform/ui/TouchBar.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QRectF>
 #include <QUrl>
@@ -20,6 +21,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 namespace Ui {
 class ScreenRecorderWindow;
 class ScreenRecorderSettingPanel;
@@ -121,10 +123,24 @@ public:
 
     // Schedule and length limit: -1 for none.
     qint64 startSeconds() const { return m_startSeconds; }
-    void setStartSeconds(qint64 seconds) { m_startSeconds = seconds; }
+    // Waits for this time of day (seconds after local midnight), showing the
+    // time left, and presses Record when it comes; -1 stops waiting.
+    void setStartSeconds(qint64 seconds);
+    // One wait step: shows the time left, and presses Record once it is due.
+    void updateStartTime();
+    // The moment the window waits for; null while it waits for none.
+    QDateTime startDate() const;
     qint64 recordDuration() const { return m_recordDuration; }
-    void setRecordDuration(qint64 seconds) { m_recordDuration = seconds; }
+    // Stores the length limit and shows it on the schedule button.
+    void setRecordDuration(qint64 seconds);
+    // The schedule button: opens the schedule window, or hides it when it shows.
+    void durationControlAction();
+    // Asks whether to give up the scheduled recording; the block hears true
+    // when the user confirms. While one such question shows, in any recorder
+    // window, another is answered false at once.
     void cancelWithComplention(const std::function<void(bool)>& complention);
+    QPushButton* timeSettingBtn() const;
+    QLabel* timerAlertLbl() const;
 
     // Control bar -----------------------------------------------------------------
     void setIsPausing(bool pausing);
@@ -263,6 +279,14 @@ private:
     // Clicks go through the window while it records.
     void setIgnoresMouseEvents(bool ignores);
 
+    // Schedule.
+    void setUpScheduleControls();
+    void invalidateStartTimer();
+    // Takes the schedule window away, when it was ever loaded.
+    static void hideScheduleWindow();
+    // The window's use ends: no schedule window, no waiting.
+    void endSchedule();
+
     // Audio helpers.
     void audioMenuChosen(PopMenuWindow* menu, qint64 groupIndex, const std::optional<QString>& title);
     void applySoundState();
@@ -307,6 +331,9 @@ private:
     std::unique_ptr<platform::TouchBar> m_controlTouchBar;
     qint64 m_startSeconds = -1;
     qint64 m_recordDuration = -1;
+    // The repeating timer that waits for a scheduled start, and that start.
+    QPointer<QTimer> m_startTimer;
+    QDateTime m_startDate;
     QString m_selectFPS;
     int m_recordType = 0;
     QList<AudioCaptureDevice> m_audioDevices;

@@ -108,6 +108,7 @@ void ScreenRecorderWindow::setUpSettingPanel()
     connect(panelUi->filelistBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::showFilelistAction);
     connect(panelUi->helpBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::helpAction);
     connect(panelUi->sizeSelectBtn, &QPushButton::clicked, this, &ScreenRecorderWindow::sizeSelectAction);
+    setUpScheduleControls();
 }
 
 void ScreenRecorderWindow::setUpSizeControls()
@@ -241,6 +242,7 @@ void ScreenRecorderWindow::pickerSelected(bool finished, quint32 window, const Q
 {
     if (!finished) {
         ChildWindows::removeChildWindow(this, m_settingWindow.get());
+        hideScheduleWindow();
         ui->helpAlertView->hide();
         hideTips();
         setStartSeconds(-1);

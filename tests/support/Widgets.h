@@ -2,6 +2,7 @@
 
 #include "support/QtApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -99,6 +100,17 @@ template <typename T> bool waitDeleted(const QPointer<T>& object, int timeoutMs 
             return object.isNull();
         },
         timeoutMs);
+}
+
+// The top-level windows of type T that are shown now.
+template <typename T> QList<T*> shownTopLevels()
+{
+    QList<T*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* typed = qobject_cast<T*>(widget); typed && typed->isVisible())
+            found.append(typed);
+    }
+    return found;
 }
 
 } // namespace vdtest

@@ -65,16 +65,6 @@ struct RecorderCompletion
     std::optional<platform::Error> error;
 };
 
-template <typename T> QList<T*> shownTopLevels()
-{
-    QList<T*> found;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* typed = qobject_cast<T*>(widget); typed && typed->isVisible())
-            found.append(typed);
-    }
-    return found;
-}
-
 class ScreenRecorderWindowTest : public vdtest::TempHomeTest
 {
 protected:
@@ -139,7 +129,7 @@ TEST_F(ScreenRecorderWindowTest, TooLittleDiskSpaceEndsTheWindowsUseWithTheCanno
     EXPECT_TRUE(completions[0].video.isEmpty());
     EXPECT_TRUE(completions[0].audio.isEmpty());
     EXPECT_FALSE(completions[0].error.has_value());
-    const QList<ScreenRecordDiskAlertWindow*> alerts = shownTopLevels<ScreenRecordDiskAlertWindow>();
+    const QList<ScreenRecordDiskAlertWindow*> alerts = vdtest::shownTopLevels<ScreenRecordDiskAlertWindow>();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts[0]->alertType(), 3);
 }
@@ -285,7 +275,7 @@ TEST_F(ScreenRecorderWindowTest, SessionThatDidNotStartSaysSoAndGivesTheWindowBa
     qputenv("DISPLAY", display);
 
     EXPECT_FALSE(window->isRecording());
-    const QList<FileNotFoundWindow*> alerts = shownTopLevels<FileNotFoundWindow>();
+    const QList<FileNotFoundWindow*> alerts = vdtest::shownTopLevels<FileNotFoundWindow>();
     EXPECT_EQ(alerts.size(), 1);
     // No countdown, reveal or clock, and the window is adjustable again.
     EXPECT_EQ(window->timerView(), nullptr);
