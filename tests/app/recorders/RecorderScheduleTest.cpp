@@ -8,6 +8,7 @@
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/settings/GeneralSettings.h"
+#include "app/ui/BasePopView.h"
 #include "app/ui/ControlText.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HexColors.h"
