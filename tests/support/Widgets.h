@@ -2,6 +2,7 @@
 
 #include "support/QtApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -48,6 +49,16 @@ public:
         return button;
     }
 };
+
+// The first shown top-level window of class T, or null.
+template <typename T> T* shownTopLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* typed = qobject_cast<T*>(widget); typed && typed->isVisible())
+            return typed;
+    }
+    return nullptr;
+}
 
 // Puts a window in the screen quarter opposite the display's real pointer.
 // Tests share one display; while the real pointer is inside a window, other
