@@ -3,6 +3,7 @@
 // known pictures; the finished files are then read back with FFmpeg.
 
 #include "app/capture/ScreenRecorder.h"
+#include "app/recorders/AudioSettingGuideWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/recorders/TimerView.h"
@@ -191,6 +192,8 @@ protected:
         // The one-time audio advice after the first pick is not part of these recordings.
         platform::UserDefaults::standardUserDefaults().setBool(
             true, QStringLiteral("kScreenRecordAudioCheckAlertKey"));
+        // Nor is the one-time tour of the audio-source menu.
+        AudioSettingGuideWindow::setDidShowAudioGuide(true);
         // Start with the pointer away from everything the cases click.
         vdtest::SyntheticInput::moveTo(QPoint(1900, 1060));
     }
