@@ -183,6 +183,8 @@ public:
     void audioCheckAction();
     void showAlertAction();
     void shouAudioAlertAction();
+    // The one-time tour of the source menu, over this window.
+    void showAudioSettingGuide();
 
     // Touch bar ---------------------------------------------------------------------
     // The bar this window declares, made when first asked for; the control

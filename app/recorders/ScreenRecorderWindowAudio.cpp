@@ -10,6 +10,7 @@
 #include "app/capture/AudioListener.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/AudioLinsterWindow.h"
+#include "app/recorders/AudioSettingGuideWindow.h"
 #include "app/recorders/AudioSourceMenuRules.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VolumeBtn.h"
@@ -21,6 +22,7 @@
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PopMenu.h"
 #include "app/ui/PopMenuEntry.h"
+#include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/foundation/Dispatch.h"
@@ -335,6 +337,52 @@ void ScreenRecorderWindow::audiosSelect()
     menu->showInView(panelUi->audioDeviceSelectItemView);
     panelUi->audioDeviceSelectBtn->setEnabled(false);
     setAlphaValue(panelUi->audioDeviceSelectItemView, 0.5);
+    if (!AudioSettingGuideWindow::didShowAudioGuide()) {
+        QPointer<ScreenRecorderWindow> self(this);
+        platform::Dispatch::async([self] {
+            if (self)
+                self->showAudioSettingGuide();
+        });
+    }
+}
+
+void ScreenRecorderWindow::showAudioSettingGuide()
+{
+    PopMenu* menu = m_audioDeviceSelectPopMenu.get();
+    AudioSettingGuideWindow* guide = AudioSettingGuideWindow::window();
+    // The level first: a change of window flags may make the native window anew.
+    setWindowLevel(guide, kStatusWindowLevel);
+    guide->setCanJoinAllSpaces(m_collectionBehavior & kJoinAllSpaces);
+    // Clicks on the tour must not close the menu it explains.
+    menu->setDisableEvents(true);
+    QPointer<ScreenRecorderWindow> self(this);
+    guide->setCloseHander([self] {
+        platform::Dispatch::after(1.0, [self] {
+            if (!self)
+                return;
+            self->m_audioDeviceSelectPopMenu->setDisableEvents(false);
+            self->m_audioDeviceSelectPopMenu->setVisible(true);
+        });
+    });
+    // The rows of the "Auto" group, then the header of "More"; without the
+    // "Auto" group only the header, which is then the first.
+    const auto step = [menu](const char* text, const char* button, qint64 group, qint64 cell) {
+        return AudioGuideItem::itemForDescription(platform::localized(text), platform::localized(button),
+                                                  menu->frameWithGroupIndex(group, cell));
+    };
+    QList<AudioGuideItem> items;
+    if (SystemAlertWindow::canPopWindow()) {
+        items = {step("Record your own voice or surrounding sound", "Next", 0, 0),
+                 step("Record computer audio", "Next", 0, 1),
+                 step("Record your own voice (or surrounding sound) and computer audio", "Next", 0, 2),
+                 step("Click to learn more about audio sources", " OK ", 1, PopMenuWindow::kNotFound)};
+    } else {
+        items = {step("Click to learn more about audio sources", " OK ", 0, PopMenuWindow::kNotFound)};
+    }
+    guide->setGuideItems(items);
+    guide->setFrame(windowFrame(this), false);
+    guide->setVisible(true);
+    guide->raise();
 }
 
 // Level meter ------------------------------------------------------------------------------------------

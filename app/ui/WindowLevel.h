@@ -12,6 +12,7 @@ enum WindowLevel : int {
     kNormalWindowLevel = 0,
     kModalPanelWindowLevel = 8,
     kMainMenuWindowLevel = 24,
+    kStatusWindowLevel = 25,
 };
 
 // Sets the level; a shown window stays shown (Qt re-creates it when its

@@ -50,6 +50,16 @@ public:
     }
 };
 
+// The first shown top-level window of class T, or null.
+template <typename T> T* shownTopLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* typed = qobject_cast<T*>(widget); typed && typed->isVisible())
+            return typed;
+    }
+    return nullptr;
+}
+
 // Puts a window in the screen quarter opposite the display's real pointer.
 // Tests share one display; while the real pointer is inside a window, other
 // programs' windows mapping over it send that window real leave and enter

@@ -4,6 +4,7 @@
 // share: the window as the home opens it, an area drawn by a drag, selector
 // entries chosen by clicks (XTEST), and the files the recordings hand over.
 
+#include "app/recorders/AudioSettingGuideWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/ui/BasePopView.h"
@@ -59,6 +60,8 @@ protected:
         // The one-time audio advice after the first pick is not part of these recordings.
         platform::UserDefaults::standardUserDefaults().setBool(
             true, QStringLiteral("kScreenRecordAudioCheckAlertKey"));
+        // Nor is the one-time tour of the audio-source menu.
+        AudioSettingGuideWindow::setDidShowAudioGuide(true);
         // Start with the pointer away from everything the cases click.
         vdtest::SyntheticInput::moveTo(QPoint(1900, 1060));
     }

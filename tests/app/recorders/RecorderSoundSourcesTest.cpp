@@ -5,6 +5,7 @@
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/AudioLinsterWindow.h"
+#include "app/recorders/AudioSettingGuideWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VolumeBtn.h"
@@ -13,15 +14,19 @@
 #include "app/ui/PopMenu.h"
 #include "app/ui/PopMenuEntry.h"
 #include "app/ui/ProgressView.h"
+#include "app/ui/ViewGeometry.h"
+#include "app/ui/WindowLevel.h"
 #include "platform/foundation/Error.h"
 #include "platform/media/MediaAsset.h"
 #include "support/SoundServerFixture.h"
+#include "support/SyntheticInput.h"
 #include "support/ToneAnalysis.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +65,8 @@ protected:
         if (HasFatalFailure())
             return;
         SystemAlertWindow::setCanPopWindow(true);
+        // The one-time tour of the source menu comes only where a case asks for it.
+        AudioSettingGuideWindow::setDidShowAudioGuide(true);
         GeneralSettings::defaults().setShowTimerAnimated(false);
         GeneralSettings::defaults().setRecordAudioType(0);
         // The home folder's disk is no concern here.
@@ -109,9 +116,25 @@ protected:
         }
         if (auto* check = shownSoundTestWindow<AudioLinsterWindow>())
             check->hidden();
+        delete shownSoundTestWindow<AudioSettingGuideWindow>();
         window.reset();
         vdtest::spin(50);
         videos.clear();
+    }
+
+    // Opens the source menu as its button does; the tour over it, when one comes.
+    AudioSettingGuideWindow* openSourceMenuWithTour()
+    {
+        window->audiosSelect();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window->audioDeviceSelectPopMenu()));
+        AudioSettingGuideWindow* tour = nullptr;
+        vdtest::waitUntil(
+            [&] {
+                tour = shownSoundTestWindow<AudioSettingGuideWindow>();
+                return tour && tour->descContentView()->isVisible();
+            },
+            1000);
+        return tour;
     }
 
     const PopMenuEntryList& menuGroups() const { return window->audioDeviceSelectPopMenu()->items(); }
@@ -360,6 +383,98 @@ TEST_F(RecorderSoundSourcesTest, TheCheckWindowsBarsFollowTheirSources)
     server().setMuted(true, kMicrophone, true);
     EXPECT_TRUE(vdtest::waitUntil([&] { return check->progress(0)->width() == 0; }));
     server().setMuted(true, kMicrophone, false);
+}
+
+TEST_F(RecorderSoundSourcesTest, TheFirstOpeningOfTheMenuToursItsRowsOnce)
+{
+    ASSERT_TRUE(vdtest::hasDisplay());
+    AudioSettingGuideWindow::setDidShowAudioGuide(false);
+    openWindow();
+    ASSERT_TRUE(vdtest::showPassive(window->settingWindow()));
+    PopMenu* menu = window->audioDeviceSelectPopMenu();
+    QPointer<AudioSettingGuideWindow> tour = openSourceMenuWithTour();
+    ASSERT_NE(tour, nullptr);
+    EXPECT_EQ(windowLevel(tour), kStatusWindowLevel);
+    EXPECT_EQ(windowFrame(tour), windowFrame(window.get()));
+    EXPECT_TRUE(menu->disableEvents());
+
+    struct Step
+    {
+        QString text;
+        QString button;
+        qint64 group;
+        qint64 cell;
+    };
+    const Step steps[] = {
+        {"Record your own voice or surrounding sound", "Next", 0, 0},
+        {"Record computer audio", "Next", 0, 1},
+        {"Record your own voice (or surrounding sound) and computer audio", "Next", 0, 2},
+        {"Click to learn more about audio sources", " OK ", 1, PopMenuWindow::kNotFound},
+    };
+    const QList<AudioGuideItem> items = tour->guideItems();
+    ASSERT_EQ(items.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(items[i].description, steps[i].text);
+        EXPECT_EQ(items[i].buttonTitle, steps[i].button);
+        EXPECT_EQ(items[i].showRect, menu->frameWithGroupIndex(steps[i].group, steps[i].cell));
+    }
+    // The first step is the first entry's row on screen (row 0 is its group's header).
+    const QWidget* firstEntry = menu->rowView(1);
+    ASSERT_NE(firstEntry, nullptr);
+    EXPECT_EQ(globalRectFromScreen(items[0].showRect),
+              QRectF(firstEntry->mapToGlobal(QPoint()), firstEntry->size()));
+
+    // The recorder gets no click while the tour shows, nor does the menu close.
+    QSignalSpy recordClicks(window->recordBtn(), &QPushButton::clicked);
+    if (vdtest::SyntheticInput::available())
+        vdtest::SyntheticInput::click(window->recordBtn()->mapToGlobal(window->recordBtn()->rect().center()));
+    vdtest::click(window->recordBtn());
+    vdtest::spin(300);
+    EXPECT_EQ(recordClicks.count(), 0);
+    EXPECT_FALSE(window->isRecording());
+    EXPECT_TRUE(menu->isVisible());
+
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        // The tour covers the screen, so its own terms are the screen's.
+        ASSERT_TRUE(vdtest::waitUntil([&] {
+            return tour->selectIndex() == i && tour->descLbl()->text() == steps[i].text &&
+                   tour->cropRect() == items[i].showRect;
+        }));
+        EXPECT_EQ(tour->skipBtn()->isHidden(), i == 3);
+        vdtest::click(tour->descBtn());
+    }
+    ASSERT_TRUE(vdtest::waitDeleted(tour));
+    // A second later the menu closes on outside clicks again, and shows.
+    EXPECT_TRUE(menu->disableEvents());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !menu->disableEvents(); }, 2000));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(AudioSettingGuideWindow::didShowAudioGuide());
+
+    // The next opening has no tour.
+    menu->hidden();
+    EXPECT_EQ(openSourceMenuWithTour(), nullptr);
+    EXPECT_TRUE(menu->isVisible());
+}
+
+TEST_F(RecorderSoundSourcesTest, WithoutDriverPromptsOnlyTheHelpIsToured)
+{
+    ASSERT_TRUE(vdtest::hasDisplay());
+    AudioSettingGuideWindow::setDidShowAudioGuide(false);
+    SystemAlertWindow::setCanPopWindow(false);
+    openWindow();
+    PopMenu* menu = window->audioDeviceSelectPopMenu();
+    const AudioSettingGuideWindow* tour = openSourceMenuWithTour();
+    ASSERT_NE(tour, nullptr);
+    ASSERT_EQ(tour->guideItems().size(), 1);
+    const AudioGuideItem& only = tour->guideItems().first();
+    EXPECT_EQ(only.description, QStringLiteral("Click to learn more about audio sources"));
+    EXPECT_EQ(only.buttonTitle, QStringLiteral(" OK "));
+    // The "More" group is the only one, so its header is group 0's.
+    EXPECT_EQ(only.showRect, menu->frameWithGroupIndex(0, PopMenuWindow::kNotFound));
+    EXPECT_FALSE(only.showRect.isEmpty());
+    EXPECT_TRUE(tour->skipBtn()->isHidden());
 }
 
 } // namespace

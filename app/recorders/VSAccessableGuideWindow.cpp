@@ -1,0 +1,457 @@
+#include "app/recorders/VSAccessableGuideWindow.h"
+
+#include "ui_VSAccessableGuideWindow.h"
+
+#include "app/capture/XRAccessableTool.h"
+#include "app/recorders/VSAccessableGuideModel.h"
+#include "app/recorders/VSAccessableGuideView.h"
+#include "app/recorders/VSAceGuideOperationExampleView.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/HexColors.h"
+#include "app/ui/LayerStyle.h"
+#include "app/ui/UiFonts.h"
+#include "app/ui/UiImages.h"
+#include "app/ui/ViewGeometry.h"
+#include "app/ui/WNPageIndicator.h"
+#include "app/ui/WindowPresentation.h"
+#include "app/ui/WindowStyle.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/PrivacySettings.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace app {
+
+namespace {
+
+// The hint line's distance from the top: the content starts below the
+// window manager's title bar, so no title bar lies inside it.
+constexpr qreal kGuideHintTop = 16;
+constexpr qreal kGuideHintHeight = 14;
+constexpr qreal kGuideIndicatorWidth = 200;
+constexpr qreal kGuideIndicatorHeight = 18;
+constexpr qreal kGuideButtonGap = 16;
+constexpr qreal kGuideButtonHeight = 32;
+constexpr qreal kGuidePairButtonWidth = 175;
+constexpr qreal kGuideSingleButtonWidth = 300;
+
+platform::UserDefaults& guideDefaults()
+{
+    return platform::UserDefaults::standardUserDefaults();
+}
+
+void storeGuideFlag(const QString& key)
+{
+    guideDefaults().setBool(true, key);
+    guideDefaults().synchronize();
+}
+
+void postProjectUpdate()
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        VSAccessableGuideWindow::kProjectUpdateNotification);
+}
+
+// Where the menu entry of the guide is: the translation carries %1 where
+// the key shows the word param1. The key itself has no placeholder and is
+// shown as it is.
+QString guideHintText()
+{
+    const QString format = platform::localized("Check it at \"Help\" -> \"param1\"");
+    if (!format.contains(QLatin1String("%1")))
+        return format;
+    return format.arg(platform::localized("Dedudo Recording Guide"));
+}
+
+platform::PrivacyPane privacyPaneForKind(quint64 kind)
+{
+    switch (kind) {
+    case XRAccessableTool::Microphone:
+        return platform::PrivacyPane::Microphone;
+    case XRAccessableTool::Camera:
+        return platform::PrivacyPane::Camera;
+    default:
+        return platform::PrivacyPane::ScreenCapture;
+    }
+}
+
+// What to check when the desktop has no settings program to show the
+// permission in.
+const char* noSettingsAdvice(quint64 kind)
+{
+    switch (kind) {
+    case XRAccessableTool::Microphone:
+        return "This desktop has no settings program to open. Please check that the sound server (PulseAudio "
+               "or PipeWire) is running and that your microphone is not muted there.";
+    case XRAccessableTool::Camera:
+        return "This desktop has no settings program to open. Please check that you may use the video device "
+               "(/dev/video*), for example as a member of the \"video\" group.";
+    default:
+        return "This desktop has no settings program to open. Please check that the display server lets "
+               "Vidlark Dedudo read the screen: recording needs an X11 session.";
+    }
+}
+
+} // namespace
+
+VSAccessableGuideWindow* VSAccessableGuideWindow::window()
+{
+    return windowWithSize(kWindowSize);
+}
+
+VSAccessableGuideWindow* VSAccessableGuideWindow::windowWithSize(const QSizeF& size)
+{
+    static QPointer<VSAccessableGuideWindow> shared;
+    if (!shared) {
+        shared = WNBaseWindow::windowWithSize<VSAccessableGuideWindow>(size).release();
+        StyleMask mask = styleMask(shared);
+        mask.resizable = false;
+        setStyleMask(shared, mask);
+    }
+    return shared;
+}
+
+VSAccessableGuideWindow::VSAccessableGuideWindow() = default;
+
+VSAccessableGuideWindow::~VSAccessableGuideWindow() = default;
+
+// Set-up ------------------------------------------------------------------------------------------
+
+void VSAccessableGuideWindow::initDefaultValue()
+{
+    WNBaseWindow::initDefaultValue();
+    setLayer(this, Layer{HexColors::hex("#36353D"), 0, 0, {}});
+    setWindowTitle(platform::localized("Dedudo Recording Guide Title"));
+    // Only recorded: the pages are not built yet.
+    setCurrentPage(0);
+}
+
+void VSAccessableGuideWindow::initSubViews()
+{
+    WNBaseWindow::initSubViews();
+    ui = std::make_unique<Ui::VSAccessableGuideWindow>();
+    ui->setupUi(myContentView());
+    myContentView()->setGeometry(rect());
+    styleControls();
+    connect(ui->nextBtn, &QPushButton::clicked, this, &VSAccessableGuideWindow::nextBtnAction);
+    connect(ui->preBtn, &QPushButton::clicked, this, &VSAccessableGuideWindow::preBtnAction);
+    initData();
+    layoutGuide();
+}
+
+void VSAccessableGuideWindow::styleControls()
+{
+    QColor hint(Qt::white);
+    hint.setAlphaF(0.6f);
+    ui->descLbl->setFont(UiFonts::system(10));
+    setTextColor(ui->descLbl, hint);
+    ui->descLbl->setText(guideHintText());
+
+    setLayer(ui->sview, Layer{HexColors::hex("#36353D"), 0, 0, {}});
+
+    WNPageIndicator* dots = ui->pageIndicatorView;
+    dots->setNumberOfPages(m_numberOfPages);
+    dots->setPageIndicatorSize(QSizeF(8, 8));
+    dots->setSelectedColor(HexColors::hex("#fe764c"));
+    dots->setNormalColor(HexColors::hex("#d8d8d8"));
+    dots->setIndicatorMargin(10);
+    dots->setCanClick(false);
+
+    setLayer(ui->nextBtn, Layer{QColor(Qt::transparent), 5, 0, {}});
+    setExtraStyleRules(ui->nextBtn, QStringLiteral("border-image:url(\"%1\") 0 0 0 0 stretch stretch;")
+                                        .arg(UiImages::path(QStringLiteral("btn_bg"))));
+    ui->nextBtn->setFont(UiFonts::system(14));
+    setTextColor(ui->nextBtn, Qt::white);
+
+    QColor border(Qt::white);
+    border.setAlphaF(0.87f);
+    setLayer(ui->preBtn, Layer{HexColors::hex("#36353D"), 5, 1, border});
+    ui->preBtn->setFont(UiFonts::system(14));
+    setTextColor(ui->preBtn, Qt::white);
+    ui->preBtn->setText(platform::localized("Previous Step"));
+}
+
+void VSAccessableGuideWindow::initData()
+{
+    for (quint64 page = 0; page < m_numberOfPages; ++page) {
+        std::shared_ptr<VSAccessableGuideModel> model = VSAccessableGuideModel::modelWithId(page);
+        m_datas.append(model);
+        QWidget* view = nullptr;
+        if (page == 3) {
+            view = new VSAceGuideOperationExampleView;
+        } else {
+            auto* permissionView = new VSAccessableGuideView;
+            permissionView->setModel(model);
+            view = permissionView;
+        }
+        ui->sview->addWidget(view);
+        m_guideViews.append(view);
+    }
+    m_timer.setInterval(kScreenPollIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &VSAccessableGuideWindow::pollScreenStatus);
+}
+
+// Layout ------------------------------------------------------------------------------------------------
+
+void VSAccessableGuideWindow::setFrame(const QRectF& frame, bool display)
+{
+    WNBaseWindow::setFrame(frame, display);
+    layoutGuide();
+}
+
+void VSAccessableGuideWindow::resizeEvent(QResizeEvent* event)
+{
+    WNBaseWindow::resizeEvent(event);
+    layoutGuide();
+}
+
+void VSAccessableGuideWindow::layoutGuide()
+{
+    if (!ui)
+        return;
+    const qreal width = myContentView()->width();
+    const QRectF hint(0, kGuideHintTop, width - 20, kGuideHintHeight);
+    ui->descLbl->setGeometry(hint.toRect());
+    const QRectF pages(0, hint.bottom() + 5, width, m_aceGuideViewH);
+    ui->sview->setGeometry(pages.toRect());
+    ui->pageIndicatorView->setGeometry(QRectF((width - kGuideIndicatorWidth) / 2, pages.bottom(),
+                                              kGuideIndicatorWidth, kGuideIndicatorHeight)
+                                           .toRect());
+    adjustButtonsFrame();
+}
+
+void VSAccessableGuideWindow::adjustButtonsFrame()
+{
+    if (!ui)
+        return;
+    const qreal width = myContentView()->width();
+    const QRect dots = ui->pageIndicatorView->geometry();
+    const qreal y = dots.y() + dots.height() + 27;
+    const qreal pairLeft = (width - 2 * kGuidePairButtonWidth - kGuideButtonGap) / 2;
+    ui->preBtn->setGeometry(QRectF(pairLeft, y, kGuidePairButtonWidth, kGuideButtonHeight).toRect());
+    ui->preBtn->setHidden(m_currentPage == 0);
+    const QRectF next = m_currentPage == 0 ? QRectF((width - kGuideSingleButtonWidth) / 2, y,
+                                                    kGuideSingleButtonWidth, kGuideButtonHeight)
+                                           : QRectF(pairLeft + kGuidePairButtonWidth + kGuideButtonGap, y,
+                                                    kGuidePairButtonWidth, kGuideButtonHeight);
+    ui->nextBtn->setGeometry(next.toRect());
+}
+
+// Pages ------------------------------------------------------------------------------------------------
+
+void VSAccessableGuideWindow::showWithGuide(quint64 page)
+{
+    showWithGuide(page, true);
+}
+
+void VSAccessableGuideWindow::showWithGuide(quint64 page, bool flag)
+{
+    if (page >= m_numberOfPages)
+        return;
+    if (flag)
+        storeGuideFlag(kHasInvalidClickedKey);
+    setCurrentPage(page);
+    const QSizeF screen = mainScreenFrame().size();
+    const QRectF frame = windowFrame(this);
+    setFrame(QRectF((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2,
+                    frame.width(), frame.height()),
+             true);
+    show();
+    raise();
+    activateWindow();
+}
+
+void VSAccessableGuideWindow::setCurrentPage(quint64 page)
+{
+    if (page > m_numberOfPages - 1)
+        return;
+    m_currentPage = page;
+    if (page == 3)
+        storeGuideFlag(kAudioSettingPageShowFlagKey);
+    if (ui) {
+        ui->sview->setCurrentWidget(m_guideViews.value(qsizetype(page)));
+        ui->pageIndicatorView->setCurrentPage(page);
+    }
+    adjustButtonsFrame();
+    updateData();
+    if (page == 2) {
+        // Due at once, then every interval.
+        m_timer.start();
+        QPointer<VSAccessableGuideWindow> self(this);
+        platform::Dispatch::async([self] {
+            if (self)
+                self->pollScreenStatus();
+        });
+    } else {
+        m_timer.stop();
+    }
+}
+
+std::shared_ptr<VSAccessableGuideModel>
+VSAccessableGuideWindow::fetchModelFromSourceDataWithGid(quint64 page) const
+{
+    for (const std::shared_ptr<VSAccessableGuideModel>& model : m_datas) {
+        if (model->gid() == page)
+            return model;
+    }
+    return nullptr;
+}
+
+void VSAccessableGuideWindow::updateData()
+{
+    const std::shared_ptr<VSAccessableGuideModel> model = fetchModelFromSourceDataWithGid(m_currentPage);
+    if (!model)
+        return;
+    if (m_currentPage == 2) {
+        if (XRAccessableTool::checkAuthStatus(XRAccessableTool::ScreenRecording) !=
+            XRAccessableTool::NotDetermined) {
+            QPointer<VSAccessableGuideWindow> self(this);
+            XRAccessableTool::checkAuthStatusForScreenWithCompletion([self, model](unsigned status) {
+                model->setStatus(status);
+                if (self)
+                    self->refreshUI();
+            });
+            return;
+        }
+        // Never probed: a new user is asked first, anyone else was asked before.
+        model->setStatus(XRAccessableTool::isNewUser() ? XRAccessableTool::NotDetermined
+                                                       : XRAccessableTool::Denied);
+    } else if (m_currentPage != 3) {
+        model->setStatus(XRAccessableTool::checkAuthStatus(unsigned(model->type())));
+    }
+    refreshUI();
+}
+
+void VSAccessableGuideWindow::refreshUI()
+{
+    QPointer<VSAccessableGuideWindow> self(this);
+    platform::Dispatch::async([self] {
+        if (!self || !self->ui)
+            return;
+        const std::shared_ptr<VSAccessableGuideModel> model =
+            self->fetchModelFromSourceDataWithGid(self->m_currentPage);
+        self->ui->nextBtn->setText(model ? model->btnText().value_or(QString()) : QString());
+    });
+}
+
+void VSAccessableGuideWindow::pollScreenStatus()
+{
+    if (m_currentPage != 2 || XRAccessableTool::checkAuthStatus(XRAccessableTool::ScreenRecording) ==
+                                  XRAccessableTool::NotDetermined)
+        return;
+    XRAccessableTool::checkAuthStatusForScreenWithCompletion([](unsigned) { postProjectUpdate(); });
+}
+
+// Buttons ------------------------------------------------------------------------------------------------
+
+void VSAccessableGuideWindow::nextBtnAction()
+{
+    const std::shared_ptr<VSAccessableGuideModel> model = fetchModelFromSourceDataWithGid(m_currentPage);
+    if (!model)
+        return;
+    QPointer<VSAccessableGuideWindow> self(this);
+    switch (model->btnType()) {
+    case VSAccessableGuideModel::AllowBtn:
+        XRAccessableTool::requestAccessable(unsigned(model->type()), [self, model](bool) {
+            // Whatever the answer, and on whichever thread it comes: the
+            // reaction belongs to the main thread.
+            platform::Dispatch::async([self, model] {
+                if (self)
+                    self->permissionActedOn(model);
+            });
+        });
+        break;
+    case VSAccessableGuideModel::PreferencesBtn:
+        openPrivacySettingsFor(model->type());
+        permissionActedOn(model);
+        break;
+    case VSAccessableGuideModel::NextStepBtn:
+        setCurrentPage(m_currentPage + 1);
+        break;
+    case VSAccessableGuideModel::DoneBtn:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void VSAccessableGuideWindow::preBtnAction()
+{
+    // On the first page this wraps past the last page and is ignored.
+    setCurrentPage(m_currentPage - 1);
+}
+
+void VSAccessableGuideWindow::permissionActedOn(const std::shared_ptr<VSAccessableGuideModel>& model)
+{
+    postProjectUpdate();
+    model->setBtnType(VSAccessableGuideModel::NextStepBtn);
+    QPointer<VSAccessableGuideWindow> self(this);
+    platform::Dispatch::after(0.3, [self] {
+        if (self)
+            self->refreshUI();
+    });
+}
+
+void VSAccessableGuideWindow::openPrivacySettingsFor(quint64 kind)
+{
+    if (!platform::openPrivacySettings(privacyPaneForKind(kind)))
+        showNoSettingsAlert(kind);
+}
+
+void VSAccessableGuideWindow::showNoSettingsAlert(quint64 kind)
+{
+    FileNotFoundWindow* alert = FileNotFoundWindow::window();
+    alert->updateInfoDict(
+        {{kAlertWindowTitleKey, platform::localized("The privacy settings could not be opened")},
+         {kAlertWindowSubTitleKey, platform::localized(noSettingsAdvice(kind))},
+         {kAlertWindowConfirmBtnKey, platform::localized("OK")}});
+    QPointer<VSAccessableGuideWindow> self(this);
+    alert->setOperationHandle([self](FileNotFoundWindow* shown, qint64) {
+        WindowPresentation::endSheet(self, shown);
+        shown->close();
+    });
+    WindowPresentation::beginSheet(this, alert);
+}
+
+void VSAccessableGuideWindow::closeEvent(QCloseEvent* event)
+{
+    m_timer.stop();
+    WNBaseWindow::closeEvent(event);
+}
+
+// Parts ----------------------------------------------------------------------------------------------------
+
+QLabel* VSAccessableGuideWindow::descLbl() const
+{
+    return ui->descLbl;
+}
+
+QStackedWidget* VSAccessableGuideWindow::sview() const
+{
+    return ui->sview;
+}
+
+WNPageIndicator* VSAccessableGuideWindow::pageIndicatorView() const
+{
+    return ui->pageIndicatorView;
+}
+
+QPushButton* VSAccessableGuideWindow::nextBtn() const
+{
+    return ui->nextBtn;
+}
+
+QPushButton* VSAccessableGuideWindow::preBtn() const
+{
+    return ui->preBtn;
+}
+
+} // namespace app
