@@ -18,6 +18,7 @@
 #include "support/SyntheticInput.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
