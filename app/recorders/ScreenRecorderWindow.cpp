@@ -121,6 +121,7 @@ ScreenRecorderWindow::ScreenRecorderWindow()
     setUpAudioControls();
     setUpQualityAndRateMenus();
     setUpHint();
+    setUpCameraControls();
     setUpControlWindow();
     setUpDevices();
     setUpObservers();
@@ -351,6 +352,7 @@ void ScreenRecorderWindow::recordScreenRedy()
 void ScreenRecorderWindow::startRecording()
 {
     SNAnalyticsScreenRecord::defaultAnalytics().startRecord();
+    cameraRecordingStarts();
     m_settingWindow->hide();
     if (m_listener)
         m_listener->setListener(nullptr);
@@ -405,7 +407,7 @@ void ScreenRecorderWindow::startRecording()
         setCollectionBehavior(m_collectionBehavior & ~kJoinAllSpaces);
         m_recorder->setNeedBestResolution(
             RecorderPanelRules::needsBestResolution(quality, picker->selectRect().size()));
-        m_recorder->setRenderRect(QRectF());
+        m_recorder->setRenderRect(cameraRenderRect());
         m_recorder->setFps(RecorderPanelRules::fpsFromEntry(m_selectFPS));
         m_recorder->setVideoPathExtention(extention);
         m_recorder->startSessionWithWindow(
@@ -577,6 +579,7 @@ void ScreenRecorderWindow::stopNow()
     withRecorderStatusItem([](RecordingStatusItem& item) { item.setEnabled(false); });
     setEnableControl(false);
     m_isProcessing = true;
+    hideTransformBtn();
     if (m_recording && m_recording->writing) {
         // The files follow through the finish step, also when the engine has
         // already ended the recording (the sound routing finishes it when the
@@ -636,6 +639,7 @@ void ScreenRecorderWindow::finishWithComplention(Complention block)
     }
     if (m_recorder)
         m_recorder->stopSession();
+    stopPreview();
     hideRecorderStatusTip();
     selectView()->removeMonitor();
     QPointer<ScreenRecorderWindow> self(this);
@@ -655,6 +659,7 @@ void ScreenRecorderWindow::cancelAction()
     hideTips();
     if (m_audioDeviceSelectPopMenu)
         m_audioDeviceSelectPopMenu->hidden();
+    hideCameraMenu();
     if (m_startSeconds < 0) {
         exit();
         return;
@@ -727,6 +732,7 @@ void ScreenRecorderWindow::closeMenus()
         m_sizeSelectPop->hidden();
     if (m_audioDeviceSelectPopMenu)
         m_audioDeviceSelectPopMenu->hidden();
+    hideCameraMenu();
 }
 
 void ScreenRecorderWindow::setIgnoresMouseEvents(bool ignores)
@@ -817,6 +823,7 @@ void ScreenRecorderWindow::tearDown()
     m_settingWindow->close();
     m_recordControlWindow->close();
     stopListener();
+    tearDownCamera();
 }
 
 } // namespace app

@@ -2,16 +2,14 @@
 // controls, clicked through the X server (XTEST), over windows that paint
 // known pictures; the finished files are then read back with FFmpeg.
 
+#include "RecorderEndToEnd.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/ScreenRecorderWindow.h"
-#include "app/recorders/SelectRectView.h"
 #include "app/recorders/TimerView.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/ClosedAlertWindow.h"
 #include "app/ui/PopMenu.h"
-#include "app/ui/ViewGeometry.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaAsset.h"
 
 #include "support/ChildTestRun.h"
@@ -39,6 +37,7 @@ namespace app {
 
 namespace {
 
+using namespace recorder_end_to_end;
 using vdtest::SyntheticInput::click;
 
 // The child's order for the run at Qt scale factor 2.
@@ -161,89 +160,10 @@ void expectTheTestMicrophonesTone(const QString& path)
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(steady, 1, rate), 440.0, 5.0);
 }
 
-// X root pixels of the centre of a widget, for XTEST.
-QPoint rootPixelOfCentre(const QWidget* widget)
-{
-    return (QPointF(widget->mapToGlobal(widget->rect().center())) * widget->devicePixelRatioF()).toPoint();
-}
-// X root pixels of the centre of a menu row (PopMenuWindow::frameWithGroupIndex).
-QPoint rootPixelOfMenuRow(const PopMenuWindow* menu, qint64 group, qint64 cell)
-{
-    return (globalRectFromScreen(menu->frameWithGroupIndex(group, cell)).center() * menu->devicePixelRatioF())
-        .toPoint();
-}
-
-struct EndToEndCompletion
-{
-    QString video;
-    QString audio;
-    std::optional<platform::Error> error;
-};
-
-class RecorderEndToEndTest : public vdtest::SoundServerTest
+class RecorderEndToEndTest : public RecorderEndToEndFixture
 {
 protected:
-    void SetUp() override
-    {
-        if (!vdtest::SyntheticInput::available())
-            GTEST_SKIP() << "needs the X display with XTEST";
-        vdtest::SoundServerTest::SetUp();
-        // The one-time audio advice after the first pick is not part of these recordings.
-        platform::UserDefaults::standardUserDefaults().setBool(
-            true, QStringLiteral("kScreenRecordAudioCheckAlertKey"));
-        // Start with the pointer away from everything the cases click.
-        vdtest::SyntheticInput::moveTo(QPoint(1900, 1060));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        for (const EndToEndCompletion& done : completions) {
-            QFile::remove(done.video);
-            QFile::remove(done.audio);
-        }
-        vdtest::SoundServerTest::TearDown();
-    }
-
-    // The recorder window as the home opens it.
-    void openRecorder()
-    {
-        window.reset(ScreenRecorderWindow::window());
-        window->setIsHaveAudioPrivity(true);
-        window->setComplention(
-            [this](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
-                completions.append({video.toLocalFile(), audio.toLocalFile(), error});
-            });
-        window->start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    // A drag over the display that draws kEndToEndArea; the panel shows beside it.
-    void drawTheArea()
-    {
-        vdtest::SyntheticInput::drag(kEndToEndArea.topLeft(), kEndToEndArea.bottomRight() + QPoint(1, 1));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
-        const qreal ratio = window->devicePixelRatioF();
-        const qreal displayHeight = window->height() * ratio;
-        const QRectF expected(kEndToEndArea.x() / ratio, (displayHeight - kEndToEndArea.bottom() - 1) / ratio,
-                              kEndToEndArea.width() / ratio, kEndToEndArea.height() / ratio);
-        EXPECT_EQ(window->cropRect(), expected);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
-    }
-
-    // Opens a selector of the panel and clicks its entry `title`.
-    void chooseInSelector(BasePopView* selector, const QString& title)
-    {
-        const qsizetype index = selector->items().indexOf(title);
-        ASSERT_GE(index, 0) << selector->items().join(',').toStdString();
-        click(rootPixelOfCentre(selector->btn()));
-        PopMenu* menu = selector->popMenu();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return menu && menu->isVisible(); }));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        click(rootPixelOfMenuRow(menu, PopMenuWindow::kNotFound, index));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return selector->indexOfSelected() == quint64(index); }));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return !menu->isVisible(); }));
-    }
+    void drawTheArea() { drawArea(kEndToEndArea); }
 
     // Opens the audio-source menu and clicks the test microphone in its device group.
     void chooseTheTestMicrophone()
@@ -284,14 +204,6 @@ protected:
             8000);
         return counts;
     }
-
-    bool waitForCompletion(int timeoutMs = 20000)
-    {
-        return vdtest::waitUntil([this] { return !completions.isEmpty(); }, timeoutMs);
-    }
-
-    std::unique_ptr<ScreenRecorderWindow> window;
-    QList<EndToEndCompletion> completions;
 };
 
 // The whole recording of an area: drawn, set to 25 frames a second and the
@@ -410,15 +322,7 @@ TEST_F(RecorderEndToEndTest, WindowRecordingThroughTheControls)
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorded.isShownOnScreen(); }));
 
     openRecorder();
-    vdtest::SyntheticInput::moveTo(place.center());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->cropRect().width() == place.width(); }));
-    click(place.center());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
-    EXPECT_EQ(window->selectView()->selectWindow(), quint32(recorded.winId()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
-    // Hovering set the type menu to "Custom area"; the user takes the window.
-    EXPECT_EQ(window->recordTypePop()->indexOfSelected(), 1u);
-    chooseInSelector(window->recordTypePop(), QStringLiteral("Window Recording"));
+    pickWindowToRecord(place, quint32(recorded.winId()));
     ASSERT_EQ(window->audioDevice().value_or(AudioCaptureDevice()).sourceName, kMicrophone);
 
     click(rootPixelOfCentre(window->recordBtn()));
