@@ -261,8 +261,11 @@ void ScreenRecorderWindow::startPreview()
     ChildWindows::removeChildWindow(this, m_settingWindow.get());
     ChildWindows::addChildWindow(this, m_settingWindow.get());
 
-    // The tip shows itself once, and only on a single display.
-    PIPOperateAlertWindow::window()->showAtPoint(windowFrame(camera).center());
+    // The tip shows itself once, and only on a single display. Attached
+    // before it shows, it maps above the camera window.
+    PIPOperateAlertWindow* tip = PIPOperateAlertWindow::window();
+    ChildWindows::addChildWindow(camera, tip);
+    tip->showAtPoint(windowFrame(camera).center());
 }
 
 void ScreenRecorderWindow::stopPreview()

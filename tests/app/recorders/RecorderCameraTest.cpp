@@ -15,12 +15,15 @@
 #include "platform/ui/ActivationPolicy.h"
 
 #include "support/ChildTestRun.h"
+#include "support/Images.h"
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +299,16 @@ TEST_F(RecorderCameraTest, TipIsOfferedOnceAtTheCameraWindowAndGoesWithTheSwitch
     EXPECT_TRUE(vdtest::waitUntil([&] {
         const QRectF frame = windowFrame(tip);
         return std::abs(frame.center().x() - centre.x()) <= 1 && std::abs(frame.y() - centre.y()) <= 1;
+    }));
+    // On the screen its OK button stands above the camera window's picture.
+    const QPoint okButton = tip->closeBtn()->mapToGlobal(QPoint(3, tip->closeBtn()->height() / 2));
+    ASSERT_TRUE(window->preWindow()->geometry().contains(okButton));
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        const QColor shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, okButton.x(), okButton.y(), 1, 1)
+                                 .toImage()
+                                 .pixelColor(0, 0);
+        return vdtest::closeColour(shown, Qt::white, 8);
     }));
 
     // Off by the switch's action: a click would close the tip by itself.
