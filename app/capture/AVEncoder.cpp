@@ -1,5 +1,6 @@
 #include "app/capture/AVEncoder.h"
 
+#include "app/capture/CameraPictureFill.h"
 #include "app/capture/CaptureLog.h"
 #include "app/capture/PixelBufferCache.h"
 #include "platform/foundation/Dispatch.h"
@@ -20,15 +21,6 @@ namespace {
 platform::Error encoderError(const QString& message)
 {
     return platform::Error::make(QStringLiteral("AVEncoder"), -1, message);
-}
-
-// The rectangle a picture of `source` size fills inside `target` when scaled
-// by the larger factor and centred (the overflow cropped equally).
-QRectF fillSourceRect(QSizeF source, QSizeF target)
-{
-    const double scale = std::max(target.width() / source.width(), target.height() / source.height());
-    const QSizeF cut(target.width() / scale, target.height() / scale);
-    return QRectF(QPointF((source.width() - cut.width()) * 0.5, (source.height() - cut.height()) * 0.5), cut);
 }
 
 } // namespace
@@ -263,7 +255,7 @@ PixelBufferPtr AVEncoder::pixelBufferFromImage(const QImage& image, const PixelB
         const double x = std::clamp(renderRect.x() * w, 0.0, std::max(0.0, w - target.width()));
         const double yUp = std::clamp(renderRect.y() * h, 0.0, std::max(0.0, h - target.height()));
         const QRectF place(QPointF(x, h - yUp - target.height()), target);
-        painter.drawImage(place, cameraImage, fillSourceRect(cameraImage.size(), target));
+        painter.drawImage(place, cameraImage, cameraPictureFillSourceRect(cameraImage.size(), target));
     }
     for (const QVariant& thumb : thumbs) {
         const QVariantMap overlay = thumb.toMap();

@@ -121,6 +121,7 @@ ScreenRecorderWindow::ScreenRecorderWindow()
     setUpAudioControls();
     setUpQualityAndRateMenus();
     setUpHint();
+    setUpCameraControls();
     setUpControlWindow();
     setUpDevices();
     setUpObservers();
@@ -352,6 +353,7 @@ void ScreenRecorderWindow::recordScreenRedy()
 void ScreenRecorderWindow::startRecording()
 {
     SNAnalyticsScreenRecord::defaultAnalytics().startRecord();
+    cameraRecordingStarts();
     invalidateStartTimer();
     m_settingWindow->hide();
     if (m_listener)
@@ -407,7 +409,7 @@ void ScreenRecorderWindow::startRecording()
         setCollectionBehavior(m_collectionBehavior & ~kJoinAllSpaces);
         m_recorder->setNeedBestResolution(
             RecorderPanelRules::needsBestResolution(quality, picker->selectRect().size()));
-        m_recorder->setRenderRect(QRectF());
+        m_recorder->setRenderRect(cameraRenderRect());
         m_recorder->setFps(RecorderPanelRules::fpsFromEntry(m_selectFPS));
         m_recorder->setVideoPathExtention(extention);
         m_recorder->startSessionWithWindow(
@@ -579,6 +581,7 @@ void ScreenRecorderWindow::stopNow()
     withRecorderStatusItem([](RecordingStatusItem& item) { item.setEnabled(false); });
     setEnableControl(false);
     m_isProcessing = true;
+    hideTransformBtn();
     if (m_recording && m_recording->writing) {
         // The files follow through the finish step, also when the engine has
         // already ended the recording (the sound routing finishes it when the
@@ -639,6 +642,7 @@ void ScreenRecorderWindow::finishWithComplention(Complention block)
     }
     if (m_recorder)
         m_recorder->stopSession();
+    stopPreview();
     hideRecorderStatusTip();
     selectView()->removeMonitor();
     QPointer<ScreenRecorderWindow> self(this);
@@ -658,6 +662,7 @@ void ScreenRecorderWindow::cancelAction()
     hideTips();
     if (m_audioDeviceSelectPopMenu)
         m_audioDeviceSelectPopMenu->hidden();
+    hideCameraMenu();
     if (m_startSeconds < 0) {
         exit();
         return;
@@ -723,6 +728,7 @@ void ScreenRecorderWindow::closeMenus()
         m_sizeSelectPop->hidden();
     if (m_audioDeviceSelectPopMenu)
         m_audioDeviceSelectPopMenu->hidden();
+    hideCameraMenu();
 }
 
 void ScreenRecorderWindow::setIgnoresMouseEvents(bool ignores)
@@ -814,6 +820,7 @@ void ScreenRecorderWindow::tearDown()
     m_settingWindow->close();
     m_recordControlWindow->close();
     stopListener();
+    tearDownCamera();
 }
 
 } // namespace app

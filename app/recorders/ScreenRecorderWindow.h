@@ -6,6 +6,8 @@
 #include "app/recorders/TimerView.h"
 #include "app/ui/AlertWindow.h"
 #include "app/ui/AttributedString.h"
+#include "app/ui/ZTMoveWindow.h"
+#include "platform/media/CaptureDevice.h"
 #include "platform/ui/TouchBar.h"
 
 #include <QDateTime>
@@ -38,6 +40,7 @@ class AudioListener;
 class AlertInableScreenWindow;
 class AudioLinsterWindow;
 class BasePopView;
+class CapturePreviewView;
 class PopMenu;
 class PopMenuWindow;
 class RecordTimer;
@@ -186,6 +189,39 @@ public:
     // The one-time tour of the source menu, over this window.
     void showAudioSettingGuide();
 
+    // Camera and picture-in-picture ----------------------------------------------------
+    // The camera picture floats over the picked area in the camera window,
+    // which the user moves and resizes within the area; a window recording
+    // draws the camera at the camera window's place (a display recording
+    // records the window as it stands on screen).
+    using CameraDevice = platform::media::CaptureDevicePtr;
+    QList<CameraDevice> cameraDevices() const { return m_cameraDevices; }
+    void setCameraDevices(const QList<CameraDevice>& devices);
+    // Never null while a camera exists: null chooses the default camera.
+    CameraDevice cameraDevice() const { return m_cameraDevice; }
+    void setCameraDevice(const CameraDevice& device);
+    bool isPipOpen() const { return m_isPipOpen; }
+    void setIsPipOpen(bool open);
+    void cameraSelectAction();
+    void swichPIPAction();
+    void startPreview();
+    void stopPreview();
+    // The switch's state for area `rect` and the camera window's place over it.
+    void updateCameraInScreenFrameWithCropRect(const QRectF& rect);
+    // The application's activation policy follows the switch: an accessory
+    // while the camera picture floats, a regular program otherwise.
+    void setAppActivation();
+    void defaultAppActivation();
+    bool transformState() const { return m_transformState; }
+    void setTransformState(bool state);
+    void transformBtnClick();
+    void refreshTransformStatus();
+    void showTransformBtn();
+    ZTMoveWindow* preWindow() const { return m_preWindow.get(); }
+    QPushButton* pipOpenBtn() const;
+    QPushButton* cameraSelectBtn() const;
+    PopMenu* cameraSelectPop() const { return m_cameraSelectPop.get(); }
+
     // Touch bar ---------------------------------------------------------------------
     // The bar this window declares, made when first asked for; the control
     // bar declares one of its own with the same item.
@@ -298,6 +334,23 @@ private:
     void resumeEngine();
     std::optional<AudioCaptureDevice> meteredDevice() const;
 
+    // Camera helpers.
+    void setUpCameraControls();
+    void updateCameraMenu();
+    void cameraMenuChosen();
+    void hideCameraMenu();
+    void updatePipSwitchForCropRect(const QRectF& rect);
+    void hideTransformBtn();
+    // A recording starts: the mirror button goes and the mirroring is reported.
+    void cameraRecordingStarts();
+    // The camera's part of closing the window.
+    void tearDownCamera();
+    // The picked area in screen terms (bottom-left origin).
+    QRectF cropRectOnScreen() const;
+    // The camera window's place in the selection while it shows; empty otherwise.
+    QRectF cameraRenderRect() const;
+    void applyTransform();
+
     std::unique_ptr<Ui::ScreenRecorderWindow> ui;
     std::unique_ptr<Ui::ScreenRecorderSettingPanel> panelUi;
     std::unique_ptr<Ui::RecordControlWindow> controlUi;
@@ -340,6 +393,14 @@ private:
     int m_recordType = 0;
     QList<AudioCaptureDevice> m_audioDevices;
     std::optional<AudioCaptureDevice> m_audioDevice;
+    QList<CameraDevice> m_cameraDevices;
+    CameraDevice m_cameraDevice;
+    std::unique_ptr<PopMenu> m_cameraSelectPop;
+    std::unique_ptr<ZTMoveWindow> m_preWindow;
+    // Draws the camera preview in the camera window; owned by it.
+    CapturePreviewView* m_previewView = nullptr;
+    bool m_isPipOpen = false;
+    bool m_transformState = false;
 };
 
 } // namespace app

@@ -83,6 +83,7 @@ void ScreenRecorderWindow::setUpAudioControls()
         if (!self)
             return;
         self->m_audioDeviceSelectPopMenu->hidden();
+        self->hideCameraMenu();
         if (!self->volumeBtn()->audioEnabled() || !self->m_recorder)
             return;
         const unsigned channels = self->m_recorder->audioChannelCount();
@@ -105,6 +106,7 @@ void ScreenRecorderWindow::setUpDevices()
     if (m_listener)
         m_listener->pauseListener();
     setAudioDevices(allDevices());
+    setCameraDevices(ScreenRecorder::videoDevices());
     const quint64 stored = GeneralSettings::defaults().recordAudioType();
     if ((stored == 2 || stored == 3) && hasAudioDriver()) {
         setAudioDevice(std::nullopt);
@@ -164,6 +166,7 @@ void ScreenRecorderWindow::setUpObservers()
 
 void ScreenRecorderWindow::connectDevice()
 {
+    setCameraDevices(ScreenRecorder::videoDevices());
     QPointer<ScreenRecorderWindow> self(this);
     platform::Dispatch::after(0.3, [self] {
         if (!self)
@@ -325,6 +328,7 @@ void ScreenRecorderWindow::audioMenuChosen(PopMenuWindow* menu, qint64 groupInde
 void ScreenRecorderWindow::audiosSelect()
 {
     hideAdvice();
+    hideCameraMenu();
     PopMenu* menu = m_audioDeviceSelectPopMenu.get();
     if (menu->isVisible()) {
         menu->hidden();
@@ -504,6 +508,7 @@ void ScreenRecorderWindow::audioCheckAction()
 void ScreenRecorderWindow::showAlertAction()
 {
     m_audioDeviceSelectPopMenu->hidden();
+    hideCameraMenu();
     hideAdvice();
     showDriverPrompt();
 }

@@ -72,6 +72,10 @@ void ScreenRecorderWindow::setUpPicker()
         if (self)
             self->pickerSelected(finished, window, rect);
     });
+    picker->setScaleSelectRectHandle([self] {
+        if (self)
+            self->refreshTransformStatus();
+    });
 }
 
 void ScreenRecorderWindow::setUpSettingPanel()
@@ -140,6 +144,7 @@ void ScreenRecorderWindow::setUpSizeControls()
         picker->setNeedScaleLock(false);
         self->updateSizeSelectPopForCropRect(picker->cropRect());
         self->m_audioDeviceSelectPopMenu->hidden();
+        self->hideCameraMenu();
         const qreal points = float(value) / field->scale();
         const QRectF area = picker->cropRect();
         if (isWidth)
@@ -247,6 +252,7 @@ void ScreenRecorderWindow::pickerSelected(bool finished, quint32 window, const Q
         hideTips();
         setStartSeconds(-1);
         setRecordDuration(-1);
+        stopPreview();
         closeMenus();
         setCollectionBehavior(m_collectionBehavior | kJoinAllSpaces);
     } else {
@@ -257,6 +263,8 @@ void ScreenRecorderWindow::pickerSelected(bool finished, quint32 window, const Q
         else
             setCollectionBehavior(m_collectionBehavior | kJoinAllSpaces);
         makeRecorderIfNeeded();
+        if (!m_recorder->isPreviewRunning() && m_isPipOpen)
+            startPreview();
         showAudioAlertWithBlock([] {});
     }
 
@@ -298,6 +306,7 @@ void ScreenRecorderWindow::applyCropSize(qreal width, qreal height)
         updateSizeSelectPopForCropRect(r);
     if (m_timerView)
         m_timerView->updateFrame(r);
+    updateCameraInScreenFrameWithCropRect(r);
     updateControlWindowFrameWithCropRect(r);
 }
 
@@ -352,6 +361,7 @@ void ScreenRecorderWindow::sizeMenuChosen(const QString& title)
 void ScreenRecorderWindow::sizeSelectAction()
 {
     m_audioDeviceSelectPopMenu->hidden();
+    hideCameraMenu();
     hideAdvice();
     if (m_sizeSelectPop->isVisible()) {
         m_sizeSelectPop->hidden();

@@ -20,6 +20,7 @@ namespace {
 constexpr qreal kAlertButtonMinWidth = 96;
 constexpr qreal kAlertButtonHeight = 32;
 constexpr qreal kAlertButtonGap = 12;
+constexpr int kTipButtonHeight = 26;
 
 // Gives the button its centred title in `color` and returns the title's
 // measured width.
@@ -60,6 +61,13 @@ void styleConfirmAndCancel(QPushButton* confirm, const QString& confirmTitle, QP
 void styleCloseButton(QPushButton* close)
 {
     setLayer(close, Layer{HexColors::hex("#FF6157"), close->width() / 2.0, 1, HexColors::hex("#E24640")});
+}
+
+void styleTipButton(QPushButton* button, const QString& title)
+{
+    const qreal titleWidth = setAlertButtonTitle(button, title, HexColors::accentColor());
+    button->resize(qRound(titleWidth + 20), kTipButtonHeight);
+    setLayer(button, Layer{QColor(Qt::white), 2, 0, {}});
 }
 
 } // namespace AlertButtons

@@ -24,6 +24,11 @@ void styleConfirmAndCancel(QPushButton* confirm, const QString& confirmTitle, QP
 // A red circle as wide as the button.
 void styleCloseButton(QPushButton* close);
 
+// The button of the accent-coloured tips: a white button with its title in
+// the accent colour (its own font, else bold 13), as wide as the title and
+// 20 more, 26 high, at the place it stands.
+void styleTipButton(QPushButton* button, const QString& title);
+
 } // namespace AlertButtons
 
 } // namespace app

@@ -2,9 +2,8 @@
 
 #include "ui_MenuAlertWindow.h"
 
+#include "app/ui/AlertButtons.h"
 #include "app/ui/CalloutWindowSetUp.h"
-#include "app/ui/ControlText.h"
-#include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TextMeasure.h"
 #include "app/ui/UiFonts.h"
@@ -55,16 +54,7 @@ MenuAlertWindow::MenuAlertWindow() : ui(std::make_unique<Ui::MenuAlertWindow>())
     setTextColor(ui->alertLbl, Qt::white);
     ui->alertLbl->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 14));
 
-    const QString ok = platform::localized("OK");
-    const QFont font = UiFonts::ownOr(ui->closeBtn, UiFonts::named(QStringLiteral("Helvetica Bold"), 13));
-    setAttributedTitle(ui->closeBtn,
-                       AttributedString(ok, TextAttributes{.font = font,
-                                                           .foregroundColor = HexColors::accentColor(),
-                                                           .alignment = Qt::AlignHCenter,
-                                                           .lineSpacing = 0}));
-    const qreal titleWidth = boundingSizeForText(ok, font, QSizeF(1000, ui->closeBtn->height())).width();
-    ui->closeBtn->resize(qRound(titleWidth + 20), 26);
-    setLayer(ui->closeBtn, Layer{QColor(Qt::white), 2, 0, {}});
+    AlertButtons::styleTipButton(ui->closeBtn, platform::localized("OK"));
     connect(ui->closeBtn, &QPushButton::clicked, this, &MenuAlertWindow::hiddenAction);
 
     setAlertString(platform::localized("Click here to stop recording"));

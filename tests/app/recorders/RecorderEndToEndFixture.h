@@ -16,6 +16,7 @@
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
 #include "support/SyntheticInput.h"
+#include "support/Widgets.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -90,20 +91,35 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    // A drag over the display that draws kEndToEndArea; the panel shows beside it.
-    void drawTheArea()
+    // A drag over the display that draws `area` (X root pixels); the panel
+    // shows beside it.
+    void drawArea(const QRect& area = kEndToEndArea)
     {
-        vdtest::SyntheticInput::drag(kEndToEndArea.topLeft(), kEndToEndArea.bottomRight() + QPoint(1, 1));
+        vdtest::SyntheticInput::drag(area.topLeft(), area.bottomRight() + QPoint(1, 1));
         ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
         const qreal ratio = window->devicePixelRatioF();
         const qreal displayHeight = window->height() * ratio;
-        const QRectF expected(kEndToEndArea.x() / ratio, (displayHeight - kEndToEndArea.bottom() - 1) / ratio,
-                              kEndToEndArea.width() / ratio, kEndToEndArea.height() / ratio);
+        const QRectF expected(area.x() / ratio, (displayHeight - area.bottom() - 1) / ratio,
+                              area.width() / ratio, area.height() / ratio);
         EXPECT_EQ(window->cropRect(), expected);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
     }
 
-    // Opens a selector and clicks its entry `title`.
+    // A click on the shown window at `place` picks it; "Window Recording" is
+    // then chosen in the type menu (hovering set it to "Custom area").
+    void pickWindowToRecord(const QRect& place, quint32 windowNumber)
+    {
+        vdtest::SyntheticInput::moveTo(place.center());
+        ASSERT_TRUE(vdtest::waitUntil([&] { return window->cropRect().width() == place.width(); }));
+        vdtest::SyntheticInput::click(place.center());
+        ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
+        EXPECT_EQ(window->selectView()->selectWindow(), windowNumber);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
+        EXPECT_EQ(window->recordTypePop()->indexOfSelected(), 1u);
+        chooseInSelector(window->recordTypePop(), QStringLiteral("Window Recording"));
+    }
+
+    // Opens a selector of the panel and clicks its entry `title`.
     void chooseInSelector(BasePopView* selector, const QString& title)
     {
         const qsizetype index = selector->items().indexOf(title);

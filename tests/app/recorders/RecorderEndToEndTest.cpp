@@ -10,8 +10,6 @@
 #include "app/ui/BasePopView.h"
 #include "app/ui/ClosedAlertWindow.h"
 #include "app/ui/PopMenu.h"
-#include "app/ui/ViewGeometry.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaAsset.h"
 
 #include "support/ChildTestRun.h"
@@ -217,7 +215,7 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
     ASSERT_TRUE(vdtest::waitUntil([&] { return pattern.isShownOnScreen(); }));
 
     openRecorder();
-    drawTheArea();
+    drawArea();
     // Adjusting: a handle stands on the area's corner.
     const QColor handleBlue(0x3B, 0x99, 0xFC);
     const auto screenPixel = [](QPoint at) {
@@ -319,15 +317,7 @@ TEST_F(RecorderEndToEndTest, WindowRecordingThroughTheControls)
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorded.isShownOnScreen(); }));
 
     openRecorder();
-    vdtest::SyntheticInput::moveTo(place.center());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->cropRect().width() == place.width(); }));
-    click(place.center());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
-    EXPECT_EQ(window->selectView()->selectWindow(), quint32(recorded.winId()));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
-    // Hovering set the type menu to "Custom area"; the user takes the window.
-    EXPECT_EQ(window->recordTypePop()->indexOfSelected(), 1u);
-    chooseInSelector(window->recordTypePop(), QStringLiteral("Window Recording"));
+    pickWindowToRecord(place, quint32(recorded.winId()));
     ASSERT_EQ(window->audioDevice().value_or(AudioCaptureDevice()).sourceName, kMicrophone);
 
     click(rootPixelOfCentre(window->recordBtn()));
@@ -413,7 +403,7 @@ TEST_F(RecorderEndToEndTest, ScaledChildRecordsTheDrawnArea)
     ASSERT_TRUE(vdtest::waitUntil([&] { return pattern.isShownOnScreen(); }));
     openRecorder();
     ASSERT_EQ(window->devicePixelRatioF(), 2.0);
-    drawTheArea();
+    drawArea();
     click(rootPixelOfCentre(window->recordBtn()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->enableControl(); }, 5000));

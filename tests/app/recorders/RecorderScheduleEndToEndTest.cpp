@@ -27,7 +27,7 @@ TEST_F(RecorderScheduleEndToEndTest, ScheduledStartAndLengthRecordByThemselves)
     GeneralSettings::defaults().setScreenRecordDuration(0);
     RecordTimerWindow::window()->setAttribute(Qt::WA_ShowWithoutActivating);
     openRecorder();
-    drawTheArea();
+    drawArea();
 
     click(rootPixelOfCentre(window->timeSettingBtn()));
     RecordTimerWindow* schedule = RecordTimerWindow::window();
