@@ -8,6 +8,7 @@
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayWindow.h"
+#include "app/recorders/VSAccessableGuideWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowLevel.h"
 #include "engine/model/QVConvertManager.h"
@@ -229,7 +230,8 @@ void LiveMenuNeighbours::showHelp()
 
 void LiveMenuNeighbours::showRecordingGuide()
 {
-    notInThisBuild("the recording guide");
+    // The plain guide from its first page, not a step of a recording start.
+    VSAccessableGuideWindow::window()->showWithGuide(0, false);
 }
 
 void LiveMenuNeighbours::rateDidTap()

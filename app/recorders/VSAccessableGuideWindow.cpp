@@ -59,9 +59,8 @@ void postProjectUpdate()
         VSAccessableGuideWindow::kProjectUpdateNotification);
 }
 
-// Where the menu entry of the guide is: the translation carries %1 where
-// the key shows the word param1. The key itself has no placeholder and is
-// shown as it is.
+// Where the menu entry of the guide is: the text carries %1 where the key
+// shows the word param1; a translation without it is shown as it is.
 QString guideHintText()
 {
     const QString format = platform::localized("Check it at \"Help\" -> \"param1\"");

@@ -30,10 +30,10 @@ namespace app {
 
 namespace {
 
-const QString kGuideAllow = QStringLiteral("Access Guide Allow");
+const QString kGuideAllow = QStringLiteral("Allow");
 const QString kGuideNextStep = QStringLiteral("Next Step");
 const QString kGuidePreferences = QStringLiteral("Open System Preferences");
-const QString kGuideDone = QStringLiteral("Access Guide Done");
+const QString kGuideDone = QStringLiteral("Done");
 
 // The child's order for the translated hint.
 constexpr const char* kGuideHintOrderVariable = "VD_PERMISSION_GUIDE_HINT_CHILD";
@@ -425,8 +425,8 @@ TEST_F(PermissionGuideTest, TheHintNamesTheGuidesMenuEntry)
     ASSERT_TRUE(report) << child.output();
     EXPECT_EQ(report->value(QStringLiteral("text")),
               QStringLiteral("Siehe \"Hilfe\" -> \"Aufnahme-Leitfaden\" (100%s sicher)"));
-    // Without a translation the key shows as it is.
-    EXPECT_EQ(guide()->descLbl()->text(), QStringLiteral("Check it at \"Help\" -> \"param1\""));
+    // Without a translation the program's English text names it.
+    EXPECT_EQ(guide()->descLbl()->text(), QStringLiteral("Check it at \"Help\" -> \"Dedudo Recording Guide\""));
 }
 
 TEST_F(PermissionGuideTest, ItsLook)

@@ -2,7 +2,9 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Localized.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +41,32 @@ TEST(Localized, UntranslatedTextIsTheEnglishKey)
 {
     EXPECT_EQ(platform::localized("Recording failed"), "Recording failed");
     EXPECT_EQ(platform::localized(QString::fromUtf8("Über ⌘")), QString::fromUtf8("Über ⌘"));
+}
+
+TEST(Localized, KeysThatAreLabelsShowTheirEnglishText)
+{
+    EXPECT_EQ(platform::localized("Access Guide Allow"), "Allow");
+    EXPECT_EQ(platform::localized(QStringLiteral("Check it at \"Help\" -> \"param1\"")), "Check it at \"Help\" -> \"%1\"");
+}
+
+namespace {
+// A translation into another language for one key.
+class OneTextTranslator : public QTranslator
+{
+public:
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return QByteArray(source) == "Access Guide Allow" ? QStringLiteral("Zulassen") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
+
+TEST(Localized, ATranslationWinsOverTheEnglishTextOfALabel)
+{
+    OneTextTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    EXPECT_EQ(platform::localized("Access Guide Allow"), "Zulassen");
+    EXPECT_EQ(platform::localized("Access Guide Done"), "Done");
+    QCoreApplication::removeTranslator(&translator);
 }
