@@ -38,6 +38,21 @@ QRectF SNStatusBar::moveViewFrame() const
     return QRectF();
 }
 
+void SNStatusBar::setRecordtype(int type)
+{
+    m_recordtype = type;
+}
+
+void SNStatusBar::setMainWindowHide(bool hide)
+{
+    m_mainWindowHide = hide;
+}
+
+void SNStatusBar::setIOSDevices(const QList<CaptureDevices::Device>& devices)
+{
+    m_iOSDevices = devices;
+}
+
 void SNStatusBar::setEnabled(bool enabled)
 {
     m_enabled = enabled;

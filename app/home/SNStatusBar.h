@@ -1,6 +1,12 @@
 #pragma once
 
+#include "app/capture/CaptureDevices.h"
 #include "app/recorders/RecorderSurroundings.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <functional>
 
 #include <QObject>
 #include <QString>
@@ -21,7 +27,30 @@ class SNStatusBar : public QObject, public RecordingStatusItem
     Q_OBJECT
 
 public:
+    // The command callback: kind (1 screen, 2 camera, 4 iOS device, 8 audio,
+    // 0 none), action (0 start, 1 pause, 2 stop, 3 edit, 5 start by hot key)
+    // and its object (a device for an iOS start, a project path to edit).
+    using Hander = std::function<void(int kind, int action, const QVariant& object)>;
+    // The home window's show (true) or hide (false) request.
+    using WindowHander = std::function<void(bool show)>;
+
     static SNStatusBar* statusBar();
+
+    void setHander(Hander hander) { m_hander = std::move(hander); }
+    const Hander& hander() const { return m_hander; }
+    void setWindowHander(WindowHander hander) { m_windowHander = std::move(hander); }
+    const WindowHander& windowHander() const { return m_windowHander; }
+    // The recordings that run, in the same bits as the command's kind.
+    void setRecordtype(int type);
+    int recordtype() const { return m_recordtype; }
+    // Whether the home window is hidden or minimised.
+    void setMainWindowHide(bool hide);
+    bool mainWindowHide() const { return m_mainWindowHide; }
+    // The iOS devices connected by cable.
+    void setIOSDevices(const QList<CaptureDevices::Device>& devices);
+    QList<CaptureDevices::Device> iOSDevices() const { return m_iOSDevices; }
+    // Whether the converter window shows.
+    bool showConvertWindow() const { return m_showConvertWindow; }
 
     // The tray icon; null when there is no tray.
     QSystemTrayIcon* mainItem() const { return m_mainItem; }
@@ -50,6 +79,12 @@ private:
     void updateToolTip();
 
     QSystemTrayIcon* m_mainItem = nullptr;
+    Hander m_hander;
+    WindowHander m_windowHander;
+    int m_recordtype = 0;
+    bool m_mainWindowHide = false;
+    bool m_showConvertWindow = false;
+    QList<CaptureDevices::Device> m_iOSDevices;
     bool m_enabled = true;
     bool m_screenRecording = false;
     bool m_screenPausing = false;

@@ -126,4 +126,6 @@ void ViewController::startScreenRecordingKey()
         m_screenRecorder->recordAction();
 }
 
+void ViewController::hiddenSubViews() {}
+
 } // namespace app

@@ -42,6 +42,9 @@ public:
     void pauseScreenRecording();
     void stopScreenRecording();
     void startScreenRecordingKey();
+    // A window of the program is being minimised: the device pop-up and the
+    // iOS tip go away.
+    void hiddenSubViews();
 
 signals:
     void recodeTypeChanged(int type);
