@@ -50,6 +50,8 @@ TEST(SNStatusBar, ScreenTimeShowsHoursMinutesAndSeconds)
 TEST(SNStatusBar, KeepsTheRecordingFlags)
 {
     SNStatusBar* bar = SNStatusBar::statusBar();
+    // The screen recording flag holds only while the screen bit is set.
+    bar->setRecordtype(1);
     bar->setScreenRecording(true);
     bar->setScreenPausing(true);
     bar->setEnabled(false);
@@ -69,6 +71,12 @@ TEST(SNStatusBar, KeepsTheRecordingFlags)
     EXPECT_EQ(bar->pauseMenuTitle(), QStringLiteral("Pause Dedudo Recording"));
     EXPECT_TRUE(bar->isEnabled());
     EXPECT_FALSE(bar->isTimerView());
+
+    bar->setScreenRecording(true);
+    bar->setScreenPausing(true);
+    bar->setRecordtype(0);
+    EXPECT_FALSE(bar->isScreenRecording());
+    EXPECT_FALSE(bar->isScreenPausing());
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/home/SNStatusBar.h"
+
+#include "support/QtApp.h"
+
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace app {
+
+// The one status item with a recording command callback, put back to idle
+// after each test (the item lives as long as the test program).
+class StatusBarFixture : public ::testing::Test
+{
+protected:
+    struct Command
+    {
+        int kind;
+        int action;
+        QVariant object;
+    };
+
+    void SetUp() override
+    {
+        if (!vdtest::hasDisplay())
+            GTEST_SKIP() << "needs the X display";
+        bar = SNStatusBar::statusBar();
+        bar->setHander([this](int kind, int action, const QVariant& object) {
+            commands.push_back({kind, action, object});
+        });
+    }
+
+    void TearDown() override
+    {
+        if (!bar)
+            return;
+        bar->setHander(nullptr);
+        bar->setWindowHander(nullptr);
+        bar->setMenuActions({});
+        bar->setScreenPausing(false);
+        bar->setRecordtype(0);
+        bar->setEnabled(true);
+        bar->setIsTimerView(false);
+        bar->setIOSDevices({});
+        bar->setIOSDeviceName({});
+        bar->setProjects({});
+        bar->setFiles({});
+    }
+
+    SNStatusBar* bar = nullptr;
+    std::vector<Command> commands;
+};
+
+} // namespace app
