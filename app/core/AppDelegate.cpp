@@ -7,8 +7,10 @@
 #include "app/core/SysConfigRequest.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
+#include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowPresentation.h"
 #include "engine/model/QVConvertManager.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
@@ -159,12 +161,66 @@ void AppDelegate::buildMenus()
     m_menuActions = std::make_unique<MenuActions>(*m_menu, m_menuNeighbours, [this] { return window(); });
     m_menuActions->connectMenu();
     m_menus = std::make_unique<AppMenus>(*m_menu, m_menuNeighbours, *m_menuActions);
+    installStatusMenuActions();
+    connect(m_menu->action(QStringLiteral("updateApp")), &QAction::triggered, this, &AppDelegate::updateApp);
     connect(m_menu->pauseMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::pauseScreenRecord);
     connect(m_menu->stopMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::stopScreenRecord);
     connect(m_menu->action(QStringLiteral("terminate")), &QAction::triggered, qApp, &QCoreApplication::quit);
     connect(m_menu->action(QStringLiteral("performMiniaturize")), &QAction::triggered, this, [] {
         if (QWidget* active = QApplication::activeWindow())
             active->showMinimized();
+    });
+}
+
+void AppDelegate::installStatusMenuActions()
+{
+    // The status item outlives the menus: each action checks they are still there.
+    const QPointer<MenuActions> actions = m_menuActions.get();
+    StatusMenuActions status;
+    status.openFile = [actions] {
+        if (actions)
+            actions->file_Open();
+    };
+    status.openRecent = [actions](QAction* item) {
+        if (actions)
+            actions->file_OpenRecent(item);
+    };
+    status.clearRecentFiles = [actions] {
+        if (actions)
+            actions->file_clearAll();
+    };
+    status.clearRecentProjects = [actions] {
+        if (actions)
+            actions->clearAllProjectAction();
+    };
+    // As the main menu's converter item does: turning its check over first.
+    status.convert = [item = QPointer<QAction>(m_menu->convertMenuItem)] {
+        if (item)
+            item->trigger();
+    };
+    m_menuNeighbours->setStatusMenuActions(std::move(status));
+}
+
+void AppDelegate::updateApp()
+{
+    const QPointer<AppDelegate> self = this;
+    platform::Updater::sharedUpdater().checkForUpdates([self](const platform::Updater::Result& result) {
+        if (!self)
+            return;
+        if (result.updateAvailable) {
+            self->updateFound(result);
+            return;
+        }
+        const QVariantMap info{
+            {kAlertWindowTitleKey,
+             platform::localized(result.error ? "Could not check for updates" : "You're up to date")},
+            {kAlertWindowSubTitleKey,
+             result.error ? result.error->message()
+                          : platform::localized("Vidlark Dedudo %1 is the newest version.")
+                                .arg(platform::Bundle::mainBundle().shortVersionString())},
+            {kAlertWindowCancelBtnKey, QString()},
+            {kAlertWindowConfirmBtnKey, platform::localized("OK")}};
+        self->m_menuNeighbours->showAlert(info, [](qint64) {});
     });
 }
 

@@ -100,6 +100,9 @@ public:
     // The menu methods and the menu items' actions (set up by the launch).
     AppMenus* menus() const { return m_menus.get(); }
     MenuActions* menuActions() const { return m_menuActions.get(); }
+    // The application menu's "Check for Updates...": asks the update feed now
+    // and tells the user what it found.
+    void updateApp();
     // The screen-recording controls while a screen recording runs, else none.
     std::unique_ptr<QMenu> applicationDockMenu();
     bool didFinishedPlugFeature() const;
@@ -113,6 +116,7 @@ private:
 
     void recordFirstRun();
     void buildMenus();
+    void installStatusMenuActions();
     void showHomeWindow();
     void configAudioFromCurrentState();
     void updateFound(const platform::Updater::Result& result);

@@ -128,14 +128,19 @@ std::optional<bool> LiveMenuNeighbours::openPlayer(const QString&)
     return std::nullopt;
 }
 
-void LiveMenuNeighbours::setStatusProjects(const QStringList&)
+void LiveMenuNeighbours::setStatusProjects(const QStringList& paths)
 {
-    // There is no status item yet to mirror the list into.
+    SNStatusBar::statusBar()->setProjects(paths);
 }
 
-void LiveMenuNeighbours::setStatusFiles(const QStringList&)
+void LiveMenuNeighbours::setStatusFiles(const QStringList& paths)
 {
-    // There is no status item yet to mirror the list into.
+    SNStatusBar::statusBar()->setFiles(paths);
+}
+
+void LiveMenuNeighbours::setStatusMenuActions(StatusMenuActions actions)
+{
+    SNStatusBar::statusBar()->setMenuActions(std::move(actions));
 }
 
 int LiveMenuNeighbours::statusRecordType()

@@ -35,6 +35,7 @@ public:
 
     void setStatusProjects(const QStringList& paths) override;
     void setStatusFiles(const QStringList& paths) override;
+    void setStatusMenuActions(StatusMenuActions actions) override;
     int statusRecordType() override;
     bool screenPausing() override;
     bool pauseControlEnabled() override;

@@ -33,6 +33,7 @@ MainMenu::MainMenu() : m_ownedBar(std::make_unique<QMenuBar>())
     QMenu* application = m_menuBar->addMenu(localized("Vidlark Dedudo"));
     addItem(application, localized("Preferences..."), "prefrenceAction", QKeySequence::Preferences);
     addItem(application, localized("Rate Vidlark Dedudo"), "rate");
+    addItem(application, localized("Check for Updates..."), "updateApp");
     application->addSeparator();
     addItem(application, localized("Quit Vidlark Dedudo"), "terminate", QKeySequence::Quit);
 

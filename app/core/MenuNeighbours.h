@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/home/StatusMenuActions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -59,6 +61,8 @@ public:
     // --- Status item ---
     virtual void setStatusProjects(const QStringList& paths) = 0;
     virtual void setStatusFiles(const QStringList& paths) = 0;
+    // The main menu's actions that the status menu's untargeted items run.
+    virtual void setStatusMenuActions(StatusMenuActions actions) = 0;
     // The running recorders as the status item knows them (bit 1: screen).
     virtual int statusRecordType() = 0;
     virtual bool screenPausing() = 0;

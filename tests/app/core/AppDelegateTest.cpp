@@ -329,6 +329,72 @@ TEST_F(AppDelegateTest, AnUpdateFoundBecomesANotice)
     EXPECT_FALSE(notice.userInfo.contains("detail_page"));
 }
 
+TEST_F(AppDelegateTest, CheckForUpdatesTellsWhatTheFeedAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        int status; // 0: no feed configured
+        QByteArray body;
+        const char* alertTitle; // none: a notice instead
+    };
+    const Case cases[] = {
+        {"no feed", 0, {}, "You're up to date"},
+        {"same version", 200, R"({"version": "0.0.1"})", "You're up to date"},
+        {"newer version", 200, R"({"version": "99.0", "download_link": "https://dl.example.org/v99.zip"})", nullptr},
+        {"feed down", 503, "down", "Could not check for updates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vdtest::LoopbackHttpServer server;
+        server.setResponse(c.status, c.body);
+        if (c.status)
+            UserDefaults::standardUserDefaults().setObject(server.url().toString(), platform::Updater::kFeedURLKey);
+        else
+            UserDefaults::standardUserDefaults().removeObjectForKey(platform::Updater::kFeedURLKey);
+        auto delegate = launch();
+        const qsizetype delivered = neighbours->delivered.size();
+        menuNeighbours->alertInfo.clear();
+        QAction* item = delegate->menu()->action(QStringLiteral("updateApp"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), QStringLiteral("Check for Updates..."));
+        item->trigger();
+        ASSERT_TRUE(vdtest::waitUntil(
+            [&] { return !menuNeighbours->alertInfo.isEmpty() || neighbours->delivered.size() > delivered; }));
+        if (c.alertTitle) {
+            EXPECT_EQ(menuNeighbours->alertInfo.value("AlertWindowTitleKey").toString(), c.alertTitle);
+            EXPECT_EQ(neighbours->delivered.size(), delivered);
+        } else {
+            EXPECT_TRUE(menuNeighbours->alertInfo.isEmpty());
+            ASSERT_EQ(neighbours->delivered.size(), delivered + 1);
+            EXPECT_TRUE(neighbours->delivered.last().informativeText.contains("99.0"));
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, StatusMenuItemsRunTheMainMenuActions)
+{
+    auto delegate = launch();
+    const StatusMenuActions& status = menuNeighbours->statusActions;
+    ASSERT_TRUE(status.openFile && status.openRecent && status.clearRecentFiles && status.clearRecentProjects &&
+                status.convert);
+    status.openFile();
+    EXPECT_EQ(neighbours->count("chooseVideoFile"), 1);
+    status.clearRecentFiles();
+    EXPECT_EQ(neighbours->count("removeOpenRecentedList"), 1);
+    // The converter item's check turns over as from the main menu.
+    QAction* converter = delegate->menu()->convertMenuItem;
+    ASSERT_NE(converter, nullptr);
+    const bool checked = converter->isChecked();
+    status.convert();
+    EXPECT_EQ(converter->isEnabled() ? !checked : checked, converter->isChecked());
+
+    // Once the delegate has gone, the status item's copies do nothing.
+    delegate.reset();
+    status.openFile();
+    EXPECT_EQ(neighbours->count("chooseVideoFile"), 1);
+}
+
 TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)
 {
     auto delegate = launch();

@@ -30,6 +30,7 @@ public:
     QMap<int, bool> granted{{0, true}, {1, true}, {2, true}};
     QStringList listedProjects;
     QStringList listedFiles;
+    StatusMenuActions statusActions;
     int menuRebuilds = 0; // each rebuild of the menus ends by listing the files
     QString chosenFile; // empty: the user cancels
     QWidget* chooserParent = nullptr;
@@ -75,6 +76,7 @@ public:
         listedFiles = paths;
         ++menuRebuilds;
     }
+    void setStatusMenuActions(StatusMenuActions actions) override { statusActions = std::move(actions); }
     int statusRecordType() override { return recordType; }
     bool screenPausing() override { return pausing; }
     bool pauseControlEnabled() override { return pauseEnabled; }
