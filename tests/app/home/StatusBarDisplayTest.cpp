@@ -1,12 +1,16 @@
 #include "app/home/StatusBarFixture.h"
 
+#include "app/home/GeneralSettingWindow.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/UiImages.h"
 #include "platform/display/HotKeys.h"
+#include "platform/display/WindowList.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include "support/ChildTestRun.h"
 #include "support/QtPrinters.h"
+#include "support/SyntheticInput.h"
+#include "support/Widgets.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -183,6 +187,87 @@ TEST_F(StatusBarDisplay, ScreenshotsOfTheIconAndTheControlView)
     const QColor text = bar->mainControlView()->palette().color(QPalette::WindowText);
     EXPECT_GT(shareOfColour(running, time, text), 0.02);
     EXPECT_LT(shareOfColour(running, time, text), 0.6);
+}
+
+TEST_F(StatusBarDisplay, RegisteredShortcutPressedOnTheKeyboardStartsThePreparedRecording)
+{
+    if (!vdtest::SyntheticInput::available())
+        GTEST_SKIP() << "needs XTEST";
+    GeneralSettings& settings = GeneralSettings::defaults();
+    settings.resetShortCuts();
+    bar->setRecordtype(1); // prepared, not yet recording
+    settings.setRegistShortCuts(true);
+    if (settings.stopHotKeys()[0] == 0) {
+        settings.setRegistShortCuts(false);
+        GTEST_SKIP() << "another client holds the shortcut";
+    }
+    // "⌘" is the Control key on this desktop.
+    vdtest::SyntheticInput::key(QStringLiteral("ctrl+2"));
+    const bool arrived = vdtest::waitUntil([&] { return !commands.empty(); }, 5000);
+    settings.setRegistShortCuts(false);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(std::make_pair(commands[0].kind, commands[0].action), std::make_pair(1, 5));
+}
+
+TEST_F(StatusBarDisplay, DarkDesktopSwapsTheControlViewImages)
+{
+    if (bar->mainItem())
+        GTEST_SKIP() << "a tray host shows the control view in the tray";
+    const QPalette before = QGuiApplication::palette();
+    QPalette light = before;
+    light.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    QGuiApplication::setPalette(light);
+    if (bar->darkModeState()) {
+        QGuiApplication::setPalette(before);
+        GTEST_SKIP() << "the desktop portal says dark";
+    }
+    bar->setRecordtype(1);
+    bar->setScreenRecording(true);
+    const qint64 lightStop = bar->screenRecordStartBtn()->icon().cacheKey();
+    EXPECT_EQ(bar->mainControlView()->palette().color(QPalette::WindowText), QColor(Qt::black));
+
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    QGuiApplication::setPalette(dark);
+    const bool darkNow = bar->darkModeState();
+    const qint64 darkStop = bar->screenRecordStartBtn()->icon().cacheKey();
+    const QColor darkText = bar->mainControlView()->palette().color(QPalette::WindowText);
+    QGuiApplication::setPalette(before);
+    if (!darkNow)
+        GTEST_SKIP() << "the desktop portal decides the scheme";
+    EXPECT_NE(darkStop, lightStop);
+    EXPECT_EQ(darkText, QColor(Qt::white));
+}
+
+TEST_F(StatusBarDisplay, FullscreenBackdropTakesScreenRecordingAway)
+{
+    QWidget backdrop;
+    backdrop.setWindowTitle(QStringLiteral("Fullscreen Backdrop"));
+    backdrop.resize(200, 120);
+    ASSERT_TRUE(vdtest::showPassive(&backdrop));
+    const auto listed = [&] {
+        const QList<platform::WindowInfo> windows =
+            platform::WindowList::windows(platform::WindowList::Option::OnScreenOnly);
+        return std::any_of(windows.begin(), windows.end(), [](const platform::WindowInfo& window) {
+            return window.name == QStringLiteral("Fullscreen Backdrop");
+        });
+    };
+    if (!vdtest::waitUntil(listed, 3000))
+        GTEST_SKIP() << "no window manager lists the windows";
+    EXPECT_FALSE(bar->canRecordScreen());
+    backdrop.hide();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !listed(); }, 3000));
+    EXPECT_TRUE(bar->canRecordScreen());
+}
+
+TEST_F(StatusBarDisplay, PreferencesItemShowsThePreferencesWindow)
+{
+    GeneralSettingWindow* window = GeneralSettingWindow::window();
+    window->hide();
+    emit bar->prefrenceItem()->triggered();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(commands.empty());
+    window->hide();
 }
 
 // Under a tray host (trayer) the item is a tray icon whose menu is the
