@@ -21,7 +21,7 @@ constexpr int kPortalReadTimeoutMs = 300;
 // Read answers the value wrapped in one or two variants, by portal version.
 std::optional<uint> schemeFromVariant(QVariant value)
 {
-    while (value.canConvert<QDBusVariant>() && value.metaType() == QMetaType::fromType<QDBusVariant>())
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
         value = value.value<QDBusVariant>().variant();
     bool ok = false;
     const uint scheme = value.toUInt(&ok);
@@ -52,7 +52,7 @@ Appearance::Appearance()
 {
     QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kPortalSettings,
                                           QStringLiteral("SettingChanged"), this,
-                                          SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+                                          SLOT(portalSettingChanged(QDBusMessage)));
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
 }
@@ -76,11 +76,13 @@ bool Appearance::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void Appearance::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void Appearance::portalSettingChanged(const QDBusMessage& message)
 {
-    if (group != kAppearanceGroup || key != kColorSchemeKey)
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 3 || arguments[0].toString() != kAppearanceGroup ||
+        arguments[1].toString() != kColorSchemeKey)
         return;
-    m_portalScheme = schemeFromVariant(value.variant());
+    m_portalScheme = schemeFromVariant(arguments[2]);
     emit changed();
 }
 

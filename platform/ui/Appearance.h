@@ -1,11 +1,10 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QObject>
 #include <QPalette>
 
 #include <optional>
-
-class QDBusVariant;
 
 namespace platform {
 
@@ -32,11 +31,12 @@ public:
 signals:
     void changed();
 
+public slots:
+    // The portal's SettingChanged signal: group, key and the new value.
+    void portalSettingChanged(const QDBusMessage& message);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private slots:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:
     Appearance();
