@@ -2,6 +2,8 @@
 
 #include "app/base/KeyNames.h"
 
+#include <algorithm>
+
 namespace app {
 
 QStringList pressedCombination(quint32 keyCode, quint32 modifiers)

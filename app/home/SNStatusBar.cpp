@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {

@@ -6,7 +6,6 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 

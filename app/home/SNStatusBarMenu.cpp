@@ -287,10 +287,13 @@ void SNStatusBar::showMainWindow()
 
 void SNStatusBar::prefrenceAction()
 {
+    // In front, leaving the keyboard where it is; other ways in still activate it.
     GeneralSettingWindow* window = GeneralSettingWindow::window();
+    const bool showsWithoutActivating = window->testAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
     window->raise();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, showsWithoutActivating);
 }
 
 void SNStatusBar::exit()
