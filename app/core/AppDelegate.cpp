@@ -3,8 +3,10 @@
 #include "app/base/ImageCache.h"
 #include "app/base/SNAnalytics.h"
 #include "app/capture/RecordingRecovery.h"
+#include "app/capture/XRAccessableTool.h"
 #include "app/core/Logging.h"
 #include "app/core/SysConfigRequest.h"
+#include "app/home/RateWindow.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/WindowPresentation.h"
@@ -108,6 +110,7 @@ void AppDelegate::applicationDidFinishLaunching()
     neighbours.createExportPresetManager();
     neighbours.startTelemetry();
 
+    XRAccessableTool::updateVersionMarker();
     if (!defaults.objectForKey(kSetCanPopWindowKey).isValid())
         recordFirstRun();
     SNAnalytics::startNewUserEvents();
@@ -116,6 +119,13 @@ void AppDelegate::applicationDidFinishLaunching()
     AppNeighbours::Home home = neighbours.loadHome();
     m_viewController = std::move(home.viewController);
     m_window = std::move(home.window);
+    if (m_window && m_viewController) {
+        m_window->setSubViewsHider([controller = QPointer<ViewController>(m_viewController.get())] {
+            if (controller)
+                controller->hiddenSubViews();
+        });
+    }
+    installRatePrompt();
 
     std::weak_ptr<Shared> weakShared = m_shared;
     const auto registerRecording = [weakShared](const QString& path) {
@@ -151,6 +161,16 @@ void AppDelegate::recordFirstRun()
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setBool(false, kSetCanPopWindowKey);
     defaults.synchronize();
+}
+
+void AppDelegate::installRatePrompt()
+{
+    RateWindow* prompt = RateWindow::window();
+    prompt->setLinks({MenuActions::reviewPageURL(),
+                      MenuActions::mailURL(MenuActions::kSupportAddress,
+                                           MenuActions::supportMailSubject(QStringLiteral("Give a suggestion"))),
+                      [neighbours = m_menuNeighbours](const QUrl& url) { neighbours->openURL(url); }});
+    RatePrompt::setRatePrompt(prompt);
 }
 
 void AppDelegate::buildMenus()

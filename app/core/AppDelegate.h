@@ -112,6 +112,9 @@ private:
     static void runPlugCheck(const std::weak_ptr<Shared>& shared, std::shared_ptr<int> counter);
 
     void recordFirstRun();
+    // The rating prompt, with the review page and the feedback mail of the
+    // menu, for the home controller.
+    void installRatePrompt();
     void buildMenus();
     void showHomeWindow();
     void configAudioFromCurrentState();
