@@ -92,6 +92,8 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     AppNeighbours& neighbours = *m_shared->neighbours;
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    // Before anything asks whether this is a new user.
+    XRAccessableTool::updateVersionMarker();
 
     const QPointer<AppDelegate> self = this;
     neighbours.becomeServicesProvider({[self](const QString& url, const QString& userData) {
@@ -110,7 +112,6 @@ void AppDelegate::applicationDidFinishLaunching()
     neighbours.createExportPresetManager();
     neighbours.startTelemetry();
 
-    XRAccessableTool::updateVersionMarker();
     if (!defaults.objectForKey(kSetCanPopWindowKey).isValid())
         recordFirstRun();
     SNAnalytics::startNewUserEvents();
