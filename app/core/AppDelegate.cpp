@@ -6,6 +6,7 @@
 #include "app/capture/XRAccessableTool.h"
 #include "app/core/Logging.h"
 #include "app/core/SysConfigRequest.h"
+#include "app/core/WindowMenuSection.h"
 #include "app/home/RateWindow.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
@@ -167,9 +168,9 @@ void AppDelegate::recordFirstRun()
 void AppDelegate::installRatePrompt()
 {
     RateWindow* prompt = RateWindow::window();
+    const QString subject = MenuActions::supportMailSubject(QStringLiteral("Give a suggestion"));
     prompt->setLinks({MenuActions::reviewPageURL(),
-                      MenuActions::mailURL(MenuActions::kSupportAddress,
-                                           MenuActions::supportMailSubject(QStringLiteral("Give a suggestion"))),
+                      MenuActions::mailURL(MenuActions::kSupportAddress, subject),
                       [neighbours = m_menuNeighbours](const QUrl& url) { neighbours->openURL(url); }});
     RatePrompt::setRatePrompt(prompt);
 }
@@ -201,10 +202,17 @@ void AppDelegate::showHomeWindow()
     m_window->setVisible(true);
     m_window->raise();
     m_window->setWindowDelegate(this);
-    if (m_menu->windowMenu) {
-        QAction* item = m_menu->windowMenu->addAction(platform::localized("Vidlark Dedudo"));
-        connect(item, &QAction::triggered, this, [this] { applicationShouldHandleReopen(false); });
-    }
+    const auto activate = [this](QWidget* window) {
+        if (window == m_window.get()) {
+            applicationShouldHandleReopen(false);
+            return;
+        }
+        WindowPresentation::deminiaturize(window);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    new WindowMenuSection(m_menu->windowMenu, activate, this);
 }
 
 void AppDelegate::configAudioFromCurrentState()

@@ -436,7 +436,8 @@ QUrl MenuActions::reviewPageURL()
 
 QUrl MenuActions::mailURL(const QString& recipient, const QString& title)
 {
-    return QUrl(QStringLiteral("mailto:%1?subject=%2").arg(recipient, app::URLEncode(title)), QUrl::StrictMode);
+    return QUrl(QStringLiteral("mailto:%1?subject=%2").arg(recipient, app::URLEncode(title)),
+                QUrl::StrictMode);
 }
 
 void MenuActions::faqAction()

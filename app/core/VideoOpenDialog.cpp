@@ -13,8 +13,8 @@ QFileDialog* makeVideoOpenDialog(QWidget* parent, const QStringList& extensions)
     for (const QString& extension : extensions)
         patterns << QStringLiteral("*.") + extension;
     patterns.removeDuplicates();
-    auto* dialog =
-        new QFileDialog(parent, platform::localized("Open"), platform::userFolder(platform::UserFolder::Home));
+    auto* dialog = new QFileDialog(parent, platform::localized("Open"),
+                                   platform::userFolder(platform::UserFolder::Home));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(platform::localized("Videos") + QStringLiteral(" (%1)").arg(patterns.join(' ')));
     dialog->setOption(QFileDialog::DontResolveSymlinks);

@@ -36,9 +36,9 @@ DeviceScrubberItemView::~DeviceScrubberItemView() = default;
 void DeviceScrubberItemView::setIsAirplay(bool airplay)
 {
     m_isAirplay = airplay;
-    ui->imageIV->setPixmap(UiImages::pixmap(airplay ? QStringLiteral("home_ic_airplay.pdf")
-                                                    : QStringLiteral("home_ic_usb.pdf"),
-                                            kDeviceIconSize, devicePixelRatioF()));
+    ui->imageIV->setPixmap(
+        UiImages::pixmap(airplay ? QStringLiteral("home_ic_airplay.pdf") : QStringLiteral("home_ic_usb.pdf"),
+                         kDeviceIconSize, devicePixelRatioF()));
 }
 
 void DeviceScrubberItemView::setTitle(const QString& title)

@@ -3,6 +3,7 @@
 #include "app/home/DeviceScrubberItemView.h"
 #include "app/home/SNStatusBar.h"
 #include "app/ui/HexColors.h"
+#include "app/ui/WindowMenuEntries.h"
 #include "platform/foundation/Localized.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ MainWindow::~MainWindow()
         return;
     g_homeWindow = nullptr;
     qApp->removeEventFilter(this);
+    WindowMenuEntries::shared().removeWindowsItem(this);
     SNStatusBar::statusBar()->setWindowHander(nullptr);
 }
 
@@ -62,6 +64,7 @@ void MainWindow::initWindow()
     dark.setColor(QPalette::Window, *HexColors::colorWithHexString(kHomeBackground));
     setPalette(dark);
     setAutoFillBackground(true);
+    WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Vidlark Dedudo"));
 
     SNStatusBar::statusBar()->setWindowHander([this](bool show) { showFromStatusItem(show); });
     qApp->installEventFilter(this);

@@ -24,7 +24,8 @@ public:
 // widget and carries the application's main menu in its menu bar.
 //
 // There is one home window: the first one made. Setting it up closes every
-// other window left open, gives the status item its show/hide handler and
+// other window left open, lists it in the Window menu, gives the status item
+// its show/hide handler and
 // watches every window of the program for minimising (an application-wide
 // event filter on window-state changes). A window made while the home window
 // exists is a plain window that does none of this. The status item hears

@@ -76,8 +76,9 @@ RateWindow::RateWindow()
     ui->headIV->setPixmap(icon);
 
     setTextColor(ui->descTF, Qt::white);
-    ui->descTF->setText(platform::localized("Please take a minute of your time to review Vidlark Dedudo on App "
-                                            "Store to help other people make a right decision."));
+    ui->descTF->setText(
+        platform::localized("Please take a minute of your time to review Vidlark Dedudo on App "
+                            "Store to help other people make a right decision."));
     connect(ui->rateusBtn, &QPushButton::clicked, this, &RateWindow::rateAction);
     connect(ui->feedBtn, &QPushButton::clicked, this, &RateWindow::feedbackAction);
     loadData();

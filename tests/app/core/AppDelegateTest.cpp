@@ -143,7 +143,8 @@ TEST_F(AppDelegateTest, LaunchMarksTheVersionAndInstallsTheRatingPrompt)
     const QStringList opened = neighbours->calls().filter("openURL ");
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0], "openURL " + MenuActions::reviewPageURL().toString(QUrl::FullyEncoded));
-    EXPECT_TRUE(opened[1].startsWith("openURL mailto:support@vidlark.com?subject=")) << opened[1].toStdString();
+    EXPECT_TRUE(opened[1].startsWith("openURL mailto:support@vidlark.com?subject="))
+        << opened[1].toStdString();
     EXPECT_TRUE(opened[1].contains("%3BGive%20a%20suggestion%3B")) << opened[1].toStdString();
 }
 

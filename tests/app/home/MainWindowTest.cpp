@@ -1,6 +1,7 @@
 #include "app/home/MainWindow.h"
 #include "app/home/DeviceScrubberItemView.h"
 #include "app/home/SNStatusBar.h"
+#include "app/ui/WindowMenuEntries.h"
 
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -39,6 +40,12 @@ TEST_F(MainWindowTest, TheFirstWindowIsTheHomeWindowAndClosesWhatWasOpen)
     MainWindow second;
     EXPECT_EQ(MainWindow::window(), &home);
     EXPECT_TRUE(openLater.isVisible());
+
+    // The Window menu names the home window alone.
+    const QList<WindowMenuEntries::Entry> listed = WindowMenuEntries::shared().entries();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0].window, &home);
+    EXPECT_EQ(listed[0].title, QStringLiteral("Vidlark Dedudo"));
 
     // The home window's background shows where no view covers it.
     home.show();

@@ -99,7 +99,8 @@ TEST_F(RateWindowTest, AnAnswerEndsThePromptsOfTheVersionButClosingDoesNot)
     const QList<Case> cases{
         {"rate", &RateWindow::rateAction, {QUrl(QStringLiteral("https://example.test/review"))},
          QStringLiteral("当前版本已经评分过！")},
-        {"feedback", &RateWindow::feedbackAction, {QUrl(QStringLiteral("mailto:help@example.test?subject=Hi"))},
+        {"feedback", &RateWindow::feedbackAction,
+         {QUrl(QStringLiteral("mailto:help@example.test?subject=Hi"))},
          QStringLiteral("当前版本已经反馈过！")},
         {"close", &RateWindow::closeAction, {}, QString()},
     };
