@@ -3,6 +3,7 @@
 #include "app/home/DeviceScrubberItemView.h"
 #include "app/home/SNStatusBar.h"
 #include "app/ui/HexColors.h"
+#include "app/ui/LayerStyle.h"
 #include "app/ui/WindowMenuEntries.h"
 #include "platform/foundation/Localized.h"
 
@@ -15,7 +16,7 @@ namespace app {
 namespace {
 
 constexpr QSize kDefaultSize(960, 600);
-const QString kHomeBackground = QStringLiteral("#201F24");
+constexpr const char* kHomeBackground = "#201F24";
 
 MainWindow* g_homeWindow = nullptr;
 
@@ -60,10 +61,8 @@ void MainWindow::initWindow()
             other->close();
         }
     }
-    QPalette dark = palette();
-    dark.setColor(QPalette::Window, *HexColors::colorWithHexString(kHomeBackground));
-    setPalette(dark);
-    setAutoFillBackground(true);
+    // The window's own background only: its menu bar and views keep their look.
+    setLayerBackground(this, HexColors::hex(kHomeBackground));
     WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Vidlark Dedudo"));
 
     SNStatusBar::statusBar()->setWindowHander([this](bool show) { showFromStatusItem(show); });

@@ -7,6 +7,7 @@
 #include "support/TempHome.h"
 
 #include <QLabel>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,15 @@ TEST_F(MainWindowTest, TheFirstWindowIsTheHomeWindowAndClosesWhatWasOpen)
     EXPECT_EQ(listed[0].window, &home);
     EXPECT_EQ(listed[0].title, QStringLiteral("Vidlark Dedudo"));
 
-    // The home window's background shows where no view covers it.
+    // The home window's background shows where no view covers it; its menu
+    // bar keeps the light look of menus.
+    QMenuBar* bar = home.menuBar();
+    bar->addMenu(QStringLiteral("File"));
     home.show();
     const QImage shot = home.grab().toImage();
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(0x20, 0x1F, 0x24));
     EXPECT_EQ(shot.pixelColor(5, shot.height() - 5), QColor(0x20, 0x1F, 0x24));
+    EXPECT_GT(shot.pixelColor(bar->width() - 5, bar->height() / 2).lightness(), 128);
 }
 
 TEST_F(MainWindowTest, StatusItemHearsWhetherTheWindowIsHidden)
