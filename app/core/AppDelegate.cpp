@@ -3,8 +3,11 @@
 #include "app/base/ImageCache.h"
 #include "app/base/SNAnalytics.h"
 #include "app/capture/RecordingRecovery.h"
+#include "app/capture/XRAccessableTool.h"
 #include "app/core/Logging.h"
 #include "app/core/SysConfigRequest.h"
+#include "app/core/WindowMenuSection.h"
+#include "app/home/RateWindow.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/FileNotFoundWindow.h"
@@ -92,6 +95,8 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     AppNeighbours& neighbours = *m_shared->neighbours;
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    // Before anything asks whether this is a new user.
+    XRAccessableTool::updateVersionMarker();
 
     const QPointer<AppDelegate> self = this;
     neighbours.becomeServicesProvider({[self](const QString& url, const QString& userData) {
@@ -118,6 +123,13 @@ void AppDelegate::applicationDidFinishLaunching()
     AppNeighbours::Home home = neighbours.loadHome();
     m_viewController = std::move(home.viewController);
     m_window = std::move(home.window);
+    if (m_window && m_viewController) {
+        m_window->setSubViewsHider([controller = QPointer<ViewController>(m_viewController.get())] {
+            if (controller)
+                controller->hiddenSubViews();
+        });
+    }
+    installRatePrompt();
 
     std::weak_ptr<Shared> weakShared = m_shared;
     const auto registerRecording = [weakShared](const QString& path) {
@@ -153,6 +165,16 @@ void AppDelegate::recordFirstRun()
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setBool(false, kSetCanPopWindowKey);
     defaults.synchronize();
+}
+
+void AppDelegate::installRatePrompt()
+{
+    RateWindow* prompt = RateWindow::window();
+    const QString subject = MenuActions::supportMailSubject(QStringLiteral("Give a suggestion"));
+    prompt->setLinks({MenuActions::reviewPageURL(),
+                      MenuActions::mailURL(MenuActions::kSupportAddress, subject),
+                      [neighbours = m_menuNeighbours](const QUrl& url) { neighbours->openURL(url); }});
+    RatePrompt::setRatePrompt(prompt);
 }
 
 void AppDelegate::buildMenus()
@@ -236,10 +258,17 @@ void AppDelegate::showHomeWindow()
     m_window->setVisible(true);
     m_window->raise();
     m_window->setWindowDelegate(this);
-    if (m_menu->windowMenu) {
-        QAction* item = m_menu->windowMenu->addAction(platform::localized("Vidlark Dedudo"));
-        connect(item, &QAction::triggered, this, [this] { applicationShouldHandleReopen(false); });
-    }
+    const auto activate = [this](QWidget* window) {
+        if (window == m_window.get()) {
+            applicationShouldHandleReopen(false);
+            return;
+        }
+        WindowPresentation::deminiaturize(window);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    new WindowMenuSection(m_menu->windowMenu, activate, this);
 }
 
 void AppDelegate::configAudioFromCurrentState()

@@ -35,10 +35,11 @@ struct LaunchTimings
 // cleans up at termination. Other parts of the program reach the home
 // controller and the menu items through sharedDelegate().
 //
-// Launch (applicationDidFinishLaunching), in this order: services provider;
+// Launch (applicationDidFinishLaunching), in this order: the first-run
+// version marker; services provider;
 // the crash-on-exceptions default; export presets; telemetry; on a first run
 // (no "setCanPopWindow" yet) the first-run usage events; the new-user funnels;
-// the main menu; the home controller and window; the recovery of recordings
+// the main menu; the home controller and window; the rating prompt; the recovery of recordings
 // a crash cut off (in the background; each one recovered is registered
 // through the neighbours); the configuration request
 // 0.3 s later on a worker queue; the automatic audio preference; the virtual
@@ -115,6 +116,9 @@ private:
     static void runPlugCheck(const std::weak_ptr<Shared>& shared, std::shared_ptr<int> counter);
 
     void recordFirstRun();
+    // The rating prompt, with the review page and the feedback mail of the
+    // menu, for the home controller.
+    void installRatePrompt();
     void buildMenus();
     void installStatusMenuActions();
     void showHomeWindow();

@@ -5,18 +5,19 @@
 #include "app/core/LiveQuickGifNeighbours.h"
 #include "app/core/Logging.h"
 #include "app/core/QuickGifConversion.h"
+#include "app/core/VideoOpenDialog.h"
+#include "app/home/RateWindow.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayWindow.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/WindowLevel.h"
 #include "engine/model/QVConvertManager.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
 #include "engine/model/QVSource.h"
-#include "platform/foundation/Localized.h"
-#include "platform/foundation/UserFolders.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -230,7 +231,7 @@ void LiveMenuNeighbours::showPreferences()
 
 void LiveMenuNeighbours::showHelp()
 {
-    notInThisBuild("the help window");
+    HelpWindow::window()->show();
 }
 
 void LiveMenuNeighbours::showRecordingGuide()
@@ -241,12 +242,12 @@ void LiveMenuNeighbours::showRecordingGuide()
 
 void LiveMenuNeighbours::rateDidTap()
 {
-    notInThisBuild("the rating prompt");
+    RateWindow::window()->setDidTapForCurrentVersion();
 }
 
 void LiveMenuNeighbours::rateCancel()
 {
-    notInThisBuild("the rating prompt");
+    RateWindow::window()->cancelForCurrentVersion();
 }
 
 bool LiveMenuNeighbours::checkAccessable(int kind)
@@ -277,16 +278,9 @@ void LiveMenuNeighbours::openURL(const QUrl& url)
 
 void LiveMenuNeighbours::chooseVideoFile(QWidget* sheetParent, std::function<void(const QString&)> done)
 {
-    QStringList patterns;
-    for (const QString& extension : engine::QVConvertManager::deafultManager().supportVideoExtensions())
-        patterns << QStringLiteral("*.") + extension;
-    patterns.removeDuplicates();
-    auto* dialog = new QFileDialog(sheetParent, platform::localized("Open"),
-                                   platform::userFolder(platform::UserFolder::Home));
+    QFileDialog* dialog =
+        makeVideoOpenDialog(sheetParent, engine::QVConvertManager::deafultManager().supportVideoExtensions());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(platform::localized("Videos") + QStringLiteral(" (%1)").arg(patterns.join(' ')));
-    dialog->setOption(QFileDialog::DontResolveSymlinks);
     dialog->setWindowModality(sheetParent ? Qt::WindowModal : Qt::ApplicationModal);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done](const QString& path) { done(path); });
     dialog->open();

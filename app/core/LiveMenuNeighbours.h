@@ -8,10 +8,10 @@ namespace app {
 // project manager, the recently played files, the permission checks, the
 // general alert, the file chooser and the browser.
 //
-// The windows of the editor, the players, the recorders, the converter, the
-// preferences, help, guide and rating, and the status item are not part of
-// this build yet: asking for one is refused with a log line, no editor is
-// ever open, and the running recorders are the home controller's.
+// The windows of the editor, the players, the recorders, the converter and
+// the preferences are not part of this build yet: asking for one is refused
+// with a log line, no editor is ever open, and the running recorders are the
+// home controller's.
 //
 // Main thread only.
 class LiveMenuNeighbours : public MenuNeighbours

@@ -1,25 +1,46 @@
 #include "app/core/LiveQuickGifNeighbours.h"
 
-#include "app/core/Logging.h"
+#include "app/core/VideoOpenDialog.h"
 #include "app/editor/GifConversion.h"
+#include "app/library/ExportProgressPanel.h"
+#include "app/ui/WindowLevel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaAsset.h"
 
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QUrl>
 
 namespace app {
 
-LiveQuickGifNeighbours::LiveQuickGifNeighbours() = default;
+namespace {
+// Above every ordinary and floating window while the GIF is made.
+constexpr int kGifProgressPanelLevel = 101;
+} // namespace
+
+LiveQuickGifNeighbours::LiveQuickGifNeighbours(DialogRunner runDialog) : m_runDialog(std::move(runDialog))
+{
+    if (!m_runDialog)
+        m_runDialog = [](QFileDialog& dialog) { return dialog.exec(); };
+}
 
 LiveQuickGifNeighbours::~LiveQuickGifNeighbours() = default;
 
 std::optional<QuickGifNeighbours::Choice>
-LiveQuickGifNeighbours::chooseVideoWithGifSettings(unsigned, const QSizeF&, const QStringList&)
+LiveQuickGifNeighbours::chooseVideoWithGifSettings(unsigned fps, const QSizeF& videoSize,
+                                                   const QStringList& extensions)
 {
-    qCWarning(lcCore) << "the GIF settings view is not part of this build";
-    return std::nullopt;
+    const std::unique_ptr<QFileDialog> dialog(makeVideoOpenDialog(nullptr, extensions));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (m_runDialog(*dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const QString path = dialog->selectedFiles().value(0);
+    if (path.isEmpty())
+        return std::nullopt;
+    return Choice{path, fps, videoSize};
 }
 
 QuickGifNeighbours::MediaInfo LiveQuickGifNeighbours::mediaInfo(const QString& path)
@@ -76,19 +97,31 @@ void LiveQuickGifNeighbours::saveWithComplention(std::function<void(bool)> compl
     });
 }
 
-void LiveQuickGifNeighbours::showProgressPanel(const QString&)
+void LiveQuickGifNeighbours::showProgressPanel(const QString& title)
 {
-    qCWarning(lcCore) << "the export progress panel is not part of this build";
+    m_panel = ExportProgressPanel::panel();
+    m_panel->setTitleString(title);
+    setWindowLevel(m_panel.get(), kGifProgressPanelLevel);
+    m_panel->setWindowModality(Qt::ApplicationModal);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        m_panel->move(area.left() + (area.width() - m_panel->width()) / 2, area.top());
+    }
+    m_panel->show();
 }
 
-void LiveQuickGifNeighbours::setProgress(float)
+void LiveQuickGifNeighbours::setProgress(float fraction)
 {
-    // No panel shows the progress yet.
+    if (m_panel)
+        m_panel->setProgress(fraction);
 }
 
 void LiveQuickGifNeighbours::closeProgressPanel()
 {
-    // No panel was shown.
+    if (!m_panel)
+        return;
+    m_panel->hide();
+    m_panel.reset();
 }
 
 void LiveQuickGifNeighbours::revealFile(const QString& path)

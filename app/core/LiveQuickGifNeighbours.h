@@ -2,25 +2,34 @@
 
 #include "app/core/QuickGifNeighbours.h"
 
+#include <functional>
 #include <memory>
+
+class QFileDialog;
 
 namespace app {
 
+class ExportProgressPanel;
 class GifConversion;
 
-// The quick GIF conversion's neighbours as the program runs them: the media
-// layer reads the file's length and size and decodes the frames, the
-// editor's GIF writer writes the file, and the desktop's file manager shows
-// it. The recordings library's GIF settings view and progress panel are not
-// part of this build yet: without them no file is chosen, so no conversion
-// starts.
+// The quick GIF conversion's neighbours as the program runs them: an open
+// panel picks the video, the media layer reads the file's length and size
+// and decodes the frames, the editor's GIF writer writes the file, the
+// library's progress panel shows how far it got, in front of every window
+// and blocking them, and the desktop's file manager shows the file. The GIF
+// settings view is not part of this build yet: the conversion takes the
+// frame rate and size it would start with.
 //
 // Main thread only; the frame work runs on a worker queue as the interface
 // says.
 class LiveQuickGifNeighbours : public QuickGifNeighbours
 {
 public:
-    LiveQuickGifNeighbours();
+    // Runs the open panel and answers its result code (QDialog::Accepted when
+    // a file was chosen); the panel's own modal run unless replaced (tests).
+    using DialogRunner = std::function<int(QFileDialog& dialog)>;
+
+    explicit LiveQuickGifNeighbours(DialogRunner runDialog = {});
     ~LiveQuickGifNeighbours() override;
 
     std::optional<Choice> chooseVideoWithGifSettings(unsigned fps, const QSizeF& videoSize,
@@ -39,8 +48,13 @@ public:
 
     void revealFile(const QString& path) override;
 
+    // The progress panel while it shows, else null.
+    ExportProgressPanel* progressPanel() const { return m_panel.get(); }
+
 private:
+    DialogRunner m_runDialog;
     std::shared_ptr<GifConversion> m_writer;
+    std::unique_ptr<ExportProgressPanel> m_panel;
 };
 
 } // namespace app

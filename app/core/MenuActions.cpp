@@ -402,7 +402,7 @@ void MenuActions::restoreAction()
 
 void MenuActions::rate()
 {
-    m_neighbours->openURL(QUrl(kWebSite + QStringLiteral("vidlarkscreen/review")));
+    m_neighbours->openURL(reviewPageURL());
     m_neighbours->rateDidTap();
 }
 
@@ -426,8 +426,18 @@ void MenuActions::generalQuestions()
 
 void MenuActions::mailTo(const QString& recipient, const QString& title)
 {
-    m_neighbours->openURL(
-        QUrl(QStringLiteral("mailto:%1?subject=%2").arg(recipient, app::URLEncode(title)), QUrl::StrictMode));
+    m_neighbours->openURL(mailURL(recipient, title));
+}
+
+QUrl MenuActions::reviewPageURL()
+{
+    return QUrl(kWebSite + QStringLiteral("vidlarkscreen/review"));
+}
+
+QUrl MenuActions::mailURL(const QString& recipient, const QString& title)
+{
+    return QUrl(QStringLiteral("mailto:%1?subject=%2").arg(recipient, app::URLEncode(title)),
+                QUrl::StrictMode);
 }
 
 void MenuActions::faqAction()

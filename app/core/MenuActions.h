@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,10 @@ public:
 
     // The subject of a support e-mail about `topic` ("Report a Bug").
     static QString supportMailSubject(const QString& topic);
+    // The page where users review the program.
+    static QUrl reviewPageURL();
+    // A new mail to `recipient` with the subject `title`.
+    static QUrl mailURL(const QString& recipient, const QString& title);
 
 private:
     void postProjectUpdate();

@@ -22,9 +22,11 @@ void WindowMenuEntries::addWindowsItem(QWidget* window, const QString& title)
         }
     }
     m_entries.append({window, title});
-    // A window that goes away leaves the menu with it.
-    connect(window, &QObject::destroyed, this, [this] {
-        m_entries.removeIf([](const Entry& entry) { return entry.window.isNull(); });
+    // A window that goes away leaves the menu with it. A widget announces its
+    // end before its guards are cleared: it is told apart by its address.
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_entries.removeIf(
+            [window](const Entry& entry) { return entry.window == window || entry.window.isNull(); });
         emit changed();
     });
     emit changed();

@@ -5,10 +5,13 @@
 #include "app/base/ImageCache.h"
 #include "app/base/SNAnalytics.h"
 #include "app/capture/RecordingMarker.h"
+#include "app/capture/XRAccessableTool.h"
 #include "app/core/SysConfigRequest.h"
 #include "app/home/MainWindow.h"
+#include "app/home/RateWindow.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/LoopbackHttpServer.h"
@@ -122,6 +125,27 @@ TEST_F(AppDelegateTest, OnlyTheFirstLaunchTracksANewUser)
     launch().reset();
     EXPECT_EQ(neighbours->count("track NewUser"), 1);
     EXPECT_FALSE(UserDefaults::standardUserDefaults().boolForKey(AppDelegate::kSetCanPopWindowKey));
+}
+
+TEST_F(AppDelegateTest, LaunchMarksTheVersionAndInstallsTheRatingPrompt)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    ASSERT_FALSE(defaults.objectForKey(XRAccessableTool::kCurrentVersionKey).isValid());
+    auto delegate = launch();
+    EXPECT_EQ(defaults.stringForKey(XRAccessableTool::kCurrentVersionKey),
+              platform::Bundle::mainBundle().shortVersionString());
+    EXPECT_TRUE(defaults.boolForKey(XRAccessableTool::kIsNewUserKey));
+
+    RateWindow* prompt = RateWindow::window();
+    ASSERT_EQ(RatePrompt::ratePrompt(), prompt);
+    prompt->rateAction();
+    prompt->feedbackAction();
+    const QStringList opened = neighbours->calls().filter("openURL ");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0], "openURL " + MenuActions::reviewPageURL().toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(opened[1].startsWith("openURL mailto:support@vidlark.com?subject="))
+        << opened[1].toStdString();
+    EXPECT_TRUE(opened[1].contains("%3BGive%20a%20suggestion%3B")) << opened[1].toStdString();
 }
 
 TEST_F(AppDelegateTest, ReturningUsersStartNoFunnels)

@@ -1,6 +1,8 @@
 #include "app/core/LiveMenuNeighbours.h"
 
+#include "app/home/RateWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/WindowLevel.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -51,6 +53,39 @@ TEST_F(LiveMenuNeighboursTest, TheGeneralAlertAsksInFrontAndReportsTheButtonOnce
         // The alert closes itself away once answered.
         EXPECT_TRUE(vdtest::waitUntil([&] { return alert.isNull() || !alert->isVisible(); }));
     }
+}
+
+TEST_F(LiveMenuNeighboursTest, HelpOpensTheGuideWindowWithTheGuideInTheBrowser)
+{
+    QList<QUrl> browsed;
+    HelpWindow::setBrowserOpener([&](const QUrl& url) {
+        browsed << url;
+        return true;
+    });
+    LiveMenuNeighbours().showHelp();
+    HelpWindow* help = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<HelpWindow*>(widget); window && window->isVisible())
+            help = window;
+    }
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(browsed.size(), 1);
+    EXPECT_TRUE(HelpWindow::staysInGuide(browsed.first()));
+    EXPECT_EQ(help->currentAddress(), browsed.first());
+}
+
+TEST_F(LiveMenuNeighboursTest, MenuAnswersToTheRatingPromptCloseItsVersion)
+{
+    RateWindow* prompt = RateWindow::window();
+    LiveMenuNeighbours neighbours;
+    neighbours.rateDidTap();
+    EXPECT_TRUE(prompt->info()->value(RateWindow::kPopDidTapKey).toBool());
+    neighbours.rateCancel();
+    EXPECT_FALSE(prompt->info()->value(RateWindow::kPopDidTapKey).toBool());
+    EXPECT_TRUE(prompt->info()->value(RateWindow::kPopDidFeedbackKey).toBool());
+    bool shown = true;
+    prompt->checkAndShowWithResult([&](bool show, const QString&) { shown = show; });
+    EXPECT_FALSE(shown);
 }
 
 } // namespace

@@ -1,14 +1,20 @@
 #include "app/core/LiveQuickGifNeighbours.h"
 
 #include "app/core/QuickGifConversion.h"
+#include "app/library/ExportProgressPanel.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/media/MediaAsset.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +109,70 @@ TEST_F(LiveQuickGifNeighboursTest, AVideoBecomesAGifInDownloads)
     });
     // 5 fps over about two seconds: 11 frames.
     EXPECT_NEAR(frames, 11, 1);
+}
+
+TEST_F(LiveQuickGifNeighboursTest, TheOpenPanelPicksOneVideoFromHome)
+{
+    // How the user answers: the button, and the file selected then.
+    struct Case
+    {
+        const char* name;
+        int result;
+        QString selected;
+        bool chosen;
+    };
+    const QList<Case> cases{
+        {"open", QDialog::Accepted, video, true},
+        {"cancel", QDialog::Rejected, video, false},
+        {"open without a file", QDialog::Accepted, QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool asked = false;
+        LiveQuickGifNeighbours neighbours([&](QFileDialog& dialog) {
+            asked = true;
+            EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(home.path()).canonicalPath());
+            EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
+            EXPECT_TRUE(dialog.testOption(QFileDialog::DontResolveSymlinks));
+            EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+            EXPECT_TRUE(dialog.nameFilters().value(0).contains("*.mp4 *.mov"));
+            if (!c.selected.isEmpty())
+                dialog.selectFile(c.selected);
+            return c.result;
+        });
+        const auto choice = neighbours.chooseVideoWithGifSettings(10, {1920, 1081}, {"mp4", "mov", "mp4"});
+        EXPECT_TRUE(asked);
+        ASSERT_EQ(choice.has_value(), c.chosen);
+        if (choice) {
+            EXPECT_EQ(QFileInfo(choice->path).canonicalFilePath(), QFileInfo(video).canonicalFilePath());
+            EXPECT_EQ(choice->fps, 10u);
+            EXPECT_EQ(choice->exportVideoSize, QSizeF(1920, 1081));
+        }
+    }
+}
+
+TEST_F(LiveQuickGifNeighboursTest, TheProgressPanelBlocksTheProgramAtTheTopOfTheScreen)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    LiveQuickGifNeighbours neighbours;
+    EXPECT_EQ(neighbours.progressPanel(), nullptr);
+    neighbours.setProgress(0.5f);
+    neighbours.showProgressPanel("Saving GIF...");
+    ExportProgressPanel* panel = neighbours.progressPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), panel);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(panel->pos(), QPoint(area.left() + (area.width() - panel->width()) / 2, area.top()));
+    EXPECT_EQ(panel->titleLbl()->text(), "Saving GIF...(0%)");
+    neighbours.setProgress(0.4f);
+    EXPECT_EQ(panel->titleLbl()->text(), "Saving GIF...(40%)");
+
+    const QPointer<ExportProgressPanel> shown = panel;
+    neighbours.closeProgressPanel();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

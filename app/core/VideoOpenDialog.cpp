@@ -1,0 +1,24 @@
+#include "app/core/VideoOpenDialog.h"
+
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserFolders.h"
+
+#include <QFileDialog>
+
+namespace app {
+
+QFileDialog* makeVideoOpenDialog(QWidget* parent, const QStringList& extensions)
+{
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    patterns.removeDuplicates();
+    auto* dialog = new QFileDialog(parent, platform::localized("Open"),
+                                   platform::userFolder(platform::UserFolder::Home));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(platform::localized("Videos") + QStringLiteral(" (%1)").arg(patterns.join(' ')));
+    dialog->setOption(QFileDialog::DontResolveSymlinks);
+    return dialog;
+}
+
+} // namespace app
