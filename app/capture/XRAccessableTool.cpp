@@ -192,7 +192,6 @@ std::optional<unsigned> XRAccessableTool::checkAccesssableForCameraRecord()
 
 bool XRAccessableTool::isNewUser()
 {
-    updateVersionMarker();
     const QString stored = defaults().stringForKey(kCurrentVersionKey);
     if (!stored.isEmpty() && compareVersions(QStringLiteral("1.4.3"), stored) == 0)
         return !defaults().objectForKey(kClickNumKey).isValid();

@@ -44,7 +44,7 @@ public:
 
     // The version marker: the first start of this installation sets
     // "isNewUser", the first start of a later version clears it. Runs once
-    // per process; the launch calls it, and every check above makes sure.
+    // per process, early in the launch.
     static void updateVersionMarker(const QString& runningVersion = QString());
 
     // Numeric comparison of version texts ("1.10" is newer than "1.9").
