@@ -11,7 +11,6 @@
 #include "platform/media/CaptureDevice.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QMenu>
 #include <QToolButton>
 
@@ -32,7 +31,9 @@ bool sameDevice(const CaptureDevices::Device& a, const CaptureDevices::Device& b
 
 QList<CaptureDevices::Device> ViewController::alliOSDevices()
 {
-    return CaptureDevices::devicesWithMediaType(MediaType::Muxed);
+    QList<CaptureDevices::Device> attached = CaptureDevices::devicesWithMediaType(MediaType::Muxed);
+    attached.removeIf([](const CaptureDevices::Device& device) { return !device->isConnected(); });
+    return attached;
 }
 
 void ViewController::registerDeviceNotifications()
@@ -96,16 +97,19 @@ void ViewController::rebuildDeviceMenus()
 {
     if (!m_view)
         return;
-    m_deviceMenu->clear();
-    m_iOSSubmenu->clear();
-    auto* choices = new QActionGroup(m_deviceMenu);
+    // The entries go later: this may run from one of them being triggered.
+    for (QMenu* menu : {m_deviceMenu.data(), m_iOSSubmenu.data()}) {
+        for (QAction* entry : menu->actions()) {
+            menu->removeAction(entry);
+            entry->deleteLater();
+        }
+    }
     for (const CaptureDevices::Device& device : m_iOSDevices) {
         const QString id = device->uniqueID();
         QAction* choice = m_deviceMenu->addAction(device->localizedName());
         choice->setData(id);
         choice->setCheckable(true);
         choice->setChecked(sameDevice(device, m_iOSDevice));
-        choices->addAction(choice);
         // Choosing in the pop-up only selects.
         connect(choice, &QAction::triggered, this, [this, id] {
             hiddenSubViews();
