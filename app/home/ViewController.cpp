@@ -128,7 +128,7 @@ void ViewController::initViews()
     refreshDevices();
 
     m_needResetAudioConfig = true;
-    applyControls();
+    setRecodeType(m_recodeType);
     installStatusCommands();
 }
 
