@@ -4,6 +4,7 @@
 #include "platform/audio/CompositeDevices.h"
 
 #include "support/SoundServerFixture.h"
+#include "support/Widgets.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -54,6 +55,30 @@ TEST_F(HomeViewTest, ScreenshotsIdleRecordingAndWithoutCamera)
     EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("cameraRecodBtn"))->isEnabled());
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("cameraRecodCV"))->toolTip(),
               ViewController::kNotAvailableToolTip);
+}
+
+// The home window steps aside a moment after something else takes the
+// stage and comes back a moment after it is idle again; the recordings,
+// shown in the file manager, do not keep it away.
+TEST_F(HomeViewTest, HomeIsMinimisedWhileBusyAndRestoredWhenIdle)
+{
+    QWidget window;
+    window.resize(400, 300);
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+
+    controller->setOperateType(ViewController::EditorBusy);
+    EXPECT_FALSE(window.isMinimized()) << "decided a moment later";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 2000));
+
+    controller->setOperateType(0);
+    EXPECT_TRUE(window.isMinimized());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 2000));
+
+    controller->openFilelistWindowWithRecodeType(0);
+    vdtest::spin(300);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(shownFolders, QStringList{SnapwellModel::shareModel().defaultRecordFilePath()});
 }
 
 // The preferences' own output is routed when the controller starts and when
