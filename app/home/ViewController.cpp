@@ -127,7 +127,6 @@ void ViewController::initViews()
     registerDeviceNotifications();
     refreshDevices();
 
-    m_needResetAudioConfig = true;
     setRecodeType(m_recodeType);
     installStatusCommands();
 }
@@ -215,7 +214,7 @@ void ViewController::windowStatusUpdate()
 
 void ViewController::updateAudioConfig()
 {
-    if (m_recodeType != 0 || !m_needResetAudioConfig)
+    if (m_recodeType != 0)
         return;
     AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
     const GeneralSettings& settings = GeneralSettings::defaults();

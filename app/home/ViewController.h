@@ -97,10 +97,8 @@ public:
     void setOperateType(int type);
     // A tool window opened or closed: recomputes operateType.
     void windowStatusUpdate();
-    bool needResetAudioConfig() const { return m_needResetAudioConfig; }
-    void setNeedResetAudioConfig(bool need) { m_needResetAudioConfig = need; }
     // Routes the sound devices as the preferences say; nothing while a
-    // recorder runs or before routing was asked for.
+    // recorder runs.
     void updateAudioConfig();
     // A window of the program is being minimised: the device pop-up and the
     // iOS tip go away.
@@ -176,7 +174,6 @@ public:
     QWidget* deviceStatusView() const { return m_deviceStatusView; }
     // The iOS tip under the device pop-up, null when none shows.
     AlertActionWindow* alertWindow() const { return m_alertWindow; }
-    Ui::ViewController* ui() const { return m_ui.get(); }
 
 signals:
     void recodeTypeChanged(int type);
@@ -217,7 +214,6 @@ private:
 
     int m_recodeType = 0;
     int m_operateType = 0;
-    bool m_needResetAudioConfig = false;
     bool m_filelistOpen = false;
     int m_runningCombines = 0;
     QPointer<ScreenRecorderWindow> m_screenRecorder;

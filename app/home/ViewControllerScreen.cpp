@@ -110,7 +110,6 @@ void ViewController::screenRecord()
         }
     }
 
-    m_needResetAudioConfig = true;
     QPointer<ViewController> self(this);
     XRAccessableTool::checkAccessableForScreenRecordWithCompletion([self](std::optional<unsigned> missing) {
         if (!self)
