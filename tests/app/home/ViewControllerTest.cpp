@@ -3,6 +3,7 @@
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
+#include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 
 #include "support/SyntheticInput.h"
@@ -149,6 +150,29 @@ TEST_F(ViewControllerTest, MissingPermissionsOpenTheGuideInsteadOfTheRecorder)
         EXPECT_EQ(controller->recodeType(), 0);
         VSAccessableGuideWindow::window()->hide();
     }
+}
+
+// Without the virtual sound device the driver alert comes first, until it
+// has been answered once; after that the recorder opens without it.
+TEST_F(ViewControllerTest, TheDriverAlertComesUntilAnswered)
+{
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(ViewController::kSoundGuideAlertKey);
+    SystemAlertWindow::setCanPopWindow(true);
+
+    controller->screenRecord();
+    const QPointer<SystemAlertWindow> alert = SystemAlertWindow::window();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return alert->isVisible(); }, 2000));
+    vdtest::spin(100);
+    EXPECT_EQ(controller->screenRecorder(), nullptr);
+    alert->closeAction();
+    EXPECT_EQ(defaults.integerForKey(ViewController::kSoundGuideAlertKey), 1);
+
+    const QPointer<ScreenRecorderWindow> recorder = openRecorder();
+    SystemAlertWindow::setCanPopWindow(false);
+    ASSERT_TRUE(recorder);
+    recorder->cancelAction();
 }
 
 // The status item's commands, each handled a frame after it came, by kind,
