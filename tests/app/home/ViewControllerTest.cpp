@@ -52,6 +52,10 @@ protected:
 // folder, registered, the bit cleared, the recordings shown.
 TEST_F(ViewControllerTest, ScreenRecordingEndsAsANamedFileAndTheRecorderGoes)
 {
+    // The recordings folder is the process's; an earlier run's file would take the name.
+    QDir videos(SnapwellModel::shareModel().defaultRecordFilePath());
+    for (const QString& name : videos.entryList(QDir::Files))
+        videos.remove(name);
     const QPointer<ScreenRecorderWindow> recorder = openRecorder();
     ASSERT_TRUE(recorder);
     EXPECT_EQ(controller->recodeType(), int(ViewController::Screen));
