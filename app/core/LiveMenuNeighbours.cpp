@@ -181,32 +181,38 @@ void LiveMenuNeighbours::screenRecord()
 
 void LiveMenuNeighbours::cameraRecord()
 {
-    notInThisBuild("the camera recorder window");
+    if (ViewController* controller = viewController())
+        controller->cameraRecod();
 }
 
 void LiveMenuNeighbours::audioRecord()
 {
-    notInThisBuild("the audio recorder window");
+    if (ViewController* controller = viewController())
+        controller->audioRecord();
 }
 
 void LiveMenuNeighbours::iOSRecord()
 {
-    notInThisBuild("the device recorder window");
+    if (ViewController* controller = viewController())
+        controller->iOSRecod();
 }
 
 void LiveMenuNeighbours::openEditWindow()
 {
-    notInThisBuild("the video editor");
+    if (ViewController* controller = viewController())
+        controller->openEditWindow();
 }
 
 void LiveMenuNeighbours::openConvertWindow()
 {
-    notInThisBuild("the video converter");
+    if (ViewController* controller = viewController())
+        controller->openConvertWindow();
 }
 
-void LiveMenuNeighbours::openFilelistWindowWithRecodeType(int)
+void LiveMenuNeighbours::openFilelistWindowWithRecodeType(int recodeType)
 {
-    notInThisBuild("the recordings list");
+    if (ViewController* controller = viewController())
+        controller->openFilelistWindowWithRecodeType(recodeType);
 }
 
 void LiveMenuNeighbours::showConverter()

@@ -9,12 +9,16 @@
 #include "app/home/MainWindow.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
+#include "app/library/RecordFileManager.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/settings/GeneralSettings.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/services/Telemetry.h"
 #include "platform/ui/SingleInstanceChannel.h"
 
 #include <QDesktopServices>
+#include <QMenuBar>
+#include <QPointer>
 
 namespace app {
 
@@ -57,14 +61,25 @@ AppNeighbours::Home LiveNeighbours::loadHome()
     SNStatusBar::statusBar();
     GeneralSettingWindow::install();
     auto viewController = std::make_unique<ViewController>();
-    QObject::connect(viewController.get(), &ViewController::filelistRequested,
-                     [] { qCInfo(lcCore) << "the recordings list is not part of this build"; });
-    return Home{std::move(viewController), std::make_unique<MainWindow>()};
+    viewController->setFolderOpener(
+        [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    auto window = std::make_unique<MainWindow>();
+    window->setCentralWidget(viewController->view());
+    viewController->setHomeWindow(window.get());
+    // The main menu's bar reaches the window once launching has placed it.
+    const QPointer<ViewController> controller = viewController.get();
+    const QPointer<MainWindow> home = window.get();
+    platform::Dispatch::async([controller, home] {
+        if (controller && home)
+            controller->setMainMenuBar(qobject_cast<QMenuBar*>(home->menuWidget()));
+    });
+    return Home{std::move(viewController), std::move(window)};
 }
 
 void LiveNeighbours::registerRecording(const QString& path)
 {
-    qCInfo(lcCore) << "the recordings list is not part of this build; not listed:" << path;
+    if (!RecordFileManager::manager().addFileWithPath(path))
+        qCInfo(lcCore) << "no recording to list at" << path;
 }
 
 bool LiveNeighbours::hasVidlarkDriver()

@@ -38,10 +38,11 @@ MainMenu::MainMenu() : m_ownedBar(std::make_unique<QMenuBar>())
     addItem(application, localized("Quit Vidlark Dedudo"), "terminate", QKeySequence::Quit);
 
     QMenu* file = m_menuBar->addMenu(localized("File"));
-    addItem(file, localized("New Dedudo Recording"), "m_ScreenRecord", QKeySequence(Qt::CTRL | Qt::Key_N));
-    addItem(file, localized("New Camera Recording"), "m_CameraRecord");
-    addItem(file, localized("New Audio Recording"), "m_AudioRecord");
-    addItem(file, localized("New iOS Device Recording"), "m_iOSRecord");
+    // The recorder items carry the tags the home controller finds them by.
+    addItem(file, localized("New Dedudo Recording"), "m_ScreenRecord", QKeySequence(Qt::CTRL | Qt::Key_N), 1);
+    addItem(file, localized("New Camera Recording"), "m_CameraRecord", {}, 2);
+    addItem(file, localized("New Audio Recording"), "m_AudioRecord", {}, 4);
+    addItem(file, localized("New iOS Device Recording"), "m_iOSRecord", {}, 3);
     pauseSeplineItem = file->addSeparator();
     pauseMenuItem = addItem(file, localized("Pause Dedudo Recording"), "pauseScreenRecord");
     stopMenuItem = addItem(file, localized("Stop Dedudo Recording"), "stopScreenRecord");

@@ -1,18 +1,43 @@
 #pragma once
 
+#include "app/capture/CaptureDevices.h"
+#include "app/home/RecorderControls.h"
+#include "app/recorders/AlertActionWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/NotificationCenter.h"
 
+#include <QDateTime>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QVariant>
 
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QAction;
+class QMenuBar;
+class QWidget;
+namespace Ui {
+class ViewController;
+}
 
 namespace app {
 
-// The home controller: it starts every recorder and keeps the kinds that run
-// in one bit mask. Main thread only; owned by the application delegate.
+// The home controller: the recorder and tool cards of the home window, the
+// entry into every recorder, and the finishing of each recording (its final
+// name, its registration, the recordings list). It keeps the running
+// recorders in one bit mask and the busy tools in another, and from them
+// enables the cards and the main menu's recorder items, keeps the home
+// window minimised while something else has the stage, holds off display
+// sleep and routes the sound devices. It takes the status item's commands.
+//
+// Main thread only; owned by the application delegate. Its view belongs to
+// the home window once placed there.
 class ViewController : public QObject
 {
     Q_OBJECT
@@ -20,46 +45,186 @@ class ViewController : public QObject
 public:
     // Bits of recodeType().
     enum RecorderKind { Screen = 1, Camera = 2, IOSDevice = 4, Audio = 8 };
+    // Bits of operateType().
+    enum OperateBit { RecorderBusy = 0x1000, EditorBusy = 0x2000, ConverterBusy = 0x4000, PlayerBusy = 0x8000 };
+    // The status item's command actions.
+    enum StatusAction { StartAction = 0, PauseAction = 1, StopAction = 2, EditAction = 3, ConvertAction = 4,
+                        HotKeyStartAction = 5 };
+    // The recorder kinds whose windows this build has.
+    static constexpr int kBuiltRecorders = Screen;
 
+    // A status command is handled this much after it came.
+    static constexpr double kStatusCommandDelay = 1.0 / 30.0;
+    // The status item's audio start reaches the recorder this much later.
+    static constexpr double kStatusAudioStartDelay = 1.0;
+    // The home window follows the busy state this much later.
+    static constexpr double kWindowStateDelay = 0.1;
     // The recorder window is hidden at once and closed this much later.
     static constexpr double kRecorderCloseDelay = 0.1;
     // The recordings list opens this much after the recorder went.
     static constexpr double kFilelistDelay = 0.35;
+    // Three days: the rating prompt is considered after the third recording
+    // within them, or on any recording after them.
+    static constexpr qint64 kRatingGraceSeconds = 259200;
+
+    static inline const QString kNotAvailableToolTip = QStringLiteral("Not available in this version");
+    static inline const QString kSoundGuideAlertKey = QStringLiteral("sound_guide_alert");
+
+    // The time a recording is finished at; the finished-file names use it.
+    using Clock = std::function<QDateTime()>;
+    // Shows a folder in the file manager.
+    using FolderOpener = std::function<void(const QString& folder)>;
+    // The mux's result: the combined file, or the error.
+    using CombineComplention =
+        std::function<void(const QString& outputPath, const std::optional<platform::Error>& error)>;
 
     explicit ViewController(QObject* parent = nullptr);
     ~ViewController() override;
 
-    // The recorders running now (RecorderKind bits), 0 when none runs.
+    // The cards; the home window shows them as its content.
+    QWidget* view() const { return m_view; }
+    // The window whose content view() is: minimised while busy.
+    void setHomeWindow(QWidget* window);
+    // The main menu's bar, where the recorder items (tags 1-4) are found.
+    void setMainMenuBar(QMenuBar* bar);
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+
+    // --- state
     int recodeType() const { return m_recodeType; }
     void setRecodeType(int type);
+    int operateType() const { return m_operateType; }
+    void setOperateType(int type);
+    // A tool window opened or closed: recomputes operateType.
+    void windowStatusUpdate();
+    // Routes the sound devices as the preferences say; nothing while a
+    // recorder runs.
+    void updateAudioConfig();
+    // A window of the program is being minimised: the device pop-up and the
+    // iOS tip go away.
+    void hiddenSubViews();
+    // The main menu's recorder items (tags 1 screen, 2 camera, 3 iOS, 4 audio).
+    QAction* nSRMenuItem() const;
+    QAction* nCRMenuItem() const;
+    QAction* nIOSRMenuItem() const;
+    QAction* nARMenuItem() const;
+    // Whether this computer may record iOS devices: always here; the model
+    // rule for machines that name their model.
+    static bool enableiOSRecorder();
+    static bool enableiOSRecorderForModel(const QString& modelName);
+    // Runs the status item's command (kind, action, object) at once; the
+    // status item's callback defers it by kStatusCommandDelay.
+    void handleStatusCommand(int kind, int action, const QVariant& object);
 
-    // Opens the screen recorder; nothing while one is open.
+    // --- screen recording
     void screenRecord();
     ScreenRecorderWindow* screenRecorder() const { return m_screenRecorder; }
-
+    // Muxes the two files with a combiner and a progress panel of this call's
+    // own; the completion comes on the main thread. No file at `audio`: the
+    // completion gets (empty, none) at once.
+    void combineVideo(const QUrl& video, const QUrl& audio, CombineComplention complention);
+    // The muxes running now.
+    int runningCombines() const { return m_runningCombines; }
+    // Shows the recordings: until the list window exists, the recordings
+    // folder in the file manager, and the list counts as closed at once.
+    void openFilelistWindowWithRecodeType(int recodeType);
     // The status item's and the hot keys' commands to the screen recorder.
     // Stop and the start key are ignored while the countdown runs.
     void pauseScreenRecording();
     void stopScreenRecording();
     void startScreenRecordingKey();
-    // A window of the program is being minimised: the device pop-up and the
-    // iOS tip go away.
-    void hiddenSubViews();
+    // A finished screen recording, (video, audio) as the recorder gave them.
+    void screenRecorderFinished(const QUrl& video, const QUrl& audio);
+
+    // --- the other recorders' finishing rules, for their windows to call.
+    // "Vidlark yyyy-MM-dd_HHmmss" for `time`.
+    static QString finalName(const QDateTime& time);
+    // Moves `path` within its folder to `name` plus its own extension and
+    // answers where it is now: its old path when the move failed (a file of
+    // that name is never replaced).
+    static QString moveToFinalName(const QString& path, const QString& name);
+    // A finished camera or iOS recording: named, its sound beside it,
+    // registered. Answers the registered path.
+    QString finishMovie(const QString& video, const QString& audio);
+    // A finished audio recording: moved into the audio folder as
+    // "Vidlark yyyyMMddHHmmss.<ext>", registered there, or where it is
+    // when it cannot be moved. Answers the registered path.
+    QString finishAudio(const QString& audio);
+    void cameraRecod();
+    void audioRecord();
+    void iOSRecod();
+
+    // --- editor and converter
+    void editAction();
+    void openEditWindow();
+    void convertAction();
+    void openConvertWindow();
+
+    // --- cabled iOS devices
+    QList<CaptureDevices::Device> iOSDevices() const { return m_iOSDevices; }
+    void setIOSDevices(const QList<CaptureDevices::Device>& devices);
+    CaptureDevices::Device iOSDevice() const { return m_iOSDevice; }
+    void setIOSDevice(const CaptureDevices::Device& device);
+    // The attached muxed capture devices.
+    static QList<CaptureDevices::Device> alliOSDevices();
+    // The card's device pop-up and the main menu's iOS submenu.
+    QMenu* deviceMenu() const { return m_deviceMenu; }
+    QMenu* iOSSubmenu() const { return m_iOSSubmenu; }
+    // The green dot on the iOS card: shown while a device is attached.
+    QWidget* deviceStatusView() const { return m_deviceStatusView; }
+    // The iOS tip under the device pop-up, null when none shows.
+    AlertActionWindow* alertWindow() const { return m_alertWindow; }
 
 signals:
     void recodeTypeChanged(int type);
-    // A screen recording became the file at `path`, named and in its folder.
+    // A recording became the file at `path`, named and in its folder.
     void recordingFinished(const QString& path);
-    // The recordings list should open (1: in place of the screen recorder).
+    // The recordings list was asked for (0 after a finished recording, else
+    // the recorder's bit).
     void filelistRequested(int recodeType);
 
 private:
-    void screenRecorderFinished(const QUrl& video, const QUrl& audio);
+    void initViews();
+    void installStatusCommands();
+    void applyControls();
+    void applyWindowState();
+    void logNotBuilt(const char* what) const;
+    // The screen road.
+    void startScreenRecording(int status);
+    void finishScreenRecording(const QUrl& video, const QUrl& audio, const QString& output,
+                               const std::optional<platform::Error>& error);
     void closeScreenRecorder();
+    void checkRating();
     bool countdownRuns() const;
+    // The devices.
+    void registerDeviceNotifications();
+    void rebuildDeviceMenus();
+    // An entry of a device view: the device it names, or nothing (and the
+    // lists rebuilt) when that device has gone.
+    CaptureDevices::Device deviceForEntry(const QString& uniqueID);
+    void refreshDevices();
+    QAction* menuItemWithTag(int tag) const;
+
+    std::unique_ptr<Ui::ViewController> m_ui;
+    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_homeWindow;
+    QPointer<QMenuBar> m_menuBar;
+    Clock m_clock;
+    FolderOpener m_folderOpener;
 
     int m_recodeType = 0;
+    int m_operateType = 0;
+    bool m_filelistOpen = false;
+    int m_runningCombines = 0;
     QPointer<ScreenRecorderWindow> m_screenRecorder;
+    QPointer<AlertActionWindow> m_alertWindow;
+
+    QList<CaptureDevices::Device> m_iOSDevices;
+    CaptureDevices::Device m_iOSDevice;
+    QPointer<QMenu> m_deviceMenu;
+    QPointer<QMenu> m_iOSSubmenu;
+    QPointer<QWidget> m_deviceStatusView;
+    std::vector<platform::ObserverToken> m_deviceObservers;
 };
 
 } // namespace app

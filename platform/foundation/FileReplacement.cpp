@@ -122,9 +122,21 @@ std::optional<Error> statRegularFile(const QString& path, struct stat& status)
     return std::nullopt;
 }
 
-// A complete copy beside the target, on disk, renamed over the target. On
+// How the finished copy takes the target's name.
+enum class Placement { Replacing, NotReplacing };
+
+// Renames `from` to `to`, over a file there or only where there is none.
+int renameInto(const QByteArray& from, const QByteArray& to, Placement placement)
+{
+    if (placement == Placement::Replacing)
+        return ::rename(from.constData(), to.constData());
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+}
+
+// A complete copy beside the target, on disk, renamed to the target. On
 // failure the copy is removed again.
-std::optional<Error> copyOver(const QString& replacement, const struct stat& source, const QString& target)
+std::optional<Error> copyOver(const QString& replacement, const struct stat& source, const QString& target,
+                              Placement placement = Placement::Replacing)
 {
     const Descriptor in(::open(QFile::encodeName(replacement).constData(), O_RDONLY | O_CLOEXEC));
     if (!in.isOpen()) {
@@ -155,7 +167,7 @@ std::optional<Error> copyOver(const QString& replacement, const struct stat& sou
         const int code = errno;
         error = failure(code, QStringLiteral("cannot write %1").arg(temporaryName));
     }
-    if (!error && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!error && renameInto(temporary, QFile::encodeName(target), placement) != 0) {
         const int code = errno;
         error = failure(code, QStringLiteral("cannot move %1 to %2").arg(temporaryName, target));
     }
@@ -164,30 +176,42 @@ std::optional<Error> copyOver(const QString& replacement, const struct stat& sou
     return error;
 }
 
-} // namespace
-
-std::optional<Error> replaceFile(const QString& replacement, const QString& target)
+// replaceFile and moveFileWithoutReplacing: a rename within one file system,
+// else a copy that takes the target's name and then the source's removal.
+std::optional<Error> moveFile(const QString& replacement, const QString& target, Placement placement)
 {
     const QByteArray from = QFile::encodeName(replacement);
     struct stat source = {};
     if (auto error = statRegularFile(replacement, source))
         return error;
 
-    if (::rename(from.constData(), QFile::encodeName(target).constData()) == 0)
+    if (renameInto(from, QFile::encodeName(target), placement) == 0)
         return std::nullopt;
     if (errno != EXDEV) {
         const int code = errno;
         return failure(code, QStringLiteral("cannot move %1 to %2").arg(replacement, target));
     }
 
-    if (auto error = copyOver(replacement, source, target))
+    if (auto error = copyOver(replacement, source, target, placement))
         return error;
     if (::unlink(from.constData()) != 0) {
         const int code = errno;
         qCWarning(lcFoundation).noquote()
-            << target << "replaced, but cannot remove" << replacement << "-" << reasonText(code);
+            << target << "in place, but cannot remove" << replacement << "-" << reasonText(code);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Error> replaceFile(const QString& replacement, const QString& target)
+{
+    return moveFile(replacement, target, Placement::Replacing);
+}
+
+std::optional<Error> moveFileWithoutReplacing(const QString& source, const QString& target)
+{
+    return moveFile(source, target, Placement::NotReplacing);
 }
 
 std::optional<Error> copyFileReplacing(const QString& source, const QString& target)

@@ -28,6 +28,15 @@ inline const QString kFileReplacementErrorDomain = QStringLiteral("FileReplaceme
 // Thread-safe; blocks for the copy across file systems.
 [[nodiscard]] std::optional<Error> replaceFile(const QString& replacement, const QString& target);
 
+// Moves the regular file `source` to `target` only when no file is there:
+// a file of that name is never replaced, not even one made meanwhile (the
+// error's code is then EEXIST). Across file systems the complete copy takes
+// the name the same way and only then is `source` removed. On failure
+// `source` is where it was and no copy is left behind.
+//
+// Thread-safe; blocks for the copy across file systems.
+[[nodiscard]] std::optional<Error> moveFileWithoutReplacing(const QString& source, const QString& target);
+
 // Copies the regular file `source` into the place of `target` as replaceFile
 // moves one: the copy is made whole and flushed to disk in a temporary file
 // beside `target`, then renamed over it. `source` stays as it is; the copy

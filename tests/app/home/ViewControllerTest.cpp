@@ -1,80 +1,85 @@
-#include "app/home/ViewController.h"
+#include "HomeControllerFixture.h"
+
 #include "app/capture/ScreenRecorder.h"
-#include "app/home/SNStatusBar.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
-#include "app/settings/GeneralSettings.h"
+#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VSAccessableGuideWindow.h"
 
-#include "support/QtApp.h"
-#include "support/TempHome.h"
+#include "support/SyntheticInput.h"
+#include "support/Widgets.h"
 
-#include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QPushButton>
 #include <QRegularExpression>
-#include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 namespace app {
 
 namespace {
 
-class ViewControllerTest : public vdtest::TempHomeTest
+class ViewControllerTest : public HomeControllerTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!vdtest::hasDisplay())
-            GTEST_SKIP() << "needs the X display";
-        GeneralSettings::defaults().setShowTimerAnimated(false);
-        GeneralSettings::defaults().setRecordAudioType(0);
-        SNStatusBar::statusBar()->setIsTimerView(false);
-    }
-
-    // Opens the screen recorder as the menu does, with an area picked.
+    // Opens the screen recorder as the card does, with an area picked.
     ScreenRecorderWindow* openRecorder()
     {
-        controller.screenRecord();
-        ScreenRecorderWindow* recorder = controller.screenRecorder();
-        if (recorder) {
-            recorder->setRecordType(0);
-            recorder->setAudioDevice(std::nullopt);
-            recorder->selectView()->selectCropRect(QRectF(100, 100, 320, 240));
-        }
-        return recorder;
+        controller->screenRecord();
+        if (!vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 5000))
+            return nullptr;
+        preparePicked(controller->screenRecorder());
+        return controller->screenRecorder();
     }
 
-    ViewController controller;
+    static void preparePicked(ScreenRecorderWindow* recorder)
+    {
+        recorder->setRecordType(0);
+        recorder->setAudioDevice(std::nullopt);
+        recorder->selectView()->selectCropRect(QRectF(100, 100, 320, 240));
+    }
+
+    // A status item command, as the status item gives it.
+    static void command(int kind, int action, const QVariant& object = {})
+    {
+        SNStatusBar::statusBar()->hander()(kind, action, object);
+    }
 };
 
-// The menu's entry opens one recorder; its finished recording is named,
-// reported for the list, and the recorder goes.
+} // namespace
+
+// Once through the real screen recorder, driven by the status item's commands:
+// the recording pauses, stops, ends as "Vidlark <time>.mp4" alone in its
+// folder, registered, the bit cleared, the recordings shown.
 TEST_F(ViewControllerTest, ScreenRecordingEndsAsANamedFileAndTheRecorderGoes)
 {
-    QSignalSpy finished(&controller, &ViewController::recordingFinished);
+    // The recordings folder is the process's; an earlier run's file would take the name.
+    QDir videos(SnapwellModel::shareModel().defaultRecordFilePath());
+    for (const QString& name : videos.entryList(QDir::Files))
+        videos.remove(name);
     const QPointer<ScreenRecorderWindow> recorder = openRecorder();
     ASSERT_TRUE(recorder);
-    EXPECT_EQ(controller.recodeType(), int(ViewController::Screen));
-    controller.screenRecord(); // a second request while one is open
-    EXPECT_EQ(controller.screenRecorder(), recorder.data());
+    EXPECT_EQ(controller->recodeType(), int(ViewController::Screen));
+    EXPECT_EQ(SNStatusBar::statusBar()->recordtype(), int(ViewController::Screen));
+    controller->screenRecord(); // a second request while one is open
+    vdtest::spin(100);
+    EXPECT_EQ(controller->screenRecorder(), recorder.data());
 
-    recorder->recordAction();
+    command(ViewController::Screen, ViewController::HotKeyStartAction);
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->recorder()->duration() >= 1.0f; }, 10000));
-    // The status item's stop, once the countdown's flag is down.
     ASSERT_TRUE(vdtest::waitUntil([] { return !SNStatusBar::statusBar()->isTimerView(); }, 10000));
-    controller.stopScreenRecording();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !finished.isEmpty(); }, 20000));
+    command(ViewController::Screen, ViewController::PauseAction);
+    EXPECT_FALSE(recorder->isPausing()) << "handled a frame later, not at once";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->isPausing(); }, 2000));
+    command(ViewController::Screen, ViewController::StopAction);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !finished->isEmpty(); }, 20000));
 
-    const QFileInfo file(finished.first().first().toString());
+    const QFileInfo file(finished->first().first().toString());
     EXPECT_TRUE(file.exists());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Vidlark \\d{4}-\\d{2}-\\d{2}_\\d{6}\\.mp4$"))
-                    .match(file.fileName())
-                    .hasMatch())
-        << file.fileName().toStdString();
-    // Only the named movie is left in the recordings folder.
+    EXPECT_EQ(file.fileName(), kFixedName + QStringLiteral(".mp4"));
     EXPECT_EQ(file.dir().entryList(QDir::Files), QStringList{file.fileName()});
-    EXPECT_EQ(controller.recodeType(), 0);
-    EXPECT_EQ(controller.screenRecorder(), nullptr);
+    EXPECT_EQ(controller->recodeType(), 0);
+    EXPECT_EQ(controller->screenRecorder(), nullptr);
+    EXPECT_EQ(shownFolders.size(), 1);
     EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.isNull(); }, 2000));
 }
 
@@ -82,42 +87,202 @@ TEST_F(ViewControllerTest, ScreenRecordingEndsAsANamedFileAndTheRecorderGoes)
 // that ends without recording leaves no file and no recorder behind.
 TEST_F(ViewControllerTest, StopIsIgnoredDuringTheCountdownAndAnEmptyEndLeavesNothing)
 {
-    QSignalSpy finished(&controller, &ViewController::recordingFinished);
     const QPointer<ScreenRecorderWindow> recorder = openRecorder();
     ASSERT_TRUE(recorder);
     SNStatusBar::statusBar()->setIsTimerView(true);
-    controller.stopScreenRecording();
+    controller->stopScreenRecording();
     vdtest::spin(200);
     ASSERT_TRUE(recorder);
-    EXPECT_EQ(controller.screenRecorder(), recorder.data());
+    EXPECT_EQ(controller->screenRecorder(), recorder.data());
     SNStatusBar::statusBar()->setIsTimerView(false);
 
     recorder->cancelAction();
-    EXPECT_EQ(controller.recodeType(), 0);
-    EXPECT_EQ(controller.screenRecorder(), nullptr);
+    EXPECT_EQ(controller->recodeType(), 0);
+    EXPECT_EQ(controller->screenRecorder(), nullptr);
     EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.isNull(); }, 2000));
-    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_TRUE(finished->isEmpty());
 }
 
-// The recorder's list button closes it and asks for the recordings list;
-// another screen recording can be started afterwards.
-TEST_F(ViewControllerTest, ListButtonClosesTheRecorderAndAsksForTheList)
+// The recorder's list button closes it and shows the recordings; the list
+// reopens no recorder, and another screen recording can start afterwards.
+TEST_F(ViewControllerTest, ListButtonClosesTheRecorderAndShowsTheRecordings)
 {
-    QSignalSpy listRequests(&controller, &ViewController::filelistRequested);
+    QSignalSpy listRequests(controller.get(), &ViewController::filelistRequested);
     const QPointer<ScreenRecorderWindow> recorder = openRecorder();
     ASSERT_TRUE(recorder);
     recorder->showFilelistAction();
-    EXPECT_EQ(controller.screenRecorder(), nullptr);
+    EXPECT_EQ(controller->screenRecorder(), nullptr);
     ASSERT_TRUE(vdtest::waitUntil([&] { return !listRequests.isEmpty(); }, 2000));
     EXPECT_EQ(listRequests.first().first().toInt(), int(ViewController::Screen));
+    EXPECT_EQ(shownFolders, QStringList{SnapwellModel::shareModel().defaultRecordFilePath()});
     EXPECT_TRUE(recorder.isNull());
+    vdtest::spin(200);
+    EXPECT_EQ(controller->screenRecorder(), nullptr);
 
     const QPointer<ScreenRecorderWindow> again = openRecorder();
     ASSERT_TRUE(again);
     again->cancelAction();
-    EXPECT_EQ(controller.recodeType(), 0);
+    EXPECT_EQ(controller->recodeType(), 0);
 }
 
-} // namespace
+// The checks before the recorder: a missing permission or a sound page never
+// shown opens the guide at its page instead of a recorder.
+TEST_F(ViewControllerTest, MissingPermissionsOpenTheGuideInsteadOfTheRecorder)
+{
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.setBool(true, XRAccessableTool::kIsNewUserKey);
+    struct Case
+    {
+        const char* what;
+        unsigned screenStatus;
+        bool soundPageShown;
+        quint64 page;
+    };
+    const Case cases[] = {
+        {"screen never asked, new user", XRAccessableTool::NotDetermined, true,
+         VSGuideAccessKindForId(XRAccessableTool::ScreenRecording)},
+        {"sound page never shown", XRAccessableTool::Authorized, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        defaults.setInteger(c.screenStatus, XRAccessableTool::kScreenStatusKey);
+        defaults.setBool(c.soundPageShown, kAudioSettingPageShowFlagKey);
+        controller->screenRecord();
+        ASSERT_TRUE(vdtest::waitUntil([] { return VSAccessableGuideWindow::window()->isVisible(); }, 5000));
+        EXPECT_EQ(VSAccessableGuideWindow::window()->currentPage(), c.page);
+        EXPECT_EQ(controller->screenRecorder(), nullptr);
+        EXPECT_EQ(controller->recodeType(), 0);
+        VSAccessableGuideWindow::window()->hide();
+    }
+}
+
+// Without the virtual sound device the driver alert comes first, until it
+// has been answered once; after that the recorder opens without it.
+TEST_F(ViewControllerTest, TheDriverAlertComesUntilAnswered)
+{
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(ViewController::kSoundGuideAlertKey);
+    SystemAlertWindow::setCanPopWindow(true);
+
+    controller->screenRecord();
+    const QPointer<SystemAlertWindow> alert = SystemAlertWindow::window();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return alert->isVisible(); }, 2000));
+    vdtest::spin(100);
+    EXPECT_EQ(controller->screenRecorder(), nullptr);
+    alert->closeAction();
+    EXPECT_EQ(defaults.integerForKey(ViewController::kSoundGuideAlertKey), 1);
+
+    const QPointer<ScreenRecorderWindow> recorder = openRecorder();
+    SystemAlertWindow::setCanPopWindow(false);
+    ASSERT_TRUE(recorder);
+    recorder->cancelAction();
+}
+
+// The status item's commands, each handled a frame after it came, by kind,
+// action and state; the other recorders are not in this build, so their
+// commands change nothing.
+TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
+{
+    enum Before { Idle, Prepared };
+    enum After { NoRecorder, SameRecorder, Recording };
+    struct Case
+    {
+        int kind;
+        int action;
+        Before before;
+        bool timerView;
+        After after;
+    };
+    using VC = ViewController;
+    const Case cases[] = {
+        {VC::Screen, VC::StartAction, Idle, false, SameRecorder},
+        {VC::Screen, VC::StartAction, Prepared, false, SameRecorder},
+        {VC::Camera, VC::StartAction, Idle, false, NoRecorder},
+        {VC::Audio, VC::StartAction, Idle, false, NoRecorder},
+        {VC::IOSDevice, VC::StartAction, Idle, false, NoRecorder},
+        {VC::Screen, VC::StopAction, Prepared, true, SameRecorder},
+        {VC::Screen, VC::StopAction, Prepared, false, NoRecorder},
+        {VC::Camera, VC::StopAction, Prepared, false, SameRecorder},
+        {VC::Camera, VC::PauseAction, Prepared, false, SameRecorder},
+        {VC::Screen, VC::EditAction, Idle, false, NoRecorder},
+        {VC::Screen, VC::HotKeyStartAction, Prepared, true, SameRecorder},
+        {VC::Screen, VC::HotKeyStartAction, Prepared, false, Recording},
+        {VC::Screen, VC::HotKeyStartAction, Idle, false, NoRecorder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " action " << c.action << " from "
+                                        << (c.before == Idle ? "idle" : "prepared"));
+        QPointer<ScreenRecorderWindow> before;
+        if (c.before == Prepared) {
+            before = openRecorder();
+            ASSERT_TRUE(before);
+        }
+        SNStatusBar::statusBar()->setIsTimerView(c.timerView);
+        const int typeBefore = controller->recodeType();
+        command(c.kind, c.action);
+        EXPECT_EQ(controller->screenRecorder(), before.data()) << "nothing happens at once";
+        EXPECT_EQ(controller->recodeType(), typeBefore);
+        vdtest::spin(c.kind == VC::Audio ? 1300 : 250);
+
+        ScreenRecorderWindow* now = controller->screenRecorder();
+        switch (c.after) {
+        case NoRecorder:
+            EXPECT_EQ(now, nullptr);
+            EXPECT_EQ(controller->recodeType(), 0);
+            break;
+        case SameRecorder:
+            ASSERT_NE(now, nullptr);
+            if (before) {
+                EXPECT_EQ(now, before.data());
+            }
+            EXPECT_FALSE(now->isRecording());
+            EXPECT_EQ(controller->recodeType(), int(VC::Screen));
+            break;
+        case Recording:
+            ASSERT_NE(now, nullptr);
+            EXPECT_TRUE(vdtest::waitUntil([&] { return now->isRecording(); }, 5000));
+            break;
+        }
+        SNStatusBar::statusBar()->setIsTimerView(false);
+        if (ScreenRecorderWindow* open = controller->screenRecorder()) {
+            if (open->isRecording()) {
+                open->finishWithComplention(nullptr);
+                ASSERT_TRUE(vdtest::waitUntil([&] { return controller->recodeType() == 0; }, 20000));
+            } else {
+                open->cancelAction();
+            }
+        }
+        ASSERT_EQ(controller->recodeType(), 0);
+        vdtest::spin(150);
+    }
+}
+
+// A real click on the screen card, through the X server, opens the recorder;
+// the home window is minimised while it runs and comes back after.
+TEST_F(ViewControllerTest, ClickOnTheScreenCardOpensTheRecorderAndHomeStepsAside)
+{
+    if (!vdtest::SyntheticInput::available())
+        GTEST_SKIP() << "needs XTEST";
+    QMainWindow window;
+    window.setCentralWidget(controller->view());
+    window.resize(controller->view()->size());
+    window.move(200, 200);
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+    window.activateWindow();
+    auto* card = controller->view()->findChild<QPushButton*>(QStringLiteral("screenRecodBtn"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return card->isVisible() && card->isEnabled(); }));
+
+    vdtest::SyntheticInput::click(card->mapToGlobal(card->rect().center()));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 5000));
+    EXPECT_FALSE(card->isEnabled());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 3000));
+
+    controller->screenRecorder()->cancelAction();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 3000));
+    EXPECT_TRUE(card->isEnabled());
+}
 
 } // namespace app

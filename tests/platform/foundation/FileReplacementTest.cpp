@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 using platform::copyFileReplacing;
+using platform::moveFileWithoutReplacing;
 using platform::replaceFile;
 using platform::ReplacementFile;
 using vdtest::folderSnapshot;
@@ -213,6 +214,33 @@ TEST_P(FileReplacement, ReadOnlyFolderRefusesAnUnprivilegedUser)
     }
     EXPECT_EQ(folderSnapshot(targets), targetsBefore);
     EXPECT_EQ(folderSnapshot(replacements), replacementsBefore);
+}
+
+// A move to a free name arrives whole and leaves no copy behind; a move to a
+// taken name changes neither file, on one file system or across two.
+TEST_P(FileReplacement, MovingWithoutReplacingNeverTouchesAFileThere)
+{
+    const QByteArray content(2 * 1024 * 1024 + 5, 'm');
+    const QString source = replacements + QStringLiteral("/take.mov");
+    const QString target = targets + QStringLiteral("/Vidlark.mov");
+
+    ASSERT_TRUE(writeFile(source, content));
+    ASSERT_TRUE(writeFile(target, "older recording"));
+    const auto refused = moveFileWithoutReplacing(source, target);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, EEXIST) << refused->message().toStdString();
+    EXPECT_EQ(readFile(target), "older recording");
+    EXPECT_EQ(readFile(source), content);
+    EXPECT_EQ(QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Vidlark.mov")});
+
+    ASSERT_TRUE(QFile::remove(target));
+    const auto error = moveFileWithoutReplacing(source, target);
+    ASSERT_FALSE(error) << error->message().toStdString();
+    EXPECT_EQ(readFile(target), content);
+    EXPECT_FALSE(QFile::exists(source));
+    EXPECT_EQ(QDir(targets).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Vidlark.mov")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, FileReplacement,

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/base/SnapwellModel.h"
+#include "app/capture/XRAccessableTool.h"
+#include "app/home/SNStatusBar.h"
+#include "app/home/ViewController.h"
+#include "app/recorders/VSAccessableGuideModel.h"
+#include "app/settings/GeneralSettings.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace app {
+
+// A home controller on the test display in a fresh home: permissions
+// granted, the driver alert answered, a fixed clock, and a folder opener
+// that only notes what it was asked to show.
+class HomeControllerTest : public vdtest::TempHomeTest
+{
+protected:
+    // 2026-12-14 10:15:00 local time.
+    static QDateTime fixedNow() { return QDateTime(QDate(2026, 12, 14), QTime(10, 15, 0)); }
+    static inline const QString kFixedName = QStringLiteral("Vidlark 2026-12-14_101500");
+
+    void SetUp() override
+    {
+        if (!vdtest::hasDisplay())
+            GTEST_SKIP() << "needs the X display";
+        platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+        defaults.setInteger(XRAccessableTool::Authorized, XRAccessableTool::kScreenStatusKey);
+        defaults.setBool(true, kAudioSettingPageShowFlagKey);
+        defaults.setInteger(1, ViewController::kSoundGuideAlertKey);
+        GeneralSettings::defaults().setShowTimerAnimated(false);
+        GeneralSettings::defaults().setRecordAudioType(0);
+        SNStatusBar::statusBar()->setIsTimerView(false);
+        recordings = home.filePath(QStringLiteral("Recordings"));
+        QDir().mkpath(recordings);
+        controller = std::make_unique<ViewController>();
+        controller->setClock(&fixedNow);
+        controller->setFolderOpener([this](const QString& folder) { shownFolders.append(folder); });
+        finished = std::make_unique<QSignalSpy>(controller.get(), &ViewController::recordingFinished);
+    }
+
+    void TearDown() override
+    {
+        finished.reset();
+        controller.reset();
+        vdtest::spin(150); // closes what the controller left to close later
+    }
+
+    QString recordings;
+    QStringList shownFolders;
+    std::unique_ptr<ViewController> controller;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
+} // namespace app

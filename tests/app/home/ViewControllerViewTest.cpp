@@ -1,0 +1,115 @@
+#include "HomeControllerFixture.h"
+
+#include "app/audio/AutoAudioCenter.h"
+#include "platform/audio/CompositeDevices.h"
+
+#include "support/SoundServerFixture.h"
+#include "support/Widgets.h"
+
+#include <QImage>
+#include <QPushButton>
+
+namespace app {
+
+namespace {
+
+class HomeViewTest : public HomeControllerTest
+{
+protected:
+    // The mean lightness of a card's middle in a picture of the view.
+    double cardLightness(const QImage& picture, const char* card) const
+    {
+        const auto* widget = controller->view()->findChild<QWidget*>(QString::fromLatin1(card));
+        const QRect area = widget->geometry().adjusted(20, 20, -20, -40);
+        double sum = 0;
+        for (int y = area.top(); y <= area.bottom(); y += 4)
+            for (int x = area.left(); x <= area.right(); x += 4)
+                sum += QColor(picture.pixel(x, y)).lightnessF();
+        return sum / ((area.height() / 4 + 1) * (area.width() / 4 + 1));
+    }
+};
+
+class HomeRoutingTest : public vdtest::SoundServerTest
+{
+};
+
+} // namespace
+
+// Pictures of the home view: idle, recording the screen, and with the camera
+// (never available in this build): a dimmed card looks unlike a live one.
+TEST_F(HomeViewTest, ScreenshotsIdleRecordingAndWithoutCamera)
+{
+    QWidget* view = controller->view();
+    view->resize(view->size());
+    const QImage idle = view->grab().toImage();
+    ASSERT_FALSE(idle.isNull());
+    controller->setRecodeType(ViewController::Screen);
+    const QImage recording = view->grab().toImage();
+    controller->setRecodeType(0);
+
+    const double screenIdle = cardLightness(idle, "screenRecodCV");
+    const double screenRecording = cardLightness(recording, "screenRecodCV");
+    const double cameraIdle = cardLightness(idle, "cameraRecodCV");
+    EXPECT_GT(std::abs(screenIdle - screenRecording), 0.01) << "the running recorder's card is dimmed";
+    EXPECT_NEAR(cameraIdle, cardLightness(recording, "cameraRecodCV"), 0.005);
+    EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("cameraRecodBtn"))->isEnabled());
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("cameraRecodCV"))->toolTip(),
+              ViewController::kNotAvailableToolTip);
+}
+
+// The home window steps aside a moment after something else takes the
+// stage and comes back a moment after it is idle again; the recordings,
+// shown in the file manager, do not keep it away.
+TEST_F(HomeViewTest, HomeIsMinimisedWhileBusyAndRestoredWhenIdle)
+{
+    QWidget window;
+    window.resize(400, 300);
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+
+    controller->setOperateType(ViewController::EditorBusy);
+    EXPECT_FALSE(window.isMinimized()) << "decided a moment later";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 2000));
+
+    controller->setOperateType(0);
+    EXPECT_TRUE(window.isMinimized());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 2000));
+
+    controller->openFilelistWindowWithRecodeType(0);
+    vdtest::spin(300);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(shownFolders, QStringList{SnapwellModel::shareModel().defaultRecordFilePath()});
+}
+
+// The preferences' own output is routed when the controller starts and when
+// recording ends, read back from the sound server; a recording keeps the
+// routing as it was.
+TEST_F(HomeRoutingTest, RoutingFollowsThePreferencesExceptWhileRecording)
+{
+    const QString headphones = QStringLiteral("vd_home_headphones");
+    ASSERT_TRUE(platform::audio::CompositeDevices::createNullSink(headphones, QStringLiteral("Headphones"), 44100));
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    GeneralSettings& settings = GeneralSettings::defaults();
+    settings.setUseAutoAudioSetting(false);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return center.deviceWithUID(headphones, false).has_value(); }));
+    settings.setOutputDevice(center.deviceWithUID(headphones, false));
+    ASSERT_TRUE(settings.outputDevice().has_value());
+
+    ViewController controller;
+    EXPECT_EQ(server().defaultSinkName(), headphones);
+
+    controller.setRecodeType(ViewController::Audio);
+    settings.setOutputDevice(center.deviceWithUID(kSpeakers, false));
+    ASSERT_TRUE(settings.outputDevice().has_value());
+    controller.updateAudioConfig();
+    EXPECT_EQ(server().defaultSinkName(), headphones) << "untouched while recording";
+
+    controller.setRecodeType(0);
+    EXPECT_EQ(server().defaultSinkName(), kSpeakers);
+    center.resetAudioConfig();
+    settings.setOutputDevice(std::nullopt);
+    settings.setUseAutoAudioSetting(true);
+    platform::audio::CompositeDevices::destroy(headphones);
+}
+
+} // namespace app
