@@ -8,6 +8,7 @@
 #include "app/core/SysConfigRequest.h"
 #include "app/core/WindowMenuSection.h"
 #include "app/home/RateWindow.h"
+#include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/FileNotFoundWindow.h"
@@ -149,8 +150,10 @@ void AppDelegate::applicationDidFinishLaunching()
     runPlugCheck(weakShared, std::make_shared<int>(0));
     m_shared->didFinishedPlugFeature = true;
 
-    if (m_window)
+    if (m_window) {
         m_window->setMenuBar(m_menu->takeMenuBar());
+        SNStatusBar::statusBar()->hostMenuInBar(m_window->menuBar());
+    }
     showHomeWindow();
     m_menus->initMenus();
     defaults.registerDefaults({{kCrashOnExceptionsKey, true}});

@@ -15,8 +15,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -193,8 +195,31 @@ void SNStatusBar::showControlView(bool show)
     m_controlView->raise();
 }
 
+void SNStatusBar::hostMenuInBar(QMenuBar* bar)
+{
+    if (m_mainItem || !bar || m_barButton)
+        return;
+    auto* button = new QToolButton(bar);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(QCoreApplication::applicationName());
+    button->setMenu(menu());
+    bar->setCornerWidget(button, Qt::TopRightCorner);
+    m_barButton = button;
+    updateTrayIcon();
+}
+
+QToolButton* SNStatusBar::barButton() const
+{
+    return m_barButton;
+}
+
 void SNStatusBar::updateTrayIcon()
 {
+    if (m_barButton) {
+        m_barButton->setIcon(UiImages::icon(darkModeState() ? QStringLiteral("top_ic_normal_darkmodel")
+                                                            : QStringLiteral("top_ic_normal")));
+    }
     if (!m_mainItem)
         return;
     const bool dark = darkModeState();

@@ -13,13 +13,16 @@
 #include <memory>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QSystemTrayIcon;
+class QToolButton;
 class QWidget;
 
 namespace app {
@@ -93,6 +96,10 @@ public:
 
     // The tray icon; null when there is no tray.
     QSystemTrayIcon* mainItem() const { return m_mainItem; }
+    // Without a tray the status menu hangs from a button at the right end of
+    // the home window's menu bar; with one this does nothing.
+    void hostMenuInBar(QMenuBar* bar);
+    QToolButton* barButton() const;
     // The control window shown without a tray during a screen recording;
     // null while there is none on screen.
     QWidget* controlWindow() const;
@@ -181,6 +188,7 @@ private:
     void send(int kind, int action, const QVariant& object = {});
 
     QSystemTrayIcon* m_mainItem = nullptr;
+    QPointer<QToolButton> m_barButton;
     Hander m_hander;
     WindowHander m_windowHander;
     StatusMenuActions m_menuActions;

@@ -15,12 +15,15 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QToolButton>
 
 namespace app {
 
@@ -140,6 +143,23 @@ TEST_F(StatusBarDisplay, ControlWindowShowsTopRightOnlyWhileTheScreenRecords)
     EXPECT_EQ(bar->controlWindow(), nullptr);
     EXPECT_TRUE(bar->moveViewFrame().isEmpty());
     EXPECT_FALSE(bar->isScreenRecording());
+}
+
+TEST_F(StatusBarDisplay, WithoutATrayTheMenuHangsFromTheHomeWindowsBar)
+{
+    if (bar->mainItem())
+        GTEST_SKIP() << "a tray host shows the menu from the tray";
+    QMainWindow home;
+    bar->hostMenuInBar(home.menuBar());
+    auto* button = qobject_cast<QToolButton*>(home.menuBar()->cornerWidget(Qt::TopRightCorner));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, bar->barButton());
+    EXPECT_EQ(button->menu(), bar->menu());
+    EXPECT_FALSE(button->icon().isNull());
+    // One button for the program, however often the bar is offered.
+    QMainWindow other;
+    bar->hostMenuInBar(other.menuBar());
+    EXPECT_EQ(other.menuBar()->cornerWidget(Qt::TopRightCorner), nullptr);
 }
 
 // The share of pixels of `rect` close to `colour`.
