@@ -84,13 +84,19 @@ void ViewController::initViews()
          "drop them to app."},
         {m_ui->iOSRecodCV, nullptr, nullptr, "Capture your iPhone and iPad screen with high quality"},
     };
+    // Light text on the window's dark background.
+    const QColor titleColor(255, 255, 255, 222);
     for (const Card& card : cards) {
-        if (card.title)
+        if (card.title) {
             card.title->setText(platform::localized(card.titleText));
+            setTextColor(card.title, titleColor);
+        }
         card.container->setToolTip(platform::localized(card.toolTip));
     }
     m_ui->recordTitleLbl->setText(platform::localized("Recording Tools"));
     m_ui->toolsTitleLbl->setText(platform::localized("Video Tools"));
+    for (QLabel* section : {m_ui->recordTitleLbl, m_ui->toolsTitleLbl})
+        setTextColor(section, titleColor);
     m_ui->screenRecodBtn->setIcon(UiImages::icon(QStringLiteral("screen_accessable")));
     m_ui->cameraRecodBtn->setIcon(UiImages::icon(QStringLiteral("record_ic_camera")));
     m_ui->audioRecodBtn->setIcon(UiImages::icon(QStringLiteral("record_ic_sound")));
