@@ -10,8 +10,10 @@
 #include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Localized.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace app {
 
@@ -67,6 +69,10 @@ void ViewController::iOSRecod()
     }
     AlertActionWindow* tip = AlertActionWindow::window();
     tip->setAlertString(platform::localized("iOS device is not detected, please\ncheck AirPlay/USB connection."));
+    tip->setMoreHander([] {
+        QDesktopServices::openUrl(QUrl(platform::localized("https://www.vidlark.com") +
+                                       QStringLiteral("/help/how-to-record-iphone-or-ipad-screen-with-airplay")));
+    });
     QPointer<ViewController> self(this);
     tip->setHander([self] {
         if (self)

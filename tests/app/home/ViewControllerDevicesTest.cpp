@@ -1,9 +1,11 @@
 #include "HomeControllerFixture.h"
 
+#include "app/recorders/AlertActionWindow.h"
 #include "platform/media/CaptureDevice.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 
 namespace app {
 
@@ -108,6 +110,8 @@ TEST_F(DevicesTest, AnEntryForAGoneDeviceDoesNothing)
 
     controller->iOSRecod();
     ASSERT_NE(controller->alertWindow(), nullptr);
+    // The tip offers the help page on recording over AirPlay.
+    EXPECT_FALSE(controller->alertWindow()->moreBtn()->isHidden());
     controller->iOSRecod();
     EXPECT_EQ(controller->alertWindow(), nullptr);
 }
