@@ -66,6 +66,7 @@ AppNeighbours::Home LiveNeighbours::loadHome()
     auto window = std::make_unique<MainWindow>();
     window->setCentralWidget(viewController->view());
     viewController->setHomeWindow(window.get());
+    window->recordPopoverTouchBar().setDelegate(viewController.get());
     // The main menu's bar reaches the window once launching has placed it.
     const QPointer<ViewController> controller = viewController.get();
     const QPointer<MainWindow> home = window.get();

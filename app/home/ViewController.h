@@ -6,6 +6,7 @@
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TouchBar.h"
 
 #include <QDateTime>
 #include <QMenu>
@@ -28,17 +29,20 @@ class ViewController;
 
 namespace app {
 
+class DeviceScrubber;
+
 // The home controller: the recorder and tool cards of the home window, the
 // entry into every recorder, and the finishing of each recording (its final
 // name, its registration, the recordings list). It keeps the running
 // recorders in one bit mask and the busy tools in another, and from them
 // enables the cards and the main menu's recorder items, keeps the home
 // window minimised while something else has the stage, holds off display
-// sleep and routes the sound devices. It takes the status item's commands.
+// sleep and routes the sound devices. It takes the status item's commands,
+// and fills the home touch bar's record popover with the device scrubber.
 //
 // Main thread only; owned by the application delegate. Its view belongs to
 // the home window once placed there.
-class ViewController : public QObject
+class ViewController : public QObject, public platform::TouchBarDelegate
 {
     Q_OBJECT
 
@@ -174,6 +178,12 @@ public:
     QWidget* deviceStatusView() const { return m_deviceStatusView; }
     // The iOS tip under the device pop-up, null when none shows.
     AlertActionWindow* alertWindow() const { return m_alertWindow; }
+    // The record popover's only item: the device scrubber, whose entry
+    // selects that device and starts recording it.
+    std::unique_ptr<platform::TouchBarItem> makeItemForIdentifier(platform::TouchBar& touchBar,
+                                                                  const QString& identifier) override;
+    // The scrubber of the last item made, null before.
+    DeviceScrubber* scrubber() const { return m_scrubber.get(); }
 
 signals:
     void recodeTypeChanged(int type);
@@ -203,6 +213,8 @@ private:
     // lists rebuilt) when that device has gone.
     CaptureDevices::Device deviceForEntry(const QString& uniqueID);
     void refreshDevices();
+    void reloadScrubber();
+    void scrubberSelected(int index);
     QAction* menuItemWithTag(int tag) const;
 
     std::unique_ptr<Ui::ViewController> m_ui;
@@ -225,6 +237,8 @@ private:
     QPointer<QMenu> m_iOSSubmenu;
     QPointer<QWidget> m_deviceStatusView;
     std::vector<platform::ObserverToken> m_deviceObservers;
+    // Never shown here: there is no touch bar to hold it.
+    std::unique_ptr<DeviceScrubber> m_scrubber;
 };
 
 } // namespace app

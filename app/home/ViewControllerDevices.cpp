@@ -1,10 +1,13 @@
 // The home controller's list of cabled iOS devices (the capture layer's
 // muxed devices) and the views that show it: the card's pop-up, the main
-// menu's iOS submenu, the status item, and the green dot. Every entry carries
+// menu's iOS submenu, the status item, the green dot and the touch bar's
+// scrubber. Every entry carries
 // the unique id of the device it names, never an index.
 
 #include "app/home/ViewController.h"
 
+#include "app/home/DeviceScrubber.h"
+#include "app/home/MainWindow.h"
 #include "app/home/SNStatusBar.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
@@ -65,6 +68,7 @@ void ViewController::setIOSDevices(const QList<CaptureDevices::Device>& devices)
     if (m_deviceStatusView)
         m_deviceStatusView->setVisible(!m_iOSDevices.isEmpty() && enableiOSRecorder());
     SNStatusBar::statusBar()->setIOSDevices(m_iOSDevices);
+    reloadScrubber();
 }
 
 void ViewController::setIOSDevice(const CaptureDevices::Device& device)
@@ -128,6 +132,40 @@ void ViewController::rebuildDeviceMenus()
         });
     }
     m_ui->iOSDeviceBtn->setText(m_iOSDevice ? m_iOSDevice->localizedName() : platform::localized("iOS Devices"));
+}
+
+std::unique_ptr<platform::TouchBarItem> ViewController::makeItemForIdentifier(platform::TouchBar&,
+                                                                              const QString& identifier)
+{
+    if (identifier != MainWindow::kRecordDeviceItemIdentifier)
+        return nullptr;
+    m_scrubber = std::make_unique<DeviceScrubber>();
+    connect(m_scrubber.get(), &DeviceScrubber::didSelectItemAtIndex, this, &ViewController::scrubberSelected);
+    reloadScrubber();
+    return std::make_unique<platform::TouchBarItem>(identifier, m_scrubber.get());
+}
+
+void ViewController::reloadScrubber()
+{
+    if (!m_scrubber)
+        return;
+    // Cabled devices come first; AirPlay senders would follow, and this build
+    // receives none.
+    QList<DeviceScrubber::Entry> entries;
+    for (const CaptureDevices::Device& device : std::as_const(m_iOSDevices))
+        entries.append({device->localizedName(), false});
+    m_scrubber->reloadWithEntries(entries);
+}
+
+void ViewController::scrubberSelected(int index)
+{
+    if (index < 0 || index >= m_iOSDevices.size())
+        return;
+    // A tapped entry starts at once, unlike a pop-up choice.
+    if (const CaptureDevices::Device chosen = deviceForEntry(m_iOSDevices.at(index)->uniqueID())) {
+        setIOSDevice(chosen);
+        iOSRecod();
+    }
 }
 
 } // namespace app

@@ -7,6 +7,7 @@
 #include "app/recorders/VSAccessableGuideModel.h"
 #include "app/settings/GeneralSettings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/media/CaptureDevice.h"
 
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -58,6 +59,34 @@ protected:
     QStringList shownFolders;
     std::unique_ptr<ViewController> controller;
     std::unique_ptr<QSignalSpy> finished;
+};
+
+// A home controller that test muxed devices can be plugged into; they are
+// unplugged at the end.
+class PluggedDevicesTest : public HomeControllerTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const QString& id : plugged)
+            platform::media::CaptureDeviceRegistry::removeDevice(id);
+        HomeControllerTest::TearDown();
+    }
+
+    void plug(const QString& id, const QString& name)
+    {
+        using platform::media::CaptureDeviceRegistry;
+        CaptureDeviceRegistry::addDevice(
+            CaptureDeviceRegistry::makeTestDevice(id, name, platform::media::MediaType::Muxed));
+        plugged.append(id);
+    }
+
+    QString selectedName() const
+    {
+        return controller->iOSDevice() ? controller->iOSDevice()->localizedName() : QString();
+    }
+
+    QStringList plugged;
 };
 
 } // namespace app

@@ -12,24 +12,10 @@ namespace app {
 namespace {
 
 using platform::media::CaptureDeviceRegistry;
-using platform::media::MediaType;
 
-class DevicesTest : public HomeControllerTest
+class DevicesTest : public PluggedDevicesTest
 {
 protected:
-    void TearDown() override
-    {
-        for (const QString& id : plugged)
-            CaptureDeviceRegistry::removeDevice(id);
-        HomeControllerTest::TearDown();
-    }
-
-    void plug(const QString& id, const QString& name)
-    {
-        CaptureDeviceRegistry::addDevice(CaptureDeviceRegistry::makeTestDevice(id, name, MediaType::Muxed));
-        plugged.append(id);
-    }
-
     static QStringList titles(const QMenu* menu)
     {
         QStringList list;
@@ -45,13 +31,6 @@ protected:
             names.append(device->localizedName());
         return names;
     }
-
-    QString selectedName() const
-    {
-        return controller->iOSDevice() ? controller->iOSDevice()->localizedName() : QString();
-    }
-
-    QStringList plugged;
 };
 
 } // namespace
