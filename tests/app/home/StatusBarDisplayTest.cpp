@@ -325,8 +325,12 @@ TEST(StatusBarTray, TrayHostGetsTheStatusMenu)
     if (trayer.isEmpty())
         GTEST_SKIP() << "trayer is not installed";
     QProcess host;
+    // No reserved screen edge: other test programs share the display, and
+    // the window manager would keep their windows out of it.
     host.start(trayer, {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                        QStringLiteral("right"), QStringLiteral("--height"), QStringLiteral("24")});
+                        QStringLiteral("right"), QStringLiteral("--height"), QStringLiteral("24"),
+                        QStringLiteral("--SetDockType"), QStringLiteral("false"), QStringLiteral("--SetPartialStrut"),
+                        QStringLiteral("false")});
     ASSERT_TRUE(host.waitForStarted());
     vdtest::ChildTestRun child(QStringLiteral("StatusBarTray.ChildUnderTrayer"), "VD_STATUS_TRAY_CHILD",
                                QStringLiteral("1"));
