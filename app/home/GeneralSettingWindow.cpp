@@ -3,9 +3,12 @@
 #include "app/recorders/RecorderSurroundings.h"
 #include "platform/foundation/Localized.h"
 
+#include "ui_GeneralSettingGeneralPage.h"
+#include "ui_GeneralSettingRecordingPage.h"
+#include "ui_GeneralSettingShortcutsPage.h"
+#include "ui_GeneralSettingWindow.h"
+
 #include <QCloseEvent>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace app {
 
@@ -42,14 +45,19 @@ void GeneralSettingWindow::install()
 }
 
 GeneralSettingWindow::GeneralSettingWindow()
+    : ui(std::make_unique<Ui::GeneralSettingWindow>()),
+      m_generalPage(std::make_unique<Ui::GeneralSettingGeneralPage>()),
+      m_shortcutsPage(std::make_unique<Ui::GeneralSettingShortcutsPage>()),
+      m_recordingPage(std::make_unique<Ui::GeneralSettingRecordingPage>())
 {
+    ui->setupUi(this);
     setWindowTitle(platform::localized("Preferences"));
-    // A stand-in until the preferences' panes are built.
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(platform::localized("The preferences are not part of this build."), this), 0,
-                      Qt::AlignCenter);
-    resize(480, 240);
+    loadGeneralSettingViews();
+    loadShortCutsSettingViews();
+    loadRecordSettingViews();
 }
+
+GeneralSettingWindow::~GeneralSettingWindow() = default;
 
 void GeneralSettingWindow::closeEvent(QCloseEvent* event)
 {
