@@ -95,6 +95,14 @@ QKeyCombination qtKeyForKeysym(xcb_keysym_t keysym)
     return QKeyCombination(Qt::Key(QChar(char16_t(keysym)).toUpper().unicode()));
 }
 
+// Qt's names of the modifier keys of each modifier bit.
+constexpr std::pair<quint32, Qt::KeyboardModifier> kQtModifiers[] = {
+    {HotKeys::cmdKey, Qt::ControlModifier},
+    {HotKeys::shiftKey, Qt::ShiftModifier},
+    {HotKeys::optionKey, Qt::AltModifier},
+    {HotKeys::controlKey, Qt::MetaModifier},
+};
+
 struct KeySymbolsFree
 {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
@@ -388,14 +396,10 @@ std::optional<quint32> HotKeys::keyCodeForNativeKey(quint32 nativeKeyCode)
 quint32 HotKeys::modifiersForKeyboardModifiers(Qt::KeyboardModifiers modifiers)
 {
     quint32 mask = 0;
-    if (modifiers & Qt::ControlModifier)
-        mask |= cmdKey;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= shiftKey;
-    if (modifiers & Qt::AltModifier)
-        mask |= optionKey;
-    if (modifiers & Qt::MetaModifier)
-        mask |= controlKey;
+    for (const auto& [bit, qtModifier] : kQtModifiers) {
+        if (modifiers & qtModifier)
+            mask |= bit;
+    }
     return mask;
 }
 
@@ -406,14 +410,10 @@ QKeySequence HotKeys::keySequence(quint32 keyCode, quint32 modifiers)
         return {};
     const QKeyCombination key = qtKeyForKeysym(keysym);
     Qt::KeyboardModifiers held = key.keyboardModifiers();
-    if (modifiers & cmdKey)
-        held |= Qt::ControlModifier;
-    if (modifiers & shiftKey)
-        held |= Qt::ShiftModifier;
-    if (modifiers & optionKey)
-        held |= Qt::AltModifier;
-    if (modifiers & controlKey)
-        held |= Qt::MetaModifier;
+    for (const auto& [bit, qtModifier] : kQtModifiers) {
+        if (modifiers & bit)
+            held |= qtModifier;
+    }
     return QKeySequence(QKeyCombination(held, key.key()));
 }
 
