@@ -13,6 +13,7 @@
 #include <xcb/xcb_keysyms.h>
 
 #include <map>
+#include <optional>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcHotKeys, "vd.display.hotkeys")
@@ -21,42 +22,86 @@ namespace platform {
 
 namespace {
 
-// The X key symbol of each virtual key code, on a US layout; 0 where the code
-// names no key a shortcut can use (modifier keys, gaps). The Help key (114)
-// sits where PC keyboards have Insert.
+struct KeysymEntry
+{
+    quint32 keyCode;
+    xcb_keysym_t keysym;
+};
+
+// The X key symbol of each virtual key code, on a US layout; codes that name
+// no key a shortcut can use (modifier keys, gaps) are left out. The Help key
+// (114) sits where PC keyboards have Insert.
+// clang-format off
+constexpr KeysymEntry kKeysyms[] = {
+    {0, XK_a}, {1, XK_s}, {2, XK_d}, {3, XK_f}, {4, XK_h},
+    {5, XK_g}, {6, XK_z}, {7, XK_x}, {8, XK_c}, {9, XK_v},
+    {10, XK_section}, {11, XK_b}, {12, XK_q}, {13, XK_w}, {14, XK_e},
+    {15, XK_r}, {16, XK_y}, {17, XK_t}, {18, XK_1}, {19, XK_2},
+    {20, XK_3}, {21, XK_4}, {22, XK_6}, {23, XK_5}, {24, XK_equal},
+    {25, XK_9}, {26, XK_7}, {27, XK_minus}, {28, XK_8}, {29, XK_0},
+    {30, XK_bracketright}, {31, XK_o}, {32, XK_u}, {33, XK_bracketleft}, {34, XK_i},
+    {35, XK_p}, {36, XK_Return}, {37, XK_l}, {38, XK_j}, {39, XK_apostrophe},
+    {40, XK_k}, {41, XK_semicolon}, {42, XK_backslash}, {43, XK_comma}, {44, XK_slash},
+    {45, XK_n}, {46, XK_m}, {47, XK_period}, {48, XK_Tab}, {49, XK_space},
+    {50, XK_grave}, {51, XK_BackSpace}, {52, XK_KP_Enter}, {53, XK_Escape}, {64, XK_F17},
+    {65, XK_KP_Decimal}, {67, XK_KP_Multiply}, {69, XK_KP_Add}, {71, XK_Clear}, {75, XK_KP_Divide},
+    {76, XK_KP_Enter}, {78, XK_KP_Subtract}, {79, XK_F18}, {80, XK_F19}, {81, XK_KP_Equal},
+    {82, XK_KP_0}, {83, XK_KP_1}, {84, XK_KP_2}, {85, XK_KP_3}, {86, XK_KP_4},
+    {87, XK_KP_5}, {88, XK_KP_6}, {89, XK_KP_7}, {90, XK_F20}, {91, XK_KP_8},
+    {92, XK_KP_9}, {96, XK_F5}, {97, XK_F6}, {98, XK_F7}, {99, XK_F3},
+    {100, XK_F8}, {101, XK_F9}, {103, XK_F11}, {105, XK_F13}, {106, XK_F16},
+    {107, XK_F14}, {109, XK_F10}, {111, XK_F12}, {113, XK_F15}, {114, XK_Insert},
+    {115, XK_Home}, {116, XK_Prior}, {117, XK_Delete}, {118, XK_F4}, {119, XK_End},
+    {120, XK_F2}, {121, XK_Next}, {122, XK_F1}, {123, XK_Left}, {124, XK_Right},
+    {125, XK_Down}, {126, XK_Up},
+};
+// clang-format on
+
 xcb_keysym_t keysymForKeyCode(quint32 keyCode)
 {
-    // clang-format off
-    static const std::pair<quint32, xcb_keysym_t> kKeysyms[] = {
-        {0, XK_a}, {1, XK_s}, {2, XK_d}, {3, XK_f}, {4, XK_h},
-        {5, XK_g}, {6, XK_z}, {7, XK_x}, {8, XK_c}, {9, XK_v},
-        {10, XK_section}, {11, XK_b}, {12, XK_q}, {13, XK_w}, {14, XK_e},
-        {15, XK_r}, {16, XK_y}, {17, XK_t}, {18, XK_1}, {19, XK_2},
-        {20, XK_3}, {21, XK_4}, {22, XK_6}, {23, XK_5}, {24, XK_equal},
-        {25, XK_9}, {26, XK_7}, {27, XK_minus}, {28, XK_8}, {29, XK_0},
-        {30, XK_bracketright}, {31, XK_o}, {32, XK_u}, {33, XK_bracketleft}, {34, XK_i},
-        {35, XK_p}, {36, XK_Return}, {37, XK_l}, {38, XK_j}, {39, XK_apostrophe},
-        {40, XK_k}, {41, XK_semicolon}, {42, XK_backslash}, {43, XK_comma}, {44, XK_slash},
-        {45, XK_n}, {46, XK_m}, {47, XK_period}, {48, XK_Tab}, {49, XK_space},
-        {50, XK_grave}, {51, XK_BackSpace}, {52, XK_KP_Enter}, {53, XK_Escape}, {64, XK_F17},
-        {65, XK_KP_Decimal}, {67, XK_KP_Multiply}, {69, XK_KP_Add}, {71, XK_Clear}, {75, XK_KP_Divide},
-        {76, XK_KP_Enter}, {78, XK_KP_Subtract}, {79, XK_F18}, {80, XK_F19}, {81, XK_KP_Equal},
-        {82, XK_KP_0}, {83, XK_KP_1}, {84, XK_KP_2}, {85, XK_KP_3}, {86, XK_KP_4},
-        {87, XK_KP_5}, {88, XK_KP_6}, {89, XK_KP_7}, {90, XK_F20}, {91, XK_KP_8},
-        {92, XK_KP_9}, {96, XK_F5}, {97, XK_F6}, {98, XK_F7}, {99, XK_F3},
-        {100, XK_F8}, {101, XK_F9}, {103, XK_F11}, {105, XK_F13}, {106, XK_F16},
-        {107, XK_F14}, {109, XK_F10}, {111, XK_F12}, {113, XK_F15}, {114, XK_Insert},
-        {115, XK_Home}, {116, XK_Prior}, {117, XK_Delete}, {118, XK_F4}, {119, XK_End},
-        {120, XK_F2}, {121, XK_Next}, {122, XK_F1}, {123, XK_Left}, {124, XK_Right},
-        {125, XK_Down}, {126, XK_Up},
-    };
-    // clang-format on
-    for (const auto& [code, keysym] : kKeysyms) {
-        if (code == keyCode)
-            return keysym;
+    for (const KeysymEntry& entry : kKeysyms) {
+        if (entry.keyCode == keyCode)
+            return entry.keysym;
     }
     return 0;
 }
+
+// The Qt key of a key symbol of the table; keypad keys carry the keypad flag.
+QKeyCombination qtKeyForKeysym(xcb_keysym_t keysym)
+{
+    if (keysym >= XK_KP_0 && keysym <= XK_KP_9)
+        return QKeyCombination(Qt::KeypadModifier, Qt::Key(Qt::Key_0 + int(keysym - XK_KP_0)));
+    if (keysym >= XK_F1 && keysym <= XK_F20)
+        return QKeyCombination(Qt::Key(Qt::Key_F1 + int(keysym - XK_F1)));
+    // clang-format off
+    static const std::pair<xcb_keysym_t, QKeyCombination> kSpecialKeys[] = {
+        {XK_Return, Qt::Key_Return}, {XK_Tab, Qt::Key_Tab}, {XK_BackSpace, Qt::Key_Backspace},
+        {XK_Escape, Qt::Key_Escape}, {XK_Clear, Qt::Key_Clear}, {XK_Insert, Qt::Key_Insert},
+        {XK_Home, Qt::Key_Home}, {XK_Prior, Qt::Key_PageUp}, {XK_Delete, Qt::Key_Delete},
+        {XK_End, Qt::Key_End}, {XK_Next, Qt::Key_PageDown}, {XK_Left, Qt::Key_Left},
+        {XK_Right, Qt::Key_Right}, {XK_Down, Qt::Key_Down}, {XK_Up, Qt::Key_Up},
+        {XK_KP_Enter, Qt::KeypadModifier | Qt::Key_Enter}, {XK_KP_Decimal, Qt::KeypadModifier | Qt::Key_Period},
+        {XK_KP_Multiply, Qt::KeypadModifier | Qt::Key_Asterisk}, {XK_KP_Add, Qt::KeypadModifier | Qt::Key_Plus},
+        {XK_KP_Divide, Qt::KeypadModifier | Qt::Key_Slash}, {XK_KP_Subtract, Qt::KeypadModifier | Qt::Key_Minus},
+        {XK_KP_Equal, Qt::KeypadModifier | Qt::Key_Equal},
+    };
+    // clang-format on
+    for (const auto& [sym, key] : kSpecialKeys) {
+        if (sym == keysym)
+            return key;
+    }
+    // The Latin-1 symbols are their characters; Qt names a letter key by its
+    // capital.
+    return QKeyCombination(Qt::Key(QChar(char16_t(keysym)).toUpper().unicode()));
+}
+
+// Qt's names of the modifier keys of each modifier bit.
+constexpr std::pair<quint32, Qt::KeyboardModifier> kQtModifiers[] = {
+    {HotKeys::cmdKey, Qt::ControlModifier},
+    {HotKeys::shiftKey, Qt::ShiftModifier},
+    {HotKeys::optionKey, Qt::AltModifier},
+    {HotKeys::controlKey, Qt::MetaModifier},
+};
 
 struct KeySymbolsFree
 {
@@ -97,22 +142,40 @@ public:
 
     HotKeys::HotKeyRef add(quint32 keyCode, quint32 modifiers)
     {
-        const xcb_keysym_t keysym = keysymForKeyCode(keyCode);
-        if (!keysym)
-            return 0;
-        std::unique_ptr<xcb_keycode_t, XcbFree> keys(xcb_key_symbols_get_keycode(m_symbols.get(), keysym));
-        if (!keys || keys.get()[0] == XCB_NO_SYMBOL) {
+        const xcb_keycode_t key = grabbedKey(keysymForKeyCode(keyCode));
+        if (key == XCB_NO_SYMBOL) {
             qCInfo(lcHotKeys) << "this keyboard has no key for code" << keyCode;
             return 0;
         }
         ensureNotifier();
-        const Grab grab{keys.get()[0], xModifiers(modifiers)};
+        const Grab grab{key, xModifiers(modifiers)};
         if (!isGrabbed(grab) && !grabAllVariants(grab))
             return 0;
         const HotKeys::HotKeyRef ref = m_nextRef++;
         m_registrations[ref] = Registration{keyCode, modifiers, grab};
         drainQueuedEvents();
         return ref;
+    }
+
+    // The code whose registration grabs this X key: the one whose symbol the
+    // key types unshifted, else the first in table order. Key events read
+    // through Qt carry the same X key codes as the grabs.
+    std::optional<quint32> keyCodeForNativeKey(xcb_keycode_t key)
+    {
+        if (key == XCB_NO_SYMBOL)
+            return std::nullopt;
+        ensureNotifier(); // keeps the keyboard mapping current
+        const xcb_keysym_t unshifted = xcb_key_symbols_get_keysym(m_symbols.get(), key, 0);
+        std::optional<quint32> found;
+        for (const KeysymEntry& entry : kKeysyms) {
+            if (grabbedKey(entry.keysym) != key)
+                continue;
+            if (entry.keysym == unshifted)
+                return entry.keyCode;
+            if (!found)
+                found = entry.keyCode;
+        }
+        return found;
     }
 
     void remove(HotKeys::HotKeyRef ref)
@@ -148,6 +211,16 @@ private:
         m_root = screens.data->root;
         m_symbols.reset(xcb_key_symbols_alloc(connection));
         readModifierMapping();
+    }
+
+    // The X key that a registration of the symbol grabs: the first key that
+    // types it; XCB_NO_SYMBOL when none does.
+    xcb_keycode_t grabbedKey(xcb_keysym_t keysym) const
+    {
+        if (!keysym)
+            return XCB_NO_SYMBOL;
+        std::unique_ptr<xcb_keycode_t, XcbFree> keys(xcb_key_symbols_get_keycode(m_symbols.get(), keysym));
+        return keys ? keys.get()[0] : xcb_keycode_t(XCB_NO_SYMBOL);
     }
 
     // Watches the connection from the main event loop, once there is one.
@@ -310,6 +383,38 @@ HotKeys::HotKeyRef HotKeys::registGobleHotKey(quint32 keyCode, quint32 modifiers
 {
     Registry* registry = Registry::instance();
     return registry ? registry->add(keyCode, modifiers) : 0;
+}
+
+std::optional<quint32> HotKeys::keyCodeForNativeKey(quint32 nativeKeyCode)
+{
+    Registry* registry = Registry::instance();
+    if (!registry || nativeKeyCode > 255)
+        return std::nullopt;
+    return registry->keyCodeForNativeKey(xcb_keycode_t(nativeKeyCode));
+}
+
+quint32 HotKeys::modifiersForKeyboardModifiers(Qt::KeyboardModifiers modifiers)
+{
+    quint32 mask = 0;
+    for (const auto& [bit, qtModifier] : kQtModifiers) {
+        if (modifiers & qtModifier)
+            mask |= bit;
+    }
+    return mask;
+}
+
+QKeySequence HotKeys::keySequence(quint32 keyCode, quint32 modifiers)
+{
+    const xcb_keysym_t keysym = keysymForKeyCode(keyCode);
+    if (!keysym)
+        return {};
+    const QKeyCombination key = qtKeyForKeysym(keysym);
+    Qt::KeyboardModifiers held = key.keyboardModifiers();
+    for (const auto& [bit, qtModifier] : kQtModifiers) {
+        if (modifiers & bit)
+            held |= qtModifier;
+    }
+    return QKeySequence(QKeyCombination(held, key.key()));
 }
 
 void HotKeys::unregistHotKey(HotKeyRef ref)

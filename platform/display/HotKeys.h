@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 
@@ -44,6 +47,18 @@ public:
     static HotKeyRef registGobleHotKey(quint32 keyCode, quint32 modifiers);
     // Removes a registration; 0 and unknown references are ignored.
     static void unregistHotKey(HotKeyRef ref);
+
+    // The key code whose registration grabs this X key code (a key event's
+    // native scan code), so that a combination read from a key press is
+    // exactly one that registration grabs; none for a key no code names
+    // (modifier keys among them) or without an X display. The keypad keys
+    // give their own codes whatever the Num Lock state.
+    static std::optional<quint32> keyCodeForNativeKey(quint32 nativeKeyCode);
+    // The modifier bits of Qt's modifier flags, by the glyph mapping above.
+    static quint32 modifiersForKeyboardModifiers(Qt::KeyboardModifiers modifiers);
+    // The key sequence Qt reads for the combination (a menu item's
+    // shortcut); empty for a code that names no key.
+    static QKeySequence keySequence(quint32 keyCode, quint32 modifiers);
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "app/core/SysConfigRequest.h"
 #include "app/home/MainWindow.h"
 #include "app/home/RateWindow.h"
+#include "app/home/RecordingShortcutMenuItems.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -417,6 +418,18 @@ TEST_F(AppDelegateTest, StatusMenuItemsRunTheMainMenuActions)
     delegate.reset();
     status.openFile();
     EXPECT_EQ(neighbours->count("chooseVideoFile"), 1);
+}
+
+TEST_F(AppDelegateTest, PauseAndStopItemsCarryTheRecordingShortcuts)
+{
+    auto delegate = launch();
+    QAction* pause = delegate->menu()->pauseMenuItem;
+    QAction* stop = delegate->menu()->stopMenuItem;
+    EXPECT_EQ(pause->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    // The preferences change them through the menu's own items.
+    RecordingShortcutMenuItems::setStopCuts({"⌥", "⌘", "a"});
+    EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
 }
 
 TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)

@@ -226,3 +226,92 @@ TEST_F(HotKeysTest, CodesWithoutAKeyAndTakenCombinationsFail)
     keyboard.xcb_aux_sync();
     EXPECT_NE(regist(97, HotKeys::cmdKey), 0u);
 }
+
+TEST_F(HotKeysTest, EveryKeyReadBackIsTheKeyItsRegistrationGrabs)
+{
+    // Each X key that names a code, pressed with Control, reaches that code's
+    // registration: what a key press reads back is what registration grabs.
+    std::vector<Received> expected;
+    std::vector<xcb_keycode_t> keys;
+    for (quint32 key = 8; key < 256; ++key) {
+        const std::optional<quint32> code = HotKeys::keyCodeForNativeKey(key);
+        if (!code || *code == kMarker.keyCode)
+            continue;
+        ASSERT_NE(regist(*code, HotKeys::cmdKey), 0u) << "code " << *code << " from X key " << key;
+        expected.push_back({*code, HotKeys::cmdKey});
+        keys.push_back(xcb_keycode_t(key));
+    }
+    ASSERT_GT(keys.size(), 80u) << "a US keyboard names most of the table";
+    const xcb_keycode_t control = keyboard.keycode(XK_Control_L);
+    for (const xcb_keycode_t key : keys) {
+        keyboard.send(XCB_KEY_PRESS, control);
+        keyboard.send(XCB_KEY_PRESS, key);
+        keyboard.send(XCB_KEY_RELEASE, key);
+        keyboard.send(XCB_KEY_RELEASE, control);
+    }
+    keyboard.xcb_aux_sync();
+    EXPECT_EQ(receivedSoFar(), expected);
+}
+
+TEST_F(HotKeysTest, KeysReadBackUnshiftedAndModifierKeysNameNoCode)
+{
+    struct Case
+    {
+        xcb_keysym_t keysym;
+        std::optional<quint32> code;
+    };
+    const Case cases[] = {
+        {XK_a, 0u},        {XK_1, 18u},         {XK_KP_1, 83u},       {XK_KP_End, 83u},
+        {XK_Return, 36u},  {XK_KP_Enter, 52u},  {XK_F5, 96u},         {XK_Insert, 114u},
+        {XK_Left, 123u},   {XK_slash, 44u},     {XK_Control_L, {}},   {XK_Super_L, {}},
+        {XK_Shift_L, {}},  {XK_Alt_L, {}},
+    };
+    for (const Case& c : cases) {
+        const xcb_keycode_t key = keyboard.keycode(c.keysym);
+        ASSERT_NE(key, 0) << "keysym " << c.keysym;
+        EXPECT_EQ(HotKeys::keyCodeForNativeKey(key), c.code) << "keysym " << std::hex << c.keysym;
+    }
+    EXPECT_EQ(HotKeys::keyCodeForNativeKey(0), std::nullopt);
+    EXPECT_EQ(HotKeys::keyCodeForNativeKey(256 + keyboard.keycode(XK_a)), std::nullopt);
+}
+
+TEST(HotKeysKeySequence, CombinationsReadAsQtReadsTheirKeys)
+{
+    struct Case
+    {
+        quint32 keyCode;
+        quint32 modifiers;
+        QKeySequence sequence;
+    };
+    const Case cases[] = {
+        {0, HotKeys::cmdKey, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {18, HotKeys::cmdKey | HotKeys::optionKey, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1)},
+        {83, HotKeys::cmdKey, QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_1)},
+        {96, HotKeys::controlKey | HotKeys::shiftKey, QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_F5)},
+        {90, HotKeys::cmdKey, QKeySequence(Qt::CTRL | Qt::Key_F20)},
+        {76, 0, QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
+        {36, HotKeys::cmdKey, QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {116, HotKeys::cmdKey, QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        {42, HotKeys::cmdKey, QKeySequence(Qt::CTRL | Qt::Key_Backslash)},
+        {10, HotKeys::cmdKey, QKeySequence(Qt::CTRL | Qt::Key_section)},
+        {55, HotKeys::cmdKey, QKeySequence()}, // a modifier key
+        {127, HotKeys::cmdKey, QKeySequence()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HotKeys::keySequence(c.keyCode, c.modifiers), c.sequence) << "code " << c.keyCode;
+}
+
+TEST(HotKeysKeySequence, ModifierFlagsRoundTrip)
+{
+    const quint32 bits[] = {HotKeys::cmdKey, HotKeys::shiftKey, HotKeys::optionKey, HotKeys::controlKey};
+    for (int subset = 0; subset < 16; ++subset) {
+        quint32 modifiers = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (subset & (1 << i))
+                modifiers |= bits[i];
+        }
+        const QKeySequence sequence = HotKeys::keySequence(0, modifiers);
+        EXPECT_EQ(HotKeys::modifiersForKeyboardModifiers(sequence[0].keyboardModifiers()), modifiers);
+    }
+    EXPECT_EQ(HotKeys::modifiersForKeyboardModifiers(Qt::KeypadModifier), 0u);
+}
