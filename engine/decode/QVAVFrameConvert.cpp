@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,7 +29,10 @@ QImage QVAVFrameConvert::imageFromFrameData(AVFrameData record)
 
 int QVAVFrameConvert::fetchOrientatationFromFrameData(const AVFrameData& record)
 {
-    switch ((int(record.rotation) % 360 + 360) % 360) {
+    if (!std::isfinite(record.rotation))
+        return 1;
+    const int degrees = int(std::fmod(std::trunc(double(record.rotation)), 360.0));
+    switch ((degrees + 360) % 360) {
     case 90:
         return 3;
     case 180:

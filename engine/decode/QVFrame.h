@@ -20,7 +20,7 @@ class QVFrame
 public:
     enum Type : std::int32_t {
         PlainFrame = 0,         // an image in `content`; also the player item's sound
-        AudioPiece = 1,         // 16-bit sound behind `data` (export reads)
+        AudioSamples = 1,       // 16-bit sound behind `data` (export reads)
         YUVPlanes = 2,          // QVYUVFrame
         ImagePixelBuffer = 3,   // QVPixelBufferFrame made from the image in `content`
         PixelBufferPicture = 4, // QVPixelBufferFrame

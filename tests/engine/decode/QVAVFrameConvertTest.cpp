@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace engine;
@@ -42,7 +43,8 @@ TEST(QVAVFrameConvert, OrientationFromRotation)
         float rotation;
         int orientation;
     } cases[] = {
-        {0, 1}, {90, 3}, {180, 2}, {270, 4}, {-90, 4}, {450, 3}, {45, 1}, {90.7f, 3}, {360, 1}, {-180, 2},
+        {0, 1},  {90, 3},    {180, 2}, {270, 4},  {-90, 4},   {450, 3},
+        {45, 1}, {90.7f, 3}, {360, 1}, {-180, 2}, {1e20f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1},
     };
     for (const auto& c : cases) {
         AVFrameData record;
