@@ -1,0 +1,25 @@
+#include "engine/decode/PictureScaling.h"
+
+#include "platform/media/FFmpegHandles.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace engine {
+
+bool scalePicture(const PicturePlanes& from, const PicturePlanes& to, int flags)
+{
+    if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0)
+        return false;
+    const platform::media::SwsContextPtr scaler(
+        sws_getContext(from.width, from.height, AVPixelFormat(from.format), to.width, to.height,
+                       AVPixelFormat(to.format), flags, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return false;
+    sws_scale(scaler.get(), from.planes.data(), from.strides.data(), 0, from.height, to.planes.data(),
+              to.strides.data());
+    return true;
+}
+
+} // namespace engine
