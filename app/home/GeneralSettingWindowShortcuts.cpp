@@ -10,4 +10,19 @@ void GeneralSettingWindow::loadShortCutsSettingViews()
     m_shortcutsPage->setupUi(ui->shortCutSettingView);
 }
 
+void GeneralSettingWindow::setIsModifyStopShortCut(bool modify)
+{
+    m_isModifyStopShortCut = modify;
+}
+
+void GeneralSettingWindow::setIsModifyPausingShortCut(bool modify)
+{
+    m_isModifyPausingShortCut = modify;
+}
+
+bool GeneralSettingWindow::handleKeyDown(QKeyEvent*)
+{
+    return false;
+}
+
 } // namespace app
