@@ -33,11 +33,12 @@ public:
     QWidget* preferencesWindow() override { return GeneralSettingWindow::window(); }
     void setDisapperHander(std::function<void(QWidget* window)> hander) override
     {
-        GeneralSettingWindow::window()->setDisapperHander(
-            [hander = std::move(hander)](GeneralSettingWindow* window) {
-                if (hander)
-                    hander(window);
-            });
+        GeneralSettingWindow* window = GeneralSettingWindow::window();
+        if (!hander) {
+            window->setDisapperHander(nullptr);
+            return;
+        }
+        window->setDisapperHander([hander = std::move(hander)](GeneralSettingWindow* shown) { hander(shown); });
     }
 };
 

@@ -128,6 +128,7 @@ public:
     void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
     static void chooseFolderInDialog(QWidget* sheetParent, const QString& startFolder,
                                      std::function<void(const QString& chosen)> chosen);
+    static void showFolderInBrowser(const QString& folder);
 
 private:
     enum class SavedFolderKind { Video, Audio };

@@ -75,11 +75,16 @@ void GeneralSettingWindow::chooseFolderInDialog(QWidget* sheetParent, const QStr
     dialog->open();
 }
 
+void GeneralSettingWindow::showFolderInBrowser(const QString& folder)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
 void GeneralSettingWindow::setUpGeneralSettingViews()
 {
     m_generalPage->setupUi(ui->generalSettingView);
     m_folderChooser = &GeneralSettingWindow::chooseFolderInDialog;
-    m_folderOpener = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    m_folderOpener = &GeneralSettingWindow::showFolderInBrowser;
 
     Ui::GeneralSettingGeneralPage& page = *m_generalPage;
     for (QLabel* label : {page.showTimerEnabledLbl, page.captureMouseClickLbl}) {
@@ -345,10 +350,11 @@ void GeneralSettingWindow::showDiskAlert(const char* message, bool offersCancel,
     auto* alert = new QMessageBox(QMessageBox::Warning, QString(), platform::localized(message),
                                   QMessageBox::NoButton, this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    if (offersCancel)
-        alert->addButton(platform::localized("Cancel"), QMessageBox::RejectRole);
+    // The first button is the default one: Cancel where the alert offers it.
+    QPushButton* cancel =
+        offersCancel ? alert->addButton(platform::localized("Cancel"), QMessageBox::RejectRole) : nullptr;
     QPushButton* ok = alert->addButton(platform::localized("OK"), QMessageBox::AcceptRole);
-    alert->setDefaultButton(ok);
+    alert->setDefaultButton(cancel ? cancel : ok);
     connect(alert, &QMessageBox::finished, this, [alert, ok, offersCancel, complention = std::move(complention)] {
         // The read-only alert only informs: its one button accepts nothing.
         complention(offersCancel && alert->clickedButton() == ok);
