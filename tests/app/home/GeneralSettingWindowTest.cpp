@@ -76,6 +76,11 @@ TEST_F(GeneralSettingShell, ClickingTheBarSwitchesPagesAlsoTheShownOne)
         SCOPED_TRACE(type);
         const QRect before = window->geometry();
         vdtest::click(items[type]);
+        // The bar's switches are animated: the window is not there at once.
+        const int target = barHeight() + pages()[type]->height();
+        if (target != before.height()) {
+            EXPECT_NE(window->geometry().height(), target);
+        }
         expectPageFrame(type, before);
         for (int item = 0; item < 3; ++item)
             EXPECT_EQ(items[item]->selected(), item == type);
