@@ -6,6 +6,7 @@
 #include "app/core/Logging.h"
 #include "app/core/QuickGifConversion.h"
 #include "app/core/VideoOpenDialog.h"
+#include "app/home/GeneralSettingWindow.h"
 #include "app/home/RateWindow.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
@@ -232,7 +233,9 @@ void LiveMenuNeighbours::addConvertTask(const QString&, const QString&)
 
 void LiveMenuNeighbours::showPreferences()
 {
-    notInThisBuild("the preferences window");
+    GeneralSettingWindow* window = GeneralSettingWindow::window();
+    window->show();
+    window->raise();
 }
 
 void LiveMenuNeighbours::showHelp()

@@ -6,12 +6,13 @@ namespace app {
 
 // The menu actions' neighbours as the program runs them: the engine's
 // project manager, the recently played files, the permission checks, the
-// general alert, the file chooser and the browser.
+// general alert, the file chooser, the browser and the preferences window,
+// which it shows in front.
 //
-// The windows of the editor, the players, the recorders, the converter and
-// the preferences are not part of this build yet: asking for one is refused
-// with a log line, no editor is ever open, and the running recorders are the
-// home controller's.
+// The windows of the editor, the players, the recorders and the converter
+// are not part of this build yet: asking for one is refused with a log line,
+// no editor is ever open, and the running recorders are the home
+// controller's.
 //
 // Main thread only.
 class LiveMenuNeighbours : public MenuNeighbours

@@ -148,7 +148,7 @@ void GeneralSettingWindow::setEnabledRecordShortCut(bool enabled)
     QTimer::singleShot(0, this, [this, enabled] {
         // The window keeps its top edge and width.
         const int pageHeight = enabled ? kShortcutsPageHeightOn : kShortcutsPageHeightOff;
-        setGeometry(QRect(geometry().topLeft(), QSize(width(), ui->menuView->height() + pageHeight)));
+        setPageFrame(QRect(geometry().topLeft(), QSize(width(), ui->menuView->height() + pageHeight)), false);
         updateShortCutPageHeight();
     });
 }
@@ -234,11 +234,10 @@ bool GeneralSettingWindow::handleKeyDown(QKeyEvent* event)
     const std::optional<QStringList> combination = capturedCombination(event);
     if (!combination)
         return false;
-    // Claiming the shortcut check makes Qt deliver the press itself, which
-    // is taken below, instead of acting on a shortcut of the program.
+    // The monitor hands over the first event of a press, usually Qt's
+    // shortcut check: claiming it keeps a shortcut of the program from
+    // acting on the combination, and the press that follows is taken whole.
     event->accept();
-    if (event->type() != QEvent::KeyPress)
-        return true;
     if (m_isModifyPausingShortCut) {
         setPausingCuts(*combination);
         setIsModifyPausingShortCut(false);

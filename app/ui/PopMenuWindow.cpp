@@ -367,7 +367,12 @@ void PopMenuWindow::layoutTable()
     m_effectView->setGeometry(rect());
     m_tableView->setGeometry(1, kTableTop, std::max(0, width() - 2),
                              std::max(0, height() - int(kTableChrome)));
-    const int rowsWidth = m_tableView->viewport()->width();
+    // Worked out from the table's own size: a hidden menu's table moves its
+    // viewport only when it shows, after the menu has laid out its rows.
+    const QSize viewport = m_tableView->maximumViewportSize();
+    const bool scrolls = m_rowsView->height() > viewport.height();
+    const int rowsWidth =
+        std::max(0, viewport.width() - (scrolls ? m_tableView->verticalScrollBar()->sizeHint().width() : 0));
     m_rowsView->resize(rowsWidth, m_rowsView->height());
     for (QWidget* view : std::as_const(m_showViews))
         view->resize(rowsWidth, view->height());

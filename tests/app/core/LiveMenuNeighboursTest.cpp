@@ -1,11 +1,14 @@
 #include "app/core/LiveMenuNeighbours.h"
 
+#include "app/home/GeneralSettingWindow.h"
 #include "app/home/RateWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/WindowLevel.h"
+#include "platform/display/WindowList.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -86,6 +89,35 @@ TEST_F(LiveMenuNeighboursTest, MenuAnswersToTheRatingPromptCloseItsVersion)
     bool shown = true;
     prompt->checkAndShowWithResult([&](bool show, const QString&) { shown = show; });
     EXPECT_FALSE(shown);
+}
+
+TEST_F(LiveMenuNeighboursTest, PreferencesShowTheOneWindowInFront)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    GeneralSettingWindow* preferences = GeneralSettingWindow::window();
+    preferences->setAttribute(Qt::WA_ShowWithoutActivating);
+    vdtest::HostWindow other({200, 200}, {300, 200});
+    const auto frontmost = [&]() -> qint64 {
+        for (const platform::WindowInfo& window : platform::WindowList::windows()) {
+            if (window.number == preferences->winId() || window.number == other.winId())
+                return window.number;
+        }
+        return 0;
+    };
+    ASSERT_TRUE(vdtest::showPassive(&other));
+    LiveMenuNeighbours().showPreferences();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(preferences));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return frontmost() == qint64(preferences->winId()); }));
+    // Shown behind another window, it comes to the front again.
+    other.raise();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return frontmost() == qint64(other.winId()); }));
+    LiveMenuNeighbours().showPreferences();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return frontmost() == qint64(preferences->winId()); }));
+    // Closing only hides it: the next showing is the same window.
+    preferences->close();
+    EXPECT_FALSE(preferences->isVisible());
+    EXPECT_EQ(GeneralSettingWindow::window(), preferences);
 }
 
 } // namespace

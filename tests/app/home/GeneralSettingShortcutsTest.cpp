@@ -30,24 +30,6 @@ namespace SyntheticInput = vdtest::SyntheticInput;
 const QStringList kDefaultPauseCuts{"⌘", "1"};
 const QStringList kDefaultStopCuts{"⌘", "2"};
 
-// Hands the program's key events to the window, as its key-down monitor does.
-class KeyDownForwarder : public QObject
-{
-public:
-    explicit KeyDownForwarder(std::function<bool(QKeyEvent*)> handler) : m_handler(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-            return false;
-        return m_handler(static_cast<QKeyEvent*>(event));
-    }
-
-private:
-    std::function<bool(QKeyEvent*)> m_handler;
-};
-
 } // namespace
 
 // The shortcuts page of the one preferences window, shown and active, with
@@ -62,9 +44,10 @@ protected:
         window = GeneralSettingWindow::window();
         page = window->m_shortcutsPage.get();
         window->resetShortCutAction();
-        qApp->installEventFilter(&forwarder);
         RecordingShortcutMenuItems::setItems(&pauseItem, &stopItem);
-        showShortcutsPage();
+        // The window goes back to its first page 0.1 s after it is made.
+        vdtest::spin(150);
+        window->setType(GeneralSettingWindow::ShortcutsPage);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         window->raise();
@@ -76,7 +59,6 @@ protected:
     {
         if (!window)
             return;
-        qApp->removeEventFilter(&forwarder);
         window->resetShortCutAction();
         settings().setRegistShortCuts(false);
         RecordingShortcutMenuItems::setItems(nullptr, nullptr);
@@ -92,14 +74,6 @@ protected:
     }
 
     static GeneralSettings& settings() { return GeneralSettings::defaults(); }
-
-    // Only the shortcuts page is shown, as after choosing it in the bar.
-    void showShortcutsPage()
-    {
-        window->ui->generalSettingView->hide();
-        window->ui->recordSetSettingView->hide();
-        window->ui->shortCutSettingView->show();
-    }
 
     bool capturingPause() const { return window->m_isModifyPausingShortCut; }
     bool capturingStop() const { return window->m_isModifyStopShortCut; }
@@ -118,7 +92,6 @@ protected:
     Ui::GeneralSettingShortcutsPage* page = nullptr;
     QAction pauseItem;
     QAction stopItem;
-    KeyDownForwarder forwarder{[this](QKeyEvent* event) { return handleKeyDown(event); }};
 };
 
 TEST_F(GeneralSettingShortcutsTest, CapturedCombinationIsStoredShownMirroredAndThenFiresAsHotKey)

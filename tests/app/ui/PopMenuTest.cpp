@@ -172,6 +172,23 @@ TEST_F(PopMenuTest, SizesToItsRowsWithShorterLaterHeaders)
     menu->hidden();
 }
 
+TEST_F(PopMenuTest, RowsFillAWideAnchorsWidthFromTheFirstShowing)
+{
+    // Filled while hidden, at its rows' own width, then opened under a wider anchor.
+    QPushButton* wide = host.addButton(QStringLiteral("Folder"), {20, 120, 460, 30});
+    auto menu = PopMenu::menu();
+    menu->setItems({menuItem("Movies"), menuItem("Other...")});
+    ASSERT_LT(menu->showWidth(), wide->width());
+    menu->showInView(wide);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_GE(menu->rowView(row)->width(), menu->width() - 4);
+        EXPECT_GE(menu->rowView(row)->width(), wide->width() - 4);
+    }
+    menu->hidden();
+}
+
 TEST_F(PopMenuTest, ChoosingARowMarksItReportsAndStaysOpen)
 {
     auto menu = PopMenu::menu();
