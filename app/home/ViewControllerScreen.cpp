@@ -26,6 +26,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaAsset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
