@@ -36,6 +36,8 @@ constexpr qreal kRecordCustomDimmedAlpha = 0.6;
 // Between a mode button's image and its title.
 constexpr int kRecordModeImageGap = 6;
 constexpr int kRecordModeImageSize = 14;
+// How long after a device change the routing centre's lists are read.
+constexpr double kRecordPageDeviceSettleSeconds = 0.3;
 
 QColor recordPageTextColor()
 {
@@ -236,7 +238,9 @@ void GeneralSettingWindow::layOutRecordSettingViews()
 void GeneralSettingWindow::observeCaptureDevices()
 {
     platform::media::CaptureDeviceRegistry::followSoundServer();
-    // The notifications come on any thread; the menus change on the main one.
+    // The notifications come on any thread; the menus change on the main one,
+    // once the routing centre has reloaded its outputs (it does 0.1 s after
+    // a change), so that a speaker plugged in is listed too.
     QPointer<GeneralSettingWindow> self(this);
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     for (const QString& name : {platform::media::kCaptureDeviceWasConnectedNotification,
@@ -244,7 +248,7 @@ void GeneralSettingWindow::observeCaptureDevices()
         const bool connected = name == platform::media::kCaptureDeviceWasConnectedNotification;
         m_captureDeviceObservers.push_back(
             center.addObserverForName(name, nullptr, [self, connected](const platform::Notification&) {
-                platform::Dispatch::main()->async([self, connected] {
+                platform::Dispatch::after(kRecordPageDeviceSettleSeconds, [self, connected] {
                     if (self && connected)
                         self->connectDevice();
                     else if (self)
@@ -362,13 +366,11 @@ void GeneralSettingWindow::rs_ModeAction(QAbstractButton* sender)
                 QPointer<GeneralSettingWindow> self(this);
                 offerDriver([self] {
                     AutoAudioCenter::installPlginsWithBlock([self] {
-                        platform::Dispatch::main()->async([self] {
-                            if (!self)
-                                return;
-                            // The centre's lists follow the server a moment
-                            // later; the new device must be in them now.
-                            AutoAudioCenter::defaultCenter().deviceUpdate();
-                            self->setRecordMode(AudioCaptureDevice::plugDevice() ? 0 : 1);
+                        // The routing centre lists the new device a moment
+                        // after the server has it.
+                        platform::Dispatch::after(kRecordPageDeviceSettleSeconds, [self] {
+                            if (self)
+                                self->setRecordMode(AudioCaptureDevice::plugDevice() ? 0 : 1);
                         });
                     });
                 });

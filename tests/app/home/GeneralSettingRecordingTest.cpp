@@ -290,23 +290,36 @@ TEST_F(GeneralSettingRecordingTest, ChoosingAutoFromCustomExplainsItOrOffersTheD
     EXPECT_EQ(window->recordMode(), 0u);
 }
 
-TEST_F(GeneralSettingRecordingTest, ASourceThatComesJoinsTheMicrophoneMenuAndTheChoiceStays)
+TEST_F(GeneralSettingRecordingTest, DevicesThatComeJoinTheMenusAndTheChoicesStay)
 {
     startInCustom();
     BasePopView* microphones = menu("inputAudioDevicePV");
+    BasePopView* speakerMenu = menu("outputAudioDevicePV");
     choose(microphones, inputEntry(kMicrophone));
-    const QString chosen = selectedTitle(microphones);
-    ASSERT_NE(chosen, QStringLiteral("Same as System"));
+    choose(speakerMenu, outputEntry(kSpeakers));
+    const QString microphone = selectedTitle(microphones);
+    const QString speaker = selectedTitle(speakerMenu);
+    ASSERT_NE(microphone, QStringLiteral("Same as System"));
+    ASSERT_NE(speaker, QStringLiteral("Same as System"));
+    const auto listed = [&] {
+        return microphones->items().contains(QStringLiteral("USB Microphone")) &&
+               speakerMenu->items().contains(QStringLiteral("DeskSpeakers"));
+    };
     {
         vdtest::NamedTestSource source(QStringLiteral("USB Microphone"));
-        ASSERT_TRUE(vdtest::waitUntil(
-            [&] { return microphones->items().contains(QStringLiteral("USB Microphone")); }, 3000));
-        EXPECT_EQ(selectedTitle(microphones), chosen);
+        RecordPageSecondSpeakers speakers;
+        ASSERT_TRUE(vdtest::waitUntil(listed, 3000));
+        EXPECT_EQ(selectedTitle(microphones), microphone);
+        EXPECT_EQ(selectedTitle(speakerMenu), speaker);
         EXPECT_EQ(settings().inputDevice()->uniqueID, kMicrophone);
     }
-    ASSERT_TRUE(vdtest::waitUntil(
-        [&] { return !microphones->items().contains(QStringLiteral("USB Microphone")); }, 3000));
-    EXPECT_EQ(selectedTitle(microphones), chosen);
+    const auto gone = [&] {
+        return !microphones->items().contains(QStringLiteral("USB Microphone")) &&
+               !speakerMenu->items().contains(QStringLiteral("DeskSpeakers"));
+    };
+    ASSERT_TRUE(vdtest::waitUntil(gone, 3000));
+    EXPECT_EQ(selectedTitle(microphones), microphone);
+    EXPECT_EQ(selectedTitle(speakerMenu), speaker);
 }
 
 TEST_F(GeneralSettingRecordingTest, ResetGoesBackToAutoTheSystemDevicesMp4MediumAndForgetsTheArea)
