@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace app {
 
@@ -91,7 +92,7 @@ std::optional<Device> deviceForMenuEntry(const QList<Device>& devices, quint64 i
     return devices.at(qsizetype(index) - 1);
 }
 
-// The driver alert's answers are asked for once.
+// Notes that the user has answered the driver alert.
 void rememberDriverAlertAnswered()
 {
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
