@@ -1,14 +1,21 @@
 #pragma once
 
+#include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/TJAudioDevice.h"
+#include "platform/foundation/NotificationCenter.h"
+
 #include <QColor>
-#include <QStringList>
+#include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -203,9 +210,49 @@ private:
     bool m_isModifyPausingShortCut = false;
     bool m_isModifyStopShortCut = false;
 
+public:
     // Recording page.
+    // 0: Auto (the program routes the sound), 1: Custom (the chosen
+    // microphone and speaker); follows the stored useAutoAudioSetting.
+    unsigned recordMode() const;
+    // Stores the mode, shows it and applies its audio routing. Auto without
+    // the virtual device offers the driver alert when it may appear, else
+    // puts the routing back as it was.
+    void setRecordMode(unsigned mode);
+    // Rebuild a device menu ("Same as System" first) and select the device,
+    // or "Same as System" when it is none or not listed.
+    void setSelectInputDevice(const std::optional<AudioCaptureDevice>& device);
+    void setSelectOutputDevice(const std::optional<TJAudioDevice>& device);
+    int recordFileType() const;
+    void setRecordFileType(int type);
+    int recordQuality() const;
+    void setRecordQuality(int quality);
+    bool rememberLastPosition() const;
+    void setRememberLastPosition(bool remember);
+
+    // The page's buttons.
+    void rs_ModeAction(QAbstractButton* sender);
+    void rs_HelpAction();
+    void rs_RemmemberLastPostionAction();
+    void rs_ResetDefaultAction();
+    // A capture device came or went: the device menus list what is there
+    // now and show the stored choices; nothing is stored or routed.
+    void connectDevice();
+    void disconnectDevice();
+
 private:
+    void setUpRecordSettingTexts();
+    void setUpRecordSettingMenus();
+    void layOutRecordSettingViews();
+    void observeCaptureDevices();
+    void reloadAudioDevices();
+    // Centres the child window on this one and shows it above.
+    void showChildWindowCentred(QWidget* child);
+
     std::unique_ptr<Ui::GeneralSettingRecordingPage> m_recordingPage;
+    QList<AudioCaptureDevice> m_inputDevices;
+    QList<TJAudioDevice> m_outputDevices;
+    std::vector<platform::ObserverToken> m_captureDeviceObservers;
 };
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "platform/media/CaptureDevice.h"
 
+#include "platform/audio/SoundServer.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -12,7 +14,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace platform::media {
 
@@ -137,6 +141,56 @@ SoundSources soundSources(bool* answered = nullptr)
     return result;
 }
 
+void postConnectionChange(const CaptureDevicePtr& device, bool connected)
+{
+    NotificationCenter::defaultCenter().postNotificationName(
+        connected ? kCaptureDeviceWasConnectedNotification : kCaptureDeviceWasDisconnectedNotification,
+        device.get(), {{kCaptureDeviceUniqueIDKey, device->uniqueID()}});
+}
+
+// Turns the sound server's source events into connection notifications. The
+// events carry only an index, and the server may not be asked from within
+// them, so the sources are listed again on a queue of their own and compared
+// with the last list by unique id.
+class SoundSourceFollower
+{
+public:
+    SoundSourceFollower()
+        : m_queue(Dispatch::createSerial(QStringLiteral("capture.sound-sources"))),
+          m_subscription(
+              audio::SoundServer::shared().addChangeObserver([this](const audio::DeviceChange& change) {
+                  if (change.isInput && (change.kind == audio::DeviceChange::Kind::Added ||
+                                         change.kind == audio::DeviceChange::Kind::Removed))
+                      m_queue->async([this] { announceChanges(); });
+              }))
+    {
+        m_queue->sync([this] { m_known = soundSources().devices; });
+    }
+
+private:
+    void announceChanges()
+    {
+        const QList<CaptureDevicePtr> now = soundSources().devices;
+        const auto findIn = [](const QList<CaptureDevicePtr>& list, const QString& uniqueID) {
+            return std::any_of(list.begin(), list.end(),
+                               [&](const CaptureDevicePtr& d) { return d->uniqueID() == uniqueID; });
+        };
+        const QList<CaptureDevicePtr> before = std::exchange(m_known, now);
+        for (const CaptureDevicePtr& device : before) {
+            if (!findIn(now, device->uniqueID()))
+                postConnectionChange(device, false);
+        }
+        for (const CaptureDevicePtr& device : now) {
+            if (!findIn(before, device->uniqueID()))
+                postConnectionChange(device, true);
+        }
+    }
+
+    DispatchQueuePtr m_queue;
+    QList<CaptureDevicePtr> m_known; // on m_queue only
+    audio::ChangeSubscription m_subscription;
+};
+
 } // namespace
 
 QList<CaptureDevicePtr> CaptureDeviceRegistry::devices()
@@ -195,11 +249,8 @@ void CaptureDeviceRegistry::addDevice(const CaptureDevicePtr& device, bool conne
         list.removeIf([&](const CaptureDevicePtr& d) { return d->uniqueID() == device->uniqueID(); });
         list.append(device);
     });
-    if (connected) {
-        NotificationCenter::defaultCenter().postNotificationName(
-            kCaptureDeviceWasConnectedNotification, device.get(),
-            {{kCaptureDeviceUniqueIDKey, device->uniqueID()}});
-    }
+    if (connected)
+        postConnectionChange(device, true);
 }
 
 void CaptureDeviceRegistry::removeDevice(const QString& uniqueID)
@@ -215,9 +266,7 @@ void CaptureDeviceRegistry::removeDevice(const QString& uniqueID)
     });
     if (removed && removed->isConnected()) {
         removed->setConnected(false);
-        NotificationCenter::defaultCenter().postNotificationName(kCaptureDeviceWasDisconnectedNotification,
-                                                                 removed.get(),
-                                                                 {{kCaptureDeviceUniqueIDKey, uniqueID}});
+        postConnectionChange(removed, false);
     }
 }
 
@@ -233,9 +282,13 @@ void CaptureDeviceRegistry::setDeviceConnected(const QString& uniqueID, bool con
     if (!device || device->isConnected() == connected)
         return;
     device->setConnected(connected);
-    NotificationCenter::defaultCenter().postNotificationName(
-        connected ? kCaptureDeviceWasConnectedNotification : kCaptureDeviceWasDisconnectedNotification,
-        device.get(), {{kCaptureDeviceUniqueIDKey, uniqueID}});
+    postConnectionChange(device, connected);
+}
+
+void CaptureDeviceRegistry::followSoundServer()
+{
+    // Kept to the end of the process: work it queued may run until then.
+    [[maybe_unused]] static const SoundSourceFollower* follower = new SoundSourceFollower;
 }
 
 bool CaptureDeviceRegistry::soundServerAnswers()

@@ -104,6 +104,10 @@ public:
 
     // True when the sound server can be reached (it lists its sources).
     static bool soundServerAnswers();
+    // From the first call on, sound-server sources that come or go are
+    // announced with the notifications above, as added devices are, on a
+    // worker thread. Later calls do nothing.
+    static void followSoundServer();
 
     // A device fed by FFmpeg's test sources in real time: a moving colour
     // pattern for Video, a sine tone for Audio, both for Muxed.
