@@ -52,6 +52,11 @@ struct PlayerSound::State
     double tempoSetting = 0;
     std::deque<SoundSegment> segments;
     int64_t written = 0;
+    // The stream's played frames as last asked, when, and whether they
+    // move on since (asking on every read would contend for the server's lock).
+    std::optional<int64_t> played;
+    std::chrono::steady_clock::time_point playedAsked;
+    bool playedMoves = false;
 
     // The sound server's thread only.
     std::vector<float> tempoInput;
@@ -262,6 +267,7 @@ void PlayerSound::restart(int serial)
         d->tempo.clear();
         d->segments.clear();
         d->written = 0;
+        d->played.reset();
         d->space.notify_all();
     });
 }
@@ -282,6 +288,7 @@ void PlayerSound::play(double rate)
         d->tempoRate = rate;
     }
     d->stream->setCorked(!(rate > 0));
+    notePlayed(rate > 0);
 }
 
 void PlayerSound::setGain(float gain)
@@ -304,25 +311,44 @@ void PlayerSound::setTap(Tap tap)
 
 std::optional<double> PlayerSound::heardTime() const
 {
-    const std::optional<int64_t> played = d->stream->playedFrames();
-    if (!played)
-        return std::nullopt;
     std::lock_guard lock(d->mutex);
+    if (!d->played)
+        return std::nullopt;
+    int64_t played = *d->played;
+    if (d->playedMoves) {
+        const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - d->playedAsked).count();
+        played = std::min(d->written, played + int64_t(since * m_sampleRate));
+    }
     for (auto segment = d->segments.rbegin(); segment != d->segments.rend(); ++segment) {
-        if (segment->start > *played)
+        if (segment->start > played)
             continue;
         if (std::isnan(segment->time))
             return std::nullopt;
-        const int64_t into = std::min(*played - segment->start, segment->frames);
+        const int64_t into = std::min(played - segment->start, segment->frames);
         return segment->time + double(into) / m_sampleRate * segment->rate;
     }
     return std::nullopt;
+}
+
+void PlayerSound::notePlayed(bool moves)
+{
+    const std::optional<int64_t> played = d->stream->playedFrames();
+    std::lock_guard lock(d->mutex);
+    d->played = played;
+    d->playedAsked = std::chrono::steady_clock::now();
+    d->playedMoves = moves;
 }
 
 void PlayerSound::fill(void* data, size_t bytes)
 {
     auto* out = static_cast<float*>(data);
     const auto frames = int64_t(bytes / sizeof(float)) / m_channels;
+    bool moves;
+    {
+        std::lock_guard lock(d->mutex);
+        moves = d->playedMoves;
+    }
+    notePlayed(moves);
     {
         std::lock_guard lock(d->mutex);
         for (int64_t done = 0; done < frames;) {

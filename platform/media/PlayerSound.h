@@ -69,6 +69,8 @@ public:
 private:
     struct State;
     void fill(void* data, size_t bytes);
+    // Asks the stream how far it has played; `moves`: whether that goes on.
+    void notePlayed(bool moves);
 
     const int m_sampleRate;
     const int m_channels;

@@ -338,7 +338,7 @@ protected:
                                 if (probes)
                                     probes->emplace_back(int64_t(samples.size()), answer);
                             },
-                            0.01);
+                            0.005);
         EXPECT_TRUE(stream.start());
         // From the first block on: a monitor that was idle takes a moment to start.
         EXPECT_TRUE(vdtest::waitUntil([&] {
@@ -386,6 +386,90 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
     player.pause();
     vdtest::spin(300);
     EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "paused";
+}
+
+TEST_F(MediaPlayerSoundTest, DoubleRatePlaysInHalfTheTimeAtThePitch)
+{
+    const QString path = fixture("ten.m4a");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2",
+                           "-c:a", "aac", "-b:a", "192k", path}));
+    MediaPlayer player(path);
+    bool ended = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &player, [&](const platform::Notification&) { ended = true; });
+    player.setRate(2);
+    // Timed from the first second of the item on, past the start's own delay.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() >= 1.0; }, 2000));
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<float> heard = vdtest::ToneAnalysis::longestSoundingRun(listen(1.0), 1);
+    EXPECT_GT(heard.size(), size_t(kRate / 2));
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(heard, 1, kRate), 1000, 10);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 8000));
+    EXPECT_NEAR(timer.elapsed() / 1000.0, 4.5, 0.25);
+}
+
+TEST_F(MediaPlayerSoundTest, TheClockFollowsTheSoundHeard)
+{
+    // Silence, then a tone from 1 s on.
+    const QString path = fixture("onset.wav");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i",
+                           "aevalsrc=if(gte(t\\,1)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=3", "-ac", "2",
+                           path}));
+    MediaPlayer player(path);
+    player.setRate(1);
+    std::vector<std::pair<int64_t, double>> probes;
+    const std::vector<float> heard = listen(2.0, [&] { return player.currentTime(); }, &probes);
+    const auto onset = std::find_if(heard.begin(), heard.end(), [](float v) { return std::abs(v) > 0.05f; });
+    ASSERT_NE(onset, heard.end());
+    const auto onsetFrame = int64_t(onset - heard.begin());
+    std::vector<double> errors;
+    for (const auto& [recorded, time] : probes) {
+        // What is heard as a block arrives is its last frame.
+        const double expected = 1.0 + double(recorded - onsetFrame) / kRate;
+        if (expected < 1.05 || expected > 1.8)
+            continue;
+        errors.push_back(std::abs(time - expected));
+    }
+    ASSERT_GT(errors.size(), 20u);
+    // The listening adds a delay of its own (the monitor hands over blocks
+    // a few milliseconds after the sink played them): the typical error is
+    // held to 40 ms, the worst allows for that delay.
+    std::sort(errors.begin(), errors.end());
+    EXPECT_LT(errors[errors.size() / 2], 0.04);
+    EXPECT_LT(errors.back(), 0.055);
+}
+
+TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
+{
+    const QString path = fixture("tapped.m4a");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-ac", "2",
+                           "-c:a", "aac", path}));
+    MediaPlayer player(path);
+    std::atomic<int> calls{0}, largest{0}, channelCount{0};
+    std::atomic<bool> silence{false};
+    player.setAudioTap([&](float* const* channels, int count, int frames) {
+        ++calls;
+        largest = std::max(largest.load(), frames);
+        channelCount = count;
+        if (silence) {
+            for (int c = 0; c < count; ++c)
+                std::fill(channels[c], channels[c] + frames, 0.0f);
+        }
+    });
+    player.setRate(1);
+    vdtest::spin(300);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
+    silence = true;
+    vdtest::spin(300);
+    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 1e-4);
+    EXPECT_GT(calls, 10);
+    EXPECT_LE(largest, 4096);
+    EXPECT_EQ(channelCount, 2);
+    player.setAudioTap({});
+    silence = false;
+    vdtest::spin(300);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
 }
 
 } // namespace
