@@ -354,13 +354,17 @@ void MediaPlayer::Private::applyRate(double rate)
     bool atEnd;
     {
         std::lock_guard lock(transportMutex);
-        transport.anchorTime = now;
-        transport.anchorWall = SteadyClock::now();
-        transport.rate = rate;
         atEnd = transport.atEnd;
     }
-    if (sound)
-        sound->play(atEnd ? 0 : rate);
+    const double soundEnds = sound ? sound->play(atEnd ? 0 : rate) : now;
+    {
+        std::lock_guard lock(transportMutex);
+        // Paused, the clock holds where the sound stops.
+        const bool holdsWithSound = soundPlays && transport.landed && !transport.atEnd && !(rate > 0);
+        transport.anchorTime = holdsWithSound ? clampTime(soundEnds, transport) : now;
+        transport.anchorWall = SteadyClock::now();
+        transport.rate = rate;
+    }
     if (rate > 0)
         scheduleEndCheck();
 }

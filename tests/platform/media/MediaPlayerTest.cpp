@@ -215,6 +215,56 @@ TEST_F(MediaPlayerTest, PlaysToTheEndOnceAndStopsThere)
     EXPECT_EQ(shownNumber(player), 24);
 }
 
+TEST_F(MediaPlayerTest, StopsAtTheForwardEndTime)
+{
+    MediaPlayer player(fixture("counter.mp4"));
+    player.setForwardPlaybackEndTime(0.6);
+    EXPECT_EQ(player.forwardPlaybackEndTime(), 0.6);
+    bool ended = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &player, [&](const platform::Notification&) { ended = true; });
+    player.setRate(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
+    EXPECT_EQ(player.currentTime(), 0.6);
+    EXPECT_EQ(shownNumber(player), 15);
+    // Once moved away from the end it plays on to the item's end.
+    player.setForwardPlaybackEndTime(std::nan(""));
+    ended = false;
+    ASSERT_TRUE(seekAndWait(player, 3.5, 0, 0));
+    player.setRate(1);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
+    EXPECT_NEAR(player.currentTime(), player.duration(), 1e-6);
+}
+
+TEST_F(MediaPlayerTest, SeeksThatMoveTheClockPostATimeJump)
+{
+    MediaPlayer player(fixture("counter.mp4"));
+    int jumps = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kTimeJumpedNotification, &player, [&](const platform::Notification&) { ++jumps; });
+    ASSERT_TRUE(seekAndWait(player, 2, 0, 0));
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(jumps, 1);
+    ASSERT_TRUE(seekAndWait(player, 2, 0, 0));
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(jumps, 1) << "a seek to where the clock stands moves nothing";
+}
+
+TEST_F(MediaPlayerTest, PeriodicObserversRunWhilePausedUntilRemoved)
+{
+    MediaPlayer player(fixture("counter.mp4"));
+    ASSERT_TRUE(seekAndWait(player, 1.5, 0, 0));
+    std::vector<double> times;
+    const int token = player.addPeriodicTimeObserver(0.05, [&](double time) { times.push_back(time); });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return times.size() >= 3; }, 2000));
+    EXPECT_EQ(times.front(), 1.5);
+    EXPECT_EQ(times.back(), 1.5);
+    player.removeTimeObserver(token);
+    const size_t atRemoval = times.size();
+    vdtest::spin(200);
+    EXPECT_EQ(times.size(), atRemoval);
+}
+
 // Files of each family the player opens.
 TEST_F(MediaPlayerTest, OpensEachFamilyItPlays)
 {
@@ -386,6 +436,14 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
     player.pause();
     vdtest::spin(300);
     EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "paused";
+
+    // Backwards: no sound, and the clock holds.
+    player.setRate(-1);
+    const double held = player.currentTime();
+    vdtest::spin(300);
+    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "backwards";
+    EXPECT_EQ(player.currentTime(), held);
+    EXPECT_EQ(player.rate(), -1);
 }
 
 TEST_F(MediaPlayerSoundTest, DoubleRatePlaysInHalfTheTimeAtThePitch)
@@ -398,8 +456,9 @@ TEST_F(MediaPlayerSoundTest, DoubleRatePlaysInHalfTheTimeAtThePitch)
     const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
         MediaPlayer::kDidPlayToEndTimeNotification, &player, [&](const platform::Notification&) { ended = true; });
     player.setRate(2);
-    // Timed from the first second of the item on, past the start's own delay.
-    ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() >= 1.0; }, 2000));
+    // Timed from the first second of the item on, past the start's own delay
+    // (a null sink that was idle finishes a long block of silence first).
+    ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() >= 1.0; }, 4000));
     QElapsedTimer timer;
     timer.start();
     const std::vector<float> heard = vdtest::ToneAnalysis::longestSoundingRun(listen(1.0), 1);
