@@ -248,7 +248,11 @@ void MediaPlayer::Private::stop()
 {
     stopping = true;
     threads.clear(); // joins
+    soundPlays = false;
     sound.reset();
+    // Work already queued to the main thread may still run (a block that
+    // destroyed the player holds on to it): it finds nothing more to do.
+    observers.clear();
 }
 
 double MediaPlayer::Private::endTime(const Transport& t) const
@@ -341,6 +345,8 @@ void MediaPlayer::Private::land(int serial, double time)
             return;
         if (completion)
             completion(true);
+        if (self->shouldStop())
+            return;
         if (jumped)
             NotificationCenter::defaultCenter().postNotificationName(kTimeJumpedNotification, self->owner);
         if (rate > 0)
@@ -386,7 +392,8 @@ void MediaPlayer::Private::scheduleEndCheck()
         return;
     endCheckScheduled = true;
     Dispatch::main()->after(kEndCheckInterval, [weak = weak_from_this()] {
-        if (const auto self = weak.lock()) {
+        const auto self = weak.lock();
+        if (self && !self->shouldStop()) {
             self->endCheckScheduled = false;
             self->checkEnd();
         }

@@ -359,6 +359,25 @@ TEST_F(MediaPlayerTest, GoesAwayQuicklyWhilePlayingOrSeeking)
     vdtest::spin(50); // completions left queued find no player
 }
 
+TEST_F(MediaPlayerTest, ItsOwnCallbacksMayDestroyIt)
+{
+    auto player = std::make_unique<MediaPlayer>(fixture("counter.mp4"));
+    int observed = 0;
+    player->addPeriodicTimeObserver(0.02, [&](double) {
+        ++observed;
+        player.reset();
+    });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !player; }));
+    vdtest::spin(100);
+    EXPECT_EQ(observed, 1);
+
+    player = std::make_unique<MediaPlayer>(fixture("counter.mp4"));
+    player->setRate(1);
+    player->seek(2, 0, 0, [&](bool) { player.reset(); });
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !player; }));
+    vdtest::spin(100);
+}
+
 // Plays files with sound into the test sound server's null sink and listens
 // to its monitor.
 class MediaPlayerSoundTest : public MediaPlayerTest
