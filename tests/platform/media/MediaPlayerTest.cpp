@@ -550,4 +550,22 @@ TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
     EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
 }
 
+TEST_F(MediaPlayerSoundTest, ThePictureFollowsTheClockWhilePlaying)
+{
+    const QString path = fixture("counter-tone.mp4");
+    ASSERT_TRUE(makeCounterMovie(
+        path, 4, {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-c:a", "aac"}));
+    MediaPlayer player(path);
+    ASSERT_TRUE(player.hasAudio());
+    player.setRate(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() > 0.5; }, 4000));
+    for (int i = 0; i < 10; ++i) {
+        vdtest::spin(97);
+        const double time = player.currentTime();
+        const int shown = counterNumber(player.copyPixelBufferForItemTime(time));
+        SCOPED_TRACE(time);
+        EXPECT_NEAR(shown, std::floor(time * kCounterRate + 1e-3), 1);
+    }
+}
+
 } // namespace
