@@ -105,7 +105,8 @@ bool MediaAsset::readVideoFrames(const QString& path,
         return false;
     }
     PictureScaler scaler;
-    const double start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
+    const double start =
+        stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
     decodeStream(input.get(), index, decoder.get(), [&](AVFrame* decoded) {
         const PixelBufferPtr picture = scaler.scale(decoded);
         if (!picture)

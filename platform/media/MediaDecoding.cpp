@@ -86,10 +86,10 @@ PixelBufferPtr PictureScaler::scale(const AVFrame* picture, QSize size)
 {
     if (size.isEmpty())
         size = QSize(picture->width, picture->height);
-    m_context.reset(sws_getCachedContext(m_context.release(), picture->width, picture->height,
-                                         AVPixelFormat(picture->format), size.width(), size.height(),
-                                         AV_PIX_FMT_BGRA,
-                                         m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC, nullptr, nullptr, nullptr));
+    m_context.reset(sws_getCachedContext(
+        m_context.release(), picture->width, picture->height, AVPixelFormat(picture->format), size.width(),
+        size.height(), AV_PIX_FMT_BGRA, m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC, nullptr,
+        nullptr, nullptr));
     PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, size.width(), size.height());
     if (!m_context || !buffer)
         return nullptr;

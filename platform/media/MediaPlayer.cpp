@@ -44,8 +44,8 @@ const QString kPlayerErrorDomain = QStringLiteral("MediaPlayer");
 // The demuxers of the families the player opens, as libavformat names them.
 bool isPlayableFormat(const char* name)
 {
-    static const QSet<QByteArray> playable = {"mov,mp4,m4a,3gp,3g2,mj2", "mpeg", "mp3", "wav", "aiff",
-                                              "caf", "aac", "ac3"};
+    static const QSet<QByteArray> playable = {
+        "mov,mp4,m4a,3gp,3g2,mj2", "mpeg", "mp3", "wav", "aiff", "caf", "aac", "ac3"};
     return playable.contains(QByteArray(name));
 }
 
@@ -66,9 +66,11 @@ QTransform displayTransform(const AVStream* stream)
         reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
     if (!matrix)
         return {};
-    const auto fixed = [](int32_t value) { return double(value) / 65536.0; };
-    return QTransform(fixed(matrix[0]), fixed(matrix[1]), fixed(matrix[3]), fixed(matrix[4]), fixed(matrix[6]),
-                      fixed(matrix[7]));
+    const auto fixed = [](int32_t value) {
+        return double(value) / 65536.0;
+    };
+    return QTransform(fixed(matrix[0]), fixed(matrix[1]), fixed(matrix[3]), fixed(matrix[4]),
+                      fixed(matrix[6]), fixed(matrix[7]));
 }
 
 } // namespace
@@ -153,7 +155,8 @@ public:
     double endTime(const Transport& transport) const;
     double clampTime(double time, const Transport& transport) const;
 
-    void seek(double time, double toleranceBefore, double toleranceAfter, std::function<void(bool)> completion);
+    void seek(double time, double toleranceBefore, double toleranceAfter,
+              std::function<void(bool)> completion);
     void land(int serial, double time);
     void applyRate(double rate);
     void applyGain();
@@ -180,7 +183,9 @@ void MediaPlayer::Private::open()
     }
     MediaInputOptions options;
     options.fileProtocolOnly = true;
-    options.interruptCallback = [](void* self) { return static_cast<Private*>(self)->shouldStop() ? 1 : 0; };
+    options.interruptCallback = [](void* self) {
+        return static_cast<Private*>(self)->shouldStop() ? 1 : 0;
+    };
     options.interruptOpaque = this;
     input = openMediaInput(path, kPlayerErrorDomain, &error, options);
     if (!input)
@@ -201,7 +206,8 @@ void MediaPlayer::Private::open()
         if (videoDecoder) {
             naturalSize = QSize(stream->codecpar->width, stream->codecpar->height);
             transform = displayTransform(stream);
-            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+            const AVRational rate =
+                stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
             frameRate = rate.den ? av_q2d(rate) : 0;
         } else {
             qCWarning(lcMedia) << "the player cannot decode the pictures of" << path;
@@ -463,9 +469,9 @@ void MediaPlayer::Private::demuxLoop()
             if (videoIndex < 0)
                 land(serial, seekTo->second);
         }
-        const bool full = videoPackets.bytes() + audioPackets.bytes() > kMaxQueuedBytes ||
-                          ((videoIndex < 0 || videoPackets.hasEnough()) &&
-                           (audioIndex < 0 || audioPackets.hasEnough()));
+        const bool full =
+            videoPackets.bytes() + audioPackets.bytes() > kMaxQueuedBytes ||
+            ((videoIndex < 0 || videoPackets.hasEnough()) && (audioIndex < 0 || audioPackets.hasEnough()));
         if (ended || full) {
             std::this_thread::sleep_for(kIdleWait);
             continue;
@@ -495,7 +501,9 @@ void MediaPlayer::Private::videoLoop()
     AVCodecContext* decoder = videoDecoder.get();
     const FramePtr scratch(av_frame_alloc());
     PictureScaler scaler(PictureScaler::Quality::Fast);
-    const auto scale = [&scaler](const AVFrame* frame, QSize size) { return scaler.scale(frame, size); };
+    const auto scale = [&scaler](const AVFrame* frame, QSize size) {
+        return scaler.scale(frame, size);
+    };
     const auto currentSize = [this] {
         std::lock_guard lock(outputSizeMutex);
         return outputSize;
@@ -520,7 +528,8 @@ void MediaPlayer::Private::videoLoop()
         picture.serial = serial;
         picture.buffer = scaler.scale(frame, currentSize());
         picture.source.reset(av_frame_clone(frame));
-        return picture.buffer && pictures.push(std::move(picture), housekeeping, [this] { return shouldStop(); });
+        return picture.buffer &&
+               pictures.push(std::move(picture), housekeeping, [this] { return shouldStop(); });
     };
     const auto onFrame = [&](AVFrame* frame) {
         double time = frameSeconds(stream, frame, origin);
@@ -594,8 +603,9 @@ void MediaPlayer::Private::audioLoop()
 
     const auto onFrame = [&](AVFrame* frame) {
         if (!resampler) {
-            resampler = makeResampler(std::max(1, frame->ch_layout.nb_channels), AVSampleFormat(frame->format),
-                                      frame->sample_rate, channels, AV_SAMPLE_FMT_FLT, rate);
+            resampler =
+                makeResampler(std::max(1, frame->ch_layout.nb_channels), AVSampleFormat(frame->format),
+                              frame->sample_rate, channels, AV_SAMPLE_FMT_FLT, rate);
             if (!resampler)
                 return false;
         }
@@ -606,8 +616,9 @@ void MediaPlayer::Private::audioLoop()
         const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
         block.samples.resize(size_t(std::max(0, capacity) * channels));
         auto* out = reinterpret_cast<uint8_t*>(block.samples.data());
-        const int converted = swr_convert(resampler.get(), &out, capacity,
-                                          const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        const int converted =
+            swr_convert(resampler.get(), &out, capacity, const_cast<const uint8_t**>(frame->extended_data),
+                        frame->nb_samples);
         if (converted <= 0)
             return true;
         block.samples.resize(size_t(converted * channels));

@@ -44,7 +44,7 @@ struct PlayerSound::State
     std::deque<Block> blocks;
     int64_t blockOffset = 0; // frames of the front block already taken
     int64_t queuedFrames = 0;
-    double nextTime = 0; // item time of the next frame taken from the blocks
+    double nextTime = 0;  // item time of the next frame taken from the blocks
     double tempoRate = 1; // the last positive rate
     bool holding = true;  // paused: silence, the time held
     double endTime = kNoTime;
@@ -319,7 +319,8 @@ std::optional<double> PlayerSound::heardTime() const
     if (!d->played)
         return std::nullopt;
     int64_t played = *d->played;
-    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - d->playedAsked).count();
+    const double since =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - d->playedAsked).count();
     played = std::min(d->written, played + int64_t(since * m_sampleRate));
     for (auto segment = d->segments.rbegin(); segment != d->segments.rend(); ++segment) {
         if (segment->start > played)

@@ -1,7 +1,7 @@
+#include "platform/media/MediaPlayer.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/MediaPlayer.h"
 
 #include "support/Files.h"
 #include "support/MediaFixture.h"
@@ -48,13 +48,12 @@ bool runFfmpeg(const QStringList& arguments)
 // bit each (white: set), key frames once a second, B-frames between.
 bool makeCounterMovie(const QString& path, double seconds, const QStringList& extra = {})
 {
-    const QString pattern =
-        QStringLiteral("color=c=black:s=%1x96:r=%2:d=%3,format=gray,"
-                       "geq=lum='255*mod(floor(N/pow(2\\,floor(X/%4)))\\,2)'")
-            .arg(kCounterBits * kCounterBitWidth)
-            .arg(kCounterRate)
-            .arg(seconds)
-            .arg(kCounterBitWidth);
+    const QString pattern = QStringLiteral("color=c=black:s=%1x96:r=%2:d=%3,format=gray,"
+                                           "geq=lum='255*mod(floor(N/pow(2\\,floor(X/%4)))\\,2)'")
+                                .arg(kCounterBits * kCounterBitWidth)
+                                .arg(kCounterRate)
+                                .arg(seconds)
+                                .arg(kCounterBitWidth);
     return runFfmpeg(QStringList{"-f", "lavfi", "-i", pattern} + extra +
                      QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g",
                                  QString::number(kCounterRate), "-bf", "2", "-sc_threshold", "0", path});
@@ -96,7 +95,8 @@ protected:
     static int shownNumber(MediaPlayer& player)
     {
         PixelBufferPtr picture;
-        vdtest::waitUntil([&] { return bool(picture = player.copyPixelBufferForItemTime(player.currentTime())); });
+        vdtest::waitUntil(
+            [&] { return bool(picture = player.copyPixelBufferForItemTime(player.currentTime())); });
         return counterNumber(picture);
     }
 
@@ -165,9 +165,9 @@ TEST_F(MediaPlayerTest, ExactSeeksShowThePictureAtTheTimeOthersTheKeyFrameBefore
         double landed;
     };
     const Case cases[] = {
-        {1.9, 0, 47, 1.9},                             // 1.9 s lies within picture 47 (1.88 s)
-        {3.0, 0, 75, 3.0},                             // a key frame itself
-        {0.5, 0, 12, 0.5},                             // backwards
+        {1.9, 0, 47, 1.9},                              // 1.9 s lies within picture 47 (1.88 s)
+        {3.0, 0, 75, 3.0},                              // a key frame itself
+        {0.5, 0, 12, 0.5},                              // backwards
         {2.7, MediaPlayer::kDefaultTolerance, 50, 2.0}, // the key frame at 2 s
         {3.99, 0, 99, 3.99},                            // the last picture
     };
@@ -176,7 +176,8 @@ TEST_F(MediaPlayerTest, ExactSeeksShowThePictureAtTheTimeOthersTheKeyFrameBefore
         ASSERT_TRUE(seekAndWait(player, c.time, c.tolerance, c.tolerance));
         EXPECT_NEAR(player.currentTime(), c.landed, 1e-6);
         double shownAt = -1;
-        EXPECT_EQ(counterNumber(player.copyPixelBufferForItemTime(player.currentTime(), &shownAt)), c.picture);
+        EXPECT_EQ(counterNumber(player.copyPixelBufferForItemTime(player.currentTime(), &shownAt)),
+                  c.picture);
         EXPECT_NEAR(shownAt, c.picture / kCounterRate, 1e-3);
     }
 }
@@ -222,7 +223,8 @@ TEST_F(MediaPlayerTest, StopsAtTheForwardEndTime)
     EXPECT_EQ(player.forwardPlaybackEndTime(), 0.6);
     bool ended = false;
     const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
-        MediaPlayer::kDidPlayToEndTimeNotification, &player, [&](const platform::Notification&) { ended = true; });
+        MediaPlayer::kDidPlayToEndTimeNotification, &player,
+        [&](const platform::Notification&) { ended = true; });
     player.setRate(1);
     ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
     EXPECT_EQ(player.currentTime(), 0.6);
@@ -288,7 +290,8 @@ TEST_F(MediaPlayerTest, OpensEachFamilyItPlays)
         SCOPED_TRACE(c.name.toStdString());
         ASSERT_TRUE(runFfmpeg(c.arguments + QStringList{fixture(c.name)}));
         MediaPlayer player(fixture(c.name));
-        ASSERT_EQ(player.status(), MediaPlayer::Status::ReadyToPlay) << player.error().message().toStdString();
+        ASSERT_EQ(player.status(), MediaPlayer::Status::ReadyToPlay)
+            << player.error().message().toStdString();
         EXPECT_EQ(player.hasVideo(), c.video);
         EXPECT_TRUE(player.hasAudio());
         EXPECT_NEAR(player.duration(), 1, 0.1);
@@ -299,8 +302,8 @@ TEST_F(MediaPlayerTest, ATurnedMovieReportsItsDisplayMatrix)
 {
     const QString upright = fixture("upright.mp4");
     const QString path = fixture("turned.mp4");
-    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=1", "-c:v", "libx264",
-                           upright}));
+    ASSERT_TRUE(runFfmpeg(
+        {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=1", "-c:v", "libx264", upright}));
     ASSERT_TRUE(runFfmpeg({"-i", upright, "-c", "copy", "-metadata:s:v:0", "rotate=90", path}));
     EXPECT_TRUE(MediaPlayer(upright).preferredTransform().isIdentity());
     MediaPlayer player(path);
@@ -387,7 +390,8 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected()) << "the test sound server is not running";
+        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
+            << "the test sound server is not running";
     }
 
     // Records the monitor of the default sink for `seconds`; with `probe`,
@@ -398,16 +402,17 @@ protected:
     {
         std::mutex mutex;
         std::vector<float> samples;
-        RecordStream stream(QStringLiteral("vd_test_speakers.monitor"), {SampleFormat::Float32, kRate, 1},
-                            [&](const void* data, size_t bytes) {
-                                const double answer = probe ? probe() : 0;
-                                std::lock_guard lock(mutex);
-                                const auto* f = static_cast<const float*>(data);
-                                samples.insert(samples.end(), f, f + bytes / sizeof(float));
-                                if (probes)
-                                    probes->emplace_back(int64_t(samples.size()), answer);
-                            },
-                            0.005);
+        RecordStream stream(
+            QStringLiteral("vd_test_speakers.monitor"), {SampleFormat::Float32, kRate, 1},
+            [&](const void* data, size_t bytes) {
+                const double answer = probe ? probe() : 0;
+                std::lock_guard lock(mutex);
+                const auto* f = static_cast<const float*>(data);
+                samples.insert(samples.end(), f, f + bytes / sizeof(float));
+                if (probes)
+                    probes->emplace_back(int64_t(samples.size()), answer);
+            },
+            0.005);
         EXPECT_TRUE(stream.start());
         // From the first block on: a monitor that was idle takes a moment to start.
         EXPECT_TRUE(vdtest::waitUntil([&] {
@@ -432,8 +437,8 @@ protected:
 TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
 {
     const QString path = fixture("tone.m4a");
-    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2",
-                           "-c:a", "aac", "-b:a", "192k", path}));
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=10", "-ac",
+                           "2", "-c:a", "aac", "-b:a", "192k", path}));
     MediaPlayer player(path);
     ASSERT_TRUE(player.hasAudio());
     EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 1e-4) << "paused is silent";
@@ -468,12 +473,13 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
 TEST_F(MediaPlayerSoundTest, DoubleRatePlaysInHalfTheTimeAtThePitch)
 {
     const QString path = fixture("ten.m4a");
-    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2",
-                           "-c:a", "aac", "-b:a", "192k", path}));
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=10", "-ac",
+                           "2", "-c:a", "aac", "-b:a", "192k", path}));
     MediaPlayer player(path);
     bool ended = false;
     const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
-        MediaPlayer::kDidPlayToEndTimeNotification, &player, [&](const platform::Notification&) { ended = true; });
+        MediaPlayer::kDidPlayToEndTimeNotification, &player,
+        [&](const platform::Notification&) { ended = true; });
     player.setRate(2);
     // Timed from the first second of the item on, past the start's own delay
     // (a null sink that was idle finishes a long block of silence first).
@@ -491,13 +497,14 @@ TEST_F(MediaPlayerSoundTest, TheClockFollowsTheSoundHeard)
 {
     // Silence, then a tone from 1 s on.
     const QString path = fixture("onset.wav");
-    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i",
-                           "aevalsrc=if(gte(t\\,1)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=3", "-ac", "2",
-                           path}));
+    ASSERT_TRUE(
+        runFfmpeg({"-f", "lavfi", "-i", "aevalsrc=if(gte(t\\,1)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=3",
+                   "-ac", "2", path}));
     MediaPlayer player(path);
     player.setRate(1);
     std::vector<std::pair<int64_t, double>> probes;
-    const std::vector<float> heard = listen(2.0, [&] { return player.currentTime(); }, &probes);
+    const std::vector<float> heard = listen(
+        2.0, [&] { return player.currentTime(); }, &probes);
     const auto onset = std::find_if(heard.begin(), heard.end(), [](float v) { return std::abs(v) > 0.05f; });
     ASSERT_NE(onset, heard.end());
     const auto onsetFrame = int64_t(onset - heard.begin());
@@ -521,8 +528,8 @@ TEST_F(MediaPlayerSoundTest, TheClockFollowsTheSoundHeard)
 TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
 {
     const QString path = fixture("tapped.m4a");
-    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-ac", "2",
-                           "-c:a", "aac", path}));
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-ac",
+                           "2", "-c:a", "aac", path}));
     MediaPlayer player(path);
     std::atomic<int> calls{0}, largest{0}, channelCount{0};
     std::atomic<bool> silence{false};
