@@ -1,6 +1,7 @@
 #include "platform/media/MediaPlayer.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaDecoding.h"
 #include "platform/media/MediaLog.h"
@@ -23,8 +24,8 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform::media {
 
@@ -130,15 +131,11 @@ public:
     PacketQueue audioPackets;
     PictureQueue pictures{kQueuedPictures};
 
-    mutable std::mutex transportMutex;
-    Transport transport; // guarded by transportMutex
-    std::mutex outputSizeMutex;
-    QSize outputSize; // guarded by outputSizeMutex
+    Guarded<Transport> transport;
+    Guarded<QSize> outputSize;
     std::atomic<bool> outputSizeChanged{false};
-
-    // A seek the demuxing thread has yet to make.
-    std::mutex seekMutex;
-    std::optional<std::pair<int, double>> pendingSeek; // serial, time; guarded by seekMutex
+    // A seek the demuxing thread has yet to make: its serial and time.
+    Guarded<std::optional<std::pair<int, double>>> pendingSeek;
 
     std::atomic<bool> stopping{false};
     std::vector<std::jthread> threads;
@@ -278,16 +275,16 @@ double MediaPlayer::Private::clampTime(double time, const Transport& t) const
 
 double MediaPlayer::Private::clock() const
 {
-    Transport t;
-    {
-        std::lock_guard lock(transportMutex);
-        t.rate = transport.rate;
-        t.anchorTime = transport.anchorTime;
-        t.anchorWall = transport.anchorWall;
-        t.landed = transport.landed;
-        t.atEnd = transport.atEnd;
-        t.endTime = transport.endTime;
-    }
+    const Transport t = transport.with([](const Transport& now) {
+        Transport copy;
+        copy.rate = now.rate;
+        copy.anchorTime = now.anchorTime;
+        copy.anchorWall = now.anchorWall;
+        copy.landed = now.landed;
+        copy.atEnd = now.atEnd;
+        copy.endTime = now.endTime;
+        return copy;
+    });
     if (!t.landed || t.atEnd || !(t.rate > 0))
         return clampTime(t.anchorTime, t);
     if (soundPlays) {
@@ -302,47 +299,46 @@ void MediaPlayer::Private::seek(double time, double toleranceBefore, double tole
                                 std::function<void(bool)> completion)
 {
     const double before = clock();
+    if (std::isnan(time))
+        time = 0;
+    time = std::max(0.0, std::isnan(duration) ? time : std::min(time, duration));
     std::function<void(bool)> replaced;
-    int serial;
-    {
-        std::lock_guard lock(transportMutex);
-        if (std::isnan(time))
-            time = 0;
-        time = std::max(0.0, std::isnan(duration) ? time : std::min(time, duration));
-        replaced = std::move(transport.completion);
-        transport.completion = std::move(completion);
-        serial = ++transport.serial;
-        transport.landed = false;
-        transport.atEnd = false;
-        transport.anchorTime = time;
-        transport.timeBeforeSeek = before;
-        transport.target = {time, std::max(0.0, toleranceBefore), std::max(0.0, toleranceAfter)};
-    }
+    const int serial = transport.with([&](Transport& t) {
+        replaced = std::move(t.completion);
+        t.completion = std::move(completion);
+        t.landed = false;
+        t.atEnd = false;
+        t.anchorTime = time;
+        t.timeBeforeSeek = before;
+        t.target = {time, std::max(0.0, toleranceBefore), std::max(0.0, toleranceAfter)};
+        return ++t.serial;
+    });
     if (replaced)
         Dispatch::main()->async([replaced] { replaced(false); });
     pictures.restart(serial);
     if (sound)
         sound->restart(serial);
-    std::lock_guard lock(seekMutex);
-    pendingSeek = {serial, time};
+    pendingSeek.with([&](auto& pending) { pending = std::pair(serial, time); });
 }
 
 void MediaPlayer::Private::land(int serial, double time)
 {
     std::function<void(bool)> completion;
-    bool jumped;
-    double rate;
-    {
-        std::lock_guard lock(transportMutex);
-        if (serial != transport.serial || transport.landed)
-            return;
-        transport.landed = true;
-        transport.anchorTime = time;
-        transport.anchorWall = SteadyClock::now();
-        completion = std::move(transport.completion);
-        jumped = std::abs(time - transport.timeBeforeSeek) > 1e-9;
-        rate = transport.rate;
-    }
+    bool jumped = false;
+    double rate = 0;
+    const bool landsNow = transport.with([&](Transport& t) {
+        if (serial != t.serial || t.landed)
+            return false;
+        t.landed = true;
+        t.anchorTime = time;
+        t.anchorWall = SteadyClock::now();
+        completion = std::move(t.completion);
+        jumped = std::abs(time - t.timeBeforeSeek) > 1e-9;
+        rate = t.rate;
+        return true;
+    });
+    if (!landsNow)
+        return;
     if (sound)
         sound->land(serial, time);
     Dispatch::main()->async([weak = weak_from_this(), completion = std::move(completion), jumped, rate] {
@@ -363,31 +359,22 @@ void MediaPlayer::Private::land(int serial, double time)
 void MediaPlayer::Private::applyRate(double rate)
 {
     const double now = clock();
-    bool atEnd;
-    {
-        std::lock_guard lock(transportMutex);
-        atEnd = transport.atEnd;
-    }
+    const bool atEnd = transport.with([](const Transport& t) { return t.atEnd; });
     const double soundEnds = sound ? sound->play(atEnd ? 0 : rate) : now;
-    {
-        std::lock_guard lock(transportMutex);
+    transport.with([&](Transport& t) {
         // Paused, the clock holds where the sound stops.
-        const bool holdsWithSound = soundPlays && transport.landed && !transport.atEnd && !(rate > 0);
-        transport.anchorTime = holdsWithSound ? clampTime(soundEnds, transport) : now;
-        transport.anchorWall = SteadyClock::now();
-        transport.rate = rate;
-    }
+        const bool holdsWithSound = soundPlays && t.landed && !t.atEnd && !(rate > 0);
+        t.anchorTime = holdsWithSound ? clampTime(soundEnds, t) : now;
+        t.anchorWall = SteadyClock::now();
+        t.rate = rate;
+    });
     if (rate > 0)
         scheduleEndCheck();
 }
 
 void MediaPlayer::Private::applyGain()
 {
-    float gain;
-    {
-        std::lock_guard lock(transportMutex);
-        gain = transport.muted ? 0.0f : transport.volume;
-    }
+    const float gain = transport.with([](const Transport& t) { return t.muted ? 0.0f : t.volume; });
     if (sound)
         sound->setGain(gain);
 }
@@ -409,19 +396,18 @@ void MediaPlayer::Private::scheduleEndCheck()
 void MediaPlayer::Private::checkEnd()
 {
     const double now = clock();
-    bool playing;
+    bool playing = false;
     bool ended = false;
-    {
-        std::lock_guard lock(transportMutex);
-        playing = transport.rate > 0 && !transport.atEnd;
-        const double end = endTime(transport);
-        if (playing && transport.landed && !std::isnan(end) && now >= end - 1e-4) {
-            transport.atEnd = true;
-            transport.rate = 0;
-            transport.anchorTime = end;
+    transport.with([&](Transport& t) {
+        playing = t.rate > 0 && !t.atEnd;
+        const double end = endTime(t);
+        if (playing && t.landed && !std::isnan(end) && now >= end - 1e-4) {
+            t.atEnd = true;
+            t.rate = 0;
+            t.anchorTime = end;
             ended = true;
         }
-    }
+    });
     if (ended) {
         if (sound)
             sound->play(0);
@@ -453,11 +439,8 @@ void MediaPlayer::Private::demuxLoop()
     bool ended = false;
     int serial = 0;
     while (!shouldStop()) {
-        std::optional<std::pair<int, double>> seekTo;
-        {
-            std::lock_guard lock(seekMutex);
-            seekTo.swap(pendingSeek);
-        }
+        const std::optional<std::pair<int, double>> seekTo =
+            pendingSeek.with([](auto& pending) { return std::exchange(pending, std::nullopt); });
         if (seekTo) {
             serial = seekTo->first;
             const auto timestamp = int64_t((seekTo->second + origin) * AV_TIME_BASE);
@@ -505,8 +488,7 @@ void MediaPlayer::Private::videoLoop()
         return scaler.scale(frame, size);
     };
     const auto currentSize = [this] {
-        std::lock_guard lock(outputSizeMutex);
-        return outputSize;
+        return outputSize.copy();
     };
     const auto housekeeping = [&] {
         pictures.prune(clock());
@@ -569,8 +551,7 @@ void MediaPlayer::Private::videoLoop()
             serial = item->serial;
             held.reset();
             lastTime = -frameStep;
-            std::lock_guard lock(transportMutex);
-            seeking = transport.target;
+            seeking = transport.with([](const Transport& t) { return t.target; });
             firstAfterSeek = true;
             continue;
         }
@@ -700,8 +681,7 @@ double MediaPlayer::nominalFrameRate() const
 
 double MediaPlayer::rate() const
 {
-    std::lock_guard lock(d->transportMutex);
-    return d->transport.rate;
+    return d->transport.with([](const Private::Transport& t) { return t.rate; });
 }
 
 void MediaPlayer::setRate(double rate)
@@ -713,46 +693,34 @@ void MediaPlayer::setRate(double rate)
 
 float MediaPlayer::volume() const
 {
-    std::lock_guard lock(d->transportMutex);
-    return d->transport.volume;
+    return d->transport.with([](const Private::Transport& t) { return t.volume; });
 }
 
 void MediaPlayer::setVolume(float volume)
 {
-    {
-        std::lock_guard lock(d->transportMutex);
-        d->transport.volume = std::clamp(volume, 0.0f, 1.0f);
-    }
+    d->transport.with([&](Private::Transport& t) { t.volume = std::clamp(volume, 0.0f, 1.0f); });
     d->applyGain();
 }
 
 bool MediaPlayer::isMuted() const
 {
-    std::lock_guard lock(d->transportMutex);
-    return d->transport.muted;
+    return d->transport.with([](const Private::Transport& t) { return t.muted; });
 }
 
 void MediaPlayer::setMuted(bool muted)
 {
-    {
-        std::lock_guard lock(d->transportMutex);
-        d->transport.muted = muted;
-    }
+    d->transport.with([&](Private::Transport& t) { t.muted = muted; });
     d->applyGain();
 }
 
 double MediaPlayer::forwardPlaybackEndTime() const
 {
-    std::lock_guard lock(d->transportMutex);
-    return d->transport.endTime;
+    return d->transport.with([](const Private::Transport& t) { return t.endTime; });
 }
 
 void MediaPlayer::setForwardPlaybackEndTime(double time)
 {
-    {
-        std::lock_guard lock(d->transportMutex);
-        d->transport.endTime = time;
-    }
+    d->transport.with([&](Private::Transport& t) { t.endTime = time; });
     if (d->sound)
         d->sound->setEndTime(time);
 }
@@ -792,13 +760,10 @@ void MediaPlayer::removeTimeObserver(int token)
 
 void MediaPlayer::setVideoOutputSize(QSize size)
 {
-    {
-        std::lock_guard lock(d->outputSizeMutex);
-        if (d->outputSize == size)
-            return;
-        d->outputSize = size;
-    }
-    d->outputSizeChanged = true;
+    const bool changed =
+        d->outputSize.with([&](QSize& current) { return std::exchange(current, size) != size; });
+    if (changed)
+        d->outputSizeChanged = true;
 }
 
 bool MediaPlayer::hasNewPixelBufferForItemTime(double itemTime) const
