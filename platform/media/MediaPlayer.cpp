@@ -303,7 +303,9 @@ void MediaPlayer::Private::seek(double time, double toleranceBefore, double tole
         time = 0;
     time = std::max(0.0, std::isnan(duration) ? time : std::min(time, duration));
     std::function<void(bool)> replaced;
+    double rate = 0;
     const int serial = transport.with([&](Transport& t) {
+        rate = t.rate;
         replaced = std::move(t.completion);
         t.completion = std::move(completion);
         t.landed = false;
@@ -316,8 +318,11 @@ void MediaPlayer::Private::seek(double time, double toleranceBefore, double tole
     if (replaced)
         Dispatch::main()->async([replaced] { replaced(false); });
     pictures.restart(serial);
-    if (sound)
+    if (sound) {
         sound->restart(serial);
+        // Playing on from where the end held it.
+        sound->play(rate);
+    }
     pendingSeek.with([&](auto& pending) { pending = std::pair(serial, time); });
 }
 
@@ -523,9 +528,11 @@ void MediaPlayer::Private::videoLoop()
         const SeekTarget target = *seeking;
         if (firstAfterSeek && time >= target.time - target.toleranceBefore &&
             time <= target.time + target.toleranceAfter) {
+            // The picture is out before the seek reports that it is done.
             seeking.reset();
+            const bool delivered = deliver(frame, time);
             land(serial, time);
-            return deliver(frame, time);
+            return delivered;
         }
         firstAfterSeek = false;
         if (time <= target.time + 1e-4) {
@@ -534,11 +541,10 @@ void MediaPlayer::Private::videoLoop()
             return true;
         }
         seeking.reset();
-        land(serial, target.time);
-        if (held && !deliver(held.get(), heldTime))
-            return false;
+        const bool delivered = !held || deliver(held.get(), heldTime);
         held.reset();
-        return deliver(frame, time);
+        land(serial, target.time);
+        return delivered && deliver(frame, time);
     };
 
     while (!shouldStop()) {
@@ -558,14 +564,14 @@ void MediaPlayer::Private::videoLoop()
         decodePacket(decoder, item->packet.get(), scratch.get(), onFrame);
         if (!item->packet) {
             // The end of the track: a seek past the last picture lands on it.
+            if (held)
+                deliver(held.get(), heldTime);
+            held.reset();
             if (seeking) {
                 const double target = seeking->time;
                 seeking.reset();
                 land(serial, target);
             }
-            if (held)
-                deliver(held.get(), heldTime);
-            held.reset();
             avcodec_flush_buffers(decoder);
         }
     }

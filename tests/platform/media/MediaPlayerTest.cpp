@@ -83,6 +83,9 @@ protected:
         folder = new QTemporaryDir;
         ASSERT_TRUE(makeCounterMovie(fixture("counter.mp4"), 4));
         ASSERT_TRUE(makeCounterMovie(fixture("short.mp4"), 1));
+        ASSERT_TRUE(makeCounterMovie(
+            fixture("counter-tone.mp4"), 4,
+            {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-c:a", "aac"}));
     }
     static void TearDownTestSuite()
     {
@@ -218,7 +221,7 @@ TEST_F(MediaPlayerTest, PlaysToTheEndOnceAndStopsThere)
 
 TEST_F(MediaPlayerTest, StopsAtTheForwardEndTime)
 {
-    MediaPlayer player(fixture("counter.mp4"));
+    MediaPlayer player(fixture("counter-tone.mp4"));
     player.setForwardPlaybackEndTime(0.6);
     EXPECT_EQ(player.forwardPlaybackEndTime(), 0.6);
     bool ended = false;
@@ -229,11 +232,14 @@ TEST_F(MediaPlayerTest, StopsAtTheForwardEndTime)
     ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
     EXPECT_EQ(player.currentTime(), 0.6);
     EXPECT_EQ(shownNumber(player), 15);
-    // Once moved away from the end it plays on to the item's end.
+    // At the end a rate holds until a seek moves the player away; then it
+    // plays on to the item's end.
+    player.setRate(1);
+    vdtest::spin(100);
+    EXPECT_EQ(player.currentTime(), 0.6);
     player.setForwardPlaybackEndTime(std::nan(""));
     ended = false;
     ASSERT_TRUE(seekAndWait(player, 3.5, 0, 0));
-    player.setRate(1);
     EXPECT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
     EXPECT_NEAR(player.currentTime(), player.duration(), 1e-6);
 }
@@ -559,10 +565,7 @@ TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
 
 TEST_F(MediaPlayerSoundTest, ThePictureFollowsTheClockWhilePlaying)
 {
-    const QString path = fixture("counter-tone.mp4");
-    ASSERT_TRUE(makeCounterMovie(
-        path, 4, {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-c:a", "aac"}));
-    MediaPlayer player(path);
+    MediaPlayer player(fixture("counter-tone.mp4"));
     ASSERT_TRUE(player.hasAudio());
     player.setRate(1);
     ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() > 0.5; }, 4000));
