@@ -15,13 +15,12 @@ namespace {
 
 constexpr double kFallbackRefreshRate = 60;
 
-// The movie's size as shown: its stored size turned by its display matrix.
-QSizeF displayedMovieSize(const platform::media::MediaPlayer& player)
+} // namespace
+
+QSizeF PlayerPictureView::displayedMovieSize(const platform::media::MediaPlayer& player)
 {
     return player.preferredTransform().mapRect(QRectF(QPointF(), QSizeF(player.naturalSize()))).size();
 }
-
-} // namespace
 
 PlayerPictureView::PlayerPictureView(QWidget* parent)
     : QWidget(parent), m_displayedTime(std::numeric_limits<double>::quiet_NaN())

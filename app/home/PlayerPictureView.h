@@ -32,6 +32,8 @@ public:
     void setPlayer(std::shared_ptr<platform::media::MediaPlayer> player);
     platform::media::MediaPlayer* player() const { return m_player.get(); }
 
+    // The movie's size as shown: its stored size turned by its display matrix.
+    static QSizeF displayedMovieSize(const platform::media::MediaPlayer& player);
     // Where the picture lies in the view: the movie's displayed size fitted
     // into the view, centred; empty without a player or picture track.
     QRect pictureRect() const;

@@ -154,26 +154,22 @@ void TutorialPlayView::setFileURL(const QUrl& url)
     const int generation = ++m_loadGeneration;
     QPointer<TutorialPlayView> guard(this);
     const QString path = tutorialPathFor(url);
+    // Opening probes the file (or waits on the network): off the main thread.
     platform::Dispatch::global()->async([guard, path, generation] {
         auto player = std::make_shared<MediaPlayer>(path);
-        QSizeF videoSize;
-        if (player->hasVideo())
-            videoSize = player->preferredTransform()
-                            .mapRect(QRectF(QPointF(), QSizeF(player->naturalSize())))
-                            .size();
-        platform::Dispatch::async([guard, player, videoSize, generation] {
+        platform::Dispatch::async([guard, player, generation] {
             if (guard && guard->m_loadGeneration == generation && !guard->m_closing)
-                guard->playerDidLoad(player, videoSize);
+                guard->playerDidLoad(player);
         });
     });
 }
 
-void TutorialPlayView::playerDidLoad(std::shared_ptr<MediaPlayer> player, QSizeF videoSize)
+void TutorialPlayView::playerDidLoad(std::shared_ptr<MediaPlayer> player)
 {
     if (m_player)
         m_player->pause();
     m_player = std::move(player);
-    m_videoSize = videoSize;
+    m_videoSize = m_player->hasVideo() ? PlayerPictureView::displayedMovieSize(*m_player) : QSizeF();
     m_player->setVolume(ui->volumeBtn->volume());
     ui->playView->setPlayer(m_player);
     observePlayer();

@@ -136,7 +136,7 @@ private:
     TutorialPlayView();
     void loadSettingView();
     void buildTouchBarViews();
-    void playerDidLoad(std::shared_ptr<platform::media::MediaPlayer> player, QSizeF videoSize);
+    void playerDidLoad(std::shared_ptr<platform::media::MediaPlayer> player);
     void observePlayer();
     void placeForMovie();
     void layoutViews();

@@ -75,8 +75,11 @@ SeekTolerances seekTolerances(double time, double duration)
 {
     const float t = float(time);
     const float d = float(duration);
-    const float limit = float(kSeekToleranceLimit);
-    return {ticks(std::max(std::min(t, limit), 0.0f)), ticks(std::max(std::min(d - t, limit), 0.0f))};
+    // Room that is not a number (no duration yet) allows no tolerance.
+    const auto tolerance = [](float room) {
+        return room > 0 ? ticks(std::min(room, float(kSeekToleranceLimit))) : 0.0;
+    };
+    return {tolerance(t), tolerance(d - t)};
 }
 
 QSize fixSize(QSizeF videoSize, QSize requested, QSize visibleArea, int bottomOffset)
