@@ -552,5 +552,9 @@ QLabel* TutorialPlayView::coverIV() const
 {
     return ui->coverIV;
 }
+TutorialCloseAlertWindow* TutorialPlayView::closeAlert() const
+{
+    return m_closeAlert;
+}
 
 } // namespace app

@@ -121,7 +121,7 @@ public:
     QSlider* progressSlider() const { return m_progressSlider; }
     QSlider* volumeSlider() const { return m_volumeSlider; }
     // The sheet asking whether to close, while it is up.
-    TutorialCloseAlertWindow* closeAlert() const { return m_closeAlert; }
+    TutorialCloseAlertWindow* closeAlert() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
