@@ -28,6 +28,13 @@ pa_sample_format_t paFormat(SampleFormat format)
     return PA_SAMPLE_INVALID;
 }
 
+// Operations whose outcome nobody waits for.
+void releaseOperation(pa_operation* operation)
+{
+    if (operation)
+        pa_operation_unref(operation);
+}
+
 } // namespace
 
 size_t StreamFormat::bytesPerSample() const
@@ -49,6 +56,7 @@ struct AudioStream::Impl
     AudioStream* owner = nullptr;
     pa_stream* stream = nullptr; // guarded by the main loop's lock
     bool running = false;        // guarded by the main loop's lock
+    bool corked = false;         // guarded by the main loop's lock
     std::function<void()> failureHandler;
 
     static void onState(pa_stream* stream, void* self)
@@ -139,7 +147,7 @@ bool AudioStream::start(Error* error)
     const char* deviceName = m_deviceName.isEmpty() ? nullptr : device.constData();
     // A stream stays on the device it was opened on: recording the wrong
     // source silently would be worse than ending.
-    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     int status;
     if (m_isRecord) {
         attributes.fragsize = bufferBytes;
@@ -148,6 +156,9 @@ bool AudioStream::start(Error* error)
     } else {
         attributes.tlength = bufferBytes;
         pa_stream_set_write_callback(d->stream, &Impl::onWrite, d.get());
+        // A smooth playback clock between the server's timing reports.
+        flags = pa_stream_flags_t(flags | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                  (d->corked ? PA_STREAM_START_CORKED : 0));
         status = pa_stream_connect_playback(d->stream, deviceName, &attributes, flags, nullptr, nullptr);
     }
     while (status == 0) {
@@ -239,7 +250,38 @@ void PlaybackStream::onWritable(size_t bytes)
         std::memset(data, 0, bytes);
     if (d->stream != stream)
         return;
-    pa_stream_write(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE);
+    if (pa_stream_write(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0)
+        m_writtenFrames += int64_t(bytes / frameBytes);
+}
+
+void PlaybackStream::setCorked(bool corked)
+{
+    PulseConnection::Lock lock(PulseConnection::shared());
+    d->corked = corked;
+    if (d->running)
+        releaseOperation(pa_stream_cork(d->stream, corked ? 1 : 0, nullptr, nullptr));
+}
+
+void PlaybackStream::flush(const std::function<void()>& atFlush)
+{
+    PulseConnection::Lock lock(PulseConnection::shared());
+    if (atFlush)
+        atFlush();
+    if (!d->running)
+        return;
+    releaseOperation(pa_stream_flush(d->stream, nullptr, nullptr));
+    m_writtenFrames = 0;
+}
+
+std::optional<int64_t> PlaybackStream::playedFrames() const
+{
+    PulseConnection::Lock lock(PulseConnection::shared());
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (!d->running || pa_stream_get_latency(d->stream, &latency, &negative) != 0)
+        return std::nullopt;
+    const auto held = int64_t(double(latency) * format().sampleRate / 1e6);
+    return m_writtenFrames - (negative ? -held : held);
 }
 
 } // namespace platform::audio

@@ -1,13 +1,15 @@
 #include "platform/media/MediaAsset.h"
 
 #include "platform/media/FFmpegHandles.h"
+#include "platform/media/MediaDecoding.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
+
+#include <cmath>
 
 namespace platform::media {
 
@@ -20,57 +22,24 @@ Error assetError(const QString& message, int code = -1)
 
 InputFormatPtr openInput(const QString& path, Error* error)
 {
-    AVFormatContext* context = nullptr;
-    int result = avformat_open_input(&context, path.toUtf8().constData(), nullptr, nullptr);
-    if (result < 0) {
-        setError(error, assetError(QStringLiteral("Cannot open \"%1\"").arg(path), result));
-        return nullptr;
-    }
-    InputFormatPtr input(context);
-    result = avformat_find_stream_info(context, nullptr);
-    if (result < 0) {
-        setError(error, assetError(QStringLiteral("Cannot read \"%1\"").arg(path), result));
-        return nullptr;
-    }
-    return input;
-}
-
-CodecContextPtr openDecoder(const AVStream* stream)
-{
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        return nullptr;
-    CodecContextPtr decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
-        avcodec_open2(decoder.get(), codec, nullptr) < 0)
-        return nullptr;
-    return decoder;
+    return openMediaInput(path, QStringLiteral("MediaAsset"), error);
 }
 
 // Runs every decoded frame of `streamIndex` through `frame` until it answers
 // false or the file ends.
-bool decodeStream(AVFormatContext* input, int streamIndex, AVCodecContext* decoder,
+void decodeStream(AVFormatContext* input, int streamIndex, AVCodecContext* decoder,
                   const std::function<bool(AVFrame*)>& frame)
 {
     const PacketPtr packet(av_packet_alloc());
     const FramePtr decoded(av_frame_alloc());
     bool more = true;
-    auto drain = [&] {
-        while (more && avcodec_receive_frame(decoder, decoded.get()) >= 0) {
-            more = frame(decoded.get());
-            av_frame_unref(decoded.get());
-        }
-    };
     while (more && av_read_frame(input, packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex && avcodec_send_packet(decoder, packet.get()) >= 0)
-            drain();
+        if (packet->stream_index == streamIndex)
+            more = decodePacket(decoder, packet.get(), decoded.get(), frame);
         av_packet_unref(packet.get());
     }
-    if (more) {
-        avcodec_send_packet(decoder, nullptr);
-        drain();
-    }
-    return true;
+    if (more)
+        decodePacket(decoder, nullptr, decoded.get(), frame);
 }
 
 } // namespace
@@ -130,27 +99,19 @@ bool MediaAsset::readVideoFrames(const QString& path,
         return false;
     }
     const AVStream* stream = input->streams[index];
-    CodecContextPtr decoder = openDecoder(stream);
+    CodecContextPtr decoder = openStreamDecoder(stream);
     if (!decoder) {
         setError(error, assetError(QStringLiteral("Cannot decode the pictures of \"%1\"").arg(path)));
         return false;
     }
-    SwsContextPtr scaler;
+    PictureScaler scaler;
+    const double start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
     decodeStream(input.get(), index, decoder.get(), [&](AVFrame* decoded) {
-        scaler.reset(sws_getCachedContext(scaler.release(), decoded->width, decoded->height,
-                                          AVPixelFormat(decoded->format), decoded->width, decoded->height,
-                                          AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        PixelBufferPtr picture = PixelBuffer::create(PixelFormat::BGRA32, decoded->width, decoded->height);
-        if (!scaler || !picture)
+        const PixelBufferPtr picture = scaler.scale(decoded);
+        if (!picture)
             return false;
-        uint8_t* target[4] = {picture->baseAddress()};
-        int lines[4] = {picture->bytesPerRow()};
-        sws_scale(scaler.get(), decoded->data, decoded->linesize, 0, decoded->height, target, lines);
-        const int64_t pts = decoded->best_effort_timestamp;
-        const double start =
-            stream->start_time != AV_NOPTS_VALUE ? stream->start_time * av_q2d(stream->time_base) : 0;
-        const double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(stream->time_base) - start;
-        return frame(picture, seconds);
+        const double seconds = frameSeconds(stream, decoded, start);
+        return frame(picture, std::isnan(seconds) ? 0 : seconds);
     });
     return true;
 }
@@ -181,7 +142,7 @@ bool MediaAsset::readAudioMono(const QString& path, std::vector<float>* samples,
         setError(error, assetError(QStringLiteral("\"%1\" has no sound track").arg(path)));
         return false;
     }
-    CodecContextPtr decoder = openDecoder(input->streams[index]);
+    CodecContextPtr decoder = openStreamDecoder(input->streams[index]);
     if (!decoder) {
         setError(error, assetError(QStringLiteral("Cannot decode the sound of \"%1\"").arg(path)));
         return false;

@@ -38,7 +38,8 @@ public:
     enum class Status { ReadyToPlay, Failed };
 
     // Posted on the default notification centre with the player as sender
-    // when playback reaches the end (or the forward end time) moving forward.
+    // when playback reaches the end (or the forward end time) moving forward;
+    // the player then pauses there (rate 0) until a seek moves it away.
     static inline const QString kDidPlayToEndTimeNotification =
         QStringLiteral("MediaPlayerDidPlayToEndTimeNotification");
     // Posted with the player as sender after every seek that moved the clock.
@@ -108,7 +109,8 @@ public:
 
 private:
     class Private;
-    std::unique_ptr<Private> d;
+    // Shared with the work it queues to the main thread, which holds it weakly.
+    std::shared_ptr<Private> d;
 };
 
 } // namespace platform::media

@@ -1,0 +1,102 @@
+#include "platform/media/MediaDecoding.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <limits>
+
+namespace platform::media {
+
+InputFormatPtr openMediaInput(const QString& path, const QString& errorDomain, Error* error,
+                              MediaInputOptions options)
+{
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context) {
+        setError(error, Error::make(errorDomain, AVERROR(ENOMEM), QStringLiteral("Out of memory")));
+        return nullptr;
+    }
+    context->interrupt_callback = {options.interruptCallback, options.interruptOpaque};
+    AVDictionary* settings = nullptr;
+    QByteArray url = path.toUtf8();
+    if (options.fileProtocolOnly) {
+        av_dict_set(&settings, "protocol_whitelist", "file", 0);
+        // Spelled out, so that a colon in the path never names another protocol.
+        url.prepend("file:");
+    }
+    int result = avformat_open_input(&context, url.constData(), nullptr, &settings);
+    av_dict_free(&settings);
+    if (result < 0) {
+        setError(error, Error::make(errorDomain, result, QStringLiteral("Cannot open \"%1\"").arg(path)));
+        return nullptr;
+    }
+    InputFormatPtr input(context);
+    result = avformat_find_stream_info(context, nullptr);
+    if (result < 0) {
+        setError(error, Error::make(errorDomain, result, QStringLiteral("Cannot read \"%1\"").arg(path)));
+        return nullptr;
+    }
+    return input;
+}
+
+CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
+        return nullptr;
+    decoder->pkt_timebase = stream->time_base;
+    if (threaded)
+        decoder->thread_count = 0;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return nullptr;
+    return decoder;
+}
+
+bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scratch,
+                  const std::function<bool(AVFrame*)>& frame)
+{
+    if (avcodec_send_packet(decoder, packet) < 0 && packet)
+        return true; // a damaged packet: skip it, as players do
+    while (avcodec_receive_frame(decoder, scratch) >= 0) {
+        const bool more = frame(scratch);
+        av_frame_unref(scratch);
+        if (!more)
+            return false;
+    }
+    return true;
+}
+
+double frameSeconds(const AVStream* stream, const AVFrame* frame, double originSeconds)
+{
+    const int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE)
+        return std::numeric_limits<double>::quiet_NaN();
+    return double(pts) * av_q2d(stream->time_base) - originSeconds;
+}
+
+PictureScaler::PictureScaler(Quality quality) : m_quality(quality) {}
+PictureScaler::~PictureScaler() = default;
+
+PixelBufferPtr PictureScaler::scale(const AVFrame* picture, QSize size)
+{
+    if (size.isEmpty())
+        size = QSize(picture->width, picture->height);
+    m_context.reset(sws_getCachedContext(m_context.release(), picture->width, picture->height,
+                                         AVPixelFormat(picture->format), size.width(), size.height(),
+                                         AV_PIX_FMT_BGRA,
+                                         m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC, nullptr, nullptr, nullptr));
+    PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, size.width(), size.height());
+    if (!m_context || !buffer)
+        return nullptr;
+    uint8_t* target[4] = {buffer->baseAddress()};
+    int lines[4] = {buffer->bytesPerRow()};
+    sws_scale(m_context.get(), picture->data, picture->linesize, 0, picture->height, target, lines);
+    return buffer;
+}
+
+} // namespace platform::media

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/foundation/Error.h"
+#include "platform/media/FFmpegHandles.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+struct AVStream;
+
+namespace platform::media {
+
+// The demux-and-decode steps that every reader of media files in this layer
+// shares: opening a file for demuxing, opening a track's decoder, feeding it
+// and timing what comes out, and turning pictures into BGRA32 buffers.
+
+struct MediaInputOptions
+{
+    // Reads through FFmpeg's "file" protocol and nothing else, so that a
+    // path never reaches the network or another program.
+    bool fileProtocolOnly = false;
+    // Called often while FFmpeg blocks on the input, with `interruptOpaque`;
+    // answering non-zero gives up. Both must outlive the input.
+    int (*interruptCallback)(void* opaque) = nullptr;
+    void* interruptOpaque = nullptr;
+};
+
+// Opens `path` and reads its stream information. Errors carry `errorDomain`.
+InputFormatPtr openMediaInput(const QString& path, const QString& errorDomain, Error* error,
+                              MediaInputOptions options = {});
+
+// A decoder for `stream`; `threaded` lets FFmpeg decode on as many threads as
+// it sees fit. Null when the codec is unknown or refuses the stream.
+CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded = false);
+
+// Sends `packet` (null: the end of the stream, which drains the decoder) and
+// hands every frame the decoder then has ready to `frame`, which answers
+// false to stop. `scratch` receives the frames and is unreferenced after
+// each. Answers false when `frame` stopped.
+bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scratch,
+                  const std::function<bool(AVFrame*)>& frame);
+
+// A decoded frame's time in seconds, counted from `originSeconds`; NaN when
+// the frame carries no time.
+double frameSeconds(const AVStream* stream, const AVFrame* frame, double originSeconds);
+
+// Converts decoded pictures to BGRA32 buffers of a chosen size, keeping its
+// conversion context between pictures of one kind. One thread at a time.
+class PictureScaler
+{
+public:
+    // Smooth filters best for stills; Fast keeps up with playback.
+    enum class Quality { Smooth, Fast };
+
+    explicit PictureScaler(Quality quality = Quality::Smooth);
+    ~PictureScaler();
+    PictureScaler(const PictureScaler&) = delete;
+    PictureScaler& operator=(const PictureScaler&) = delete;
+
+    // An empty `size` keeps the picture's own. Null when the conversion fails.
+    PixelBufferPtr scale(const AVFrame* picture, QSize size = {});
+
+private:
+    Quality m_quality;
+    SwsContextPtr m_context;
+};
+
+} // namespace platform::media

@@ -1,0 +1,798 @@
+#include "platform/media/MediaPlayer.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaDecoding.h"
+#include "platform/media/MediaLog.h"
+#include "platform/media/PacketQueue.h"
+#include "platform/media/PictureQueue.h"
+#include "platform/media/PlayerSound.h"
+#include "platform/media/Resampler.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libswresample/swresample.h>
+}
+
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace platform::media {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr size_t kQueuedPictures = 4;
+constexpr size_t kMaxQueuedBytes = 16 << 20;
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// How often the main thread looks for the end while playing.
+constexpr double kEndCheckInterval = 0.01;
+
+const QString kPlayerErrorDomain = QStringLiteral("MediaPlayer");
+
+// The demuxers of the families the player opens, as libavformat names them.
+bool isPlayableFormat(const char* name)
+{
+    static const QSet<QByteArray> playable = {"mov,mp4,m4a,3gp,3g2,mj2", "mpeg", "mp3", "wav", "aiff",
+                                              "caf", "aac", "ac3"};
+    return playable.contains(QByteArray(name));
+}
+
+// The first track of a kind (not a cover picture); -1 when there is none.
+int firstTrack(const AVFormatContext* input, AVMediaType type)
+{
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return int(i);
+    }
+    return -1;
+}
+
+QTransform displayTransform(const AVStream* stream)
+{
+    const auto* matrix =
+        reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix)
+        return {};
+    const auto fixed = [](int32_t value) { return double(value) / 65536.0; };
+    return QTransform(fixed(matrix[0]), fixed(matrix[1]), fixed(matrix[3]), fixed(matrix[4]), fixed(matrix[6]),
+                      fixed(matrix[7]));
+}
+
+} // namespace
+
+class MediaPlayer::Private : public std::enable_shared_from_this<MediaPlayer::Private>
+{
+public:
+    // Where a seek stands, as the picture decoder sees it.
+    struct SeekTarget
+    {
+        double time = 0;
+        double toleranceBefore = 0;
+        double toleranceAfter = 0;
+    };
+
+    struct Transport
+    {
+        double rate = 0;
+        double anchorTime = 0; // the item time at anchorWall
+        SteadyClock::time_point anchorWall = SteadyClock::now();
+        int serial = 0;
+        bool landed = true;
+        SeekTarget target;
+        double timeBeforeSeek = 0;
+        std::function<void(bool)> completion;
+        double endTime = kNaN;
+        bool atEnd = false;
+        float volume = 1;
+        bool muted = false;
+    };
+
+    struct Observer
+    {
+        double interval = 0;
+        TimeObserver block;
+    };
+
+    MediaPlayer* owner = nullptr;
+    QString path;
+    Status status = Status::Failed;
+    Error error;
+
+    InputFormatPtr input;
+    double duration = kNaN;
+    double origin = 0; // the file's first time, item time 0
+    int videoIndex = -1;
+    int audioIndex = -1;
+    CodecContextPtr videoDecoder;
+    CodecContextPtr audioDecoder;
+    QSize naturalSize;
+    QTransform transform;
+    double frameRate = 0;
+
+    std::unique_ptr<PlayerSound> sound;
+    bool soundPlays = false;
+    PacketQueue videoPackets;
+    PacketQueue audioPackets;
+    PictureQueue pictures{kQueuedPictures};
+
+    mutable std::mutex transportMutex;
+    Transport transport; // guarded by transportMutex
+    std::mutex outputSizeMutex;
+    QSize outputSize; // guarded by outputSizeMutex
+    std::atomic<bool> outputSizeChanged{false};
+
+    // A seek the demuxing thread has yet to make.
+    std::mutex seekMutex;
+    std::optional<std::pair<int, double>> pendingSeek; // serial, time; guarded by seekMutex
+
+    std::atomic<bool> stopping{false};
+    std::vector<std::jthread> threads;
+
+    QMap<int, Observer> observers; // main thread
+    int nextObserverToken = 1;
+    bool endCheckScheduled = false; // main thread
+
+    void open();
+    void startThreads();
+    void stop();
+
+    double clock() const;
+    double endTime(const Transport& transport) const;
+    double clampTime(double time, const Transport& transport) const;
+
+    void seek(double time, double toleranceBefore, double toleranceAfter, std::function<void(bool)> completion);
+    void land(int serial, double time);
+    void applyRate(double rate);
+    void applyGain();
+    void scheduleEndCheck();
+    void checkEnd();
+    void scheduleObserver(int token);
+
+    void demuxLoop();
+    void videoLoop();
+    void audioLoop();
+
+    bool shouldStop() const { return stopping.load(); }
+};
+
+void MediaPlayer::Private::open()
+{
+    const auto fail = [this](int code, const QString& message) {
+        error = Error::make(kPlayerErrorDomain, code, message);
+        input.reset();
+    };
+    if (!QFileInfo(path).isFile()) {
+        fail(1, QStringLiteral("There is no file at \"%1\"").arg(path));
+        return;
+    }
+    MediaInputOptions options;
+    options.fileProtocolOnly = true;
+    options.interruptCallback = [](void* self) { return static_cast<Private*>(self)->shouldStop() ? 1 : 0; };
+    options.interruptOpaque = this;
+    input = openMediaInput(path, kPlayerErrorDomain, &error, options);
+    if (!input)
+        return;
+    if (!isPlayableFormat(input->iformat->name)) {
+        fail(2, QStringLiteral("\"%1\" is not a kind of file the player opens (%2)")
+                    .arg(path, QString::fromUtf8(input->iformat->name)));
+        return;
+    }
+    origin = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0;
+    if (input->duration > 0)
+        duration = double(input->duration) / AV_TIME_BASE;
+
+    videoIndex = firstTrack(input.get(), AVMEDIA_TYPE_VIDEO);
+    if (videoIndex >= 0) {
+        const AVStream* stream = input->streams[videoIndex];
+        videoDecoder = openStreamDecoder(stream, true);
+        if (videoDecoder) {
+            naturalSize = QSize(stream->codecpar->width, stream->codecpar->height);
+            transform = displayTransform(stream);
+            const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+            frameRate = rate.den ? av_q2d(rate) : 0;
+        } else {
+            qCWarning(lcMedia) << "the player cannot decode the pictures of" << path;
+            videoIndex = -1;
+        }
+    }
+    audioIndex = firstTrack(input.get(), AVMEDIA_TYPE_AUDIO);
+    if (audioIndex >= 0) {
+        audioDecoder = openStreamDecoder(input->streams[audioIndex]);
+        if (!audioDecoder) {
+            qCWarning(lcMedia) << "the player cannot decode the sound of" << path;
+            audioIndex = -1;
+        }
+    }
+    if (videoIndex < 0 && audioIndex < 0) {
+        fail(3, QStringLiteral("\"%1\" has nothing the player can play").arg(path));
+        return;
+    }
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        if (int(i) != videoIndex && int(i) != audioIndex)
+            input->streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (audioIndex >= 0) {
+        const int channels = std::clamp(audioDecoder->ch_layout.nb_channels, 1, 2);
+        sound = std::make_unique<PlayerSound>(audioDecoder->sample_rate, channels);
+        Error soundError;
+        soundPlays = sound->start(&soundError);
+        if (!soundPlays)
+            qCWarning(lcMedia) << "the player plays without sound:" << soundError.message();
+    }
+    status = Status::ReadyToPlay;
+}
+
+void MediaPlayer::Private::startThreads()
+{
+    threads.emplace_back([this] { demuxLoop(); });
+    if (videoIndex >= 0)
+        threads.emplace_back([this] { videoLoop(); });
+    if (audioIndex >= 0)
+        threads.emplace_back([this] { audioLoop(); });
+}
+
+void MediaPlayer::Private::stop()
+{
+    stopping = true;
+    threads.clear(); // joins
+    sound.reset();
+}
+
+double MediaPlayer::Private::endTime(const Transport& t) const
+{
+    if (!std::isnan(t.endTime) && (std::isnan(duration) || t.endTime < duration))
+        return t.endTime;
+    return duration;
+}
+
+double MediaPlayer::Private::clampTime(double time, const Transport& t) const
+{
+    const double end = endTime(t);
+    if (!std::isnan(end))
+        time = std::min(time, end);
+    return std::max(time, 0.0);
+}
+
+double MediaPlayer::Private::clock() const
+{
+    Transport t;
+    {
+        std::lock_guard lock(transportMutex);
+        t.rate = transport.rate;
+        t.anchorTime = transport.anchorTime;
+        t.anchorWall = transport.anchorWall;
+        t.landed = transport.landed;
+        t.atEnd = transport.atEnd;
+        t.endTime = transport.endTime;
+    }
+    if (!t.landed || t.atEnd || !(t.rate > 0))
+        return clampTime(t.anchorTime, t);
+    if (soundPlays) {
+        const std::optional<double> heard = sound->heardTime();
+        return clampTime(heard ? *heard : t.anchorTime, t);
+    }
+    const double elapsed = std::chrono::duration<double>(SteadyClock::now() - t.anchorWall).count();
+    return clampTime(t.anchorTime + elapsed * t.rate, t);
+}
+
+void MediaPlayer::Private::seek(double time, double toleranceBefore, double toleranceAfter,
+                                std::function<void(bool)> completion)
+{
+    const double before = clock();
+    std::function<void(bool)> replaced;
+    int serial;
+    {
+        std::lock_guard lock(transportMutex);
+        if (std::isnan(time))
+            time = 0;
+        time = std::max(0.0, std::isnan(duration) ? time : std::min(time, duration));
+        replaced = std::move(transport.completion);
+        transport.completion = std::move(completion);
+        serial = ++transport.serial;
+        transport.landed = false;
+        transport.atEnd = false;
+        transport.anchorTime = time;
+        transport.timeBeforeSeek = before;
+        transport.target = {time, std::max(0.0, toleranceBefore), std::max(0.0, toleranceAfter)};
+    }
+    if (replaced)
+        Dispatch::main()->async([replaced] { replaced(false); });
+    pictures.restart(serial);
+    if (sound)
+        sound->restart(serial);
+    std::lock_guard lock(seekMutex);
+    pendingSeek = {serial, time};
+}
+
+void MediaPlayer::Private::land(int serial, double time)
+{
+    std::function<void(bool)> completion;
+    bool jumped;
+    double rate;
+    {
+        std::lock_guard lock(transportMutex);
+        if (serial != transport.serial || transport.landed)
+            return;
+        transport.landed = true;
+        transport.anchorTime = time;
+        transport.anchorWall = SteadyClock::now();
+        completion = std::move(transport.completion);
+        jumped = std::abs(time - transport.timeBeforeSeek) > 1e-9;
+        rate = transport.rate;
+    }
+    if (sound)
+        sound->land(serial, time);
+    Dispatch::main()->async([weak = weak_from_this(), completion = std::move(completion), jumped, rate] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (completion)
+            completion(true);
+        if (jumped)
+            NotificationCenter::defaultCenter().postNotificationName(kTimeJumpedNotification, self->owner);
+        if (rate > 0)
+            self->scheduleEndCheck();
+    });
+}
+
+void MediaPlayer::Private::applyRate(double rate)
+{
+    const double now = clock();
+    bool atEnd;
+    {
+        std::lock_guard lock(transportMutex);
+        transport.anchorTime = now;
+        transport.anchorWall = SteadyClock::now();
+        transport.rate = rate;
+        atEnd = transport.atEnd;
+    }
+    if (sound)
+        sound->play(atEnd ? 0 : rate);
+    if (rate > 0)
+        scheduleEndCheck();
+}
+
+void MediaPlayer::Private::applyGain()
+{
+    float gain;
+    {
+        std::lock_guard lock(transportMutex);
+        gain = transport.muted ? 0.0f : transport.volume;
+    }
+    if (sound)
+        sound->setGain(gain);
+}
+
+void MediaPlayer::Private::scheduleEndCheck()
+{
+    if (endCheckScheduled)
+        return;
+    endCheckScheduled = true;
+    Dispatch::main()->after(kEndCheckInterval, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) {
+            self->endCheckScheduled = false;
+            self->checkEnd();
+        }
+    });
+}
+
+void MediaPlayer::Private::checkEnd()
+{
+    const double now = clock();
+    bool playing;
+    bool ended = false;
+    {
+        std::lock_guard lock(transportMutex);
+        playing = transport.rate > 0 && !transport.atEnd;
+        const double end = endTime(transport);
+        if (playing && transport.landed && !std::isnan(end) && now >= end - 1e-4) {
+            transport.atEnd = true;
+            transport.rate = 0;
+            transport.anchorTime = end;
+            ended = true;
+        }
+    }
+    if (ended) {
+        if (sound)
+            sound->play(0);
+        NotificationCenter::defaultCenter().postNotificationName(kDidPlayToEndTimeNotification, owner);
+    } else if (playing) {
+        scheduleEndCheck();
+    }
+}
+
+void MediaPlayer::Private::scheduleObserver(int token)
+{
+    const auto found = observers.constFind(token);
+    if (found == observers.constEnd())
+        return;
+    Dispatch::main()->after(found->interval, [weak = weak_from_this(), token] {
+        const auto self = weak.lock();
+        if (!self || !self->observers.contains(token))
+            return;
+        // A copy: the block may remove itself.
+        const TimeObserver block = self->observers.value(token).block;
+        block(self->clock());
+        self->scheduleObserver(token);
+    });
+}
+
+void MediaPlayer::Private::demuxLoop()
+{
+    const PacketPtr packet(av_packet_alloc());
+    bool ended = false;
+    int serial = 0;
+    while (!shouldStop()) {
+        std::optional<std::pair<int, double>> seekTo;
+        {
+            std::lock_guard lock(seekMutex);
+            seekTo.swap(pendingSeek);
+        }
+        if (seekTo) {
+            serial = seekTo->first;
+            const auto timestamp = int64_t((seekTo->second + origin) * AV_TIME_BASE);
+            if (avformat_seek_file(input.get(), -1, INT64_MIN, timestamp, timestamp, 0) < 0)
+                avformat_seek_file(input.get(), -1, INT64_MIN, timestamp, INT64_MAX, 0);
+            videoPackets.flush(serial);
+            audioPackets.flush(serial);
+            ended = false;
+            if (videoIndex < 0)
+                land(serial, seekTo->second);
+        }
+        const bool full = videoPackets.bytes() + audioPackets.bytes() > kMaxQueuedBytes ||
+                          ((videoIndex < 0 || videoPackets.hasEnough()) &&
+                           (audioIndex < 0 || audioPackets.hasEnough()));
+        if (ended || full) {
+            std::this_thread::sleep_for(kIdleWait);
+            continue;
+        }
+        const int result = av_read_frame(input.get(), packet.get());
+        if (result == AVERROR(EAGAIN))
+            continue;
+        if (result < 0) {
+            // The end, or a file that breaks off: either way its tracks end here.
+            ended = true;
+            videoPackets.putEnd(serial);
+            audioPackets.putEnd(serial);
+            continue;
+        }
+        PacketPtr owned(av_packet_alloc());
+        av_packet_move_ref(owned.get(), packet.get());
+        if (owned->stream_index == videoIndex)
+            videoPackets.put(std::move(owned), serial);
+        else if (owned->stream_index == audioIndex)
+            audioPackets.put(std::move(owned), serial);
+    }
+}
+
+void MediaPlayer::Private::videoLoop()
+{
+    const AVStream* stream = input->streams[videoIndex];
+    AVCodecContext* decoder = videoDecoder.get();
+    const FramePtr scratch(av_frame_alloc());
+    PictureScaler scaler(PictureScaler::Quality::Fast);
+    const auto scale = [&scaler](const AVFrame* frame, QSize size) { return scaler.scale(frame, size); };
+    const auto currentSize = [this] {
+        std::lock_guard lock(outputSizeMutex);
+        return outputSize;
+    };
+    const auto housekeeping = [&] {
+        pictures.prune(clock());
+        if (outputSizeChanged.exchange(false))
+            pictures.rescale(currentSize(), scale);
+    };
+    const double frameStep = frameRate > 0 ? 1.0 / frameRate : 1.0 / 30;
+
+    int serial = 0;
+    std::optional<SeekTarget> seeking; // set until the seek of `serial` lands
+    bool firstAfterSeek = false;
+    FramePtr held; // the latest picture at or before the target
+    double heldTime = 0;
+    double lastTime = -frameStep;
+
+    const auto deliver = [&](AVFrame* frame, double time) {
+        PictureQueue::Picture picture;
+        picture.time = time;
+        picture.serial = serial;
+        picture.buffer = scaler.scale(frame, currentSize());
+        picture.source.reset(av_frame_clone(frame));
+        return picture.buffer && pictures.push(std::move(picture), housekeeping, [this] { return shouldStop(); });
+    };
+    const auto onFrame = [&](AVFrame* frame) {
+        double time = frameSeconds(stream, frame, origin);
+        if (std::isnan(time))
+            time = lastTime + frameStep;
+        lastTime = time;
+        if (!seeking)
+            return deliver(frame, time);
+        const SeekTarget target = *seeking;
+        if (firstAfterSeek && time >= target.time - target.toleranceBefore &&
+            time <= target.time + target.toleranceAfter) {
+            seeking.reset();
+            land(serial, time);
+            return deliver(frame, time);
+        }
+        firstAfterSeek = false;
+        if (time <= target.time + 1e-4) {
+            held.reset(av_frame_clone(frame));
+            heldTime = time;
+            return true;
+        }
+        seeking.reset();
+        land(serial, target.time);
+        if (held && !deliver(held.get(), heldTime))
+            return false;
+        held.reset();
+        return deliver(frame, time);
+    };
+
+    while (!shouldStop()) {
+        housekeeping();
+        std::optional<PacketQueue::Item> item = videoPackets.take(kIdleWait);
+        if (!item)
+            continue;
+        if (item->isFlush) {
+            avcodec_flush_buffers(decoder);
+            serial = item->serial;
+            held.reset();
+            lastTime = -frameStep;
+            std::lock_guard lock(transportMutex);
+            seeking = transport.target;
+            firstAfterSeek = true;
+            continue;
+        }
+        decodePacket(decoder, item->packet.get(), scratch.get(), onFrame);
+        if (!item->packet) {
+            // The end of the track: a seek past the last picture lands on it.
+            if (seeking) {
+                const double target = seeking->time;
+                seeking.reset();
+                land(serial, target);
+            }
+            if (held)
+                deliver(held.get(), heldTime);
+            held.reset();
+            avcodec_flush_buffers(decoder);
+        }
+    }
+}
+
+void MediaPlayer::Private::audioLoop()
+{
+    const AVStream* stream = input->streams[audioIndex];
+    AVCodecContext* decoder = audioDecoder.get();
+    const FramePtr scratch(av_frame_alloc());
+    SwrContextPtr resampler;
+    const int channels = sound->channels();
+    const int rate = sound->sampleRate();
+    int serial = 0;
+    double nextTime = 0;
+
+    const auto onFrame = [&](AVFrame* frame) {
+        if (!resampler) {
+            resampler = makeResampler(std::max(1, frame->ch_layout.nb_channels), AVSampleFormat(frame->format),
+                                      frame->sample_rate, channels, AV_SAMPLE_FMT_FLT, rate);
+            if (!resampler)
+                return false;
+        }
+        PlayerSound::Block block;
+        block.serial = serial;
+        const double time = frameSeconds(stream, frame, origin);
+        block.time = std::isnan(time) ? nextTime : time;
+        const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
+        block.samples.resize(size_t(std::max(0, capacity) * channels));
+        auto* out = reinterpret_cast<uint8_t*>(block.samples.data());
+        const int converted = swr_convert(resampler.get(), &out, capacity,
+                                          const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        if (converted <= 0)
+            return true;
+        block.samples.resize(size_t(converted * channels));
+        nextTime = block.time + double(converted) / rate;
+        return sound->push(std::move(block), [this] { return shouldStop(); });
+    };
+
+    while (!shouldStop()) {
+        std::optional<PacketQueue::Item> item = audioPackets.take(kIdleWait);
+        if (!item)
+            continue;
+        if (item->isFlush) {
+            avcodec_flush_buffers(decoder);
+            resampler.reset();
+            serial = item->serial;
+            continue;
+        }
+        decodePacket(decoder, item->packet.get(), scratch.get(), onFrame);
+        if (!item->packet) {
+            sound->finish(serial);
+            avcodec_flush_buffers(decoder);
+        }
+    }
+}
+
+MediaPlayer::MediaPlayer(const QString& path) : d(std::make_shared<Private>())
+{
+    d->owner = this;
+    d->path = path;
+    d->open();
+    if (d->status == Status::ReadyToPlay)
+        d->startThreads();
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    d->stop();
+}
+
+MediaPlayer::Status MediaPlayer::status() const
+{
+    return d->status;
+}
+
+Error MediaPlayer::error() const
+{
+    return d->error;
+}
+
+double MediaPlayer::duration() const
+{
+    return d->duration;
+}
+
+bool MediaPlayer::hasVideo() const
+{
+    return d->videoIndex >= 0;
+}
+
+bool MediaPlayer::hasAudio() const
+{
+    return d->audioIndex >= 0;
+}
+
+QSize MediaPlayer::naturalSize() const
+{
+    return d->naturalSize;
+}
+
+QTransform MediaPlayer::preferredTransform() const
+{
+    return d->transform;
+}
+
+double MediaPlayer::nominalFrameRate() const
+{
+    return d->frameRate;
+}
+
+double MediaPlayer::rate() const
+{
+    std::lock_guard lock(d->transportMutex);
+    return d->transport.rate;
+}
+
+void MediaPlayer::setRate(double rate)
+{
+    if (d->status != Status::ReadyToPlay || std::isnan(rate))
+        return;
+    d->applyRate(rate);
+}
+
+float MediaPlayer::volume() const
+{
+    std::lock_guard lock(d->transportMutex);
+    return d->transport.volume;
+}
+
+void MediaPlayer::setVolume(float volume)
+{
+    {
+        std::lock_guard lock(d->transportMutex);
+        d->transport.volume = std::clamp(volume, 0.0f, 1.0f);
+    }
+    d->applyGain();
+}
+
+bool MediaPlayer::isMuted() const
+{
+    std::lock_guard lock(d->transportMutex);
+    return d->transport.muted;
+}
+
+void MediaPlayer::setMuted(bool muted)
+{
+    {
+        std::lock_guard lock(d->transportMutex);
+        d->transport.muted = muted;
+    }
+    d->applyGain();
+}
+
+double MediaPlayer::forwardPlaybackEndTime() const
+{
+    std::lock_guard lock(d->transportMutex);
+    return d->transport.endTime;
+}
+
+void MediaPlayer::setForwardPlaybackEndTime(double time)
+{
+    {
+        std::lock_guard lock(d->transportMutex);
+        d->transport.endTime = time;
+    }
+    if (d->sound)
+        d->sound->setEndTime(time);
+}
+
+double MediaPlayer::currentTime() const
+{
+    if (d->status != Status::ReadyToPlay)
+        return kNaN;
+    return d->clock();
+}
+
+void MediaPlayer::seek(double time, double toleranceBefore, double toleranceAfter,
+                       std::function<void(bool finished)> completion)
+{
+    if (d->status != Status::ReadyToPlay) {
+        if (completion)
+            Dispatch::main()->async([completion] { completion(false); });
+        return;
+    }
+    d->seek(time, toleranceBefore, toleranceAfter, std::move(completion));
+}
+
+int MediaPlayer::addPeriodicTimeObserver(double interval, TimeObserver block)
+{
+    if (!block || !(interval > 0))
+        return 0;
+    const int token = d->nextObserverToken++;
+    d->observers.insert(token, {interval, std::move(block)});
+    d->scheduleObserver(token);
+    return token;
+}
+
+void MediaPlayer::removeTimeObserver(int token)
+{
+    d->observers.remove(token);
+}
+
+void MediaPlayer::setVideoOutputSize(QSize size)
+{
+    {
+        std::lock_guard lock(d->outputSizeMutex);
+        if (d->outputSize == size)
+            return;
+        d->outputSize = size;
+    }
+    d->outputSizeChanged = true;
+}
+
+bool MediaPlayer::hasNewPixelBufferForItemTime(double itemTime) const
+{
+    return d->pictures.hasNewPictureForTime(itemTime);
+}
+
+PixelBufferPtr MediaPlayer::copyPixelBufferForItemTime(double itemTime, double* displayTime)
+{
+    return d->pictures.copyPictureForTime(itemTime, displayTime);
+}
+
+void MediaPlayer::setAudioTap(AudioTap tap)
+{
+    if (d->sound)
+        d->sound->setTap(std::move(tap));
+}
+
+} // namespace platform::media
