@@ -216,8 +216,8 @@ QSize TutorialPlayView::fixSizeWithSize(QSize size) const
 {
     QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize visible = where ? where->availableGeometry().size() : QSize(0, 0);
-    const int bottomOffset = height() - ui->playView->geometry().bottom() - 1;
-    return TutorialTimeLine::fixSize(m_videoSize, size, visible, bottomOffset);
+    // The control strip under the picture keeps its height at every size.
+    return TutorialTimeLine::fixSize(m_videoSize, size, visible, ui->settingCV->height());
 }
 
 platform::media::MediaPlayer* TutorialPlayView::player() const

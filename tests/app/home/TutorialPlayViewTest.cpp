@@ -166,8 +166,10 @@ TEST_F(TutorialPlayViewTest, AMovieSizesTheWindowToItsShapeInTheScreenCorner)
     EXPECT_EQ(window->geometry().bottom(), visible.bottom());
     EXPECT_EQ(window->playView()->pictureRect(), QRect(0, 0, 800, 450));
 
+    ASSERT_TRUE(vdtest::showPassive(window));
     window->resize(680, 300);
-    EXPECT_EQ(window->size(), QSize(680, 382 + window->settingCV()->height())) << "382.5 rounds to even";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->size() == QSize(680, 382 + window->settingCV()->height()); }))
+        << "382.5 rounds to even";
 }
 
 TEST_F(TutorialPlayViewTest, PlayPausesAndRestartsOnlyWhenLessThanATenthIsLeft)
@@ -413,7 +415,13 @@ TEST_F(TutorialSoundTest, PlaysTheMoviesToneOnTheSpeakers)
                                           });
     ASSERT_TRUE(monitor.start());
     window->playAction();
-    vdtest::spin(1500);
+    // A fresh stream takes a moment to start: wait for a second of the movie.
+    const auto heardFrames = [&] {
+        std::lock_guard lock(mutex);
+        return heard.size() / 2;
+    };
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->player()->currentTime() > 1.2 && heardFrames() > 44100; },
+                                  8000));
     window->playAction();
     monitor.stop();
 
