@@ -68,6 +68,7 @@ void TutorialCloseAlertWindow::setTypeIndex(int typeIndex)
         return;
     }
     ui->cancelBtn->setText(platform::localized("Cancel"));
+    ui->titleLbl->setFont(UiFonts::boldSystem(15));
     setTextColor(ui->titleLbl, Qt::white);
     showUserGuide();
     styleButtons();

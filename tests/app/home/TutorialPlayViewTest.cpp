@@ -172,6 +172,25 @@ TEST_F(TutorialPlayViewTest, AMovieSizesTheWindowToItsShapeInTheScreenCorner)
         << "382.5 rounds to even";
 }
 
+// The title bar lies over the top of the picture and darkens it by half.
+TEST_F(TutorialPlayViewTest, ThePictureShowsThroughTheTitleBar)
+{
+    TutorialPlayView* window = windows.openLoaded(clip({.width = 640, .height = 360}));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !std::isnan(window->playView()->displayedTime()); }));
+    window->titleBar()->show();
+    // Above the middle of the colour bars, clear of the moving parts.
+    const QPoint under(window->width() * 3 / 7, TitleBar::kHeight / 2);
+    const QColor dimmed = window->grab().toImage().pixelColor(under);
+    window->titleBar()->hide();
+    const QColor bare = window->grab().toImage().pixelColor(under);
+    ASSERT_GT(std::max({bare.red(), bare.green(), bare.blue()}), 100) << "the picture is there";
+    EXPECT_NEAR(dimmed.red(), bare.red() / 2, 8);
+    EXPECT_NEAR(dimmed.green(), bare.green() / 2, 8);
+    EXPECT_NEAR(dimmed.blue(), bare.blue() / 2, 8);
+}
+
 TEST_F(TutorialPlayViewTest, PlayPausesAndRestartsOnlyWhenLessThanATenthIsLeft)
 {
     TutorialPlayView* window = windows.openLoaded(clip());
