@@ -5,7 +5,6 @@
 #include "app/ui/TitleBar.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowPresentation.h"
-#include "platform/audio/AudioStream.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaPlayer.h"
@@ -29,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <mutex>
 
 namespace app {
 
@@ -423,29 +421,16 @@ TEST_F(TutorialSoundTest, PlaysTheMoviesToneOnTheSpeakers)
     TutorialPlayView* window = windows.openLoaded(path);
     ASSERT_TRUE(window);
 
-    std::mutex mutex;
-    std::vector<float> heard;
-    platform::audio::RecordStream monitor(kSpeakers + QStringLiteral(".monitor"),
-                                          {platform::audio::SampleFormat::Float32, 44100, 2},
-                                          [&](const void* data, size_t bytes) {
-                                              std::lock_guard lock(mutex);
-                                              const auto* samples = static_cast<const float*>(data);
-                                              heard.insert(heard.end(), samples, samples + bytes / sizeof(float));
-                                          });
+    vdtest::OutputRecording monitor(kSpeakers);
     ASSERT_TRUE(monitor.start());
     window->playAction();
     // A fresh stream takes a moment to start: wait for a second of the movie.
-    const auto heardFrames = [&] {
-        std::lock_guard lock(mutex);
-        return heard.size() / 2;
-    };
-    EXPECT_TRUE(vdtest::waitUntil([&] { return window->player()->currentTime() > 1.2 && heardFrames() > 44100; },
-                                  8000));
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] { return window->player()->currentTime() > 1.2 && monitor.frames() > 44100; }, 8000));
     window->playAction();
     monitor.stop();
 
-    std::lock_guard lock(mutex);
-    const std::vector<float> tone = vdtest::ToneAnalysis::longestSoundingRun(heard, 2);
+    const std::vector<float> tone = vdtest::ToneAnalysis::longestSoundingRun(monitor.samples(), 2);
     ASSERT_GT(tone.size(), 2u * 44100 / 2) << "at least half a second of sound";
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(tone, 2, 44100), 1000.0, 10.0);
     EXPECT_GT(vdtest::ToneAnalysis::rms(tone, 2), 0.05);
