@@ -56,7 +56,6 @@ struct AudioStream::Impl
     AudioStream* owner = nullptr;
     pa_stream* stream = nullptr; // guarded by the main loop's lock
     bool running = false;        // guarded by the main loop's lock
-    bool corked = false;         // guarded by the main loop's lock
     std::function<void()> failureHandler;
 
     static void onState(pa_stream* stream, void* self)
@@ -157,8 +156,7 @@ bool AudioStream::start(Error* error)
         attributes.tlength = bufferBytes;
         pa_stream_set_write_callback(d->stream, &Impl::onWrite, d.get());
         // A smooth playback clock between the server's timing reports.
-        flags = pa_stream_flags_t(flags | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                  (d->corked ? PA_STREAM_START_CORKED : 0));
+        flags = pa_stream_flags_t(flags | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
         status = pa_stream_connect_playback(d->stream, deviceName, &attributes, flags, nullptr, nullptr);
     }
     while (status == 0) {
@@ -252,14 +250,6 @@ void PlaybackStream::onWritable(size_t bytes)
         return;
     if (pa_stream_write(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0)
         m_writtenFrames += int64_t(bytes / frameBytes);
-}
-
-void PlaybackStream::setCorked(bool corked)
-{
-    PulseConnection::Lock lock(PulseConnection::shared());
-    d->corked = corked;
-    if (d->running)
-        releaseOperation(pa_stream_cork(d->stream, corked ? 1 : 0, nullptr, nullptr));
 }
 
 void PlaybackStream::flush(const std::function<void()>& atFlush)

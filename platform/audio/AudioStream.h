@@ -103,19 +103,15 @@ public:
                    double bufferSeconds = 0.05);
     ~PlaybackStream() override;
 
-    // Holds playback (the server stops taking sound) or resumes it. Sound
-    // written meanwhile waits in the stream. Before start() it says whether
-    // the stream starts held.
-    void setCorked(bool corked);
     // Drops the sound written but not yet played. `atFlush` runs with the
     // stream's lock held at the moment of the flush, so that no fill
     // callback comes between the two.
     void flush(const std::function<void()>& atFlush = {});
     // How many frames of the stream have been heard since it was made or
     // last flushed: the frames written less those the server still holds. It
-    // follows the server's playback clock, holds while corked, and is
-    // negative while sound from before a flush still plays. Nothing until
-    // the server has reported its timing.
+    // follows the server's playback clock and is negative while sound from
+    // before a flush still plays. Nothing until the server has reported its
+    // timing.
     std::optional<int64_t> playedFrames() const;
 
 private:

@@ -248,7 +248,11 @@ void MediaPlayer::Private::stop()
 {
     stopping = true;
     threads.clear(); // joins
+    soundPlays = false;
     sound.reset();
+    // Work already queued to the main thread may still run (a block that
+    // destroyed the player holds on to it): it finds nothing more to do.
+    observers.clear();
 }
 
 double MediaPlayer::Private::endTime(const Transport& t) const
@@ -341,6 +345,8 @@ void MediaPlayer::Private::land(int serial, double time)
             return;
         if (completion)
             completion(true);
+        if (self->shouldStop())
+            return;
         if (jumped)
             NotificationCenter::defaultCenter().postNotificationName(kTimeJumpedNotification, self->owner);
         if (rate > 0)
@@ -354,13 +360,17 @@ void MediaPlayer::Private::applyRate(double rate)
     bool atEnd;
     {
         std::lock_guard lock(transportMutex);
-        transport.anchorTime = now;
-        transport.anchorWall = SteadyClock::now();
-        transport.rate = rate;
         atEnd = transport.atEnd;
     }
-    if (sound)
-        sound->play(atEnd ? 0 : rate);
+    const double soundEnds = sound ? sound->play(atEnd ? 0 : rate) : now;
+    {
+        std::lock_guard lock(transportMutex);
+        // Paused, the clock holds where the sound stops.
+        const bool holdsWithSound = soundPlays && transport.landed && !transport.atEnd && !(rate > 0);
+        transport.anchorTime = holdsWithSound ? clampTime(soundEnds, transport) : now;
+        transport.anchorWall = SteadyClock::now();
+        transport.rate = rate;
+    }
     if (rate > 0)
         scheduleEndCheck();
 }
@@ -382,7 +392,8 @@ void MediaPlayer::Private::scheduleEndCheck()
         return;
     endCheckScheduled = true;
     Dispatch::main()->after(kEndCheckInterval, [weak = weak_from_this()] {
-        if (const auto self = weak.lock()) {
+        const auto self = weak.lock();
+        if (self && !self->shouldStop()) {
             self->endCheckScheduled = false;
             self->checkEnd();
         }

@@ -46,12 +46,18 @@ struct PlayerSound::State
     int64_t queuedFrames = 0;
     double nextTime = 0; // item time of the next frame taken from the blocks
     double tempoRate = 1; // the last positive rate
+    bool holding = true;  // paused: silence, the time held
     double endTime = kNoTime;
     soundtouch::SoundTouch tempo;
     bool tempoActive = false;
     double tempoSetting = 0;
+    double tempoTime = 0; // item time of the next frame out of the tempo change
     std::deque<SoundSegment> segments;
     int64_t written = 0;
+    // The stream's played frames as last asked, and when (asking on every
+    // read would contend for the sound server's lock).
+    std::optional<int64_t> played;
+    std::chrono::steady_clock::time_point playedAsked;
 
     // The sound server's thread only.
     std::vector<float> tempoInput;
@@ -76,15 +82,18 @@ struct PlayerSound::State
     {
         int64_t got = 0;
         double time = kNoTime;
-        if (landed && tempoRate == 1.0) {
+        const bool sounding = landed && !holding;
+        if (sounding && tempoRate == 1.0) {
             tempoActive = false;
             got = take(out, frames, &time);
-        } else if (landed) {
-            if (!tempoActive || tempoSetting != tempoRate) {
-                if (!tempoActive)
-                    tempo.clear();
-                tempo.setTempo(tempoRate);
+        } else if (sounding) {
+            if (!tempoActive) {
+                tempo.clear();
                 tempoActive = true;
+                tempoTime = nextTime;
+            }
+            if (tempoSetting != tempoRate) {
+                tempo.setTempo(tempoRate);
                 tempoSetting = tempoRate;
             }
             tempoInput.resize(size_t(kMaxTapFrames * channels));
@@ -95,9 +104,10 @@ struct PlayerSound::State
                     break;
                 tempo.putSamples(tempoInput.data(), uint(taken));
             }
-            // What the tempo change holds back lies behind the input taken so far.
-            time = nextTime - (double(tempo.numUnprocessedSamples()) + tempo.numSamples() * tempoRate) / sampleRate;
+            // Each frame out of the tempo change stands for `tempoRate` frames in.
             got = tempo.receiveSamples(out, uint(frames));
+            time = tempoTime;
+            tempoTime += double(got) / sampleRate * tempoRate;
         }
         if (got > 0)
             addSegment(got, time, tempoRate);
@@ -105,14 +115,15 @@ struct PlayerSound::State
             return;
         std::fill(out + got * channels, out + frames * channels, 0.0f);
         const int64_t silent = frames - got;
+        double& outputTime = tempoActive ? tempoTime : nextTime;
         if (!landed) {
             addSegment(silent, kNoTime, 0);
-        } else if (reachedEnd || (finished && blocks.empty())) {
+        } else if (!holding && (reachedEnd || (finished && blocks.empty()))) {
             // Past the end the time moves on, so that the clock gets there.
-            addSegment(silent, nextTime, tempoRate);
-            nextTime += double(silent) / sampleRate * tempoRate;
+            addSegment(silent, outputTime, tempoRate);
+            outputTime += double(silent) / sampleRate * tempoRate;
         } else {
-            addSegment(silent, nextTime, 0);
+            addSegment(silent, outputTime, 0);
         }
     }
 
@@ -216,7 +227,6 @@ PlayerSound::~PlayerSound()
 
 bool PlayerSound::start(Error* error)
 {
-    d->stream->setCorked(true);
     return d->stream->start(error);
 }
 
@@ -259,9 +269,10 @@ void PlayerSound::restart(int serial)
         d->blocks.clear();
         d->blockOffset = 0;
         d->queuedFrames = 0;
-        d->tempo.clear();
+        d->tempoActive = false;
         d->segments.clear();
         d->written = 0;
+        d->played.reset();
         d->space.notify_all();
     });
 }
@@ -275,13 +286,13 @@ void PlayerSound::land(int serial, double time)
     d->nextTime = time;
 }
 
-void PlayerSound::play(double rate)
+double PlayerSound::play(double rate)
 {
-    if (rate > 0) {
-        std::lock_guard lock(d->mutex);
+    std::lock_guard lock(d->mutex);
+    d->holding = !(rate > 0);
+    if (rate > 0)
         d->tempoRate = rate;
-    }
-    d->stream->setCorked(!(rate > 0));
+    return d->tempoActive ? d->tempoTime : d->nextTime;
 }
 
 void PlayerSound::setGain(float gain)
@@ -304,25 +315,36 @@ void PlayerSound::setTap(Tap tap)
 
 std::optional<double> PlayerSound::heardTime() const
 {
-    const std::optional<int64_t> played = d->stream->playedFrames();
-    if (!played)
-        return std::nullopt;
     std::lock_guard lock(d->mutex);
+    if (!d->played)
+        return std::nullopt;
+    int64_t played = *d->played;
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - d->playedAsked).count();
+    played = std::min(d->written, played + int64_t(since * m_sampleRate));
     for (auto segment = d->segments.rbegin(); segment != d->segments.rend(); ++segment) {
-        if (segment->start > *played)
+        if (segment->start > played)
             continue;
         if (std::isnan(segment->time))
             return std::nullopt;
-        const int64_t into = std::min(*played - segment->start, segment->frames);
+        const int64_t into = std::min(played - segment->start, segment->frames);
         return segment->time + double(into) / m_sampleRate * segment->rate;
     }
     return std::nullopt;
+}
+
+void PlayerSound::notePlayed()
+{
+    const std::optional<int64_t> played = d->stream->playedFrames();
+    std::lock_guard lock(d->mutex);
+    d->played = played;
+    d->playedAsked = std::chrono::steady_clock::now();
 }
 
 void PlayerSound::fill(void* data, size_t bytes)
 {
     auto* out = static_cast<float*>(data);
     const auto frames = int64_t(bytes / sizeof(float)) / m_channels;
+    notePlayed();
     {
         std::lock_guard lock(d->mutex);
         for (int64_t done = 0; done < frames;) {

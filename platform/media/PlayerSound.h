@@ -18,9 +18,11 @@ namespace platform::media {
 // being heard.
 //
 // Every seek starts a new serial: restart() drops the queued and written
-// sound, land() says where the new serial starts. Until then, and whenever
-// the decoder falls behind, it plays silence and holds the time; after the
-// track's end (or the end time) the silence moves the time on.
+// sound, land() says where the new serial starts. Until then, while paused,
+// and whenever the decoder falls behind, it plays silence and holds the time;
+// after the track's end (or the end time) the silence moves the time on. The
+// stream never stops: a sink left without a running stream may sleep on a
+// long timer, which would delay the next start.
 //
 // Thread-safe. The tap runs on the sound server's thread.
 class PlayerSound
@@ -41,7 +43,7 @@ public:
     PlayerSound(const PlayerSound&) = delete;
     PlayerSound& operator=(const PlayerSound&) = delete;
 
-    // Opens the playback stream, held until play().
+    // Opens the playback stream, which plays silence until play().
     bool start(Error* error = nullptr);
     bool isRunning() const;
     int sampleRate() const { return m_sampleRate; }
@@ -55,8 +57,11 @@ public:
     // Transport side.
     void restart(int serial);
     void land(int serial, double time);
-    // A positive rate plays at that tempo; any other holds the stream.
-    void play(double rate);
+    // A positive rate plays at that tempo; any other holds the sound with
+    // silence once what was written has played (a tenth of a second at most,
+    // so that the sink keeps its short timing). Answers the item time where
+    // the sound written so far ends: where holding stops it.
+    double play(double rate);
     void setGain(float gain);
     // Sound at or after `time` is not played (NaN: none is held back).
     void setEndTime(double time);
@@ -69,6 +74,8 @@ public:
 private:
     struct State;
     void fill(void* data, size_t bytes);
+    // Asks the stream how far it has played.
+    void notePlayed();
 
     const int m_sampleRate;
     const int m_channels;

@@ -1,9 +1,12 @@
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/SoundServer.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaPlayer.h"
 
 #include "support/Files.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
+#include "support/ToneAnalysis.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
+using platform::audio::RecordStream;
+using platform::audio::SampleFormat;
 using platform::media::MediaPlayer;
 using platform::media::PixelBufferPtr;
 
@@ -206,6 +213,359 @@ TEST_F(MediaPlayerTest, PlaysToTheEndOnceAndStopsThere)
     EXPECT_EQ(player.rate(), 0);
     EXPECT_NEAR(player.currentTime(), player.duration(), 1e-6);
     EXPECT_EQ(shownNumber(player), 24);
+}
+
+TEST_F(MediaPlayerTest, StopsAtTheForwardEndTime)
+{
+    MediaPlayer player(fixture("counter.mp4"));
+    player.setForwardPlaybackEndTime(0.6);
+    EXPECT_EQ(player.forwardPlaybackEndTime(), 0.6);
+    bool ended = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &player, [&](const platform::Notification&) { ended = true; });
+    player.setRate(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
+    EXPECT_EQ(player.currentTime(), 0.6);
+    EXPECT_EQ(shownNumber(player), 15);
+    // Once moved away from the end it plays on to the item's end.
+    player.setForwardPlaybackEndTime(std::nan(""));
+    ended = false;
+    ASSERT_TRUE(seekAndWait(player, 3.5, 0, 0));
+    player.setRate(1);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
+    EXPECT_NEAR(player.currentTime(), player.duration(), 1e-6);
+}
+
+TEST_F(MediaPlayerTest, SeeksThatMoveTheClockPostATimeJump)
+{
+    MediaPlayer player(fixture("counter.mp4"));
+    int jumps = 0;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kTimeJumpedNotification, &player, [&](const platform::Notification&) { ++jumps; });
+    ASSERT_TRUE(seekAndWait(player, 2, 0, 0));
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(jumps, 1);
+    ASSERT_TRUE(seekAndWait(player, 2, 0, 0));
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(jumps, 1) << "a seek to where the clock stands moves nothing";
+}
+
+TEST_F(MediaPlayerTest, PeriodicObserversRunWhilePausedUntilRemoved)
+{
+    MediaPlayer player(fixture("counter.mp4"));
+    ASSERT_TRUE(seekAndWait(player, 1.5, 0, 0));
+    std::vector<double> times;
+    const int token = player.addPeriodicTimeObserver(0.05, [&](double time) { times.push_back(time); });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return times.size() >= 3; }, 2000));
+    EXPECT_EQ(times.front(), 1.5);
+    EXPECT_EQ(times.back(), 1.5);
+    player.removeTimeObserver(token);
+    const size_t atRemoval = times.size();
+    vdtest::spin(200);
+    EXPECT_EQ(times.size(), atRemoval);
+}
+
+// Files of each family the player opens.
+TEST_F(MediaPlayerTest, OpensEachFamilyItPlays)
+{
+    const QStringList toneInput{"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=1"};
+    const QStringList movieInput{"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=1"};
+    struct Case
+    {
+        QString name;
+        QStringList arguments;
+        bool video;
+    };
+    const Case cases[] = {
+        {"movie.mov", movieInput + toneInput + QStringList{"-c:v", "libx264", "-c:a", "aac"}, true},
+        {"program.mpg", movieInput + toneInput, true},
+        {"sound.m4a", toneInput + QStringList{"-c:a", "aac"}, false},
+        {"sound.mp3", toneInput, false},
+        {"sound.wav", toneInput, false},
+        {"sound.aiff", toneInput, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_TRUE(runFfmpeg(c.arguments + QStringList{fixture(c.name)}));
+        MediaPlayer player(fixture(c.name));
+        ASSERT_EQ(player.status(), MediaPlayer::Status::ReadyToPlay) << player.error().message().toStdString();
+        EXPECT_EQ(player.hasVideo(), c.video);
+        EXPECT_TRUE(player.hasAudio());
+        EXPECT_NEAR(player.duration(), 1, 0.1);
+    }
+}
+
+TEST_F(MediaPlayerTest, ATurnedMovieReportsItsDisplayMatrix)
+{
+    const QString upright = fixture("upright.mp4");
+    const QString path = fixture("turned.mp4");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=1", "-c:v", "libx264",
+                           upright}));
+    ASSERT_TRUE(runFfmpeg({"-i", upright, "-c", "copy", "-metadata:s:v:0", "rotate=90", path}));
+    EXPECT_TRUE(MediaPlayer(upright).preferredTransform().isIdentity());
+    MediaPlayer player(path);
+    EXPECT_EQ(player.naturalSize(), QSize(64, 48));
+    // A quarter turn: the picture's width becomes its height.
+    const QTransform transform = player.preferredTransform();
+    EXPECT_EQ(transform.mapRect(QRectF(0, 0, 64, 48)).size(), QSizeF(48, 64));
+    EXPECT_EQ(transform.m11(), 0);
+    EXPECT_EQ(transform.m22(), 0);
+    EXPECT_EQ(std::abs(transform.m12()), 1);
+}
+
+TEST_F(MediaPlayerTest, ABrokenOffOrDeletedFileStopsCleanly)
+{
+    const QString cut = fixture("cut.mp4");
+    ASSERT_TRUE(makeCounterMovie(cut, 2, {"-movflags", "+faststart"}));
+    QFile file(cut);
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    const QString deleted = fixture("deleted.mp4");
+    ASSERT_TRUE(QFile::copy(fixture("short.mp4"), deleted));
+
+    for (const QString& path : {cut, deleted}) {
+        SCOPED_TRACE(path.toStdString());
+        auto player = std::make_unique<MediaPlayer>(path);
+        ASSERT_EQ(player->status(), MediaPlayer::Status::ReadyToPlay);
+        bool ended = false;
+        const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+            MediaPlayer::kDidPlayToEndTimeNotification, player.get(),
+            [&](const platform::Notification&) { ended = true; });
+        player->setRate(1);
+        if (path == deleted)
+            QFile::remove(deleted);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return ended; }, int(player->duration() * 1000) + 2000));
+        EXPECT_GE(counterNumber(player->copyPixelBufferForItemTime(player->currentTime())), 1);
+        QElapsedTimer timer;
+        timer.start();
+        player.reset();
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+}
+
+TEST_F(MediaPlayerTest, GoesAwayQuicklyWhilePlayingOrSeeking)
+{
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        auto player = std::make_unique<MediaPlayer>(fixture("counter.mp4"));
+        player->setRate(1);
+        if (round % 2)
+            player->seek(round * 0.6, 0, 0, [](bool) {});
+        vdtest::spin(round * 15);
+        QElapsedTimer timer;
+        timer.start();
+        player.reset();
+        EXPECT_LT(timer.elapsed(), 1000);
+    }
+    vdtest::spin(50); // completions left queued find no player
+}
+
+TEST_F(MediaPlayerTest, ItsOwnCallbacksMayDestroyIt)
+{
+    auto player = std::make_unique<MediaPlayer>(fixture("counter.mp4"));
+    int observed = 0;
+    player->addPeriodicTimeObserver(0.02, [&](double) {
+        ++observed;
+        player.reset();
+    });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !player; }));
+    vdtest::spin(100);
+    EXPECT_EQ(observed, 1);
+
+    player = std::make_unique<MediaPlayer>(fixture("counter.mp4"));
+    player->setRate(1);
+    player->seek(2, 0, 0, [&](bool) { player.reset(); });
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !player; }));
+    vdtest::spin(100);
+}
+
+// Plays files with sound into the test sound server's null sink and listens
+// to its monitor.
+class MediaPlayerSoundTest : public MediaPlayerTest
+{
+protected:
+    static constexpr int kRate = 44100;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected()) << "the test sound server is not running";
+    }
+
+    // Records the monitor of the default sink for `seconds`; with `probe`,
+    // notes what it answers at each block, against the frames recorded by
+    // the end of that block.
+    std::vector<float> listen(double seconds, const std::function<double()>& probe = {},
+                              std::vector<std::pair<int64_t, double>>* probes = nullptr)
+    {
+        std::mutex mutex;
+        std::vector<float> samples;
+        RecordStream stream(QStringLiteral("vd_test_speakers.monitor"), {SampleFormat::Float32, kRate, 1},
+                            [&](const void* data, size_t bytes) {
+                                const double answer = probe ? probe() : 0;
+                                std::lock_guard lock(mutex);
+                                const auto* f = static_cast<const float*>(data);
+                                samples.insert(samples.end(), f, f + bytes / sizeof(float));
+                                if (probes)
+                                    probes->emplace_back(int64_t(samples.size()), answer);
+                            },
+                            0.005);
+        EXPECT_TRUE(stream.start());
+        // From the first block on: a monitor that was idle takes a moment to start.
+        EXPECT_TRUE(vdtest::waitUntil([&] {
+            std::lock_guard lock(mutex);
+            return !samples.empty();
+        }));
+        {
+            std::lock_guard lock(mutex);
+            samples.clear();
+            if (probes)
+                probes->clear();
+        }
+        vdtest::spin(int(seconds * 1000));
+        stream.stop();
+        std::lock_guard lock(mutex);
+        return samples;
+    }
+
+    static double decibels(double ratio) { return 20 * std::log10(ratio); }
+};
+
+TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
+{
+    const QString path = fixture("tone.m4a");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2",
+                           "-c:a", "aac", "-b:a", "192k", path}));
+    MediaPlayer player(path);
+    ASSERT_TRUE(player.hasAudio());
+    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 1e-4) << "paused is silent";
+    player.setRate(1);
+    vdtest::spin(300);
+    const std::vector<float> full = listen(0.5);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
+    const double loud = vdtest::ToneAnalysis::rms(full, 1);
+    EXPECT_GT(loud, 0.05);
+
+    player.setVolume(0.5);
+    vdtest::spin(300);
+    EXPECT_NEAR(decibels(vdtest::ToneAnalysis::rms(listen(0.5), 1) / loud), -6.02, 1.0);
+
+    player.setMuted(true);
+    vdtest::spin(300);
+    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "muted";
+    player.setMuted(false);
+    player.pause();
+    vdtest::spin(300);
+    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "paused";
+
+    // Backwards: no sound, and the clock holds.
+    player.setRate(-1);
+    const double held = player.currentTime();
+    vdtest::spin(300);
+    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "backwards";
+    EXPECT_EQ(player.currentTime(), held);
+    EXPECT_EQ(player.rate(), -1);
+}
+
+TEST_F(MediaPlayerSoundTest, DoubleRatePlaysInHalfTheTimeAtThePitch)
+{
+    const QString path = fixture("ten.m4a");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2",
+                           "-c:a", "aac", "-b:a", "192k", path}));
+    MediaPlayer player(path);
+    bool ended = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &player, [&](const platform::Notification&) { ended = true; });
+    player.setRate(2);
+    // Timed from the first second of the item on, past the start's own delay
+    // (a null sink that was idle finishes a long block of silence first).
+    ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() >= 1.0; }, 4000));
+    QElapsedTimer timer;
+    timer.start();
+    const std::vector<float> heard = vdtest::ToneAnalysis::longestSoundingRun(listen(1.0), 1);
+    EXPECT_GT(heard.size(), size_t(kRate / 2));
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(heard, 1, kRate), 1000, 10);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 8000));
+    EXPECT_NEAR(timer.elapsed() / 1000.0, 4.5, 0.25);
+}
+
+TEST_F(MediaPlayerSoundTest, TheClockFollowsTheSoundHeard)
+{
+    // Silence, then a tone from 1 s on.
+    const QString path = fixture("onset.wav");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i",
+                           "aevalsrc=if(gte(t\\,1)\\,0.5*sin(2*PI*1000*t)\\,0):s=44100:d=3", "-ac", "2",
+                           path}));
+    MediaPlayer player(path);
+    player.setRate(1);
+    std::vector<std::pair<int64_t, double>> probes;
+    const std::vector<float> heard = listen(2.0, [&] { return player.currentTime(); }, &probes);
+    const auto onset = std::find_if(heard.begin(), heard.end(), [](float v) { return std::abs(v) > 0.05f; });
+    ASSERT_NE(onset, heard.end());
+    const auto onsetFrame = int64_t(onset - heard.begin());
+    std::vector<double> errors;
+    for (const auto& [recorded, time] : probes) {
+        // What is heard as a block arrives is its last frame.
+        const double expected = 1.0 + double(recorded - onsetFrame) / kRate;
+        if (expected < 1.05 || expected > 1.8)
+            continue;
+        errors.push_back(std::abs(time - expected));
+    }
+    ASSERT_GT(errors.size(), 20u);
+    // The listening adds a delay of its own (the monitor hands over blocks
+    // a few milliseconds after the sink played them): the typical error is
+    // held to 40 ms, the worst allows for that delay.
+    std::sort(errors.begin(), errors.end());
+    EXPECT_LT(errors[errors.size() / 2], 0.04);
+    EXPECT_LT(errors.back(), 0.055);
+}
+
+TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
+{
+    const QString path = fixture("tapped.m4a");
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-ac", "2",
+                           "-c:a", "aac", path}));
+    MediaPlayer player(path);
+    std::atomic<int> calls{0}, largest{0}, channelCount{0};
+    std::atomic<bool> silence{false};
+    player.setAudioTap([&](float* const* channels, int count, int frames) {
+        ++calls;
+        largest = std::max(largest.load(), frames);
+        channelCount = count;
+        if (silence) {
+            for (int c = 0; c < count; ++c)
+                std::fill(channels[c], channels[c] + frames, 0.0f);
+        }
+    });
+    player.setRate(1);
+    vdtest::spin(300);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
+    silence = true;
+    vdtest::spin(300);
+    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 1e-4);
+    EXPECT_GT(calls, 10);
+    EXPECT_LE(largest, 4096);
+    EXPECT_EQ(channelCount, 2);
+    player.setAudioTap({});
+    silence = false;
+    vdtest::spin(300);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
+}
+
+TEST_F(MediaPlayerSoundTest, ThePictureFollowsTheClockWhilePlaying)
+{
+    const QString path = fixture("counter-tone.mp4");
+    ASSERT_TRUE(makeCounterMovie(
+        path, 4, {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-c:a", "aac"}));
+    MediaPlayer player(path);
+    ASSERT_TRUE(player.hasAudio());
+    player.setRate(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() > 0.5; }, 4000));
+    for (int i = 0; i < 10; ++i) {
+        vdtest::spin(97);
+        const double time = player.currentTime();
+        const int shown = counterNumber(player.copyPixelBufferForItemTime(time));
+        SCOPED_TRACE(time);
+        EXPECT_NEAR(shown, std::floor(time * kCounterRate + 1e-3), 1);
+    }
 }
 
 } // namespace
