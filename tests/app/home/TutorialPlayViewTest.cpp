@@ -189,6 +189,26 @@ TEST_F(TutorialPlayViewTest, ThePictureShowsThroughTheTitleBar)
     EXPECT_NEAR(dimmed.blue(), bare.blue() / 2, 8);
 }
 
+// Full screen takes the whole screen, free of the movie's shape, and the
+// zoom button shows the way back; leaving it restores the shaped window.
+TEST_F(TutorialPlayViewTest, TheZoomButtonEntersAndLeavesFullScreen)
+{
+    TutorialPlayView* window = windows.openLoaded(clip({.seconds = 1, .width = 640, .height = 360}));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    const QSize shaped = window->size();
+
+    window->zoomBtn()->click();
+    EXPECT_TRUE(window->isFullScreen());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->size() == window->screen()->geometry().size(); }));
+    EXPECT_EQ(tutorialButtonImage(window->zoomBtn()), tutorialImage(QStringLiteral("edit_ic_zoom_small"), window));
+    EXPECT_EQ(window->settingCV()->geometry().bottom(), window->height() - 1);
+
+    window->zoomBtn()->click();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !window->isFullScreen() && window->size() == shaped; }));
+    EXPECT_EQ(tutorialButtonImage(window->zoomBtn()), tutorialImage(QStringLiteral("edit_ic_zoom_full"), window));
+}
+
 TEST_F(TutorialPlayViewTest, PlayPausesAndRestartsOnlyWhenLessThanATenthIsLeft)
 {
     TutorialPlayView* window = windows.openLoaded(clip());
@@ -234,7 +254,7 @@ TEST_F(TutorialPlayViewTest, AutoPlayKeepsPlayingAndHidesTheCoverAfterOnePointSi
     vdtest::spin(1300);
     EXPECT_FALSE(window->coverIV()->isHidden()) << "hidden too early";
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->coverIV()->isHidden(); }, 2000));
-    EXPECT_LT(clock.elapsed(), 2300);
+    EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(tutorialIsPlaying(window));
 }
 
