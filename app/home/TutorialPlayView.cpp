@@ -363,7 +363,9 @@ void TutorialPlayView::resizeEvent(QResizeEvent* event)
         }
     }
     layoutViews();
-    updateTimeLine();
+    // Until the movie is there the texts keep their placeholder.
+    if (m_player)
+        updateTimeLine();
 }
 
 void TutorialPlayView::layoutViews()

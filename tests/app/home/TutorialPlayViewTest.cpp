@@ -154,8 +154,12 @@ TEST_F(TutorialPlayViewTest, AWebAddressArrivesLaterAndFailsQuietly)
 
 TEST_F(TutorialPlayViewTest, AMovieSizesTheWindowToItsShapeInTheScreenCorner)
 {
-    TutorialPlayView* window = windows.openLoaded(clip({.seconds = 1, .width = 1920, .height = 1080}));
-    ASSERT_TRUE(window);
+    TutorialPlayView* window = windows.open(QUrl::fromLocalFile(clip({.seconds = 1, .width = 1920, .height = 1080})));
+    window->setVisible(true);
+    EXPECT_TRUE(window->isVisible()) << "a file is there at once";
+    EXPECT_EQ(window->timeLineLbl()->text(), QStringLiteral("--:--/--:--"));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->player() != nullptr; }, 10000));
+    EXPECT_EQ(window->timeLineLbl()->text(), QStringLiteral("00:00:00/00:00:01"));
     EXPECT_EQ(window->videoSize(), QSizeF(1920, 1080));
     const QRect visible = window->screen()->availableGeometry();
     ASSERT_GE(visible.width(), 800) << "the test screen is smaller than the window";
