@@ -94,7 +94,8 @@ void playInTutorial(benchmark::State& state, bool fullScreen)
     bench::application();
     const QString movie = benchMovie();
     for (auto _ : state) {
-        QPointer<app::TutorialPlayView> window = app::TutorialPlayView::windowWithFile(QUrl::fromLocalFile(movie));
+        QPointer<app::TutorialPlayView> window =
+            app::TutorialPlayView::windowWithFile(QUrl::fromLocalFile(movie));
         while (!window->player())
             bench::spin(20);
         window->show();
@@ -115,7 +116,8 @@ void playInTutorial(benchmark::State& state, bool fullScreen)
         window->closeAction();
 
         const double theirCpu = ffplayCpuSeconds(movie);
-        state.counters["ours_frames_ratio"] = frames.count / double(kTutorialBenchSeconds * kTutorialBenchFps);
+        state.counters["ours_frames_ratio"] =
+            frames.count / double(kTutorialBenchSeconds * kTutorialBenchFps);
         state.counters["ours_cpu_s"] = ourCpu;
         state.counters["ffplay_cpu_s"] = theirCpu;
         state.counters["cpu_ratio"] = theirCpu > 0 ? ourCpu / theirCpu : 0;

@@ -60,8 +60,8 @@ void PlayerPictureView::updateOutputSize()
     if (!m_player || picture.isEmpty())
         return;
     const qreal ratio = devicePixelRatioF();
-    m_player->setVideoOutputSize(QSize(int(std::lround(picture.width() * ratio)),
-                                       int(std::lround(picture.height() * ratio))));
+    m_player->setVideoOutputSize(
+        QSize(int(std::lround(picture.width() * ratio)), int(std::lround(picture.height() * ratio))));
 }
 
 void PlayerPictureView::updateRefresh()
@@ -70,7 +70,8 @@ void PlayerPictureView::updateRefresh()
         m_refresh.stop();
         return;
     }
-    const double rate = screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : kFallbackRefreshRate;
+    const double rate =
+        screen() && screen()->refreshRate() > 1 ? screen()->refreshRate() : kFallbackRefreshRate;
     m_refresh.start(std::chrono::milliseconds(std::max(1, int(1000 / rate))));
 }
 

@@ -62,7 +62,8 @@ void TutorialCloseAlertWindow::setTypeIndex(int typeIndex)
         ui->titleLbl->setText(platform::localized("Are you sure to exit this video tutorial?"));
         ui->closeBtn->setText(platform::localized("Close"));
     } else if (typeIndex == kOpenTutorialType) {
-        ui->titleLbl->setText(platform::localized("Sure to open the video tutorial about how to trim video?"));
+        ui->titleLbl->setText(
+            platform::localized("Sure to open the video tutorial about how to trim video?"));
         ui->closeBtn->setText(platform::localized("Open"));
     } else {
         return;
@@ -79,7 +80,8 @@ void TutorialCloseAlertWindow::showUserGuide()
     const QString hint =
         platform::localized("Go to 「Help」 on the main menu -> 「Online Help」 for more user guide.");
     const QFont font = UiFonts::ownOr(ui->enterUserGuidLbl, UiFonts::system(kTutorialAlertFontSize));
-    m_userGuide = AttributedString(hint, TextAttributes{.font = font, .foregroundColor = tutorialAlertWhite(0.6)});
+    m_userGuide =
+        AttributedString(hint, TextAttributes{.font = font, .foregroundColor = tutorialAlertWhite(0.6)});
     const QString phrase = platform::localized("「Online Help」");
     m_userGuide.exchangeStringTextColor(phrase, HexColors::hex("3B99FC"));
     m_userGuide.exchangeStringLink(phrase, QUrl(platform::localized(kTrimHelpAddress)));

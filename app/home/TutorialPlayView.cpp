@@ -192,11 +192,11 @@ void TutorialPlayView::observePlayer()
     // Only this window's own player: another movie ending elsewhere in the
     // program must not stop this one.
     auto& center = platform::NotificationCenter::defaultCenter();
-    m_timeJumpObserver = center.addObserverForName(MediaPlayer::kTimeJumpedNotification, m_player.get(),
-                                                   [weak](const auto&) {
-                                                       if (weak)
-                                                           weak->updateTimeLine();
-                                                   });
+    m_timeJumpObserver =
+        center.addObserverForName(MediaPlayer::kTimeJumpedNotification, m_player.get(), [weak](const auto&) {
+            if (weak)
+                weak->updateTimeLine();
+        });
     m_endObserver = center.addObserverForName(MediaPlayer::kDidPlayToEndTimeNotification, m_player.get(),
                                               [weak](const auto&) {
                                                   if (weak)
@@ -209,7 +209,8 @@ void TutorialPlayView::placeForMovie()
     QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect visible = where ? where->availableGeometry() : QRect();
     const QSize size = fixSizeWithSize(this->size());
-    setGeometry(QRect(QPoint(visible.right() + 1 - size.width(), visible.bottom() + 1 - size.height()), size));
+    setGeometry(
+        QRect(QPoint(visible.right() + 1 - size.width(), visible.bottom() + 1 - size.height()), size));
 }
 
 QSize TutorialPlayView::fixSizeWithSize(QSize size) const

@@ -5,8 +5,8 @@
 #include "platform/ui/TouchBar.h"
 
 #include <QPointer>
-#include <QSlider>
 #include <QSizeF>
+#include <QSlider>
 #include <QUrl>
 #include <QWidget>
 

@@ -55,17 +55,18 @@ void TutorialPlayView::setUpTimeLine()
     }
     // The pictures and overlays let the pointer through to the window,
     // which seeks (mouse handlers below).
-    for (QWidget* overlay : {static_cast<QWidget*>(ui->timeLineSlider), static_cast<QWidget*>(ui->timeLineSlider01)})
+    for (QWidget* overlay :
+         {static_cast<QWidget*>(ui->timeLineSlider), static_cast<QWidget*>(ui->timeLineSlider01)})
         overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QPointer<TutorialPlayView> weak(this);
-    m_moveMonitor = platform::MouseEventMonitor::addLocalMonitor(
-        platform::MouseEventKind::Moved | platform::MouseEventKind::LeftDragged,
-        [weak](const platform::MouseEvent& event) {
-            if (weak)
-                weak->pointerMoved(event.globalPos);
-            return false;
-        });
+    m_moveMonitor = platform::MouseEventMonitor::addLocalMonitor(platform::MouseEventKind::Moved |
+                                                                     platform::MouseEventKind::LeftDragged,
+                                                                 [weak](const platform::MouseEvent& event) {
+                                                                     if (weak)
+                                                                         weak->pointerMoved(event.globalPos);
+                                                                     return false;
+                                                                 });
 }
 
 double TutorialPlayView::itemDuration() const
@@ -77,7 +78,8 @@ void TutorialPlayView::updateTimeLine()
 {
     const double duration = itemDuration();
     const double position =
-        m_isDraging ? m_dragDuration : (m_player ? m_player->currentTime() : std::numeric_limits<double>::quiet_NaN());
+        m_isDraging ? m_dragDuration
+                    : (m_player ? m_player->currentTime() : std::numeric_limits<double>::quiet_NaN());
     const TutorialTimeLine::TimeTexts texts = TutorialTimeLine::timeTexts(duration, position);
     ui->timeLineLbl->setText(texts.timeLine);
     m_tbTimeLineLbl->setText(texts.timeLine);
@@ -109,7 +111,8 @@ void TutorialPlayView::seekTime(double time)
 {
     if (!m_player)
         return;
-    const TutorialTimeLine::SeekTolerances tolerances = TutorialTimeLine::seekTolerances(time, itemDuration());
+    const TutorialTimeLine::SeekTolerances tolerances =
+        TutorialTimeLine::seekTolerances(time, itemDuration());
     m_player->seek(time, tolerances.before, tolerances.after);
 }
 

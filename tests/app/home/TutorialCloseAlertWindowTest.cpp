@@ -60,7 +60,8 @@ TEST_F(TutorialCloseAlertWindowTest, VariantsWriteTheirTextsAndOthersOnlyStore)
     EXPECT_EQ(alert->cancelBtn()->text(), QStringLiteral("Cancel"));
 
     alert->setTypeIndex(2);
-    EXPECT_EQ(alert->titleLbl()->text(), QStringLiteral("Sure to open the video tutorial about how to trim video?"));
+    EXPECT_EQ(alert->titleLbl()->text(),
+              QStringLiteral("Sure to open the video tutorial about how to trim video?"));
     EXPECT_EQ(alert->closeBtn()->text(), QStringLiteral("Open"));
 
     alert->setTypeIndex(3);
@@ -130,10 +131,12 @@ TEST_F(TutorialCloseAlertWindowTest, TheLinkOpensTheHelpArticleAndTheSheetStays)
     TutorialAlertUrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     alert->beginSheetModalForWindow(&parent);
-    emit alert->enterUserGuidLbl()->linkActivated(QString::fromUtf8(TutorialCloseAlertWindow::kTrimHelpAddress));
+    emit alert->enterUserGuidLbl()->linkActivated(
+        QString::fromUtf8(TutorialCloseAlertWindow::kTrimHelpAddress));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
-    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl(QString::fromUtf8(TutorialCloseAlertWindow::kTrimHelpAddress))});
+    EXPECT_EQ(catcher.opened,
+              QList<QUrl>{QUrl(QString::fromUtf8(TutorialCloseAlertWindow::kTrimHelpAddress))});
     EXPECT_EQ(WindowPresentation::attachedSheet(&parent), alert.data());
     EXPECT_TRUE(alert->isVisible());
     WindowPresentation::endSheet(&parent, alert);

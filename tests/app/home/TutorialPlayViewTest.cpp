@@ -1,6 +1,6 @@
+#include "app/home/TutorialPlayView.h"
 #include "app/home/PlayerPictureView.h"
 #include "app/home/TutorialCloseAlertWindow.h"
-#include "app/home/TutorialPlayView.h"
 #include "app/recorders/VolumeBtn.h"
 #include "app/ui/TitleBar.h"
 #include "app/ui/UiImages.h"
@@ -125,7 +125,8 @@ TEST_F(TutorialPlayViewTest, DidPlayIsStoredAndSurvivesAFreshStore)
     TutorialPlayView::setDidPlay(true);
     platform::UserDefaults::resetStandardUserDefaults();
     EXPECT_TRUE(TutorialPlayView::didPlay());
-    EXPECT_TRUE(platform::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("kTutorialDidPlayKey")));
+    EXPECT_TRUE(
+        platform::UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("kTutorialDidPlayKey")));
 }
 
 // A web address is assigned a moment later, so a request to show the window
@@ -154,7 +155,8 @@ TEST_F(TutorialPlayViewTest, AWebAddressArrivesLaterAndFailsQuietly)
 
 TEST_F(TutorialPlayViewTest, AMovieSizesTheWindowToItsShapeInTheScreenCorner)
 {
-    TutorialPlayView* window = windows.open(QUrl::fromLocalFile(clip({.seconds = 1, .width = 1920, .height = 1080})));
+    TutorialPlayView* window =
+        windows.open(QUrl::fromLocalFile(clip({.seconds = 1, .width = 1920, .height = 1080})));
     window->setVisible(true);
     EXPECT_TRUE(window->isVisible()) << "a file is there at once";
     EXPECT_EQ(window->timeLineLbl()->text(), QStringLiteral("--:--/--:--"));
@@ -170,8 +172,9 @@ TEST_F(TutorialPlayViewTest, AMovieSizesTheWindowToItsShapeInTheScreenCorner)
 
     ASSERT_TRUE(vdtest::showPassive(window));
     window->resize(680, 300);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return window->size() == QSize(680, 382 + window->settingCV()->height()); }))
-        << "382.5 rounds to even";
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return window->size() == QSize(680, 382 + window->settingCV()->height());
+    })) << "382.5 rounds to even";
 }
 
 // The title bar lies over the top of the picture and darkens it by half.
@@ -205,12 +208,14 @@ TEST_F(TutorialPlayViewTest, TheZoomButtonEntersAndLeavesFullScreen)
     window->zoomBtn()->click();
     EXPECT_TRUE(window->isFullScreen());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->size() == window->screen()->geometry().size(); }));
-    EXPECT_EQ(tutorialButtonImage(window->zoomBtn()), tutorialImage(QStringLiteral("edit_ic_zoom_small"), window));
+    EXPECT_EQ(tutorialButtonImage(window->zoomBtn()),
+              tutorialImage(QStringLiteral("edit_ic_zoom_small"), window));
     EXPECT_EQ(window->settingCV()->geometry().bottom(), window->height() - 1);
 
     window->zoomBtn()->click();
     ASSERT_TRUE(vdtest::waitUntil([&] { return !window->isFullScreen() && window->size() == shaped; }));
-    EXPECT_EQ(tutorialButtonImage(window->zoomBtn()), tutorialImage(QStringLiteral("edit_ic_zoom_full"), window));
+    EXPECT_EQ(tutorialButtonImage(window->zoomBtn()),
+              tutorialImage(QStringLiteral("edit_ic_zoom_full"), window));
 }
 
 TEST_F(TutorialPlayViewTest, PlayPausesAndRestartsOnlyWhenLessThanATenthIsLeft)
@@ -223,7 +228,8 @@ TEST_F(TutorialPlayViewTest, PlayPausesAndRestartsOnlyWhenLessThanATenthIsLeft)
     window->playAction();
     EXPECT_TRUE(tutorialIsPlaying(window));
     EXPECT_EQ(tutorialButtonImage(window->playBtn()), tutorialImage(QStringLiteral("play_ic_pause"), window));
-    EXPECT_EQ(tutorialButtonImage(window->tb_playBtn()), tutorialImage(QStringLiteral("play_ic_pause"), window));
+    EXPECT_EQ(tutorialButtonImage(window->tb_playBtn()),
+              tutorialImage(QStringLiteral("play_ic_pause"), window));
     window->playAction();
     EXPECT_FALSE(tutorialIsPlaying(window));
     EXPECT_EQ(tutorialButtonImage(window->playBtn()), tutorialImage(QStringLiteral("play_ic_play"), window));
@@ -266,15 +272,18 @@ TEST_F(TutorialPlayViewTest, CoverFollowsTheFirstPreferredLanguage)
 {
     TutorialPlayView* window = windows.open(QUrl::fromLocalFile(home.filePath(QStringLiteral("none.mp4"))));
     const QLocale original;
-    for (auto [language, image] : {std::pair{"zh_CN", "editVideoCut_cn.png"}, {"zh_TW", "editVideoCut_cn.png"},
-                                   {"en_US", "editVideoCut_en.png"}, {"de_DE", "editVideoCut_en.png"}}) {
+    for (auto [language, image] : {std::pair{"zh_CN", "editVideoCut_cn.png"},
+                                   {"zh_TW", "editVideoCut_cn.png"},
+                                   {"en_US", "editVideoCut_en.png"},
+                                   {"de_DE", "editVideoCut_en.png"}}) {
         SCOPED_TRACE(language);
         QLocale::setDefault(QLocale(QString::fromLatin1(language)));
         EXPECT_EQ(TutorialPlayView::isCurrentLanguageChinese(), QByteArray(language).startsWith("zh"));
         window->coverShow(true);
         const QLabel* cover = window->coverIV();
         EXPECT_EQ(cover->pixmap().toImage(),
-                  UiImages::pixmap(QString::fromLatin1(image), cover->size(), window->devicePixelRatioF()).toImage());
+                  UiImages::pixmap(QString::fromLatin1(image), cover->size(), window->devicePixelRatioF())
+                      .toImage());
     }
     QLocale::setDefault(original);
     window->coverShow(false);
@@ -330,12 +339,13 @@ TEST_F(TutorialPlayViewTest, OnlyTheEndOfItsOwnMovieStopsIt)
     ASSERT_TRUE(window);
     window->playAction();
     MediaPlayer other(path);
-    platform::NotificationCenter::defaultCenter().postNotificationName(MediaPlayer::kDidPlayToEndTimeNotification,
-                                                                       &other);
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &other);
     EXPECT_TRUE(tutorialIsPlaying(window));
 
     window->seekTime(window->player()->duration() - 0.3);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !tutorialIsPlaying(window); }, 3000)) << "its own end stops it";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !tutorialIsPlaying(window); }, 3000))
+        << "its own end stops it";
     EXPECT_EQ(tutorialButtonImage(window->playBtn()), tutorialImage(QStringLiteral("play_ic_play"), window));
 }
 
@@ -390,9 +400,12 @@ TEST_F(TutorialPlayViewTest, DraggingTheTimeLineSeeksAndResumesOnlyIfPlaying)
             window->playAction();
         QWidget* bar = window->timeLineView();
         const QPoint barLeft = window->mapToGlobal(QPoint(window->width() / 5, 0));
-        const auto barY = [&] { return bar->mapToGlobal(bar->rect().center()).y(); };
+        const auto barY = [&] {
+            return bar->mapToGlobal(bar->rect().center()).y();
+        };
         vdtest::SyntheticInput::moveTo(QPoint(barLeft.x(), barY()));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return bar->height() == 10; })) << "the bar grows under the pointer";
+        ASSERT_TRUE(vdtest::waitUntil([&] { return bar->height() == 10; }))
+            << "the bar grows under the pointer";
         EXPECT_TRUE(window->timeLineSlider()->isVisible());
         EXPECT_FALSE(window->titleBar()->isHidden());
 
@@ -421,7 +434,8 @@ TEST_F(TutorialPlayViewTest, DraggingTheTimeLineSeeksAndResumesOnlyIfPlaying)
 
     // Out of the window the title bar and the time line go.
     const QRect screen = window->screen()->geometry();
-    for (const QPoint corner : {screen.topLeft(), screen.bottomRight(), screen.topRight(), screen.bottomLeft()}) {
+    for (const QPoint corner :
+         {screen.topLeft(), screen.bottomRight(), screen.topRight(), screen.bottomLeft()}) {
         if (!window->frameGeometry().contains(corner)) {
             vdtest::SyntheticInput::moveTo(corner);
             break;

@@ -43,8 +43,8 @@ TEST(TutorialTimeLineTest, RatioIsZeroOutsideTheItem)
 {
     EXPECT_FLOAT_EQ(TutorialTimeLine::ratio(5, 10), 0.5f);
     EXPECT_FLOAT_EQ(TutorialTimeLine::ratio(10, 10), 1.0f);
-    for (auto [position, duration] : {std::pair{11.0, 10.0}, {-1.0, 10.0}, {kNaN, 10.0}, {5.0, kNaN}, {1.0, 0.0},
-                                      {0.0, 0.0}})
+    for (auto [position, duration] :
+         {std::pair{11.0, 10.0}, {-1.0, 10.0}, {kNaN, 10.0}, {5.0, kNaN}, {1.0, 0.0}, {0.0, 0.0}})
         EXPECT_EQ(TutorialTimeLine::ratio(position, duration), 0.0f) << position << " of " << duration;
 }
 
@@ -98,7 +98,8 @@ TEST(TutorialTimeLineTest, SeekTolerancesStayWithinTheItem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.time << " of " << c.duration);
-        const TutorialTimeLine::SeekTolerances tolerances = TutorialTimeLine::seekTolerances(c.time, c.duration);
+        const TutorialTimeLine::SeekTolerances tolerances =
+            TutorialTimeLine::seekTolerances(c.time, c.duration);
         EXPECT_DOUBLE_EQ(tolerances.before, c.before);
         EXPECT_DOUBLE_EQ(tolerances.after, c.after);
     }
