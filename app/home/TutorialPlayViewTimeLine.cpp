@@ -53,12 +53,6 @@ void TutorialPlayView::setUpTimeLine()
         knob->resize(kKnobSize, kKnobSize);
         knob->hide();
     }
-    // The pictures and overlays let the pointer through to the window,
-    // which seeks (mouse handlers below).
-    for (QWidget* overlay :
-         {static_cast<QWidget*>(ui->timeLineSlider), static_cast<QWidget*>(ui->timeLineSlider01)})
-        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-
     QPointer<TutorialPlayView> weak(this);
     m_moveMonitor = platform::MouseEventMonitor::addLocalMonitor(platform::MouseEventKind::Moved |
                                                                      platform::MouseEventKind::LeftDragged,
