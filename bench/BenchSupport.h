@@ -2,7 +2,8 @@
 
 // What the benchmark programs share: their application object, waits on the
 // event loop, helper copies of the program, and the `ffmpeg` program's
-// arguments that grab the display and encode it as the recorder does.
+// arguments that grab the display and encode it as the recorder does, and
+// the CPU time a run costs.
 
 #include "platform/media/MovieWriter.h"
 
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <chrono>
 
@@ -35,6 +38,16 @@ inline void spin(qint64 ms)
     QEventLoop loop;
     QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// CPU seconds, user and system, of this process (RUSAGE_SELF) or of its
+// children that have been waited for (RUSAGE_CHILDREN).
+inline double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Starts a second copy of this program with `variable` set to `value`, which

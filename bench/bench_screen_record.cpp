@@ -54,14 +54,6 @@ namespace {
 constexpr int kSeconds = 10;
 constexpr int kFps = 30;
 
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Paints full-screen colour halves with a bar that moves every frame.
 class MovingPattern : public QWidget
 {
@@ -152,14 +144,14 @@ struct Recording
 Recording recordWithFfmpeg(const QString& path, const platform::media::VideoSettings& settings)
 {
     QProcess ffmpeg;
-    const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const double childBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} +
                                bench::ffmpegDisplayInput(kFps) +
                                QStringList{"-t", QString::number(kSeconds)} +
                                bench::ffmpegVideoEncoding(settings) + QStringList{path});
     while (ffmpeg.state() != QProcess::NotRunning)
         bench::spin(50);
-    return {path, double(kSeconds * kFps), cpuSeconds(RUSAGE_CHILDREN) - childBefore};
+    return {path, double(kSeconds * kFps), bench::cpuSeconds(RUSAGE_CHILDREN) - childBefore};
 }
 
 void reportAgainstFfmpeg(benchmark::State& state, const Recording& ours, const Recording& theirs)
@@ -207,7 +199,7 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         bench::spin(500);
         Recording ours;
         bool done = false;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         const auto startRequested = std::chrono::steady_clock::now();
         recorder.startRecordScreenWithComplention([&](const QUrl& video, const QUrl&, const auto&) {
             ours.path = video.toLocalFile();
@@ -218,7 +210,7 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         recorder.stopRecording();
         while (!done)
             bench::spin(50);
-        ours.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        ours.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
         recorder.stopSession();
 
         reportAgainstFfmpeg(state, ours, recordWithFfmpeg(dir.filePath("ffmpeg.mp4"), settings));
@@ -270,7 +262,7 @@ void BM_RecorderWindowVersusFfmpeg(benchmark::State& state)
         }
         bench::spin(500);
 
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         const auto recordPressed = std::chrono::steady_clock::now();
         window->recordAction();
         // The window writes once its control bar has shown.
@@ -289,7 +281,7 @@ void BM_RecorderWindowVersusFfmpeg(benchmark::State& state)
         window->recordAction();
         while (!done)
             bench::spin(50);
-        ours.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        ours.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
         window.reset();
         // The window's callouts close with deleteLater(), which outside an
         // event handler waits for an explicit call.

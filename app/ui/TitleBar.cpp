@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QWindow>
 
@@ -52,6 +53,11 @@ TitleBar::TitleBar(QWidget* window) : QWidget(window)
 void TitleBar::setBackground(const QColor& color)
 {
     setLayerBackground(this, color);
+    // Restyled from the opaque default, the bar went on painting as opaque
+    // black over what lies beneath; polishing it afresh lets a see-through
+    // colour show the picture under it.
+    style()->unpolish(this);
+    style()->polish(this);
 }
 
 void TitleBar::setButtonsVisible(bool minimise, bool close)

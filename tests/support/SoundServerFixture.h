@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace vdtest {
 
@@ -119,6 +121,38 @@ public:
 private:
     std::atomic<long> m_frame{0};
     platform::audio::PlaybackStream m_stream;
+};
+
+// Records what an output device plays, through its monitor, as interleaved
+// float stereo at 44.1 kHz, until stopped or destroyed.
+class OutputRecording
+{
+public:
+    explicit OutputRecording(const QString& device)
+        : m_stream(device + QStringLiteral(".monitor"), {platform::audio::SampleFormat::Float32, 44100, 2},
+                   [this](const void* data, size_t bytes) {
+                       std::lock_guard lock(m_mutex);
+                       const auto* samples = static_cast<const float*>(data);
+                       m_samples.insert(m_samples.end(), samples, samples + bytes / sizeof(float));
+                   })
+    {}
+    bool start() { return m_stream.start(); }
+    void stop() { m_stream.stop(); }
+    std::vector<float> samples()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_samples;
+    }
+    size_t frames()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_samples.size() / 2;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<float> m_samples;
+    platform::audio::RecordStream m_stream;
 };
 
 } // namespace vdtest

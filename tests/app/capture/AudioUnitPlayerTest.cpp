@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <mutex>
 
 namespace app {
 
@@ -43,15 +42,7 @@ using AudioUnitPlayerTest = vdtest::SoundServerTest;
 
 TEST_F(AudioUnitPlayerTest, PlaysThroughTheDefaultOutput)
 {
-    std::mutex mutex;
-    std::vector<float> heard;
-    platform::audio::RecordStream monitor(kSpeakers + QStringLiteral(".monitor"),
-                                          {platform::audio::SampleFormat::Float32, 44100, 2},
-                                          [&](const void* data, size_t bytes) {
-                                              std::lock_guard lock(mutex);
-                                              const auto* f = static_cast<const float*>(data);
-                                              heard.insert(heard.end(), f, f + bytes / 4);
-                                          });
+    vdtest::OutputRecording monitor(kSpeakers);
     ASSERT_TRUE(monitor.start());
     AudioUnitPlayer player(44100, 2, 16, 0);
     std::atomic<long> frame{0};
@@ -67,12 +58,7 @@ TEST_F(AudioUnitPlayerTest, PlaysThroughTheDefaultOutput)
     EXPECT_TRUE(vdtest::waitUntil([&] { return frame > 44100; }, 5000));
     EXPECT_TRUE(player.stop());
     monitor.stop();
-    std::vector<float> samples;
-    {
-        std::lock_guard lock(mutex);
-        samples = heard;
-    }
-    samples = vdtest::ToneAnalysis::longestSoundingRun(samples, 2);
+    const std::vector<float> samples = vdtest::ToneAnalysis::longestSoundingRun(monitor.samples(), 2);
     ASSERT_GT(samples.size(), 2u * 4410) << "at least 0.1 s of sound";
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(samples, 2, 44100), 700.0, 10.0);
 }
