@@ -41,7 +41,8 @@ bool runFfmpeg(const QStringList& args)
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin"} + args);
-    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
 }
 
 // A 1080p30 H.264 test pattern of `seconds` at 4 Mbit/s (as a screen
@@ -55,9 +56,10 @@ QString benchMovie(const QString& name, int seconds, const QString& preset)
     std::fprintf(stderr, "making %s (%d s)...\n", qPrintable(path), seconds);
     const QString partial = path + ".partial.mp4";
     if (!runFfmpeg({"-y", "-f", "lavfi", "-i",
-                    QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kVideoFps).arg(seconds), "-c:v",
-                    "libx264", "-preset", preset, "-g", "90", "-b:v", "4M", "-pix_fmt", "yuv420p", partial})
-        || !QFile::rename(partial, path))
+                    QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kVideoFps).arg(seconds),
+                    "-c:v", "libx264", "-preset", preset, "-g", "90", "-b:v", "4M", "-pix_fmt", "yuv420p",
+                    partial}) ||
+        !QFile::rename(partial, path))
         return {};
     return path;
 }
@@ -92,7 +94,8 @@ void BM_ReadForwardVersusFfmpeg(benchmark::State& state)
         }
         const double ours = frames / (double(timer.nsecsElapsed()) / 1e9);
         const double theirs =
-            60.0 * kVideoFps / ffmpegSeconds({"-threads", QString::number(threads), "-i", path, "-f", "null", "-"});
+            60.0 * kVideoFps /
+            ffmpegSeconds({"-threads", QString::number(threads), "-i", path, "-f", "null", "-"});
         state.counters["ourFps"] = ours;
         state.counters["ffmpegFps"] = theirs;
         state.counters["ratio"] = ours / theirs;
@@ -122,10 +125,9 @@ void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
             timer.start();
             decoder.seek(true, false, target);
             const double ours = double(timer.nsecsElapsed()) / 1e9;
-            const double theirs =
-                std::max(1e-4, ffmpegSeconds({"-ss", QString::number(target, 'f', 4), "-i", path, "-frames:v", "1",
-                                              "-f", "null", "-"})
-                                   - startUp);
+            const double theirs = std::max(1e-4, ffmpegSeconds({"-ss", QString::number(target, 'f', 4), "-i",
+                                                                path, "-frames:v", "1", "-f", "null", "-"}) -
+                                                     startUp);
             worst = std::max(worst, ours / theirs);
             oursTotal += ours;
             theirsTotal += theirs;
