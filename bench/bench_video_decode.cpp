@@ -8,7 +8,10 @@
 //     hour of 1080p30 H.264 with a key frame every 90 frames (as recordings
 //     have), and times `ffmpeg -ss t -i f -frames:v 1 -f null -` at each t,
 //     less that command's time at t = 0 (its start-up); expected: worstRatio
-//     (our seek over ffmpeg's, the largest of the 20) at most 1.2.
+//     (our seek over ffmpeg's, the largest of the 20) at most 1.2. Both sides
+//     take the quickest of three runs; each seek is listed. A target just
+//     after a key frame costs ffmpeg no more than t = 0 does, so its share
+//     there is within the noise (shown as 0.1 ms).
 // The files are made once with ffmpeg and kept beside this program
 // ("bench-media"); the hour takes some minutes to make. Run by hand:
 //   build/bench/bench_video_decode
@@ -25,8 +28,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,6 +77,18 @@ double ffmpegSeconds(const QStringList& args)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// The quickest of three runs: a single run of a short command is mostly
+// noise of the machine.
+double quickestFfmpegSeconds(const QStringList& args)
+{
+    return std::min({ffmpegSeconds(args), ffmpegSeconds(args), ffmpegSeconds(args)});
+}
+
+QStringList ffmpegFirstFrameAt(const QString& path, double seconds)
+{
+    return {"-ss", QString::number(seconds, 'f', 4), "-i", path, "-frames:v", "1", "-f", "null", "-"};
+}
+
 void BM_ReadForwardVersusFfmpeg(benchmark::State& state)
 {
     const QString path = benchMovie("forward-60s-1080p30.mp4", 60, "veryfast");
@@ -112,29 +129,40 @@ void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const double startUp = ffmpegSeconds({"-ss", "0", "-i", path, "-frames:v", "1", "-f", "null", "-"});
+        const double startUp = quickestFfmpegSeconds(ffmpegFirstFrameAt(path, 0));
         engine::VideoDecode decoder;
         decoder.openFile(path, 2, 44100);
-        double worst = 0;
+        // The first frame starts the decoder's threads, as the command at
+        // t = 0 does for ffmpeg.
+        decoder.readFrameAtTime(0);
+        std::vector<double> ratios;
         double oursTotal = 0;
         double theirsTotal = 0;
         for (int i = 0; i < 20; ++i) {
             // Spread over the hour, at different places in a group of pictures.
             const float target = float(i * 180 + 17 + (i * 37) % 89) + float(i % 3) / kVideoFps;
-            QElapsedTimer timer;
-            timer.start();
-            decoder.seek(true, false, target);
-            const double ours = double(timer.nsecsElapsed()) / 1e9;
-            const double theirs = std::max(1e-4, ffmpegSeconds({"-ss", QString::number(target, 'f', 4), "-i",
-                                                                path, "-frames:v", "1", "-f", "null", "-"}) -
-                                                     startUp);
-            worst = std::max(worst, ours / theirs);
+            // The quickest of three, as for ffmpeg, each from a far place.
+            double ours = 1e9;
+            for (int run = 0; run < 3; ++run) {
+                decoder.seek(true, false, std::fmod(target + 600, 3500));
+                QElapsedTimer timer;
+                timer.start();
+                decoder.seek(true, false, target);
+                ours = std::min(ours, double(timer.nsecsElapsed()) / 1e9);
+            }
+            const double theirs =
+                std::max(1e-4, quickestFfmpegSeconds(ffmpegFirstFrameAt(path, target)) - startUp);
+            ratios.push_back(ours / theirs);
+            std::fprintf(stderr, "seek to %8.3f s: ours %6.1f ms, ffmpeg %6.1f ms\n", target, ours * 1000,
+                         theirs * 1000);
             oursTotal += ours;
             theirsTotal += theirs;
         }
+        std::sort(ratios.begin(), ratios.end());
         state.counters["ourSeekMs"] = oursTotal / 20 * 1000;
         state.counters["ffmpegSeekMs"] = theirsTotal / 20 * 1000;
-        state.counters["worstRatio"] = worst;
+        state.counters["medianRatio"] = ratios[ratios.size() / 2];
+        state.counters["worstRatio"] = ratios.back();
     }
 }
 BENCHMARK(BM_AccurateSeeksVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
