@@ -1,0 +1,3 @@
+#include "engine/decode/DecodeLog.h"
+
+Q_LOGGING_CATEGORY(lcDecode, "vd.decode")
