@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/decode/AVFrameData.h"
+#include "engine/decode/AudioByteControl.h"
 #include "platform/media/FFmpegHandles.h"
 
 #include <QByteArray>
@@ -316,7 +317,28 @@ private:
     bool seekAudio(bool accurate, float t);
 
     // ---- Sound reading --------------------------------------------------
-    // (helpers of the sound readers go here)
+    // Each takes m_audioMutex first (see there).
+    std::vector<AVFrameData> readAudioAtTimeLocked(bool sourceTimes, bool reverse, float t);
+    std::vector<AVFrameData> convertAudioFrame(bool sourceTimes, bool reverse);
+    std::vector<AVFrameData> readAudioRange(platform::media::AudioFifoPtr& fifo, int minimumSamples,
+                                            bool& end);
+    // Sound of one block (interleaved output samples, malloc'd) at `speed`:
+    // itself at speed 1, else what the stretcher gives for it.
+    std::vector<AVFrameData> soundAtSpeed(AudioPiece block, int samples, float speed, double start,
+                                          double length, bool sourceTimes);
+    // Decodes the next sound frame into m_audioFrame; false at the end.
+    bool readAudioFrame();
+    // Moves the sound container to a point at or before source time `s`.
+    void repositionAudio(double s);
+    bool hasAudioFrame() const;
+    double audioFrameTime() const;
+    double audioFrameLength() const;
+    void setStretcherTempo(float speed);
+    double m_rangeClock = 0; // time of the first sample waiting in a range reader's FIFO
+    // Sound reads and moves of the sound take turns: a seek sets
+    // m_audioSeeking, then holds this while it moves the sound container; a
+    // read that finds it held or the flag set gives nothing.
+    std::mutex m_audioMutex;
 
     // ---- Reverse playback -----------------------------------------------
     std::vector<AVFrameData> decodeWindow(float& windowStart, float windowEnd);
