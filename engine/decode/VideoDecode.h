@@ -345,7 +345,8 @@ private:
     void fillReverseFrames();
 
     // ---- Embedded subtitles ---------------------------------------------
-    // (helpers of the subtitle readers go here)
+    // Closes the subtitle decoders; the names stay.
+    void closeSubtitleDecoders();
 
     // ---- Common state ---------------------------------------------------
     float m_frameRate = 0;
