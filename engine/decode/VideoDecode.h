@@ -258,7 +258,12 @@ public:
     void refillReverseFrames();
     void stopReverse();
     void clearReverseFrames();
+    // Takes the newest frame off the list as RGBA pixels in `data` (av_malloc'd,
+    // rows of stride0 = 4 x width bytes; the receiver frees it with av_free);
+    // an empty record when the list is empty.
     AVFrameData popReverseRGBAFrame();
+    // The same for the frame within 0.2 s of duration() - t, dropping newer
+    // ones; an empty record when none is.
     AVFrameData popReverseRGBAFrameAt(float t);
     float reverseDuration() const;
     // Waits until the list holds a frame, the floor is reached or
@@ -341,8 +346,21 @@ private:
     std::mutex m_audioMutex;
 
     // ---- Reverse playback -----------------------------------------------
-    std::vector<AVFrameData> decodeWindow(float& windowStart, float windowEnd);
+    // The frames from the key frame at or before `windowStart` (which moves
+    // back to it) up to `windowEnd`, one for each output frame slot, oldest
+    // first; none (not even an empty list) while the video reader is busy.
+    std::optional<std::vector<AVFrameData>> decodeWindow(float& windowStart, float windowEnd);
     void fillReverseFrames();
+    // Reverse playback reached its floor: no window is left to decode.
+    bool reverseFloorReached() const;
+    // File-clock times (frame time less startOffset) to output times and back.
+    double fileToOutputTime(double s) const;
+    double outputToFileTime(double t) const;
+    // Whether a frame from `start` lasting `length` is the one shown at some
+    // output frame slot.
+    bool frameHoldsSlot(double start, double length) const;
+    // A copy of a reverse frame with pictures of its own, times kept.
+    AVFrameData copyReverseFrame(const AVFrameData& record) const;
 
     // ---- Embedded subtitles ---------------------------------------------
     // Closes the subtitle decoders; the names stay.
