@@ -309,26 +309,27 @@ std::vector<AVFrameData> VideoDecode::soundAtSpeed(AudioPiece block, int samples
     }
 
     // Slower: more samples come out than go in; they wait in the FIFO and
-    // leave it in pieces of audioFrameSize samples.
+    // leave it in pieces of audioFrameSize samples. The stretcher hands its
+    // output out in bursts, so a piece's share of the source comes from the
+    // speed, not from what one call happened to give.
     std::vector<std::int16_t> converted(values);
-    long total = 0;
     while (const unsigned received = m_stretcher->receiveSamples(floats.data(), unsigned(samples))) {
         processorFloatsToSamples(floats.data(), size_t(received) * size_t(m_outputChannels), converted.data());
-        if (appendToFifo(m_audioFifo.get(), converted.data(), int(received)))
-            total += received;
+        appendToFifo(m_audioFifo.get(), converted.data(), int(received));
     }
-    total = std::max(total, 1L);
     if (fifoSamples(m_audioFifo) < m_audioFrameSize)
         return records;
     const double end = start + length;
-    const double pieceLength = m_audioFrameSize * length / double(total);
+    const double sourcePerSample = double(speed) / double(m_outputSampleRate);
+    const double pieceLength = m_audioFrameSize * sourcePerSample;
     while (fifoSamples(m_audioFifo) >= m_audioFrameSize) {
         AudioPiece piece = readFromFifo(m_audioFifo.get(), m_audioFrameSize, m_outputChannels);
         if (!piece)
             break;
-        const double time = end - fifoSamples(m_audioFifo) * length / double(total);
+        const double time = end - fifoSamples(m_audioFifo) * sourcePerSample;
         AVFrameData record = soundRecord(piece.release(), m_audioFrameSize,
-                                         sourceTimes ? time : start / m_currentSpeed + pieceLength, pieceLength);
+                                         sourceTimes ? time : start / std::max(m_currentSpeed, 0.01f) + pieceLength,
+                                         pieceLength);
         record.time = float(time);
         records.push_back(record);
     }

@@ -98,7 +98,7 @@ TEST_F(ReversePlayback, TicksShowEveryFrameFromTheEndDownToTheFloorAsReadForward
     AVFrameData after = decoder.reverseFrameAtTime(10.6f);
     EXPECT_EQ(after.width, 0);
     EXPECT_EQ(after.plane0, nullptr);
-    EXPECT_FLOAT_EQ(after.displayTime, -0.6f);
+    EXPECT_NEAR(after.displayTime, -0.6f, 1e-5);
 }
 
 TEST_F(ReversePlayback, EachFrameIsListedOnceNewestFirstAndWindowsStartAtKeyFrames)
@@ -108,16 +108,16 @@ TEST_F(ReversePlayback, EachFrameIsListedOnceNewestFirstAndWindowsStartAtKeyFram
     decoder.beginReverse(0, 10);
     // One window: from the key frame at 7.5 s (the one before 9 s) to 10 s.
     decoder.refillReverseFrames();
-    std::vector<int> slots;
+    std::vector<int> shownSlots;
     for (AVFrameData record = decoder.popReverseRGBAFrame(); record.width > 0;
          record = decoder.popReverseRGBAFrame()) {
-        slots.push_back(slotOf(record));
+        shownSlots.push_back(slotOf(record));
         av_free(record.data);
     }
     std::vector<int> window(25);
     for (int i = 0; i < 25; ++i)
         window[size_t(i)] = 99 - i;
-    EXPECT_EQ(slots, window);
+    EXPECT_EQ(shownSlots, window);
 
     // The rest, window by window, down to the floor.
     for (int call = 0; call < 100; ++call) {
@@ -125,13 +125,13 @@ TEST_F(ReversePlayback, EachFrameIsListedOnceNewestFirstAndWindowsStartAtKeyFram
         AVFrameData record = decoder.popReverseRGBAFrame();
         if (record.width <= 0)
             break;
-        slots.push_back(slotOf(record));
+        shownSlots.push_back(slotOf(record));
         av_free(record.data);
     }
     std::vector<int> all(100);
     for (int i = 0; i < 100; ++i)
         all[size_t(i)] = 99 - i;
-    EXPECT_EQ(slots, all);
+    EXPECT_EQ(shownSlots, all);
 }
 
 TEST_F(ReversePlayback, PoppedFramesAreTheForwardPicturesInRgba)
