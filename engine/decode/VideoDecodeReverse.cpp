@@ -280,14 +280,12 @@ AVFrameData VideoDecode::popReverseRGBAFrame()
     m_reverseFramesChanged.notify_all();
     if (record.kind != AVFrameData::PlanarYUV420 || !record.plane0)
         return record;
-    AVFrameData rgba;
-    rgba.time = record.time;
-    rgba.displayTime = record.displayTime;
-    rgba.duration = record.duration;
-    rgba.rotation = record.rotation;
-    rgba.width = record.width;
-    rgba.height = record.height;
+    AVFrameData rgba = record; // times, size and rotation; the pictures follow
     rgba.kind = AVFrameData::NoKind;
+    rgba.plane0 = rgba.plane1 = rgba.plane2 = nullptr;
+    rgba.stride0 = rgba.stride1 = rgba.stride2 = 0;
+    rgba.planesAllocated = true;
+    rgba.chromaAllocated = false;
     const size_t bytes = size_t(record.width) * size_t(record.height) * 4;
     auto* pixels = static_cast<std::uint8_t*>(av_malloc(bytes));
     PicturePlanes from{AV_PIX_FMT_YUV420P, record.width, record.height};

@@ -38,6 +38,14 @@ int slotOf(const AVFrameData& record)
     return int(std::lround(record.displayTime * kGopMovieRate));
 }
 
+std::vector<int> slotsDownFrom(int newest, int count)
+{
+    std::vector<int> slotsDown;
+    for (int slot = newest; slot > newest - count; --slot)
+        slotsDown.push_back(slot);
+    return slotsDown;
+}
+
 class ReversePlayback : public ::testing::Test
 {
 protected:
@@ -114,10 +122,7 @@ TEST_F(ReversePlayback, EachFrameIsListedOnceNewestFirstAndWindowsStartAtKeyFram
         shownSlots.push_back(slotOf(record));
         av_free(record.data);
     }
-    std::vector<int> window(25);
-    for (int i = 0; i < 25; ++i)
-        window[size_t(i)] = 99 - i;
-    EXPECT_EQ(shownSlots, window);
+    EXPECT_EQ(shownSlots, slotsDownFrom(99, 25));
 
     // The rest, window by window, down to the floor.
     for (int call = 0; call < 100; ++call) {
@@ -128,10 +133,7 @@ TEST_F(ReversePlayback, EachFrameIsListedOnceNewestFirstAndWindowsStartAtKeyFram
         shownSlots.push_back(slotOf(record));
         av_free(record.data);
     }
-    std::vector<int> all(100);
-    for (int i = 0; i < 100; ++i)
-        all[size_t(i)] = 99 - i;
-    EXPECT_EQ(shownSlots, all);
+    EXPECT_EQ(shownSlots, slotsDownFrom(99, 100));
 }
 
 TEST_F(ReversePlayback, PoppedFramesAreTheForwardPicturesInRgba)
