@@ -130,8 +130,10 @@ bool VideoDecode::reverseFloorReached() const
 std::optional<std::vector<AVFrameData>> VideoDecode::decodeWindow(float& windowStart, float windowEnd)
 {
     std::vector<AVFrameData> window;
-    if (!m_videoCodec || !m_videoFrame || m_indexRate <= 0)
+    if (!m_videoCodec || !m_videoFrame || m_indexRate <= 0) {
+        windowStart = windowEnd; // nothing earlier either
         return window;
+    }
     if (!tryClaimVideo())
         return std::nullopt;
     const auto firstSlot = std::int64_t(m_indexRate * fileToOutputTime(windowStart));
