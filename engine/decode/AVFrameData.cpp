@@ -87,26 +87,20 @@ AVFrameData copyFrameRecord(const AVFrameData& record, const PixelBufferHook& ho
     return copy;
 }
 
-AVFrameData yuvFrameFromRGBA(const std::uint8_t* pixels, int width, int height)
+bool scaleIntoYUVRecord(const PicturePlanes& picture, AVFrameData& record)
 {
-    AVFrameData record;
-    record.kind = AVFrameData::PlanarYUV420;
-    record.width = width;
-    record.height = height;
-    if (!pixels || width <= 0 || height <= 0)
-        return record;
-    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, width, height, 1);
+    if (record.width <= 0 || record.height <= 0)
+        return false;
+    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, record.width, record.height, 1);
     auto* block = static_cast<std::uint8_t*>(bytes > 0 ? av_malloc(size_t(bytes)) : nullptr);
     if (!block)
-        return record;
-    PicturePlanes yuv{AV_PIX_FMT_YUV420P, width, height};
-    av_image_fill_arrays(yuv.planes.data(), yuv.strides.data(), block, AV_PIX_FMT_YUV420P, width, height, 1);
-    PicturePlanes rgba{AV_PIX_FMT_RGBA, width, height};
-    rgba.planes[0] = const_cast<std::uint8_t*>(pixels); // read only
-    rgba.strides[0] = 4 * width;
-    if (!scalePicture(rgba, yuv, SWS_FAST_BILINEAR)) {
+        return false;
+    PicturePlanes yuv{AV_PIX_FMT_YUV420P, record.width, record.height};
+    av_image_fill_arrays(yuv.planes.data(), yuv.strides.data(), block, AV_PIX_FMT_YUV420P, record.width,
+                         record.height, 1);
+    if (!scalePicture(picture, yuv, SWS_FAST_BILINEAR)) {
         av_free(block);
-        return record;
+        return false;
     }
     record.plane0 = yuv.planes[0];
     record.plane1 = yuv.planes[1];
@@ -114,6 +108,21 @@ AVFrameData yuvFrameFromRGBA(const std::uint8_t* pixels, int width, int height)
     record.stride0 = yuv.strides[0];
     record.stride1 = yuv.strides[1];
     record.stride2 = yuv.strides[2];
+    return true;
+}
+
+AVFrameData yuvFrameFromRGBA(const std::uint8_t* pixels, int width, int height)
+{
+    AVFrameData record;
+    record.kind = AVFrameData::PlanarYUV420;
+    record.width = width;
+    record.height = height;
+    if (!pixels)
+        return record;
+    PicturePlanes rgba{AV_PIX_FMT_RGBA, width, height};
+    rgba.planes[0] = const_cast<std::uint8_t*>(pixels); // read only
+    rgba.strides[0] = 4 * width;
+    scaleIntoYUVRecord(rgba, record);
     return record;
 }
 

@@ -77,6 +77,14 @@ void releaseFrame(AVFrameData& record, const PixelBufferHook& hook = {});
 // names, while its chroma planes are shared. The times stay 0.
 AVFrameData copyFrameRecord(const AVFrameData& record, const PixelBufferHook& hook = {});
 
+struct PicturePlanes;
+
+// Fills the record's planes with `picture` scaled (SWS_FAST_BILINEAR) to the
+// record's width and height as YUV 4:2:0: one av_malloc'd block that plane0
+// points to, rows packed. False, and no planes, when the sizes are empty or
+// the scaler cannot work on the picture.
+bool scaleIntoYUVRecord(const PicturePlanes& picture, AVFrameData& record);
+
 // A PlanarYUV420 record of an RGBA picture (4 bytes a pixel, rows of 4 x
 // width bytes): the three planes lie in one av_malloc'd block that plane0
 // points to, rows packed, and planesAllocated is set. Without a scaler for the

@@ -155,6 +155,9 @@ public:
     const AudioParameter& audioParameter() const { return m_audioParameter; }
     const AudioDescriptionInfo& description() const { return m_description; }
     QString extension() const { return m_extension; }
+    // A video read, reverse window or seek holds the video decoder.
+    // Thread-safe.
+    bool videoBusy() const { return m_videoBusy; }
     // Threads of the open video decoder; 0 without one.
     int decoderThreadCount() const;
     // Hardware device the video decoder opened on; "" for software.
@@ -179,7 +182,7 @@ public:
     double sourceToOutputTime(double s) const;
     double currentSourceTime() const;
     std::int64_t frameIndex() const { return m_frameIndex; }
-    float startOffset() const { return m_startOffset; }
+    float startOffset() const { return float(m_startOffset); }
 
     // ---- Seeking and variable speed -------------------------------------
 
@@ -296,15 +299,20 @@ private:
     double packetTime(const AVPacket& packet) const;
     double packetLength(const AVPacket& packet) const;
     double frameLength(const AVFrame& frame) const;
-    // Decodes forward until the current frame is the one at source time
-    // `s` (accurate) or the first frame decoded (not accurate). Returns
-    // false at the end, or on a stop request unless ignoreStop.
-    bool decodeForwardTo(double s, bool accurate, bool ignoreStop);
-    // Sends one packet (null drains) and keeps what the decoder returns.
-    bool sendVideoPacket(const AVPacket* packet);
-    // Takes the next decoded frame into the look-ahead; false when the
-    // decoder wants more input.
+    // Makes the frame at source time `s` current, decoding on when the
+    // current one does not cover it.
+    bool showFrameAt(double s);
+    enum class ForwardResult { Reached, Ended, Stopped };
+    // Decodes forward until the current frame is the one shown at source
+    // time `s` (accurate) or the first frame decoded (not accurate). Every
+    // frame decoded on the way becomes current, so at the end of the file the
+    // last one stays. A stop request ends it unless ignoreStop.
+    ForwardResult decodeForwardTo(double s, bool accurate, bool ignoreStop);
+    // Makes the decoder's next frame current; false when it has none ready.
     bool receiveVideoFrame();
+    // Whether the current frame ends the search for source time `s`.
+    bool currentFrameReaches(double s, bool accurate) const;
+    bool hasVideoFrame() const;
     void flushVideoDecoder();
     // Moves the video container to a key frame at or before source time `s`.
     void repositionVideo(double s);
@@ -378,7 +386,7 @@ private:
     float m_rateFactor = 1.0f;
     std::optional<QStringList> m_hardwareDeviceTypeNames;
     QString m_decoderDeviceName;
-    float m_startOffset = 0;
+    double m_startOffset = 0; // time of the first video packet
     bool m_startOffsetPending = true;
     int m_audioFrameSize = 1024;
     QString m_extension;
@@ -391,11 +399,11 @@ private:
     platform::media::InputFormatPtr m_videoFormat;
     platform::media::CodecContextPtr m_videoCodec;
     platform::media::FramePtr m_videoFrame;     // the current frame
-    platform::media::FramePtr m_nextVideoFrame; // decoded, not yet current
-    platform::media::FramePtr m_transferFrame;  // hardware frames land here
+    platform::media::FramePtr m_nextVideoFrame; // receives from the decoder
     platform::media::PacketPtr m_heldPacket;    // read ahead by a reposition
     int m_videoStreamIndex = -1;
     double m_videoTimeBaseSeconds = 0;
+    double m_nominalFrameLength = 0; // for frames that carry no duration
     bool m_videoDrained = false; // the decoder was told the file ended
     int m_rgbTimeMode = 1;
     double m_presetTime = 0.04;
