@@ -147,7 +147,8 @@ std::optional<std::vector<AVFrameData>> VideoDecode::decodeWindow(float& windowS
     // each other; only the frames that some output slot shows are kept.
     std::int64_t packets = 0;
     bool complete = false;
-    while (!complete) {
+    // A stop gives the window up at once: it would be released anyway.
+    while (!complete && !m_reverseStopped) {
         while (!complete && receiveVideoFrame()) {
             const double frameStart = frameTime(*m_videoFrame) - m_startOffset;
             if (frameStart >= windowEnd - kReverseTimeSlack)

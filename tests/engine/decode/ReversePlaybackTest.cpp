@@ -1,12 +1,10 @@
 #include "engine/decode/VideoDecode.h"
 
-#include "SoundSubtitleFixtures.h"
+#include "DecoderFixtures.h"
 
 extern "C" {
 #include <libavutil/mem.h>
 }
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +20,7 @@ using namespace engine;
 
 namespace {
 
-// Key frames every 2.5 s, with B-frames.
+// The frame rate of "gop10.mkv".
 constexpr int kGopMovieRate = 10;
 
 QByteArray lumaOf(const AVFrameData& record)
@@ -51,16 +49,9 @@ class ReversePlayback : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        gopMovie = folder->filePath("gop.mkv");
-        longGopMovie = folder->filePath("long-gop.mp4");
-        made = vdtest::runFfmpeg({"-f", "lavfi", "-i",
-                                  QStringLiteral("testsrc2=size=160x120:rate=%1:duration=12").arg(kGopMovieRate),
-                                  "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-x264-params",
-                                  "keyint=25:min-keyint=25:scenecut=0:bframes=2", gopMovie}) &&
-               vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=10", "-c:v",
-                                  "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-x264-params",
-                                  "keyint=300:min-keyint=300:scenecut=0", longGopMovie});
+        gopMovie = decodetest::decoderFixture("gop10.mkv");
+        longGopMovie = decodetest::decoderFixture("longgop.mp4");
+        made = !gopMovie.isEmpty() && !longGopMovie.isEmpty();
         if (!made)
             return;
         // The frames as forward reading shows them, by slot.
@@ -73,10 +64,8 @@ protected:
             releaseFrame(record);
         }
     }
-    static void TearDownTestSuite() { folder.reset(); }
     void SetUp() override { ASSERT_TRUE(made) << "the movies could not be made or read"; }
 
-    static inline std::unique_ptr<QTemporaryDir> folder;
     static inline QString gopMovie;
     static inline QString longGopMovie;
     static inline std::map<int, QByteArray> forwardLuma;

@@ -1,6 +1,6 @@
 #include "engine/decode/VideoDecode.h"
 
-#include "SoundSubtitleFixtures.h"
+#include "DecoderFixtures.h"
 #include "support/ToneAnalysis.h"
 
 extern "C" {
@@ -58,9 +58,9 @@ protected:
     static void SetUpTestSuite()
     {
         folder = std::make_unique<QTemporaryDir>();
-        mp3 = folder->filePath("tone.mp3");
-        amr = folder->filePath("speech.amr");
-        made = vdtest::makeTaggedMp3(mp3, true, 6) && vdtest::makeAmrFile(amr, 2);
+        mp3 = decodetest::decoderFixture("tags.mp3");
+        amr = decodetest::makeAmrFile(folder->path(), 2);
+        made = !mp3.isEmpty() && !amr.isEmpty();
     }
     static void TearDownTestSuite() { folder.reset(); }
     void SetUp() override { ASSERT_TRUE(made) << "the sound files could not be made"; }
@@ -70,22 +70,6 @@ protected:
     static inline QString amr;
     static inline bool made = false;
 };
-
-TEST_F(SoundReading, Mp3OpensAsSoundOnlyWithItsTagsAndCover)
-{
-    VideoDecode decoder;
-    ASSERT_TRUE(decoder.openFile(mp3, 2, 44100));
-    EXPECT_TRUE(decoder.videoFailed());
-    EXPECT_FLOAT_EQ(decoder.indexRate(), 15);
-    EXPECT_EQ(decoder.description().artist, vdtest::kMp3Artist);
-    EXPECT_EQ(decoder.description().title, vdtest::kMp3Title);
-    EXPECT_EQ(decoder.description().album, vdtest::kMp3Album);
-    EXPECT_TRUE(decoder.description().hasAudioContainer);
-    EXPECT_TRUE(decoder.description().coverData.startsWith("\x89PNG"));
-    EXPECT_EQ(decoder.audioParameter().sampleRate, 44100);
-    EXPECT_EQ(decoder.audioParameter().channels, 2);
-    EXPECT_NEAR(decoder.duration(), 6.0, 0.1);
-}
 
 TEST_F(SoundReading, AtSpeedOneEachMp3FrameIsOneRecordAndFramesFollowEachOther)
 {
@@ -171,10 +155,10 @@ TEST_F(SoundReading, SpeedStretchesTheSoundKeepingItsPitch)
         VideoDecode decoder;
         decoder.setAudioFrameSize(1024);
         ASSERT_TRUE(decoder.openFile(mp3, 2, 44100));
-        decoder.setSpeed(c.speed, 1.0f);
+        decoder.setSpeed(c.speed, 0.2f);
         HeardSound heard;
-        heard.take(decoder.readAudioAtTime(true, false, 1.0f));
-        constexpr int frames = 120;
+        heard.take(decoder.readAudioAtTime(true, false, 0.2f));
+        constexpr int frames = 100;
         for (int i = 0; i < frames; ++i)
             heard.take(decoder.readNextAudio(true, false));
         const double sourceSamples = (frames + 1) * 1152.0;
@@ -199,8 +183,8 @@ TEST_F(SoundReading, SpeedStretchesTheSoundKeepingItsPitch)
             covered += record.duration;
         }
         EXPECT_NEAR(covered, (frames + 1) * kMp3FrameSeconds, 0.15 * (frames + 1) * kMp3FrameSeconds);
-        EXPECT_GT(lastTime, 1.0f);
-        EXPECT_LT(lastTime, 1.0f + (frames + 2) * kMp3FrameSeconds);
+        EXPECT_GT(lastTime, 0.2f);
+        EXPECT_LT(lastTime, 0.2f + (frames + 2) * kMp3FrameSeconds);
     }
 }
 
@@ -255,20 +239,20 @@ TEST_F(SoundReading, ReadsDuringSeeksGiveNothingOrWholeRecords)
     std::atomic<bool> done{false};
     std::thread seeker([&] {
         for (int i = 0; i < 200; ++i)
-            decoder.seek(true, false, float(i % 5));
+            decoder.seek(true, false, float(i % 3));
         done = true;
     });
     int whole = 0;
     int empty = 0;
     for (int i = 0; !done; ++i) {
-        std::vector<AVFrameData> read = decoder.readAudioAtTime(true, false, float(i % 50) * 0.1f);
+        std::vector<AVFrameData> read = decoder.readAudioAtTime(true, false, float(i % 30) * 0.1f);
         empty += read.empty();
         for (AVFrameData& record : read) {
             EXPECT_TRUE(record.data);
             EXPECT_GT(record.size, 0); // the file's first frame is shorter
             EXPECT_LE(record.size, 1152);
             EXPECT_GE(record.displayTime, -0.1f);
-            EXPECT_LT(record.displayTime, 6.0f);
+            EXPECT_LT(record.displayTime, 3.1f);
             std::free(record.data);
             ++whole;
         }

@@ -1,8 +1,7 @@
 #include "engine/decode/VideoDecode.h"
 
-#include "SoundSubtitleFixtures.h"
+#include "DecoderFixtures.h"
 #include "support/Files.h"
-#include "support/MediaFixture.h"
 
 #include <QTemporaryDir>
 
@@ -21,8 +20,8 @@ protected:
     static void SetUpTestSuite()
     {
         folder = std::make_unique<QTemporaryDir>();
-        movie = folder->filePath("subtitled.mkv");
-        made = vdtest::makeSubtitledMkv(folder->path(), movie);
+        movie = decodetest::makeSubtitledMovie(folder->path());
+        made = !movie.isEmpty();
     }
     static void TearDownTestSuite() { folder.reset(); }
     void SetUp() override { ASSERT_TRUE(made) << "the subtitled movie could not be made"; }
@@ -71,12 +70,12 @@ TEST_F(SubtitleReading, EventsComeOutAsAssDialogueLinesInFileOrder)
         }
     }
     ASSERT_TRUE(end);
-    const QStringList assEvents{vdtest::kAssFirstEvent, vdtest::kAssSecondEvent};
+    const QStringList assEvents{decodetest::kAssFirstEvent, decodetest::kAssSecondEvent};
     EXPECT_EQ(texts["eng"], assEvents);
     EXPECT_EQ(texts["chi"], assEvents);
     EXPECT_EQ(texts["subtitle3"], assEvents);
     EXPECT_EQ(texts["fre"],
-              QStringList{QStringLiteral("Dialogue: 0,0:00:00.70,0:00:01.20,Default,,0,0,0,,%1").arg(vdtest::kSrtText)});
+              QStringList{QStringLiteral("Dialogue: 0,0:00:00.70,0:00:01.20,Default,,0,0,0,,%1").arg(decodetest::kSrtText)});
     EXPECT_EQ(texts.size(), 4u);
     EXPECT_EQ(bitmapEntries, 2);
     QStringList sorted = order;
@@ -105,8 +104,7 @@ TEST_F(SubtitleReading, DecodeAllHandsEveryTextEventToTheCallback)
 TEST(SubtitleReadingInput, FilesWithoutReadableSubtitlesGiveNoTracks)
 {
     QTemporaryDir folder;
-    const QString plain = folder.filePath("plain.mp4");
-    ASSERT_TRUE(vdtest::makeMedia(plain, {}));
+    const QString plain = decodetest::decoderFixture("h264.mp4");
     const QString playlist = folder.filePath("remote.m3u8");
     ASSERT_TRUE(vdtest::writeFile(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n"
                                             "http://127.0.0.1:9/segment.ts\n#EXT-X-ENDLIST\n"));
