@@ -13,7 +13,6 @@ extern "C" {
 #include <cstdlib>
 #include <future>
 #include <map>
-#include <memory>
 #include <thread>
 
 using namespace engine;
@@ -92,6 +91,10 @@ TEST_F(ReversePlayback, TicksShowEveryFrameFromTheEndDownToTheFloorAsReadForward
         releaseFrame(record);
     }
     // Past the floor: the last frame stands in for a moment, then nothing.
+    AVFrameData standIn = decoder.reverseFrameAtTime(10.15f);
+    EXPECT_EQ(slotOf(standIn), 0);
+    EXPECT_TRUE(lumaOf(standIn) == forwardLuma[0]);
+    releaseFrame(standIn);
     AVFrameData after = decoder.reverseFrameAtTime(10.6f);
     EXPECT_EQ(after.width, 0);
     EXPECT_EQ(after.plane0, nullptr);
@@ -123,6 +126,28 @@ TEST_F(ReversePlayback, EachFrameIsListedOnceNewestFirstAndWindowsStartAtKeyFram
         av_free(record.data);
     }
     EXPECT_EQ(shownSlots, slotsDownFrom(99, 100));
+}
+
+TEST_F(ReversePlayback, PreparingDecodesTheFirstWindowFromTheElapsedTime)
+{
+    VideoDecode decoder;
+    ASSERT_TRUE(decoder.openFile(gopMovie, 2, 44100));
+    decoder.prepareReverse(0, 10, 2.05f);
+    AVFrameData record = decoder.fetchReverseFrame(2.15f);
+    EXPECT_EQ(slotOf(record), 79);
+    EXPECT_TRUE(lumaOf(record) == forwardLuma[79]);
+    releaseFrame(record);
+
+    // Popping by time from the end of the 12 s file: newer frames are
+    // dropped, an older one waits.
+    ASSERT_NEAR(decoder.duration(), 12.0f, 1e-3);
+    AVFrameData popped = decoder.popReverseRGBAFrameAt(4.45f); // 7.55 s
+    EXPECT_EQ(slotOf(popped), 77);
+    av_free(popped.data);
+    EXPECT_EQ(decoder.popReverseRGBAFrameAt(4.0f).width, 0); // 8 s: 7.6 s is over 0.2 s older
+    popped = decoder.popReverseRGBAFrameAt(4.45f);
+    EXPECT_EQ(slotOf(popped), 76);
+    av_free(popped.data);
 }
 
 TEST_F(ReversePlayback, PoppedFramesAreTheForwardPicturesInRgba)
