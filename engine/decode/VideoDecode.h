@@ -330,7 +330,7 @@ private:
     bool seekAudio(bool accurate, float t);
 
     // ---- Sound reading --------------------------------------------------
-    // Each takes m_audioMutex first (see there).
+    // The helpers run with m_audioMutex held.
     std::vector<AVFrameData> readAudioAtTimeLocked(bool sourceTimes, bool reverse, float t);
     std::vector<AVFrameData> convertAudioFrame(bool sourceTimes, bool reverse);
     std::vector<AVFrameData> readAudioRange(platform::media::AudioFifoPtr& fifo, int minimumSamples,
@@ -348,9 +348,9 @@ private:
     double audioFrameLength() const;
     void setStretcherTempo(float speed);
     double m_rangeClock = 0; // time of the first sample waiting in a range reader's FIFO
-    // Sound reads and moves of the sound take turns: a seek sets
-    // m_audioSeeking, then holds this while it moves the sound container; a
-    // read that finds it held or the flag set gives nothing.
+    // Sound reads and moves of the sound take turns: a seek holds this while
+    // it moves the sound container (m_audioSeeking set meanwhile); a read
+    // that finds it held or the flag set gives nothing.
     std::mutex m_audioMutex;
 
     // ---- Reverse playback -----------------------------------------------
