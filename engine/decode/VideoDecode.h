@@ -347,6 +347,10 @@ private:
     double audioFrameTime() const;
     double audioFrameLength() const;
     void setStretcherTempo(float speed);
+    // The stretcher works in floats: these convert at its edges.
+    void putStretcherSamples(const std::int16_t* samples, int count);
+    // At most `most` stretched samples into `out`; how many came.
+    int receiveStretcherSamples(std::int16_t* out, int most);
     double m_rangeClock = 0; // time of the first sample waiting in a range reader's FIFO
     // Sound reads and moves of the sound take turns: a seek holds this while
     // it moves the sound container (m_audioSeeking set meanwhile); a read

@@ -160,6 +160,21 @@ void VideoDecode::setStretcherTempo(float speed)
     m_stretcher->setTempo(std::fabs(speed - m_stretchReferenceTempo) > 0.01f ? speed : m_stretchReferenceTempo);
 }
 
+void VideoDecode::putStretcherSamples(const std::int16_t* samples, int count)
+{
+    std::vector<float> values(size_t(count) * size_t(m_outputChannels));
+    samplesToProcessorFloats(samples, values.size(), values.data());
+    m_stretcher->putSamples(values.data(), unsigned(count));
+}
+
+int VideoDecode::receiveStretcherSamples(std::int16_t* out, int most)
+{
+    std::vector<float> values(size_t(most) * size_t(m_outputChannels));
+    const auto received = int(m_stretcher->receiveSamples(values.data(), unsigned(most)));
+    processorFloatsToSamples(values.data(), size_t(received) * size_t(m_outputChannels), out);
+    return received;
+}
+
 bool VideoDecode::readAudioFrame()
 {
     AVCodecContext* codec = m_audioCodec.get();
@@ -293,18 +308,14 @@ std::vector<AVFrameData> VideoDecode::soundAtSpeed(AudioPiece block, int samples
         records.push_back(soundRecord(block.release(), samples, start, length));
         return records;
     }
-    const size_t values = size_t(samples) * size_t(m_outputChannels);
-    std::vector<float> floats(values);
-    samplesToProcessorFloats(block.get(), values, floats.data());
-    m_stretcher->putSamples(floats.data(), unsigned(samples));
+    putStretcherSamples(block.get(), samples);
 
     if (speed > 1.0f) {
         // Faster: fewer samples come out than go in, at most as many.
-        const unsigned received = m_stretcher->receiveSamples(floats.data(), unsigned(samples));
+        const int received = receiveStretcherSamples(block.get(), samples);
         if (received == 0)
             return records;
-        processorFloatsToSamples(floats.data(), size_t(received) * size_t(m_outputChannels), block.get());
-        records.push_back(soundRecord(block.release(), int(received), start, length));
+        records.push_back(soundRecord(block.release(), received, start, length));
         return records;
     }
 
@@ -312,11 +323,8 @@ std::vector<AVFrameData> VideoDecode::soundAtSpeed(AudioPiece block, int samples
     // leave it in pieces of audioFrameSize samples. The stretcher hands its
     // output out in bursts, so a piece's share of the source comes from the
     // speed, not from what one call happened to give.
-    std::vector<std::int16_t> converted(values);
-    while (const unsigned received = m_stretcher->receiveSamples(floats.data(), unsigned(samples))) {
-        processorFloatsToSamples(floats.data(), size_t(received) * size_t(m_outputChannels), converted.data());
-        appendToFifo(m_audioFifo.get(), converted.data(), int(received));
-    }
+    while (const int received = receiveStretcherSamples(block.get(), samples))
+        appendToFifo(m_audioFifo.get(), block.get(), received);
     if (fifoSamples(m_audioFifo) < m_audioFrameSize)
         return records;
     const double end = start + length;
@@ -355,14 +363,10 @@ AVFrameData VideoDecode::readNextAudioSequential()
                                                     m_outputSampleRate);
     if (!sound.block || sound.samples <= 0)
         return record;
-    const size_t values = size_t(sound.samples) * size_t(m_outputChannels);
     auto* samples = reinterpret_cast<std::int16_t*>(sound.block.get());
-    std::vector<float> floats(values);
-    samplesToProcessorFloats(samples, values, floats.data());
-    m_stretcher->putSamples(floats.data(), unsigned(sound.samples));
-    const unsigned received = m_stretcher->receiveSamples(floats.data(), unsigned(sound.samples));
-    processorFloatsToSamples(floats.data(), size_t(received) * size_t(m_outputChannels), samples);
-    record.size = int(received);
+    putStretcherSamples(samples, sound.samples);
+    const int received = receiveStretcherSamples(samples, sound.samples);
+    record.size = received;
     if (received > 0)
         record.data = sound.block.release();
     return record;
@@ -433,12 +437,8 @@ std::vector<AVFrameData> VideoDecode::readAudioRange(platform::media::AudioFifoP
         int count = sound.samples;
         if (std::fabs(speed - 1.0f) > 0.01f) {
             setStretcherTempo(speed);
-            const size_t values = size_t(count) * size_t(m_outputChannels);
-            std::vector<float> floats(values);
-            samplesToProcessorFloats(samples, values, floats.data());
-            m_stretcher->putSamples(floats.data(), unsigned(count));
-            count = int(m_stretcher->receiveSamples(floats.data(), unsigned(count)));
-            processorFloatsToSamples(floats.data(), size_t(count) * size_t(m_outputChannels), samples);
+            putStretcherSamples(samples, count);
+            count = receiveStretcherSamples(samples, count);
         }
         if (fifoSamples(fifo) == 0)
             m_rangeClock = frameStart - shift;
