@@ -198,7 +198,8 @@ bool VideoDecode::openVideoDecoder(AVStream* stream)
         qCWarning(lcDecode).noquote() << QStringLiteral("[%1] 解码器不支持!").arg(avcodec_get_name(codecId));
         return false;
     }
-    if (decoder->id == avCodecIdForCodecNumber(kCodecPNG) || decoder->id == avCodecIdForCodecNumber(kCodecJPEG2000)) {
+    if (decoder->id == avCodecIdForCodecNumber(kCodecPNG) ||
+        decoder->id == avCodecIdForCodecNumber(kCodecJPEG2000)) {
         qCWarning(lcDecode).noquote() << QStringLiteral("[%1] 解码器为图片格式!").arg(decoder->name);
         return false;
     }
@@ -217,7 +218,8 @@ bool VideoDecode::openVideoDecoder(AVStream* stream)
         if (!candidate.isEmpty()) {
             const AVHWDeviceType type = av_hwdevice_find_type_by_name(candidate.toUtf8().constData());
             AVBufferRef* device = nullptr;
-            if (type == AV_HWDEVICE_TYPE_NONE || av_hwdevice_ctx_create(&device, type, nullptr, nullptr, 0) < 0)
+            if (type == AV_HWDEVICE_TYPE_NONE ||
+                av_hwdevice_ctx_create(&device, type, nullptr, nullptr, 0) < 0)
                 continue;
             context->hw_device_ctx = device;
             context->thread_count = 1;
@@ -263,8 +265,8 @@ void VideoDecode::readContainerTags()
 {
     const AVDictionaryEntry* entry = nullptr;
     while ((entry = av_dict_get(m_audioFormat->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) {
-        qCInfo(lcDecode).noquote()
-            << QStringLiteral("Tag:%1 , Value: %2").arg(printableTagText(entry->key), printableTagText(entry->value));
+        qCInfo(lcDecode).noquote() << QStringLiteral("Tag:%1 , Value: %2")
+                                          .arg(printableTagText(entry->key), printableTagText(entry->value));
         const QByteArray key(entry->key);
         const QString value = QString::fromUtf8(entry->value);
         if (key == "artist")
@@ -305,8 +307,8 @@ bool VideoDecode::openAudioDecoder(AVStream* stream)
         av_channel_layout_default(&outputLayout, m_outputChannels);
         SwrContext* resampler = nullptr;
         if (swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_S16, m_outputSampleRate,
-                                &context->ch_layout, context->sample_fmt, context->sample_rate, 0, nullptr)
-            == 0) {
+                                &context->ch_layout, context->sample_fmt, context->sample_rate, 0,
+                                nullptr) == 0) {
             m_resampler.reset(resampler);
             // Without a resampler the decoder's own format is handed out.
             if (swr_init(m_resampler.get()) < 0)
@@ -416,8 +418,8 @@ platform::media::CodecContextPtr VideoDecode::streamCodec(const AVStream* stream
 QStringList VideoDecode::hardwareDeviceTypeNames()
 {
     QStringList names;
-    for (AVHWDeviceType type = av_hwdevice_iterate_types(AV_HWDEVICE_TYPE_NONE); type != AV_HWDEVICE_TYPE_NONE;
-         type = av_hwdevice_iterate_types(type))
+    for (AVHWDeviceType type = av_hwdevice_iterate_types(AV_HWDEVICE_TYPE_NONE);
+         type != AV_HWDEVICE_TYPE_NONE; type = av_hwdevice_iterate_types(type))
         names << QString::fromUtf8(av_hwdevice_get_type_name(type));
     return names;
 }
@@ -425,9 +427,9 @@ QStringList VideoDecode::hardwareDeviceTypeNames()
 QStringList VideoDecode::decoderCandidates(const QStringList& deviceTypeNames, int avCodecId)
 {
     QStringList candidates;
-    const bool hardwareCodec = avCodecId == avCodecIdForCodecNumber(kCodecMPEG4)
-                               || avCodecId == avCodecIdForCodecNumber(kCodecH264)
-                               || avCodecId == avCodecIdForCodecNumber(kCodecHEVC);
+    const bool hardwareCodec = avCodecId == avCodecIdForCodecNumber(kCodecMPEG4) ||
+                               avCodecId == avCodecIdForCodecNumber(kCodecH264) ||
+                               avCodecId == avCodecIdForCodecNumber(kCodecHEVC);
     if (hardwareCodec) {
         for (const QString& name : deviceTypeNames) {
             if (av_hwdevice_find_type_by_name(name.toUtf8().constData()) == AV_HWDEVICE_TYPE_VIDEOTOOLBOX)

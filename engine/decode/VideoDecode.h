@@ -408,7 +408,7 @@ private:
     int m_videoStreamIndex = -1;
     double m_videoTimeBaseSeconds = 0;
     double m_nominalFrameLength = 0; // for frames that carry no duration
-    bool m_videoDrained = false; // the decoder was told the file ended
+    bool m_videoDrained = false;     // the decoder was told the file ended
     int m_rgbTimeMode = 1;
     double m_presetTime = 0.04;
 
@@ -450,7 +450,7 @@ private:
     std::mutex m_reverseLock;
     std::condition_variable m_reverseFramesChanged;
     std::deque<AVFrameData> m_reverseFrames; // newest first; under m_reverseLock
-    AVFrameData m_cachedReverseFrame;         // keeps its displayTime
+    AVFrameData m_cachedReverseFrame;        // keeps its displayTime
     double m_lastPoppedTime = -1;
 
     // ---- Subtitle state -------------------------------------------------

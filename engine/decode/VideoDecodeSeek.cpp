@@ -100,17 +100,16 @@ void VideoDecode::repositionVideo(double s)
 
 bool VideoDecode::seek(bool accurate, bool ignoreStop, float t)
 {
-    if (m_videoCodec && m_videoCodec->codec_id == avCodecIdForCodecNumber(kCodecFLV1)
-        && (m_extension == u"swf" || m_extension == u"SWF"))
+    if (m_videoCodec && m_videoCodec->codec_id == avCodecIdForCodecNumber(kCodecFLV1) &&
+        (m_extension == u"swf" || m_extension == u"SWF"))
         return false;
     if (!m_videoFailed && m_videoCodec && !seekVideo(accurate, ignoreStop, t))
         return false;
     // Sound reads give nothing until the sound has moved (see m_audioMutex).
     const std::lock_guard audioLock(m_audioMutex);
-    const bool audioStays = m_audioFrame && m_audioFrame->buf[0]
-                            && std::abs(double(m_audioFrame->best_effort_timestamp) * m_audioTimeBaseSeconds
-                                        - m_startOffset - t)
-                                   < kAudioStayDistance;
+    const bool audioStays = m_audioFrame && m_audioFrame->buf[0] &&
+                            std::abs(double(m_audioFrame->best_effort_timestamp) * m_audioTimeBaseSeconds -
+                                     m_startOffset - t) < kAudioStayDistance;
     if (!audioStays && !seekAudio(accurate, t))
         return false;
 
@@ -152,7 +151,8 @@ bool VideoDecode::seekAudio(bool accurate, float t)
         return false;
     if (!m_audioCodec || !m_audioFrame)
         return true;
-    const double position = std::max(0.0, hasVideoFrame() ? frameTime(*m_videoFrame) - m_startOffset : double(t));
+    const double position =
+        std::max(0.0, hasVideoFrame() ? frameTime(*m_videoFrame) - m_startOffset : double(t));
     const auto timestamp = std::int64_t((m_startOffset + position) * AV_TIME_BASE);
     if (av_seek_frame(m_audioFormat.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
         const auto streamTimestamp = std::int64_t((m_startOffset + position) / m_audioTimeBaseSeconds);

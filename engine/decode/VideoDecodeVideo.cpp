@@ -113,7 +113,8 @@ double VideoDecode::sourceToOutputTime(double s) const
             output += std::min(x, double(segment.sourceStart));
         if (x < segment.sourceStart)
             break;
-        const double end = i + 1 < m_speedSegments.size() ? std::min(double(m_speedSegments[i + 1].sourceStart), x) : x;
+        const double end =
+            i + 1 < m_speedSegments.size() ? std::min(double(m_speedSegments[i + 1].sourceStart), x) : x;
         output += (end - segment.sourceStart) / segmentSpeed(segment);
     }
     return output;
@@ -205,7 +206,8 @@ double VideoDecode::frameTime(const AVFrame& frame) const
 
 double VideoDecode::frameLength(const AVFrame& frame) const
 {
-    return frame.pkt_duration > 0 ? double(frame.pkt_duration) * m_videoTimeBaseSeconds : m_nominalFrameLength;
+    return frame.pkt_duration > 0 ? double(frame.pkt_duration) * m_videoTimeBaseSeconds
+                                  : m_nominalFrameLength;
 }
 
 bool VideoDecode::receiveVideoFrame()
@@ -298,8 +300,9 @@ AVFrameData VideoDecode::currentVideoFrame()
     record.height = int(m_outputSize.height);
 
     const auto format = AVPixelFormat(frame.format);
-    const bool sameSize = std::abs(frame.width - m_outputSize.width) < 1 && std::abs(frame.height - m_outputSize.height) < 1
-                          && frame.linesize[0] == frame.width;
+    const bool sameSize = std::abs(frame.width - m_outputSize.width) < 1 &&
+                          std::abs(frame.height - m_outputSize.height) < 1 &&
+                          frame.linesize[0] == frame.width;
     if ((format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && sameSize) {
         const size_t chromaRows = size_t(frame.height + 1) / 2;
         record.plane0 = copyOfPlane(frame.data[0], size_t(frame.height) * size_t(frame.linesize[0]));
@@ -330,7 +333,8 @@ AVFrameData VideoDecode::currentRGBFrame()
 
     const int width = int(m_outputSize.width);
     const int height = int(m_outputSize.height);
-    const int bytes = width > 0 && height > 0 ? av_image_get_buffer_size(AV_PIX_FMT_RGB24, width, height, 1) : 0;
+    const int bytes =
+        width > 0 && height > 0 ? av_image_get_buffer_size(AV_PIX_FMT_RGB24, width, height, 1) : 0;
     auto* pixels = static_cast<std::uint8_t*>(bytes > 0 ? std::malloc(size_t(bytes)) : nullptr);
     if (!pixels)
         return record;

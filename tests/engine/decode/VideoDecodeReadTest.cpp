@@ -54,11 +54,10 @@ struct ExactFrameCase
 // just before a key frame and the last frame; deep into a group of more than
 // a thousand pictures.
 const ExactFrameCase kExactFrameCases[] = {
-    {"h264.mp4", 0},       {"h264.mp4", 1.48},    {"h264.mp4", 2.96},   {"h264.mp4", 3.96},
-    {"h264.mov", 1.48},    {"h264.mkv", 1.48},    {"h264.mkv", 3.96},   {"hevc.mp4", 1.28},
-    {"hevc.mkv", 0.96},    {"hevc.mov", 1.96},    {"mpeg4.mp4", 1.28},  {"mpeg4.mkv", 0.96},
-    {"mpeg4.mov", 1.96},   {"vp9.webm", 1.36},    {"vp9.webm", 1.96},   {"mpeg2.mpg", 1.32},
-    {"mpeg2.mpg", 0.44},   {"longgop.mp4", 9.5},  {"120fps.mp4", 1.5},  {"9.9s.mp4", 9.0},
+    {"h264.mp4", 0},     {"h264.mp4", 1.48},  {"h264.mp4", 2.96},   {"h264.mp4", 3.96},  {"h264.mov", 1.48},
+    {"h264.mkv", 1.48},  {"h264.mkv", 3.96},  {"hevc.mp4", 1.28},   {"hevc.mkv", 0.96},  {"hevc.mov", 1.96},
+    {"mpeg4.mp4", 1.28}, {"mpeg4.mkv", 0.96}, {"mpeg4.mov", 1.96},  {"vp9.webm", 1.36},  {"vp9.webm", 1.96},
+    {"mpeg2.mpg", 1.32}, {"mpeg2.mpg", 0.44}, {"longgop.mp4", 9.5}, {"120fps.mp4", 1.5}, {"9.9s.mp4", 9.0},
 };
 
 } // namespace
@@ -105,7 +104,9 @@ TEST(VideoDecodeRead, SeekThatIsNotAccurateShowsTheKeyFrameBefore)
         float target;
         double keyFrame;
     } cases[] = {
-        {"h264.mp4", 2.5f, 2.0}, {"h264.mkv", 3.98f, 3.0}, {"hevc.mp4", 1.7f, 1.0},
+        {"h264.mp4", 2.5f, 2.0},
+        {"h264.mkv", 3.98f, 3.0},
+        {"hevc.mp4", 1.7f, 1.0},
         {"longgop.mp4", 8, 0},
     };
     for (const auto& c : cases) {
@@ -188,7 +189,8 @@ TEST(VideoDecodeRead, PlanesAreCopiedWhenRowsArePackedAndScaledOtherwise)
             ASSERT_EQ(picture.size(), expected.size());
             int largestDifference = 0;
             for (qsizetype i = 0; i < picture.size(); ++i)
-                largestDifference = std::max(largestDifference, std::abs(int(std::uint8_t(picture[i])) - int(std::uint8_t(expected[i]))));
+                largestDifference = std::max(largestDifference, std::abs(int(std::uint8_t(picture[i])) -
+                                                                         int(std::uint8_t(expected[i]))));
             EXPECT_LE(largestDifference, 16);
         } else {
             EXPECT_EQ(picture.size(), 160 * 120 * 3 / 2);

@@ -110,3 +110,23 @@ TEST(VideoDecodeSeek, SoundOnlyFileMovesItsSound)
     EXPECT_GE(after->time, 2.0);
     EXPECT_LT(after->time, 2.1);
 }
+
+TEST(VideoDecodeSeek, MappedSeekAndDecodeToASourceTime)
+{
+    VideoDecode decoder;
+    ASSERT_TRUE(decoder.openFile(decoderFixture("h264.mp4"), 2, 44100));
+    // Double speed from 1 s: output time 1.5 is source time 2.
+    decoder.setSpeedSegments({{1, 2, 0}}, 0);
+    ASSERT_TRUE(decoder.seekMapped(true, false, 1.5f));
+    EXPECT_NEAR(currentFrameTime(decoder), 2, 0.001);
+    EXPECT_EQ(decoder.frameIndex(), 37); // output 1.5 s at 25 frames a second
+
+    ASSERT_TRUE(decoder.seekAndDecode(3.2f));
+    EXPECT_NEAR(currentFrameTime(decoder), 3.2, 0.001);
+    EXPECT_EQ(decoder.frameIndex(), std::int64_t(25 * decoder.sourceToOutputTime(3.2) + 1e-6));
+    // A time inside the current frame leaves it as it is.
+    ASSERT_TRUE(decoder.seekAndDecode(3.23f));
+    EXPECT_NEAR(currentFrameTime(decoder), 3.2, 0.001);
+    ASSERT_TRUE(decoder.seekAndDecode(0.4f));
+    EXPECT_NEAR(currentFrameTime(decoder), 0.4, 0.001);
+}
