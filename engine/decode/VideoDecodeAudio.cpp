@@ -47,7 +47,7 @@ using SoundBlock = std::unique_ptr<std::uint8_t[], MallocDeleter>;
 struct DecodedSoundSamples
 {
     SoundBlock block;
-    int samples = 0;         // sample frames
+    int samples = 0;          // sample frames
     int sampleFrameBytes = 0; // bytes of one sample frame (every channel the block holds)
     bool outputFormat = false;
 };
@@ -66,8 +66,9 @@ DecodedSoundSamples decodedSoundSamples(SwrContext* resampler, const AVFrame& fr
         if (!result.block)
             return result;
         std::uint8_t* out[] = {result.block.get()};
-        const int converted = swr_convert(resampler, out, outputSampleRate,
-                                          const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
+        const int converted =
+            swr_convert(resampler, out, outputSampleRate,
+                        const_cast<const std::uint8_t**>(frame.extended_data), frame.nb_samples);
         result.samples = std::max(converted, 0);
         result.sampleFrameBytes = 2 * outputChannels;
         result.outputFormat = true;
@@ -123,7 +124,8 @@ bool appendToFifo(AVAudioFifo* fifo, const std::int16_t* samples, int count)
 
 AudioPiece readFromFifo(AVAudioFifo* fifo, int samples, int channels)
 {
-    AudioPiece piece(static_cast<std::int16_t*>(std::malloc(sizeof(std::int16_t) * size_t(samples) * size_t(channels))));
+    AudioPiece piece(
+        static_cast<std::int16_t*>(std::malloc(sizeof(std::int16_t) * size_t(samples) * size_t(channels))));
     void* planes[] = {piece.get()};
     if (!piece || av_audio_fifo_read(fifo, planes, samples) != samples)
         return nullptr;
@@ -157,7 +159,8 @@ void VideoDecode::setStretcherTempo(float speed)
 {
     // Close to the reference tempo the stretcher plays at that tempo, so that
     // a speed that came back near it does not keep an old tempo.
-    m_stretcher->setTempo(std::fabs(speed - m_stretchReferenceTempo) > 0.01f ? speed : m_stretchReferenceTempo);
+    m_stretcher->setTempo(std::fabs(speed - m_stretchReferenceTempo) > 0.01f ? speed
+                                                                             : m_stretchReferenceTempo);
 }
 
 void VideoDecode::putStretcherSamples(const std::int16_t* samples, int count)
@@ -335,9 +338,9 @@ std::vector<AVFrameData> VideoDecode::soundAtSpeed(AudioPiece block, int samples
         if (!piece)
             break;
         const double time = end - fifoSamples(m_audioFifo) * sourcePerSample;
-        AVFrameData record = soundRecord(piece.release(), m_audioFrameSize,
-                                         sourceTimes ? time : start / std::max(m_currentSpeed, 0.01f) + pieceLength,
-                                         pieceLength);
+        AVFrameData record = soundRecord(
+            piece.release(), m_audioFrameSize,
+            sourceTimes ? time : start / std::max(m_currentSpeed, 0.01f) + pieceLength, pieceLength);
         record.time = float(time);
         records.push_back(record);
     }
@@ -359,8 +362,8 @@ AVFrameData VideoDecode::readNextAudioSequential()
         qCInfo(lcDecode, "%d", m_audioFrame->nb_samples);
         return record;
     }
-    DecodedSoundSamples sound = decodedSoundSamples(m_resampler.get(), *m_audioFrame, true, m_outputChannels,
-                                                    m_outputSampleRate);
+    DecodedSoundSamples sound =
+        decodedSoundSamples(m_resampler.get(), *m_audioFrame, true, m_outputChannels, m_outputSampleRate);
     if (!sound.block || sound.samples <= 0)
         return record;
     auto* samples = reinterpret_cast<std::int16_t*>(sound.block.get());

@@ -72,8 +72,10 @@ AVFrameData VideoDecode::copyReverseFrame(const AVFrameData& record) const
     const size_t chromaRows = size_t(record.height + 1) / 2;
     copy.plane0 = copyOfReversePlane(record.plane0, size_t(record.height) * size_t(record.stride0),
                                      record.planesAllocated);
-    copy.plane1 = copyOfReversePlane(record.plane1, chromaRows * size_t(record.stride1), record.planesAllocated);
-    copy.plane2 = copyOfReversePlane(record.plane2, chromaRows * size_t(record.stride2), record.planesAllocated);
+    copy.plane1 =
+        copyOfReversePlane(record.plane1, chromaRows * size_t(record.stride1), record.planesAllocated);
+    copy.plane2 =
+        copyOfReversePlane(record.plane2, chromaRows * size_t(record.stride2), record.planesAllocated);
     copy.chromaAllocated = true;
     return copy;
 }

@@ -35,8 +35,8 @@ QString assDialogueLine(const QString& event, double start, double end)
     if (afterLayer < 0)
         return {};
     return QStringLiteral("Dialogue: %1,%2,%3,%4")
-        .arg(event.mid(afterReadOrder + 1, afterLayer - afterReadOrder - 1), assTimeText(start), assTimeText(end),
-             event.mid(afterLayer + 1));
+        .arg(event.mid(afterReadOrder + 1, afterLayer - afterReadOrder - 1), assTimeText(start),
+             assTimeText(end), event.mid(afterLayer + 1));
 }
 
 platform::media::InputFormatPtr openSubtitleInput(const QString& path)
@@ -78,9 +78,9 @@ std::vector<SubtitleTrack> VideoDecode::openSubtitleStreams(const QString& path)
         const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0);
         const QString name = language ? QString::fromUtf8(language->value)
                                       : QStringLiteral("subtitle%1").arg(m_subtitleStreams.size() + 1);
-        tracks.push_back({QByteArray(reinterpret_cast<const char*>(codec->subtitle_header),
-                                     codec->subtitle_header_size),
-                          name});
+        tracks.push_back(
+            {QByteArray(reinterpret_cast<const char*>(codec->subtitle_header), codec->subtitle_header_size),
+             name});
         m_subtitleStreams.push_back({int(i), std::move(codec), name});
     }
     return tracks;
@@ -99,20 +99,22 @@ std::vector<SubtitleEvent> VideoDecode::decodeNextSubtitle(bool& end)
         closeSubtitleDecoders();
         return {};
     }
-    const auto stream = std::find_if(m_subtitleStreams.begin(), m_subtitleStreams.end(),
-                                     [&](const SubtitleStream& s) { return s.streamIndex == packet->stream_index; });
+    const auto stream =
+        std::find_if(m_subtitleStreams.begin(), m_subtitleStreams.end(),
+                     [&](const SubtitleStream& s) { return s.streamIndex == packet->stream_index; });
     if (stream == m_subtitleStreams.end() || !stream->codec)
         return {};
     AVSubtitle subtitle{};
     int gotSubtitle = 0;
-    if (avcodec_decode_subtitle2(stream->codec.get(), &subtitle, &gotSubtitle, packet.get()) < 0 || !gotSubtitle)
+    if (avcodec_decode_subtitle2(stream->codec.get(), &subtitle, &gotSubtitle, packet.get()) < 0 ||
+        !gotSubtitle)
         return {};
     const double timeBase = av_q2d(m_subtitleFormat->streams[packet->stream_index]->time_base);
     const double packetStart = packet->pts == AV_NOPTS_VALUE ? 0.0 : double(packet->pts) * timeBase;
     const double start = packetStart + subtitle.start_display_time / 1000.0;
     const double stop = subtitle.end_display_time > subtitle.start_display_time
-                           ? packetStart + subtitle.end_display_time / 1000.0
-                           : packetStart + double(packet->duration) * timeBase;
+                            ? packetStart + subtitle.end_display_time / 1000.0
+                            : packetStart + double(packet->duration) * timeBase;
     std::vector<SubtitleEvent> events(subtitle.num_rects);
     for (unsigned i = 0; i < subtitle.num_rects; ++i) {
         const AVSubtitleRect* rect = subtitle.rects[i];

@@ -105,9 +105,10 @@ const QMap<QString, FixtureRecipe>& fixtureRecipes()
                           {"-i", "PICTURE", "-map", "0", "-map", "1", "-c:a", "copy", "-c:v", "png",
                            "-disposition:v", "attached_pic"}};
         r["picture.png"] = {{}, testPattern(64, 48, 1, 1) + QStringList{"-frames:v", "1"}};
-        r["gop10.mkv"] = {{}, testPattern(160, 120, 10, 12)
-                                  + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-                                                "-x264-params", "keyint=25:min-keyint=25:scenecut=0:bframes=2"}};
+        r["gop10.mkv"] = {{},
+                          testPattern(160, 120, 10, 12) +
+                              QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                                          "-x264-params", "keyint=25:min-keyint=25:scenecut=0:bframes=2"}};
         return r;
     }();
     return recipes;
@@ -339,7 +340,8 @@ QString makeAmrFile(const QString& folder, double seconds)
     platform::media::AudioFileWriter writer;
     platform::media::AudioFileSettings settings;
     settings.type = platform::media::AudioFileType::AMR;
-    const bool made = writer.open(path, settings, rate, 1) && writer.write(tone.data(), tone.size()) && writer.finish();
+    const bool made =
+        writer.open(path, settings, rate, 1) && writer.write(tone.data(), tone.size()) && writer.finish();
     return made ? path : QString();
 }
 
@@ -355,12 +357,16 @@ QString makeSubtitledMovie(const QString& folder)
         !writeBitmapSubtitleFile(bitmap))
         return {};
     QString errors;
-    runFFmpeg({"-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=3", "-i", ass, "-i", ass, "-i", ass,
-               "-i", srt, "-i", bitmap, "-map", "0", "-map", "1", "-map", "2", "-map", "3", "-map", "4", "-map", "5",
-               "-c:v", "libx264", "-preset", "ultrafast", "-c:s", "copy", "-metadata:s:s:0", "language=eng",
-               "-metadata:s:s:1", "language=chi", "-metadata:s:s:2", "language=", "-metadata:s:s:3", "language=fre",
-               "-metadata:s:s:4", "language=ger", path},
-              &errors);
+    QStringList args{"-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=3"};
+    for (const QString& input : {ass, ass, ass, srt, bitmap})
+        args << "-i" << input;
+    for (int stream = 0; stream < 6; ++stream)
+        args << "-map" << QString::number(stream);
+    args += QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:s", "copy"};
+    const QStringList languages{"eng", "chi", "", "fre", "ger"};
+    for (int track = 0; track < languages.size(); ++track)
+        args << QStringLiteral("-metadata:s:s:%1").arg(track) << "language=" + languages[track];
+    runFFmpeg(args << path, &errors);
     if (!QFileInfo(path).isFile()) {
         ADD_FAILURE() << "ffmpeg could not make the subtitled movie: " << errors.toStdString();
         return {};

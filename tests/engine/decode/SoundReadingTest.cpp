@@ -89,7 +89,8 @@ TEST_F(SoundReading, AtSpeedOneEachMp3FrameIsOneRecordAndFramesFollowEachOther)
     ASSERT_EQ(heard.records.size(), 41u);
     for (size_t i = 1; i < heard.records.size(); ++i) {
         EXPECT_EQ(heard.records[i].size, 1152);
-        EXPECT_NEAR(heard.records[i].displayTime, heard.records[i - 1].displayTime + kMp3FrameSeconds, 1e-3) << i;
+        EXPECT_NEAR(heard.records[i].displayTime, heard.records[i - 1].displayTime + kMp3FrameSeconds, 1e-3)
+            << i;
     }
     EXPECT_NEAR(heard.pitch(44100), 440, 5);
 }
@@ -104,7 +105,8 @@ TEST_F(SoundReading, ReversedFramesPlayBackwardsAndStepToEarlierFrames)
     reversed.take(decoder.readAudioAtTime(true, true, 2.0f));
     ASSERT_EQ(forward.records.size(), 1u);
     ASSERT_EQ(reversed.records.size(), 1u);
-    EXPECT_FLOAT_EQ(reversed.records[0].displayTime, forward.records[0].displayTime - forward.records[0].duration);
+    EXPECT_FLOAT_EQ(reversed.records[0].displayTime,
+                    forward.records[0].displayTime - forward.records[0].duration);
     ASSERT_EQ(reversed.samples.size(), forward.samples.size());
     // Whole sample frames swap places: the last one reversed is the first one
     // forward, left and right kept together.
@@ -118,7 +120,8 @@ TEST_F(SoundReading, ReversedFramesPlayBackwardsAndStepToEarlierFrames)
         reversed.take(decoder.readNextAudio(true, true));
     ASSERT_EQ(reversed.records.size(), 21u);
     for (size_t i = 1; i < reversed.records.size(); ++i)
-        EXPECT_NEAR(reversed.records[i].displayTime, reversed.records[i - 1].displayTime - kMp3FrameSeconds, 1e-3)
+        EXPECT_NEAR(reversed.records[i].displayTime, reversed.records[i - 1].displayTime - kMp3FrameSeconds,
+                    1e-3)
             << i;
 }
 

@@ -44,7 +44,8 @@ TEST_F(SubtitleReading, TracksAreNamedByLanguageElseByNumberAndCarryTheirHeaders
     // The ASS tracks keep their own script header; the SRT track gets the
     // converter's; a bitmap track has none.
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_TRUE(tracks[i].assHeader.contains("Style: Default,Arial,20")) << tracks[i].assHeader.constData();
+        EXPECT_TRUE(tracks[i].assHeader.contains("Style: Default,Arial,20"))
+            << tracks[i].assHeader.constData();
     EXPECT_TRUE(tracks[3].assHeader.startsWith("[Script Info]"));
     EXPECT_TRUE(tracks[3].assHeader.contains("Format: Layer, Start, End"));
     EXPECT_TRUE(tracks[4].assHeader.isEmpty());
@@ -74,8 +75,8 @@ TEST_F(SubtitleReading, EventsComeOutAsAssDialogueLinesInFileOrder)
     EXPECT_EQ(texts["eng"], assEvents);
     EXPECT_EQ(texts["chi"], assEvents);
     EXPECT_EQ(texts["subtitle3"], assEvents);
-    EXPECT_EQ(texts["fre"],
-              QStringList{QStringLiteral("Dialogue: 0,0:00:00.70,0:00:01.20,Default,,0,0,0,,%1").arg(decodetest::kSrtText)});
+    EXPECT_EQ(texts["fre"], QStringList{QStringLiteral("Dialogue: 0,0:00:00.70,0:00:01.20,Default,,0,0,0,,%1")
+                                            .arg(decodetest::kSrtText)});
     EXPECT_EQ(texts.size(), 4u);
     EXPECT_EQ(bitmapEntries, 2);
     QStringList sorted = order;
@@ -93,7 +94,8 @@ TEST_F(SubtitleReading, DecodeAllHandsEveryTextEventToTheCallback)
     VideoDecode decoder;
     ASSERT_EQ(decoder.openSubtitleStreams(movie).size(), 5u);
     QStringList received;
-    decoder.setSubtitleCallback([&](const QString& track, const QString& text) { received << track + "|" + text; });
+    decoder.setSubtitleCallback(
+        [&](const QString& track, const QString& text) { received << track + "|" + text; });
     decoder.decodeAllSubtitles();
     ASSERT_EQ(received.size(), 7);
     EXPECT_EQ(received.filter("eng|Dialogue: ").size(), 2);
