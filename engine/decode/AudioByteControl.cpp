@@ -1,5 +1,7 @@
 #include "engine/decode/AudioByteControl.h"
 
+#include "engine/decode/SoundSamples.h"
+
 extern "C" {
 #include <libavutil/audio_fifo.h>
 }
@@ -7,22 +9,8 @@ extern "C" {
 #include <soundtouch/FIFOSamplePipe.h>
 
 #include <algorithm>
-#include <cmath>
-#include <type_traits>
 
 namespace engine {
-
-namespace {
-
-// The sound processor works in floats in [-1, 1].
-static_assert(std::is_same_v<soundtouch::SAMPLETYPE, float>);
-
-std::int16_t sampleFromProcessorFloat(float value)
-{
-    return std::int16_t(std::clamp(std::lrint(value * 32768.0f), -32768L, 32767L));
-}
-
-} // namespace
 
 bool AudioByteControl::init(int channels, int sampleRate, int frameSize)
 {
@@ -100,8 +88,7 @@ std::vector<TimedAudioPiece> AudioByteControl::readFrames(soundtouch::FIFOSample
     int batches = 0;
     while (const unsigned count = processor.receiveSamples(received.data(), unsigned(sampleCount))) {
         const size_t values = size_t(count) * size_t(m_channels);
-        std::transform(received.begin(), received.begin() + values, converted.begin(),
-                       sampleFromProcessorFloat);
+        processorFloatsToSamples(received.data(), values, converted.data());
         append(converted.data(), int(count));
         ++batches;
     }

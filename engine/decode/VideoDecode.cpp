@@ -384,14 +384,6 @@ void VideoDecode::close()
     m_speedSegments.clear();
 }
 
-void VideoDecode::clearReverseFrames()
-{
-    const std::lock_guard lock(m_reverseLock);
-    for (AVFrameData& record : m_reverseFrames)
-        releaseFrame(record, m_pixelBufferHook);
-    m_reverseFrames.clear();
-}
-
 void VideoDecode::streamFrameRate(const AVStream* stream, const AVCodecContext* codec, float* frameRate,
                                   double* timeBase, double defaultTimeBase)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/decode/AVFrameData.h"
+#include "engine/decode/AudioByteControl.h"
 #include "platform/media/FFmpegHandles.h"
 
 #include <QByteArray>
@@ -260,7 +261,12 @@ public:
     void refillReverseFrames();
     void stopReverse();
     void clearReverseFrames();
+    // Takes the newest frame off the list as RGBA pixels in `data` (av_malloc'd,
+    // rows of stride0 = 4 x width bytes; the receiver frees it with av_free);
+    // an empty record when the list is empty.
     AVFrameData popReverseRGBAFrame();
+    // The same for the frame within 0.2 s of duration() - t, dropping newer
+    // ones; an empty record when none is.
     AVFrameData popReverseRGBAFrameAt(float t);
     float reverseDuration() const;
     // Waits until the list holds a frame, the floor is reached or
@@ -324,14 +330,53 @@ private:
     bool seekAudio(bool accurate, float t);
 
     // ---- Sound reading --------------------------------------------------
-    // (helpers of the sound readers go here)
+    // The helpers run with m_audioMutex held.
+    std::vector<AVFrameData> readAudioAtTimeLocked(bool sourceTimes, bool reverse, float t);
+    std::vector<AVFrameData> convertAudioFrame(bool sourceTimes, bool reverse);
+    std::vector<AVFrameData> readAudioRange(platform::media::AudioFifoPtr& fifo, int minimumSamples,
+                                            bool& end);
+    // Sound of one block (interleaved output samples, malloc'd) at `speed`:
+    // itself at speed 1, else what the stretcher gives for it.
+    std::vector<AVFrameData> soundAtSpeed(AudioPiece block, int samples, float speed, double start,
+                                          double length, bool sourceTimes);
+    // Decodes the next sound frame into m_audioFrame; false at the end.
+    bool readAudioFrame();
+    // Moves the sound container to a point at or before source time `s`.
+    void repositionAudio(double s);
+    bool hasAudioFrame() const;
+    double audioFrameTime() const;
+    double audioFrameLength() const;
+    void setStretcherTempo(float speed);
+    // The stretcher works in floats: these convert at its edges.
+    void putStretcherSamples(const std::int16_t* samples, int count);
+    // At most `most` stretched samples into `out`; how many came.
+    int receiveStretcherSamples(std::int16_t* out, int most);
+    double m_rangeClock = 0; // time of the first sample waiting in a range reader's FIFO
+    // Sound reads and moves of the sound take turns: a seek holds this while
+    // it moves the sound container (m_audioSeeking set meanwhile); a read
+    // that finds it held or the flag set gives nothing.
+    std::mutex m_audioMutex;
 
     // ---- Reverse playback -----------------------------------------------
-    std::vector<AVFrameData> decodeWindow(float& windowStart, float windowEnd);
+    // The frames from the key frame at or before `windowStart` (which moves
+    // back to it) up to `windowEnd`, one for each output frame slot, oldest
+    // first; none (not even an empty list) while the video reader is busy.
+    std::optional<std::vector<AVFrameData>> decodeWindow(float& windowStart, float windowEnd);
     void fillReverseFrames();
+    // Reverse playback reached its floor: no window is left to decode.
+    bool reverseFloorReached() const;
+    // File-clock times (frame time less startOffset) to output times and back.
+    double fileToOutputTime(double s) const;
+    double outputToFileTime(double t) const;
+    // Whether a frame from `start` lasting `length` is the one shown at some
+    // output frame slot.
+    bool frameHoldsSlot(double start, double length) const;
+    // A copy of a reverse frame with pictures of its own, times kept.
+    AVFrameData copyReverseFrame(const AVFrameData& record) const;
 
     // ---- Embedded subtitles ---------------------------------------------
-    // (helpers of the subtitle readers go here)
+    // Closes the subtitle decoders; the names stay.
+    void closeSubtitleDecoders();
 
     // ---- Common state ---------------------------------------------------
     float m_frameRate = 0;

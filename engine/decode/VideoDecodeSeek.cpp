@@ -105,6 +105,8 @@ bool VideoDecode::seek(bool accurate, bool ignoreStop, float t)
         return false;
     if (!m_videoFailed && m_videoCodec && !seekVideo(accurate, ignoreStop, t))
         return false;
+    // Sound reads give nothing until the sound has moved (see m_audioMutex).
+    const std::lock_guard audioLock(m_audioMutex);
     const bool audioStays = m_audioFrame && m_audioFrame->buf[0] &&
                             std::abs(double(m_audioFrame->best_effort_timestamp) * m_audioTimeBaseSeconds -
                                      m_startOffset - t) < kAudioStayDistance;

@@ -1,5 +1,14 @@
 #include "DecoderFixtures.h"
 
+#include "platform/media/AudioFileWriter.h"
+#include "platform/media/FFmpegHandles.h"
+#include "support/Files.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +21,12 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace decodetest {
 
@@ -90,6 +105,10 @@ const QMap<QString, FixtureRecipe>& fixtureRecipes()
                           {"-i", "PICTURE", "-map", "0", "-map", "1", "-c:a", "copy", "-c:v", "png",
                            "-disposition:v", "attached_pic"}};
         r["picture.png"] = {{}, testPattern(64, 48, 1, 1) + QStringList{"-frames:v", "1"}};
+        r["gop10.mkv"] = {{},
+                          testPattern(160, 120, 10, 12) +
+                              QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                                          "-x264-params", "keyint=25:min-keyint=25:scenecut=0:bframes=2"}};
         return r;
     }();
     return recipes;
@@ -227,6 +246,132 @@ QByteArray recordPicture(const engine::AVFrameData& record)
     appendPlane(record.plane1, record.stride1, chromaWidth, chromaHeight);
     appendPlane(record.plane2, record.stride2, chromaWidth, chromaHeight);
     return picture;
+}
+
+namespace {
+
+constexpr char kFixtureAssScript[] = R"([Script Info]
+ScriptType: v4.00+
+PlayResX: 64
+PlayResY: 48
+
+[V4+ Styles]
+Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding
+Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1
+
+[Events]
+Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+)";
+
+// A Matroska file whose only stream is a DVD (bitmap) subtitle track with
+// two 8x4 pictures, made with FFmpeg's own encoder: the ffmpeg program cannot
+// turn text into pictures.
+bool writeBitmapSubtitleFile(const QString& path)
+{
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
+    platform::media::CodecContextPtr codec(encoder ? avcodec_alloc_context3(encoder) : nullptr);
+    if (!codec)
+        return false;
+    codec->width = 64;
+    codec->height = 48;
+    codec->time_base = {1, 1000};
+    if (avcodec_open2(codec.get(), encoder, nullptr) < 0)
+        return false;
+
+    AVFormatContext* made = nullptr;
+    if (avformat_alloc_output_context2(&made, nullptr, "matroska", path.toUtf8().constData()) < 0)
+        return false;
+    platform::media::OutputFormatPtr output(made);
+    AVStream* stream = avformat_new_stream(output.get(), nullptr);
+    if (!stream || avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0)
+        return false;
+    stream->time_base = {1, 1000};
+    if (avio_open(&output->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE) < 0 ||
+        avformat_write_header(output.get(), nullptr) < 0)
+        return false;
+
+    std::array<std::uint8_t, 8 * 4> indices{};
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = std::uint8_t(i % 4);
+    std::array<std::uint32_t, 4> palette{0x00000000, 0xffffffff, 0xff000000, 0xffff0000};
+    std::vector<std::uint8_t> encoded(64 * 1024);
+    for (int second = 0; second < 2; ++second) {
+        AVSubtitleRect rect{};
+        rect.type = SUBTITLE_BITMAP;
+        rect.x = 4;
+        rect.y = 4;
+        rect.w = 8;
+        rect.h = 4;
+        rect.nb_colors = 4;
+        rect.data[0] = indices.data();
+        rect.linesize[0] = 8;
+        rect.data[1] = reinterpret_cast<std::uint8_t*>(palette.data());
+        AVSubtitleRect* rects[] = {&rect};
+        AVSubtitle subtitle{};
+        subtitle.num_rects = 1;
+        subtitle.rects = rects;
+        subtitle.pts = std::int64_t(second) * AV_TIME_BASE;
+        subtitle.end_display_time = 500;
+        const int size = avcodec_encode_subtitle(codec.get(), encoded.data(), int(encoded.size()), &subtitle);
+        if (size <= 0)
+            return false;
+        platform::media::PacketPtr packet(av_packet_alloc());
+        if (!packet || av_new_packet(packet.get(), size) < 0)
+            return false;
+        std::copy_n(encoded.data(), size, packet->data);
+        packet->stream_index = stream->index;
+        packet->pts = packet->dts = std::int64_t(second) * 1000;
+        packet->duration = 500;
+        if (av_interleaved_write_frame(output.get(), packet.get()) < 0)
+            return false;
+    }
+    return av_write_trailer(output.get()) == 0;
+}
+
+} // namespace
+
+QString makeAmrFile(const QString& folder, double seconds)
+{
+    const QString path = QDir(folder).filePath("tone.amr");
+    constexpr int rate = 8000;
+    std::vector<float> tone(size_t(seconds * rate));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * float(std::sin(2 * std::numbers::pi * 440.0 * double(i) / rate));
+    platform::media::AudioFileWriter writer;
+    platform::media::AudioFileSettings settings;
+    settings.type = platform::media::AudioFileType::AMR;
+    const bool made =
+        writer.open(path, settings, rate, 1) && writer.write(tone.data(), tone.size()) && writer.finish();
+    return made ? path : QString();
+}
+
+QString makeSubtitledMovie(const QString& folder)
+{
+    const QString path = QDir(folder).filePath("subtitled.mkv");
+    const QString ass = QDir(folder).filePath("events.ass");
+    const QString srt = QDir(folder).filePath("line.srt");
+    const QString bitmap = QDir(folder).filePath("bitmap.mkv");
+    const QByteArray script = QByteArray(kFixtureAssScript) + kAssFirstEvent + "\n" + kAssSecondEvent + "\n";
+    if (!vdtest::writeFile(ass, script) ||
+        !vdtest::writeFile(srt, QByteArray("1\n00:00:00,700 --> 00:00:01,200\n") + kSrtText + "\n\n") ||
+        !writeBitmapSubtitleFile(bitmap))
+        return {};
+    QString errors;
+    QStringList args{"-y", "-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=3"};
+    for (const QString& input : {ass, ass, ass, srt, bitmap})
+        args << "-i" << input;
+    for (int stream = 0; stream < 6; ++stream)
+        args << "-map" << QString::number(stream);
+    args += QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:s", "copy"};
+    const QStringList languages{"eng", "chi", "", "fre", "ger"};
+    for (int track = 0; track < languages.size(); ++track)
+        args << QStringLiteral("-metadata:s:s:%1").arg(track) << "language=" + languages[track];
+    runFFmpeg(args << path, &errors);
+    if (!QFileInfo(path).isFile()) {
+        ADD_FAILURE() << "ffmpeg could not make the subtitled movie: " << errors.toStdString();
+        return {};
+    }
+    return path;
 }
 
 } // namespace decodetest

@@ -29,6 +29,8 @@ namespace decodetest {
 //   "tags.mp3"      3 s of MP3 with artist, title, album and TYER tags
 //   "cover.mp3"     "tags.mp3" with a PNG cover
 //   "picture.png"   one PNG picture
+//   "gop10.mkv"     160x120 H.264 with B-frames at 10 fps, a key frame
+//                   each 2.5 s, 12 s
 // An empty path when the program fails; the test should then fail.
 QString decoderFixture(const QString& name);
 
@@ -59,5 +61,23 @@ public:
 
     QStringList lines() const;
 };
+
+// ---- Sound and subtitle fixtures ------------------------------------------
+// Made in the caller's folder for each test.
+
+// `seconds` of a 440 Hz tone in an ".amr" file (8 kHz mono AMR narrow-band)
+// from the program's own AMR encoder; an empty path when that fails.
+QString makeAmrFile(const QString& folder, double seconds);
+
+// A 3 s 64x48 Matroska movie ("subtitled.mkv") with five subtitle tracks, in
+// this order: ASS tagged "eng", ASS tagged "chi", ASS without a language, SRT
+// tagged "fre", and a bitmap (DVD) track tagged "ger". Each ASS track holds
+// kAssFirstEvent and kAssSecondEvent, the SRT track one line of kSrtText from
+// 0.7 s to 1.2 s, the bitmap track two pictures. An empty path when it cannot
+// be made.
+QString makeSubtitledMovie(const QString& folder);
+inline constexpr char kAssFirstEvent[] = "Dialogue: 0,0:00:00.50,0:00:01.00,Default,,0,0,0,,Hello, one";
+inline constexpr char kAssSecondEvent[] = "Dialogue: 0,0:00:01.50,0:00:02.00,Default,,0,0,0,,Hello two";
+inline constexpr char kSrtText[] = "Srt line";
 
 } // namespace decodetest
