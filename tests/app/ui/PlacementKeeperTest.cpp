@@ -96,13 +96,18 @@ protected:
             [&] { return window.pos() == expected && placeOnServer(&window) == expected; }, 5000);
     }
     // Moves the window as the window manager would and waits until Qt, and
-    // so the keeper, has heard of it.
+    // so the keeper, has heard of it. A window manager busy with the
+    // program's own request just before may pass over this one, so it is
+    // asked again.
     void moveByWindowSystemAndWait(QPoint to)
     {
         MovesHeard heard(&window);
-        moveByWindowSystem(&window, to);
-        ASSERT_TRUE(vdtest::waitUntil([&] { return heard.contains(to); }, 5000))
-            << "the move was not reported";
+        bool reported = false;
+        for (int request = 0; request < 3 && !reported; ++request) {
+            moveByWindowSystem(&window, to);
+            reported = vdtest::waitUntil([&] { return heard.contains(to); }, 3000);
+        }
+        ASSERT_TRUE(reported) << "the move was not reported";
     }
     QWidget window;
     QPoint place;
