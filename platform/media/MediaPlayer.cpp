@@ -274,6 +274,8 @@ double MediaPlayer::Private::clampTime(double time, const Transport& t) const
 
 double MediaPlayer::Private::clock() const
 {
+    // Only what the clock reads is copied: copying the seek's completion
+    // could allocate, and the sound thread reads the clock too.
     const Transport t = transport.with([](const Transport& now) {
         Transport copy;
         copy.rate = now.rate;
