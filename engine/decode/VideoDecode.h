@@ -198,6 +198,9 @@ public:
     bool seekInterrupting(float t);
     void clearStop();
     bool seekMapped(bool accurate, bool ignoreStop, float t);
+    // Runs in every seek while it moves the sound (the sound lock held,
+    // audioSeeking set): a point where tests read meanwhile.
+    void setAudioSeekProbe(std::function<void()> probe) { m_audioSeekProbe = std::move(probe); }
     // Decodes to source time `t` unless the current frame covers it.
     bool seekAndDecode(float t);
 
@@ -450,6 +453,7 @@ private:
     int m_audioStreamIndex = -1;
     double m_audioTimeBaseSeconds = 0;
     std::atomic<bool> m_audioSeeking{false};
+    std::function<void()> m_audioSeekProbe;
     const float m_stretchReferenceTempo = 1.0f;
     float m_rangeStart = 0;
     float m_rangeEnd = 0;

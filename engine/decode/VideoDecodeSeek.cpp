@@ -150,6 +150,8 @@ bool VideoDecode::seekAudio(bool accurate, float t)
         return false;
     if (!m_audioCodec || !m_audioFrame)
         return true;
+    if (m_audioSeekProbe)
+        m_audioSeekProbe();
     const double position =
         m_startOffset + std::max(0.0, hasVideoFrame() ? frameTime(*m_videoFrame) - m_startOffset : double(t));
     repositionAudio(position);
