@@ -7,11 +7,13 @@
 //   - BM_AccurateSeeksVersusFfmpeg makes 20 accurate seeks spread over an
 //     hour of 1080p30 H.264 with a key frame every 90 frames (as recordings
 //     have), and times `ffmpeg -ss t -i f -frames:v 1 -f null -` at each t,
-//     less that command's time at t = 0 (its start-up); expected: worstRatio
-//     (our seek over ffmpeg's, the largest of the 20) at most 1.2. Both sides
-//     take the quickest of three runs; each seek is listed. A target just
-//     after a key frame costs ffmpeg no more than t = 0 does, so its share
-//     there is within the noise (shown as 0.1 ms).
+//     less that command's time at t = 0 (its start-up); ours is timed the
+//     same way: a fresh open and seek to t, less a fresh open and seek to 0.
+//     Expected: worstRatio (our seek over ffmpeg's, the largest of the 20)
+//     at most 1.2; medianRatio and totalRatio (of the summed times) are
+//     listed too. Both sides take the quickest of three runs; each seek is
+//     listed. A target just after a key frame costs either side no more than
+//     t = 0 does, so its share there is within the noise (shown as 0.1 ms).
 // The files are made once with ffmpeg and kept beside this program
 // ("bench-media"); the hour takes some minutes to make. Run by hand:
 //   build/bench/bench_video_decode
@@ -28,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -121,6 +122,23 @@ void BM_ReadForwardVersusFfmpeg(benchmark::State& state)
 }
 BENCHMARK(BM_ReadForwardVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Opens the file afresh and makes an accurate seek to `t`: the seconds both
+// take, as ffmpeg's command opens the file and decodes to t.
+double openAndSeekSeconds(const QString& path, float t)
+{
+    engine::VideoDecode decoder;
+    QElapsedTimer timer;
+    timer.start();
+    decoder.openFile(path, 2, 44100);
+    decoder.seek(true, false, t);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double quickestOpenAndSeekSeconds(const QString& path, float t)
+{
+    return std::min({openAndSeekSeconds(path, t), openAndSeekSeconds(path, t), openAndSeekSeconds(path, t)});
+}
+
 void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
 {
     const QString path = benchMovie("seek-1h-1080p30.mp4", 3600, "ultrafast");
@@ -128,41 +146,36 @@ void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
         state.SkipWithError("ffmpeg could not make the movie");
         return;
     }
+    // Each side's share of a seek: its time at t less its time at t = 0, which
+    // is the opening and the first frame.
+    constexpr double kShortest = 1e-4;
     for (auto _ : state) {
-        const double startUp = quickestFfmpegSeconds(ffmpegFirstFrameAt(path, 0));
-        engine::VideoDecode decoder;
-        decoder.openFile(path, 2, 44100);
-        // The first frame starts the decoder's threads, as the command at
-        // t = 0 does for ffmpeg.
-        decoder.readFrameAtTime(0);
+        const double theirStartUp = quickestFfmpegSeconds(ffmpegFirstFrameAt(path, 0));
+        const double ourStartUp = quickestOpenAndSeekSeconds(path, 0);
         std::vector<double> ratios;
         double oursTotal = 0;
         double theirsTotal = 0;
         for (int i = 0; i < 20; ++i) {
             // Spread over the hour, at different places in a group of pictures.
             const float target = float(i * 180 + 17 + (i * 37) % 89) + float(i % 3) / kVideoFps;
-            // The quickest of three, as for ffmpeg, each from a far place.
-            double ours = 1e9;
-            for (int run = 0; run < 3; ++run) {
-                decoder.seek(true, false, std::fmod(target + 600, 3500));
-                QElapsedTimer timer;
-                timer.start();
-                decoder.seek(true, false, target);
-                ours = std::min(ours, double(timer.nsecsElapsed()) / 1e9);
-            }
+            const double ours = std::max(kShortest, quickestOpenAndSeekSeconds(path, target) - ourStartUp);
             const double theirs =
-                std::max(1e-4, quickestFfmpegSeconds(ffmpegFirstFrameAt(path, target)) - startUp);
+                std::max(kShortest, quickestFfmpegSeconds(ffmpegFirstFrameAt(path, target)) - theirStartUp);
             ratios.push_back(ours / theirs);
-            std::fprintf(stderr, "seek to %8.3f s: ours %6.1f ms, ffmpeg %6.1f ms\n", target, ours * 1000,
-                         theirs * 1000);
+            std::fprintf(stderr, "seek to %8.3f s: ours %6.1f ms, ffmpeg %6.1f ms, ratio %5.2f\n", target,
+                         ours * 1000, theirs * 1000, ours / theirs);
             oursTotal += ours;
             theirsTotal += theirs;
         }
         std::sort(ratios.begin(), ratios.end());
+        const double median = (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+        std::fprintf(stderr, "start-up: ours %.1f ms, ffmpeg %.1f ms; total: ours %.1f ms, ffmpeg %.1f ms\n",
+                     ourStartUp * 1000, theirStartUp * 1000, oursTotal * 1000, theirsTotal * 1000);
         state.counters["ourSeekMs"] = oursTotal / 20 * 1000;
         state.counters["ffmpegSeekMs"] = theirsTotal / 20 * 1000;
-        state.counters["medianRatio"] = ratios[ratios.size() / 2];
+        state.counters["medianRatio"] = median;
         state.counters["worstRatio"] = ratios.back();
+        state.counters["totalRatio"] = oursTotal / theirsTotal;
     }
 }
 BENCHMARK(BM_AccurateSeeksVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);

@@ -25,6 +25,9 @@ namespace {
 constexpr int kMaxDecodeThreads = 16;
 constexpr float kMaxFrameRate = 60;
 constexpr int kDefaultSoundRate = 44100;
+// The sound stretcher's limit: it announces 16 channels, but its filter for
+// more than two asserts fewer than 16.
+constexpr int kMaxStretchedChannels = 15;
 
 // Tag values go to the log as they are, but for control characters, which a
 // file may use to garble the log.
@@ -88,6 +91,11 @@ bool VideoDecode::openFile(const QString& path, int channels, int sampleRate)
 {
     if (path.isEmpty())
         return false;
+    if (channels > kMaxStretchedChannels) {
+        qCWarning(lcDecode, "%d output channels: at most %d can be stretched", channels,
+                  kMaxStretchedChannels);
+        return false;
+    }
     const qsizetype dot = path.lastIndexOf(u'.');
     m_extension = dot < 0 ? path : path.mid(dot + 1);
     m_videoFailed = false;
@@ -97,7 +105,7 @@ bool VideoDecode::openFile(const QString& path, int channels, int sampleRate)
     if (channels > 0 && sampleRate > 0) {
         m_stretcher = std::make_unique<soundtouch::SoundTouch>();
         m_stretcher->setSampleRate(uint(sampleRate));
-        m_stretcher->setChannels(uint(std::min(channels, 16)));
+        m_stretcher->setChannels(uint(channels));
         m_stretcher->setTempo(1.0);
         m_audioFifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_S16, channels, std::max(1, m_audioFrameSize)));
     }
@@ -277,6 +285,8 @@ void VideoDecode::readContainerTags()
             m_description.album = value;
         else if (key == "TYER")
             m_description.year = value;
+        else if (key == "date" && m_description.year.isEmpty())
+            m_description.year = value; // FFmpeg's name for an ID3v2.3 year
         else if (key == "Tagging time")
             m_description.taggingTime = value;
     }
@@ -367,6 +377,7 @@ void VideoDecode::close()
     m_heldPacket.reset();
     m_videoFrame.reset();
     m_nextVideoFrame.reset();
+    m_shownFrameNext = m_shownFramePrevious = std::numeric_limits<double>::quiet_NaN();
     m_videoCodec.reset();
     m_videoFormat.reset();
     m_audioFrame.reset();

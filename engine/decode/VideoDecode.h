@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -115,7 +116,7 @@ public:
 
     // Opens `path` with its sound to be delivered as `channels` interleaved
     // signed 16-bit channels at `sampleRate` Hz. True when video or sound
-    // opened.
+    // opened; false for more channels than the stretcher takes (15).
     bool openFile(const QString& path, int channels, int sampleRate);
     // The container's length in seconds (the video container's, the sound
     // container's when video failed); 0 when it gives none.
@@ -197,6 +198,9 @@ public:
     bool seekInterrupting(float t);
     void clearStop();
     bool seekMapped(bool accurate, bool ignoreStop, float t);
+    // Runs in every seek while it moves the sound (the sound lock held,
+    // audioSeeking set): a point where tests read meanwhile.
+    void setAudioSeekProbe(std::function<void()> probe) { m_audioSeekProbe = std::move(probe); }
     // Decodes to source time `t` unless the current frame covers it.
     bool seekAndDecode(float t);
 
@@ -310,6 +314,8 @@ private:
     ForwardResult decodeForwardTo(double s, bool accurate, bool ignoreStop);
     // Makes the decoder's next frame current; false when it has none ready.
     bool receiveVideoFrame();
+    // Publishes the current frame's neighbours for the sound reader.
+    void publishShownFrame();
     // Whether the current frame ends the search for source time `s`.
     bool currentFrameReaches(double s, bool accurate) const;
     bool hasVideoFrame() const;
@@ -343,6 +349,9 @@ private:
     bool readAudioFrame();
     // Moves the sound container to a point at or before source time `s`.
     void repositionAudio(double s);
+    // Decodes on to the first sound frame that covers source time `s`; false
+    // at the end.
+    bool readAudioFrameCovering(double s);
     bool hasAudioFrame() const;
     double audioFrameTime() const;
     double audioFrameLength() const;
@@ -354,7 +363,8 @@ private:
     double m_rangeClock = 0; // time of the first sample waiting in a range reader's FIFO
     // Sound reads and moves of the sound take turns: a seek holds this while
     // it moves the sound container (m_audioSeeking set meanwhile); a read
-    // that finds it held or the flag set gives nothing.
+    // that finds it held or the flag set gives nothing. Speed changes hold
+    // it too, as the stretcher's tempo is the sound reader's.
     std::mutex m_audioMutex;
 
     // ---- Reverse playback -----------------------------------------------
@@ -411,6 +421,12 @@ private:
     bool m_videoDrained = false;     // the decoder was told the file ended
     int m_rgbTimeMode = 1;
     double m_presetTime = 0.04;
+    // The current frame's end and its start less its length (source times),
+    // written by the video reader for the sound reader, which must not touch
+    // the frame itself; NaN without a frame. One value each, so that a read
+    // never mixes two frames.
+    std::atomic<double> m_shownFrameNext{std::numeric_limits<double>::quiet_NaN()};
+    std::atomic<double> m_shownFramePrevious{std::numeric_limits<double>::quiet_NaN()};
 
     // The video reader: forward decoding and reverse windows hold it, seeks
     // wait for it; seekInterrupting() wakes the waiting seeks.
@@ -420,9 +436,12 @@ private:
     std::condition_variable m_videoBusyChanged;
 
     // ---- Speed ----------------------------------------------------------
+    // The owner sets the speeds on the video queue with m_audioMutex held,
+    // so the sound reader, which reads them under it, never sees a change
+    // half made. Sound reading moves the current speed along the segments.
     std::vector<AVSpeedNode> m_speedSegments;
     float m_baseSpeed = 1.0f;
-    float m_currentSpeed = 1.0f;
+    std::atomic<float> m_currentSpeed{1.0f};
 
     // ---- Sound state ----------------------------------------------------
     platform::media::InputFormatPtr m_audioFormat;
@@ -434,6 +453,7 @@ private:
     int m_audioStreamIndex = -1;
     double m_audioTimeBaseSeconds = 0;
     std::atomic<bool> m_audioSeeking{false};
+    std::function<void()> m_audioSeekProbe;
     const float m_stretchReferenceTempo = 1.0f;
     float m_rangeStart = 0;
     float m_rangeEnd = 0;

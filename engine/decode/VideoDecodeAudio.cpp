@@ -207,8 +207,21 @@ bool VideoDecode::readAudioFrame()
 
 void VideoDecode::repositionAudio(double s)
 {
-    av_seek_frame(m_audioFormat.get(), -1, std::int64_t(s * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+    // Some containers move only by their sound stream's own clock.
+    if (av_seek_frame(m_audioFormat.get(), -1, std::int64_t(s * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD) < 0)
+        av_seek_frame(m_audioFormat.get(), m_audioStreamIndex, std::int64_t(s / m_audioTimeBaseSeconds),
+                      AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(m_audioCodec.get());
+}
+
+bool VideoDecode::readAudioFrameCovering(double s)
+{
+    // A frame that ends a hair after s does not cover it: s is rounded
+    // through single-precision output times.
+    bool found = readAudioFrame();
+    while (found && audioFrameTime() + audioFrameLength() <= s + kCoverTolerance)
+        found = readAudioFrame();
+    return found;
 }
 
 std::vector<AVFrameData> VideoDecode::readAudioAtTime(bool sourceTimes, bool reverse, float t)
@@ -231,12 +244,8 @@ std::vector<AVFrameData> VideoDecode::readAudioAtTimeLocked(bool sourceTimes, bo
         if (!have || current > s || s >= current + kDecodeOnwardFrames * length)
             repositionAudio(s);
         // The container lands at or before s: decode on to the frame that
-        // covers it. A frame that ends a hair after s does not: s is rounded
-        // through single-precision output times.
-        bool found = readAudioFrame();
-        while (found && audioFrameTime() + audioFrameLength() <= s + kCoverTolerance)
-            found = readAudioFrame();
-        if (!found)
+        // covers it.
+        if (!readAudioFrameCovering(s))
             return {};
     }
     return convertAudioFrame(sourceTimes, reverse);
@@ -250,8 +259,9 @@ std::vector<AVFrameData> VideoDecode::readNextAudio(bool sourceTimes, bool rever
     const int step = reverse ? -1 : 1;
     double t = sourceToOutputTime(audioFrameTime() + step * audioFrameLength());
     // Sound that starts before the file's clock: go by the picture instead.
-    if (t <= 0 && m_videoFrame && m_videoFrame->data[0])
-        t = sourceToOutputTime(frameTime(*m_videoFrame) + step * frameLength(*m_videoFrame));
+    const double beside = reverse ? m_shownFramePrevious : m_shownFrameNext;
+    if (t <= 0 && !std::isnan(beside))
+        t = sourceToOutputTime(beside);
     return readAudioAtTimeLocked(sourceTimes, reverse, float(t));
 }
 
@@ -280,7 +290,7 @@ std::vector<AVFrameData> VideoDecode::convertAudioFrame(bool sourceTimes, bool r
     const double frameStart = audioFrameTime();
     double start = frameStart - m_startOffset;
     const double length = audioFrameLength();
-    const float speed = m_speedSegments.empty() ? m_currentSpeed : speedAtSourceTime(frameStart);
+    const float speed = m_speedSegments.empty() ? m_currentSpeed.load() : speedAtSourceTime(frameStart);
     m_currentSpeed = speed;
     setStretcherTempo(speed);
 
@@ -340,7 +350,7 @@ std::vector<AVFrameData> VideoDecode::soundAtSpeed(AudioPiece block, int samples
         const double time = end - fifoSamples(m_audioFifo) * sourcePerSample;
         AVFrameData record = soundRecord(
             piece.release(), m_audioFrameSize,
-            sourceTimes ? time : start / std::max(m_currentSpeed, 0.01f) + pieceLength, pieceLength);
+            sourceTimes ? time : start / std::max(m_currentSpeed.load(), 0.01f) + pieceLength, pieceLength);
         record.time = float(time);
         records.push_back(record);
     }

@@ -107,17 +107,16 @@ bool VideoDecode::seek(bool accurate, bool ignoreStop, float t)
         return false;
     // Sound reads give nothing until the sound has moved (see m_audioMutex).
     const std::lock_guard audioLock(m_audioMutex);
-    const bool audioStays = m_audioFrame && m_audioFrame->buf[0] &&
-                            std::abs(double(m_audioFrame->best_effort_timestamp) * m_audioTimeBaseSeconds -
-                                     m_startOffset - t) < kAudioStayDistance;
+    const bool audioStays =
+        hasAudioFrame() && std::abs(audioFrameTime() - m_startOffset - t) < kAudioStayDistance;
     if (!audioStays && !seekAudio(accurate, t))
         return false;
 
     double position = 0;
     if (hasVideoFrame()) {
         position = frameTime(*m_videoFrame);
-    } else if (m_audioFrame && m_audioFrame->buf[0]) {
-        position = double(m_audioFrame->best_effort_timestamp) * m_audioTimeBaseSeconds - m_startOffset;
+    } else if (hasAudioFrame()) {
+        position = audioFrameTime() - m_startOffset;
         qCInfo(lcDecode).noquote() << QStringLiteral("videoTime %1").arg(position, 0, 'f', 6);
     }
     m_frameIndex = std::int64_t(m_indexRate * sourceToOutputTime(position));
@@ -151,36 +150,15 @@ bool VideoDecode::seekAudio(bool accurate, float t)
         return false;
     if (!m_audioCodec || !m_audioFrame)
         return true;
+    if (m_audioSeekProbe)
+        m_audioSeekProbe();
     const double position =
-        std::max(0.0, hasVideoFrame() ? frameTime(*m_videoFrame) - m_startOffset : double(t));
-    const auto timestamp = std::int64_t((m_startOffset + position) * AV_TIME_BASE);
-    if (av_seek_frame(m_audioFormat.get(), -1, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
-        const auto streamTimestamp = std::int64_t((m_startOffset + position) / m_audioTimeBaseSeconds);
-        av_seek_frame(m_audioFormat.get(), m_audioStreamIndex, streamTimestamp, AVSEEK_FLAG_BACKWARD);
-    }
-    avcodec_flush_buffers(m_audioCodec.get());
-    av_frame_unref(m_audioFrame.get());
-
-    platform::media::PacketPtr packet(av_packet_alloc());
-    while (packet && av_read_frame(m_audioFormat.get(), packet.get()) >= 0) {
-        if (packet->stream_index != m_audioStreamIndex) {
-            av_packet_unref(packet.get());
-            continue;
-        }
-        const int sent = avcodec_send_packet(m_audioCodec.get(), packet.get());
-        av_packet_unref(packet.get());
-        if (sent < 0)
-            break;
-        while (avcodec_receive_frame(m_audioCodec.get(), m_audioFrame.get()) >= 0) {
-            const AVFrame& frame = *m_audioFrame;
-            const double start = double(frame.best_effort_timestamp) * m_audioTimeBaseSeconds - m_startOffset;
-            const double length = frame.pkt_duration > 0 ? double(frame.pkt_duration) * m_audioTimeBaseSeconds
-                                  : frame.sample_rate > 0 ? double(frame.nb_samples) / frame.sample_rate
-                                                          : 0;
-            if (!accurate || start + length >= position)
-                return true;
-        }
-    }
+        m_startOffset + std::max(0.0, hasVideoFrame() ? frameTime(*m_videoFrame) - m_startOffset : double(t));
+    repositionAudio(position);
+    if (accurate)
+        readAudioFrameCovering(position);
+    else
+        readAudioFrame();
     return true;
 }
 
@@ -252,12 +230,15 @@ std::optional<VideoDecode::AudioTimestamp> VideoDecode::audioTimeAfter(double t)
 
 void VideoDecode::setSpeedSegments(std::vector<AVSpeedNode> segments, float t)
 {
-    m_speedSegments = std::move(segments);
-    m_baseSpeed = speedAtOutputTime(t);
-    if (!m_speedSegments.empty())
-        m_currentSpeed = m_baseSpeed;
-    if (m_stretcher)
-        m_stretcher->setTempo(m_currentSpeed);
+    {
+        const std::lock_guard audioLock(m_audioMutex);
+        m_speedSegments = std::move(segments);
+        m_baseSpeed = speedAtOutputTime(t);
+        if (!m_speedSegments.empty())
+            m_currentSpeed = m_baseSpeed;
+        if (m_stretcher)
+            m_stretcher->setTempo(m_currentSpeed);
+    }
     seekUnlessStopped(true, t);
 }
 
@@ -268,10 +249,13 @@ void VideoDecode::setSpeed(float speed, float t)
 
 void VideoDecode::setSpeeds(float base, float current, float t)
 {
-    m_baseSpeed = base;
-    m_currentSpeed = current;
-    if (m_stretcher)
-        m_stretcher->setTempo(current);
+    {
+        const std::lock_guard audioLock(m_audioMutex);
+        m_baseSpeed = base;
+        m_currentSpeed = current;
+        if (m_stretcher)
+            m_stretcher->setTempo(current);
+    }
     seekUnlessStopped(true, t);
 }
 
@@ -310,12 +294,12 @@ float VideoDecode::speedAtSourceTime(double s) const
 
 float VideoDecode::speedAt(double t) const
 {
-    return m_speedSegments.empty() ? m_currentSpeed : speedAtOutputTime(t);
+    return m_speedSegments.empty() ? m_currentSpeed.load() : speedAtOutputTime(t);
 }
 
 float VideoDecode::speedAtSource(double s) const
 {
-    return m_speedSegments.empty() ? m_currentSpeed : speedAtSourceTime(s);
+    return m_speedSegments.empty() ? m_currentSpeed.load() : speedAtSourceTime(s);
 }
 
 std::int64_t VideoDecode::frameIndexAt(double t) const

@@ -216,7 +216,16 @@ bool VideoDecode::receiveVideoFrame()
         return false;
     std::swap(m_videoFrame, m_nextVideoFrame);
     av_frame_unref(m_nextVideoFrame.get());
+    publishShownFrame();
     return true;
+}
+
+void VideoDecode::publishShownFrame()
+{
+    const double start = frameTime(*m_videoFrame);
+    const double length = frameLength(*m_videoFrame);
+    m_shownFrameNext = start + length;
+    m_shownFramePrevious = start - length;
 }
 
 void VideoDecode::flushVideoDecoder()

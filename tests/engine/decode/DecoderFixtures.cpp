@@ -100,7 +100,8 @@ const QMap<QString, FixtureRecipe>& fixtureRecipes()
         r["tags.mp3"] = {{},
                          sineTone(3) + QStringList{"-c:a", "libmp3lame", "-metadata", "artist=Lark Trio",
                                                    "-metadata", "title=Morning \x1b[31mRed", "-metadata",
-                                                   "album=Fields", "-metadata", "TYER=2019"}};
+                                                   "album=Fields", "-metadata", "TYER=2019", "-id3v2_version",
+                                                   "3"}};
         r["cover.mp3"] = {"tags.mp3",
                           {"-i", "PICTURE", "-map", "0", "-map", "1", "-c:a", "copy", "-c:v", "png",
                            "-disposition:v", "attached_pic"}};

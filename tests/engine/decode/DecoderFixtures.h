@@ -26,7 +26,7 @@ namespace decodetest {
 //   "yuv422p.mkv"   H.264 in 4:2:2, 25 fps, 1 s
 //   "flash.swf"     Flash video (FLV1) in SWF, 25 fps, 2 s
 //   "raw.h264"      an H.264 elementary stream (no length), 25 fps, 2 s
-//   "tags.mp3"      3 s of MP3 with artist, title, album and TYER tags
+//   "tags.mp3"      3 s of MP3 with ID3v2.3 artist, title, album and TYER tags
 //   "cover.mp3"     "tags.mp3" with a PNG cover
 //   "picture.png"   one PNG picture
 //   "gop10.mkv"     160x120 H.264 with B-frames at 10 fps, a key frame

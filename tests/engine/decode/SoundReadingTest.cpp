@@ -233,6 +233,47 @@ TEST_F(SoundReading, RangeReaderCutsTheWindowInOutputChannels)
     EXPECT_NEAR(heard.pitch(44100), 440, 5);
 }
 
+// Every sound reader, run on another thread while a seek moves the sound,
+// gives nothing; once the seek is done they give sound again.
+TEST_F(SoundReading, ReadsWhileASeekMovesTheSoundGiveNothing)
+{
+    VideoDecode decoder;
+    ASSERT_TRUE(decoder.openFile(mp3, 2, 44100));
+    HeardSound before;
+    before.take(decoder.readAudioAtTime(true, false, 0.5f));
+    ASSERT_FALSE(before.records.empty());
+
+    decoder.setAudioRange(0, 3, 0, 0);
+    HeardSound during;
+    int sequentialSize = 0;
+    int probes = 0;
+    decoder.setAudioSeekProbe([&] {
+        ++probes;
+        std::thread reader([&] {
+            during.take(decoder.readAudioAtTime(true, false, 1.0f));
+            during.take(decoder.readNextAudio(true, false));
+            during.take(decoder.convertCurrentAudio(true, false));
+            during.take(decoder.silentAudioAtTime(1.0f));
+            bool end = false;
+            during.take(decoder.readAudioInRange(end));
+            AVFrameData sequential = decoder.readNextAudioSequential();
+            sequentialSize = sequential.size;
+            std::free(sequential.data);
+        });
+        reader.join();
+    });
+    ASSERT_TRUE(decoder.seek(true, false, 2.0f));
+    EXPECT_EQ(probes, 1);
+    EXPECT_TRUE(during.records.empty());
+    EXPECT_EQ(during.emptyReads, 5);
+    EXPECT_EQ(sequentialSize, -1);
+
+    HeardSound after;
+    after.take(decoder.readNextAudio(true, false));
+    ASSERT_FALSE(after.records.empty());
+    EXPECT_NEAR(after.records.front().displayTime, 2.0, 2 * kMp3FrameSeconds);
+}
+
 // Reads and seeks from two threads: a read that meets a seek gives nothing,
 // and never a broken record.
 TEST_F(SoundReading, ReadsDuringSeeksGiveNothingOrWholeRecords)
