@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -78,11 +79,21 @@ double ffmpegSeconds(const QStringList& args)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The quickest of three runs: a single run of a short command is mostly
-// noise of the machine.
+// The quickest of several runs: a single run of a short command is mostly
+// noise of the machine, and the seeks measured are smaller than that noise.
+constexpr int kTimedRuns = 7;
+
+double quickestSeconds(const std::function<double()>& run)
+{
+    double quickest = run();
+    for (int i = 1; i < kTimedRuns; ++i)
+        quickest = std::min(quickest, run());
+    return quickest;
+}
+
 double quickestFfmpegSeconds(const QStringList& args)
 {
-    return std::min({ffmpegSeconds(args), ffmpegSeconds(args), ffmpegSeconds(args)});
+    return quickestSeconds([&] { return ffmpegSeconds(args); });
 }
 
 QStringList ffmpegFirstFrameAt(const QString& path, double seconds)
@@ -136,7 +147,7 @@ double openAndSeekSeconds(const QString& path, float t)
 
 double quickestOpenAndSeekSeconds(const QString& path, float t)
 {
-    return std::min({openAndSeekSeconds(path, t), openAndSeekSeconds(path, t), openAndSeekSeconds(path, t)});
+    return quickestSeconds([&] { return openAndSeekSeconds(path, t); });
 }
 
 void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
