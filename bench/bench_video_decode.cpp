@@ -25,11 +25,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -91,9 +93,24 @@ double quickestSeconds(const std::function<double()>& run)
     return quickest;
 }
 
-double quickestFfmpegSeconds(const QStringList& args)
+// The seconds ffmpeg itself reports for its work on the command (its
+// -benchmark "rtime"): the process start and the probing of the hour-long
+// file vary by more than a seek costs, so the wall time of the whole command
+// cannot tell a seek from noise. NaN when ffmpeg reports nothing.
+double ffmpegWorkSeconds(const QStringList& args)
 {
-    return quickestSeconds([&] { return ffmpegSeconds(args); });
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-nostdin", "-benchmark"} + args);
+    if (!ffmpeg.waitForFinished(-1))
+        return std::nan("");
+    static const QRegularExpression rtime(QStringLiteral("rtime=([0-9.]+)s"));
+    const QRegularExpressionMatch match = rtime.match(QString::fromLocal8Bit(ffmpeg.readAllStandardError()));
+    return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
+}
+
+double quickestFfmpegWorkSeconds(const QStringList& args)
+{
+    return quickestSeconds([&] { return ffmpegWorkSeconds(args); });
 }
 
 QStringList ffmpegFirstFrameAt(const QString& path, double seconds)
@@ -133,21 +150,21 @@ void BM_ReadForwardVersusFfmpeg(benchmark::State& state)
 }
 BENCHMARK(BM_ReadForwardVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Opens the file afresh and makes an accurate seek to `t`: the seconds both
-// take, as ffmpeg's command opens the file and decodes to t.
-double openAndSeekSeconds(const QString& path, float t)
+// Opens the file afresh and times an accurate seek to `t`, as ffmpeg's own
+// time covers its decoding to t but not its opening of the file.
+double seekSeconds(const QString& path, float t)
 {
     engine::VideoDecode decoder;
+    decoder.openFile(path, 2, 44100);
     QElapsedTimer timer;
     timer.start();
-    decoder.openFile(path, 2, 44100);
     decoder.seek(true, false, t);
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double quickestOpenAndSeekSeconds(const QString& path, float t)
+double quickestSeekSeconds(const QString& path, float t)
 {
-    return quickestSeconds([&] { return openAndSeekSeconds(path, t); });
+    return quickestSeconds([&] { return seekSeconds(path, t); });
 }
 
 void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
@@ -158,20 +175,21 @@ void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
         return;
     }
     // Each side's share of a seek: its time at t less its time at t = 0, which
-    // is the opening and the first frame.
+    // is the opening and the first frame. ffmpeg's time is the one it reports
+    // for its own work.
     constexpr double kShortest = 1e-4;
     for (auto _ : state) {
-        const double theirStartUp = quickestFfmpegSeconds(ffmpegFirstFrameAt(path, 0));
-        const double ourStartUp = quickestOpenAndSeekSeconds(path, 0);
+        const double theirStartUp = quickestFfmpegWorkSeconds(ffmpegFirstFrameAt(path, 0));
+        const double ourStartUp = quickestSeekSeconds(path, 0);
         std::vector<double> ratios;
         double oursTotal = 0;
         double theirsTotal = 0;
         for (int i = 0; i < 20; ++i) {
             // Spread over the hour, at different places in a group of pictures.
             const float target = float(i * 180 + 17 + (i * 37) % 89) + float(i % 3) / kVideoFps;
-            const double ours = std::max(kShortest, quickestOpenAndSeekSeconds(path, target) - ourStartUp);
+            const double ours = std::max(kShortest, quickestSeekSeconds(path, target) - ourStartUp);
             const double theirs =
-                std::max(kShortest, quickestFfmpegSeconds(ffmpegFirstFrameAt(path, target)) - theirStartUp);
+                std::max(kShortest, quickestFfmpegWorkSeconds(ffmpegFirstFrameAt(path, target)) - theirStartUp);
             ratios.push_back(ours / theirs);
             std::fprintf(stderr, "seek to %8.3f s: ours %6.1f ms, ffmpeg %6.1f ms, ratio %5.2f\n", target,
                          ours * 1000, theirs * 1000, ours / theirs);

@@ -320,6 +320,9 @@ private:
     bool currentFrameReaches(double s, bool accurate) const;
     bool hasVideoFrame() const;
     void flushVideoDecoder();
+    // Packets went to the video decoder since its last flush: a flush of a
+    // decoder that holds nothing only costs time (its threads are stopped).
+    bool m_videoDecoderHoldsPackets = false;
     // Moves the video container to a key frame at or before source time `s`.
     void repositionVideo(double s);
     bool currentFrameCovers(double s) const;

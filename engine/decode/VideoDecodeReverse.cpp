@@ -171,6 +171,7 @@ std::optional<std::vector<AVFrameData>> VideoDecode::decodeWindow(float& windowS
         if (packets++ == 0)
             windowStart = float(packetTime(*packet) - m_startOffset);
         avcodec_send_packet(m_videoCodec.get(), packet.get());
+        m_videoDecoderHoldsPackets = true;
     }
     m_packetsPerWindow = std::int64_t(0.8 * double(m_packetsPerWindow) + 0.2 * double(packets));
     releaseVideo();

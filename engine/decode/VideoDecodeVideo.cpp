@@ -232,6 +232,7 @@ void VideoDecode::flushVideoDecoder()
 {
     avcodec_flush_buffers(m_videoCodec.get());
     m_videoDrained = false;
+    m_videoDecoderHoldsPackets = false;
 }
 
 VideoDecode::ForwardResult VideoDecode::decodeForwardTo(double s, bool accurate, bool ignoreStop)
@@ -248,6 +249,7 @@ VideoDecode::ForwardResult VideoDecode::decodeForwardTo(double s, bool accurate,
     std::vector<platform::media::PacketPtr> pending;
     const auto sendAndCheck = [&](const AVPacket* packet) {
         avcodec_send_packet(m_videoCodec.get(), packet);
+        m_videoDecoderHoldsPackets = true;
         while (receiveVideoFrame()) {
             if (currentFrameReaches(s, accurate))
                 return true;
@@ -265,7 +267,8 @@ VideoDecode::ForwardResult VideoDecode::decodeForwardTo(double s, bool accurate,
         if (accurate && beforeTarget) {
             if (packet->flags == AV_PKT_FLAG_KEY) {
                 pending.clear();
-                flushVideoDecoder();
+                if (m_videoDecoderHoldsPackets)
+                    flushVideoDecoder();
             }
             pending.push_back(std::move(packet));
             continue;
