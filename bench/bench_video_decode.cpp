@@ -11,9 +11,11 @@
 //     same way: a fresh open and seek to t, less a fresh open and seek to 0.
 //     Expected: worstRatio (our seek over ffmpeg's, the largest of the 20)
 //     at most 1.2; medianRatio and totalRatio (of the summed times) are
-//     listed too. Both sides take the quickest of three runs; each seek is
-//     listed. A target just after a key frame costs either side no more than
-//     t = 0 does, so its share there is within the noise (shown as 0.1 ms).
+//     listed too. Both sides take each target's quickest of seven rounds
+//     over all targets; each seek is listed. At a key frame or a frame or two
+//     after one, a seek costs either side about what t = 0 does: those shares
+//     lie within the noise of a few milliseconds, and as ffmpeg reports whole
+//     milliseconds, a share under 1 ms counts as 1 ms on both sides.
 // The files are made once with ffmpeg and kept beside this program
 // ("bench-media"); the hour takes some minutes to make. Run by hand:
 //   build/bench/bench_video_decode
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -81,15 +84,20 @@ double ffmpegSeconds(const QStringList& args)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The quickest of several runs: a single run of a short command is mostly
-// noise of the machine, and the seeks measured are smaller than that noise.
-constexpr int kTimedRuns = 7;
+// Each side's seeks are timed in rounds over all targets, keeping each
+// target's quickest: a single run of a short command is mostly noise of the
+// machine, the seeks measured are smaller than that noise, and the state a
+// run leaves (the heap, the page cache) then weighs on every target alike.
+constexpr int kTimedRounds = 7;
 
-double quickestSeconds(const std::function<double()>& run)
+std::vector<double> quickestOverRounds(const std::vector<double>& targets,
+                                       const std::function<double(double)>& run)
 {
-    double quickest = run();
-    for (int i = 1; i < kTimedRuns; ++i)
-        quickest = std::min(quickest, run());
+    std::vector<double> quickest(targets.size(), std::numeric_limits<double>::infinity());
+    for (int round = 0; round < kTimedRounds; ++round) {
+        for (size_t i = 0; i < targets.size(); ++i)
+            quickest[i] = std::min(quickest[i], run(targets[i]));
+    }
     return quickest;
 }
 
@@ -108,14 +116,9 @@ double ffmpegWorkSeconds(const QStringList& args)
     return match.hasMatch() ? match.captured(1).toDouble() : std::nan("");
 }
 
-double quickestFfmpegWorkSeconds(const QStringList& args)
-{
-    return quickestSeconds([&] { return ffmpegWorkSeconds(args); });
-}
-
 QStringList ffmpegFirstFrameAt(const QString& path, double seconds)
 {
-    return {"-ss", QString::number(seconds, 'f', 4), "-i", path, "-frames:v", "1", "-f", "null", "-"};
+    return {"-ss", QString::number(seconds, 'f', 6), "-i", path, "-frames:v", "1", "-f", "null", "-"};
 }
 
 void BM_ReadForwardVersusFfmpeg(benchmark::State& state)
@@ -162,11 +165,6 @@ double seekSeconds(const QString& path, float t)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double quickestSeekSeconds(const QString& path, float t)
-{
-    return quickestSeconds([&] { return seekSeconds(path, t); });
-}
-
 void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
 {
     const QString path = benchMovie("seek-1h-1080p30.mp4", 3600, "ultrafast");
@@ -176,22 +174,28 @@ void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
     }
     // Each side's share of a seek: its time at t less its time at t = 0, which
     // is the opening and the first frame. ffmpeg's time is the one it reports
-    // for its own work.
-    constexpr double kShortest = 1e-4;
+    // for its own work, in whole milliseconds.
+    constexpr double kShortest = 1e-3;
     for (auto _ : state) {
-        const double theirStartUp = quickestFfmpegWorkSeconds(ffmpegFirstFrameAt(path, 0));
-        const double ourStartUp = quickestSeekSeconds(path, 0);
+        // t = 0 first, then 20 targets spread over the hour, at different places
+        // in a group of pictures, each the start of a frame: ffmpeg keeps the
+        // first frame starting at or after its target and the decoder the frame
+        // covering it, so both decode to the same frame there.
+        std::vector<double> targets{0};
+        for (int i = 0; i < 20; ++i)
+            targets.push_back(double((i * 180 + 17 + (i * 37) % 89) * kVideoFps + i % 3) / kVideoFps);
+        const std::vector<double> oursAt = quickestOverRounds(
+            targets, [&](double t) { return seekSeconds(path, float(t)); });
+        const std::vector<double> theirsAt = quickestOverRounds(
+            targets, [&](double t) { return ffmpegWorkSeconds(ffmpegFirstFrameAt(path, t)); });
         std::vector<double> ratios;
         double oursTotal = 0;
         double theirsTotal = 0;
-        for (int i = 0; i < 20; ++i) {
-            // Spread over the hour, at different places in a group of pictures.
-            const float target = float(i * 180 + 17 + (i * 37) % 89) + float(i % 3) / kVideoFps;
-            const double ours = std::max(kShortest, quickestSeekSeconds(path, target) - ourStartUp);
-            const double theirs =
-                std::max(kShortest, quickestFfmpegWorkSeconds(ffmpegFirstFrameAt(path, target)) - theirStartUp);
+        for (size_t i = 1; i < targets.size(); ++i) {
+            const double ours = std::max(kShortest, oursAt[i] - oursAt[0]);
+            const double theirs = std::max(kShortest, theirsAt[i] - theirsAt[0]);
             ratios.push_back(ours / theirs);
-            std::fprintf(stderr, "seek to %8.3f s: ours %6.1f ms, ffmpeg %6.1f ms, ratio %5.2f\n", target,
+            std::fprintf(stderr, "seek to %8.3f s: ours %6.1f ms, ffmpeg %6.1f ms, ratio %5.2f\n", targets[i],
                          ours * 1000, theirs * 1000, ours / theirs);
             oursTotal += ours;
             theirsTotal += theirs;
@@ -199,7 +203,7 @@ void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
         std::sort(ratios.begin(), ratios.end());
         const double median = (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
         std::fprintf(stderr, "start-up: ours %.1f ms, ffmpeg %.1f ms; total: ours %.1f ms, ffmpeg %.1f ms\n",
-                     ourStartUp * 1000, theirStartUp * 1000, oursTotal * 1000, theirsTotal * 1000);
+                     oursAt[0] * 1000, theirsAt[0] * 1000, oursTotal * 1000, theirsTotal * 1000);
         state.counters["ourSeekMs"] = oursTotal / 20 * 1000;
         state.counters["ffmpegSeekMs"] = theirsTotal / 20 * 1000;
         state.counters["medianRatio"] = median;
