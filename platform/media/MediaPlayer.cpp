@@ -125,6 +125,7 @@ public:
     double frameRate = 0;
 
     std::unique_ptr<PlayerSound> sound;
+    AudioMixPtr audioMix; // main thread
     bool soundPlays = false;
     PacketQueue videoPackets;
     PacketQueue audioPackets;
@@ -783,10 +784,16 @@ PixelBufferPtr MediaPlayer::copyPixelBufferForItemTime(double itemTime, double* 
     return d->pictures.copyPictureForTime(itemTime, displayTime);
 }
 
-void MediaPlayer::setAudioTap(AudioTap tap)
+AudioMixPtr MediaPlayer::audioMix() const
 {
+    return d->audioMix;
+}
+
+void MediaPlayer::setAudioMix(AudioMixPtr mix)
+{
+    d->audioMix = std::move(mix);
     if (d->sound)
-        d->sound->setTap(std::move(tap));
+        d->sound->setTap(d->audioMix ? d->audioMix->tap : AudioTap());
 }
 
 } // namespace platform::media

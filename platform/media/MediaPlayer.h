@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/media/AudioMix.h"
 #include "platform/media/PixelBuffer.h"
 
 #include <QSize>
@@ -101,11 +102,10 @@ public:
     // nothing decoded yet). `displayTime` gets that picture's own time.
     PixelBufferPtr copyPixelBufferForItemTime(double itemTime, double* displayTime = nullptr);
 
-    // A processing tap on the sound before it is played: called on the sound
-    // thread with non-interleaved float channels of at most 4096 frames,
-    // which it may change in place. An empty function removes it.
-    using AudioTap = std::function<void(float* const* channels, int channelCount, int frames)>;
-    void setAudioTap(AudioTap tap);
+    // The processing of the sound before it is played (its tap runs on the
+    // sound thread); null: none, the sound plays as decoded.
+    AudioMixPtr audioMix() const;
+    void setAudioMix(AudioMixPtr mix);
 
 private:
     class Private;

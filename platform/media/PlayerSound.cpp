@@ -62,11 +62,12 @@ struct PlayerSound::State
     // The sound server's thread only.
     std::vector<float> tempoInput;
     std::vector<float> planar;
+    std::vector<float> sourceScratch;
     std::vector<float*> pointers;
 
     std::atomic<float> gain{1};
     std::mutex tapMutex;
-    Tap tap; // guarded by tapMutex
+    AudioTap tap; // guarded by tapMutex
 
     std::unique_ptr<audio::PlaybackStream> stream;
 
@@ -191,22 +192,33 @@ struct PlayerSound::State
             segments.pop_front();
     }
 
-    // Hands a piece of interleaved sound to the tap as separate channels.
-    // Runs with `tapMutex` held.
+    // Asks the tap for a piece of interleaved sound, handing it the queued
+    // sound as separate channels whenever it pulls. Runs with `tapMutex` held.
     void runTap(float* interleaved, int frames)
     {
         planar.resize(size_t(frames * channels));
         pointers.resize(size_t(channels));
-        for (int c = 0; c < channels; ++c) {
+        for (int c = 0; c < channels; ++c)
             pointers[size_t(c)] = planar.data() + c * frames;
-            for (int f = 0; f < frames; ++f)
-                pointers[size_t(c)][f] = interleaved[f * channels + c];
-        }
-        tap(pointers.data(), channels, frames);
+        const SourceAudio source = [this](float* const* into, int wanted) {
+            wanted = std::clamp(wanted, 0, kMaxTapFrames);
+            sourceScratch.resize(size_t(wanted * channels));
+            {
+                std::lock_guard lock(mutex);
+                produce(sourceScratch.data(), wanted);
+            }
+            for (int c = 0; c < channels; ++c) {
+                for (int f = 0; f < wanted; ++f)
+                    into[c][f] = sourceScratch[size_t(f * channels + c)];
+            }
+            return wanted;
+        };
+        const int delivered = std::clamp(tap(pointers.data(), channels, frames, source), 0, frames);
         for (int c = 0; c < channels; ++c) {
-            for (int f = 0; f < frames; ++f)
+            for (int f = 0; f < delivered; ++f)
                 interleaved[f * channels + c] = pointers[size_t(c)][f];
         }
+        std::fill(interleaved + delivered * channels, interleaved + frames * channels, 0.0f);
     }
 };
 
@@ -307,7 +319,7 @@ void PlayerSound::setEndTime(double time)
     d->reachedEnd = false;
 }
 
-void PlayerSound::setTap(Tap tap)
+void PlayerSound::setTap(AudioTap tap)
 {
     std::lock_guard lock(d->tapMutex);
     d->tap = std::move(tap);
@@ -347,21 +359,17 @@ void PlayerSound::fill(void* data, size_t bytes)
     const auto frames = int64_t(bytes / sizeof(float)) / m_channels;
     notePlayed();
     {
-        std::lock_guard lock(d->mutex);
+        std::lock_guard tapLock(d->tapMutex);
         for (int64_t done = 0; done < frames;) {
             const int64_t piece = std::min<int64_t>(kMaxTapFrames, frames - done);
-            d->produce(out + done * m_channels, piece);
-            done += piece;
-        }
-    }
-    {
-        std::lock_guard lock(d->tapMutex);
-        if (d->tap) {
-            for (int64_t done = 0; done < frames;) {
-                const int64_t piece = std::min<int64_t>(kMaxTapFrames, frames - done);
-                d->runTap(out + done * m_channels, int(piece));
-                done += piece;
+            float* const pieceOut = out + done * m_channels;
+            if (d->tap) {
+                d->runTap(pieceOut, int(piece));
+            } else {
+                std::lock_guard lock(d->mutex);
+                d->produce(pieceOut, piece);
             }
+            done += piece;
         }
     }
     const float gain = d->gain;

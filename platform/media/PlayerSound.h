@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/media/AudioMix.h"
 
 #include <atomic>
 #include <functional>
@@ -28,7 +29,6 @@ namespace platform::media {
 class PlayerSound
 {
 public:
-    using Tap = std::function<void(float* const* channels, int channelCount, int frames)>;
     static constexpr int kMaxTapFrames = 4096;
 
     struct Block
@@ -65,7 +65,7 @@ public:
     void setGain(float gain);
     // Sound at or after `time` is not played (NaN: none is held back).
     void setEndTime(double time);
-    void setTap(Tap tap);
+    void setTap(AudioTap tap);
 
     // The item time being heard now; nothing while that is unknown (before
     // the server reports, or while silence from before a landing plays).

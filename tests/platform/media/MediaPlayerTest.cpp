@@ -539,15 +539,17 @@ TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
     MediaPlayer player(path);
     std::atomic<int> calls{0}, largest{0}, channelCount{0};
     std::atomic<bool> silence{false};
-    player.setAudioTap([&](float* const* channels, int count, int frames) {
+    auto mix = std::make_shared<AudioMix>();
+    mix->tap = [&](float* const* channels, int count, int frames, const SourceAudio& source) {
         ++calls;
         largest = std::max(largest.load(), frames);
         channelCount = count;
-        if (silence) {
-            for (int c = 0; c < count; ++c)
-                std::fill(channels[c], channels[c] + frames, 0.0f);
-        }
-    });
+        const int got = source(channels, frames);
+        // Frames the tap does not deliver play as silence.
+        return silence ? 0 : got;
+    };
+    player.setAudioMix(mix);
+    EXPECT_EQ(player.audioMix(), mix);
     player.setRate(1);
     vdtest::spin(300);
     EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
@@ -557,7 +559,7 @@ TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
     EXPECT_GT(calls, 10);
     EXPECT_LE(largest, 4096);
     EXPECT_EQ(channelCount, 2);
-    player.setAudioTap({});
+    player.setAudioMix(nullptr);
     silence = false;
     vdtest::spin(300);
     EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
