@@ -65,6 +65,7 @@ std::optional<MediaAsset> MediaAsset::open(const QString& path, Error* error)
         track.mediaType = par->codec_type == AVMEDIA_TYPE_VIDEO ? MediaType::Video : MediaType::Audio;
         track.codecName = QString::fromUtf8(avcodec_get_name(par->codec_id));
         track.size = QSize(par->width, par->height);
+        track.preferredTransform = displayTransform(stream);
         track.frameRate = stream->avg_frame_rate.den ? av_q2d(stream->avg_frame_rate) : 0;
         track.frameCount = stream->nb_frames;
         track.channels = par->ch_layout.nb_channels;

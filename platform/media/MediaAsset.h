@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <optional>
@@ -20,7 +21,8 @@ struct MediaTrackInfo
     int streamIndex = -1;
     MediaType mediaType = MediaType::Video;
     QString codecName;
-    QSize size;            // pictures
+    QSize size;            // pictures, as stored
+    QTransform preferredTransform; // pictures: the display matrix
     double frameRate = 0;  // pictures: the average rate
     qint64 frameCount = 0; // as the container counts them (0 when unknown)
     int channels = 0;      // sound

@@ -71,6 +71,19 @@ bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scra
     return true;
 }
 
+QTransform displayTransform(const AVStream* stream)
+{
+    const auto* matrix =
+        reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix)
+        return {};
+    const auto fixed = [](int32_t value) {
+        return double(value) / 65536.0;
+    };
+    return QTransform(fixed(matrix[0]), fixed(matrix[1]), fixed(matrix[3]), fixed(matrix[4]),
+                      fixed(matrix[6]), fixed(matrix[7]));
+}
+
 double frameSeconds(const AVStream* stream, const AVFrame* frame, double originSeconds)
 {
     const int64_t pts = frame->best_effort_timestamp;

@@ -6,6 +6,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 
@@ -42,6 +43,10 @@ CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded = false)
 // each. Answers false when `frame` stopped.
 bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scratch,
                   const std::function<bool(AVFrame*)>& frame);
+
+// The track's display matrix (identity when it has none) as a transform of
+// its stored picture.
+QTransform displayTransform(const AVStream* stream);
 
 // A decoded frame's time in seconds, counted from `originSeconds`; NaN when
 // the frame carries no time.

@@ -60,19 +60,6 @@ int firstTrack(const AVFormatContext* input, AVMediaType type)
     return -1;
 }
 
-QTransform displayTransform(const AVStream* stream)
-{
-    const auto* matrix =
-        reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (!matrix)
-        return {};
-    const auto fixed = [](int32_t value) {
-        return double(value) / 65536.0;
-    };
-    return QTransform(fixed(matrix[0]), fixed(matrix[1]), fixed(matrix[3]), fixed(matrix[4]),
-                      fixed(matrix[6]), fixed(matrix[7]));
-}
-
 } // namespace
 
 class MediaPlayer::Private : public std::enable_shared_from_this<MediaPlayer::Private>

@@ -1,3 +1,4 @@
+#include "platform/media/MediaAsset.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/SoundServer.h"
@@ -320,6 +321,10 @@ TEST_F(MediaPlayerTest, ATurnedMovieReportsItsDisplayMatrix)
     EXPECT_EQ(transform.m11(), 0);
     EXPECT_EQ(transform.m22(), 0);
     EXPECT_EQ(std::abs(transform.m12()), 1);
+    // The asset's track carries the same matrix.
+    const std::optional<MediaAsset> asset = MediaAsset::open(path);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).value(0).preferredTransform, transform);
 }
 
 TEST_F(MediaPlayerTest, ABrokenOffOrDeletedFileStopsCleanly)
