@@ -250,6 +250,42 @@ TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesEqualiserPerChannel)
     EXPECT_NE(manager->effectManagerArr()[0], manager->effectManagerArr()[1]);
 }
 
+TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesVoiceShiftAndNoiseSuppression)
+{
+    const std::vector<float> tone = EffectSignals::sine(440, 0.5, 3 * 44100);
+    const std::vector<float> noise = EffectSignals::whiteNoise(0.2, 6 * 44100);
+    const auto lastSecond = [](const std::vector<float>& samples) {
+        return std::vector<float>(samples.end() - 44100, samples.end());
+    };
+
+    auto shifting = std::make_shared<QVAVPlayerAudioEffectManager>();
+    shifting->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
+        parameter.setEnablePitchShift(true);
+        parameter.setShiftDegree(12.7f);
+    }));
+    FakeTapSource toneSource{Channels{tone}};
+    Channels shifted;
+    while (requestFrames(*shifting, toneSource, 1024, &shifted) == 1024) {
+    }
+    EXPECT_EQ(shifting->effectManagerArr().front()->tones(), 12);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(lastSecond(shifted[0]), 1, 44100), 880.0, 880.0 * 0.02);
+
+    auto denoising = std::make_shared<QVAVPlayerAudioEffectManager>();
+    denoising->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
+        parameter.setEnableDenoise(true);
+        parameter.setDenoiseLevel(2);
+    }));
+    FakeTapSource noiseSource{Channels{noise, noise}};
+    Channels denoised;
+    while (requestFrames(*denoising, noiseSource, 1024, &denoised) == 1024) {
+    }
+    for (std::size_t channel = 0; channel < 2; ++channel) {
+        const double ratio = vdtest::ToneAnalysis::rms(lastSecond(denoised[channel]), 1)
+                             / vdtest::ToneAnalysis::rms(lastSecond(noise), 1);
+        EXPECT_LE(EffectSignals::decibels(ratio), -10.0) << "channel " << channel;
+    }
+}
+
 TEST(QVAVPlayerAudioEffectManager, SixteenBitFormsOfTheTapsSamples)
 {
     struct Case
