@@ -12,11 +12,13 @@ namespace vdtest {
 // Test sounds for the audio effects, as floats in [-1, 1] and as 16-bit samples.
 struct EffectSignals
 {
-    static std::vector<float> sine(double frequency, double amplitude, std::size_t count, int sampleRate = 44100)
+    static std::vector<float> sine(double frequency, double amplitude, std::size_t count,
+                                   int sampleRate = 44100)
     {
         std::vector<float> samples(count);
         for (std::size_t i = 0; i < count; ++i)
-            samples[i] = float(amplitude * std::sin(2.0 * std::numbers::pi * frequency * double(i) / sampleRate));
+            samples[i] =
+                float(amplitude * std::sin(2.0 * std::numbers::pi * frequency * double(i) / sampleRate));
         return samples;
     }
 

@@ -48,7 +48,9 @@ struct FakeTapSource
     }
     platform::media::SourceAudio audio()
     {
-        return [this](float* const* channels, int frames) { return give(channels, frames); };
+        return [this](float* const* channels, int frames) {
+            return give(channels, frames);
+        };
     }
 };
 
@@ -92,7 +94,8 @@ struct LevelRecorder
 {
     std::vector<PostedLevel> levels;
     platform::ObserverToken token = platform::NotificationCenter::defaultCenter().addObserverForName(
-        QVAVPlayerAudioEffectManager::kDBDataNotification, nullptr, [this](const platform::Notification& note) {
+        QVAVPlayerAudioEffectManager::kDBDataNotification, nullptr,
+        [this](const platform::Notification& note) {
             levels.push_back({note.userInfo.value(QVAVPlayerAudioEffectManager::kDbValueKey).toFloat(),
                               note.userInfo.value(QVAVPlayerAudioEffectManager::kChannelKey).toString()});
         });
@@ -174,7 +177,8 @@ TEST(QVAVPlayerAudioEffectManager, WithEffectsOffTheSoundPassesUnchanged)
         ASSERT_GT(out[0].size(), frames - std::size_t(c.requestFrames) - 512);
         for (std::size_t channel = 0; channel < 2; ++channel) {
             for (std::size_t i = 0; i < out[channel].size(); ++i)
-                ASSERT_EQ(out[channel][i], source.sound[channel][i]) << "channel " << channel << " frame " << i;
+                ASSERT_EQ(out[channel][i], source.sound[channel][i])
+                    << "channel " << channel << " frame " << i;
         }
     }
 }
@@ -194,7 +198,9 @@ TEST(QVAVPlayerAudioEffectManager, ASourceThatRunsDryEndsThePulls)
 
 TEST(QVAVPlayerAudioEffectManager, PostsTheLevelOfEveryBlockPerChannel)
 {
-    const auto constant = [](std::size_t frames, float value) { return std::vector<float>(frames, value); };
+    const auto constant = [](std::size_t frames, float value) {
+        return std::vector<float>(frames, value);
+    };
     std::vector<float> square(1024);
     for (std::size_t i = 0; i < square.size(); ++i)
         square[i] = (i / 16) % 2 ? 1.0f : -1.0f;
@@ -211,7 +217,9 @@ TEST(QVAVPlayerAudioEffectManager, PostsTheLevelOfEveryBlockPerChannel)
         {"mono", {constant(512, 0.5f)}, {"left"}, -6.0206f},
         {"silent right", {constant(512, 0.5f), constant(512, 0)}, {"left"}, -6.0206f},
         {"silence", {constant(512, 0), constant(512, 0)}, {}, 0.0f},
-        {"third channel", {constant(512, 0.5f), constant(512, 0.5f), constant(512, 0.5f)}, {"left", "right"},
+        {"third channel",
+         {constant(512, 0.5f), constant(512, 0.5f), constant(512, 0.5f)},
+         {"left", "right"},
          -6.0206f},
     };
     for (const Case& c : cases) {
@@ -280,8 +288,8 @@ TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesVoiceShiftAndNoiseSuppression)
     while (requestFrames(*denoising, noiseSource, 1024, &denoised) == 1024) {
     }
     for (std::size_t channel = 0; channel < 2; ++channel) {
-        const double ratio = vdtest::ToneAnalysis::rms(lastSecond(denoised[channel]), 1)
-                             / vdtest::ToneAnalysis::rms(lastSecond(noise), 1);
+        const double ratio = vdtest::ToneAnalysis::rms(lastSecond(denoised[channel]), 1) /
+                             vdtest::ToneAnalysis::rms(lastSecond(noise), 1);
         EXPECT_LE(EffectSignals::decibels(ratio), -10.0) << "channel " << channel;
     }
 }
@@ -295,7 +303,8 @@ TEST(QVAVPlayerAudioEffectManager, SixteenBitFormsOfTheTapsSamples)
         std::int16_t denoise;
     };
     for (const Case& c : {Case{1.0f, 32767, 32766}, Case{2.0f, 32767, 32766}, Case{-1.0f, -32768, -32768},
-                          Case{-1.5f, -32768, -32768}, Case{0.0f, -1, -1}, Case{0.5f, 16383, 16382}}) {
+                          Case{-1.5f, -32768, -32768}, Case{NAN, -32768, -32768}, Case{0.0f, -1, -1},
+                          Case{0.5f, 16383, 16382}}) {
         EXPECT_EQ(QVAVPlayerAudioEffectManager::voiceShiftSample(c.sample), c.voiceShift) << c.sample;
         EXPECT_EQ(QVAVPlayerAudioEffectManager::denoiseSample(c.sample), c.denoise) << c.sample;
     }
@@ -354,8 +363,8 @@ TEST(QVAVPlayerAudioEffectManager, AReleasedTapPassesTheSoundAndLeavesTheLiveLis
     EXPECT_EQ(manager->useIndex(), 1000u);
 
     EXPECT_TRUE(QVAVPlayerAudioEffectManager::liveManagers().contains(manager));
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !QVAVPlayerAudioEffectManager::liveManagers().contains(manager); },
-                                  3000));
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] { return !QVAVPlayerAudioEffectManager::liveManagers().contains(manager); }, 3000));
 
     const std::weak_ptr<QVAVPlayerAudioEffectManager> gone = manager;
     manager.reset();

@@ -69,7 +69,7 @@ TEST(QVAudioEffectManager, BandsAreDesignedAroundTheirCentres)
 
     const std::vector<std::optional<QVAudioGraphicFilter>> bands = {
         effects.peakS31(), effects.peakS62(), effects.peakS125(), effects.peakS250(), effects.peakS500(),
-        effects.peakS1K(), effects.peakS2K(), effects.peakS4K(), effects.peakS8K(), effects.peakS16K()};
+        effects.peakS1K(), effects.peakS2K(), effects.peakS4K(),  effects.peakS8K(),  effects.peakS16K()};
     for (std::size_t i = 0; i < bands.size(); ++i) {
         SCOPED_TRACE(QVAudioEffectManager::kCentreFrequencies[i]);
         ASSERT_TRUE(bands[i].has_value());
@@ -134,11 +134,12 @@ TEST(QVAudioEffectManager, EachBandRaisesItsCentreBySixDecibels)
         effects.initTenEqFilter();
         QVAudioEffectManager::Gains gains{};
         gains[band] = 6;
-        effects.selectCoefientsWithS31Gain(gains[0], gains[1], gains[2], gains[3], gains[4], gains[5], gains[6],
-                                           gains[7], gains[8], gains[9]);
+        effects.selectCoefientsWithS31Gain(gains[0], gains[1], gains[2], gains[3], gains[4], gains[5],
+                                           gains[6], gains[7], gains[8], gains[9]);
         const std::vector<float> input = EffectSignals::sine(centre, 0.25, 2 * kEffectsRate);
         const std::vector<float> output = throughBands(effects, input);
-        const double gain = ToneAnalysis::rms(lastSeconds(output, 1), 1) / ToneAnalysis::rms(lastSeconds(input, 1), 1);
+        const double gain =
+            ToneAnalysis::rms(lastSeconds(output, 1), 1) / ToneAnalysis::rms(lastSeconds(input, 1), 1);
         EXPECT_NEAR(EffectSignals::decibels(gain), 6.0, 0.5);
     }
 }
@@ -146,8 +147,8 @@ TEST(QVAudioEffectManager, EachBandRaisesItsCentreBySixDecibels)
 TEST(QVAudioEffectManager, DenoiseFrameLengthIsTheLargestDivisorUpToAThousand)
 {
     const std::vector<std::pair<std::uint64_t, std::size_t>> cases = {
-        {1024, 512}, {1000, 1000}, {1031, 80}, {512, 512}, {441, 441}, {2048, 512},
-        {2000, 1000}, {20, 80}, {31, 80}, {32, 32}, {65534, 434}, {70000, 1000}};
+        {1024, 512},  {1000, 1000}, {1031, 80}, {512, 512}, {441, 441},   {2048, 512},
+        {2000, 1000}, {20, 80},     {31, 80},   {32, 32},   {65534, 434}, {70000, 1000}};
     for (const auto& [samples, frameLength] : cases)
         EXPECT_EQ(QVAudioEffectManager::denoiseFrameLength(samples), frameLength) << samples << " samples";
 }
@@ -162,7 +163,8 @@ TEST(QVAudioEffectManager, DenoiseProcessesWholeFramesAndLeavesTheTail)
     for (const Case& c : {Case{1024, 0}, Case{1000, 0}, Case{1031, 71}}) {
         SCOPED_TRACE(c.samples);
         QVAudioEffectManager effects;
-        const std::vector<std::int16_t> input = EffectSignals::toSixteenBit(EffectSignals::whiteNoise(0.3, c.samples));
+        const std::vector<std::int16_t> input =
+            EffectSignals::toSixteenBit(EffectSignals::whiteNoise(0.3, c.samples));
         std::vector<std::int16_t> buffer = input;
         ASSERT_TRUE(effects.webrtcDenoiseProcessOnChannel(buffer.data(), buffer.size(), 2, 0));
         const std::size_t processed = c.samples - c.untouchedTail;
@@ -253,7 +255,8 @@ TEST(QVAudioEffectManager, TwelveSemitonesUpDoublesTheFrequency)
     QVAudioEffectManager effects;
     effects.setTones(12);
     EXPECT_EQ(effects.tones(), 12);
-    const std::vector<std::int16_t> tone = EffectSignals::toSixteenBit(EffectSignals::sine(440, 0.5, 3 * kEffectsRate));
+    const std::vector<std::int16_t> tone =
+        EffectSignals::toSixteenBit(EffectSignals::sine(440, 0.5, 3 * kEffectsRate));
     std::vector<std::int16_t> shifted;
     for (std::size_t start = 0; start + 512 <= tone.size(); start += 512) {
         const std::vector<std::int16_t> block = effects.applyVoiceShiftWithData(tone.data() + start, 512);
