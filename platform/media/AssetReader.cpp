@@ -145,20 +145,33 @@ private:
     Error m_error;
 };
 
-class AssetReader::VideoOutput : public AssetReader::TrackOutput
+// An output that hands out the samples it has queued, in order.
+template <typename Sample>
+class AssetReader::QueuedOutput : public AssetReader::TrackOutput
 {
 public:
-    VideoOutput(QSize size, double frameRate) : m_size(size), m_frameDuration(frameRate > 0 ? 1 / frameRate : 0) {}
-
-    std::optional<AssetReaderVideoSample> next()
+    std::optional<Sample> next()
     {
         fill();
         if (m_queued.empty())
             return std::nullopt;
-        AssetReaderVideoSample sample = std::move(m_queued.front());
+        Sample sample = std::move(m_queued.front());
         m_queued.pop_front();
         return sample;
     }
+
+protected:
+    bool hasQueued() const override { return !m_queued.empty(); }
+    void queue(Sample sample) { m_queued.push_back(std::move(sample)); }
+
+private:
+    std::deque<Sample> m_queued;
+};
+
+class AssetReader::VideoOutput : public AssetReader::QueuedOutput<AssetReaderVideoSample>
+{
+public:
+    VideoOutput(QSize size, double frameRate) : m_size(size), m_frameDuration(frameRate > 0 ? 1 / frameRate : 0) {}
 
 protected:
     bool take(AVFrame* frame) override
@@ -178,34 +191,21 @@ protected:
             fail(QStringLiteral("Cannot convert a picture to %1x%2").arg(m_size.width()).arg(m_size.height()));
             return false;
         }
-        m_queued.push_back({std::move(picture), time, duration});
+        queue({std::move(picture), time, duration});
         return true;
     }
-
-    bool hasQueued() const override { return !m_queued.empty(); }
 
 private:
     QSize m_size;
     double m_frameDuration;
     double m_lastTime = 0;
     PictureScaler m_scaler;
-    std::deque<AssetReaderVideoSample> m_queued;
 };
 
-class AssetReader::AudioOutput : public AssetReader::TrackOutput
+class AssetReader::AudioOutput : public AssetReader::QueuedOutput<AssetReaderAudioSample>
 {
 public:
     explicit AudioOutput(int sampleRate) : m_rate(sampleRate) {}
-
-    std::optional<AssetReaderAudioSample> next()
-    {
-        fill();
-        if (m_queued.empty())
-            return std::nullopt;
-        AssetReaderAudioSample sample = std::move(m_queued.front());
-        m_queued.pop_front();
-        return sample;
-    }
 
 protected:
     bool take(AVFrame* frame) override
@@ -229,8 +229,6 @@ protected:
             convert(nullptr, 0);
     }
 
-    bool hasQueued() const override { return !m_queued.empty(); }
-
 private:
     // Resamples, then queues the part that lies in the range; false once the
     // range has ended.
@@ -252,7 +250,7 @@ private:
         const qint64 first = sampleIndex(rangeStart());
         const qint64 last = sampleIndex(rangeEnd());
         if (last > first) {
-            m_queued.push_back({converted.mid(first * qsizetype(sizeof(int16_t)),
+            queue({converted.mid(first * qsizetype(sizeof(int16_t)),
                                               (last - first) * qsizetype(sizeof(int16_t))),
                                 time + double(first) / m_rate, double(last - first) / m_rate});
         }
@@ -263,7 +261,6 @@ private:
     SwrContextPtr m_resampler;
     double m_firstTime = 0;
     qint64 m_emitted = 0;
-    std::deque<AssetReaderAudioSample> m_queued;
 };
 
 std::unique_ptr<AssetReader> AssetReader::open(const QString& path, Error* error)

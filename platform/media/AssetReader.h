@@ -97,6 +97,8 @@ public:
 
 private:
     class TrackOutput;
+    template <typename Sample>
+    class QueuedOutput;
     class VideoOutput;
     class AudioOutput;
 
