@@ -55,18 +55,16 @@ QVAudioFramePtr readPCMFrame(const QByteArray& samples, int count, float positio
 
 QVAssetDecode::QVAssetDecode() = default;
 
-QVAssetDecode::~QVAssetDecode()
-{
-    m_pixelFrame.reset();
-}
+QVAssetDecode::~QVAssetDecode() = default;
 
-std::unique_ptr<QVAssetDecode> QVAssetDecode::initWithFilePath(const QString& filePath, std::int64_t sampleRate,
-                                                               int audioFrameSize)
+std::unique_ptr<QVAssetDecode> QVAssetDecode::initWithFilePath(const QString& filePath,
+                                                               std::int64_t sampleRate, int audioFrameSize)
 {
     return initWithFilePath(filePath, QSizeF(0, 0), sampleRate, audioFrameSize);
 }
 
-std::unique_ptr<QVAssetDecode> QVAssetDecode::initWithFilePath(const QString& filePath, const QSizeF& outputSize,
+std::unique_ptr<QVAssetDecode> QVAssetDecode::initWithFilePath(const QString& filePath,
+                                                               const QSizeF& outputSize,
                                                                std::int64_t sampleRate, int audioFrameSize)
 {
     if (filePath.isEmpty() || QFileInfo(filePath).suffix().toLower() == QLatin1String("3gp"))
@@ -92,7 +90,8 @@ std::unique_ptr<QVAssetDecode> QVAssetDecode::initWithFilePath(const QString& fi
             return nullptr;
         decode->m_orientation = orientationForTransform(track->preferredTransform);
         decode->m_videoSize = displaySizeForOrientation(track->size, decode->m_orientation);
-        const QSizeF size = outputSize.width() == 0 && outputSize.height() == 0 ? decode->m_videoSize : outputSize;
+        const QSizeF size =
+            outputSize.width() == 0 && outputSize.height() == 0 ? decode->m_videoSize : outputSize;
         decode->m_reader->addVideoOutput(size.toSize());
     }
 
@@ -255,12 +254,14 @@ std::optional<QList<QVAudioFramePtr>> QVAssetDecode::readNextAudioData()
         m_tempoChanger->setTempo(m_audioSpeed);
 
     if (std::abs(m_audioSpeed - 1) < 0.01f) {
-        return QList<QVAudioFramePtr>{readPCMFrame(sample->samples, sample->sampleCount(), position, duration)};
+        return QList<QVAudioFramePtr>{
+            readPCMFrame(sample->samples, sample->sampleCount(), position, duration)};
     }
     return tempoChangedFrames(sample->samples, position, duration);
 }
 
-QList<QVAudioFramePtr> QVAssetDecode::tempoChangedFrames(const QByteArray& samples, float position, float duration)
+QList<QVAudioFramePtr> QVAssetDecode::tempoChangedFrames(const QByteArray& samples, float position,
+                                                         float duration)
 {
     const auto count = int(samples.size() / qsizetype(sizeof(std::int16_t)));
     std::vector<float> values(static_cast<size_t>(count));

@@ -82,7 +82,8 @@ public:
     float fetchSpeedWithVideoTime(float videoTime) const;
 
     // The frame of a picture sample; null without a picture.
-    QVPixelBufferFramePtr pixelBufferFrame(const std::optional<platform::media::AssetReaderVideoSample>& sample) const;
+    QVPixelBufferFramePtr
+    pixelBufferFrame(const std::optional<platform::media::AssetReaderVideoSample>& sample) const;
     // The next picture as a frame.
     QVPixelBufferFramePtr fetchPixelBuffer();
 

@@ -54,8 +54,10 @@ public:
         m_stream = m_input->streams[streamIndex];
         m_decoder = openStreamDecoder(m_stream, true);
         if (!m_decoder) {
-            setError(error, Error::make(kReaderErrorDomain, 4,
-                                        QStringLiteral("Cannot decode track %1 of \"%2\"").arg(streamIndex).arg(path)));
+            setError(
+                error,
+                Error::make(kReaderErrorDomain, 4,
+                            QStringLiteral("Cannot decode track %1 of \"%2\"").arg(streamIndex).arg(path)));
             return false;
         }
         for (unsigned i = 0; i < m_input->nb_streams; ++i) {
@@ -93,7 +95,8 @@ protected:
         while (!hasQueued() && m_state == State::Reading) {
             const int status = av_read_frame(m_input.get(), m_packet.get());
             if (status == AVERROR_EOF) {
-                decodePacket(m_decoder.get(), nullptr, m_decoded.get(), [this](AVFrame* f) { return take(f); });
+                decodePacket(m_decoder.get(), nullptr, m_decoded.get(),
+                             [this](AVFrame* f) { return take(f); });
                 if (m_state == State::Reading)
                     drain();
                 end(State::Ended);
@@ -146,8 +149,7 @@ private:
 };
 
 // An output that hands out the samples it has queued, in order.
-template <typename Sample>
-class AssetReader::QueuedOutput : public AssetReader::TrackOutput
+template <typename Sample> class AssetReader::QueuedOutput : public AssetReader::TrackOutput
 {
 public:
     std::optional<Sample> next()
@@ -171,7 +173,9 @@ private:
 class AssetReader::VideoOutput : public AssetReader::QueuedOutput<AssetReaderVideoSample>
 {
 public:
-    VideoOutput(QSize size, double frameRate) : m_size(size), m_frameDuration(frameRate > 0 ? 1 / frameRate : 0) {}
+    VideoOutput(QSize size, double frameRate)
+        : m_size(size), m_frameDuration(frameRate > 0 ? 1 / frameRate : 0)
+    {}
 
 protected:
     bool take(AVFrame* frame) override
@@ -180,15 +184,17 @@ protected:
         if (std::isnan(time))
             time = m_lastTime + m_frameDuration;
         m_lastTime = time;
-        const double duration =
-            frame->pkt_duration > 0 ? double(frame->pkt_duration) * av_q2d(stream()->time_base) : m_frameDuration;
+        const double duration = frame->pkt_duration > 0
+                                    ? double(frame->pkt_duration) * av_q2d(stream()->time_base)
+                                    : m_frameDuration;
         if (time >= rangeEnd() - kReaderTimeSlack)
             return false;
         if (time < rangeStart() && time + duration <= rangeStart() + kReaderTimeSlack)
             return true;
         PixelBufferPtr picture = m_scaler.scale(frame, m_size);
         if (!picture) {
-            fail(QStringLiteral("Cannot convert a picture to %1x%2").arg(m_size.width()).arg(m_size.height()));
+            fail(
+                QStringLiteral("Cannot convert a picture to %1x%2").arg(m_size.width()).arg(m_size.height()));
             return false;
         }
         queue({std::move(picture), time, duration});
@@ -251,8 +257,8 @@ private:
         const qint64 last = sampleIndex(rangeEnd());
         if (last > first) {
             queue({converted.mid(first * qsizetype(sizeof(int16_t)),
-                                              (last - first) * qsizetype(sizeof(int16_t))),
-                                time + double(first) / m_rate, double(last - first) / m_rate});
+                                 (last - first) * qsizetype(sizeof(int16_t))),
+                   time + double(first) / m_rate, double(last - first) / m_rate});
         }
         return last == made;
     }
@@ -266,7 +272,8 @@ private:
 std::unique_ptr<AssetReader> AssetReader::open(const QString& path, Error* error)
 {
     if (!QFileInfo(path).isFile()) {
-        setError(error, Error::make(kReaderErrorDomain, 1, QStringLiteral("There is no file at \"%1\"").arg(path)));
+        setError(error,
+                 Error::make(kReaderErrorDomain, 1, QStringLiteral("There is no file at \"%1\"").arg(path)));
         return nullptr;
     }
     MediaInputOptions options;
@@ -329,16 +336,6 @@ bool AssetReader::addAudioOutput(int sampleRate)
         return false;
     m_audioOutput = std::move(output);
     return true;
-}
-
-bool AssetReader::hasVideoOutput() const
-{
-    return bool(m_videoOutput);
-}
-
-bool AssetReader::hasAudioOutput() const
-{
-    return bool(m_audioOutput);
 }
 
 bool AssetReader::startReading()

@@ -60,8 +60,7 @@ public:
     AssetReader(const AssetReader&) = delete;
     AssetReader& operator=(const AssetReader&) = delete;
 
-    // The file's length and tracks.
-    const MediaAsset& asset() const { return m_asset; }
+    // The file's length.
     double duration() const { return m_asset.duration(); }
     // The first picture and sound tracks, when there are such.
     std::optional<MediaTrackInfo> videoTrack() const;
@@ -79,8 +78,6 @@ public:
     // output exists.
     bool addVideoOutput(QSize size);
     bool addAudioOutput(int sampleRate);
-    bool hasVideoOutput() const;
-    bool hasAudioOutput() const;
 
     // Positions the outputs at the range's start; false (and Failed) when
     // that fails, false without change when not Unknown.
@@ -97,8 +94,7 @@ public:
 
 private:
     class TrackOutput;
-    template <typename Sample>
-    class QueuedOutput;
+    template <typename Sample> class QueuedOutput;
     class VideoOutput;
     class AudioOutput;
 

@@ -44,9 +44,11 @@ QString assetDecodeFixture(const QString& name)
     QDir().mkpath(folder);
     // Made under a name of this process's own, then moved in whole, so that
     // processes making it at once never see half a file.
-    const QString part = QStringLiteral("%1/%2-%3").arg(folder).arg(QCoreApplication::applicationPid()).arg(name);
+    const QString part =
+        QStringLiteral("%1/%2-%3").arg(folder).arg(QCoreApplication::applicationPid()).arg(name);
     QString log;
-    if (!vdtest::makeMedia(part, spec, &log) || std::rename(QFile::encodeName(part), QFile::encodeName(path)) != 0) {
+    if (!vdtest::makeMedia(part, spec, &log) ||
+        std::rename(QFile::encodeName(part), QFile::encodeName(path)) != 0) {
         ADD_FAILURE() << log.toStdString();
         return {};
     }
@@ -290,7 +292,8 @@ TEST(QVAssetDecode, ReadsSoundAtMostAt44100HzAndRegroupsItAtTheAskedRate)
             pieces.push_back(frame);
             seconds += frame->duration();
         }
-        EXPECT_NEAR(vdtest::ToneAnalysis::frequency(pieceSamples(pieces), 1, c.readerRate), 1000, 10) << c.asked;
+        EXPECT_NEAR(vdtest::ToneAnalysis::frequency(pieceSamples(pieces), 1, c.readerRate), 1000, 10)
+            << c.asked;
     }
 
     const std::unique_ptr<QVAssetDecode> decode = openMovie(48000);
@@ -299,7 +302,8 @@ TEST(QVAssetDecode, ReadsSoundAtMostAt44100HzAndRegroupsItAtTheAskedRate)
     ASSERT_FALSE(frames.isEmpty());
     for (const QVAudioFramePtr& frame : frames)
         EXPECT_EQ(frame->dataLength(), 1024);
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(pieceSamples({frames.begin(), frames.end()}), 1, 44100), 1000, 10);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(pieceSamples({frames.begin(), frames.end()}), 1, 44100), 1000,
+                10);
     freeRegrouped(frames);
 }
 

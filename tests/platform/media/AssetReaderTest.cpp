@@ -183,7 +183,8 @@ TEST_F(AssetReaderTest, FileCutOrDeletedWhileReadingEndsCleanly)
     EXPECT_GT(cutPictures, 0u);
     EXPECT_LT(cutPictures, 120u);
     allAudio(*cut);
-    EXPECT_TRUE(cut->status() == AssetReader::Status::Completed || cut->status() == AssetReader::Status::Failed);
+    EXPECT_TRUE(cut->status() == AssetReader::Status::Completed ||
+                cut->status() == AssetReader::Status::Failed);
 
     const QString doomed = fixture("doomed.mp4");
     ASSERT_TRUE(QFile::copy(fixture("tone.mp4"), doomed));
