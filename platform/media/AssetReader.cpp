@@ -70,8 +70,9 @@ public:
         return m_packet && m_decoded;
     }
 
-    // Goes to the key frame at or before `start`; what lies before `start`
-    // or from `end` on is never handed out.
+    // Goes to the key frame at or before `start` (where seeking fails, reading
+    // goes on from the file's start); what lies before `start` or from `end`
+    // on is never handed out.
     void startAt(double start, double end)
     {
         m_start = start;
@@ -79,8 +80,7 @@ public:
         if (start <= 0)
             return;
         const int64_t target = int64_t((start + m_origin) / av_q2d(m_stream->time_base));
-        if (av_seek_frame(m_input.get(), m_stream->index, target, AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(m_input.get(), -1, 0, AVSEEK_FLAG_BACKWARD);
+        av_seek_frame(m_input.get(), m_stream->index, target, AVSEEK_FLAG_BACKWARD);
     }
 
     State state() const { return m_state; }
@@ -99,14 +99,14 @@ protected:
                              [this](AVFrame* f) { return take(f); });
                 if (m_state == State::Reading)
                     drain();
-                end(State::Ended);
+                finish();
             } else if (status < 0) {
                 fail(QStringLiteral("Cannot read on: %1").arg(ffmpegErrorText(status)));
             } else {
                 if (m_packet->stream_index == m_stream->index &&
                     !decodePacket(m_decoder.get(), m_packet.get(), m_decoded.get(),
                                   [this](AVFrame* f) { return take(f); }))
-                    end(State::Ended);
+                    finish();
                 av_packet_unref(m_packet.get());
             }
         }
@@ -124,10 +124,11 @@ protected:
         m_error = Error::make(kReaderErrorDomain, 5, message);
         m_state = State::Failed;
     }
-    void end(State state)
+    // The track has nothing more to give (a failure stays a failure).
+    void finish()
     {
         if (m_state == State::Reading)
-            m_state = state;
+            m_state = State::Ended;
     }
 
     const AVStream* stream() const { return m_stream; }
