@@ -97,12 +97,12 @@ TEST(AudioMerge, QueuesOnlyOnKnownTracks)
     const QVAudioFramePtr stray = countingFrame(0, 0.1, 4);
     merge.addAudioDatas({stray}, "nobody");
     EXPECT_EQ(merge.cacheAudioDataNumberWithId("nobody"), 0);
-    std::free(stray->data());
 
     merge.free();
     EXPECT_EQ(merge.cacheAudioDataNumberWithId(id), 0);
-    merge.addAudioDatas({countingFrame(0, 0.1, 4)}, id);
+    merge.addAudioDatas({stray}, id);
     EXPECT_EQ(merge.cacheAudioDataNumberWithId(id), 0) << "free() removes the tracks";
+    std::free(stray->data());
 }
 
 TEST(AudioMerge, TrackWaitsForItsSourceStart)
@@ -154,8 +154,9 @@ TEST(AudioMerge, RegroupsFramesOfAnySizeAndKeepsTheRest)
     AudioMerge merge;
     reframer(merge, 1024, 44100);
     const QList<QVAudioFramePtr> input = {countingFrame(1.0, 0.1, 700, 0), countingFrame(1.1, 0.1, 700, 700),
-                                          countingFrame(1.2, 0.1, 700, 1400)};
-    QList<QVAudioFramePtr> out = merge.audioBytecontrolWithFrames(input);
+                                          countingFrame(1.2, 0.1, 700, 1400),
+                                          countingFrame(1.3, 0.5, 5068, 2100)};
+    QList<QVAudioFramePtr> out = merge.audioBytecontrolWithFrames(input.first(3));
     ASSERT_EQ(out.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(out[i]->dataLength(), 1024);
@@ -167,7 +168,7 @@ TEST(AudioMerge, RegroupsFramesOfAnySizeAndKeepsTheRest)
 
     // The 52 samples kept come first in the next call's output; 5000 more
     // make five frames at once.
-    out = merge.audioBytecontrolWithFrames({countingFrame(1.3, 0.5, 5068, 2100)});
+    out = merge.audioBytecontrolWithFrames({input[3]});
     ASSERT_EQ(out.size(), 5);
     EXPECT_NEAR(out[4]->position(), 1.3 + 4 * 0.1, 1e-6);
     const std::vector<std::int16_t> more = takeSamples(out);
