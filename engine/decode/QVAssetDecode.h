@@ -63,8 +63,9 @@ public:
     // The picture for the play time `currentTime`: the one handed out last
     // again while the target video time is not later than its time, else the
     // first picture at or after the target. Sets `*finished` (never clears
-    // it) once the reader has completed; the picture handed out last (or
-    // none) when nothing new comes.
+    // it) once the reader has completed, which takes its pictures and its
+    // sound both read to the end; the picture handed out last (or none) when
+    // nothing new comes.
     QVPixelBufferFramePtr readNextVideoDataAndIsFinished(bool* finished);
     // Gathers sound until `maxTime` seconds are read or the sound ends, and
     // regroups it into frames of audioFrameSize samples.
