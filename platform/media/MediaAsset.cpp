@@ -49,6 +49,11 @@ std::optional<MediaAsset> MediaAsset::open(const QString& path, Error* error)
     InputFormatPtr input = openInput(path, error);
     if (!input)
         return std::nullopt;
+    return describe(path, input.get());
+}
+
+MediaAsset MediaAsset::describe(const QString& path, const AVFormatContext* input)
+{
     MediaAsset asset;
     asset.m_path = path;
     asset.m_formatName = QString::fromUtf8(input->iformat->name);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/media/CaptureDevice.h"
+#include "platform/media/FFmpegHandles.h"
 #include "platform/media/PixelBuffer.h"
 
 #include <QImage>
@@ -36,6 +37,8 @@ class MediaAsset
 {
 public:
     static std::optional<MediaAsset> open(const QString& path, Error* error = nullptr);
+    // What an input that the caller has opened holds.
+    static MediaAsset describe(const QString& path, const AVFormatContext* input);
 
     QString path() const { return m_path; }
     QString formatName() const { return m_formatName; }

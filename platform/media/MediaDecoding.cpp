@@ -6,6 +6,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QByteArray>
+#include <QSet>
+
 #include <limits>
 
 namespace platform::media {
@@ -69,6 +72,14 @@ bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scra
             return false;
     }
     return true;
+}
+
+bool isPlayerFormat(const AVFormatContext* input)
+{
+    // The demuxers of those families, as libavformat names them.
+    static const QSet<QByteArray> playable = {
+        "mov,mp4,m4a,3gp,3g2,mj2", "mpeg", "mp3", "wav", "aiff", "caf", "aac", "ac3"};
+    return playable.contains(QByteArray(input->iformat->name));
 }
 
 QTransform displayTransform(const AVStream* stream)

@@ -44,6 +44,11 @@ CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded = false)
 bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scratch,
                   const std::function<bool(AVFrame*)>& frame);
 
+// Whether the file is of a family that the player, the image generator and
+// the asset reader open: the QuickTime/MP4 family, MPEG program streams and
+// plain audio files (mp3, wav, aiff, caf, aac, ac3).
+bool isPlayerFormat(const AVFormatContext* input);
+
 // The track's display matrix (identity when it has none) as a transform of
 // its stored picture.
 QTransform displayTransform(const AVStream* stream);

@@ -18,7 +18,6 @@ extern "C" {
 
 #include <QFileInfo>
 #include <QMap>
-#include <QSet>
 
 #include <atomic>
 #include <chrono>
@@ -40,14 +39,6 @@ constexpr auto kIdleWait = std::chrono::milliseconds(10);
 constexpr double kEndCheckInterval = 0.01;
 
 const QString kPlayerErrorDomain = QStringLiteral("MediaPlayer");
-
-// The demuxers of the families the player opens, as libavformat names them.
-bool isPlayableFormat(const char* name)
-{
-    static const QSet<QByteArray> playable = {
-        "mov,mp4,m4a,3gp,3g2,mj2", "mpeg", "mp3", "wav", "aiff", "caf", "aac", "ac3"};
-    return playable.contains(QByteArray(name));
-}
 
 // The first track of a kind (not a cover picture); -1 when there is none.
 int firstTrack(const AVFormatContext* input, AVMediaType type)
@@ -174,7 +165,7 @@ void MediaPlayer::Private::open()
     input = openMediaInput(path, kPlayerErrorDomain, &error, options);
     if (!input)
         return;
-    if (!isPlayableFormat(input->iformat->name)) {
+    if (!isPlayerFormat(input.get())) {
         fail(2, QStringLiteral("\"%1\" is not a kind of file the player opens (%2)")
                     .arg(path, QString::fromUtf8(input->iformat->name)));
         return;
