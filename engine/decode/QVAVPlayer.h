@@ -4,6 +4,7 @@
 #include "engine/decode/QVPixelBufferFrame.h"
 
 #include "platform/media/AudioMix.h"
+#include "platform/media/MediaAsset.h"
 
 #include <QImage>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace platform::media {
 class ImageGenerator;
@@ -88,6 +90,7 @@ public:
     QImage artwork() const { return m_artwork; }
     void setArtwork(const QImage& artwork) { m_artwork = artwork; }
     QString filePath() const { return m_filePath; }
+    QList<platform::media::MediaTrackInfo> audioTracks() const { return m_audioTracks; }
     // The shown size: the first picture track's stored size, turned a quarter
     // for the orientation codes 3 and 4.
     QSizeF videoSize() const { return m_videoSize; }
@@ -172,6 +175,9 @@ public:
 private:
     QVAVPlayer() = default;
 
+    bool open(const QString& filePath);
+    QVFramePtr videoOutputFrame(double time);
+
     bool m_isPlaying = false;
     bool m_muted = false;
     bool m_isContainAudio = false;
@@ -187,12 +193,15 @@ private:
     QString m_musicTitle;
     QImage m_artwork;
     QString m_filePath;
+    QList<platform::media::MediaTrackInfo> m_audioTracks;
     QSizeF m_videoSize;
     QSizeF m_outputSize;
 
     std::unique_ptr<platform::media::MediaPlayer> m_player;
     std::shared_ptr<QVAVPlayerAudioEffectManager> m_audioem;
-    std::shared_ptr<platform::media::ImageGenerator> m_imageGenerator;
+    // The generator is made on first use by whichever thread asks first.
+    std::mutex m_imageGeneratorLock;
+    std::unique_ptr<platform::media::ImageGenerator> m_imageGenerator;
 };
 
 } // namespace engine
