@@ -2,16 +2,15 @@
 
 #include "engine/model/QVSource.h"
 
+#include "platform/foundation/Guarded.h"
 #include "platform/media/AudioMix.h"
 #include "platform/media/MediaAsset.h"
 
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace engine {
@@ -88,26 +87,32 @@ public:
     static std::int16_t denoiseSample(float sample);
 
 private:
-    struct Level
+    // Everything the tap touches, guarded by one lock that a process call
+    // holds throughout, so clearing or releasing waits for it.
+    struct TapState
+    {
+        bool released = false;
+        platform::media::AudioMixPtr audioMix;
+        QVSourcePtr source;
+        std::vector<std::shared_ptr<QVAudioEffectManager>> effectManagerArr;
+        std::vector<std::vector<float>> cacheDatas;
+        std::uint64_t useIndex = 0;
+        std::uint64_t processIndex = 0;
+        std::uint64_t endIndex = 0;
+    };
+    // The level of one processed block, posted once the lock is let go.
+    struct BlockLevel
     {
         float dbValue = 0;
-        int ring = 0;
+        std::size_t ring = 0;
     };
 
-    int processPiece(float* const* channels, int channelCount, int frames,
-                     const platform::media::SourceAudio& sourceAudio, std::vector<Level>& levels);
-    void processBlock(int ring, const QVAudioRenderParameter* parameter, std::vector<Level>& levels);
-    void postLevels(const std::vector<Level>& levels, int channelCount) const;
+    static void growManagerArray(TapState& state, std::uint64_t count);
+    static int processPiece(TapState& state, float* const* channels, int channelCount, int frames,
+                            const platform::media::SourceAudio& sourceAudio, std::vector<BlockLevel>& levels);
+    static void processBlock(TapState& state, std::size_t ring, std::vector<BlockLevel>& levels);
 
-    mutable std::mutex m_processLock;
-    bool m_released = false;
-    platform::media::AudioMixPtr m_audioMix;
-    QVSourcePtr m_source;
-    std::vector<std::shared_ptr<QVAudioEffectManager>> m_effectManagerArr;
-    std::vector<std::vector<float>> m_cacheDatas;
-    std::uint64_t m_useIndex = 0;
-    std::uint64_t m_processIndex = 0;
-    std::uint64_t m_endIndex = 0;
+    platform::Guarded<TapState> m_tap;
 };
 
 } // namespace engine
