@@ -88,7 +88,8 @@ public:
     PacketPtr packet{av_packet_alloc()};
     bool holdsPicture = false;
     double heldTime = kGeneratorNaN;
-    double timeBeforeHeld = -std::numeric_limits<double>::infinity();
+    // The time of the picture decoded before the held one.
+    double timeBeforeHeld = kGeneratorNaN;
     double origin = 0;
     bool needsSeek = true;
 
@@ -192,18 +193,23 @@ void ImageGenerator::Private::seekBefore(double time)
     avcodec_flush_buffers(decoder.get());
     holdsPicture = false;
     heldTime = kGeneratorNaN;
-    timeBeforeHeld = -std::numeric_limits<double>::infinity();
+    timeBeforeHeld = kGeneratorNaN;
     needsSeek = false;
 }
 
 void ImageGenerator::Private::hold(AVFrame* frame)
 {
     const double time = frameSeconds(input->streams[streamIndex], frame, origin);
-    timeBeforeHeld = holdsPicture ? heldTime : -std::numeric_limits<double>::infinity();
+    const double before = holdsPicture ? heldTime : kGeneratorNaN;
     av_frame_unref(held.get());
     av_frame_ref(held.get(), frame);
     holdsPicture = true;
-    heldTime = std::isnan(time) ? timeBeforeHeld : time;
+    heldTime = std::isnan(time) ? before : time;
+    // The first picture after a seek may follow any other: only the file's
+    // first picture answers for every time before it.
+    timeBeforeHeld = !std::isnan(before)   ? before
+                     : heldTime <= kTimeSlack ? -std::numeric_limits<double>::infinity()
+                                              : heldTime;
 }
 
 std::optional<ImageGenerator::Private::Picture>
