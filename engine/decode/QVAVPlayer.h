@@ -154,7 +154,7 @@ public:
     // `isAsync`, else from the caller's thread.
     void fetchFrameAtTime(double seconds, bool isAccurate, bool isAsync, FrameHandler handler);
     // The exact-time image generator, made on first use; its maximum size
-    // follows outputSize on every use.
+    // follows outputSize (turned back for quarter turns) on every use.
     platform::media::ImageGenerator& imageGenerator();
 
     // --- Thumbnails ---

@@ -42,7 +42,10 @@ ImageGenerator& QVAVPlayer::imageGenerator()
         m_imageGenerator->setRequestedTimeToleranceBefore(0);
         m_imageGenerator->setRequestedTimeToleranceAfter(0);
     }
-    m_imageGenerator->setMaximumSize(m_outputSize.toSize());
+    // The generator's pictures come as stored and are turned upright here:
+    // for quarter turns the output size bounds them turned back.
+    const bool quarterTurn = m_orientation == 3 || m_orientation == 4;
+    m_imageGenerator->setMaximumSize(quarterTurn ? m_outputSize.transposed().toSize() : m_outputSize.toSize());
     return *m_imageGenerator;
 }
 
