@@ -177,6 +177,8 @@ private:
 
     bool open(const QString& filePath);
     QVFramePtr videoOutputFrame(double time);
+    // A frame of the buffer with the timing and geometry every picture here has.
+    std::shared_ptr<QVPixelBufferFrame> pictureFrame(const platform::media::PixelBufferPtr& buffer) const;
 
     bool m_isPlaying = false;
     bool m_muted = false;

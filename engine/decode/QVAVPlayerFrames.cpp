@@ -27,11 +27,6 @@ double onTimeGrid(double seconds, double perSecond)
     return std::trunc(seconds * perSecond) / perSecond;
 }
 
-double frameDuration(float fps)
-{
-    return fps > 0 ? 1.0 / fps : 0;
-}
-
 } // namespace
 
 ImageGenerator& QVAVPlayer::imageGenerator()
@@ -56,10 +51,15 @@ QVFramePtr QVAVPlayer::videoOutputFrame(double time)
     const platform::media::PixelBufferPtr buffer = m_player->copyPixelBufferForItemTime(time);
     if (!buffer || buffer->width() == 0 || buffer->height() == 0)
         return nullptr;
+    return pictureFrame(buffer);
+}
+
+std::shared_ptr<QVPixelBufferFrame> QVAVPlayer::pictureFrame(const platform::media::PixelBufferPtr& buffer) const
+{
     auto frame = std::make_shared<QVPixelBufferFrame>();
     frame->setPixelBuffer(buffer);
-    frame->setPosition(m_player->currentTime());
-    frame->setDuration(frameDuration(m_fps));
+    frame->setPosition(currentTime());
+    frame->setDuration(m_fps > 0 ? 1.0 / m_fps : 0);
     frame->setWidth(float(buffer->width()));
     frame->setHeight(float(buffer->height()));
     frame->setOrientation(m_orientation);
@@ -134,13 +134,7 @@ QVFramePtr QVAVPlayer::frameWithImage(const QImage& image)
     const platform::media::PixelBufferPtr buffer = PixelBufferTools::pixelBufferFromImage(upright);
     if (!buffer)
         return nullptr;
-    auto frame = std::make_shared<QVPixelBufferFrame>();
-    frame->setPixelBuffer(buffer);
-    frame->setPosition(currentTime());
-    frame->setDuration(frameDuration(m_fps));
-    frame->setWidth(float(buffer->width()));
-    frame->setHeight(float(buffer->height()));
-    frame->setOrientation(m_orientation);
+    const std::shared_ptr<QVPixelBufferFrame> frame = pictureFrame(buffer);
     frame->setContent(upright);
     frame->setType(QVFrame::ImagePixelBuffer);
     return frame;

@@ -1,4 +1,5 @@
 #include "engine/decode/QVAVPlayer.h"
+#include "engine/decode/QVChannelManager.h"
 
 #include "platform/audio/SoundServer.h"
 #include "platform/media/MediaPlayer.h"
@@ -180,6 +181,22 @@ TEST_F(QVAVPlayerTest, KnowsItsFileAfterOpeningAndMakesNoPlayerYet)
     EXPECT_FALSE(song->artwork().isNull());
     EXPECT_EQ(song->fps(), 0);
     EXPECT_EQ(song->videoSize(), QSizeF());
+}
+
+TEST_F(QVAVPlayerTest, AChannelChoiceReachesTheChannelManagerThroughAPlayerWithItsMix)
+{
+    const std::shared_ptr<QVAVPlayer> wrapper = QVAVPlayer::create(decodetest::decoderFixture("h264.mp4"));
+    ASSERT_TRUE(wrapper);
+    wrapper->setAudioChannel(engine::QVChannelManager::kRightOnly);
+    EXPECT_EQ(wrapper->audioChannel(), engine::QVChannelManager::kRightOnly);
+    EXPECT_EQ(engine::QVChannelManager::defaultManager().audioChannel(), engine::QVChannelManager::kRightOnly);
+    EXPECT_FALSE(std::isnan(wrapper->currentTime())) << "the player was made";
+    EXPECT_TRUE(wrapper->player().audioMix());
+    wrapper->setAudioChannel(engine::QVChannelManager::kStereo);
+
+    wrapper->releasePlayer();
+    EXPECT_TRUE(std::isnan(wrapper->currentTime()));
+    EXPECT_TRUE(wrapper->player().audioMix()) << "a new player gets a new mix";
 }
 
 TEST_F(QVAVPlayerTest, DisplayMatricesGiveOrientationsAndShownSizes)
