@@ -52,9 +52,11 @@ public:
     // An empty size (the default) keeps the stored size.
     QSize maximumSize() const;
     void setMaximumSize(QSize size);
-    // How far before and after the time the picture may start (seconds):
-    // with non-zero ones the nearest key picture within them is taken, which
-    // spares decoding. Both are infinite by default.
+    // How far before and after the time the picture may start (seconds),
+    // both infinite by default. A picture that starts up to the tolerance
+    // before the time is taken as it comes, which spares decoding (the key
+    // picture before the time, with the default); otherwise the first
+    // picture that starts at or after the time, whatever the tolerance after.
     double requestedTimeToleranceBefore() const;
     void setRequestedTimeToleranceBefore(double seconds);
     double requestedTimeToleranceAfter() const;
