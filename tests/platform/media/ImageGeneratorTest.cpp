@@ -92,9 +92,9 @@ protected:
     static void SetUpTestSuite()
     {
         folder = new QTemporaryDir;
-        vdtest::MediaSpec spec;
-        spec.seconds = 3;
-        ASSERT_TRUE(vdtest::makeMedia(fixture("pattern.mp4"), spec));
+        vdtest::MediaSpec pattern;
+        pattern.seconds = 3;
+        ASSERT_TRUE(vdtest::makeMedia(fixture("pattern.mp4"), pattern));
         ASSERT_TRUE(vdtest::CounterMovie::make(fixture("counter.mp4"), 3));
     }
     static void TearDownTestSuite()
