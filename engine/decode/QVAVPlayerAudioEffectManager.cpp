@@ -40,7 +40,8 @@ std::uint64_t tapRingDistance(std::uint64_t to, std::uint64_t from)
 
 std::int16_t tapSixteenBitSample(float sample, double factor)
 {
-    if (sample < -1.0f)
+    // Below -1, and a sample that is not a number, give the lowest value.
+    if (!(sample >= -1.0f))
         return -32768;
     return std::int16_t(std::trunc((double(std::min(sample, 1.0f)) + 1.0) * factor) - 32768.0);
 }
@@ -51,7 +52,8 @@ void runVoiceShift(QVAudioEffectManager& effects, const QVAudioRenderParameter& 
     std::transform(block, block + kTapBlock, samples.begin(), QVAVPlayerAudioEffectManager::voiceShiftSample);
     effects.setTones(std::int32_t(parameter.shiftDegree()));
     const std::vector<std::int16_t> shifted = effects.applyVoiceShiftWithData(samples.data(), kTapBlock);
-    std::transform(shifted.begin(), shifted.end(), block, [](std::int16_t value) { return float(value) / 32768.0f; });
+    std::transform(shifted.begin(), shifted.end(), block,
+                   [](std::int16_t value) { return float(value) / 32768.0f; });
 }
 
 void runEqualiser(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, float* block)
@@ -64,7 +66,8 @@ void runEqualiser(QVAudioEffectManager& effects, const QVAudioRenderParameter& p
     } else {
         effects.setPeakEffectType(parameter.audioPeakEffectType());
     }
-    std::transform(block, block + kTapBlock, block, [&](float value) { return effects.doTenBandProcess(value); });
+    std::transform(block, block + kTapBlock, block,
+                   [&](float value) { return effects.doTenBandProcess(value); });
 }
 
 void runDenoise(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, std::size_t ring,
@@ -74,7 +77,8 @@ void runDenoise(QVAudioEffectManager& effects, const QVAudioRenderParameter& par
     std::transform(block, block + kTapBlock, samples.begin(), QVAVPlayerAudioEffectManager::denoiseSample);
     // A refused strength leaves the samples as converted.
     effects.webrtcDenoiseProcessOnChannel(samples.data(), kTapBlock, parameter.denoiseLevel(), int(ring));
-    std::transform(samples.begin(), samples.end(), block, [](std::int16_t value) { return float(value) / 32768.0f; });
+    std::transform(samples.begin(), samples.end(), block,
+                   [](std::int16_t value) { return float(value) / 32768.0f; });
 }
 
 } // namespace
@@ -94,8 +98,8 @@ QList<std::shared_ptr<QVAVPlayerAudioEffectManager>> QVAVPlayerAudioEffectManage
     return liveManagerList().copy();
 }
 
-platform::media::AudioMixPtr QVAVPlayerAudioEffectManager::audioMixWithAssetTrack(
-    const platform::media::MediaTrackInfo& track)
+platform::media::AudioMixPtr
+QVAVPlayerAudioEffectManager::audioMixWithAssetTrack(const platform::media::MediaTrackInfo& track)
 {
     if (track.mediaType != platform::media::MediaType::Audio)
         return nullptr;
@@ -226,9 +230,9 @@ int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCou
     // Posted after the lock is let go, so that an observer may call back.
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const BlockLevel& level : levels) {
-        center.postNotificationName(kDBDataNotification, nullptr,
-                                    {{kDbValueKey, level.dbValue},
-                                     {kChannelKey, level.ring == 0 ? kLeftChannel : kRightChannel}});
+        center.postNotificationName(
+            kDBDataNotification, nullptr,
+            {{kDbValueKey, level.dbValue}, {kChannelKey, level.ring == 0 ? kLeftChannel : kRightChannel}});
     }
     return delivered;
 }
@@ -239,7 +243,9 @@ int QVAVPlayerAudioEffectManager::processPiece(TapState& state, float* const* ch
 {
     const auto ringCount = std::size_t(std::max(channelCount, 0));
     const auto wanted = std::uint64_t(frames);
-    const auto ready = [&] { return tapRingDistance(state.processIndex, state.useIndex); };
+    const auto ready = [&] {
+        return tapRingDistance(state.processIndex, state.useIndex);
+    };
     do {
         int got = sourceAudio(channels, frames);
         if (got < 0) {
@@ -275,7 +281,8 @@ int QVAVPlayerAudioEffectManager::processPiece(TapState& state, float* const* ch
     return frames;
 }
 
-void QVAVPlayerAudioEffectManager::processBlock(TapState& state, std::size_t ring, std::vector<BlockLevel>& levels)
+void QVAVPlayerAudioEffectManager::processBlock(TapState& state, std::size_t ring,
+                                                std::vector<BlockLevel>& levels)
 {
     // Blocks start at multiples of their length, which divides the ring's.
     float* block = state.cacheDatas[ring].data() + state.processIndex;

@@ -24,9 +24,11 @@ class QVAudioRenderParameter;
 // effect processor per channel) and posts the level of every block as
 // "DBDataNotification" on the sound thread.
 //
-// Owned through std::shared_ptr (the tap holds it weakly). The tap runs on the
-// sound thread; setSource(), clearCacheDatas() and releaseEffectManager() may
-// come from any thread: they wait for a running process call.
+// Owned through std::shared_ptr (the tap holds it weakly, and passes the sound
+// unprocessed once the manager is released or gone). The tap runs on the sound
+// thread; the other members may be called from any thread and wait for a
+// running process call. The source's audio render parameters are read on the
+// sound thread for every block, so a change of settings is heard at once.
 class QVAVPlayerAudioEffectManager : public std::enable_shared_from_this<QVAVPlayerAudioEffectManager>
 {
 public:
@@ -49,7 +51,8 @@ public:
     static std::shared_ptr<QVAVPlayerAudioEffectManager> defaultManager();
 
     // Every manager that made a mix and was not released more than a second
-    // ago. The list keeps them alive.
+    // ago (a manager enters when it makes its first mix, as only then is it
+    // shared). The list keeps them alive.
     static QList<std::shared_ptr<QVAVPlayerAudioEffectManager>> liveManagers();
 
     // The mix whose tap runs the effects; null for a track without sound.

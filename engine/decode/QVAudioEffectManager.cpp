@@ -41,8 +41,8 @@ struct DenoiseSlot
 
 // Runs the slot's suppressor over whole frames of one channel of an
 // interleaved buffer; a last part shorter than a frame stays as it is.
-void denoiseChannelFrames(DenoiseSlot& slot, std::int16_t* buffer, std::uint64_t samplesPerChannel, int channels,
-                          int channel, std::size_t frameLength)
+void denoiseChannelFrames(DenoiseSlot& slot, std::int16_t* buffer, std::uint64_t samplesPerChannel,
+                          int channels, int channel, std::size_t frameLength)
 {
     if (slot.frame.size() < frameLength)
         slot.frame.resize(frameLength);
@@ -145,12 +145,14 @@ void QVAudioEffectManager::setPeakEffectType(std::int32_t type)
     m_state->with([&](State& state) { state.applyPreset(type); });
 }
 
-void QVAudioEffectManager::selectCoefientsWithS31Gain(float s31Gain, float s62gain, float s125Gain, float s250Gain,
-                                                      float s500Gain, float s1kGain, float s2kGain, float s4kGain,
-                                                      float s8kGain, float s16kGain)
+void QVAudioEffectManager::selectCoefientsWithS31Gain(float s31Gain, float s62gain, float s125Gain,
+                                                      float s250Gain, float s500Gain, float s1kGain,
+                                                      float s2kGain, float s4kGain, float s8kGain,
+                                                      float s16kGain)
 {
     m_state->with([&](State& state) {
-        state.gains = {s31Gain, s62gain, s125Gain, s250Gain, s500Gain, s1kGain, s2kGain, s4kGain, s8kGain, s16kGain};
+        state.gains = {s31Gain, s62gain, s125Gain, s250Gain, s500Gain,
+                       s1kGain, s2kGain, s4kGain,  s8kGain,  s16kGain};
     });
 }
 
@@ -268,8 +270,8 @@ bool QVAudioEffectManager::webrtcDenoiseProcessWithAudioBuffer(std::int16_t* buf
         }
         const std::size_t frameLength = state.denoiseSlots[0].suppressor->frameLength();
         for (int slot = 0; slot < channels; ++slot)
-            denoiseChannelFrames(state.denoiseSlots[std::size_t(slot)], buffer, samplesPerChannel, channels, slot,
-                                 frameLength);
+            denoiseChannelFrames(state.denoiseSlots[std::size_t(slot)], buffer, samplesPerChannel, channels,
+                                 slot, frameLength);
         return true;
     });
 }

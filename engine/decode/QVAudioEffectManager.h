@@ -55,8 +55,9 @@ public:
     // Presets 0-11 set the ten gains; any other number only is stored.
     void setPeakEffectType(std::int32_t type);
     // Stores the ten gains (dB) in band order, and nothing else.
-    void selectCoefientsWithS31Gain(float s31Gain, float s62gain, float s125Gain, float s250Gain, float s500Gain,
-                                    float s1kGain, float s2kGain, float s4kGain, float s8kGain, float s16kGain);
+    void selectCoefientsWithS31Gain(float s31Gain, float s62gain, float s125Gain, float s250Gain,
+                                    float s500Gain, float s1kGain, float s2kGain, float s4kGain,
+                                    float s8kGain, float s16kGain);
     Gains gains() const;
     float s31Gain() const { return gains()[0]; }
     float s62Gain() const { return gains()[1]; }
@@ -108,7 +109,8 @@ public:
                                              int channels = 1);
     // The same on one channel's samples with the suppressor of slot `channel`
     // (0-15), which is replaced when the block asks for another frame length.
-    bool webrtcDenoiseProcessOnChannel(std::int16_t* buffer, std::uint64_t bufferSize, int strength, int channel);
+    bool webrtcDenoiseProcessOnChannel(std::int16_t* buffer, std::uint64_t bufferSize, int strength,
+                                       int channel);
 
 private:
     struct State;

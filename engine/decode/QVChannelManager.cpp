@@ -12,7 +12,8 @@ QVChannelManager& QVChannelManager::defaultManager()
     return shared;
 }
 
-platform::media::AudioMixPtr QVChannelManager::audioMixWithAssetTrack(const platform::media::MediaTrackInfo& track) const
+platform::media::AudioMixPtr
+QVChannelManager::audioMixWithAssetTrack(const platform::media::MediaTrackInfo& track) const
 {
     if (track.mediaType != platform::media::MediaType::Audio)
         return nullptr;
@@ -28,8 +29,10 @@ platform::media::AudioMixPtr QVChannelManager::audioMixWithAssetTrack(const plat
             const std::int32_t choice = audioChannel();
             const float left = choice == kRightOnly ? 0.0f : 1.0f;
             const float right = choice == kLeftOnly ? 0.0f : 1.0f;
-            std::transform(channels[0], channels[0] + delivered, channels[0], [left](float v) { return v * left; });
-            std::transform(channels[1], channels[1] + delivered, channels[1], [right](float v) { return v * right; });
+            std::transform(channels[0], channels[0] + delivered, channels[0],
+                           [left](float v) { return v * left; });
+            std::transform(channels[1], channels[1] + delivered, channels[1],
+                           [right](float v) { return v * right; });
         }
         return delivered;
     };

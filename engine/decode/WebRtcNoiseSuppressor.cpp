@@ -12,25 +12,21 @@ std::unique_ptr<WebRtcNoiseSuppressor> WebRtcNoiseSuppressor::create(int sampleR
         return nullptr;
     std::unique_ptr<webrtc::AudioProcessing> processing(webrtc::AudioProcessing::Create());
     using Layout = webrtc::AudioProcessing::ChannelLayout;
-    if (!processing
-        || processing->Initialize(sampleRate, sampleRate, sampleRate, Layout::kMono, Layout::kMono, Layout::kMono)
-               != webrtc::AudioProcessing::kNoError
-        || processing->noise_suppression()->Enable(true) != webrtc::AudioProcessing::kNoError)
+    if (!processing ||
+        processing->Initialize(sampleRate, sampleRate, sampleRate, Layout::kMono, Layout::kMono,
+                               Layout::kMono) != webrtc::AudioProcessing::kNoError ||
+        processing->noise_suppression()->Enable(true) != webrtc::AudioProcessing::kNoError)
         return nullptr;
     return std::unique_ptr<WebRtcNoiseSuppressor>(
         new WebRtcNoiseSuppressor(std::move(processing), sampleRate, frameLength));
 }
 
-WebRtcNoiseSuppressor::WebRtcNoiseSuppressor(std::unique_ptr<webrtc::AudioProcessing> processing, int sampleRate,
-                                             std::size_t frameLength)
-    : m_processing(std::move(processing))
-    , m_sampleRate(sampleRate)
-    , m_frameLength(frameLength)
-    , m_chunkLength(std::size_t(sampleRate / (1000 / webrtc::AudioProcessing::kChunkSizeMs)))
-    , m_output(m_chunkLength, 0.0f)
-    , m_chunk(m_chunkLength)
-{
-}
+WebRtcNoiseSuppressor::WebRtcNoiseSuppressor(std::unique_ptr<webrtc::AudioProcessing> processing,
+                                             int sampleRate, std::size_t frameLength)
+    : m_processing(std::move(processing)), m_sampleRate(sampleRate), m_frameLength(frameLength),
+      m_chunkLength(std::size_t(sampleRate / (1000 / webrtc::AudioProcessing::kChunkSizeMs))),
+      m_output(m_chunkLength, 0.0f), m_chunk(m_chunkLength)
+{}
 
 WebRtcNoiseSuppressor::~WebRtcNoiseSuppressor() = default;
 
