@@ -343,14 +343,14 @@ TEST_F(QVAVPlayerTest, ThumbnailsCompleteOnceInTimeOrderBeforeFinishing)
     const std::shared_ptr<QVAVPlayer> wrapper = QVAVPlayer::create(fixture("counter.mp4"));
     ASSERT_TRUE(wrapper);
     ThumbnailEvents thumbnails;
-    thumbnails.fetch(*wrapper, {1, 2, 2.5});
+    thumbnails.fetch(*wrapper, {1, 2, 3});
     ASSERT_TRUE(thumbnails.waitForFinished());
-    EXPECT_EQ(thumbnails.seen(), (QStringList{"image 1", "image 2", "image 2.5", "completion", "finished"}));
+    EXPECT_EQ(thumbnails.seen(), (QStringList{"image 1", "image 2", "image 3", "completion", "finished"}));
     ASSERT_EQ(thumbnails.completed.size(), 3);
     EXPECT_EQ(thumbnails.completed[0]->type(), QVFrame::PlainFrame);
     EXPECT_EQ(CounterMovie::number(thumbnails.completed[0]->content()), 25);
     EXPECT_EQ(CounterMovie::number(thumbnails.completed[1]->content()), 50);
-    EXPECT_EQ(CounterMovie::number(thumbnails.completed[2]->content()), 63);
+    EXPECT_EQ(CounterMovie::number(thumbnails.completed[2]->content()), 74) << "the end gives the last picture";
 
     // Times out of order: the images come as asked, the completion in time order.
     ThumbnailEvents unordered;
