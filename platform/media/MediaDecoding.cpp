@@ -74,12 +74,17 @@ bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scra
     return true;
 }
 
-bool isPlayerFormat(const AVFormatContext* input)
+bool isPlayerFormat(const QByteArray& demuxerName)
 {
     // The demuxers of those families, as libavformat names them.
     static const QSet<QByteArray> playable = {
         "mov,mp4,m4a,3gp,3g2,mj2", "mpeg", "mp3", "wav", "aiff", "caf", "aac", "ac3"};
-    return playable.contains(QByteArray(input->iformat->name));
+    return playable.contains(demuxerName);
+}
+
+bool isPlayerFormat(const AVFormatContext* input)
+{
+    return isPlayerFormat(QByteArray(input->iformat->name));
 }
 
 QTransform displayTransform(const AVStream* stream)

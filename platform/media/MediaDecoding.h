@@ -4,6 +4,7 @@
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/PixelBuffer.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <QTransform>
@@ -48,6 +49,8 @@ bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scra
 // the asset reader open: the QuickTime/MP4 family, MPEG program streams and
 // plain audio files (mp3, wav, aiff, caf, aac, ac3).
 bool isPlayerFormat(const AVFormatContext* input);
+// The same for a demuxer's name as libavformat gives it.
+bool isPlayerFormat(const QByteArray& demuxerName);
 
 // The track's display matrix (identity when it has none) as a transform of
 // its stored picture.

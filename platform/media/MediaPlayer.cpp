@@ -613,7 +613,7 @@ void MediaPlayer::Private::audioLoop()
 
 bool MediaPlayer::opensFormat(const QString& formatName)
 {
-    return isPlayableFormat(formatName.toUtf8().constData());
+    return isPlayerFormat(formatName.toUtf8());
 }
 
 MediaPlayer::MediaPlayer(const QString& path) : d(std::make_shared<Private>())
