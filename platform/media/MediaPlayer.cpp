@@ -620,6 +620,11 @@ void MediaPlayer::Private::audioLoop()
     }
 }
 
+bool MediaPlayer::opensFormat(const QString& formatName)
+{
+    return isPlayableFormat(formatName.toUtf8().constData());
+}
+
 MediaPlayer::MediaPlayer(const QString& path) : d(std::make_shared<Private>())
 {
     d->owner = this;

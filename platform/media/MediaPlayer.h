@@ -50,6 +50,10 @@ public:
     // the time, the cheapest seek there is.
     static constexpr double kDefaultTolerance = std::numeric_limits<double>::infinity();
 
+    // Whether the player opens files that libavformat names `formatName`
+    // (MediaAsset::formatName), so callers can tell before making one.
+    static bool opensFormat(const QString& formatName);
+
     explicit MediaPlayer(const QString& path);
     ~MediaPlayer();
     MediaPlayer(const MediaPlayer&) = delete;

@@ -5,13 +5,13 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include "support/Files.h"
+#include "support/PlayerChecks.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/ToneAnalysis.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,62 +19,15 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
-using platform::audio::RecordStream;
-using platform::audio::SampleFormat;
 using platform::media::MediaPlayer;
 using platform::media::PixelBufferPtr;
 
 namespace {
 
-constexpr int kCounterBits = 8;
-constexpr int kCounterBitWidth = 20;
-constexpr double kCounterRate = 25;
-
-// Runs the ffmpeg program; false (with its output printed) when it fails.
-bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
-    const bool ok = ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
-                    ffmpeg.exitCode() == 0;
-    if (!ok)
-        ADD_FAILURE() << ffmpeg.readAll().toStdString();
-    return ok;
-}
-
-// A movie whose every picture shows its own number as a row of blocks, one
-// bit each (white: set), key frames once a second, B-frames between.
-bool makeCounterMovie(const QString& path, double seconds, const QStringList& extra = {})
-{
-    const QString pattern = QStringLiteral("color=c=black:s=%1x96:r=%2:d=%3,format=gray,"
-                                           "geq=lum='255*mod(floor(N/pow(2\\,floor(X/%4)))\\,2)'")
-                                .arg(kCounterBits * kCounterBitWidth)
-                                .arg(kCounterRate)
-                                .arg(seconds)
-                                .arg(kCounterBitWidth);
-    return runFfmpeg(QStringList{"-f", "lavfi", "-i", pattern} + extra +
-                     QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g",
-                                 QString::number(kCounterRate), "-bf", "2", "-sc_threshold", "0", path});
-}
-
-// The number a counter picture shows; -1 for no picture.
-int counterNumber(const PixelBufferPtr& picture)
-{
-    if (!picture)
-        return -1;
-    const QImage image = picture->toImage();
-    int number = 0;
-    for (int bit = 0; bit < kCounterBits; ++bit) {
-        const int x = (bit * kCounterBitWidth + kCounterBitWidth / 2) * image.width() /
-                      (kCounterBits * kCounterBitWidth);
-        if (qGreen(image.pixel(x, image.height() / 2)) > 128)
-            number |= 1 << bit;
-    }
-    return number;
-}
+using vdtest::CounterMovie;
+using vdtest::runFfmpeg;
+using vdtest::SpeakersMonitor;
 
 class MediaPlayerTest : public ::testing::Test
 {
@@ -82,9 +35,9 @@ protected:
     static void SetUpTestSuite()
     {
         folder = new QTemporaryDir;
-        ASSERT_TRUE(makeCounterMovie(fixture("counter.mp4"), 4));
-        ASSERT_TRUE(makeCounterMovie(fixture("short.mp4"), 1));
-        ASSERT_TRUE(makeCounterMovie(
+        ASSERT_TRUE(CounterMovie::make(fixture("counter.mp4"), 4));
+        ASSERT_TRUE(CounterMovie::make(fixture("short.mp4"), 1));
+        ASSERT_TRUE(CounterMovie::make(
             fixture("counter-tone.mp4"), 4,
             {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-c:a", "aac"}));
     }
@@ -101,7 +54,7 @@ protected:
         PixelBufferPtr picture;
         vdtest::waitUntil(
             [&] { return bool(picture = player.copyPixelBufferForItemTime(player.currentTime())); });
-        return counterNumber(picture);
+        return CounterMovie::number(picture);
     }
 
     static bool seekAndWait(MediaPlayer& player, double time, double before, double after)
@@ -138,7 +91,7 @@ TEST_F(MediaPlayerTest, DescribesAMovieAndShowsItsFirstPictureAtTheOutputSize)
         return scaled && scaled->size() == QSize(80, 48);
     }));
     EXPECT_EQ(scaled->pixelFormat(), platform::media::PixelFormat::BGRA32);
-    EXPECT_EQ(counterNumber(scaled), 0);
+    EXPECT_EQ(CounterMovie::number(scaled), 0);
     EXPECT_FALSE(player.hasNewPixelBufferForItemTime(0));
 }
 
@@ -180,9 +133,9 @@ TEST_F(MediaPlayerTest, ExactSeeksShowThePictureAtTheTimeOthersTheKeyFrameBefore
         ASSERT_TRUE(seekAndWait(player, c.time, c.tolerance, c.tolerance));
         EXPECT_NEAR(player.currentTime(), c.landed, 1e-6);
         double shownAt = -1;
-        EXPECT_EQ(counterNumber(player.copyPixelBufferForItemTime(player.currentTime(), &shownAt)),
+        EXPECT_EQ(CounterMovie::number(player.copyPixelBufferForItemTime(player.currentTime(), &shownAt)),
                   c.picture);
-        EXPECT_NEAR(shownAt, c.picture / kCounterRate, 1e-3);
+        EXPECT_NEAR(shownAt, c.picture / CounterMovie::kRate, 1e-3);
     }
 }
 
@@ -330,7 +283,7 @@ TEST_F(MediaPlayerTest, ATurnedMovieReportsItsDisplayMatrix)
 TEST_F(MediaPlayerTest, ABrokenOffOrDeletedFileStopsCleanly)
 {
     const QString cut = fixture("cut.mp4");
-    ASSERT_TRUE(makeCounterMovie(cut, 2, {"-movflags", "+faststart"}));
+    ASSERT_TRUE(CounterMovie::make(cut, 2, {"-movflags", "+faststart"}));
     QFile file(cut);
     ASSERT_TRUE(file.resize(file.size() / 2));
     const QString deleted = fixture("deleted.mp4");
@@ -348,7 +301,7 @@ TEST_F(MediaPlayerTest, ABrokenOffOrDeletedFileStopsCleanly)
         if (path == deleted)
             QFile::remove(deleted);
         EXPECT_TRUE(vdtest::waitUntil([&] { return ended; }, int(player->duration() * 1000) + 2000));
-        EXPECT_GE(counterNumber(player->copyPixelBufferForItemTime(player->currentTime())), 1);
+        EXPECT_GE(CounterMovie::number(player->copyPixelBufferForItemTime(player->currentTime())), 1);
         QElapsedTimer timer;
         timer.start();
         player.reset();
@@ -397,52 +350,13 @@ TEST_F(MediaPlayerTest, ItsOwnCallbacksMayDestroyIt)
 class MediaPlayerSoundTest : public MediaPlayerTest
 {
 protected:
-    static constexpr int kRate = 44100;
+    static constexpr int kRate = SpeakersMonitor::kRate;
 
     void SetUp() override
     {
         ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
             << "the test sound server is not running";
     }
-
-    // Records the monitor of the default sink for `seconds`; with `probe`,
-    // notes what it answers at each block, against the frames recorded by
-    // the end of that block.
-    std::vector<float> listen(double seconds, const std::function<double()>& probe = {},
-                              std::vector<std::pair<int64_t, double>>* probes = nullptr)
-    {
-        std::mutex mutex;
-        std::vector<float> samples;
-        RecordStream stream(
-            QStringLiteral("vd_test_speakers.monitor"), {SampleFormat::Float32, kRate, 1},
-            [&](const void* data, size_t bytes) {
-                const double answer = probe ? probe() : 0;
-                std::lock_guard lock(mutex);
-                const auto* f = static_cast<const float*>(data);
-                samples.insert(samples.end(), f, f + bytes / sizeof(float));
-                if (probes)
-                    probes->emplace_back(int64_t(samples.size()), answer);
-            },
-            0.005);
-        EXPECT_TRUE(stream.start());
-        // From the first block on: a monitor that was idle takes a moment to start.
-        EXPECT_TRUE(vdtest::waitUntil([&] {
-            std::lock_guard lock(mutex);
-            return !samples.empty();
-        }));
-        {
-            std::lock_guard lock(mutex);
-            samples.clear();
-            if (probes)
-                probes->clear();
-        }
-        vdtest::spin(int(seconds * 1000));
-        stream.stop();
-        std::lock_guard lock(mutex);
-        return samples;
-    }
-
-    static double decibels(double ratio) { return 20 * std::log10(ratio); }
 };
 
 TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
@@ -452,31 +366,31 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
                            "2", "-c:a", "aac", "-b:a", "192k", path}));
     MediaPlayer player(path);
     ASSERT_TRUE(player.hasAudio());
-    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 1e-4) << "paused is silent";
+    EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 1e-4) << "paused is silent";
     player.setRate(1);
     vdtest::spin(300);
-    const std::vector<float> full = listen(0.5);
+    const std::vector<float> full = SpeakersMonitor::listen(0.5);
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
     const double loud = vdtest::ToneAnalysis::rms(full, 1);
     EXPECT_GT(loud, 0.05);
 
     player.setVolume(0.5);
     vdtest::spin(300);
-    EXPECT_NEAR(decibels(vdtest::ToneAnalysis::rms(listen(0.5), 1) / loud), -6.02, 1.0);
+    EXPECT_NEAR(SpeakersMonitor::decibels(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.5), 1) / loud), -6.02, 1.0);
 
     player.setMuted(true);
     vdtest::spin(300);
-    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "muted";
+    EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.4), 1), 1e-4) << "muted";
     player.setMuted(false);
     player.pause();
     vdtest::spin(300);
-    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "paused";
+    EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.4), 1), 1e-4) << "paused";
 
     // Backwards: no sound, and the clock holds.
     player.setRate(-1);
     const double held = player.currentTime();
     vdtest::spin(300);
-    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "backwards";
+    EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.4), 1), 1e-4) << "backwards";
     EXPECT_EQ(player.currentTime(), held);
     EXPECT_EQ(player.rate(), -1);
 }
@@ -497,7 +411,7 @@ TEST_F(MediaPlayerSoundTest, DoubleRatePlaysInHalfTheTimeAtThePitch)
     ASSERT_TRUE(vdtest::waitUntil([&] { return player.currentTime() >= 1.0; }, 4000));
     QElapsedTimer timer;
     timer.start();
-    const std::vector<float> heard = vdtest::ToneAnalysis::longestSoundingRun(listen(1.0), 1);
+    const std::vector<float> heard = vdtest::ToneAnalysis::longestSoundingRun(SpeakersMonitor::listen(1.0), 1);
     EXPECT_GT(heard.size(), size_t(kRate / 2));
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(heard, 1, kRate), 1000, 10);
     ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 8000));
@@ -514,7 +428,7 @@ TEST_F(MediaPlayerSoundTest, TheClockFollowsTheSoundHeard)
     MediaPlayer player(path);
     player.setRate(1);
     std::vector<std::pair<int64_t, double>> probes;
-    const std::vector<float> heard = listen(
+    const std::vector<float> heard = SpeakersMonitor::listen(
         2.0, [&] { return player.currentTime(); }, &probes);
     const auto onset = std::find_if(heard.begin(), heard.end(), [](float v) { return std::abs(v) > 0.05f; });
     ASSERT_NE(onset, heard.end());
@@ -557,17 +471,17 @@ TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
     EXPECT_EQ(player.audioMix(), mix);
     player.setRate(1);
     vdtest::spin(300);
-    EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 0.05);
     silence = true;
     vdtest::spin(300);
-    EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 1e-4);
+    EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 1e-4);
     EXPECT_GT(calls, 10);
     EXPECT_LE(largest, 4096);
     EXPECT_EQ(channelCount, 2);
     player.setAudioMix(nullptr);
     silence = false;
     vdtest::spin(300);
-    EXPECT_GT(vdtest::ToneAnalysis::rms(listen(0.3), 1), 0.05);
+    EXPECT_GT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 0.05);
 }
 
 TEST_F(MediaPlayerSoundTest, ThePictureFollowsTheClockWhilePlaying)
@@ -579,9 +493,9 @@ TEST_F(MediaPlayerSoundTest, ThePictureFollowsTheClockWhilePlaying)
     for (int i = 0; i < 10; ++i) {
         vdtest::spin(97);
         const double time = player.currentTime();
-        const int shown = counterNumber(player.copyPixelBufferForItemTime(time));
+        const int shown = CounterMovie::number(player.copyPixelBufferForItemTime(time));
         SCOPED_TRACE(time);
-        EXPECT_NEAR(shown, std::floor(time * kCounterRate + 1e-3), 1);
+        EXPECT_NEAR(shown, std::floor(time * CounterMovie::kRate + 1e-3), 1);
     }
 }
 

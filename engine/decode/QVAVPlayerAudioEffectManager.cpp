@@ -1,0 +1,302 @@
+#include "engine/decode/QVAVPlayerAudioEffectManager.h"
+
+#include "engine/decode/DecodeLog.h"
+#include "engine/decode/QVAudioEffectManager.h"
+
+#include "engine/model/QVAudioRenderParameter.h"
+#include "engine/model/QVSourceParameter.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr std::uint64_t kTapRing = QVAVPlayerAudioEffectManager::kRingSamples;
+constexpr std::uint64_t kTapBlock = QVAVPlayerAudioEffectManager::kBlockSamples;
+// The largest request one pass serves: its pulls, what is ready and a
+// partial block then still fit the ring. Longer requests go in pieces.
+constexpr int kTapPieceFrames = 4096;
+static_assert(2 * std::uint64_t(kTapPieceFrames) + kTapBlock < kTapRing);
+constexpr double kLiveManagerGraceSeconds = 1.0;
+
+using LiveManagerList = QList<std::shared_ptr<QVAVPlayerAudioEffectManager>>;
+
+platform::Guarded<LiveManagerList>& liveManagerList()
+{
+    static platform::Guarded<LiveManagerList> list;
+    return list;
+}
+
+// The distance from `from` to `to` on the ring.
+std::uint64_t tapRingDistance(std::uint64_t to, std::uint64_t from)
+{
+    return to >= from ? to - from : to + kTapRing - from;
+}
+
+std::int16_t tapSixteenBitSample(float sample, double factor)
+{
+    if (sample < -1.0f)
+        return -32768;
+    return std::int16_t(std::trunc((double(std::min(sample, 1.0f)) + 1.0) * factor) - 32768.0);
+}
+
+void runVoiceShift(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, float* block)
+{
+    std::array<std::int16_t, kTapBlock> samples{};
+    std::transform(block, block + kTapBlock, samples.begin(), QVAVPlayerAudioEffectManager::voiceShiftSample);
+    effects.setTones(std::int32_t(parameter.shiftDegree()));
+    const std::vector<std::int16_t> shifted = effects.applyVoiceShiftWithData(samples.data(), kTapBlock);
+    std::transform(shifted.begin(), shifted.end(), block, [](std::int16_t value) { return float(value) / 32768.0f; });
+}
+
+void runEqualiser(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, float* block)
+{
+    if (effects.shouldInitEqFilter())
+        effects.initTenEqFilter();
+    if (parameter.audioPeakEffectType() == QVAudioRenderParameter::kEQEffectCustom) {
+        const auto& g = parameter.gains();
+        effects.selectCoefientsWithS31Gain(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]);
+    } else {
+        effects.setPeakEffectType(parameter.audioPeakEffectType());
+    }
+    std::transform(block, block + kTapBlock, block, [&](float value) { return effects.doTenBandProcess(value); });
+}
+
+void runDenoise(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, std::size_t ring,
+                float* block)
+{
+    std::array<std::int16_t, kTapBlock> samples{};
+    std::transform(block, block + kTapBlock, samples.begin(), QVAVPlayerAudioEffectManager::denoiseSample);
+    // A refused strength leaves the samples as converted.
+    effects.webrtcDenoiseProcessOnChannel(samples.data(), kTapBlock, parameter.denoiseLevel(), int(ring));
+    std::transform(samples.begin(), samples.end(), block, [](std::int16_t value) { return float(value) / 32768.0f; });
+}
+
+} // namespace
+
+QVAVPlayerAudioEffectManager::QVAVPlayerAudioEffectManager() = default;
+
+QVAVPlayerAudioEffectManager::~QVAVPlayerAudioEffectManager() = default;
+
+std::shared_ptr<QVAVPlayerAudioEffectManager> QVAVPlayerAudioEffectManager::defaultManager()
+{
+    static const auto shared = std::make_shared<QVAVPlayerAudioEffectManager>();
+    return shared;
+}
+
+QList<std::shared_ptr<QVAVPlayerAudioEffectManager>> QVAVPlayerAudioEffectManager::liveManagers()
+{
+    return liveManagerList().copy();
+}
+
+platform::media::AudioMixPtr QVAVPlayerAudioEffectManager::audioMixWithAssetTrack(
+    const platform::media::MediaTrackInfo& track)
+{
+    if (track.mediaType != platform::media::MediaType::Audio)
+        return nullptr;
+    auto self = shared_from_this();
+    liveManagerList().with([&](LiveManagerList& list) {
+        if (!list.contains(self))
+            list.append(self);
+    });
+    std::weak_ptr<QVAVPlayerAudioEffectManager> weakSelf = self;
+    auto mix = std::make_shared<platform::media::AudioMix>();
+    mix->tap = [weakSelf](float* const* channels, int channelCount, int frames,
+                          const platform::media::SourceAudio& sourceAudio) {
+        if (const auto manager = weakSelf.lock())
+            return manager->process(channels, channelCount, frames, sourceAudio);
+        return sourceAudio(channels, frames);
+    };
+    m_tap.with([&](TapState& state) {
+        state.released = false;
+        state.audioMix = mix;
+    });
+    return mix;
+}
+
+void QVAVPlayerAudioEffectManager::growManagerArray(TapState& state, std::uint64_t count)
+{
+    while (state.effectManagerArr.size() < count)
+        state.effectManagerArr.push_back(std::make_shared<QVAudioEffectManager>());
+}
+
+void QVAVPlayerAudioEffectManager::createManagerArrayWithCount(std::uint64_t count)
+{
+    m_tap.with([&](TapState& state) { growManagerArray(state, count); });
+}
+
+void QVAVPlayerAudioEffectManager::clearCacheDatas()
+{
+    m_tap.with([](TapState& state) {
+        state.cacheDatas.clear();
+        state.useIndex = state.processIndex = state.endIndex = 0;
+    });
+}
+
+void QVAVPlayerAudioEffectManager::releaseEffectManager()
+{
+    // Dropped outside the lock: the player may hold the mix's last other reference.
+    platform::media::AudioMixPtr mix = m_tap.with([](TapState& state) {
+        state.released = true;
+        return std::exchange(state.audioMix, nullptr);
+    });
+    std::weak_ptr<QVAVPlayerAudioEffectManager> weakSelf = weak_from_this();
+    platform::Dispatch::after(kLiveManagerGraceSeconds, [weakSelf] {
+        const auto manager = weakSelf.lock();
+        if (!manager)
+            return;
+        liveManagerList().with([&](LiveManagerList& list) { list.removeAll(manager); });
+    });
+}
+
+QVSourcePtr QVAVPlayerAudioEffectManager::source() const
+{
+    return m_tap.with([](const TapState& state) { return state.source; });
+}
+
+void QVAVPlayerAudioEffectManager::setSource(QVSourcePtr source)
+{
+    // The parameter record is read from its file on first access: do that
+    // here, not on the sound thread.
+    if (source)
+        source->parameter();
+    m_tap.with([&](TapState& state) { state.source = std::move(source); });
+}
+
+std::vector<std::shared_ptr<QVAudioEffectManager>> QVAVPlayerAudioEffectManager::effectManagerArr() const
+{
+    return m_tap.with([](const TapState& state) { return state.effectManagerArr; });
+}
+
+std::vector<std::vector<float>> QVAVPlayerAudioEffectManager::cacheDatas() const
+{
+    return m_tap.with([](const TapState& state) { return state.cacheDatas; });
+}
+
+std::uint64_t QVAVPlayerAudioEffectManager::useIndex() const
+{
+    return m_tap.with([](const TapState& state) { return state.useIndex; });
+}
+
+std::uint64_t QVAVPlayerAudioEffectManager::processIndex() const
+{
+    return m_tap.with([](const TapState& state) { return state.processIndex; });
+}
+
+std::uint64_t QVAVPlayerAudioEffectManager::endIndex() const
+{
+    return m_tap.with([](const TapState& state) { return state.endIndex; });
+}
+
+std::int16_t QVAVPlayerAudioEffectManager::voiceShiftSample(float sample)
+{
+    return tapSixteenBitSample(sample, 32767.5);
+}
+
+std::int16_t QVAVPlayerAudioEffectManager::denoiseSample(float sample)
+{
+    return tapSixteenBitSample(sample, 32767.0);
+}
+
+int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCount, int frames,
+                                          const platform::media::SourceAudio& sourceAudio)
+{
+    std::vector<BlockLevel> levels;
+    const int delivered = m_tap.with([&](TapState& state) {
+        if (state.released)
+            return sourceAudio(channels, frames);
+        std::vector<float*> piece(std::size_t(std::max(channelCount, 0)));
+        int done = 0;
+        while (done < frames) {
+            const int wanted = std::min(frames - done, kTapPieceFrames);
+            std::transform(channels, channels + piece.size(), piece.begin(),
+                           [done](float* channel) { return channel + done; });
+            const int served = processPiece(state, piece.data(), channelCount, wanted, sourceAudio, levels);
+            done += served;
+            if (served < wanted)
+                break;
+        }
+        return done;
+    });
+    // Posted after the lock is let go, so that an observer may call back.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const BlockLevel& level : levels) {
+        center.postNotificationName(kDBDataNotification, nullptr,
+                                    {{kDbValueKey, level.dbValue},
+                                     {kChannelKey, level.ring == 0 ? kLeftChannel : kRightChannel}});
+    }
+    return delivered;
+}
+
+int QVAVPlayerAudioEffectManager::processPiece(TapState& state, float* const* channels, int channelCount,
+                                               int frames, const platform::media::SourceAudio& sourceAudio,
+                                               std::vector<BlockLevel>& levels)
+{
+    const auto ringCount = std::size_t(std::max(channelCount, 0));
+    const auto wanted = std::uint64_t(frames);
+    const auto ready = [&] { return tapRingDistance(state.processIndex, state.useIndex); };
+    do {
+        int got = sourceAudio(channels, frames);
+        if (got < 0) {
+            qCWarning(lcDecode, "Error from GetSourceAudio: %d", got);
+            got = 0;
+        }
+        const auto pulled = std::min(std::uint64_t(got), wanted);
+        while (state.cacheDatas.size() < ringCount)
+            state.cacheDatas.emplace_back(kTapRing, 0.0f);
+        for (std::size_t ring = 0; ring < ringCount; ++ring) {
+            for (std::uint64_t j = 0; j < pulled; ++j)
+                state.cacheDatas[ring][(state.endIndex + j) % kTapRing] = channels[ring][j];
+        }
+        state.endIndex = (state.endIndex + pulled) % kTapRing;
+        growManagerArray(state, ringCount);
+        while (tapRingDistance(state.endIndex, state.processIndex) >= kTapBlock) {
+            for (std::size_t ring = 0; ring < state.cacheDatas.size(); ++ring)
+                processBlock(state, ring, levels);
+            state.processIndex = (state.processIndex + kTapBlock) % kTapRing;
+        }
+        // A source that gives nothing (end of the item, an error) ends the pulls.
+        if (pulled == 0)
+            break;
+    } while (ready() < wanted);
+    if (ready() < wanted)
+        return 0;
+    for (std::size_t ring = 0; ring < ringCount; ++ring) {
+        const std::vector<float>& samples = state.cacheDatas[ring];
+        for (std::uint64_t j = 0; j < wanted; ++j)
+            channels[ring][j] = samples[(state.useIndex + j) % kTapRing];
+    }
+    state.useIndex = (state.useIndex + wanted) % kTapRing;
+    return frames;
+}
+
+void QVAVPlayerAudioEffectManager::processBlock(TapState& state, std::size_t ring, std::vector<BlockLevel>& levels)
+{
+    // Blocks start at multiples of their length, which divides the ring's.
+    float* block = state.cacheDatas[ring].data() + state.processIndex;
+    const QVSourceParameterPtr sourceParameter = state.source ? state.source->parameter() : nullptr;
+    const QVAudioRenderParameter* parameter =
+        sourceParameter ? sourceParameter->audioRenderParameter().get() : nullptr;
+    if (parameter) {
+        QVAudioEffectManager& effects = *state.effectManagerArr[ring];
+        if (parameter->enablePitchShift())
+            runVoiceShift(effects, *parameter, block);
+        if (parameter->enableEQFilter())
+            runEqualiser(effects, *parameter, block);
+        if (parameter->enableDenoise())
+            runDenoise(effects, *parameter, ring, block);
+    }
+    float sum = 0;
+    for (std::uint64_t j = 0; j < kTapBlock; ++j)
+        sum += block[j] * block[j];
+    const float rms = std::sqrt(sum / float(kTapBlock));
+    if (rms != 0 && ring < 2)
+        levels.push_back({20.0f * std::log10(rms), ring});
+}
+
+} // namespace engine
