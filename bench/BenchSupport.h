@@ -109,10 +109,11 @@ inline QString benchMovie(const QString& name, int seconds, const QString& prese
     QDir().mkpath(folder);
     std::fprintf(stderr, "making %s (%d s)...\n", qPrintable(path), seconds);
     const QString partial = path + ".partial.mp4";
-    if (!runFfmpeg({"-y", "-f", "lavfi", "-i",
-                    QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kBenchMovieFps).arg(seconds),
-                    "-c:v", "libx264", "-preset", preset, "-g", "90", "-b:v", "4M", "-pix_fmt", "yuv420p",
-                    partial}) ||
+    if (!runFfmpeg(
+            {"-y", "-f", "lavfi", "-i",
+             QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kBenchMovieFps).arg(seconds),
+             "-c:v", "libx264", "-preset", preset, "-g", "90", "-b:v", "4M", "-pix_fmt", "yuv420p",
+             partial}) ||
         !QFile::rename(partial, path))
         return {};
     return path;

@@ -63,8 +63,8 @@ double ffmpegSeconds(const QString& path, const QList<double>& times)
     QElapsedTimer timer;
     timer.start();
     for (const double t : times)
-        bench::runFfmpeg({"-ss", QString::number(t, 'f', 6), "-i", path, "-frames:v", "1", "-s", "176x90", "-f",
-                          "null", "-"});
+        bench::runFfmpeg({"-ss", QString::number(t, 'f', 6), "-i", path, "-frames:v", "1", "-s", "176x90",
+                          "-f", "null", "-"});
     return double(timer.nsecsElapsed()) / 1e9;
 }
 

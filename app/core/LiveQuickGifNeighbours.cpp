@@ -58,7 +58,8 @@ void LiveQuickGifNeighbours::fetchThumbnailImages(const QString& path, const QSi
                                                   unsigned count, ImageHandler image,
                                                   FinishedHandler finished)
 {
-    std::shared_ptr<engine::QVThumbnailGeneral> generator = engine::QVThumbnailGeneral::initWithFilePath(path);
+    std::shared_ptr<engine::QVThumbnailGeneral> generator =
+        engine::QVThumbnailGeneral::initWithFilePath(path);
     if (!generator || !generator->canFetch()) {
         platform::Dispatch::global()->async([count, image, finished] {
             for (unsigned i = 0; i < count; ++i)

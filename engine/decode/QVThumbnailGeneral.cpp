@@ -1,6 +1,7 @@
 #include "engine/decode/QVThumbnailGeneral.h"
 
 #include "engine/decode/QVAVFrameConvert.h"
+#include "engine/decode/QVAVPlayer.h"
 #include "engine/decode/VideoDecode.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "platform/foundation/Dispatch.h"
@@ -44,7 +45,8 @@ struct QVThumbnailGeneral::DecoderPath
 {
     std::mutex decoderMutex; // one reader of the decoder at a time
     VideoDecode decoder;
-    platform::DispatchQueuePtr queue = platform::Dispatch::createSerial(QStringLiteral("fetch_thumail_image"));
+    platform::DispatchQueuePtr queue =
+        platform::Dispatch::createSerial(QStringLiteral("fetch_thumail_image"));
     // Fetches are numbered as they are asked for; cancel() stops those below
     // the number it sets.
     std::atomic<std::uint64_t> nextFetch{0};
@@ -57,9 +59,13 @@ struct QVThumbnailGeneral::DecoderPath
         const std::lock_guard lock(decoderMutex);
         decoder.setOutputSize({float(size.width()), float(size.height())});
         decoder.seekUnlessStopped(accurate, float(seconds));
-        // A fetch at a list of times takes the frame after the one at each.
-        if (accurate)
+        if (accurate) {
+            // A seek keeps the picture it holds for a target near it, which
+            // need not be the frame at the time.
+            decoder.seekAndDecode(float(seconds));
+            // A fetch at a list of times takes the frame after the one at each.
             decoder.readNextFrame();
+        }
         return thumbnailFrameFromRecord(decoder.currentRGBFrame(), size);
     }
 };
@@ -71,8 +77,15 @@ std::unique_ptr<QVThumbnailGeneral> QVThumbnailGeneral::initWithFilePath(const Q
     return std::unique_ptr<QVThumbnailGeneral>(new QVThumbnailGeneral(path));
 }
 
-QVThumbnailGeneral::QVThumbnailGeneral(const QString& path) : m_filePath(path)
+QVThumbnailGeneral::QVThumbnailGeneral(const QString& path)
+    : m_filePath(path), m_player(QVAVPlayer::create(path))
 {
+    if (m_player) {
+        m_fps = m_player->fps();
+        m_videoSize = m_player->videoSize();
+        m_duration = m_player->duration();
+        return;
+    }
     auto decoderPath = std::make_shared<DecoderPath>();
     if (!decoderPath->decoder.openFile(path, kThumbnailAudioChannels, kThumbnailAudioSampleRate))
         return;
@@ -87,7 +100,7 @@ QVThumbnailGeneral::~QVThumbnailGeneral() = default;
 
 bool QVThumbnailGeneral::canFetch() const
 {
-    return m_decoderPath != nullptr;
+    return m_player || m_decoderPath;
 }
 
 QSizeF QVThumbnailGeneral::fittedSize(const QSizeF& videoSize, const QSizeF& wanted)
@@ -177,8 +190,8 @@ void QVThumbnailGeneral::fetchThumbnailImageWithTimesArray(const QList<double>& 
     fetchThumbnailImagesWithTimesArray(times, std::move(complete), {}, {});
 }
 
-void QVThumbnailGeneral::fetchThumbnailImagesWithTimesArray(const QList<double>& times,
-                                                            ImageHandler image, FinishedHandler finished)
+void QVThumbnailGeneral::fetchThumbnailImagesWithTimesArray(const QList<double>& times, ImageHandler image,
+                                                            FinishedHandler finished)
 {
     fetchThumbnailImagesWithTimesArray(times, {}, std::move(image), std::move(finished));
 }
@@ -187,6 +200,10 @@ void QVThumbnailGeneral::fetchThumbnailImagesWithTimesArray(const QList<double>&
                                                             CompleteHandler complete, ImageHandler image,
                                                             FinishedHandler finished)
 {
+    if (m_player) {
+        fetchThroughPlayer(times, std::move(complete), std::move(image), std::move(finished));
+        return;
+    }
     if (!m_decoderPath)
         return;
     const std::shared_ptr<DecoderPath> path = m_decoderPath;
@@ -213,8 +230,41 @@ void QVThumbnailGeneral::fetchThumbnailImagesWithTimesArray(const QList<double>&
     });
 }
 
+void QVThumbnailGeneral::fetchThroughPlayer(const QList<double>& times, CompleteHandler complete,
+                                            ImageHandler image, FinishedHandler finished)
+{
+    using platform::Dispatch;
+    // The player answers on its generator's thread, in the order of the
+    // times: queued on the main queue in that order, they keep it.
+    QVAVPlayer::ThumbnailsCompletion onComplete;
+    if (complete)
+        onComplete = [complete](const QList<QVFramePtr>& frames) {
+            Dispatch::async([complete, frames] { complete(frames); });
+        };
+    QVAVPlayer::FrameHandler onImage;
+    if (image)
+        onImage = [image](const QVFramePtr& frame) {
+            Dispatch::async([image, frame] { image(frame); });
+        };
+    QVAVPlayer::FinishedHandler onFinished;
+    if (finished)
+        onFinished = [finished] {
+            Dispatch::async(finished);
+        };
+    m_player->setOutputSize(m_size);
+    m_player->fetchThumbnailImageWithTimes(times, std::move(onComplete), std::move(onImage),
+                                           std::move(onFinished));
+}
+
 QImage QVThumbnailGeneral::fetchThumbnailImageAtTime(double seconds)
 {
+    if (m_player) {
+        // The exact-time generator's picture: a seek would start the whole
+        // player, sound output included, for one still.
+        m_player->setOutputSize(m_size);
+        const QVFramePtr frame = m_player->fetchImageFrameAtTime(seconds);
+        return frame ? frame->content() : QImage();
+    }
     if (!m_decoderPath)
         return {};
     return m_decoderPath->frameAt(seconds, m_size, false)->content();
@@ -227,7 +277,9 @@ QVFramePtr QVThumbnailGeneral::generateFrameWithFrameData(AVFrameData record) co
 
 void QVThumbnailGeneral::cancel()
 {
-    if (m_decoderPath)
+    if (m_player)
+        m_player->canelFetchThumbnailImage();
+    else if (m_decoderPath)
         m_decoderPath->cancelledBelow = m_decoderPath->nextFetch.load();
 }
 

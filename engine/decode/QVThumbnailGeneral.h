@@ -13,9 +13,14 @@
 
 namespace engine {
 
+class QVAVPlayer;
+
 // Still pictures of one media file at chosen times: the thumbnail strips of
-// the timeline's clips and the frames of the quick GIF. Pictures come from the
-// engine's own decoder, one frame record per time, scaled to `size`.
+// the timeline's clips and the frames of the quick GIF. Files the platform
+// player takes are read through its exact-time image generator (pictures of
+// that time, fitted into `size` with their proportions kept); others through
+// the engine's own decoder (the frame after the one at each time, scaled to
+// `size`).
 //
 // Delivery: every callback runs on the main queue; image callbacks in the
 // order of the times, then the complete callback (all frames, in that order),
@@ -23,9 +28,9 @@ namespace engine {
 // whose fetches call nothing.
 //
 // Threads: create, set the size, fetch and cancel on one thread. The fetches
-// of a generator run one after another on its own serial queue, so they never
-// share the decoder; a running fetch keeps what it reads alive when the
-// generator is destroyed, and still calls its callbacks.
+// of a generator run one after another (on the player's image generator, or
+// on the generator's own serial queue), so they never share a reader; a
+// running fetch still calls its callbacks when the generator is destroyed.
 class QVThumbnailGeneral
 {
 public:
@@ -41,8 +46,8 @@ public:
     using ImageHandler = std::function<void(const QVFramePtr& frame)>;
     using FinishedHandler = std::function<void()>;
 
-    // Null when the path is empty or no file exists there. A file that the
-    // decoder cannot open still gives a generator.
+    // Null when the path is empty or no file exists there. A file that
+    // neither the player nor the decoder opens still gives a generator.
     static std::unique_ptr<QVThumbnailGeneral> initWithFilePath(const QString& path);
     ~QVThumbnailGeneral();
     QVThumbnailGeneral(const QVThumbnailGeneral&) = delete;
@@ -52,6 +57,8 @@ public:
     float fps() const { return m_fps; }
     QSizeF videoSize() const { return m_videoSize; }
     float duration() const { return m_duration; }
+    // The platform player reading the file; null when the decoder does.
+    const std::shared_ptr<QVAVPlayer>& player() const { return m_player; }
     // Whether fetches read anything.
     bool canFetch() const;
 
@@ -75,7 +82,8 @@ public:
     void fetchThumbnailImagesWithTimeRange(const TimeRange& range, float rate, CompleteHandler complete);
     void fetchThumbnailImagesWithTimeRange(const TimeRange& range, int totalNumber, ImageHandler image,
                                            FinishedHandler finished);
-    void fetchThumbnailImagesWithTimeRange(const TimeRange& range, ImageHandler image, FinishedHandler finished);
+    void fetchThumbnailImagesWithTimeRange(const TimeRange& range, ImageHandler image,
+                                           FinishedHandler finished);
     void fetchThumbnailImagesWithTimeRange(const TimeRange& range, float rate, ImageHandler image,
                                            FinishedHandler finished);
     void fetchThumbnailImagesWithRange(const TimeRange& range, float rate, CompleteHandler complete,
@@ -89,8 +97,9 @@ public:
     void fetchThumbnailImagesWithTimesArray(const QList<double>& times, ImageHandler image,
                                             FinishedHandler finished);
 
-    // One picture near `seconds` (the key frame at or before it), made on the
-    // caller's thread; null when nothing could be read.
+    // One picture at `seconds` (through the decoder: a quick one, from the
+    // key frame at or before it), made on the caller's thread; null when
+    // nothing could be read.
     QImage fetchThumbnailImageAtTime(double seconds);
 
     // A frame of the record's picture at `position` = its display time: a
@@ -98,20 +107,25 @@ public:
     // by its rotation (whose data this call frees).
     QVFramePtr generateFrameWithFrameData(AVFrameData record) const;
 
-    // Stops the fetches asked for so far before their next time; they still
-    // deliver the frames made and call their finishing callbacks.
+    // Stops the fetches asked for so far. Through the player every time still
+    // gets its frame, those not made without a picture; through the decoder
+    // they stop before their next time and deliver the frames made. Both
+    // call their finishing callbacks.
     void cancel();
 
 private:
     struct DecoderPath;
 
     explicit QVThumbnailGeneral(const QString& path);
+    void fetchThroughPlayer(const QList<double>& times, CompleteHandler complete, ImageHandler image,
+                            FinishedHandler finished);
 
     QString m_filePath;
     float m_fps = 0;
     QSizeF m_videoSize;
     float m_duration = 0;
     QSizeF m_size;
+    std::shared_ptr<QVAVPlayer> m_player;
     std::shared_ptr<DecoderPath> m_decoderPath;
 };
 
