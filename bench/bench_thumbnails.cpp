@@ -1,7 +1,8 @@
 // The thumbnail generator against FFmpeg's own program: 20 thumbnails spread
-// over an hour of 1080p30 H.264 (a key frame every 90 frames), with the size
-// set to 160 x 90 (so 176 x 90), from opening the file to the last picture
-// delivered on the main queue; against one
+// over an hour of 1080p30 H.264 in MP4 (a key frame every 90 frames), with
+// the size set to 160 x 90 (so 176 x 90, which the platform player's pictures
+// fit into), from opening the file to the last picture delivered on the main
+// queue; against one
 // `ffmpeg -ss t -i f -frames:v 1 -s 176x90 -f null -` per time, the wall time
 // of the 20 commands summed. Expected: ratio (ours over ffmpeg's) at most
 // 1.0. Each side takes its quickest of three rounds, so that the page cache
