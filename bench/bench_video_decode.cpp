@@ -17,15 +17,13 @@
 //     lie within the noise of a few milliseconds, and as ffmpeg reports whole
 //     milliseconds, a share under 1 ms counts as 1 ms on both sides.
 // The files are made once with ffmpeg and kept beside this program
-// ("bench-media"); the hour takes some minutes to make. Run by hand:
+// ("bench-media", see BenchSupport.h). Run by hand:
 //   build/bench/bench_video_decode
 
+#include "bench/BenchSupport.h"
 #include "engine/decode/VideoDecode.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,39 +40,9 @@
 
 namespace {
 
-constexpr int kVideoFps = 30;
-
-QString benchMediaFolder()
-{
-    return QFileInfo("/proc/self/exe").canonicalPath() + "/bench-media";
-}
-
-bool runFfmpeg(const QStringList& args)
-{
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin"} + args);
-    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit &&
-           ffmpeg.exitCode() == 0;
-}
-
-// A 1080p30 H.264 test pattern of `seconds` at 4 Mbit/s (as a screen
-// recording), a key frame every 90 frames.
-QString benchMovie(const QString& name, int seconds, const QString& preset)
-{
-    const QString path = benchMediaFolder() + "/" + name;
-    if (QFile::exists(path))
-        return path;
-    QDir().mkpath(benchMediaFolder());
-    std::fprintf(stderr, "making %s (%d s)...\n", qPrintable(path), seconds);
-    const QString partial = path + ".partial.mp4";
-    if (!runFfmpeg({"-y", "-f", "lavfi", "-i",
-                    QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kVideoFps).arg(seconds),
-                    "-c:v", "libx264", "-preset", preset, "-g", "90", "-b:v", "4M", "-pix_fmt", "yuv420p",
-                    partial}) ||
-        !QFile::rename(partial, path))
-        return {};
-    return path;
-}
+constexpr int kVideoFps = bench::kBenchMovieFps;
+using bench::benchMovie;
+using bench::runFfmpeg;
 
 double ffmpegSeconds(const QStringList& args)
 {
@@ -167,7 +135,7 @@ double seekSeconds(const QString& path, float t)
 
 void BM_AccurateSeeksVersusFfmpeg(benchmark::State& state)
 {
-    const QString path = benchMovie("seek-1h-1080p30.mp4", 3600, "ultrafast");
+    const QString path = bench::hourLongBenchMovie();
     if (path.isEmpty()) {
         state.SkipWithError("ffmpeg could not make the movie");
         return;

@@ -4,6 +4,7 @@
 #include "app/editor/GifConversion.h"
 #include "app/library/ExportProgressPanel.h"
 #include "app/ui/WindowLevel.h"
+#include "engine/decode/QVThumbnailGeneral.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaAsset.h"
 
@@ -57,23 +58,34 @@ void LiveQuickGifNeighbours::fetchThumbnailImages(const QString& path, const QSi
                                                   unsigned count, ImageHandler image,
                                                   FinishedHandler finished)
 {
-    platform::Dispatch::global()->async([path, size, duration, count, image, finished] {
-        // Frame i stands for the time i × duration / count: the first decoded
-        // picture at or after that time.
-        const double step = count > 0 ? duration / count : 0;
-        unsigned next = 0;
-        platform::media::MediaAsset::readVideoFrames(
-            path, [&](const platform::media::PixelBufferPtr& frame, double seconds) {
-                while (next < count && seconds + 1e-6 >= next * step) {
-                    image(frame->toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-                    ++next;
-                }
-                return next < count;
-            });
-        for (; next < count; ++next)
-            image(QImage());
-        finished();
-    });
+    std::shared_ptr<engine::QVThumbnailGeneral> generator =
+        engine::QVThumbnailGeneral::initWithFilePath(path);
+    if (!generator || !generator->canFetch()) {
+        platform::Dispatch::global()->async([count, image, finished] {
+            for (unsigned i = 0; i < count; ++i)
+                image(QImage());
+            finished();
+        });
+        return;
+    }
+    // The generator pads its width to a multiple of 16: the pictures are
+    // brought back to the size asked for.
+    generator->setSize(size);
+    // The generator lives until its last callback, which lets it go on the
+    // main thread.
+    auto holder = std::make_shared<std::shared_ptr<engine::QVThumbnailGeneral>>(generator);
+    generator->fetchThumbnailImagesWithTimeRange(
+        {0, duration}, int(count),
+        [size, image](const engine::QVFramePtr& frame) {
+            const QImage& picture = frame->content();
+            image(picture.isNull() || picture.size() == size
+                      ? picture
+                      : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        },
+        [holder, finished] {
+            holder->reset();
+            finished();
+        });
 }
 
 void LiveQuickGifNeighbours::startGif(const QString& gifPath, unsigned count, unsigned loopCount)

@@ -13,15 +13,16 @@ class ExportProgressPanel;
 class GifConversion;
 
 // The quick GIF conversion's neighbours as the program runs them: an open
-// panel picks the video, the media layer reads the file's length and size
-// and decodes the frames, the editor's GIF writer writes the file, the
-// library's progress panel shows how far it got, in front of every window
-// and blocking them, and the desktop's file manager shows the file. The GIF
+// panel picks the video, the media layer reads the file's length and size,
+// the engine's thumbnail generator makes the frames, the editor's GIF writer
+// writes the file, the library's progress panel shows how far it got, in
+// front of every window and blocking them, and the desktop's file manager
+// shows the file. The GIF
 // settings view is not part of this build yet: the conversion takes the
 // frame rate and size it would start with.
 //
-// Main thread only; the frame work runs on a worker queue as the interface
-// says.
+// Main thread only; the frames are made off the main thread and handed over
+// as the interface says.
 class LiveQuickGifNeighbours : public QuickGifNeighbours
 {
 public:

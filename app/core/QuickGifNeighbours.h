@@ -45,8 +45,8 @@ public:
     virtual MediaInfo mediaInfo(const QString& path) = 0;
     // Produces `count` images of `size` spread over the first `duration`
     // seconds of the file: `image` for each (a null image for a frame that
-    // was not made), then `finished` once. Both are called on background
-    // threads, possibly after this call has returned.
+    // was not made), then `finished` once. Both may be called on any thread,
+    // possibly after this call has returned.
     virtual void fetchThumbnailImages(const QString& path, const QSize& size, double duration, unsigned count,
                                       ImageHandler image, FinishedHandler finished) = 0;
 
