@@ -20,9 +20,12 @@ Error assetError(const QString& message, int code = -1)
     return Error::make(QStringLiteral("MediaAsset"), code, message);
 }
 
+// Local files only: a playlist inside a file never makes a probe reach the network.
 InputFormatPtr openInput(const QString& path, Error* error)
 {
-    return openMediaInput(path, QStringLiteral("MediaAsset"), error);
+    MediaInputOptions options;
+    options.fileProtocolOnly = true;
+    return openMediaInput(path, QStringLiteral("MediaAsset"), error, options);
 }
 
 // Runs every decoded frame of `streamIndex` through `frame` until it answers

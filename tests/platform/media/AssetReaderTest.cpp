@@ -167,7 +167,13 @@ TEST_F(AssetReaderTest, RefusesWhatItCannotRead)
     const QString halfMovie = fixture("half.mp4");
     ASSERT_TRUE(QFile::copy(fixture("tone.mp4"), halfMovie));
     ASSERT_TRUE(QFile(halfMovie).resize(QFile(halfMovie).size() / 2));
-    for (const QString& path : {fixture("tone.mkv"), text, halfMovie, fixture("missing.mp4"), QString()}) {
+    // A playlist naming an address: local files only, for the reader and the probe alike.
+    const QString playlist = fixture("remote.m3u8");
+    ASSERT_TRUE(vdtest::writeFile(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n"
+                                            "http://127.0.0.1:9/segment.ts\n#EXT-X-ENDLIST\n"));
+    EXPECT_FALSE(platform::media::MediaAsset::open(playlist));
+    for (const QString& path :
+         {fixture("tone.mkv"), text, halfMovie, playlist, fixture("missing.mp4"), QString()}) {
         platform::Error error;
         EXPECT_FALSE(AssetReader::open(path, &error)) << path.toStdString();
         EXPECT_FALSE(error.message().isEmpty()) << path.toStdString();
