@@ -25,6 +25,9 @@ constexpr double kDecodeOnDistance = 3.0;
 constexpr double kAudioStayDistance = 0.01;
 constexpr int kRepositionAttempts = 8;
 constexpr double kSeekTimeSlack = 1e-5;
+// In frames: far above the rounding of a time held in a float over hours of
+// frames, far below a frame.
+constexpr double kFrameCountSlack = 0.01;
 
 // Sets a flag for as long as it lives.
 class ScopedFlag
@@ -119,7 +122,7 @@ bool VideoDecode::seek(bool accurate, bool ignoreStop, float t)
         position = audioFrameTime() - m_startOffset;
         qCInfo(lcDecode).noquote() << QStringLiteral("videoTime %1").arg(position, 0, 'f', 6);
     }
-    m_frameIndex = std::int64_t(m_indexRate * sourceToOutputTime(position));
+    m_frameIndex = frameIndexForSourceTime(position);
     m_reverseWindowStart = m_reverseWindowEnd = float(position);
     if (m_stretcher)
         m_stretcher->clear();
@@ -200,7 +203,7 @@ bool VideoDecode::seekAndDecode(float t)
     repositionVideo(target);
     const ForwardResult result = decodeForwardTo(target, true, true);
     releaseVideo();
-    m_frameIndex = std::int64_t(m_indexRate * sourceToOutputTime(target));
+    m_frameIndex = frameIndexForSourceTime(target);
     m_reverseWindowStart = m_reverseWindowEnd = t;
     return result == ForwardResult::Reached;
 }
@@ -304,12 +307,15 @@ float VideoDecode::speedAtSource(double s) const
 
 std::int64_t VideoDecode::frameIndexAt(double t) const
 {
-    return std::int64_t(m_indexRate * t);
+    // A frame's start time times the rate comes out a hair under the whole
+    // count in floating point (0.04 s at 25 fps gives 0.99999...); the slack
+    // keeps that frame's own count, so that the next read moves on.
+    return std::int64_t(std::floor(m_indexRate * t + kFrameCountSlack));
 }
 
 std::int64_t VideoDecode::frameIndexForSourceTime(double s) const
 {
-    return std::int64_t(m_indexRate * sourceToOutputTime(s));
+    return frameIndexAt(sourceToOutputTime(s));
 }
 
 double VideoDecode::sourceTimeOfIndex(std::int64_t index) const

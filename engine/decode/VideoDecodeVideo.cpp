@@ -135,7 +135,7 @@ bool VideoDecode::readNextFrame()
 
 bool VideoDecode::readFrameAtTime(float t)
 {
-    m_frameIndex = std::int64_t(m_indexRate * t);
+    m_frameIndex = frameIndexAt(t);
     return showFrameAt(outputToSourceTime(t));
 }
 

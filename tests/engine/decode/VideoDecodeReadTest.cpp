@@ -121,6 +121,22 @@ TEST(VideoDecodeRead, SeekThatIsNotAccurateShowsTheKeyFrameBefore)
     }
 }
 
+TEST(VideoDecodeRead, NextFrameAfterASeekIsTheFollowingFrame)
+{
+    // Frame times such as 0.04 s times 25 frames per second come out a hair
+    // under a whole frame in floating point; the frame count must not.
+    VideoDecode decoder;
+    ASSERT_TRUE(decoder.openFile(decoderFixture("h264.mp4"), 2, 44100));
+    for (int frame = 0; frame < 99; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(decoder.seek(true, false, float(frame) / 25));
+        ASSERT_TRUE(decoder.readNextFrame());
+        float time = -1;
+        currentPicture(decoder, &time);
+        EXPECT_NEAR(time, float(frame + 1) / 25, 0.001);
+    }
+}
+
 TEST(VideoDecodeRead, NextFrameHandsEveryFrameInOrderThenStops)
 {
     for (const char* fixture : {"h264.mp4", "hevc.mkv", "vp9.webm", "0.6s.mp4"}) {
