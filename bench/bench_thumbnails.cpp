@@ -7,7 +7,8 @@
 // of the 20 commands summed. Expected: ratio (ours over ffmpeg's) at most
 // 1.0. Each side takes its quickest of three rounds, so that the page cache
 // serves both alike. The movie is shared with bench_video_decode (see
-// BenchSupport.h). Run by hand:
+// BenchSupport.h). Run by hand, under a display or with
+// QT_QPA_PLATFORM=offscreen:
 //   build/bench/bench_thumbnails
 
 #include "bench/BenchSupport.h"
