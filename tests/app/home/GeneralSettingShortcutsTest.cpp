@@ -88,6 +88,17 @@ protected:
         vdtest::spin(150);
     }
 
+    // Presses keys meant for the window, giving it the keyboard back first:
+    // a window that another test program shows meanwhile may have taken it.
+    void pressInWindow(const QString& keys)
+    {
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            vdtest::waitUntil([&] { return window->isActiveWindow(); });
+        }
+        SyntheticInput::key(keys);
+    }
+
     GeneralSettingWindow* window = nullptr;
     Ui::GeneralSettingShortcutsPage* page = nullptr;
     QAction pauseItem;
@@ -113,7 +124,7 @@ TEST_F(GeneralSettingShortcutsTest, CapturedCombinationIsStoredShownMirroredAndT
         EXPECT_EQ(settings().pausingCuts(), kDefaultPauseCuts) << keys;
     }
 
-    SyntheticInput::key(QStringLiteral("ctrl+alt+a"));
+    pressInWindow(QStringLiteral("ctrl+alt+a"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingPause(); }));
     const QStringList captured{"⌥", "⌘", "a"};
     EXPECT_EQ(settings().pausingCuts(), captured);
@@ -137,7 +148,7 @@ TEST_F(GeneralSettingShortcutsTest, ShiftedKeysAreNamedUnshiftedAndTheOtherShort
 {
     vdtest::click(page->stopBtn);
     ASSERT_TRUE(capturingStop());
-    SyntheticInput::key(QStringLiteral("super+shift+1"));
+    pressInWindow(QStringLiteral("super+shift+1"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingStop(); }));
     EXPECT_EQ(settings().stopCuts(), (QStringList{"⌃", "⇧", "1"}));
     EXPECT_EQ(page->stopBtn->accessibleName(), QStringLiteral("⌃⇧1"));
@@ -147,7 +158,7 @@ TEST_F(GeneralSettingShortcutsTest, ShiftedKeysAreNamedUnshiftedAndTheOtherShort
     // and the button shows the stored shortcut again.
     vdtest::click(page->pauseBtn);
     ASSERT_TRUE(capturingPause());
-    SyntheticInput::key(QStringLiteral("super+shift+1"));
+    pressInWindow(QStringLiteral("super+shift+1"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingPause(); }));
     EXPECT_EQ(settings().pausingCuts(), kDefaultPauseCuts);
     EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("⌘1"));
@@ -163,14 +174,14 @@ TEST_F(GeneralSettingShortcutsTest, TakenKeysGoNoFurtherAndOnlyTheActiveWindowCa
     window->addAction(&quit);
 
     vdtest::click(page->stopBtn);
-    SyntheticInput::key(QStringLiteral("ctrl+q"));
+    pressInWindow(QStringLiteral("ctrl+q"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingStop(); }));
     EXPECT_EQ(settings().stopCuts(), (QStringList{"⌘", "q"}));
     vdtest::spin(100);
     EXPECT_EQ(quits, 0);
 
     // Out of capture mode the same keys reach the program.
-    SyntheticInput::key(QStringLiteral("ctrl+q"));
+    pressInWindow(QStringLiteral("ctrl+q"));
     EXPECT_TRUE(vdtest::waitUntil([&] { return quits == 1; }));
     window->removeAction(&quit);
 
@@ -208,7 +219,7 @@ TEST_F(GeneralSettingShortcutsTest, SwitchResizesTheWindowAndResetRestoresEveryt
     // Changed shortcuts and capture on: reset undoes it all.
     setPausingCuts({"⌥", "F5"});
     vdtest::click(page->stopBtn);
-    SyntheticInput::key(QStringLiteral("ctrl+shift+F6"));
+    pressInWindow(QStringLiteral("ctrl+shift+F6"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingStop(); }));
     ASSERT_EQ(settings().stopCuts(), (QStringList{"⇧", "⌘", "F6"}));
     vdtest::click(page->pauseBtn);
