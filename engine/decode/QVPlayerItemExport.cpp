@@ -94,6 +94,10 @@ QVFramePtr QVPlayerItem::reverseFrameAtTime(float time)
 {
     if (!m_videoDecode)
         return fetchFrameReverseAtTime(m_duration + m_trimTime - time);
+    // Export reads synchronously, with no display tick to top the decoder's
+    // list up: it keeps a window ahead itself, so that no picture waits on
+    // a window's decoding.
+    m_videoDecode->refillReverseFrames();
     return createFrameWithFrameData(m_videoDecode->reverseFrameAtTime(time));
 }
 
