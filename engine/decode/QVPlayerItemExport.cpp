@@ -1,6 +1,3 @@
-// The item's header names QVYUVFramePtr without bringing it in.
-#include "engine/decode/QVYUVFrame.h"
-
 #include "engine/decode/QVPlayerItem.h"
 
 #include "engine/decode/AudioByteControl.h"
