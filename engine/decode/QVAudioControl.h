@@ -22,7 +22,9 @@ namespace engine {
 //
 // Owned by its item. The render runs on the sound server's thread; the other
 // members may be called from any thread, and setOutputBlock() may race with a
-// render. A pause finishes on the main queue.
+// render. A pause finishes on the main queue. The block runs with the sound
+// server's lock held, so play(), setupAudio(), latencySeconds() and the
+// destructor must not be called while holding a lock that the block takes.
 class QVAudioControl
 {
 public:
