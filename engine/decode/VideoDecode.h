@@ -453,6 +453,9 @@ private:
     platform::media::InputFormatPtr m_audioFormat;
     platform::media::CodecContextPtr m_audioCodec;
     platform::media::FramePtr m_audioFrame;
+    // A sound frame was decoded since opening: a reader without a frame then
+    // stands at the end, not at the start.
+    bool m_audioFrameDecoded = false;
     platform::media::SwrContextPtr m_resampler;
     platform::media::AudioFifoPtr m_audioFifo;
     platform::media::AudioFifoPtr m_secondAudioFifo;

@@ -189,8 +189,10 @@ bool VideoDecode::readAudioFrame()
         return false;
     for (;;) {
         const int received = avcodec_receive_frame(codec, m_audioFrame.get());
-        if (received == 0)
+        if (received == 0) {
+            m_audioFrameDecoded = true;
             return true;
+        }
         if (received != AVERROR(EAGAIN))
             return false; // drained, or the decoder failed
         if (av_read_frame(m_audioFormat.get(), packet.get()) < 0) {
@@ -254,11 +256,12 @@ std::vector<AVFrameData> VideoDecode::readAudioAtTimeLocked(bool sourceTimes, bo
 std::vector<AVFrameData> VideoDecode::readNextAudio(bool sourceTimes, bool reverse)
 {
     std::unique_lock lock(m_audioMutex, std::try_to_lock);
-    if (!lock.owns_lock() || !hasAudioFrame())
+    if (!lock.owns_lock() || (!hasAudioFrame() && m_audioFrameDecoded))
         return {};
     const int step = reverse ? -1 : 1;
-    double t = sourceToOutputTime(audioFrameTime() + step * audioFrameLength());
-    // Sound that starts before the file's clock: go by the picture instead.
+    double t = hasAudioFrame() ? sourceToOutputTime(audioFrameTime() + step * audioFrameLength()) : 0.0;
+    // No sound read yet, or sound that starts before the file's clock: go by
+    // the picture instead.
     const double beside = reverse ? m_shownFramePrevious : m_shownFrameNext;
     if (t <= 0 && !std::isnan(beside))
         t = sourceToOutputTime(beside);
