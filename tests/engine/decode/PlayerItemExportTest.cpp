@@ -265,10 +265,20 @@ TEST_F(PlayerItemExport, ReverseExportHandsFramesInFallingOrder)
             SCOPED_TRACE(elapsed);
             const QVFramePtr frame = item->reverseFrameAtTime(float(elapsed));
             ASSERT_TRUE(frame);
-            // A frame may show for two slots where its time falls on their
-            // border, never one from later in the file.
-            EXPECT_LE(frame->position(), previous);
-            EXPECT_NEAR(frame->position(), 3.0 - elapsed, 0.041);
+            if (item->suppportAVPlayer()) {
+                // The platform player seeks to the nearest picture: one may
+                // show for two slots, never one from later in the file.
+                EXPECT_LE(frame->position(), previous);
+                EXPECT_NEAR(frame->position(), 3.0 - elapsed, 0.041);
+            } else {
+                // The decoder hands each slot its own frame; the range's
+                // end holds the last frame before it (2.96 s) for the
+                // first slot too.
+                if (i > 1) {
+                    EXPECT_LT(frame->position(), previous);
+                }
+                EXPECT_NEAR(frame->position(), std::min(3.0 - elapsed, 2.96), 0.001);
+            }
             previous = frame->position();
             if (!item->suppportAVPlayer() && i % 20 == 5) {
                 EXPECT_TRUE(yuvPicture(frame) == decodetest::referencePicture(path, frame->position()));
