@@ -3,6 +3,7 @@
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/decode/QVAudioControl.h"
 #include "engine/decode/VideoDecode.h"
+#include "engine/model/QVSource.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/SpeedCurve.h"
 
@@ -40,6 +41,10 @@ void QVPlayerItem::play()
         } else if (self->m_isReverse) {
             self->preProcess();
         } else {
+            // The sound thread reads the clip's effect settings; the model
+            // makes them on first use, which belongs to this thread.
+            if (const auto clip = self->source())
+                clip->parameter();
             self->m_audioControl->play();
             if (!self->m_isAudioDecoding) {
                 self->cancelAudioFrameDecode();
