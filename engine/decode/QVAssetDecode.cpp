@@ -3,12 +3,12 @@
 #include "engine/decode/SoundSamples.h"
 #include "engine/decode/TrackOrientation.h"
 #include "engine/model/QVVideoGeneral.h"
+#include "engine/model/SpeedCurve.h"
 
 #include <QFileInfo>
 
 #include <soundtouch/SoundTouch.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -19,17 +19,10 @@ namespace {
 
 // The reader never resamples sound above this rate.
 constexpr std::int64_t kAssetDecodeMaxReaderRate = 44100;
-// Where play time and video time are mapped, a slower speed counts as this.
-constexpr float kAssetDecodeSlowestSpeed = 0.01f;
 // A speed change smaller than this keeps the tempo changer's tempo.
 constexpr float kAssetDecodeTempoStep = 0.1f;
 // Below this speed the tempo changer's output is drained in whole frames.
 constexpr float kAssetDecodeDrainSpeed = 0.8f;
-
-float mappedSpeed(const QVKeyFramesPointPtr& point)
-{
-    return std::max(float(point->value()), kAssetDecodeSlowestSpeed);
-}
 
 // Seconds cut to whole milliseconds, as the reader's ranges are given.
 double wholeMilliseconds(double seconds)
@@ -144,48 +137,17 @@ float QVAssetDecode::rangeStart() const
 
 float QVAssetDecode::playTimeForVideoTime(float videoTime) const
 {
-    const float y = videoTime - rangeStart();
-    if (m_speeds.isEmpty())
-        return y;
-    float played = std::min(float(m_speeds.first()->time()), y);
-    for (qsizetype i = 0; i < m_speeds.size(); ++i) {
-        const float from = float(m_speeds[i]->time());
-        if (from > y)
-            break;
-        const float to = i + 1 < m_speeds.size() ? std::min(y, float(m_speeds[i + 1]->time())) : y;
-        played += (to - from) / mappedSpeed(m_speeds[i]);
-    }
-    return played;
+    return float(SpeedCurve::playTimeForVideoTime(m_speeds, videoTime - rangeStart()));
 }
 
 float QVAssetDecode::videoTimeForPlayTime(float playTime) const
 {
-    if (m_speeds.isEmpty())
-        return rangeStart() + playTime;
-    float video = std::min(float(m_speeds.first()->time()), playTime);
-    float rest = playTime - video;
-    for (qsizetype i = 0; i < m_speeds.size() && rest >= 0.0001f; ++i) {
-        const float speed = mappedSpeed(m_speeds[i]);
-        if (i + 1 < m_speeds.size()) {
-            const float step = std::min(speed * rest, float(m_speeds[i + 1]->time() - m_speeds[i]->time()));
-            video += step;
-            rest -= step / speed;
-        } else {
-            video += speed * rest;
-            rest = 0;
-        }
-    }
-    return rangeStart() + video;
+    return rangeStart() + float(SpeedCurve::videoTimeForPlayTime(m_speeds, playTime));
 }
 
 float QVAssetDecode::fetchSpeedWithVideoTime(float videoTime) const
 {
-    for (qsizetype i = 0; i < m_speeds.size(); ++i) {
-        const bool beforeNext = i + 1 == m_speeds.size() || videoTime < float(m_speeds[i + 1]->time());
-        if (float(m_speeds[i]->time()) <= videoTime && beforeNext)
-            return float(m_speeds[i]->value());
-    }
-    return 1.0f;
+    return float(SpeedCurve::speedForVideoTime(m_speeds, videoTime));
 }
 
 QVPixelBufferFramePtr QVAssetDecode::readNextVideoDataAndIsFinished(bool* finished)

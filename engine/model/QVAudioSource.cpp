@@ -1,21 +1,10 @@
 #include "engine/model/QVAudioSource.h"
 
+#include "engine/model/SpeedCurve.h"
+
 #include "platform/foundation/StoredValues.h"
 
-#include <algorithm>
-
 namespace engine {
-
-namespace {
-
-constexpr double kSlowestSpeed = 0.01;
-
-double playableSpeed(double speed)
-{
-    return std::max(speed, kSlowestSpeed);
-}
-
-} // namespace
 
 std::shared_ptr<QVAudioSource> QVAudioSource::sourceWithFilePath(const QString& path, bool isFetchData)
 {
@@ -105,48 +94,14 @@ float QVAudioSource::durationWithoutPlaybackSpeed()
 
 float QVAudioSource::videoTimeForPlayTime(float playTime)
 {
-    const QVKeyFramesPointList& points = parameter()->keyFramesParameter()->speedArray();
-    if (points.isEmpty())
-        return float(trimLocation() + playTime);
-    double remaining = playTime;
-    double sum = 0;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (i == 0) {
-            const double before = std::min(points[0]->time(), double(playTime));
-            sum += before;
-            remaining -= before;
-        }
-        if (remaining < 0.0001)
-            break;
-        const double speed = playableSpeed(points[i]->value());
-        double segment = speed * remaining;
-        double used = remaining;
-        if (i + 1 < points.size()) {
-            segment = std::min(segment, points[i + 1]->time() - points[i]->time());
-            used = segment / speed;
-        }
-        sum += segment;
-        remaining -= used;
-    }
-    return float(trimLocation() + sum);
+    return float(trimLocation() +
+                 SpeedCurve::videoTimeForPlayTime(parameter()->keyFramesParameter()->speedArray(), playTime));
 }
 
 float QVAudioSource::playTimeForVideoTime(float videoTime)
 {
     const float x = videoTime - float(trimLocation());
-    const QVKeyFramesPointList& points = parameter()->keyFramesParameter()->speedArray();
-    if (points.isEmpty())
-        return x;
-    double sum = 0;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (i == 0)
-            sum += std::min(points[0]->time(), double(x));
-        if (x < points[i]->time())
-            break;
-        const double end = i + 1 < points.size() ? std::min(double(x), points[i + 1]->time()) : double(x);
-        sum += (end - points[i]->time()) / playableSpeed(points[i]->value());
-    }
-    return float(sum);
+    return float(SpeedCurve::playTimeForVideoTime(parameter()->keyFramesParameter()->speedArray(), x));
 }
 
 } // namespace engine

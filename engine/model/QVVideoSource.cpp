@@ -1,31 +1,14 @@
 #include "engine/model/QVVideoSource.h"
 
 #include "engine/model/QVVideoGeneral.h"
+#include "engine/model/SpeedCurve.h"
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/StoredValues.h"
 
-#include <algorithm>
-
 namespace engine {
 
 namespace {
-
-struct SpeedPoint
-{
-    float time;
-    float speed;
-};
-
-QList<SpeedPoint> speedPoints(const QVKeyFramesPointList& list)
-{
-    QList<SpeedPoint> points;
-    for (const QVKeyFramesPointPtr& point : list) {
-        if (point)
-            points << SpeedPoint{float(point->time()), std::max(float(point->value()), 0.01f)};
-    }
-    return points;
-}
 
 QImage fitted(const QImage& image, const QSizeF& box)
 {
@@ -131,48 +114,14 @@ float QVVideoSource::fps()
 
 float QVVideoSource::videoTimeForPlayTime(float playTime)
 {
-    const auto points = speedPoints(parameter()->keyFramesParameter()->speedArray());
-    if (points.isEmpty())
-        return float(trimLocation() + playTime);
-    float remaining = playTime;
-    float sum = 0;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (i == 0) {
-            // Media before the first point plays at speed 1.
-            const float before = std::min(points[0].time, playTime);
-            sum += before;
-            remaining -= before;
-        }
-        if (remaining < 0.0001f)
-            break;
-        const float speed = points[i].speed;
-        float covered = 0;
-        if (i + 1 < points.size()) {
-            covered = std::min(speed * remaining, points[i + 1].time - points[i].time);
-            remaining -= covered / speed;
-        } else {
-            covered = speed * remaining;
-            remaining = 0;
-        }
-        sum += covered;
-    }
-    return float(trimLocation() + sum);
+    return float(trimLocation() +
+                 SpeedCurve::videoTimeForPlayTime(parameter()->keyFramesParameter()->speedArray(), playTime));
 }
 
 float QVVideoSource::playTimeForVideoTime(float videoTime)
 {
     const float media = float(videoTime - trimLocation());
-    const auto points = speedPoints(parameter()->keyFramesParameter()->speedArray());
-    if (points.isEmpty())
-        return media;
-    float sum = std::min(points[0].time, media);
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        if (media < points[i].time)
-            break;
-        const float end = i + 1 < points.size() ? std::min(media, points[i + 1].time) : media;
-        sum += (end - points[i].time) / points[i].speed;
-    }
-    return sum;
+    return float(SpeedCurve::playTimeForVideoTime(parameter()->keyFramesParameter()->speedArray(), media));
 }
 
 float QVVideoSource::durationWithoutPlaybackSpeed()
