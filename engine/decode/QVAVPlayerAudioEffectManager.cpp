@@ -2,6 +2,7 @@
 
 #include "engine/decode/DecodeLog.h"
 #include "engine/decode/QVAudioEffectManager.h"
+#include "engine/decode/SourceAudioEffects.h"
 
 #include "engine/model/QVAudioRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
@@ -36,49 +37,6 @@ platform::Guarded<LiveManagerList>& liveManagerList()
 std::uint64_t tapRingDistance(std::uint64_t to, std::uint64_t from)
 {
     return to >= from ? to - from : to + kTapRing - from;
-}
-
-std::int16_t tapSixteenBitSample(float sample, double factor)
-{
-    // Below -1, and a sample that is not a number, give the lowest value.
-    if (!(sample >= -1.0f))
-        return -32768;
-    return std::int16_t(std::trunc((double(std::min(sample, 1.0f)) + 1.0) * factor) - 32768.0);
-}
-
-void runVoiceShift(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, float* block)
-{
-    std::array<std::int16_t, kTapBlock> samples{};
-    std::transform(block, block + kTapBlock, samples.begin(), QVAVPlayerAudioEffectManager::voiceShiftSample);
-    effects.setTones(std::int32_t(parameter.shiftDegree()));
-    const std::vector<std::int16_t> shifted = effects.applyVoiceShiftWithData(samples.data(), kTapBlock);
-    std::transform(shifted.begin(), shifted.end(), block,
-                   [](std::int16_t value) { return float(value) / 32768.0f; });
-}
-
-void runEqualiser(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, float* block)
-{
-    if (effects.shouldInitEqFilter())
-        effects.initTenEqFilter();
-    if (parameter.audioPeakEffectType() == QVAudioRenderParameter::kEQEffectCustom) {
-        const auto& g = parameter.gains();
-        effects.selectCoefientsWithS31Gain(g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9]);
-    } else {
-        effects.setPeakEffectType(parameter.audioPeakEffectType());
-    }
-    std::transform(block, block + kTapBlock, block,
-                   [&](float value) { return effects.doTenBandProcess(value); });
-}
-
-void runDenoise(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter, std::size_t ring,
-                float* block)
-{
-    std::array<std::int16_t, kTapBlock> samples{};
-    std::transform(block, block + kTapBlock, samples.begin(), QVAVPlayerAudioEffectManager::denoiseSample);
-    // A refused strength leaves the samples as converted.
-    effects.webrtcDenoiseProcessOnChannel(samples.data(), kTapBlock, parameter.denoiseLevel(), int(ring));
-    std::transform(samples.begin(), samples.end(), block,
-                   [](std::int16_t value) { return float(value) / 32768.0f; });
 }
 
 } // namespace
@@ -199,12 +157,12 @@ std::uint64_t QVAVPlayerAudioEffectManager::endIndex() const
 
 std::int16_t QVAVPlayerAudioEffectManager::voiceShiftSample(float sample)
 {
-    return tapSixteenBitSample(sample, 32767.5);
+    return SourceAudioEffects::sixteenBitSample(sample, SourceAudioEffects::SampleScale::FullRange);
 }
 
 std::int16_t QVAVPlayerAudioEffectManager::denoiseSample(float sample)
 {
-    return tapSixteenBitSample(sample, 32767.0);
+    return SourceAudioEffects::sixteenBitSample(sample, SourceAudioEffects::SampleScale::OneStepShort);
 }
 
 int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCount, int frames,
@@ -290,13 +248,8 @@ void QVAVPlayerAudioEffectManager::processBlock(TapState& state, std::size_t rin
     const QVAudioRenderParameter* parameter =
         sourceParameter ? sourceParameter->audioRenderParameter().get() : nullptr;
     if (parameter) {
-        QVAudioEffectManager& effects = *state.effectManagerArr[ring];
-        if (parameter->enablePitchShift())
-            runVoiceShift(effects, *parameter, block);
-        if (parameter->enableEQFilter())
-            runEqualiser(effects, *parameter, block);
-        if (parameter->enableDenoise())
-            runDenoise(effects, *parameter, ring, block);
+        SourceAudioEffects::process(*state.effectManagerArr[ring], *parameter, block, kTapBlock, int(ring),
+                                    SourceAudioEffects::SampleScale::OneStepShort);
     }
     float sum = 0;
     for (std::uint64_t j = 0; j < kTapBlock; ++j)

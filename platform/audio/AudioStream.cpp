@@ -35,6 +35,18 @@ void releaseOperation(pa_operation* operation)
         pa_operation_unref(operation);
 }
 
+// The stream's latency in microseconds (negative when the server plays ahead
+// of what was written); nothing before its first timing report. With the
+// lock held.
+std::optional<int64_t> signedStreamLatency(pa_stream* stream)
+{
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream, &latency, &negative) != 0)
+        return std::nullopt;
+    return negative ? -int64_t(latency) : int64_t(latency);
+}
+
 } // namespace
 
 size_t StreamFormat::bytesPerSample() const
@@ -56,6 +68,7 @@ struct AudioStream::Impl
     AudioStream* owner = nullptr;
     pa_stream* stream = nullptr; // guarded by the main loop's lock
     bool running = false;        // guarded by the main loop's lock
+    bool corked = false;         // guarded by the main loop's lock
     std::function<void()> failureHandler;
 
     static void onState(pa_stream* stream, void* self)
@@ -157,6 +170,8 @@ bool AudioStream::start(Error* error)
         pa_stream_set_write_callback(d->stream, &Impl::onWrite, d.get());
         // A smooth playback clock between the server's timing reports.
         flags = pa_stream_flags_t(flags | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+        if (d->corked)
+            flags = pa_stream_flags_t(flags | PA_STREAM_START_CORKED);
         status = pa_stream_connect_playback(d->stream, deviceName, &attributes, flags, nullptr, nullptr);
     }
     while (status == 0) {
@@ -263,15 +278,43 @@ void PlaybackStream::flush(const std::function<void()>& atFlush)
     m_writtenFrames = 0;
 }
 
+void PlaybackStream::cork()
+{
+    PulseConnection::Lock lock(PulseConnection::shared());
+    if (d->corked)
+        return;
+    d->corked = true;
+    if (d->running)
+        releaseOperation(pa_stream_cork(d->stream, 1, nullptr, nullptr));
+}
+
+void PlaybackStream::uncork()
+{
+    PulseConnection::Lock lock(PulseConnection::shared());
+    if (!d->corked)
+        return;
+    d->corked = false;
+    if (d->running)
+        releaseOperation(pa_stream_cork(d->stream, 0, nullptr, nullptr));
+}
+
 std::optional<int64_t> PlaybackStream::playedFrames() const
 {
     PulseConnection::Lock lock(PulseConnection::shared());
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (!d->running || pa_stream_get_latency(d->stream, &latency, &negative) != 0)
+    const std::optional<int64_t> latency = d->running ? signedStreamLatency(d->stream) : std::nullopt;
+    if (!latency)
         return std::nullopt;
-    const auto held = int64_t(double(latency) * format().sampleRate / 1e6);
-    return m_writtenFrames - (negative ? -held : held);
+    const auto held = int64_t(double(*latency) * format().sampleRate / 1e6);
+    return m_writtenFrames - held;
+}
+
+std::optional<double> PlaybackStream::latencySeconds() const
+{
+    PulseConnection::Lock lock(PulseConnection::shared());
+    const std::optional<int64_t> latency = d->running ? signedStreamLatency(d->stream) : std::nullopt;
+    if (!latency)
+        return std::nullopt;
+    return double(*latency) / 1e6;
 }
 
 } // namespace platform::audio

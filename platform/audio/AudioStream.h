@@ -103,6 +103,13 @@ public:
                    double bufferSeconds = 0.05);
     ~PlaybackStream() override;
 
+    // A corked stream holds its place: the server stops playing it (and,
+    // once its buffer is full, stops asking for sound) until it is uncorked.
+    // Corking before `start()` connects the stream corked. Thread-safe and
+    // idempotent; allowed in the fill callback.
+    void cork();
+    void uncork();
+
     // Drops the sound written but not yet played. `atFlush` runs with the
     // stream's lock held at the moment of the flush, so that no fill
     // callback comes between the two.
@@ -113,6 +120,9 @@ public:
     // before a flush still plays. Nothing until the server has reported its
     // timing.
     std::optional<int64_t> playedFrames() const;
+    // How long sound written now takes to be heard, as the server reports
+    // it. Nothing until the server has reported its timing.
+    std::optional<double> latencySeconds() const;
 
 private:
     void onWritable(size_t bytes) override;

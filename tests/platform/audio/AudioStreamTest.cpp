@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 using namespace platform::audio;
@@ -38,6 +39,27 @@ struct Recording
         std::lock_guard lock(mutex);
         return samples.size();
     }
+};
+
+// A null sink of the test's own, removed again at the end.
+class PlaybackScratchSink
+{
+public:
+    explicit PlaybackScratchSink(const QString& name)
+        : m_name(name),
+          m_module(SoundServer::shared().loadModule(QStringLiteral("module-null-sink"),
+                                                    QStringLiteral("sink_name=%1 rate=44100").arg(name)))
+    {}
+    ~PlaybackScratchSink() { SoundServer::shared().unloadModule(m_module); }
+    PlaybackScratchSink(const PlaybackScratchSink&) = delete;
+    PlaybackScratchSink& operator=(const PlaybackScratchSink&) = delete;
+
+    bool loaded() const { return m_module != kInvalidIndex; }
+    const QString& name() const { return m_name; }
+
+private:
+    QString m_name;
+    uint32_t m_module;
 };
 
 class AudioStreamTest : public ::testing::Test
@@ -73,11 +95,9 @@ TEST_F(AudioStreamTest, RecordsTheTestToneFromASource)
 
 TEST_F(AudioStreamTest, PlaysIntoASinkWhoseMonitorRecordsIt)
 {
-    SoundServer& server = SoundServer::shared();
-    const QString sink = QStringLiteral("vd_scratch_playback");
-    const uint32_t module = server.loadModule(QStringLiteral("module-null-sink"),
-                                              QStringLiteral("sink_name=%1 rate=44100").arg(sink));
-    ASSERT_NE(module, kInvalidIndex);
+    const PlaybackScratchSink scratch(QStringLiteral("vd_scratch_playback"));
+    ASSERT_TRUE(scratch.loaded());
+    const QString& sink = scratch.name();
 
     Recording recording;
     RecordStream record(sink + QStringLiteral(".monitor"), {SampleFormat::Float32, 44100, 2},
@@ -103,7 +123,6 @@ TEST_F(AudioStreamTest, PlaysIntoASinkWhoseMonitorRecordsIt)
     ASSERT_GT(samples.size(), 2u * 4410) << "at least 0.1 s of sound";
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(samples, 2, 44100), 1000.0, 10.0);
     EXPECT_NEAR(vdtest::ToneAnalysis::rms(samples, 2, 1), 16000.0 / 32768 / std::sqrt(2.0), 0.05);
-    server.unloadModule(module);
 }
 
 TEST_F(AudioStreamTest, ReportsAMissingDeviceAndADeviceThatGoesAway)
@@ -125,4 +144,38 @@ TEST_F(AudioStreamTest, ReportsAMissingDeviceAndADeviceThatGoesAway)
     server.unloadModule(module);
     EXPECT_TRUE(vdtest::waitUntil([&] { return failed.load(); }, 3000));
     EXPECT_FALSE(stream.isRunning());
+}
+
+TEST_F(AudioStreamTest, ACorkedStreamStopsAskingForSoundUntilUncorked)
+{
+    const PlaybackScratchSink sink(QStringLiteral("vd_scratch_corking"));
+    ASSERT_TRUE(sink.loaded());
+    std::atomic<long> asked{0};
+    PlaybackStream stream(sink.name(), {SampleFormat::Float32, 44100, 1}, [&](void* data, size_t bytes) {
+        std::memset(data, 0, bytes);
+        asked += long(bytes / sizeof(float));
+    });
+    EXPECT_FALSE(stream.latencySeconds()) << "no timing before the stream runs";
+    // Corked from the start, the stream asks for one buffer and waits.
+    stream.cork();
+    ASSERT_TRUE(stream.start());
+    vdtest::spin(300);
+    EXPECT_LT(asked.load(), 44100 / 5) << "about the 50 ms buffer, not 300 ms of sound";
+
+    stream.uncork();
+    const long atUncork = asked;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return asked > atUncork + 44100 / 4; }, 3000)) << "playing again";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return stream.latencySeconds().has_value(); }, 3000));
+    EXPECT_GE(*stream.latencySeconds(), 0.0);
+    EXPECT_LT(*stream.latencySeconds(), 0.5);
+
+    // Corking twice needs one uncork.
+    stream.cork();
+    stream.cork();
+    vdtest::spin(100);
+    const long corked = asked;
+    vdtest::spin(300);
+    EXPECT_EQ(asked.load(), corked) << "no requests while corked";
+    stream.uncork();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return asked > corked + 44100 / 4; }, 3000));
 }

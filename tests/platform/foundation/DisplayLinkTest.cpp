@@ -1,0 +1,144 @@
+#include "platform/foundation/DisplayLink.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using platform::DisplayLink;
+
+namespace {
+
+void sleepForTicks(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Counts a link's ticks and the threads they ran on.
+struct TickRecord
+{
+    std::atomic<int> count{0};
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+
+    void note()
+    {
+        {
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        ++count;
+    }
+    std::set<std::thread::id> tickThreads()
+    {
+        std::lock_guard lock(mutex);
+        return threads;
+    }
+};
+
+// Ticks that happen after a stop show up within a few tick periods.
+void expectNoMoreTicks(const TickRecord& record, int atStop)
+{
+    sleepForTicks(6 * DisplayLink::kTickSeconds);
+    EXPECT_EQ(record.count.load(), atStop) << "a tick after the stop";
+}
+
+} // namespace
+
+TEST(DisplayLinkTest, TicksSixtyTimesASecondOnOneThreadOfItsOwn)
+{
+    TickRecord record;
+    DisplayLink link([&] { record.note(); });
+    sleepForTicks(0.1);
+    EXPECT_EQ(record.count.load(), 0) << "not running before start";
+    EXPECT_FALSE(link.isRunning());
+
+    link.start();
+    link.start(); // a second start adds no second thread
+    EXPECT_TRUE(link.isRunning());
+    sleepForTicks(1.0);
+    link.stop();
+    link.stop();
+    EXPECT_FALSE(link.isRunning());
+    const int ticks = record.count;
+    // A busy machine may skip a few ticks; it never makes them up in a burst.
+    EXPECT_GE(ticks, 45);
+    EXPECT_LE(ticks, 61);
+    const auto threads = record.tickThreads();
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+    expectNoMoreTicks(record, ticks);
+}
+
+TEST(DisplayLinkTest, AManualTickRunsOnTheCallersThread)
+{
+    TickRecord record;
+    DisplayLink link([&] { record.note(); });
+    link.tick();
+    EXPECT_EQ(record.count.load(), 1);
+    EXPECT_EQ(record.tickThreads(), std::set{std::this_thread::get_id()});
+    EXPECT_FALSE(link.isRunning());
+}
+
+TEST(DisplayLinkTest, AStopFromAnotherThreadWaitsForTheRunningTick)
+{
+    std::atomic<bool> inTick{false};
+    std::atomic<bool> tickEntered{false};
+    TickRecord record;
+    DisplayLink link([&] {
+        inTick = true;
+        tickEntered = true;
+        sleepForTicks(0.05);
+        record.note();
+        inTick = false;
+    });
+    link.start();
+    while (!tickEntered)
+        sleepForTicks(0.001);
+    bool tickRanPastStop = true;
+    std::thread stopper([&] {
+        link.stop();
+        tickRanPastStop = inTick;
+    });
+    stopper.join();
+    EXPECT_FALSE(tickRanPastStop) << "stop returned while a tick still ran";
+    EXPECT_FALSE(link.isRunning());
+    expectNoMoreTicks(record, record.count);
+}
+
+TEST(DisplayLinkTest, AStopFromATickEndsTheTicksAndALaterStartResumesThem)
+{
+    std::unique_ptr<DisplayLink> link;
+    TickRecord record;
+    link = std::make_unique<DisplayLink>([&] {
+        record.note();
+        if (record.count == 3)
+            link->stop();
+    });
+    link->start();
+    sleepForTicks(0.3);
+    EXPECT_EQ(record.count.load(), 3);
+    EXPECT_FALSE(link->isRunning());
+
+    link->start();
+    sleepForTicks(0.2);
+    link->stop();
+    EXPECT_GT(record.count.load(), 6) << "ticking again";
+    expectNoMoreTicks(record, record.count);
+}
+
+TEST(DisplayLinkTest, DestroyingARunningLinkStopsItsTicks)
+{
+    TickRecord record;
+    auto link = std::make_unique<DisplayLink>([&] { record.note(); });
+    link->start();
+    sleepForTicks(0.1);
+    link.reset();
+    const int atDestruction = record.count;
+    EXPECT_GT(atDestruction, 0);
+    expectNoMoreTicks(record, atDestruction);
+}
