@@ -29,9 +29,14 @@ QImage QVAVFrameConvert::imageFromFrameData(AVFrameData record)
 
 int QVAVFrameConvert::fetchOrientatationFromFrameData(const AVFrameData& record)
 {
-    if (!std::isfinite(record.rotation))
+    return orientationForRotation(record.rotation);
+}
+
+int QVAVFrameConvert::orientationForRotation(float rotation)
+{
+    if (!std::isfinite(rotation))
         return 1;
-    const int degrees = int(std::fmod(std::trunc(double(record.rotation)), 360.0));
+    const int degrees = int(std::fmod(std::trunc(double(rotation)), 360.0));
     switch ((degrees + 360) % 360) {
     case 90:
         return 3;

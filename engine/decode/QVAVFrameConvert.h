@@ -21,6 +21,8 @@ public:
     // gives 2, 270 gives 4 (whole turns and the fraction left out), any other
     // angle 1.
     static int fetchOrientatationFromFrameData(const AVFrameData& record);
+    // The same for a rotation in degrees.
+    static int orientationForRotation(float rotation);
     // A frame holding copies of the record's YUV 4:2:0 planes, or null when
     // the rows are not packed (strides width, width / 2, width / 2). The frame
     // to `recover` is refilled when it is a QVYUVFrame of the record's size,

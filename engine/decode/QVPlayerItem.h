@@ -3,6 +3,7 @@
 #include "engine/decode/AVFrameData.h"
 #include "engine/decode/QVAudioFrame.h"
 #include "engine/decode/QVFrame.h"
+#include "engine/decode/QVYUVFrame.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/model/ZTSubtitleASS.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -79,9 +81,6 @@ public:
     static QVYUVFramePtr convertYUVFromImage(const QImage& image);
     // Display name of an FFmpeg codec id; empty for ids without one.
     static QString codecString(std::int32_t codecId);
-    // The orientation code of a rotation in degrees: 90 gives 3, 180 gives 2,
-    // 270 gives 4, anything else 1 (-90 is 270).
-    static std::int32_t orientationForRotation(float degrees);
 
     ~QVPlayerItem() override;
     QVPlayerItem(const QVPlayerItem&) = delete;
@@ -256,21 +255,34 @@ public:
 
 protected:
     QVPlayerItem();
+    // Loads the file once, on the engine that takes it; create() and the
+    // creators of subclasses call it on a new item.
+    bool loadWithFilePath(const QString& filePath, std::int64_t audioSampleRate, std::int32_t frameSize);
 
 private:
-    bool loadWithFilePath(const QString& filePath, std::int64_t audioSampleRate, std::int32_t frameSize);
     bool loadWithPlatformPlayer();
     bool loadWithDecoder(std::int64_t audioSampleRate, std::int32_t frameSize);
     void loadSubtitle(const QString& path);
     void decodeNextSubtitles(std::weak_ptr<QVPlayerItem> weakSelf,
                              std::shared_ptr<platform::DispatchQueue> queue);
 
+    // Runs the block on the queue holding the semaphores in the given order,
+    // at once when already on that queue; `wait` waits for it.
+    void runOnDecodeQueue(const std::shared_ptr<platform::DispatchQueue>& queue,
+                          std::initializer_list<std::binary_semaphore*> semaphores, Block block, bool wait);
     void publishFrame(const QVFramePtr& frame, float location);
     void callPlayingHandler(const QVFramePtr& frame, float time);
-    // A frame of the decoder's current picture, reusing an unpublished one.
-    QVFramePtr frameOfCurrentVideo();
+    // A frame of a decoder record, refilling the frame that went off screen
+    // last when nobody holds it any more.
+    QVFramePtr frameOfRecord(AVFrameData record);
+    // The clip shares its track with others (the platform player then
+    // fetches pictures asynchronously).
+    bool clipHasNeighbours() const;
     void startDisplayLink();
     void stopDisplayLink();
+    // Stops the display link, the sound output and the platform player (on
+    // the main thread).
+    void haltPlayback();
     // Advances the generation that pending delayed sound cycles must match.
     void cancelAudioFrameDecode();
     void forwardTick(double fileTime);
@@ -281,6 +293,8 @@ private:
     void emptyAudioCache();
     void setSpeedSegments(const QVKeyFramesPointList& speeds, double fileTime);
     void seekPlatformFrame(double fileTime, bool isAccurate, bool isAsync);
+    // Sets the clock to where the decoder landed in the file.
+    void moveClockToFileTime(double fileTime);
 
     QString m_filePath;
     std::shared_ptr<QVAVPlayer> m_player;
@@ -351,6 +365,9 @@ private:
     std::shared_ptr<platform::DispatchQueue> m_decodeAudioQueue;
     std::binary_semaphore m_decodeVideoSemaphore{1};
     std::binary_semaphore m_decodeAudioSemaphore{1};
+    // Serialises the calls into the platform player wrapper from the tick
+    // and the owner's thread.
+    std::recursive_mutex m_playerLock;
     std::mutex m_displayLinkLock;
     std::unique_ptr<platform::DisplayLink> m_displayLink;
 };

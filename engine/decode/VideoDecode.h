@@ -149,6 +149,9 @@ public:
 
     float frameRate() const { return m_frameRate; }
     float indexRate() const { return m_indexRate; }
+    // Output frames a second that readNextFrame steps through; the player
+    // sets it to the rate it shows pictures at.
+    void setIndexRate(float rate) { m_indexRate = rate; }
     QVSize outputSize() const { return m_outputSize; }
     void setOutputSize(QVSize size) { m_outputSize = size; }
     bool videoFailed() const { return m_videoFailed; }
