@@ -225,12 +225,14 @@ AVFrameData VideoDecode::fetchReverseFrame(float elapsed)
     const double slot = m_indexRate > 0 ? 1.0 / m_indexRate : 0.0;
     while (!m_reverseFrames.empty()) {
         AVFrameData& newest = m_reverseFrames.front();
-        if (newest.displayTime >= target + slot) {
+        // Frame times are floats: a frame within the slack of the next slot
+        // belongs to that slot.
+        if (newest.displayTime >= target + slot - kReverseTimeSlack) {
             releaseFrame(newest, m_pixelBufferHook);
             m_reverseFrames.pop_front();
             continue;
         }
-        if (newest.displayTime >= target) {
+        if (newest.displayTime >= target - kReverseTimeSlack) {
             const AVFrameData taken = newest;
             m_reverseFrames.pop_front();
             return taken;
