@@ -8,6 +8,7 @@
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
 
