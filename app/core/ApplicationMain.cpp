@@ -2,6 +2,7 @@
 
 #include "app/base/VersionInfo.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/EngineSetup.h"
 #include "app/core/LiveMenuNeighbours.h"
 #include "app/core/LiveNeighbours.h"
 #include "app/core/Logging.h"
@@ -54,6 +55,7 @@ int runApplication(QApplication& app)
     }
 
     VersionInfo::load();
+    setUpEngine();
     AppDelegate delegate(std::make_shared<LiveNeighbours>(channel), std::make_shared<LiveMenuNeighbours>());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      [&delegate] { delegate.applicationWillTerminate(); });

@@ -23,7 +23,7 @@ QImage imageFromPicturePlanes(const PicturePlanes& picture, const QSize& size)
     PicturePlanes target{AV_PIX_FMT_RGB32, size.width(), size.height()};
     target.planes[0] = image.bits();
     target.strides[0] = int(image.bytesPerLine());
-    if (!scalePicture(picture, target, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT))
+    if (!scalePicture(picture, target, SWS_BICUBIC))
         return {};
     return image;
 }

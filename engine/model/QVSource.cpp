@@ -397,7 +397,10 @@ SourcePlayerItemPtr QVSource::playerItem()
     if (kind != VideoSource && kind != AudioSource)
         return nullptr;
     if (!m_playerItem) {
+        // A file the player cannot load gives no item; a later call tries again.
         m_playerItem = SourcePlayerItem::itemWithFilePath(m_filePath);
+        if (!m_playerItem)
+            return nullptr;
         m_playerItem->setSource(shared_from_this());
         m_originalDuration = m_playerItem->originalDuration();
         m_originalSize = m_playerItem->videoSize();

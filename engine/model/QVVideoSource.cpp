@@ -198,12 +198,13 @@ void QVVideoSource::copyInto(QVSource& copy)
 {
     QVSource::copyInto(copy);
     auto& video = static_cast<QVVideoSource&>(copy);
-    auto item = SourcePlayerItem::itemWithFilePath(filePath());
-    item->setSource(video.shared_from_this());
-    video.setPlayerItem(item);
-    video.setOriginalDuration(item->duration());
+    if (const auto item = SourcePlayerItem::itemWithFilePath(filePath())) {
+        item->setSource(video.shared_from_this());
+        video.setPlayerItem(item);
+        video.setOriginalDuration(item->duration());
+        video.setOriginalSize(item->videoSize());
+    }
     video.setIsRewind(m_isRewind);
-    video.setOriginalSize(item->videoSize());
     video.setThumbnail(thumbnail());
     video.setDuration(duration());
     video.m_subtitleTrack = m_subtitleTrack;

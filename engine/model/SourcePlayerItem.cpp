@@ -15,6 +15,12 @@ platform::Guarded<SourcePlayerItem::Factory>& installedFactory()
     return factory;
 }
 
+platform::Guarded<SourcePlayerItem::BaseInfoProvider>& installedBaseInfoProvider()
+{
+    static platform::Guarded<SourcePlayerItem::BaseInfoProvider> provider;
+    return provider;
+}
+
 } // namespace
 
 std::shared_ptr<SourcePlayerItem> SourcePlayerItem::itemWithFilePath(const QString& path)
@@ -30,8 +36,16 @@ void SourcePlayerItem::setFactory(Factory factory)
     installedFactory().with([&](Factory& held) { held = std::move(factory); });
 }
 
+void SourcePlayerItem::setBaseInfoProvider(BaseInfoProvider provider)
+{
+    installedBaseInfoProvider().with([&](BaseInfoProvider& held) { held = std::move(provider); });
+}
+
 QVariantMap SourcePlayerItem::baseInfoWithFilePath(const QString& path)
 {
+    const BaseInfoProvider provider = installedBaseInfoProvider().copy();
+    if (provider)
+        return provider(path);
     const auto asset = platform::media::MediaAsset::open(path);
     if (!asset)
         return {};

@@ -15,9 +15,10 @@ class QVSource;
 
 // What a video or audio source asks of the item that decodes and plays its
 // media file. The decoding module supplies the real player through
-// setFactory() at start-up; until then (and in programs without it, such as
-// tools and tests) a probing item answers the media facts and single
-// pictures from the file.
+// setFactory() and its quick file look-up through setBaseInfoProvider() at
+// start-up; until then (and in programs without them, such as tools and
+// tests) a probing item answers the media facts and single pictures from the
+// file.
 //
 // Items are made and used on the main thread; fetchFrameImageWithTime may
 // call back on another thread.
@@ -25,6 +26,7 @@ class SourcePlayerItem
 {
 public:
     using Factory = std::function<std::shared_ptr<SourcePlayerItem>(const QString& path)>;
+    using BaseInfoProvider = std::function<QVariantMap(const QString& path)>;
     using FrameHandler = std::function<void(const QImage& image)>;
 
     static inline const QString kDurationKey = QStringLiteral("duration");
@@ -32,14 +34,19 @@ public:
 
     virtual ~SourcePlayerItem() = default;
 
-    // A new item for the file, made by the installed factory.
+    // A new item for the file, made by the installed factory; null when the
+    // factory cannot load the file.
     static std::shared_ptr<SourcePlayerItem> itemWithFilePath(const QString& path);
     // Installs the factory of real player items; an empty one restores the
     // probing item. Call on the main thread before sources are made.
     static void setFactory(Factory factory);
     // A quick look at the file without opening it for playback: "duration"
     // (seconds) and "size" (QSizeF); empty for a file that cannot be read.
+    // Answered by the installed provider, else by probing the file.
     static QVariantMap baseInfoWithFilePath(const QString& path);
+    // Installs the provider of base information; an empty one restores the
+    // probe. Call on the main thread before sources are made.
+    static void setBaseInfoProvider(BaseInfoProvider provider);
 
     // Length of the media, and length as the item plays it, in seconds.
     virtual float originalDuration() const = 0;

@@ -1,0 +1,15 @@
+#include "app/core/EngineSetup.h"
+
+#include "engine/decode/QVPlayerItem.h"
+#include "engine/model/SourcePlayerItem.h"
+
+namespace app {
+
+void setUpEngine()
+{
+    engine::SourcePlayerItem::setFactory(
+        [](const QString& path) -> engine::SourcePlayerItemPtr { return engine::QVPlayerItem::create(path); });
+    engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+}
+
+} // namespace app
