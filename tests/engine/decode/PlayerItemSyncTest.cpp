@@ -18,8 +18,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <mutex>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <vector>
 
