@@ -14,18 +14,21 @@ namespace engine {
 
 namespace {
 
-// QImage's ARGB32 is a native-endian word, as FFmpeg's RGB32 is.
+// The picture is drawn into a pixel buffer, whose memory the next picture of
+// that size reuses once this image is gone, and shown as an image on it.
+// BGRA is FFmpeg's RGB32 (a native-endian word) and QImage's ARGB32.
 QImage imageFromPicturePlanes(const PicturePlanes& picture, const QSize& size)
 {
-    if (size.isEmpty())
+    const platform::media::PixelBufferPtr buffer =
+        platform::media::PixelBuffer::create(platform::media::PixelFormat::BGRA32, size.width(), size.height());
+    if (!buffer)
         return {};
-    QImage image(size, QImage::Format_ARGB32);
     PicturePlanes target{AV_PIX_FMT_RGB32, size.width(), size.height()};
-    target.planes[0] = image.bits();
-    target.strides[0] = int(image.bytesPerLine());
+    target.planes[0] = buffer->baseAddress();
+    target.strides[0] = buffer->bytesPerRow();
     if (!scalePicture(picture, target, SWS_BICUBIC))
         return {};
-    return image;
+    return buffer->sharedImage();
 }
 
 } // namespace
@@ -58,6 +61,10 @@ QImage generalImageFromPixelBuffer(const platform::media::PixelBufferPtr& buffer
     if (!buffer)
         return {};
     const QSize target(int(std::lround(size.width())), int(std::lround(size.height())));
+    const bool upright = orientation != 2 && orientation != 3 && orientation != 4;
+    // The player's pictures are BGRA at the size shown: they need no work.
+    if (upright && buffer->pixelFormat() == platform::media::PixelFormat::BGRA32 && buffer->size() == target)
+        return buffer->sharedImage();
     const bool quarterTurn = orientation == 3 || orientation == 4;
     QImage image;
     {

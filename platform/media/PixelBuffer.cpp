@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace platform::media {
 
@@ -25,6 +26,71 @@ bool isPlanarYuv(PixelFormat format)
 {
     return format == PixelFormat::YUV420P || format == PixelFormat::NV12;
 }
+
+// Memory of released buffers, kept for the next buffer of the same size:
+// playback makes a large picture for every frame, and fresh blocks of that
+// size come from the system page by page, which costs more than the
+// picture's conversion. Keeps at most kKeptBytes; thread-safe.
+class PictureMemoryPool
+{
+public:
+    static constexpr size_t kKeptBytes = size_t(96) << 20;
+
+    // Made once and never destroyed: buffers may be released during exit.
+    static PictureMemoryPool& shared()
+    {
+        static auto* pool = new PictureMemoryPool;
+        return *pool;
+    }
+
+    uint8_t* take(size_t bytes)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block) {
+                if (block->bytes == bytes) {
+                    uint8_t* memory = block->memory;
+                    m_keptBytes -= bytes;
+                    m_blocks.erase(block);
+                    return memory;
+                }
+            }
+        }
+        return static_cast<uint8_t*>(av_malloc(bytes));
+    }
+
+    void give(uint8_t* memory, size_t bytes)
+    {
+        std::vector<uint8_t*> dropped;
+        {
+            std::lock_guard lock(m_lock);
+            if (bytes > kKeptBytes) {
+                dropped.push_back(memory);
+            } else {
+                // The oldest blocks make room: sizes in use change rarely.
+                while (m_keptBytes + bytes > kKeptBytes) {
+                    dropped.push_back(m_blocks.front().memory);
+                    m_keptBytes -= m_blocks.front().bytes;
+                    m_blocks.erase(m_blocks.begin());
+                }
+                m_blocks.push_back({memory, bytes});
+                m_keptBytes += bytes;
+            }
+        }
+        for (uint8_t* block : dropped)
+            av_free(block);
+    }
+
+private:
+    struct Block
+    {
+        uint8_t* memory;
+        size_t bytes;
+    };
+    std::mutex m_lock;
+    std::vector<Block> m_blocks;
+    size_t m_keptBytes = 0;
+};
 
 } // namespace
 
@@ -149,7 +215,7 @@ PixelBufferPtr PixelBuffer::create(PixelFormat format, int width, int height)
         sizes[i] = size_t(planes[i].bytesPerRow) * planeHeight;
         total += sizes[i];
     }
-    auto* memory = static_cast<uint8_t*>(av_malloc(total));
+    uint8_t* memory = PictureMemoryPool::shared().take(total);
     if (!memory)
         return nullptr;
     size_t offset = 0;
@@ -157,7 +223,7 @@ PixelBufferPtr PixelBuffer::create(PixelFormat format, int width, int height)
         planes[i].data = memory + offset;
         offset += sizes[i];
     }
-    return wrap(format, width, height, planes, [memory] { av_free(memory); });
+    return wrap(format, width, height, planes, [memory, total] { PictureMemoryPool::shared().give(memory, total); });
 }
 
 PixelBufferPtr PixelBuffer::wrap(PixelFormat format, int width, int height, std::array<Plane, 3> planes,
@@ -278,6 +344,17 @@ void PixelBuffer::unlockBaseAddress(LockFlags flags) const
         m_lock.unlock_shared();
     else
         m_lock.unlock();
+}
+
+QImage PixelBuffer::sharedImage() const
+{
+    if (m_format != PixelFormat::BGRA32)
+        return toImage();
+    // The image keeps a reference on the buffer until its last copy goes.
+    auto* keeper = new PixelBufferPtr(std::const_pointer_cast<PixelBuffer>(shared_from_this()));
+    return QImage(
+        m_planes[0].data, m_width, m_height, m_planes[0].bytesPerRow, QImage::Format_ARGB32,
+        [](void* held) { delete static_cast<PixelBufferPtr*>(held); }, keeper);
 }
 
 QImage PixelBuffer::toImage() const

@@ -91,6 +91,10 @@ public:
     // A deep copy as a QImage (ARGB32 for the 32-bit formats, RGB888/BGR888,
     // Grayscale8; the YUV formats are converted to RGB32).
     QImage toImage() const;
+    // A BGRA32 buffer as an image on the buffer's own memory, which the image
+    // keeps alive: no copy, and later writes to the buffer show in it. Other
+    // formats give toImage().
+    QImage sharedImage() const;
     // A frame that references this buffer's memory (no copy) and keeps the
     // buffer alive while the frame lives.
     FramePtr toAVFrame() const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -93,4 +95,40 @@ TEST(PixelBuffer, YuvBlackConvertsToBlack)
     PixelBufferPtr yuv = PixelBuffer::create(PixelFormat::YUV420P, 4, 4);
     yuv->fillBlack();
     EXPECT_EQ(yuv->toImage().pixelColor(2, 2), QColor(0, 0, 0));
+}
+
+TEST(PixelBuffer, ReleasedMemoryServesTheNextBufferOfItsSize)
+{
+    // A size no other test uses, so that the kept block is this test's.
+    const uint8_t* first = nullptr;
+    {
+        const auto buffer = PixelBuffer::create(PixelFormat::BGRA32, 1234, 77);
+        ASSERT_TRUE(buffer);
+        first = buffer->baseAddress();
+    }
+    const auto again = PixelBuffer::create(PixelFormat::BGRA32, 1234, 77);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->baseAddress(), first);
+    // The block is in use now: another buffer of the size gets its own.
+    const auto other = PixelBuffer::create(PixelFormat::BGRA32, 1234, 77);
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->baseAddress(), first);
+}
+
+TEST(PixelBuffer, SharedImageShowsTheBufferAndKeepsItAlive)
+{
+    auto buffer = PixelBuffer::create(PixelFormat::BGRA32, 4, 2);
+    ASSERT_TRUE(buffer);
+    for (int y = 0; y < 2; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(buffer->baseAddress() + y * buffer->bytesPerRow());
+        std::fill(row, row + 4, 0xff336699u);
+    }
+    const std::weak_ptr<PixelBuffer> watched = buffer;
+    QImage image = buffer->sharedImage();
+    EXPECT_EQ(image.constBits(), buffer->baseAddress());
+    buffer.reset();
+    EXPECT_FALSE(watched.expired());
+    EXPECT_EQ(image.pixel(3, 1), 0xff336699u);
+    image = QImage();
+    EXPECT_TRUE(watched.expired());
 }
