@@ -33,6 +33,10 @@ void releaseFrame(AVFrameData& record, const PixelBufferHook& hook)
 {
     if (record.width <= 0)
         return;
+    if (record.planesBorrowed) {
+        record.plane0 = record.plane1 = record.plane2 = nullptr;
+        return;
+    }
     const bool planar =
         record.kind == AVFrameData::PlanarYUV420 || record.kind == AVFrameData::BiPlanarYUV420;
     if (record.planesAllocated) {

@@ -46,6 +46,9 @@ struct AVFrameData
     bool planesAllocated = true;
     // plane1 and plane2 were allocated apart from plane0.
     bool chromaAllocated = false;
+    // The planes lie in the decoder's current frame: valid until its next
+    // read, and nobody frees them.
+    bool planesBorrowed = false;
     float rotation = 0; // degrees
     // The buffer of a PixelBufferPicture record. The pointer itself keeps the
     // buffer alive for as long as any copy of the record holds it.

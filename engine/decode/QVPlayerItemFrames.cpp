@@ -202,7 +202,8 @@ void QVPlayerItem::forwardTick(double fileTime)
         if (!self)
             return;
         self->m_videoDecode->readNextFrame();
-        const QVFramePtr frame = self->frameOfRecord(self->m_videoDecode->currentVideoFrame());
+        // The frame copies the planes at once: the record may borrow them.
+        const QVFramePtr frame = self->frameOfRecord(self->m_videoDecode->currentVideoFrame(true));
         if (!frame)
             return;
         self->publishFrame(frame, float(fileTime));
@@ -235,7 +236,7 @@ void QVPlayerItem::previewYUVImage()
         const auto self = weakSelf.lock();
         if (!self)
             return;
-        const AVFrameData record = self->m_videoDecode->currentVideoFrame();
+        const AVFrameData record = self->m_videoDecode->currentVideoFrame(true);
         const float location = record.displayTime;
         const QVFramePtr frame = self->frameOfRecord(record);
         self->publishFrame(frame, location);

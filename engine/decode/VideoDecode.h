@@ -174,7 +174,10 @@ public:
     // Makes the frame shown at output time `t` current.
     bool readFrameAtTime(float t);
     // The current frame as YUV 4:2:0 planes (or a transferred hardware frame).
-    AVFrameData currentVideoFrame();
+    // With `borrowPlanes` a frame already packed at the output size lends
+    // its planes (planesBorrowed) instead of copying them, for a reader that
+    // is done with the record before the next read.
+    AVFrameData currentVideoFrame(bool borrowPlanes = false);
     // The current frame as packed RGB24 at the output size.
     AVFrameData currentRGBFrame();
     // With mode 2 a packed-RGB record carries presetTime as its display time.

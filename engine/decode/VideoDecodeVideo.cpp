@@ -297,7 +297,7 @@ VideoDecode::ForwardResult VideoDecode::decodeForwardTo(double s, bool accurate,
 
 // ---- Conversions -------------------------------------------------------
 
-AVFrameData VideoDecode::currentVideoFrame()
+AVFrameData VideoDecode::currentVideoFrame(bool borrowPlanes)
 {
     AVFrameData record;
     record.kind = AVFrameData::PlanarYUV420;
@@ -316,13 +316,20 @@ AVFrameData VideoDecode::currentVideoFrame()
                           std::abs(frame.height - m_outputSize.height) < 1 &&
                           frame.linesize[0] == frame.width;
     if ((format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) && sameSize) {
+        record.stride0 = frame.linesize[0];
+        record.stride1 = frame.linesize[1];
+        record.stride2 = frame.linesize[2];
+        if (borrowPlanes) {
+            record.plane0 = frame.data[0];
+            record.plane1 = frame.data[1];
+            record.plane2 = frame.data[2];
+            record.planesBorrowed = true;
+            return record;
+        }
         const size_t chromaRows = size_t(frame.height + 1) / 2;
         record.plane0 = copyOfPlane(frame.data[0], size_t(frame.height) * size_t(frame.linesize[0]));
         record.plane1 = copyOfPlane(frame.data[1], chromaRows * size_t(frame.linesize[1]));
         record.plane2 = copyOfPlane(frame.data[2], chromaRows * size_t(frame.linesize[2]));
-        record.stride0 = frame.linesize[0];
-        record.stride1 = frame.linesize[1];
-        record.stride2 = frame.linesize[2];
         record.chromaAllocated = true;
         return record;
     }

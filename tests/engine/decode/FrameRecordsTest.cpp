@@ -116,3 +116,22 @@ TEST(AVFrameData, RGBAPicturesBecomeOneBlockOfPackedPlanes)
     const AVFrameData none = yuvFrameFromRGBA(nullptr, 16, 16);
     EXPECT_EQ(none.plane0, nullptr);
 }
+
+TEST(AVFrameData, ABorrowedRecordFreesNothing)
+{
+    // Planes on the stack: freeing them would crash.
+    std::uint8_t luma[16] = {};
+    std::uint8_t chroma[4] = {};
+    AVFrameData record;
+    record.kind = AVFrameData::PlanarYUV420;
+    record.width = 4;
+    record.height = 4;
+    record.plane0 = luma;
+    record.plane1 = chroma;
+    record.plane2 = chroma;
+    record.planesBorrowed = true;
+    releaseFrame(record);
+    EXPECT_EQ(record.plane0, nullptr);
+    EXPECT_EQ(record.plane1, nullptr);
+    EXPECT_EQ(record.plane2, nullptr);
+}

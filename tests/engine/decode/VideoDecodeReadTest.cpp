@@ -76,6 +76,10 @@ TEST(VideoDecodeRead, FrameAtTimeIsTheExactFrame)
         EXPECT_TRUE(currentPicture(decoder, &time) == expected);
         EXPECT_NEAR(time, c.seconds, 0.001);
         EXPECT_EQ(decoder.frameIndex(), std::int64_t(decoder.indexRate() * float(c.seconds)));
+        // A record that borrows the planes shows the same picture.
+        AVFrameData borrowed = decoder.currentVideoFrame(true);
+        EXPECT_TRUE(recordPicture(borrowed) == expected);
+        releaseFrame(borrowed);
     }
 }
 
