@@ -63,8 +63,16 @@ QVPlayerItem::~QVPlayerItem()
         std::lock_guard lock(m_displayLinkLock);
         m_displayLink.reset();
     }
-    if (m_audioControl)
+    if (m_audioControl) {
         m_audioControl->setOutputBlock({});
+        // The last owner may let go while the sound thread renders through
+        // the output block, which then ends the item on that thread, in the
+        // middle of the output's own fill: the output ends on the main
+        // thread, where stopping its stream waits for that fill.
+        const auto main = platform::Dispatch::main();
+        if (!main->isCurrent())
+            main->async([output = std::shared_ptr<QVAudioControl>(std::move(m_audioControl))] {});
+    }
     {
         std::lock_guard lock(m_audioCacheLock);
         m_cacheAudioFrames.clear();

@@ -433,3 +433,19 @@ TEST_F(PlayerItemTest, ManySeeksWhilePlayingNeitherHangNorLeaveTheRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerItemTest, AnItemPlayingItsSoundMayEndOnAnyThread)
+{
+    QVPlayerItemPtr item = QVPlayerItem::create(decodetest::decoderFixture("h264.mkv"));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->audioControl());
+    item->play();
+    vdtest::spin(300);
+    std::thread([owned = std::move(item)]() mutable { owned.reset(); }).join();
+    // The sound output ends on the main queue.
+    EXPECT_TRUE(vdtest::waitForMainQueue());
+}
+
+} // namespace

@@ -265,9 +265,11 @@ TEST(QVThumbnailGeneral, FetchesOfOneGeneratorTakeTurns)
             if (path.throughPlayer) {
                 EXPECT_TRUE(path.showsTheFrameFor(shown, seconds)) << seconds << ": " << shown;
             } else {
-                // The decoder's single picture is a quick one: at most its
-                // time, at most a group of pictures (a second) before it.
-                EXPECT_LE(shown, frameAt(seconds)) << seconds;
+                // The decoder's single picture is a quick one: at most a
+                // group of pictures (a second) before its time, and after it
+                // only by the 0.2 s within which a seek keeps the picture the
+                // decoder holds (a list's fetch may have just left it there).
+                EXPECT_LE(shown, frameAt(seconds + 0.2)) << seconds;
                 EXPECT_GE(shown, frameAt(seconds - 1)) << seconds;
             }
         }
