@@ -28,7 +28,6 @@ using platform::media::MediaType;
 constexpr double kShortestPlayable = 0.1;
 // Rates closer than this to the player's count as the same.
 constexpr float kSameRate = 0.0001f;
-const QSizeF kFallbackOutputSize(800, 800);
 
 // Extensions the platform player is not given, whatever their container.
 bool isRefusedExtension(const QString& lowerExtension)

@@ -51,6 +51,10 @@ public:
     using ThumbnailsCompletion = std::function<void(const QList<QVFramePtr>& frames)>;
     using FinishedHandler = std::function<void()>;
 
+    // What output sizes that are not normal become; the player item's size
+    // of an item without pictures too.
+    static inline const QSizeF kFallbackOutputSize{800, 800};
+
     // The wrapper for the file at `filePath`, or null when there is no such
     // file or the platform player should not take it.
     static std::shared_ptr<QVAVPlayer> create(const QString& filePath);

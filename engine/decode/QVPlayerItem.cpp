@@ -30,8 +30,6 @@ namespace {
 constexpr float kLargePictureSide = 3000;
 constexpr float kLargePictureFit = 1600;
 constexpr float kLargePictureFrameRate = 25;
-// What an item without pictures answers for its size.
-const QSizeF kItemFallbackSize(800, 800);
 
 bool playerItemFileExists(const QString& path)
 {
@@ -287,7 +285,7 @@ QSizeF QVPlayerItem::videoSize() const
     if (m_player)
         return m_player->videoSize();
     if (!m_videoDecode)
-        return kItemFallbackSize;
+        return QVAVPlayer::kFallbackOutputSize;
     const QVSize size = m_videoDecode->videoSize();
     if (m_orientation == 3 || m_orientation == 4)
         return QSizeF(size.height, size.width);
@@ -322,7 +320,7 @@ QSizeF QVPlayerItem::outputSize() const
 
 void QVPlayerItem::setOutputSize(const QSizeF& size)
 {
-    const QSizeF wanted = QVVideoGeneral::isNormalSize(size) ? size : kItemFallbackSize;
+    const QSizeF wanted = QVVideoGeneral::isNormalSize(size) ? size : QVAVPlayer::kFallbackOutputSize;
     const QSizeF shown = videoSize();
     const float scale = std::min(float(wanted.width()) / float(shown.width()),
                                  float(wanted.height()) / float(shown.height()));
