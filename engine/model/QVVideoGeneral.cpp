@@ -6,14 +6,11 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/StoredValues.h"
+#include "platform/gl/GLThread.h"
 #include "platform/media/MediaAsset.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
 #include <QStringList>
-#include <QSurfaceFormat>
 
 #include <cmath>
 #include <map>
@@ -23,35 +20,6 @@
 namespace engine {
 
 namespace {
-
-// Whether an OpenGL 4.3 core context, the first version with compute
-// shaders, can be made and made current. Runs on the main thread.
-bool probeComputeContext()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return false;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return false;
-    QSurfaceFormat format;
-    format.setVersion(4, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create())
-        return false;
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface))
-        return false;
-    const QSurfaceFormat made = context.format();
-    const bool compute = made.version() >= qMakePair(4, 3) && made.profile() == QSurfaceFormat::CoreProfile;
-    context.doneCurrent();
-    qCInfo(lcModel) << "compute-shader OpenGL" << (compute ? "available" : "not available") << "- context"
-                    << made.majorVersion() << made.minorVersion();
-    return compute;
-}
 
 // The leading letters of a model identifier ("MacBookPro11,1" gives
 // "MacBookPro"): everything before the first digit.
@@ -116,12 +84,7 @@ bool QVVideoGeneral::chooseMetal(const MetalFacts& facts)
 
 bool QVVideoGeneral::metalDeviceExists()
 {
-    static const bool exists = [] {
-        bool result = false;
-        platform::Dispatch::main()->sync([&result] { result = probeComputeContext(); });
-        return result;
-    }();
-    return exists;
+    return platform::gl::GLThread::isAvailable();
 }
 
 bool QVVideoGeneral::isCanRunGPUImage()

@@ -58,11 +58,11 @@ public:
         bool deviceExists = false;
     };
     static bool chooseMetal(const MetalFacts& facts);
-    // Whether an OpenGL 4.3 core context with compute shaders can be made.
-    // Probed once through Qt on the main thread, then cached; NO without a
-    // GUI application or on Qt's offscreen platform. The first call should
-    // come from the main thread (the application makes it at start): a first
-    // call from another thread waits for the main thread to run the probe.
+    // Whether the program's GL thread has an OpenGL 4.3 core context with
+    // compute shaders (platform::gl::GLThread): NO without a GUI application
+    // or on Qt's offscreen platform. Probed once; the first call should come
+    // from the main thread (the application makes it at start): a first call
+    // from another thread waits for the main thread.
     static bool metalDeviceExists();
     // YES with the compute path; otherwise only while no export runs.
     static bool isCanRunGPUImage();

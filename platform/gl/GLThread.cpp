@@ -1,0 +1,233 @@
+#include "platform/gl/GLThread.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/gl/GLLog.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace platform::gl {
+
+class GLThread::Impl
+{
+public:
+    // Made on the main thread; the thread then creates its context and
+    // answers whether it has a 4.3 core one.
+    bool start()
+    {
+        surface = std::make_unique<QOffscreenSurface>();
+        QSurfaceFormat format;
+        format.setVersion(4, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        surface->setFormat(format);
+        surface->create();
+        if (!surface->isValid()) {
+            qCInfo(lcGL) << "no off-screen surface for OpenGL";
+            surface.reset();
+            return false;
+        }
+        auto made = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = made->get_future();
+        worker = std::thread([this, made] { loop(*made); });
+        threadId = worker.get_id();
+        if (answer.get())
+            return true;
+        worker.join();
+        surface.reset();
+        return false;
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return;
+            stopping = true;
+        }
+        wake.notify_all();
+        if (worker.joinable())
+            worker.join();
+        surface.reset();
+    }
+
+    void loop(std::promise<bool>& made)
+    {
+        context = std::make_unique<QOpenGLContext>();
+        QSurfaceFormat format = surface->format();
+        format.setVersion(4, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        context->setFormat(format);
+        context->setShareContext(QOpenGLContext::globalShareContext());
+        const bool created = context->create() && context->makeCurrent(surface.get());
+        const QSurfaceFormat got = created ? context->format() : QSurfaceFormat();
+        const bool compute = created && got.version() >= qMakePair(4, 3) && got.profile() == QSurfaceFormat::CoreProfile;
+        if (compute) {
+            functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_4_3_Core>(context.get());
+            clipControl = reinterpret_cast<ClipControl>(context->getProcAddress("glClipControl"));
+            rendererName = QString::fromLatin1(
+                reinterpret_cast<const char*>(functions->glGetString(GL_RENDERER)));
+        }
+        qCInfo(lcGL) << "OpenGL" << got.majorVersion() << got.minorVersion()
+                     << (compute ? "with compute shaders on" : "without compute shaders") << rendererName;
+        if (!compute || !functions) {
+            context.reset();
+            made.set_value(false);
+            return;
+        }
+        made.set_value(true);
+
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (jobs.empty())
+                    break;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            job();
+        }
+        context->doneCurrent();
+        context.reset();
+    }
+
+    bool enqueue(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping)
+                return false;
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+        return true;
+    }
+
+    std::unique_ptr<QOffscreenSurface> surface;
+    std::unique_ptr<QOpenGLContext> context;
+    QOpenGLFunctions_4_3_Core* functions = nullptr;
+    ClipControl clipControl = nullptr;
+    QString rendererName;
+    std::thread worker;
+    std::thread::id threadId;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
+};
+
+GLThread* GLThread::shared()
+{
+    static GLThread* const thread = [] () -> GLThread* {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return nullptr;
+        const QString platformName = QGuiApplication::platformName();
+        if (platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal"))
+            return nullptr;
+        GLThread* made = nullptr;
+        platform::Dispatch::main()->sync([&made] {
+            auto impl = std::make_unique<Impl>();
+            if (!impl->start())
+                return;
+            made = new GLThread(impl.release());
+            // The context ends with the application object, on its own
+            // thread, and the surface after it, on the main thread.
+            qAddPostRoutine(&GLThread::shutDown);
+        });
+        return made;
+    }();
+    return thread;
+}
+
+void GLThread::shutDown()
+{
+    if (GLThread* thread = shared())
+        thread->d->stop();
+}
+
+GLThread::GLThread(Impl* impl)
+    : d(impl)
+{
+}
+
+GLThread::~GLThread() = default;
+
+void GLThread::run(const std::function<void()>& block)
+{
+    if (isCurrent()) {
+        block();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneWake;
+    bool done = false;
+    const bool queued = d->enqueue([&] {
+        block();
+        std::lock_guard lock(doneMutex);
+        done = true;
+        doneWake.notify_all();
+    });
+    if (!queued)
+        return;
+    std::unique_lock lock(doneMutex);
+    doneWake.wait(lock, [&] { return done; });
+}
+
+void GLThread::post(std::function<void()> block)
+{
+    d->enqueue(std::move(block));
+}
+
+bool GLThread::isCurrent() const
+{
+    return std::this_thread::get_id() == d->threadId;
+}
+
+QOpenGLContext* GLThread::context() const
+{
+    return d->context.get();
+}
+
+QOpenGLFunctions_4_3_Core* GLThread::functions() const
+{
+    return d->functions;
+}
+
+GLThread::ClipControl GLThread::clipControl() const
+{
+    return d->clipControl;
+}
+
+QString GLThread::renderer() const
+{
+    return d->rendererName;
+}
+
+bool checkErrors(const char* where)
+{
+    GLThread* thread = GLThread::shared();
+    if (!thread || !thread->isCurrent())
+        return true;
+    bool clean = true;
+    for (GLenum error = thread->functions()->glGetError(); error != GL_NO_ERROR;
+         error = thread->functions()->glGetError()) {
+        qCWarning(lcGL) << "GL error" << Qt::hex << error << "at" << where;
+        clean = false;
+    }
+    return clean;
+}
+
+} // namespace platform::gl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QOpenGLContext;
+class QOpenGLFunctions_4_3_Core;
+
+namespace platform::gl {
+
+// The one thread that does the program's OpenGL work off screen: it owns an
+// OpenGL 4.3 core context (the first version with compute shaders) in Qt's
+// global share group, so textures made here can be drawn by on-screen
+// widgets, and keeps it current for its whole life. Both the compute-shader
+// device and the OpenGL filter framework run their GL calls here; nothing
+// else in the program calls GL off screen.
+//
+// Work runs in the order it was handed over, whether synchronously or not.
+// When the application object goes, the thread finishes what it holds and
+// stops; later work is dropped (run() then returns without running it).
+class GLThread
+{
+public:
+    // The thread, started on first use; null when no such context can be
+    // made (no GUI application, Qt's offscreen platform, an older driver).
+    // The answer is probed once. The first call should come from the main
+    // thread (the surface a context draws on must be made there); a first
+    // call from another thread waits for the main thread to make it.
+    static GLThread* shared();
+    static bool isAvailable() { return shared() != nullptr; }
+
+    // Runs the block on the GL thread and waits for it; runs it at once when
+    // called on the GL thread.
+    void run(const std::function<void()>& block);
+    // Queues the block; it runs after everything handed over before it.
+    void post(std::function<void()> block);
+    // True on the GL thread.
+    bool isCurrent() const;
+
+    // Valid on the GL thread only.
+    QOpenGLContext* context() const;
+    QOpenGLFunctions_4_3_Core* functions() const;
+    // glClipControl, when the driver has it (OpenGL 4.5 or ARB_clip_control);
+    // null otherwise. Valid on the GL thread only.
+    using ClipControl = void (*)(unsigned origin, unsigned depth);
+    ClipControl clipControl() const;
+
+    // The driver's renderer string ("llvmpipe (LLVM ...)").
+    QString renderer() const;
+
+    GLThread(const GLThread&) = delete;
+    GLThread& operator=(const GLThread&) = delete;
+
+private:
+    class Impl;
+    explicit GLThread(Impl* impl);
+    static void shutDown();
+    ~GLThread();
+    Impl* d;
+};
+
+// GL's pending errors, read until none is left and logged with `where`;
+// false when there was one. GL thread only.
+bool checkErrors(const char* where);
+
+} // namespace platform::gl

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/metal/MetalTypes.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace platform::metal {
+
+struct TextureDescriptor
+{
+    TextureType textureType = TextureType::Type2D;
+    PixelFormat pixelFormat = PixelFormat::BGRA8Unorm;
+    std::size_t width = 1;
+    std::size_t height = 1;
+    std::size_t mipmapLevelCount = 1;
+    std::size_t sampleCount = 1;
+    StorageMode storageMode = StorageMode::Managed;
+    unsigned usage = TextureUsageShaderRead;
+
+    // A two-dimensional texture; with `mipmapped` it has the full chain of
+    // levels down to 1 x 1.
+    static TextureDescriptor texture2D(PixelFormat format, std::size_t width, std::size_t height, bool mipmapped);
+};
+
+class Device;
+
+// A GPU texture (a GL texture of the GL thread's share group). Made by
+// Device::newTexture. Thread-safe.
+//
+// The CPU copy of a managed texture is what getBytes() reads; it is brought
+// up to date by a blit encoder's synchronizeResource() once its command
+// buffer has completed, and by replaceRegion(). A new texture holds zeros.
+class Texture : public std::enable_shared_from_this<Texture>
+{
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    TextureType textureType() const { return m_descriptor.textureType; }
+    PixelFormat pixelFormat() const { return m_descriptor.pixelFormat; }
+    std::size_t width() const { return m_descriptor.width; }
+    std::size_t height() const { return m_descriptor.height; }
+    std::size_t mipmapLevelCount() const { return m_descriptor.mipmapLevelCount; }
+    std::size_t sampleCount() const { return m_descriptor.sampleCount; }
+    StorageMode storageMode() const { return m_descriptor.storageMode; }
+    unsigned usage() const { return m_descriptor.usage; }
+    const TextureDescriptor& descriptor() const { return m_descriptor; }
+
+    // Writes the bytes (rows of `bytesPerRow`, top row first, in the
+    // format's CPU byte order) into the region of the level: at once into the
+    // CPU copy, and into the GPU copy after the command buffers committed
+    // before this call. Nothing for a private or multisampled texture or a
+    // region outside the level.
+    void replaceRegion(const Region& region, std::size_t level, const void* bytes, std::size_t bytesPerRow);
+    // Copies the region of the level's CPU copy into `bytes` (rows of
+    // `bytesPerRow`). Nothing for a private or multisampled texture or a
+    // region outside the level.
+    void getBytes(void* bytes, std::size_t bytesPerRow, const Region& region, std::size_t level) const;
+
+    // The GL texture name; 0 until the GL thread has made it. GL thread only.
+    unsigned glName() const;
+
+private:
+    friend class Device;
+    friend class CommandBuffer;
+    Texture(std::shared_ptr<Device> device, const TextureDescriptor& descriptor);
+    struct Impl;
+    TextureDescriptor m_descriptor;
+    std::unique_ptr<Impl> d;
+};
+
+using TexturePtr = std::shared_ptr<Texture>;
+
+} // namespace platform::metal
