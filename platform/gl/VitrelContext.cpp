@@ -52,6 +52,14 @@ QOpenGLFunctions_4_3_Core* VitrelContext::functions()
     return GLThread::shared()->functions();
 }
 
+void VitrelContext::clearFramebuffer(const QColor& colour)
+{
+    QOpenGLFunctions_4_3_Core* f = functions();
+    f->glClearColor(colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF());
+    f->glClearDepth(1.0);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 QOpenGLContext* VitrelContext::context() const
 {
     QOpenGLContext* context = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/gl/VitrelFramebufferCache.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -42,6 +43,10 @@ public:
     static void releaseOnProcessingQueue(std::function<void()> block);
     // The GL functions of the shared context. Processing queue only.
     static QOpenGLFunctions_4_3_Core* functions();
+
+    // Clears colour (to `colour`) and depth of the bound framebuffer.
+    // Processing queue only.
+    static void clearFramebuffer(const QColor& colour);
 
     QOpenGLContext* context() const;
 

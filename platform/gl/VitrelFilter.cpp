@@ -259,8 +259,7 @@ void VitrelFilter::renderToTexture()
         std::lock_guard lock(m_settingsMutex);
         background = m_backgroundColor;
     }
-    f->glClearColor(background.redF(), background.greenF(), background.blueF(), background.alphaF());
-    f->glClear(GL_COLOR_BUFFER_BIT);
+    VitrelContext::clearFramebuffer(background);
 
     std::vector<VitrelContext::QuadAttribute> attributes{{m_positionAttribute, kFilterQuadPositions}};
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
