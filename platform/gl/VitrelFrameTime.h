@@ -21,7 +21,6 @@ struct VitrelFrameTime
     static VitrelFrameTime indefinite() { return {0, 0, Valid | Indefinite, 0}; }
 
     bool isIndefinite() const { return (flags & Indefinite) != 0; }
-    double seconds() const { return timescale > 0 ? double(value) / timescale : 0.0; }
 };
 
 } // namespace platform::gl

@@ -17,7 +17,13 @@ class VitrelView::Target : public VitrelInput
 {
 public:
     explicit Target(VitrelView* view) : m_view(view) {}
-    ~Target() override { setInputFramebuffer(nullptr, 0); }
+    ~Target() override
+    {
+        for (const VitrelFramebufferPtr& held : {m_pending, m_shown}) {
+            if (held)
+                held->unlock();
+        }
+    }
 
     void setInputSize(QSize size, int) override
     {
@@ -61,9 +67,19 @@ public:
         m_view = nullptr;
     }
 
-    std::pair<VitrelFramebufferPtr, QSize> shown() const
+    QSize shownSize() const
     {
         std::lock_guard lock(m_mutex);
+        return m_shownSize;
+    }
+
+    // The picture shown, locked for the caller so that the processing queue
+    // does not draw into it while the view draws it; the caller unlocks it.
+    std::pair<VitrelFramebufferPtr, QSize> lockShown() const
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_shown)
+            m_shown->lock();
         return {m_shown, m_shownSize};
     }
 
@@ -133,7 +149,7 @@ void VitrelView::setBackgroundColor(const QColor& colour)
 
 QSize VitrelView::inputSize() const
 {
-    return m_target->shown().second;
+    return m_target->shownSize();
 }
 
 QRectF VitrelView::pictureRect(QSizeF picture, QSizeF widget) const
@@ -160,10 +176,21 @@ void VitrelView::paintGL()
     f->glClearColor(m_backgroundColor.redF(), m_backgroundColor.greenF(), m_backgroundColor.blueF(),
                     m_backgroundColor.alphaF());
     f->glClear(GL_COLOR_BUFFER_BIT);
-    const auto [framebuffer, size] = m_target->shown();
-    if (!framebuffer || size.isEmpty() || !m_program.isLinked())
+    const auto [framebuffer, size] = m_target->lockShown();
+    if (!framebuffer)
         return;
+    if (!size.isEmpty() && m_program.isLinked()) {
+        drawPicture(framebuffer->texture(), size);
+        // Once unlocked, the processing queue may draw into the texture:
+        // this context must have read it by then.
+        f->glFinish();
+    }
+    framebuffer->unlock();
+}
 
+void VitrelView::drawPicture(unsigned texture, QSize size)
+{
+    QOpenGLFunctions* f = context()->functions();
     const QRectF place = pictureRect(QSizeF(size), QSizeF(this->size()));
     const float left = float(2 * place.left() / width() - 1);
     const float right = float(2 * place.right() / width() - 1);
@@ -181,7 +208,7 @@ void VitrelView::paintGL()
     m_program.setAttributeBuffer(0, GL_FLOAT, 0, 2, 4 * sizeof(float));
     m_program.setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, 4 * sizeof(float));
     f->glActiveTexture(GL_TEXTURE0);
-    f->glBindTexture(GL_TEXTURE_2D, framebuffer->texture());
+    f->glBindTexture(GL_TEXTURE_2D, texture);
     m_program.setUniformValue("inputImageTexture", 0);
     f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     f->glBindTexture(GL_TEXTURE_2D, 0);

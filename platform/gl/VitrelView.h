@@ -46,6 +46,8 @@ protected:
 private:
     class Target;
 
+    void drawPicture(unsigned texture, QSize size);
+
     std::shared_ptr<Target> m_target;
     QColor m_backgroundColor = Qt::black;
     QOpenGLShaderProgram m_program;

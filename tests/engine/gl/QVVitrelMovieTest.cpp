@@ -9,7 +9,7 @@
 #include "support/Images.h"
 #include "support/LogLines.h"
 #include "support/LookupPictures.h"
-#include "support/OffscreenRun.h"
+#include "support/OpenGLTests.h"
 
 #include <gtest/gtest.h>
 
@@ -148,10 +148,6 @@ std::shared_ptr<QVPixelBufferFrame> pixelBufferFrame(const platform::media::Pixe
     frame->setHeight(float(buffer->height()));
     return frame;
 }
-
-#define REQUIRE_OPENGL()                                                                                       \
-    if (!platform::gl::GLThread::isAvailable())                                                                \
-    GTEST_SKIP() << "no OpenGL 4.3 here"
 
 } // namespace
 

@@ -3,10 +3,11 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/gl/GLThread.h"
-#include "platform/gl/VitrelFilter.h"
+#include "platform/gl/VitrelPicture.h"
 
 #include "support/Images.h"
 #include "support/LookupPictures.h"
+#include "support/OpenGLTests.h"
 #include "support/QtApp.h"
 #include "support/Widgets.h"
 
@@ -57,10 +58,6 @@ QImage quadrants(QSize size)
     }
     return picture;
 }
-
-#define REQUIRE_OPENGL()                                                                                       \
-    if (!platform::gl::GLThread::isAvailable())                                                                \
-    GTEST_SKIP() << "no OpenGL 4.3 here"
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include "support/Images.h"
 #include "support/LogLines.h"
 #include "support/LookupPictures.h"
-#include "support/OffscreenRun.h"
+#include "support/OpenGLTests.h"
 
 #include <QOpenGLFunctions_4_3_Core>
 
@@ -18,10 +18,6 @@
 using namespace platform::gl;
 
 namespace {
-
-#define REQUIRE_OPENGL()                                                                                       \
-    if (!GLThread::isAvailable())                                                                              \
-    GTEST_SKIP() << "no OpenGL 4.3 here"
 
 // Sends the picture through the output's chain once and gives back what its
 // last filter drew.

@@ -1,8 +1,11 @@
 #include "platform/gl/GLThread.h"
+#include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelPicture.h"
 #include "platform/gl/VitrelView.h"
 
 #include "support/Images.h"
+#include "support/OpenGLTests.h"
 #include "support/QtApp.h"
 #include "support/Widgets.h"
 
@@ -12,8 +15,7 @@ using namespace platform::gl;
 
 TEST(VitrelView, ShowsThePictureFittedOverItsBackground)
 {
-    if (!GLThread::isAvailable())
-        GTEST_SKIP() << "no OpenGL 4.3 here";
+    REQUIRE_OPENGL();
     // A wide picture, its top half red and its bottom half green, in a
     // square view: bands of background above and below.
     QImage source(80, 40, QImage::Format_RGB32);
@@ -46,4 +48,33 @@ TEST(VitrelView, ShowsThePictureFittedOverItsBackground)
         EXPECT_TRUE(vdtest::closeColour(got, place.colour, 2))
             << place.point.x() << "," << place.point.y() << ": " << got.name().toStdString();
     }
+}
+
+TEST(VitrelView, TargetThatOutlivesItsViewDropsPicturesAndGivesThemBack)
+{
+    REQUIRE_OPENGL();
+    auto view = std::make_unique<VitrelView>();
+    VitrelInputPtr target = view->target();
+    view.reset();
+
+    auto filter = std::make_shared<VitrelFilter>();
+    filter->forceProcessingAtSize({29, 31});
+    filter->addTarget(target);
+    VitrelPicture picture(vdtest::filledImage(Qt::red, {8, 8}));
+    picture.addTarget(filter);
+    for (int frame = 0; frame < 2; ++frame)
+        ASSERT_TRUE(picture.processImage());
+    const VitrelFramebufferPtr shown = filter->framebufferForOutput();
+    ASSERT_TRUE(shown);
+
+    VitrelFramebufferCache& cache = VitrelContext::sharedImageProcessingContext()->framebufferCache();
+    VitrelFramebufferPtr fetched = cache.fetchFramebufferForSize({29, 31});
+    EXPECT_NE(fetched, shown) << "handed out while the target holds it";
+    fetched->unlock();
+
+    filter->removeAllTargets();
+    target.reset();
+    fetched = cache.fetchFramebufferForSize({29, 31});
+    EXPECT_TRUE(fetched == shown || cache.fetchFramebufferForSize({29, 31}) == shown)
+        << "the target's last picture did not go back to the cache";
 }

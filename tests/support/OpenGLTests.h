@@ -5,6 +5,12 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+// Skips the test where there is no OpenGL 4.3 context (Qt's offscreen
+// platform). The test file includes "platform/gl/GLThread.h".
+#define REQUIRE_OPENGL()                                                                                       \
+    if (!platform::gl::GLThread::isAvailable())                                                                \
+    GTEST_SKIP() << "no OpenGL 4.3 here"
+
 namespace vdtest {
 
 // Runs the tests of this program that match `filter` again in a child on
