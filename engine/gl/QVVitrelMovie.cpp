@@ -59,9 +59,9 @@ QVVitrelMovie::QVVitrelMovie(QOpenGLContext* context)
 
 void QVVitrelMovie::yuvConversionSetup()
 {
+    m_preferredConversion = colorConversion601().data();
     VitrelContext::runSynchronouslyOnVideoProcessingQueue([this] {
         VitrelContext::useImageProcessingContext();
-        m_preferredConversion = colorConversion601().data();
         auto program = VitrelContext::sharedImageProcessingContext()->programForVertexShaderString(
             platform::gl::VitrelFilter::vertexShaderString(), QString::fromLatin1(kYUVConversionFragmentShader));
         const QString position = QStringLiteral("position");

@@ -310,6 +310,7 @@ TEST(QVVitrelMovie, WithoutOpenGLOnlyNothingIsDrawnOrTold)
         GTEST_SKIP() << "runs on Qt's offscreen platform only";
     QVVitrelMovie movie;
     EXPECT_FALSE(movie.yuvConversionProgram());
+    EXPECT_EQ(movie.preferredConversion(), QVVitrelMovie::colorConversion601().data());
     auto target = std::make_shared<RecordingTarget>();
     movie.addTarget(target);
     auto [buffer, expected] = patternBuffer(16, 16);
