@@ -14,6 +14,8 @@ bool QVMetalImageCustomFilter01::loadCPS()
     if (!loadComputePipeline(m_kernelName, true))
         return false;
     setIntensity(1.0f);
+    // The kernel always reads a rectangle: the whole picture until one is set.
+    setPreviewRect(previewRect());
     return true;
 }
 
