@@ -6,8 +6,7 @@ namespace engine {
 
 QVMetalImageCustomFilter01::QVMetalImageCustomFilter01(QString kernelName)
     : m_kernelName(std::move(kernelName))
-{
-}
+{}
 
 bool QVMetalImageCustomFilter01::loadCPS()
 {

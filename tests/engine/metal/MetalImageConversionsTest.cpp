@@ -39,8 +39,9 @@ QByteArray textureBytes(const platform::metal::TexturePtr& texture)
 
 platform::metal::TexturePtr planeTexture(PixelFormat format, int width, int height, const QByteArray& bytes)
 {
-    const auto texture = QVMetalShared::sharedDevice()->newTexture(
-        platform::metal::TextureDescriptor::texture2D(format, std::size_t(width), std::size_t(height), false));
+    const auto texture =
+        QVMetalShared::sharedDevice()->newTexture(platform::metal::TextureDescriptor::texture2D(
+            format, std::size_t(width), std::size_t(height), false));
     texture->replaceRegion(platform::metal::Region::make2D(0, 0, std::size_t(width), std::size_t(height)), 0,
                            bytes.constData(), std::size_t(bytes.size() / height));
     return texture;
@@ -104,8 +105,7 @@ TEST(MetalImageConversionsTest, BitmapLayoutsChooseTheirTextureFormatAndByteShif
 TEST(MetalImageConversionsTest, LittleEndianFirstAlphaUploadsItsBytesAsTheyAre)
 {
     VD_REQUIRE_METAL_DEVICE();
-    const QImage image =
-        makeTestImage(37, 23, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage image = makeTestImage(37, 23, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const platform::metal::TexturePtr uploaded = texture(image);
     ASSERT_TRUE(uploaded);
     EXPECT_EQ(uploaded->pixelFormat(), PixelFormat::BGRA8Unorm);
@@ -117,19 +117,20 @@ TEST(MetalImageConversionsTest, AlphaOnTheWrongSideIsRotatedIntoPlace)
 {
     VD_REQUIRE_METAL_DEVICE();
     // A, R, G, B bytes in default order become an RGBA texture.
-    const QByteArray argb = QByteArray::fromHex("80102030" "ff405060" "00708090" "11a0b0c0");
-    const platform::metal::TexturePtr rgba = texture(rawBitmap(2, 2, AlphaInfo::First, ByteOrder::Default, argb));
+    const QByteArray argb = QByteArray::fromHex("80102030 ff405060 00708090 11a0b0c0");
+    const platform::metal::TexturePtr rgba =
+        texture(rawBitmap(2, 2, AlphaInfo::First, ByteOrder::Default, argb));
     ASSERT_TRUE(rgba);
     EXPECT_EQ(rgba->pixelFormat(), PixelFormat::RGBA8Unorm);
-    EXPECT_EQ(textureBytes(rgba), QByteArray::fromHex("10203080" "405060ff" "70809000" "a0b0c011"));
+    EXPECT_EQ(textureBytes(rgba), QByteArray::fromHex("10203080 405060ff 70809000 a0b0c011"));
 
     // Little-endian words with alpha last lie A, B, G, R and become BGRA.
-    const QByteArray abgr = QByteArray::fromHex("80302010" "ff605040");
+    const QByteArray abgr = QByteArray::fromHex("80302010 ff605040");
     const platform::metal::TexturePtr bgra =
         texture(rawBitmap(2, 1, AlphaInfo::Last, ByteOrder::Order32Little, abgr));
     ASSERT_TRUE(bgra);
     EXPECT_EQ(bgra->pixelFormat(), PixelFormat::BGRA8Unorm);
-    EXPECT_EQ(textureBytes(bgra), QByteArray::fromHex("30201080" "605040ff"));
+    EXPECT_EQ(textureBytes(bgra), QByteArray::fromHex("30201080 605040ff"));
 }
 
 TEST(MetalImageConversionsTest, LayoutsWithoutATextureFormatAreRedrawnOrUploadedByTheOlderRule)
@@ -153,7 +154,7 @@ TEST(MetalImageConversionsTest, LayoutsWithoutATextureFormatAreRedrawnOrUploaded
     }
 
     // A 16-bit byte order with tight rows goes up as BGRA untouched.
-    const QByteArray sixteen = QByteArray::fromHex("01020304" "05060708");
+    const QByteArray sixteen = QByteArray::fromHex("01020304 05060708");
     const platform::metal::TexturePtr old =
         texture(rawBitmap(2, 1, AlphaInfo::First, ByteOrder::Order16Little, sixteen));
     ASSERT_TRUE(old);

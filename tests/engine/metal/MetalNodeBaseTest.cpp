@@ -43,8 +43,8 @@ TEST(MetalNodeBaseTest, OutputSizeIsRoundedToEvenTiesAndZeroBecomes1280x720)
         QSize expected;
     };
     const Case cases[] = {
-        {{0, 0}, {1280, 720}},       {{1279.5, 719.5}, {1280, 720}}, {{1280.5, 720.5}, {1280, 720}},
-        {{2.5, 3.5}, {2, 4}},        {{37.4, 22.6}, {37, 23}},       {{0.4, 0.3}, {1280, 720}},
+        {{0, 0}, {1280, 720}}, {{1279.5, 719.5}, {1280, 720}}, {{1280.5, 720.5}, {1280, 720}},
+        {{2.5, 3.5}, {2, 4}},  {{37.4, 22.6}, {37, 23}},       {{0.4, 0.3}, {1280, 720}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.asked.width()).arg(c.asked.height()).toStdString());
@@ -195,7 +195,8 @@ TEST(MetalNodeBaseTest, ABlurredBackgroundReachesATransitionNodeAsTheBackgroundO
         blur->updateOutputSize({6, 6});
         blur->addTarget(transition, 0);
         EXPECT_EQ(blur->targetTextureIndices(), std::vector<int>{first ? 2 : 3});
-        EXPECT_EQ(first ? transition->firstBlurTexture() : transition->secondBlurTexture(), blur->outputTexture());
+        EXPECT_EQ(first ? transition->firstBlurTexture() : transition->secondBlurTexture(),
+                  blur->outputTexture());
         EXPECT_FALSE(first ? transition->secondBlurTexture() : transition->firstBlurTexture());
         EXPECT_FALSE(transition->inputTexture1());
         EXPECT_FALSE(transition->inputTexture3());
@@ -332,8 +333,8 @@ TEST(MetalNodeBaseTest, PixelBufferRowsAreAlignedAndHoldTheOutput)
     ASSERT_EQ(data.size(), 1281 * 3 * 4);
     platform::media::PixelBufferLock lock(buffer, platform::media::PixelBuffer::ReadOnly);
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(std::memcmp(buffer->baseAddress() + row * buffer->bytesPerRow(), data.constData() + row * 5124,
-                              5124),
+        EXPECT_EQ(std::memcmp(buffer->baseAddress() + row * buffer->bytesPerRow(),
+                              data.constData() + row * 5124, 5124),
                   0)
             << "row " << row;
         // B, G, R, A of the input's last pixel in the row.

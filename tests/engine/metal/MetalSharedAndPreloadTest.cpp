@@ -136,7 +136,8 @@ TEST(MetalNoDeviceChild, MakesNothingAndPreloadsAnyway)
          QStringLiteral("library=%1").arg(QVMetalShared::sharedLibrary() != nullptr),
          QStringLiteral("supportMetal=%1").arg(QVVideoGeneral::isSupportMetal()),
          QStringLiteral("nodes=%1")
-             .arg(QVMetalImageOutput::make() != nullptr || QVMetalImageOutput::make<QVMetalImageGeneralFilter>() ||
+             .arg(QVMetalImageOutput::make() != nullptr ||
+                  QVMetalImageOutput::make<QVMetalImageGeneralFilter>() ||
                   QVMetalImageOutput::make<QVMetalImageTransitionFilter>() ||
                   QVMetalImageOutput::make<QVMetalImageCustomFilter02>()),
          QStringLiteral("input=%1").arg(QVMetalImageInput::initWithImage(picture) != nullptr),
@@ -146,8 +147,9 @@ TEST(MetalNoDeviceChild, MakesNothingAndPreloadsAnyway)
 
 TEST(MetalNoDeviceTest, WithoutOpenGLNoNodeIsMadeAndNothingCrashes)
 {
-    vdtest::ChildTestRun child(QStringLiteral("MetalNoDeviceChild.MakesNothingAndPreloadsAnyway"), kNoDeviceOrder,
-                               QStringLiteral("1"), {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    vdtest::ChildTestRun child(QStringLiteral("MetalNoDeviceChild.MakesNothingAndPreloadsAnyway"),
+                               kNoDeviceOrder, QStringLiteral("1"),
+                               {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
     const auto report = child.waitForReport(QStringLiteral("nodevice"), 90000);
     ASSERT_TRUE(report) << child.output();
     EXPECT_EQ(report->value(QStringLiteral("device")), QStringLiteral("0"));
