@@ -12,31 +12,18 @@ namespace platform::metal {
 
 namespace {
 
-// Fills the output with the colour of buffer slot 0.
-const QByteArray kFillKernel = R"(#version 430
-layout(local_size_x = 16, local_size_y = 16) in;
-layout(binding = 0, rgba8) writeonly uniform image2D outputImage;
-layout(std430, binding = 0) readonly buffer Parameters { vec4 colour; };
-void main()
-{
-    ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
-    if (gid.x < imageSize(outputImage).x && gid.y < imageSize(outputImage).y)
-        imageStore(outputImage, gid, colour);
-}
-)";
-
 class MetalCommandBufferTest : public MetalDeviceTest
 {
 protected:
-    // A command buffer filling the output with the colour.
-    CommandBufferPtr fillPass(const TexturePtr& output, const std::array<float, 4>& colour)
+    // A command buffer running the coordinate kernel at that level.
+    CommandBufferPtr fillPass(const TexturePtr& output, float level)
     {
         if (!fill)
-            fill = kernel(QStringLiteral("test_fill"), kFillKernel);
+            fill = kernel(QStringLiteral("test_fill"), kCoordinateKernel);
         CommandBufferPtr buffer = queue->commandBuffer();
         ComputeCommandEncoder* encoder = buffer->computeCommandEncoder();
         encoder->setTexture(output, 0);
-        encoder->setBuffer(device->newBufferWithBytes(colour.data(), sizeof colour), 0, 0);
+        encoder->setBuffer(device->newBufferWithBytes(&level, sizeof level), 0, 0);
         dispatchOver(encoder, fill, output);
         encoder->endEncoding();
         return buffer;
@@ -61,7 +48,7 @@ TEST_F(MetalCommandBufferTest, RunsCompletionHandlersInCommitOrderAfterCompletio
     TexturePtr output = texture(PixelFormat::BGRA8Unorm, 64, 64);
     std::vector<CommandBufferPtr> buffers;
     for (int index = 0; index < 6; ++index) {
-        CommandBufferPtr buffer = fillPass(output, {0, 0, float(index) / 8, 1});
+        CommandBufferPtr buffer = fillPass(output, float(index) / 8);
         buffer->addCompletedHandler([&, index](CommandBuffer& done) {
             std::lock_guard lock(mutex);
             calls.push_back({index, QThread::currentThread() == mainThread, done.status()});
@@ -99,7 +86,7 @@ TEST_F(MetalCommandBufferTest, WaitingNeitherHangsOnUncommittedBuffersNorOnTheGl
     CommandBuffer::Status statusAfterWait = CommandBuffer::Status::NotEnqueued;
     gl::GLThread::shared()->run([&] {
         output = texture(PixelFormat::BGRA8Unorm, 20, 10);
-        CommandBufferPtr buffer = fillPass(output, {1, 0, 0, 1});
+        CommandBufferPtr buffer = fillPass(output, 1.0f);
         BlitCommandEncoder* blit = buffer->blitCommandEncoder();
         blit->synchronizeResource(output);
         blit->endEncoding();
@@ -109,7 +96,7 @@ TEST_F(MetalCommandBufferTest, WaitingNeitherHangsOnUncommittedBuffersNorOnTheGl
         statusAfterWait = buffer->status();
     });
     EXPECT_EQ(statusAfterWait, CommandBuffer::Status::Completed);
-    EXPECT_EQ(cpuBytes(output)[2], 255);
+    EXPECT_EQ(cpuBytes(output)[0], 255);
     // The buffer's own turn on the GL thread comes after the run: it must
     // not run the handlers again.
     ASSERT_TRUE(vdtest::waitUntil([&] { return handled == 1; }));
@@ -123,7 +110,7 @@ TEST_F(MetalCommandBufferTest, WaitingNeitherHangsOnUncommittedBuffersNorOnTheGl
 TEST_F(MetalCommandBufferTest, LetsGoOfItsResourcesOnceItHasRun)
 {
     TexturePtr output = texture(PixelFormat::BGRA8Unorm, 8, 8);
-    CommandBufferPtr buffer = fillPass(output, {0, 1, 0, 1});
+    CommandBufferPtr buffer = fillPass(output, 0.5f);
     const std::weak_ptr<Texture> watchedTexture = output;
     output.reset();
     buffer->commit();
@@ -150,6 +137,41 @@ TEST_F(MetalCommandBufferTest, HandsOutOneEncoderAtATimeAndNoneAfterTheCommit)
 }
 
 using MetalPipelineTest = MetalDeviceTest;
+
+// What a compile without blocking hands back, and on which thread.
+class AsyncPipeline
+{
+public:
+    std::function<void(ComputePipelineStatePtr, QString)> receiver()
+    {
+        return [this, mainThread = QThread::currentThread()](ComputePipelineStatePtr state, QString error) {
+            std::lock_guard lock(m_mutex);
+            m_state = std::move(state);
+            m_error = std::move(error);
+            m_onMainThread = QThread::currentThread() == mainThread;
+            m_done = true;
+        };
+    }
+
+    bool wait()
+    {
+        return vdtest::waitUntil([this] {
+            std::lock_guard lock(m_mutex);
+            return m_done;
+        });
+    }
+
+    ComputePipelineStatePtr state() const { return m_state; }
+    const QString& error() const { return m_error; }
+    bool onMainThread() const { return m_onMainThread; }
+
+private:
+    std::mutex m_mutex;
+    bool m_done = false;
+    ComputePipelineStatePtr m_state;
+    QString m_error;
+    bool m_onMainThread = true;
+};
 
 // A kernel that does not compile gives no pipeline and the compiler's text;
 // so do a missing function and a function that is not a kernel.
@@ -181,58 +203,32 @@ TEST_F(MetalPipelineTest, RefusesWhatIsNotACompilingKernel)
 // at once or without blocking, has the same program and shape.
 TEST_F(MetalPipelineTest, CachesProgramsByKernelName)
 {
-    ComputePipelineStatePtr first = kernel(QStringLiteral("test_cached"), kFillKernel);
+    ComputePipelineStatePtr first = kernel(QStringLiteral("test_cached"), kCoordinateKernel);
     ASSERT_TRUE(first);
     ComputePipelineStatePtr second =
         device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("test_cached")));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->glProgram(), first->glProgram());
 
-    std::mutex mutex;
-    ComputePipelineStatePtr made;
-    bool onMainThread = true;
-    bool done = false;
-    QThread* const mainThread = QThread::currentThread();
-    device->newComputePipelineStateAsync(library->newFunctionWithName(QStringLiteral("test_cached")),
-                                         [&](ComputePipelineStatePtr state, QString) {
-                                             std::lock_guard lock(mutex);
-                                             made = std::move(state);
-                                             onMainThread = QThread::currentThread() == mainThread;
-                                             done = true;
-                                         });
-    ASSERT_TRUE(vdtest::waitUntil([&] {
-        std::lock_guard lock(mutex);
-        return done;
-    }));
-    std::lock_guard lock(mutex);
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made->glProgram(), first->glProgram());
-    EXPECT_EQ(made->threadExecutionWidth(), 16u);
-    EXPECT_FALSE(onMainThread);
+    AsyncPipeline made;
+    device->newComputePipelineStateAsync(library->newFunctionWithName(QStringLiteral("test_cached")), made.receiver());
+    ASSERT_TRUE(made.wait());
+    ASSERT_TRUE(made.state());
+    EXPECT_EQ(made.state()->glProgram(), first->glProgram());
+    EXPECT_EQ(made.state()->threadExecutionWidth(), 16u);
+    EXPECT_FALSE(made.onMainThread());
 }
 
 // Compiling without blocking reports a failure with the compiler's text.
 TEST_F(MetalPipelineTest, ReportsAFailedAsynchronousCompile)
 {
     writeShader(QStringLiteral("test_broken_async.comp"), "#version 430\nvoid main() { nonsense }\n");
-    std::mutex mutex;
-    bool done = false;
-    bool made = true;
-    QString error;
+    AsyncPipeline made;
     device->newComputePipelineStateAsync(library->newFunctionWithName(QStringLiteral("test_broken_async")),
-                                         [&](ComputePipelineStatePtr state, QString text) {
-                                             std::lock_guard lock(mutex);
-                                             made = bool(state);
-                                             error = text;
-                                             done = true;
-                                         });
-    ASSERT_TRUE(vdtest::waitUntil([&] {
-        std::lock_guard lock(mutex);
-        return done;
-    }));
-    std::lock_guard lock(mutex);
-    EXPECT_FALSE(made);
-    EXPECT_FALSE(error.isEmpty());
+                                         made.receiver());
+    ASSERT_TRUE(made.wait());
+    EXPECT_FALSE(made.state());
+    EXPECT_FALSE(made.error().isEmpty());
 }
 
 constexpr const char* kDeviceOrderVariable = "VD_METAL_DEVICE_CHILD";
