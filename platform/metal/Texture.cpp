@@ -40,15 +40,18 @@ TextureDescriptor TextureDescriptor::texture2D(PixelFormat format, std::size_t w
     return descriptor;
 }
 
-Texture::Impl::Impl(const TextureDescriptor& textureDescriptor)
-    : descriptor(textureDescriptor), hasCpuCopy(keepsCpuCopy(textureDescriptor))
+Texture::Impl::Impl(const TextureDescriptor& textureDescriptor, bool zeroedWhenMade)
+    : descriptor(textureDescriptor), hasCpuCopy(keepsCpuCopy(textureDescriptor)), zeroed(zeroedWhenMade)
 {
-    if (!hasCpuCopy)
-        return;
-    cpuLevels.with([this](std::vector<QByteArray>& levels) {
-        for (std::size_t level = 0; level < descriptor.mipmapLevelCount; ++level)
-            levels.emplace_back(qsizetype(rowBytes(level) * levelHeight(level)), '\0');
-    });
+    if (hasCpuCopy)
+        cpuLevels.with([this](std::vector<QByteArray>& levels) { levels.resize(descriptor.mipmapLevelCount); });
+}
+
+char* Texture::Impl::writableLevel(std::vector<QByteArray>& levels, std::size_t level) const
+{
+    if (levels[level].isEmpty())
+        levels[level] = QByteArray(qsizetype(levelBytes(level)), '\0');
+    return levels[level].data();
 }
 
 std::size_t Texture::Impl::levelWidth(std::size_t level) const
@@ -90,6 +93,9 @@ unsigned Texture::Impl::prepare()
         f->glTexStorage2D(target, GLsizei(descriptor.mipmapLevelCount), format.internalFormat,
                           GLsizei(descriptor.width), GLsizei(descriptor.height));
     f->glBindTexture(target, 0);
+    name = texture;
+    if (!zeroed)
+        return texture;
 
     // Storage starts undefined; a new texture holds zeros on the GPU as on
     // the CPU.
@@ -104,7 +110,6 @@ unsigned Texture::Impl::prepare()
     }
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     f->glDeleteFramebuffers(1, &framebuffer);
-    name = texture;
     return texture;
 }
 
@@ -127,18 +132,17 @@ void Texture::Impl::readBack(std::size_t level)
         return;
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
+    QByteArray bytes(qsizetype(levelBytes(level)), Qt::Uninitialized);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
     f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    cpuLevels.with([&](std::vector<QByteArray>& levels) {
-        f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType,
-                         levels[level].data());
-    });
+    f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType, bytes.data());
     f->glBindTexture(GL_TEXTURE_2D, 0);
+    cpuLevels.with([&](std::vector<QByteArray>& levels) { levels[level] = std::move(bytes); });
 }
 
-Texture::Texture(const TextureDescriptor& descriptor)
-    : m_descriptor(descriptor), d(std::make_unique<Impl>(m_descriptor))
+Texture::Texture(const TextureDescriptor& descriptor, bool zeroed)
+    : m_descriptor(descriptor), d(std::make_unique<Impl>(m_descriptor, zeroed))
 {
 }
 
@@ -167,7 +171,11 @@ void Texture::replaceRegion(const Region& region, std::size_t level, const void*
         std::memcpy(rows.data() + y * length, source + y * bytesPerRow, length);
 
     d->cpuLevels.with([&](std::vector<QByteArray>& levels) {
-        char* target = levels[level].data() + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
+        if (std::size_t(rows.size()) == d->levelBytes(level)) {
+            levels[level] = rows;
+            return;
+        }
+        char* target = d->writableLevel(levels, level) + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
         for (std::size_t y = 0; y < region.size.height; ++y)
             std::memcpy(target + y * d->rowBytes(level), rows.constData() + y * length, length);
     });
@@ -185,6 +193,11 @@ void Texture::getBytes(void* bytes, std::size_t bytesPerRow, const Region& regio
     const std::size_t length = region.size.width * pixel;
     auto* target = static_cast<char*>(bytes);
     d->cpuLevels.with([&](const std::vector<QByteArray>& levels) {
+        if (levels[level].isEmpty()) {
+            for (std::size_t y = 0; y < region.size.height; ++y)
+                std::memset(target + y * bytesPerRow, 0, length);
+            return;
+        }
         const char* source =
             levels[level].constData() + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
         for (std::size_t y = 0; y < region.size.height; ++y)

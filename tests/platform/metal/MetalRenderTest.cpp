@@ -116,8 +116,8 @@ TEST_F(MetalRenderTest, CopiesARegionBetweenTexturesOnTheGpu)
     }
 }
 
-// The CPU side refuses what lies outside a level, and a size with a zero side
-// makes no texture.
+// The CPU copy starts as zeros, takes writes inside a level and refuses
+// what lies outside; a size with a zero side makes no texture.
 TEST_F(MetalRenderTest, KeepsTheCpuCopyInsideItsLevels)
 {
     EXPECT_FALSE(device->newTexture(TextureDescriptor::texture2D(PixelFormat::BGRA8Unorm, 0, 5, false)));
@@ -126,6 +126,11 @@ TEST_F(MetalRenderTest, KeepsTheCpuCopyInsideItsLevels)
     TexturePtr mipmapped = device->newTexture(TextureDescriptor::texture2D(PixelFormat::R8Unorm, 5, 3, true));
     ASSERT_TRUE(mipmapped);
     EXPECT_EQ(mipmapped->mipmapLevelCount(), 3u); // 5 x 3, 2 x 1, 1 x 1
+    const uint8_t single = 55;
+    mipmapped->replaceRegion(Region::make2D(4, 2, 1, 1), 0, &single, 1);
+    std::vector<uint8_t> expectedLevel(15, 0);
+    expectedLevel.back() = single;
+    EXPECT_EQ(cpuBytes(mipmapped), expectedLevel);
     const uint8_t kept[2] = {77, 78};
     mipmapped->replaceRegion(Region::make2D(0, 0, 2, 1), 1, kept, 2);
     const uint8_t refused[2] = {99, 99};
