@@ -21,6 +21,19 @@ std::size_t fullMipmapLevelCount(std::size_t width, std::size_t height)
     return levels;
 }
 
+// The GL thread is shared with the OpenGL filter framework: transfers set
+// every pixel-store parameter they depend on instead of trusting defaults.
+void usePlainPixelTransfer(QOpenGLFunctions_4_3_Core* f)
+{
+    f->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    f->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    for (const GLenum alignment : {GL_UNPACK_ALIGNMENT, GL_PACK_ALIGNMENT})
+        f->glPixelStorei(alignment, 1);
+    for (const GLenum zero : {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS, GL_PACK_ROW_LENGTH,
+                              GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
+        f->glPixelStorei(zero, 0);
+}
+
 bool keepsCpuCopy(const TextureDescriptor& descriptor)
 {
     return descriptor.storageMode != StorageMode::Private &&
@@ -102,6 +115,8 @@ unsigned Texture::Impl::prepare()
     GLuint framebuffer = 0;
     f->glGenFramebuffers(1, &framebuffer);
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    f->glDisable(GL_SCISSOR_TEST);
+    f->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GLfloat zero[4] = {0, 0, 0, 0};
     const std::size_t levels = descriptor.textureType == TextureType::Type2DMultisample ? 1 : descriptor.mipmapLevelCount;
     for (std::size_t level = 0; level < levels; ++level) {
@@ -118,8 +133,7 @@ void Texture::Impl::upload(const Region& region, std::size_t level, const QByteA
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
-    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    usePlainPixelTransfer(f);
     f->glTexSubImage2D(GL_TEXTURE_2D, GLint(level), GLint(region.origin.x), GLint(region.origin.y),
                        GLsizei(region.size.width), GLsizei(region.size.height), format.transferFormat,
                        format.transferType, rows.constData());
@@ -134,8 +148,7 @@ void Texture::Impl::readBack(std::size_t level)
     const GLFormat format = glFormat(descriptor.pixelFormat);
     QByteArray bytes(qsizetype(levelBytes(level)), Qt::Uninitialized);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
-    f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    usePlainPixelTransfer(f);
     f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType, bytes.data());
     f->glBindTexture(GL_TEXTURE_2D, 0);
     cpuLevels.with([&](std::vector<QByteArray>& levels) { levels[level] = std::move(bytes); });

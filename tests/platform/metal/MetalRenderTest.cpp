@@ -1,4 +1,8 @@
+#include "platform/gl/GLThread.h"
+
 #include "MetalDeviceFixture.h"
+
+#include <QOpenGLFunctions_4_3_Core>
 
 namespace platform::metal {
 
@@ -114,6 +118,48 @@ TEST_F(MetalRenderTest, CopiesARegionBetweenTexturesOnTheGpu)
             }
         }
     }
+}
+
+// Other OpenGL work on the GL thread may leave a scissor box, odd pixel
+// store parameters and a pixel buffer bound: uploads, clears and read-backs
+// do not depend on them.
+TEST_F(MetalRenderTest, IgnoresStateThatOtherGlWorkLeaves)
+{
+    GLuint pixelBuffer = 0;
+    gl::GLThread::shared()->run([&] {
+        QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+        f->glEnable(GL_SCISSOR_TEST);
+        f->glScissor(0, 0, 1, 1);
+        f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
+        f->glPixelStorei(GL_PACK_SKIP_ROWS, 1);
+        f->glGenBuffers(1, &pixelBuffer);
+        f->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, pixelBuffer);
+        f->glBufferData(GL_PIXEL_UNPACK_BUFFER, 4096, nullptr, GL_STREAM_DRAW);
+    });
+
+    TexturePtr uploaded = texture(PixelFormat::RG8Unorm, 3, 2, false);
+    const uint8_t pairs[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    uploaded->replaceRegion(Region::make2D(0, 0, 3, 2), 0, pairs, 6);
+    TexturePtr cleared = texture(PixelFormat::BGRA8Unorm, 4, 4);
+    RenderPassDescriptor pass;
+    pass.colorAttachment.texture = cleared;
+    pass.colorAttachment.loadAction = LoadAction::Clear;
+    pass.colorAttachment.clearColor = {1, 1, 1, 1};
+    CommandBufferPtr buffer = queue->commandBuffer();
+    buffer->renderCommandEncoderWithDescriptor(pass)->endEncoding();
+    buffer->commit();
+
+    EXPECT_EQ(readBack(uploaded), std::vector<uint8_t>(std::begin(pairs), std::end(pairs)));
+    EXPECT_EQ(readBack(cleared), std::vector<uint8_t>(4 * 4 * 4, 255));
+
+    gl::GLThread::shared()->run([&] {
+        QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+        f->glDisable(GL_SCISSOR_TEST);
+        f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        f->glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+        f->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        f->glDeleteBuffers(1, &pixelBuffer);
+    });
 }
 
 // The CPU copy starts as zeros, takes writes inside a level and refuses
