@@ -4,8 +4,7 @@ namespace engine {
 
 QVMetalImageCustomFilter08::QVMetalImageCustomFilter08()
     : QVMetalImageCustomFilter02(QStringLiteral("MetalImageCustomFilter08"))
-{
-}
+{}
 
 bool QVMetalImageCustomFilter08::loadCPS()
 {
