@@ -116,12 +116,26 @@ void CommandRunner::bindSampledTextures(const std::vector<TextureBinding>& textu
     }
 }
 
+void CommandRunner::clearComputeBindings()
+{
+    // A slot that a pass leaves empty must read as empty (a storage buffer of
+    // length 0, a texture without an image), not as what an earlier pass
+    // bound there.
+    for (unsigned slot = 0; slot < GLResources::kStorageBindings; ++slot)
+        f->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
+    for (int unit = 0; unit < ComputeCommandEncoder::kSlots; ++unit) {
+        f->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
 void CommandRunner::operator()(const DispatchCommand& command)
 {
     const Size& groups = command.threadgroups;
     if (groups.width == 0 || groups.height == 0 || groups.depth == 0)
         return;
     useProgram(command.state->glProgram());
+    clearComputeBindings();
     bindSampledTextures(command.textures);
     for (const TextureBinding& binding : command.textures) {
         if (binding.texture->textureType() == TextureType::Type2DMultisample ||
@@ -170,6 +184,11 @@ void CommandRunner::operator()(const BeginRenderCommand& command)
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_resources.renderFramebuffer());
     f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glTextureTarget(target->textureType()),
                               target->impl().prepare(), 0);
+    // What the OpenGL filter framework may have left on would change what
+    // a pass draws.
+    for (const GLenum capability : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_RASTERIZER_DISCARD})
+        f->glDisable(capability);
+    f->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     f->glViewport(0, 0, GLsizei(target->width()), GLsizei(target->height()));
     if (attachment.loadAction == LoadAction::Clear) {
         const GLfloat colour[4] = {GLfloat(attachment.clearColor.red), GLfloat(attachment.clearColor.green),
