@@ -1,9 +1,8 @@
 #include "engine/metal/QVCanvas.h"
 
+#include "engine/metal/OutputTextures.h"
 #include "engine/metal/QVDrawObject.h"
 #include "engine/metal/QVMetalShared.h"
-
-#include <QByteArray>
 
 namespace engine {
 
@@ -40,27 +39,11 @@ void QVCanvas::initWithSize(const QSizeF& size)
                            platform::metal::TextureUsageRenderTarget;
         m_texture = m_device->newTexture(descriptor);
         m_renderDescr->colorAttachment.texture = m_texture;
-        makeOutputTexture();
+        m_outputTexture = makeBGRAOutputTexture(m_device, std::size_t(width), std::size_t(height));
+        m_renderDescr->colorAttachment.resolveTexture = m_outputTexture;
     }
     m_commandQueue = m_device->newCommandQueue();
     m_view.frame = QRectF(0, 0, width, height);
-}
-
-void QVCanvas::makeOutputTexture()
-{
-    const auto width = std::size_t(m_size.width());
-    const auto height = std::size_t(m_size.height());
-    auto descriptor = platform::metal::TextureDescriptor::texture2D(platform::metal::PixelFormat::BGRA8Unorm, width,
-                                                                    height, false);
-    descriptor.usage = platform::metal::TextureUsageShaderRead | platform::metal::TextureUsageShaderWrite |
-                       platform::metal::TextureUsageRenderTarget;
-    m_outputTexture = m_device->newTexture(descriptor);
-    if (!m_outputTexture)
-        return;
-    const QByteArray zeros(qsizetype(width * height * 4), '\0');
-    m_outputTexture->replaceRegion(platform::metal::Region::make2D(0, 0, width, height), 0, zeros.constData(),
-                                   width * 4);
-    m_renderDescr->colorAttachment.resolveTexture = m_outputTexture;
 }
 
 void QVCanvas::attachTargets(platform::metal::LoadAction loadAction)

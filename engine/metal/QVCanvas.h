@@ -67,7 +67,6 @@ public:
 private:
     explicit QVCanvas(platform::metal::DevicePtr device);
     void initWithSize(const QSizeF& size);
-    void makeOutputTexture();
     void attachTargets(platform::metal::LoadAction loadAction);
 
     platform::metal::DevicePtr m_device;

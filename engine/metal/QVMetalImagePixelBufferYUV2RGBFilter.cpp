@@ -1,9 +1,8 @@
 #include "engine/metal/QVMetalImagePixelBufferYUV2RGBFilter.h"
 
 #include "engine/metal/EngineMetalLog.h"
+#include "engine/metal/OutputTextures.h"
 #include "engine/metal/QVMetalShared.h"
-
-#include <QByteArray>
 
 #include <algorithm>
 #include <array>
@@ -57,22 +56,11 @@ QSizeF QVMetalImagePixelBufferYUV2RGBFilter::outputSizeForPlaneSize(int width, i
 
 void QVMetalImagePixelBufferYUV2RGBFilter::setOutputSize(const QSizeF& size)
 {
-    if (size.width() == 0 || size.height() == 0)
+    // Sides below one pixel would truncate to nothing.
+    if (size.width() < 1 || size.height() < 1)
         return;
     m_outputSize = size;
-    const auto width = std::size_t(size.width());
-    const auto height = std::size_t(size.height());
-    auto descriptor = platform::metal::TextureDescriptor::texture2D(platform::metal::PixelFormat::BGRA8Unorm,
-                                                                    width, height, false);
-    descriptor.storageMode = platform::metal::StorageMode::Managed;
-    descriptor.usage = platform::metal::TextureUsageShaderRead | platform::metal::TextureUsageShaderWrite |
-                       platform::metal::TextureUsageRenderTarget;
-    m_outputTexture = m_device->newTexture(descriptor);
-    if (!m_outputTexture)
-        return;
-    const QByteArray zeros(qsizetype(width * height * 4), '\0');
-    m_outputTexture->replaceRegion(platform::metal::Region::make2D(0, 0, width, height), 0, zeros.constData(),
-                                   width * 4);
+    m_outputTexture = makeBGRAOutputTexture(m_device, std::size_t(size.width()), std::size_t(size.height()));
 }
 
 void QVMetalImagePixelBufferYUV2RGBFilter::clearPlanes()
@@ -94,7 +82,8 @@ bool QVMetalImagePixelBufferYUV2RGBFilter::loadTextureFormPixelBuffer(
             return false;
         }
     }
-    if (!pixelBuffer || pixelBuffer->pixelFormat() != platform::media::PixelFormat::NV12) {
+    if (!pixelBuffer || pixelBuffer->pixelFormat() != platform::media::PixelFormat::NV12 ||
+        !pixelBuffer->baseAddressOfPlane(0) || !pixelBuffer->baseAddressOfPlane(1)) {
         qCWarning(lcEngineMetal) << "The YUV converter takes two-plane 4:2:0 buffers only; nothing is converted";
         return false;
     }

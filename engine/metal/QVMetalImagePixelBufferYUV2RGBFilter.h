@@ -39,12 +39,13 @@ public:
     static QSizeF outputSizeForPlaneSize(int width, int height);
 
     // Makes a new zero-filled output of the size (each side truncated); a
-    // size with a zero side does nothing.
+    // size with a side below one pixel does nothing.
     void setOutputSize(const QSizeF& size);
     // Uploads the buffer's planes for the next process(). Sizes the output
     // from the buffer when there is no output yet (sides above 2000 pixels
-    // scaled down, keeping the ratio). A buffer that is not NV12, or whose
-    // planes do not upload, leaves no planes: false, logged.
+    // scaled down, keeping the ratio). A buffer that is not NV12 with both
+    // planes in memory, or whose planes do not upload, leaves no planes:
+    // false, logged.
     bool loadTextureFormPixelBuffer(const platform::media::PixelBufferPtr& pixelBuffer);
     // Converts the loaded planes into outputTexture and returns once the
     // result is on the GPU and in the texture's CPU copy. Without planes or

@@ -113,7 +113,11 @@ TEST_F(PixelBufferYUV2RGBTest, BufferOfAnotherKindLeavesNoPlanesAndConvertsNothi
     bgra->fillBlack();
     auto planar = platform::media::PixelBuffer::create(platform::media::PixelFormat::YUV420P, 37, 23);
     planar->fillBlack();
-    for (const auto& other : {bgra, planar, platform::media::PixelBufferPtr()}) {
+    // Two planes in name, but the chroma plane's memory is missing.
+    const auto chromaless = platform::media::PixelBuffer::wrap(
+        platform::media::PixelFormat::NV12, 37, 23, {{{frame->baseAddressOfPlane(0), frame->bytesPerRowOfPlane(0)}}},
+        [frame] {});
+    for (const auto& other : {bgra, planar, chromaless, platform::media::PixelBufferPtr()}) {
         EXPECT_FALSE(converter->loadTextureFormPixelBuffer(other));
         EXPECT_EQ(converter->yTexure(), nullptr);
         EXPECT_EQ(converter->uvTexture(), nullptr);
