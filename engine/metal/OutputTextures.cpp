@@ -7,8 +7,8 @@ platform::metal::TexturePtr makeBGRAOutputTexture(const platform::metal::DeviceP
 {
     if (!device || width == 0 || height == 0)
         return nullptr;
-    auto descriptor =
-        platform::metal::TextureDescriptor::texture2D(platform::metal::PixelFormat::BGRA8Unorm, width, height, false);
+    auto descriptor = platform::metal::TextureDescriptor::texture2D(platform::metal::PixelFormat::BGRA8Unorm,
+                                                                    width, height, false);
     descriptor.storageMode = platform::metal::StorageMode::Managed;
     descriptor.usage = platform::metal::TextureUsageShaderRead | platform::metal::TextureUsageShaderWrite |
                        platform::metal::TextureUsageRenderTarget;

@@ -16,10 +16,7 @@ std::shared_ptr<QVCanvas> QVCanvas::create(const QSizeF& size)
     return canvas;
 }
 
-QVCanvas::QVCanvas(platform::metal::DevicePtr device)
-    : m_device(std::move(device))
-{
-}
+QVCanvas::QVCanvas(platform::metal::DevicePtr device) : m_device(std::move(device)) {}
 
 void QVCanvas::initWithSize(const QSizeF& size)
 {
@@ -35,7 +32,8 @@ void QVCanvas::initWithSize(const QSizeF& size)
         descriptor.height = std::size_t(height);
         descriptor.sampleCount = 4;
         descriptor.storageMode = platform::metal::StorageMode::Private;
-        descriptor.usage = platform::metal::TextureUsageShaderRead | platform::metal::TextureUsageShaderWrite |
+        descriptor.usage = platform::metal::TextureUsageShaderRead |
+                           platform::metal::TextureUsageShaderWrite |
                            platform::metal::TextureUsageRenderTarget;
         m_texture = m_device->newTexture(descriptor);
         m_renderDescr->colorAttachment.texture = m_texture;
@@ -62,7 +60,8 @@ void QVCanvas::clear()
     attachTargets(platform::metal::LoadAction::Clear);
     m_renderDescr->colorAttachment.clearColor = {0, 0, 0, 0};
     const auto commandBuffer = m_commandQueue->commandBuffer();
-    auto* encoder = commandBuffer ? commandBuffer->renderCommandEncoderWithDescriptor(*m_renderDescr) : nullptr;
+    auto* encoder =
+        commandBuffer ? commandBuffer->renderCommandEncoderWithDescriptor(*m_renderDescr) : nullptr;
     if (!encoder)
         return;
     encoder->setViewport({0, 0, m_size.width(), m_size.height(), 0, 1});
@@ -81,7 +80,8 @@ platform::metal::RenderCommandEncoder* QVCanvas::prepareRender()
     attachTargets(platform::metal::LoadAction::Load);
     m_encoder = m_commandBuffer->renderCommandEncoderWithDescriptor(*m_renderDescr);
     if (m_encoder)
-        m_encoder->setViewport({0, 0, double(m_outputTexture->width()), double(m_outputTexture->height()), -1, 1});
+        m_encoder->setViewport(
+            {0, 0, double(m_outputTexture->width()), double(m_outputTexture->height()), -1, 1});
     return m_encoder;
 }
 
@@ -97,7 +97,8 @@ void QVCanvas::commit()
 }
 
 void QVCanvas::drawWithTexture(const platform::metal::TexturePtr& texture, const QPointF& anchor,
-                               const QRectF& frame, float rotate, float alpha, std::int64_t mirrorType, bool isFill)
+                               const QRectF& frame, float rotate, float alpha, std::int64_t mirrorType,
+                               bool isFill)
 {
     const auto object = QVDrawObject::create();
     if (!object)

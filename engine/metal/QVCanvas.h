@@ -18,7 +18,8 @@ namespace engine {
 // The surface on which export lays the overlays of a frame (subtitles, text
 // images, image sources): textured rectangles drawn with 4x multisampling
 // into `texture` and resolved after every draw into `outputTexture`, a BGRA
-// texture of the canvas size whose CPU copy is current once a draw returns.
+// texture of the canvas size for later passes to read (a blit's synchronise
+// brings its CPU copy up to date).
 //
 // A frame: clear(), any number of drawWithTexture(...) calls (each its own
 // render pass, committed and awaited), commit(), then read outputTexture.
@@ -47,8 +48,9 @@ public:
     // left) through a new draw object: filled or fitted, turned by `rotate`
     // degrees counter-clockwise about the anchor, with the opacity and the
     // mirror bits (0 horizontal, 1 vertical). Done on the GPU when it returns.
-    void drawWithTexture(const platform::metal::TexturePtr& texture, const QPointF& anchor, const QRectF& frame,
-                         float rotate, float alpha, std::int64_t mirrorType, bool isFill);
+    void drawWithTexture(const platform::metal::TexturePtr& texture, const QPointF& anchor,
+                         const QRectF& frame, float rotate, float alpha, std::int64_t mirrorType,
+                         bool isFill);
 
     platform::metal::CommandQueuePtr commandQueue() const { return m_commandQueue; }
     platform::metal::CommandBufferPtr commandBuffer() const { return m_commandBuffer; }

@@ -1,5 +1,6 @@
 #include "engine/metal/QVDrawObject.h"
 
+#include "engine/metal/EngineMetalLog.h"
 #include "engine/metal/QVCanvas.h"
 #include "engine/metal/QVMetalShared.h"
 #include "engine/model/QVVideoGeneral.h"
@@ -17,8 +18,10 @@ std::unique_ptr<QVDrawObject> QVDrawObject::create()
     platform::metal::RenderPipelineDescriptor descriptor;
     descriptor.vertexFunction = library->newFunctionWithName(QStringLiteral("QVDrawObject_vertex_func"));
     descriptor.fragmentFunction = library->newFunctionWithName(QStringLiteral("QVDrawObject_fragment_func"));
-    if (!descriptor.vertexFunction || !descriptor.fragmentFunction)
+    if (!descriptor.vertexFunction || !descriptor.fragmentFunction) {
+        qCWarning(lcEngineMetal) << "No draw object functions in" << library->folder();
         return nullptr;
+    }
     descriptor.sampleCount = 4;
     auto& colour = descriptor.colorAttachment;
     colour.pixelFormat = platform::metal::PixelFormat::BGRA8Unorm;
@@ -29,6 +32,7 @@ std::unique_ptr<QVDrawObject> QVDrawObject::create()
     colour.sourceAlphaBlendFactor = platform::metal::BlendFactor::One;
     colour.destinationRGBBlendFactor = platform::metal::BlendFactor::OneMinusSourceAlpha;
     colour.destinationAlphaBlendFactor = platform::metal::BlendFactor::OneMinusSourceAlpha;
+    // The device logs functions that do not build.
     auto rps = device->newRenderPipelineState(descriptor);
     if (!rps)
         return nullptr;
@@ -39,14 +43,11 @@ std::unique_ptr<QVDrawObject> QVDrawObject::create()
 }
 
 QVDrawObject::QVDrawObject(platform::metal::DevicePtr device, platform::metal::RenderPipelineStatePtr rps)
-    : m_device(std::move(device))
-    , m_rps(std::move(rps))
-{
-}
+    : m_device(std::move(device)), m_rps(std::move(rps))
+{}
 
-std::optional<std::array<QVDrawObject::Vertex, 4>> QVDrawObject::corners(const Placement& placement,
-                                                                         const QSizeF& textureSize,
-                                                                         const ViewGeometry& canvasView)
+std::optional<std::array<QVDrawObject::Vertex, 4>>
+QVDrawObject::corners(const Placement& placement, const QSizeF& textureSize, const ViewGeometry& canvasView)
 {
     const QRectF& frame = placement.frame;
     if (!QVVideoGeneral::isNormalRect(frame) || textureSize.isEmpty())
@@ -56,7 +57,8 @@ std::optional<std::array<QVDrawObject::Vertex, 4>> QVDrawObject::corners(const P
     float offsetX = 0;
     float offsetY = 0;
     if (!placement.isFill) {
-        const float k = float(std::min(frame.width() / textureSize.width(), frame.height() / textureSize.height()));
+        const float k =
+            float(std::min(frame.width() / textureSize.width(), frame.height() / textureSize.height()));
         fittedWidth = double(k) * textureSize.width();
         fittedHeight = double(k) * textureSize.height();
         offsetX = float((frame.width() - fittedWidth) * 0.5);
@@ -84,9 +86,10 @@ std::optional<std::array<QVDrawObject::Vertex, 4>> QVDrawObject::corners(const P
     std::array<Vertex, 4> vertices{};
     for (int i = 0; i < 4; ++i) {
         const QPointF point = quadView.convertPointToParent(quad[i].point);
-        vertices[i] = {{float((point.x() - halfWidth) / halfWidth), float((point.y() - halfHeight) / halfHeight), 0, 1},
-                       {quad[i].u, quad[i].v},
-                       {0, 0}};
+        vertices[i] = {
+            {float((point.x() - halfWidth) / halfWidth), float((point.y() - halfHeight) / halfHeight), 0, 1},
+            {quad[i].u, quad[i].v},
+            {0, 0}};
     }
     return vertices;
 }
@@ -97,7 +100,8 @@ void QVDrawObject::setRotate(float rotate)
     m_vertexBuffer.reset();
     if (!m_texture || !m_canvas)
         return;
-    const auto vertices = corners(m_placement, QSizeF(m_texture->width(), m_texture->height()), m_canvas->view());
+    const auto vertices =
+        corners(m_placement, QSizeF(m_texture->width(), m_texture->height()), m_canvas->view());
     if (vertices)
         m_vertexBuffer = m_device->newBufferWithBytes(vertices->data(), sizeof(*vertices));
 }

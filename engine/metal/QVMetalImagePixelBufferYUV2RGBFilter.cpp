@@ -15,6 +15,8 @@ constexpr std::array<float, 12> kYUV2RGBMatrixColumns = {
     1.0f, 1.0f, 1.0f, 0.0f, 0.0f, -0.343f, 1.765f, 0.0f, 1.4f, -0.711f, 0.0f, 0.0f,
 };
 
+static_assert(sizeof(kYUV2RGBMatrixColumns) == QVMetalImagePixelBufferYUV2RGBFilter::kMatrixLength);
+
 } // namespace
 
 std::unique_ptr<QVMetalImagePixelBufferYUV2RGBFilter> QVMetalImagePixelBufferYUV2RGBFilter::create()
@@ -23,8 +25,14 @@ std::unique_ptr<QVMetalImagePixelBufferYUV2RGBFilter> QVMetalImagePixelBufferYUV
     const auto library = QVMetalShared::sharedLibrary();
     if (!device || !library)
         return nullptr;
-    const auto function = library->newFunctionWithName(QStringLiteral("kCVPixelBufferYUV2RGBFilter"));
-    auto cps = function ? device->newComputePipelineState(function) : nullptr;
+    const QString kernelName = QStringLiteral("kCVPixelBufferYUV2RGBFilter");
+    const auto function = library->newFunctionWithName(kernelName);
+    if (!function) {
+        qCWarning(lcEngineMetal) << "No kernel" << kernelName;
+        return nullptr;
+    }
+    // The device logs a kernel that does not build.
+    auto cps = device->newComputePipelineState(function);
     if (!cps)
         return nullptr;
     return std::unique_ptr<QVMetalImagePixelBufferYUV2RGBFilter>(
@@ -33,8 +41,7 @@ std::unique_ptr<QVMetalImagePixelBufferYUV2RGBFilter> QVMetalImagePixelBufferYUV
 
 QVMetalImagePixelBufferYUV2RGBFilter::QVMetalImagePixelBufferYUV2RGBFilter(
     platform::metal::DevicePtr device, platform::metal::ComputePipelineStatePtr cps)
-    : m_device(std::move(device))
-    , m_cps(std::move(cps))
+    : m_device(std::move(device)), m_cps(std::move(cps))
 {
     m_commandQueue = m_device->newCommandQueue();
     m_buffer = m_device->newBufferWithBytes(kYUV2RGBMatrixColumns.data(), kMatrixLength);
@@ -84,19 +91,22 @@ bool QVMetalImagePixelBufferYUV2RGBFilter::loadTextureFormPixelBuffer(
     }
     if (!pixelBuffer || pixelBuffer->pixelFormat() != platform::media::PixelFormat::NV12 ||
         !pixelBuffer->baseAddressOfPlane(0) || !pixelBuffer->baseAddressOfPlane(1)) {
-        qCWarning(lcEngineMetal) << "The YUV converter takes two-plane 4:2:0 buffers only; nothing is converted";
+        qCWarning(lcEngineMetal)
+            << "The YUV converter takes two-plane 4:2:0 buffers only; nothing is converted";
         return false;
     }
     if (!m_outputTexture)
         setOutputSize(outputSizeForPlaneSize(pixelBuffer->widthOfPlane(0), pixelBuffer->heightOfPlane(0)));
 
     auto luma = m_textureCache->createTextureFromImage(pixelBuffer, platform::metal::PixelFormat::R8Unorm,
-                                                       pixelBuffer->widthOfPlane(0), pixelBuffer->heightOfPlane(0), 0);
+                                                       pixelBuffer->widthOfPlane(0),
+                                                       pixelBuffer->heightOfPlane(0), 0);
     auto chroma = m_textureCache->createTextureFromImage(pixelBuffer, platform::metal::PixelFormat::RG8Unorm,
-                                                         pixelBuffer->widthOfPlane(1), pixelBuffer->heightOfPlane(1), 1);
+                                                         pixelBuffer->widthOfPlane(1),
+                                                         pixelBuffer->heightOfPlane(1), 1);
     if (!luma || !chroma) {
         qCWarning(lcEngineMetal) << "The planes of a" << pixelBuffer->width() << "x" << pixelBuffer->height()
-                           << "buffer did not upload; nothing is converted";
+                                 << "buffer did not upload; nothing is converted";
         return false;
     }
     m_yTexure = std::move(luma);

@@ -4,6 +4,9 @@
 #include "engine/metal/QVDrawObject.h"
 #include "engine/metal/QVMetalShared.h"
 
+#include <chrono>
+#include <future>
+
 #include <gtest/gtest.h>
 
 using engine::QVCanvas;
@@ -25,7 +28,8 @@ QImage quarters(QSize size)
         for (int x = 0; x < size.width(); ++x) {
             const bool right = x >= size.width() / 2;
             const bool bottom = y >= size.height() / 2;
-            image.setPixel(x, y, bottom ? (right ? kCanvasWhite : kCanvasBlue) : (right ? kCanvasGreen : kCanvasRed));
+            image.setPixel(
+                x, y, bottom ? (right ? kCanvasWhite : kCanvasBlue) : (right ? kCanvasGreen : kCanvasRed));
         }
     }
     return image;
@@ -74,17 +78,36 @@ TEST_F(CanvasTest, OpaqueFullFrameDrawGivesThePictureAndClearEmptiesIt)
 
         canvas->clear();
         canvas->commit();
-        EXPECT_TRUE(vdtest::metal::imagesClose(drawn(canvas), vdtest::metal::makeFilledImage(size.width(), size.height(), 0), 0));
+        EXPECT_TRUE(vdtest::metal::imagesClose(
+            drawn(canvas), vdtest::metal::makeFilledImage(size.width(), size.height(), 0), 0));
     }
+}
+
+TEST_F(CanvasTest, DrawsOnAnotherThreadWhileTheMainThreadWaits)
+{
+    // Export draws on its own queue; placing a quad must not need the main
+    // thread, which may itself be waiting for the export.
+    const auto canvas = QVCanvas::create(QSizeF(37, 23));
+    const QImage picture = vdtest::metal::makeTestImage(37, 23);
+    const auto texture = engine::texture(picture);
+    auto drawing = std::async(std::launch::async, [&] {
+        canvas->clear();
+        canvas->drawWithTexture(texture, {0.5, 0.5}, QRectF(0, 0, 37, 23), 0, 1, 0, true);
+        canvas->commit();
+    });
+    ASSERT_EQ(drawing.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(vdtest::metal::imagesClose(drawn(canvas), picture));
 }
 
 TEST_F(CanvasTest, HalfOpaqueDrawsBlendInCallOrder)
 {
     const QSize size(37, 23);
     const auto red = engine::texture(vdtest::metal::makeFilledImage(size.width(), size.height(), kCanvasRed));
-    const auto blue = engine::texture(vdtest::metal::makeFilledImage(size.width(), size.height(), kCanvasBlue));
+    const auto blue =
+        engine::texture(vdtest::metal::makeFilledImage(size.width(), size.height(), kCanvasBlue));
     const QRectF whole(0, 0, 37, 23);
-    const auto drawTwice = [&](const platform::metal::TexturePtr& first, const platform::metal::TexturePtr& second) {
+    const auto drawTwice = [&](const platform::metal::TexturePtr& first,
+                               const platform::metal::TexturePtr& second) {
         const auto canvas = QVCanvas::create(QSizeF(size));
         canvas->clear();
         canvas->drawWithTexture(first, {0, 0}, whole, 0, 0.5f, 0, true);
@@ -199,8 +222,8 @@ TEST(CanvasPlacementTest, CornersOfFittedFilledAndTurnedQuads)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto vertices =
-            QVDrawObject::corners(c.placement, c.texture, engine::ViewGeometry{QRectF(QPointF(), c.canvas), 0});
+        const auto vertices = QVDrawObject::corners(c.placement, c.texture,
+                                                    engine::ViewGeometry{QRectF(QPointF(), c.canvas), 0});
         ASSERT_TRUE(vertices);
         const float textureCoordinates[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
         for (int i = 0; i < 4; ++i) {
@@ -215,7 +238,8 @@ TEST(CanvasPlacementTest, CornersOfFittedFilledAndTurnedQuads)
         }
     }
     for (const QRectF& improper : {QRectF(0, 0, 1, 50), QRectF(0, 0, 50, 0.5), QRectF(qQNaN(), 0, 10, 10)})
-        EXPECT_FALSE(QVDrawObject::corners({improper, {0, 0}, 0, true}, {10, 10}, {QRectF(0, 0, 100, 100), 0}));
+        EXPECT_FALSE(
+            QVDrawObject::corners({improper, {0, 0}, 0, true}, {10, 10}, {QRectF(0, 0, 100, 100), 0}));
 }
 
 TEST_F(CanvasTest, DrawObjectWritesEachValueIntoANewBuffer)

@@ -61,7 +61,8 @@ TEST_F(PixelBufferYUV2RGBTest, FirstBufferSizesTheOutputScalingDownPast2000)
                           Case{{1920, 1080}, {1920, 1080}}}) {
         SCOPED_TRACE(c.buffer.width());
         converter = QVMetalImagePixelBufferYUV2RGBFilter::create();
-        auto frame = platform::media::PixelBuffer::create(platform::media::PixelFormat::NV12, c.buffer.width(), c.buffer.height());
+        auto frame = platform::media::PixelBuffer::create(platform::media::PixelFormat::NV12,
+                                                          c.buffer.width(), c.buffer.height());
         frame->fillBlack();
         ASSERT_TRUE(converter->loadTextureFormPixelBuffer(frame));
         EXPECT_EQ(converter->outputSize(), QSizeF(c.output));
@@ -115,8 +116,8 @@ TEST_F(PixelBufferYUV2RGBTest, BufferOfAnotherKindLeavesNoPlanesAndConvertsNothi
     planar->fillBlack();
     // Two planes in name, but the chroma plane's memory is missing.
     const auto chromaless = platform::media::PixelBuffer::wrap(
-        platform::media::PixelFormat::NV12, 37, 23, {{{frame->baseAddressOfPlane(0), frame->bytesPerRowOfPlane(0)}}},
-        [frame] {});
+        platform::media::PixelFormat::NV12, 37, 23,
+        {{{frame->baseAddressOfPlane(0), frame->bytesPerRowOfPlane(0)}}}, [frame] {});
     for (const auto& other : {bgra, planar, chromaless, platform::media::PixelBufferPtr()}) {
         EXPECT_FALSE(converter->loadTextureFormPixelBuffer(other));
         EXPECT_EQ(converter->yTexure(), nullptr);

@@ -48,7 +48,8 @@ inline platform::media::PixelBufferPtr noiseNV12(int width, int height, unsigned
     for (int plane = 0; plane < 2; ++plane) {
         const int rowBytes = buffer->widthOfPlane(plane) * (plane + 1);
         for (int y = 0; y < buffer->heightOfPlane(plane); ++y) {
-            std::uint8_t* row = buffer->baseAddressOfPlane(plane) + std::size_t(y) * buffer->bytesPerRowOfPlane(plane);
+            std::uint8_t* row =
+                buffer->baseAddressOfPlane(plane) + std::size_t(y) * buffer->bytesPerRowOfPlane(plane);
             for (int x = 0; x < rowBytes; ++x)
                 row[x] = std::uint8_t(level(random));
         }
@@ -62,7 +63,8 @@ inline QImage planeImage(const platform::media::PixelBuffer& buffer, int plane)
 {
     QImage image(buffer.widthOfPlane(plane), buffer.heightOfPlane(plane), QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
-        const std::uint8_t* row = buffer.baseAddressOfPlane(plane) + std::size_t(y) * buffer.bytesPerRowOfPlane(plane);
+        const std::uint8_t* row =
+            buffer.baseAddressOfPlane(plane) + std::size_t(y) * buffer.bytesPerRowOfPlane(plane);
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, plane == 0 ? qRgb(row[x], 0, 0) : qRgb(row[2 * x], row[2 * x + 1], 0));
     }
@@ -81,7 +83,8 @@ inline QImage convertNV12(const platform::media::PixelBuffer& buffer, QSize outp
     return vdtest::metal::cpuImage(output, [&](int x, int y) -> Rgba {
         const float px = (float(x) + 0.5f) * float(buffer.width()) / float(output.width());
         const float py = (float(y) + 0.5f) * float(buffer.height()) / float(output.height());
-        const float l = vdtest::metal::sampleBilinear(luma, px / float(luma.width()), py / float(luma.height()))[0];
+        const float l =
+            vdtest::metal::sampleBilinear(luma, px / float(luma.width()), py / float(luma.height()))[0];
         const Rgba uv = vdtest::metal::sampleBilinear(chroma, px * 0.5f / float(chroma.width()),
                                                       py * 0.5f / float(chroma.height()));
         const float yy = (l - 16.0f / 255.0f) * (255.0f / 219.0f);
@@ -111,10 +114,8 @@ class CanvasDrawing
 {
 public:
     explicit CanvasDrawing(QSize canvas)
-        : m_canvas(canvas)
-        , m_pixels(std::size_t(canvas.width() * canvas.height()), Rgba{})
-    {
-    }
+        : m_canvas(canvas), m_pixels(std::size_t(canvas.width() * canvas.height()), Rgba{})
+    {}
 
     void draw(const QImage& picture, const Draw& draw)
     {
@@ -150,7 +151,8 @@ public:
             return picture.pixel(int(u * picture.width()), int(v * picture.height()));
         };
         const double margin = 0.75 + 0.5 * std::max(1.0, scale);
-        const std::pair<int, int> around[] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+        const std::pair<int, int> around[] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1},
+                                              {0, -1},  {0, 1},  {-1, 0}, {1, 0}};
         for (int row = 0; row < m_canvas.height(); ++row) {
             for (int column = 0; column < m_canvas.width(); ++column) {
                 auto& pixel = m_pixels[std::size_t(row * m_canvas.width() + column)];
@@ -159,9 +161,10 @@ public:
                 const double cx = column + 0.5;
                 const double cy = m_canvas.height() - row - 0.5;
                 const auto centre = texelAt(cx, cy);
-                const bool certain = std::all_of(std::begin(around), std::end(around), [&](const auto& offset) {
-                    return texelAt(cx + offset.first * margin, cy + offset.second * margin) == centre;
-                });
+                const bool certain =
+                    std::all_of(std::begin(around), std::end(around), [&](const auto& offset) {
+                        return texelAt(cx + offset.first * margin, cy + offset.second * margin) == centre;
+                    });
                 if (!certain)
                     pixel.reset();
                 if (!certain || !centre)
@@ -195,8 +198,9 @@ public:
                 const QRgb actual = image.pixel(column, row);
                 const int channels[4] = {qRed(actual), qGreen(actual), qBlue(actual), qAlpha(actual)};
                 for (int c = 0; c < 4; ++c)
-                    comparison.largestDifference = std::max(
-                        comparison.largestDifference, std::abs(channels[c] - int(std::lround((*pixel)[c] * 255))));
+                    comparison.largestDifference =
+                        std::max(comparison.largestDifference,
+                                 std::abs(channels[c] - int(std::lround((*pixel)[c] * 255))));
             }
         }
         return comparison;
