@@ -1,0 +1,3 @@
+#include "engine/gl/GLEngineLog.h"
+
+Q_LOGGING_CATEGORY(lcEngineGL, "vd.engine.gl")

@@ -1,0 +1,30 @@
+#include "engine/gl/PVVitrelView.h"
+
+namespace engine {
+
+PVVitrelView::PVVitrelView(QWidget* parent)
+    : VitrelView(parent)
+{
+}
+
+void PVVitrelView::setAspect(double aspect)
+{
+    m_aspect = aspect;
+    update();
+}
+
+void PVVitrelView::setScaleAspect(QPointF scaleAspect)
+{
+    m_scaleAspect = scaleAspect;
+    update();
+}
+
+QRectF PVVitrelView::pictureRect(QSizeF picture, QSizeF widget) const
+{
+    const QRectF fitted = VitrelView::pictureRect(picture, widget);
+    QRectF scaled(QPointF(), QSizeF(fitted.width() * m_scaleAspect.x(), fitted.height() * m_scaleAspect.y()));
+    scaled.moveCenter(fitted.center());
+    return scaled;
+}
+
+} // namespace engine

@@ -1,0 +1,112 @@
+#include "platform/gl/VitrelContext.h"
+
+#include "platform/gl/GLThread.h"
+#include "platform/gl/VitrelProgram.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_4_3_Core>
+
+namespace platform::gl {
+
+VitrelContext* VitrelContext::sharedImageProcessingContext()
+{
+    static VitrelContext* const shared = GLThread::isAvailable() ? new VitrelContext : nullptr;
+    return shared;
+}
+
+void VitrelContext::useImageProcessingContext()
+{
+    QOpenGLContext* context = GLThread::shared()->context();
+    if (QOpenGLContext::currentContext() != context)
+        context->makeCurrent(context->surface());
+}
+
+bool VitrelContext::runSynchronouslyOnVideoProcessingQueue(const std::function<void()>& block)
+{
+    GLThread* thread = GLThread::shared();
+    if (!thread)
+        return false;
+    thread->run(block);
+    return true;
+}
+
+bool VitrelContext::isOnProcessingQueue()
+{
+    GLThread* thread = GLThread::shared();
+    return thread && thread->isCurrent();
+}
+
+void VitrelContext::releaseOnProcessingQueue(std::function<void()> block)
+{
+    GLThread* thread = GLThread::shared();
+    if (!thread)
+        return;
+    if (thread->isCurrent())
+        block();
+    else
+        thread->post(std::move(block));
+}
+
+QOpenGLFunctions_4_3_Core* VitrelContext::functions()
+{
+    return GLThread::shared()->functions();
+}
+
+void VitrelContext::clearFramebuffer(const QColor& colour)
+{
+    QOpenGLFunctions_4_3_Core* f = functions();
+    f->glClearColor(colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF());
+    f->glClearDepth(1.0);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+QOpenGLContext* VitrelContext::context() const
+{
+    QOpenGLContext* context = nullptr;
+    runSynchronouslyOnVideoProcessingQueue([&context] { context = GLThread::shared()->context(); });
+    return context;
+}
+
+std::shared_ptr<VitrelProgram> VitrelContext::programForVertexShaderString(const QString& vertexShader,
+                                                                           const QString& fragmentShader)
+{
+    std::lock_guard lock(m_programsMutex);
+    std::shared_ptr<VitrelProgram>& program = m_programs[{vertexShader, fragmentShader}];
+    if (!program)
+        program = std::make_shared<VitrelProgram>(vertexShader, fragmentShader);
+    return program;
+}
+
+void VitrelContext::drawQuad(const std::vector<QuadAttribute>& attributes)
+{
+    QOpenGLFunctions_4_3_Core* f = functions();
+    if (!m_quadArray) {
+        f->glGenVertexArrays(1, &m_quadArray);
+        f->glGenBuffers(1, &m_quadBuffer);
+    }
+    constexpr int floatsPerAttribute = 8;
+    std::vector<float> values;
+    values.reserve(attributes.size() * floatsPerAttribute);
+    for (const QuadAttribute& attribute : attributes)
+        values.insert(values.end(), attribute.values, attribute.values + floatsPerAttribute);
+
+    f->glBindVertexArray(m_quadArray);
+    f->glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffer);
+    f->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)), values.data(), GL_STREAM_DRAW);
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        if (attributes[i].index < 0)
+            continue;
+        const auto offset = reinterpret_cast<const void*>(i * floatsPerAttribute * sizeof(float));
+        f->glEnableVertexAttribArray(GLuint(attributes[i].index));
+        f->glVertexAttribPointer(GLuint(attributes[i].index), 2, GL_FLOAT, GL_FALSE, 0, offset);
+    }
+    f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    for (const QuadAttribute& attribute : attributes) {
+        if (attribute.index >= 0)
+            f->glDisableVertexAttribArray(GLuint(attribute.index));
+    }
+    f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    f->glBindVertexArray(0);
+}
+
+} // namespace platform::gl

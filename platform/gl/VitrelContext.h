@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/gl/VitrelFramebufferCache.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class QOpenGLContext;
+class QOpenGLFunctions_4_3_Core;
+
+namespace platform::gl {
+
+class VitrelProgram;
+
+// The OpenGL filter chains' shared image-processing context: the program's
+// GL thread (GLThread) is its processing queue, and its context the one all
+// chains draw with. Keeps the chains' shader programs, one per pair of shader
+// texts, and their framebuffer cache. Made once; there is none when the
+// machine has no OpenGL 4.3 context, and then every chain refuses its work.
+class VitrelContext
+{
+public:
+    // Null without OpenGL. Thread-safe.
+    static VitrelContext* sharedImageProcessingContext();
+
+    // Makes the shared context current again on the processing queue (it
+    // stays current there unless someone changed it). Processing queue only.
+    static void useImageProcessingContext();
+    // Runs the block on the processing queue and waits for it; at once when
+    // the caller is already on it. False, without running it, when there is
+    // no OpenGL.
+    static bool runSynchronouslyOnVideoProcessingQueue(const std::function<void()>& block);
+    static bool isOnProcessingQueue();
+    // Runs the block (which deletes GL objects) at once on the processing
+    // queue, else queues it there; drops it when the queue has stopped.
+    static void releaseOnProcessingQueue(std::function<void()> block);
+    // The GL functions of the shared context. Processing queue only.
+    static QOpenGLFunctions_4_3_Core* functions();
+
+    // Clears colour (to `colour`) and depth of the bound framebuffer.
+    // Processing queue only.
+    static void clearFramebuffer(const QColor& colour);
+
+    QOpenGLContext* context() const;
+
+    // The linked or unlinked program for the pair of texts, made on first
+    // request and shared by everyone who asks for the same pair after.
+    // Processing queue only.
+    std::shared_ptr<VitrelProgram> programForVertexShaderString(const QString& vertexShader,
+                                                                const QString& fragmentShader);
+
+    VitrelFramebufferCache& framebufferCache() { return m_framebufferCache; }
+
+    // One vertex attribute of a quad: four points of two floats each.
+    struct QuadAttribute
+    {
+        int index;
+        const float* values;
+    };
+    // Draws the four points of each attribute as a triangle strip from a
+    // buffer of its own (the core profile has no client-side arrays).
+    // Processing queue only.
+    void drawQuad(const std::vector<QuadAttribute>& attributes);
+
+    VitrelContext(const VitrelContext&) = delete;
+    VitrelContext& operator=(const VitrelContext&) = delete;
+
+private:
+    VitrelContext() = default;
+
+    std::mutex m_programsMutex;
+    std::map<std::pair<QString, QString>, std::shared_ptr<VitrelProgram>> m_programs;
+    VitrelFramebufferCache m_framebufferCache;
+    unsigned m_quadArray = 0;
+    unsigned m_quadBuffer = 0;
+};
+
+} // namespace platform::gl

@@ -1,0 +1,315 @@
+#include "platform/gl/VitrelFilter.h"
+
+#include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelProgram.h"
+
+#include <QOpenGLFunctions_4_3_Core>
+
+#include <algorithm>
+
+namespace platform::gl {
+
+namespace {
+
+// The quad that covers the output, and the texture corners drawn at its
+// points: texture row 0 (a picture's top row) lands in framebuffer row 0.
+constexpr float kFilterQuadPositions[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+constexpr float kFilterQuadCoordinates[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+// Inputs are bound from this unit on, clear of units others leave bound.
+constexpr int kFilterFirstTextureUnit = 2;
+
+QString suffixOfInput(int index)
+{
+    return index == 0 ? QString() : QString::number(index + 1);
+}
+
+} // namespace
+
+QString VitrelFilter::vertexShaderString()
+{
+    return QStringLiteral(R"(#version 330 core
+in vec4 position;
+in vec4 inputTextureCoordinate;
+out vec2 textureCoordinate;
+void main()
+{
+    gl_Position = position;
+    textureCoordinate = inputTextureCoordinate.xy;
+}
+)");
+}
+
+QString VitrelFilter::passthroughFragmentShaderString()
+{
+    return QStringLiteral(R"(#version 330 core
+in vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+out vec4 fragColor;
+void main()
+{
+    fragColor = texture(inputImageTexture, textureCoordinate);
+}
+)");
+}
+
+VitrelFilter::VitrelFilter()
+    : VitrelFilter(vertexShaderString(), passthroughFragmentShaderString(), 1)
+{
+}
+
+VitrelFilter::VitrelFilter(const QString& fragmentShader)
+    : VitrelFilter(vertexShaderString(), fragmentShader, 1)
+{
+}
+
+VitrelFilter::VitrelFilter(const QString& vertexShader, const QString& fragmentShader)
+    : VitrelFilter(vertexShader, fragmentShader, 1)
+{
+}
+
+VitrelFilter::VitrelFilter(const QString& vertexShader, const QString& fragmentShader, int inputCount)
+    : m_inputs(std::size_t(inputCount))
+{
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        VitrelContext::useImageProcessingContext();
+        auto program = VitrelContext::sharedImageProcessingContext()->programForVertexShaderString(vertexShader,
+                                                                                                  fragmentShader);
+        QStringList attributes{QStringLiteral("position")};
+        for (int i = 0; i < inputCount; ++i)
+            attributes.append(QStringLiteral("inputTextureCoordinate") + suffixOfInput(i));
+        if (!program->linkWithAttributes(attributes))
+            return;
+        m_program = program;
+        m_positionAttribute = program->attributeIndex(attributes.first());
+        for (int i = 0; i < inputCount; ++i) {
+            m_coordinateAttributes.push_back(program->attributeIndex(attributes[i + 1]));
+            m_samplerUniforms.push_back(program->uniformIndex(QStringLiteral("inputImageTexture") + suffixOfInput(i)));
+        }
+    });
+}
+
+VitrelFilter::~VitrelFilter()
+{
+    for (Input& input : m_inputs) {
+        if (input.framebuffer)
+            input.framebuffer->unlock();
+    }
+}
+
+void VitrelFilter::setUniform(const QString& name, const Uniform& value)
+{
+    std::lock_guard lock(m_settingsMutex);
+    m_uniforms[name] = value;
+}
+
+void VitrelFilter::setInteger(int value, const QString& uniformName)
+{
+    Uniform uniform;
+    uniform.kind = Uniform::Integer;
+    uniform.integer = value;
+    setUniform(uniformName, uniform);
+}
+
+void VitrelFilter::setFloats(const QString& name, std::initializer_list<float> values)
+{
+    Uniform uniform;
+    uniform.kind = Uniform::Floats;
+    uniform.components = int(values.size());
+    std::copy(values.begin(), values.end(), uniform.values.begin());
+    setUniform(name, uniform);
+}
+
+void VitrelFilter::setFloat(float value, const QString& uniformName)
+{
+    setFloats(uniformName, {value});
+}
+
+void VitrelFilter::setPoint(QPointF value, const QString& uniformName)
+{
+    setFloats(uniformName, {float(value.x()), float(value.y())});
+}
+
+void VitrelFilter::setSize(QSizeF value, const QString& uniformName)
+{
+    setFloats(uniformName, {float(value.width()), float(value.height())});
+}
+
+void VitrelFilter::setFloatVec3(QVector3D value, const QString& uniformName)
+{
+    setFloats(uniformName, {value.x(), value.y(), value.z()});
+}
+
+void VitrelFilter::setFloatVec4(QVector4D value, const QString& uniformName)
+{
+    setFloats(uniformName, {value.x(), value.y(), value.z(), value.w()});
+}
+
+void VitrelFilter::setMatrix3f(const QMatrix3x3& value, const QString& uniformName)
+{
+    Uniform uniform;
+    uniform.kind = Uniform::Matrix3;
+    std::copy(value.constData(), value.constData() + 9, uniform.values.begin());
+    setUniform(uniformName, uniform);
+}
+
+void VitrelFilter::setMatrix4f(const QMatrix4x4& value, const QString& uniformName)
+{
+    Uniform uniform;
+    uniform.kind = Uniform::Matrix4;
+    std::copy(value.constData(), value.constData() + 16, uniform.values.begin());
+    setUniform(uniformName, uniform);
+}
+
+void VitrelFilter::forceProcessingAtSize(QSize size)
+{
+    std::lock_guard lock(m_settingsMutex);
+    m_forcedSize = size;
+}
+
+QSize VitrelFilter::sizeOfFBO() const
+{
+    std::lock_guard lock(m_settingsMutex);
+    if (!m_forcedSize.isEmpty())
+        return m_forcedSize;
+    return m_inputs.front().size;
+}
+
+void VitrelFilter::setBackgroundColor(const QColor& colour)
+{
+    std::lock_guard lock(m_settingsMutex);
+    m_backgroundColor = colour;
+}
+
+void VitrelFilter::setInputSize(QSize size, int textureIndex)
+{
+    if (textureIndex < 0 || textureIndex >= int(m_inputs.size()))
+        return;
+    std::lock_guard lock(m_settingsMutex);
+    m_inputs[std::size_t(textureIndex)].size = size;
+}
+
+void VitrelFilter::setInputFramebuffer(const VitrelFramebufferPtr& framebuffer, int textureIndex)
+{
+    if (textureIndex < 0 || textureIndex >= int(m_inputs.size()))
+        return;
+    Input& input = m_inputs[std::size_t(textureIndex)];
+    if (framebuffer)
+        framebuffer->lock();
+    if (input.framebuffer)
+        input.framebuffer->unlock();
+    input.framebuffer = framebuffer;
+}
+
+int VitrelFilter::nextAvailableTextureIndex() const
+{
+    const auto free = std::find_if(m_inputs.begin(), m_inputs.end(), [](const Input& input) { return !input.claimed; });
+    return free == m_inputs.end() ? 0 : int(free - m_inputs.begin());
+}
+
+void VitrelFilter::claimTextureIndex(int textureIndex)
+{
+    if (textureIndex >= 0 && textureIndex < int(m_inputs.size()))
+        m_inputs[std::size_t(textureIndex)].claimed = true;
+}
+
+void VitrelFilter::newFrameReadyAtTime(const VitrelFrameTime& time, int textureIndex)
+{
+    if (textureIndex < 0 || textureIndex >= int(m_inputs.size()))
+        return;
+    Input& arrived = m_inputs[std::size_t(textureIndex)];
+    arrived.time = time;
+    arrived.fresh = true;
+    // A still input (a picture, told once) stays for every later frame of
+    // the others; a moving one is used for one drawing.
+    const bool complete = std::all_of(m_inputs.begin(), m_inputs.end(), [](const Input& input) {
+        return input.framebuffer && (input.fresh || input.time.isIndefinite());
+    });
+    if (!complete)
+        return;
+    if (m_program)
+        renderToTexture();
+    releaseMovingInputs();
+}
+
+void VitrelFilter::releaseMovingInputs()
+{
+    for (Input& input : m_inputs) {
+        input.fresh = false;
+        if (input.framebuffer && !input.time.isIndefinite()) {
+            input.framebuffer->unlock();
+            input.framebuffer.reset();
+        }
+    }
+}
+
+void VitrelFilter::renderToTexture()
+{
+    const QSize size = sizeOfFBO();
+    VitrelContext* context = VitrelContext::sharedImageProcessingContext();
+    VitrelFramebufferPtr output = context->framebufferCache().fetchFramebufferForSize(size, outputTextureOptions());
+    if (!output)
+        return;
+    VitrelContext::useImageProcessingContext();
+    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    output->activateFramebuffer();
+    m_program->use();
+    applyUniforms();
+    QColor background;
+    {
+        std::lock_guard lock(m_settingsMutex);
+        background = m_backgroundColor;
+    }
+    VitrelContext::clearFramebuffer(background);
+
+    std::vector<VitrelContext::QuadAttribute> attributes{{m_positionAttribute, kFilterQuadPositions}};
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        f->glActiveTexture(GL_TEXTURE0 + kFilterFirstTextureUnit + GLenum(i));
+        f->glBindTexture(GL_TEXTURE_2D, m_inputs[i].framebuffer->texture());
+        m_program->setInteger(m_samplerUniforms[i], kFilterFirstTextureUnit + int(i));
+        attributes.push_back({m_coordinateAttributes[i], kFilterQuadCoordinates});
+    }
+    context->drawQuad(attributes);
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        f->glActiveTexture(GL_TEXTURE0 + kFilterFirstTextureUnit + GLenum(i));
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    VitrelFrameTime time = m_inputs.front().time;
+    for (const Input& input : m_inputs) {
+        if (!input.time.isIndefinite()) {
+            time = input.time;
+            break;
+        }
+    }
+    informTargets(output, size, time);
+}
+
+void VitrelFilter::applyUniforms()
+{
+    std::map<QString, Uniform> uniforms;
+    {
+        std::lock_guard lock(m_settingsMutex);
+        uniforms = m_uniforms;
+    }
+    for (const auto& [name, uniform] : uniforms) {
+        const int location = m_program->uniformIndex(name);
+        switch (uniform.kind) {
+        case Uniform::Integer:
+            m_program->setInteger(location, uniform.integer);
+            break;
+        case Uniform::Floats:
+            m_program->setFloats(location, uniform.components, uniform.values.data());
+            break;
+        case Uniform::Matrix3:
+            m_program->setMatrix3(location, uniform.values.data());
+            break;
+        case Uniform::Matrix4:
+            m_program->setMatrix4(location, uniform.values.data());
+            break;
+        }
+    }
+}
+
+} // namespace platform::gl

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/gl/VitrelInput.h"
+#include "platform/gl/VitrelOutput.h"
+
+#include <QColor>
+#include <QGenericMatrix>
+#include <QMatrix4x4>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QVector3D>
+#include <QVector4D>
+
+#include <array>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform::gl {
+
+class VitrelProgram;
+
+// A filter of the OpenGL chains: draws its input through a fragment shader
+// into a framebuffer from the shared cache and hands that to its targets.
+// The default shaders pass the input through. Shaders are GLSL 330 core; the
+// vertex shader takes "position" and "inputTextureCoordinate" and gives the
+// fragment shader "textureCoordinate"; input i is the sampler
+// "inputImageTexture" ("inputImageTexture2", ... for the inputs after it).
+//
+// Made and set from any thread; it draws on the processing queue. Without
+// OpenGL, or when its program does not link (the logs are written), it
+// draws nothing and tells no target.
+class VitrelFilter : public VitrelOutput, public VitrelInput
+{
+public:
+    VitrelFilter();
+    explicit VitrelFilter(const QString& fragmentShader);
+    VitrelFilter(const QString& vertexShader, const QString& fragmentShader);
+    ~VitrelFilter() override;
+
+    static QString vertexShaderString();
+    static QString passthroughFragmentShaderString();
+
+    // False without OpenGL or when the program did not link.
+    bool hasProgram() const { return m_program != nullptr; }
+
+    // Uniform values, kept and set before every drawing (programs are shared
+    // between filters with the same shaders).
+    void setInteger(int value, const QString& uniformName);
+    void setFloat(float value, const QString& uniformName);
+    void setPoint(QPointF value, const QString& uniformName);
+    void setSize(QSizeF value, const QString& uniformName);
+    void setFloatVec3(QVector3D value, const QString& uniformName);
+    void setFloatVec4(QVector4D value, const QString& uniformName);
+    void setMatrix3f(const QMatrix3x3& value, const QString& uniformName);
+    void setMatrix4f(const QMatrix4x4& value, const QString& uniformName);
+
+    // Draws at this size instead of the first input's; an empty size undoes it.
+    void forceProcessingAtSize(QSize size);
+    QSize sizeOfFBO() const;
+    // Where the shader leaves the output transparent; transparent black by default.
+    void setBackgroundColor(const QColor& colour);
+
+    void setInputSize(QSize size, int textureIndex) override;
+    void setInputFramebuffer(const VitrelFramebufferPtr& framebuffer, int textureIndex) override;
+    void newFrameReadyAtTime(const VitrelFrameTime& time, int textureIndex) override;
+    int nextAvailableTextureIndex() const override;
+    void claimTextureIndex(int textureIndex) override;
+
+protected:
+    // A filter of `inputCount` inputs, each with its own texture coordinate.
+    VitrelFilter(const QString& vertexShader, const QString& fragmentShader, int inputCount);
+
+private:
+    struct Input
+    {
+        VitrelFramebufferPtr framebuffer;
+        QSize size;
+        VitrelFrameTime time;
+        bool fresh = false;
+        bool claimed = false;
+    };
+    struct Uniform
+    {
+        enum Kind { Integer, Floats, Matrix3, Matrix4 } kind = Floats;
+        int integer = 0;
+        int components = 0;
+        std::array<float, 16> values{};
+    };
+
+    void setUniform(const QString& name, const Uniform& value);
+    void setFloats(const QString& name, std::initializer_list<float> values);
+    void renderToTexture();
+    void applyUniforms();
+    void releaseMovingInputs();
+
+    std::shared_ptr<VitrelProgram> m_program;
+    int m_positionAttribute = -1;
+    std::vector<int> m_coordinateAttributes;
+    std::vector<int> m_samplerUniforms;
+    std::vector<Input> m_inputs;
+
+    mutable std::mutex m_settingsMutex;
+    std::map<QString, Uniform> m_uniforms;
+    QSize m_forcedSize;
+    QColor m_backgroundColor = Qt::transparent;
+};
+
+} // namespace platform::gl

@@ -1,0 +1,32 @@
+#include "platform/gl/VitrelTextureOptions.h"
+
+#include <QOpenGLFunctions_4_3_Core>
+
+namespace platform::gl {
+
+VitrelTextureOptions::VitrelTextureOptions()
+    : minFilter(GL_LINEAR)
+    , magFilter(GL_LINEAR)
+    , wrapS(GL_CLAMP_TO_EDGE)
+    , wrapT(GL_CLAMP_TO_EDGE)
+    , internalFormat(GL_RGBA)
+    , format(GL_BGRA)
+    , type(GL_UNSIGNED_BYTE)
+{
+}
+
+int VitrelTextureOptions::bytesPerPixel() const
+{
+    switch (format) {
+    case GL_RGBA:
+    case GL_BGRA:
+        return 4;
+    case GL_RGB:
+    case GL_BGR:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+} // namespace platform::gl

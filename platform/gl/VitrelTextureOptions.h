@@ -1,0 +1,32 @@
+#pragma once
+
+#include <tuple>
+
+namespace platform::gl {
+
+// How a framebuffer's texture is made and filled: minification and
+// magnification filters, wrapping, internal format, and the format and type
+// of the pixels uploaded into it (OpenGL enum values). The defaults are
+// linear filtering, clamping to the edge and 8-bit RGBA filled from BGRA bytes.
+struct VitrelTextureOptions
+{
+    unsigned minFilter;
+    unsigned magFilter;
+    unsigned wrapS;
+    unsigned wrapT;
+    unsigned internalFormat;
+    unsigned format;
+    unsigned type;
+
+    VitrelTextureOptions();
+
+    // Bytes of one uploaded pixel: 4 for RGBA and BGRA, 3 for RGB and BGR,
+    // else 2.
+    int bytesPerPixel() const;
+
+    auto key() const { return std::tie(minFilter, magFilter, wrapS, wrapT, internalFormat, format, type); }
+    bool operator==(const VitrelTextureOptions& other) const { return key() == other.key(); }
+    bool operator<(const VitrelTextureOptions& other) const { return key() < other.key(); }
+};
+
+} // namespace platform::gl

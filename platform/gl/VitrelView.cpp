@@ -1,0 +1,219 @@
+#include "platform/gl/VitrelView.h"
+
+#include "platform/gl/GLLog.h"
+#include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelFramebuffer.h"
+
+#include <QOpenGLFunctions>
+#include <QOpenGLFunctions_4_3_Core>
+#include <QPointer>
+
+#include <mutex>
+
+namespace platform::gl {
+
+// Holds the picture shown, locked, until the next one replaces it.
+class VitrelView::Target : public VitrelInput
+{
+public:
+    explicit Target(VitrelView* view) : m_view(view) {}
+    ~Target() override
+    {
+        for (const VitrelFramebufferPtr& held : {m_pending, m_shown}) {
+            if (held)
+                held->unlock();
+        }
+    }
+
+    void setInputSize(QSize size, int) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_pendingSize = size;
+    }
+
+    void setInputFramebuffer(const VitrelFramebufferPtr& framebuffer, int) override
+    {
+        if (framebuffer)
+            framebuffer->lock();
+        VitrelFramebufferPtr previous;
+        {
+            std::lock_guard lock(m_mutex);
+            previous = std::exchange(m_pending, framebuffer);
+        }
+        if (previous)
+            previous->unlock();
+    }
+
+    void newFrameReadyAtTime(const VitrelFrameTime&, int) override
+    {
+        // The view's context draws the texture next: what was drawn into it
+        // here must be finished first.
+        VitrelContext::functions()->glFinish();
+        VitrelFramebufferPtr previous;
+        {
+            std::lock_guard lock(m_mutex);
+            previous = std::exchange(m_shown, std::exchange(m_pending, nullptr));
+            m_shownSize = m_pendingSize;
+            if (m_view)
+                QMetaObject::invokeMethod(m_view.data(), qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        }
+        if (previous)
+            previous->unlock();
+    }
+
+    void detach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_view = nullptr;
+    }
+
+    QSize shownSize() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_shownSize;
+    }
+
+    // The picture shown, locked for the caller so that the processing queue
+    // does not draw into it while the view draws it; the caller unlocks it.
+    std::pair<VitrelFramebufferPtr, QSize> lockShown() const
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_shown)
+            m_shown->lock();
+        return {m_shown, m_shownSize};
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QPointer<VitrelView> m_view;
+    VitrelFramebufferPtr m_pending;
+    QSize m_pendingSize;
+    VitrelFramebufferPtr m_shown;
+    QSize m_shownSize;
+};
+
+namespace {
+
+const char* const kViewVertexShader = R"(#version 330 core
+in vec2 position;
+in vec2 inputTextureCoordinate;
+out vec2 textureCoordinate;
+void main()
+{
+    gl_Position = vec4(position, 0.0, 1.0);
+    textureCoordinate = inputTextureCoordinate;
+}
+)";
+
+const char* const kViewFragmentShader = R"(#version 330 core
+in vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+out vec4 fragColor;
+void main()
+{
+    fragColor = texture(inputImageTexture, textureCoordinate);
+}
+)";
+
+} // namespace
+
+VitrelView::VitrelView(QWidget* parent)
+    : QOpenGLWidget(parent)
+    , m_target(std::make_shared<Target>(this))
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    setFormat(format);
+}
+
+VitrelView::~VitrelView()
+{
+    m_target->detach();
+    makeCurrent();
+    m_vertexBuffer.destroy();
+    m_vertexArray.destroy();
+    doneCurrent();
+}
+
+VitrelInputPtr VitrelView::target() const
+{
+    return m_target;
+}
+
+void VitrelView::setBackgroundColor(const QColor& colour)
+{
+    m_backgroundColor = colour;
+    update();
+}
+
+QSize VitrelView::inputSize() const
+{
+    return m_target->shownSize();
+}
+
+QRectF VitrelView::pictureRect(QSizeF picture, QSizeF widget) const
+{
+    const QSizeF fitted = picture.scaled(widget, Qt::KeepAspectRatio);
+    return {QPointF((widget.width() - fitted.width()) / 2, (widget.height() - fitted.height()) / 2), fitted};
+}
+
+void VitrelView::initializeGL()
+{
+    m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kViewVertexShader);
+    m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kViewFragmentShader);
+    m_program.bindAttributeLocation("position", 0);
+    m_program.bindAttributeLocation("inputTextureCoordinate", 1);
+    if (!m_program.link())
+        qCWarning(lcGL) << "view program:" << m_program.log();
+    m_vertexArray.create();
+    m_vertexBuffer.create();
+}
+
+void VitrelView::paintGL()
+{
+    QOpenGLFunctions* f = context()->functions();
+    f->glClearColor(m_backgroundColor.redF(), m_backgroundColor.greenF(), m_backgroundColor.blueF(),
+                    m_backgroundColor.alphaF());
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    const auto [framebuffer, size] = m_target->lockShown();
+    if (!framebuffer)
+        return;
+    if (!size.isEmpty() && m_program.isLinked()) {
+        drawPicture(framebuffer->texture(), size);
+        // Once unlocked, the processing queue may draw into the texture:
+        // this context must have read it by then.
+        f->glFinish();
+    }
+    framebuffer->unlock();
+}
+
+void VitrelView::drawPicture(unsigned texture, QSize size)
+{
+    QOpenGLFunctions* f = context()->functions();
+    const QRectF place = pictureRect(QSizeF(size), QSizeF(this->size()));
+    const float left = float(2 * place.left() / width() - 1);
+    const float right = float(2 * place.right() / width() - 1);
+    const float top = float(1 - 2 * place.top() / height());
+    const float bottom = float(1 - 2 * place.bottom() / height());
+    // The picture's top row is texture row 0: it goes at the top edge.
+    const float vertices[16] = {left, bottom, 0, 1, right, bottom, 1, 1, left, top, 0, 0, right, top, 1, 0};
+
+    m_program.bind();
+    QOpenGLVertexArrayObject::Binder bindArray(&m_vertexArray);
+    m_vertexBuffer.bind();
+    m_vertexBuffer.allocate(vertices, sizeof vertices);
+    m_program.enableAttributeArray(0);
+    m_program.enableAttributeArray(1);
+    m_program.setAttributeBuffer(0, GL_FLOAT, 0, 2, 4 * sizeof(float));
+    m_program.setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, 4 * sizeof(float));
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    m_program.setUniformValue("inputImageTexture", 0);
+    f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    m_vertexBuffer.release();
+    m_program.release();
+}
+
+} // namespace platform::gl

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/gl/VitrelInput.h"
+
+#include <QColor>
+#include <QOpenGLBuffer>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+#include <QOpenGLWidget>
+#include <QRectF>
+
+#include <memory>
+
+namespace platform::gl {
+
+// Shows the picture that reaches it, fitted into the widget with its aspect
+// kept, over the background colour. Chains feed it through target(): the
+// widget belongs to its Qt parent, the target to the chains, and a target
+// whose view has gone takes pictures and drops them. The picture's texture
+// is drawn directly (Qt's share group holds both contexts).
+//
+// Main thread, except what the target does on the processing queue.
+class VitrelView : public QOpenGLWidget
+{
+    Q_OBJECT
+
+public:
+    explicit VitrelView(QWidget* parent = nullptr);
+    ~VitrelView() override;
+
+    VitrelInputPtr target() const;
+
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& colour);
+    // The size of the last picture; empty before the first.
+    QSize inputSize() const;
+
+protected:
+    // Where the picture goes, in the widget's own coordinates: by default
+    // the largest rectangle of the picture's aspect centred in the widget.
+    virtual QRectF pictureRect(QSizeF picture, QSizeF widget) const;
+
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    class Target;
+
+    void drawPicture(unsigned texture, QSize size);
+
+    std::shared_ptr<Target> m_target;
+    QColor m_backgroundColor = Qt::black;
+    QOpenGLShaderProgram m_program;
+    QOpenGLVertexArrayObject m_vertexArray;
+    QOpenGLBuffer m_vertexBuffer;
+};
+
+} // namespace platform::gl
