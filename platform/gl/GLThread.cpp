@@ -186,9 +186,9 @@ void GLThread::run(const std::function<void()>& block)
     doneWake.wait(lock, [&] { return done; });
 }
 
-void GLThread::post(std::function<void()> block)
+bool GLThread::post(std::function<void()> block)
 {
-    d->enqueue(std::move(block));
+    return d->enqueue(std::move(block));
 }
 
 bool GLThread::isCurrent() const

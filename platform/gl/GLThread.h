@@ -34,7 +34,8 @@ public:
     // called on the GL thread.
     void run(const std::function<void()>& block);
     // Queues the block; it runs after everything handed over before it.
-    void post(std::function<void()> block);
+    // False when the thread has stopped and the block was dropped.
+    bool post(std::function<void()> block);
     // True on the GL thread.
     bool isCurrent() const;
 

@@ -51,7 +51,6 @@ private:
     std::array<TexturePtr, kSlots> m_textures{};
     std::array<Binding, kSlots> m_buffers{};
     SamplerStatePtr m_sampler;
-    bool m_waits = false;
     bool m_ended = false;
 };
 
@@ -134,7 +133,6 @@ private:
         std::size_t offset = 0;
     };
     CommandBuffer* m_buffer;
-    RenderPassDescriptor m_pass;
     RenderPipelineStatePtr m_state;
     Viewport m_viewport;
     bool m_hasViewport = false;
@@ -143,7 +141,6 @@ private:
     std::array<TexturePtr, 8> m_fragmentTextures{};
     std::array<SamplerStatePtr, 8> m_fragmentSamplers{};
     bool m_ended = false;
-    bool m_begun = false;
 };
 
 } // namespace platform::metal

@@ -63,11 +63,13 @@ public:
     // The GL texture name; 0 until the GL thread has made it. GL thread only.
     unsigned glName() const;
 
+    // Internal to the layer: the CPU copy and the GL side.
+    struct Impl;
+    Impl& impl() const { return *d; }
+
 private:
     friend class Device;
-    friend class CommandBuffer;
-    Texture(std::shared_ptr<Device> device, const TextureDescriptor& descriptor);
-    struct Impl;
+    explicit Texture(const TextureDescriptor& descriptor);
     TextureDescriptor m_descriptor;
     std::unique_ptr<Impl> d;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/metal/QVMetalImageOutput.h"
+
+#include <QImage>
+
+namespace engine {
+
+// The source of a chain: a picture or a texture that it hands to its targets
+// as its output, without a pass of its own. Made through make(); none
+// without a device.
+class QVMetalImageInput : public QVMetalImageOutput
+{
+public:
+    using QVMetalImageOutput::renderToTextureAtTime;
+
+    // A source holding the picture uploaded as a texture; none without a
+    // device or for a null picture.
+    static std::shared_ptr<QVMetalImageInput> initWithImage(const QImage& image);
+    // A source holding the texture; none without a device or a texture.
+    static std::shared_ptr<QVMetalImageInput> initWithTexture(const platform::metal::TexturePtr& texture);
+
+    // Replaces the source's picture or texture; the output takes its size
+    // and the targets that size themselves follow.
+    void setImage(const QImage& image);
+    void setTexture(const platform::metal::TexturePtr& texture);
+
+    // Needs no kernel.
+    bool loadCPS() override;
+    // Hands the texture to the targets, which render as they are set to;
+    // when none renders automatically the callback runs once the texture is
+    // readable.
+    MetalFences renderToTextureAtTime(const MediaTime& time, const MetalFences& fences,
+                                      const MetalImageHander& hander) override;
+    // The size follows the texture, not the size asked for.
+    void updateOutputSize(const QSizeF& size) override;
+};
+
+} // namespace engine

@@ -1,0 +1,243 @@
+#include "platform/metal/CommandRunner.h"
+
+#include "platform/gl/GLThread.h"
+#include "platform/metal/GLFormats.h"
+#include "platform/metal/GLResources.h"
+#include "platform/metal/MetalLog.h"
+#include "platform/metal/TextureImpl.h"
+
+#include <QOpenGLFunctions_4_3_Core>
+
+#include <algorithm>
+#include <atomic>
+
+namespace platform::metal {
+
+namespace {
+
+GLenum glBlendEquation(BlendOperation operation)
+{
+    switch (operation) {
+    case BlendOperation::Subtract:
+        return GL_FUNC_SUBTRACT;
+    case BlendOperation::ReverseSubtract:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOperation::Min:
+        return GL_MIN;
+    case BlendOperation::Max:
+        return GL_MAX;
+    case BlendOperation::Add:
+        break;
+    }
+    return GL_FUNC_ADD;
+}
+
+GLenum glBlendFactor(BlendFactor factor)
+{
+    switch (factor) {
+    case BlendFactor::Zero:
+        return GL_ZERO;
+    case BlendFactor::One:
+        return GL_ONE;
+    case BlendFactor::SourceColor:
+        return GL_SRC_COLOR;
+    case BlendFactor::OneMinusSourceColor:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::SourceAlpha:
+        return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSourceAlpha:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DestinationColor:
+        return GL_DST_COLOR;
+    case BlendFactor::OneMinusDestinationColor:
+        return GL_ONE_MINUS_DST_COLOR;
+    case BlendFactor::DestinationAlpha:
+        return GL_DST_ALPHA;
+    case BlendFactor::OneMinusDestinationAlpha:
+        return GL_ONE_MINUS_DST_ALPHA;
+    }
+    return GL_ONE;
+}
+
+GLenum glPrimitive(PrimitiveType type)
+{
+    switch (type) {
+    case PrimitiveType::Point:
+        return GL_POINTS;
+    case PrimitiveType::Line:
+        return GL_LINES;
+    case PrimitiveType::LineStrip:
+        return GL_LINE_STRIP;
+    case PrimitiveType::TriangleStrip:
+        return GL_TRIANGLE_STRIP;
+    case PrimitiveType::Triangle:
+        break;
+    }
+    return GL_TRIANGLES;
+}
+
+bool resolves(StoreAction action)
+{
+    return action == StoreAction::MultisampleResolve || action == StoreAction::StoreAndMultisampleResolve;
+}
+
+std::atomic<bool> clipControlMissingLogged{false};
+
+} // namespace
+
+CommandRunner::CommandRunner(GLResources& resources, gl::GLThread& thread)
+    : m_resources(resources), m_thread(thread), f(thread.functions())
+{
+}
+
+void CommandRunner::run(const std::vector<Command>& commands)
+{
+    for (const Command& command : commands)
+        std::visit(*this, command);
+    if (m_pass)
+        (*this)(EndRenderCommand{});
+    f->glUseProgram(0);
+}
+
+void CommandRunner::useProgram(unsigned program)
+{
+    if (program == m_program)
+        return;
+    f->glUseProgram(program);
+    m_program = program;
+}
+
+void CommandRunner::bindSampledTextures(const std::vector<TextureBinding>& textures)
+{
+    for (const TextureBinding& binding : textures) {
+        f->glActiveTexture(GL_TEXTURE0 + binding.unit);
+        f->glBindTexture(glTextureTarget(binding.texture->textureType()), binding.texture->impl().prepare());
+        f->glBindSampler(binding.unit, m_resources.sampler(binding.sampler.get()));
+    }
+}
+
+void CommandRunner::operator()(const DispatchCommand& command)
+{
+    const Size& groups = command.threadgroups;
+    if (groups.width == 0 || groups.height == 0 || groups.depth == 0)
+        return;
+    useProgram(command.state->glProgram());
+    bindSampledTextures(command.textures);
+    for (const TextureBinding& binding : command.textures) {
+        if (binding.texture->textureType() == TextureType::Type2DMultisample ||
+            binding.unit >= m_resources.imageUnits())
+            continue;
+        f->glBindImageTexture(binding.unit, binding.texture->impl().prepare(), 0, GL_FALSE, 0, GL_READ_WRITE,
+                              glFormat(binding.texture->pixelFormat()).internalFormat);
+    }
+    for (const BufferBinding& binding : command.buffers)
+        m_resources.bindStorage(binding);
+    f->glDispatchCompute(GLuint(groups.width), GLuint(groups.height), GLuint(groups.depth));
+    f->glMemoryBarrier(GL_ALL_BARRIER_BITS);
+}
+
+void CommandRunner::operator()(const BarrierCommand&)
+{
+    f->glMemoryBarrier(GL_ALL_BARRIER_BITS);
+}
+
+void CommandRunner::operator()(const SynchronizeCommand& command)
+{
+    command.texture->impl().readBack(command.level);
+}
+
+void CommandRunner::operator()(const CopyCommand& command)
+{
+    if (command.size.width == 0 || command.size.height == 0)
+        return;
+    f->glCopyImageSubData(command.source->impl().prepare(), glTextureTarget(command.source->textureType()),
+                          GLint(command.sourceLevel), GLint(command.sourceOrigin.x), GLint(command.sourceOrigin.y),
+                          0, command.destination->impl().prepare(),
+                          glTextureTarget(command.destination->textureType()), GLint(command.destinationLevel),
+                          GLint(command.destinationOrigin.x), GLint(command.destinationOrigin.y), 0,
+                          GLsizei(command.size.width), GLsizei(command.size.height), 1);
+}
+
+void CommandRunner::operator()(const BeginRenderCommand& command)
+{
+    if (m_pass)
+        (*this)(EndRenderCommand{});
+    const RenderPassColorAttachment& attachment = command.pass.colorAttachment;
+    m_pass = attachment;
+    if (!attachment.texture)
+        return;
+    const TexturePtr& target = attachment.texture;
+    f->glBindFramebuffer(GL_FRAMEBUFFER, m_resources.renderFramebuffer());
+    f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glTextureTarget(target->textureType()),
+                              target->impl().prepare(), 0);
+    f->glViewport(0, 0, GLsizei(target->width()), GLsizei(target->height()));
+    if (attachment.loadAction == LoadAction::Clear) {
+        const GLfloat colour[4] = {GLfloat(attachment.clearColor.red), GLfloat(attachment.clearColor.green),
+                                   GLfloat(attachment.clearColor.blue), GLfloat(attachment.clearColor.alpha)};
+        f->glClearBufferfv(GL_COLOR, 0, colour);
+    }
+    // Row 0 of a texture is its top row, so clip space y = 1 must land on
+    // row 0: window coordinates with an upper-left origin.
+    if (const gl::GLThread::ClipControl clipControl = m_thread.clipControl()) {
+        clipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        m_flipped = true;
+    } else if (!clipControlMissingLogged.exchange(true)) {
+        qCWarning(lcMetal) << "the driver has no glClipControl: render passes draw upside down";
+    }
+}
+
+void CommandRunner::operator()(const DrawCommand& command)
+{
+    if (!m_pass || !m_pass->texture || command.vertexCount == 0)
+        return;
+    useProgram(command.state->glProgram());
+    const RenderPipelineColorAttachment& blending = command.state->descriptor().colorAttachment;
+    if (blending.blendingEnabled) {
+        f->glEnable(GL_BLEND);
+        f->glBlendEquationSeparate(glBlendEquation(blending.rgbBlendOperation),
+                                   glBlendEquation(blending.alphaBlendOperation));
+        f->glBlendFuncSeparate(glBlendFactor(blending.sourceRGBBlendFactor),
+                               glBlendFactor(blending.destinationRGBBlendFactor),
+                               glBlendFactor(blending.sourceAlphaBlendFactor),
+                               glBlendFactor(blending.destinationAlphaBlendFactor));
+    } else {
+        f->glDisable(GL_BLEND);
+    }
+    if (command.viewport)
+        f->glViewport(GLint(command.viewport->originX), GLint(command.viewport->originY),
+                      GLsizei(command.viewport->width), GLsizei(command.viewport->height));
+    bindSampledTextures(command.textures);
+    for (const BufferBinding& binding : command.buffers)
+        m_resources.bindStorage(binding);
+    f->glBindVertexArray(m_resources.emptyVertexArray());
+    f->glDrawArrays(glPrimitive(command.primitive), GLint(command.vertexStart), GLsizei(command.vertexCount));
+    f->glBindVertexArray(0);
+}
+
+void CommandRunner::operator()(const EndRenderCommand&)
+{
+    if (!m_pass)
+        return;
+    const RenderPassColorAttachment attachment = *m_pass;
+    m_pass.reset();
+    if (!attachment.texture)
+        return;
+    if (m_flipped) {
+        m_thread.clipControl()(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        m_flipped = false;
+    }
+    f->glDisable(GL_BLEND);
+    const TexturePtr& resolve = attachment.resolveTexture;
+    if (resolve && resolves(attachment.storeAction)) {
+        const GLint width = GLint(std::min(attachment.texture->width(), resolve->width()));
+        const GLint height = GLint(std::min(attachment.texture->height(), resolve->height()));
+        f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resources.renderFramebuffer());
+        f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resources.resolveFramebuffer());
+        f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glTextureTarget(resolve->textureType()),
+                                  resolve->impl().prepare(), 0);
+        f->glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+} // namespace platform::metal

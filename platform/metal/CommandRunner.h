@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/metal/Commands.h"
+
+class QOpenGLFunctions_4_3_Core;
+
+namespace platform::gl {
+class GLThread;
+}
+
+namespace platform::metal {
+
+class GLResources;
+
+// Runs one command buffer's commands on the GL thread, in order: compute
+// dispatches with a memory barrier after each, blits, and render passes
+// drawn with row 0 of the target at the top. GL thread only.
+class CommandRunner
+{
+public:
+    CommandRunner(GLResources& resources, gl::GLThread& thread);
+
+    void run(const std::vector<Command>& commands);
+
+    void operator()(const DispatchCommand& command);
+    void operator()(const BarrierCommand& command);
+    void operator()(const SynchronizeCommand& command);
+    void operator()(const CopyCommand& command);
+    void operator()(const BeginRenderCommand& command);
+    void operator()(const DrawCommand& command);
+    void operator()(const EndRenderCommand& command);
+
+private:
+    void bindSampledTextures(const std::vector<TextureBinding>& textures);
+    void useProgram(unsigned program);
+
+    GLResources& m_resources;
+    gl::GLThread& m_thread;
+    QOpenGLFunctions_4_3_Core* f;
+    unsigned m_program = 0;
+    // The render pass under way; its attachment is null when there is no
+    // target to draw into.
+    std::optional<RenderPassColorAttachment> m_pass;
+    bool m_flipped = false;
+};
+
+} // namespace platform::metal

@@ -1,0 +1,3 @@
+#include "platform/metal/MetalLog.h"
+
+Q_LOGGING_CATEGORY(lcMetal, "vd.metal")

@@ -1,0 +1,200 @@
+#include "platform/metal/Texture.h"
+
+#include "platform/gl/GLThread.h"
+#include "platform/metal/GLFormats.h"
+#include "platform/metal/TextureImpl.h"
+
+#include <QOpenGLFunctions_4_3_Core>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::metal {
+
+namespace {
+
+std::size_t fullMipmapLevelCount(std::size_t width, std::size_t height)
+{
+    std::size_t levels = 1;
+    for (std::size_t side = std::max(width, height); side > 1; side /= 2)
+        ++levels;
+    return levels;
+}
+
+bool keepsCpuCopy(const TextureDescriptor& descriptor)
+{
+    return descriptor.storageMode != StorageMode::Private &&
+           descriptor.textureType != TextureType::Type2DMultisample;
+}
+
+} // namespace
+
+TextureDescriptor TextureDescriptor::texture2D(PixelFormat format, std::size_t width, std::size_t height,
+                                               bool mipmapped)
+{
+    TextureDescriptor descriptor;
+    descriptor.pixelFormat = format;
+    descriptor.width = width;
+    descriptor.height = height;
+    descriptor.mipmapLevelCount = mipmapped ? fullMipmapLevelCount(width, height) : 1;
+    return descriptor;
+}
+
+Texture::Impl::Impl(const TextureDescriptor& textureDescriptor)
+    : descriptor(textureDescriptor), hasCpuCopy(keepsCpuCopy(textureDescriptor))
+{
+    if (!hasCpuCopy)
+        return;
+    cpuLevels.with([this](std::vector<QByteArray>& levels) {
+        for (std::size_t level = 0; level < descriptor.mipmapLevelCount; ++level)
+            levels.emplace_back(qsizetype(rowBytes(level) * levelHeight(level)), '\0');
+    });
+}
+
+std::size_t Texture::Impl::levelWidth(std::size_t level) const
+{
+    return std::max<std::size_t>(1, descriptor.width >> level);
+}
+
+std::size_t Texture::Impl::levelHeight(std::size_t level) const
+{
+    return std::max<std::size_t>(1, descriptor.height >> level);
+}
+
+std::size_t Texture::Impl::rowBytes(std::size_t level) const
+{
+    return levelWidth(level) * std::size_t(bytesPerPixel(descriptor.pixelFormat));
+}
+
+bool Texture::Impl::contains(const Region& region, std::size_t level) const
+{
+    return level < descriptor.mipmapLevelCount && region.size.width > 0 && region.size.height > 0 &&
+           region.origin.x + region.size.width <= levelWidth(level) &&
+           region.origin.y + region.size.height <= levelHeight(level);
+}
+
+unsigned Texture::Impl::prepare()
+{
+    if (const unsigned made = name.load())
+        return made;
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+    const GLenum target = glTextureTarget(descriptor.textureType);
+    const GLFormat format = glFormat(descriptor.pixelFormat);
+    GLuint texture = 0;
+    f->glGenTextures(1, &texture);
+    f->glBindTexture(target, texture);
+    if (descriptor.textureType == TextureType::Type2DMultisample)
+        f->glTexStorage2DMultisample(target, GLsizei(descriptor.sampleCount), format.internalFormat,
+                                     GLsizei(descriptor.width), GLsizei(descriptor.height), GL_TRUE);
+    else
+        f->glTexStorage2D(target, GLsizei(descriptor.mipmapLevelCount), format.internalFormat,
+                          GLsizei(descriptor.width), GLsizei(descriptor.height));
+    f->glBindTexture(target, 0);
+
+    // Storage starts undefined; a new texture holds zeros on the GPU as on
+    // the CPU.
+    GLuint framebuffer = 0;
+    f->glGenFramebuffers(1, &framebuffer);
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    const GLfloat zero[4] = {0, 0, 0, 0};
+    const std::size_t levels = descriptor.textureType == TextureType::Type2DMultisample ? 1 : descriptor.mipmapLevelCount;
+    for (std::size_t level = 0; level < levels; ++level) {
+        f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, texture, GLint(level));
+        f->glClearBufferfv(GL_COLOR, 0, zero);
+    }
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    f->glDeleteFramebuffers(1, &framebuffer);
+    name = texture;
+    return texture;
+}
+
+void Texture::Impl::upload(const Region& region, std::size_t level, const QByteArray& rows)
+{
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+    const GLFormat format = glFormat(descriptor.pixelFormat);
+    f->glBindTexture(GL_TEXTURE_2D, prepare());
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    f->glTexSubImage2D(GL_TEXTURE_2D, GLint(level), GLint(region.origin.x), GLint(region.origin.y),
+                       GLsizei(region.size.width), GLsizei(region.size.height), format.transferFormat,
+                       format.transferType, rows.constData());
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture::Impl::readBack(std::size_t level)
+{
+    if (!hasCpuCopy || level >= descriptor.mipmapLevelCount)
+        return;
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+    const GLFormat format = glFormat(descriptor.pixelFormat);
+    f->glBindTexture(GL_TEXTURE_2D, prepare());
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    cpuLevels.with([&](std::vector<QByteArray>& levels) {
+        f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType,
+                         levels[level].data());
+    });
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+Texture::Texture(const TextureDescriptor& descriptor)
+    : m_descriptor(descriptor), d(std::make_unique<Impl>(m_descriptor))
+{
+}
+
+Texture::~Texture()
+{
+    const GLuint texture = d->name.load();
+    if (!texture)
+        return;
+    gl::GLThread* thread = gl::GLThread::shared();
+    if (thread->isCurrent()) {
+        thread->functions()->glDeleteTextures(1, &texture);
+        return;
+    }
+    thread->post([texture] { gl::GLThread::shared()->functions()->glDeleteTextures(1, &texture); });
+}
+
+void Texture::replaceRegion(const Region& region, std::size_t level, const void* bytes, std::size_t bytesPerRow)
+{
+    if (!d->hasCpuCopy || !bytes || !d->contains(region, level))
+        return;
+    const std::size_t pixel = std::size_t(bytesPerPixel(m_descriptor.pixelFormat));
+    const std::size_t length = region.size.width * pixel;
+    QByteArray rows(qsizetype(length * region.size.height), Qt::Uninitialized);
+    const auto* source = static_cast<const char*>(bytes);
+    for (std::size_t y = 0; y < region.size.height; ++y)
+        std::memcpy(rows.data() + y * length, source + y * bytesPerRow, length);
+
+    d->cpuLevels.with([&](std::vector<QByteArray>& levels) {
+        char* target = levels[level].data() + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
+        for (std::size_t y = 0; y < region.size.height; ++y)
+            std::memcpy(target + y * d->rowBytes(level), rows.constData() + y * length, length);
+    });
+    gl::GLThread::shared()->post([texture = weak_from_this(), region, level, rows] {
+        if (const TexturePtr alive = texture.lock())
+            alive->d->upload(region, level, rows);
+    });
+}
+
+void Texture::getBytes(void* bytes, std::size_t bytesPerRow, const Region& region, std::size_t level) const
+{
+    if (!d->hasCpuCopy || !bytes || !d->contains(region, level))
+        return;
+    const std::size_t pixel = std::size_t(bytesPerPixel(m_descriptor.pixelFormat));
+    const std::size_t length = region.size.width * pixel;
+    auto* target = static_cast<char*>(bytes);
+    d->cpuLevels.with([&](const std::vector<QByteArray>& levels) {
+        const char* source =
+            levels[level].constData() + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
+        for (std::size_t y = 0; y < region.size.height; ++y)
+            std::memcpy(target + y * bytesPerRow, source + y * d->rowBytes(level), length);
+    });
+}
+
+unsigned Texture::glName() const
+{
+    return d->name.load();
+}
+
+} // namespace platform::metal
