@@ -9,6 +9,7 @@
 #include <QOpenGLFunctions_4_3_Core>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace platform::metal {
@@ -116,12 +117,33 @@ void CommandRunner::bindSampledTextures(const std::vector<TextureBinding>& textu
     }
 }
 
+void CommandRunner::unbindUnusedSlots(const DispatchCommand& command)
+{
+    std::array<bool, GLResources::kStorageBindings> textureUsed{};
+    std::array<bool, GLResources::kStorageBindings> bufferUsed{};
+    for (const TextureBinding& binding : command.textures)
+        if (binding.unit < textureUsed.size())
+            textureUsed[binding.unit] = true;
+    for (const BufferBinding& binding : command.buffers)
+        if (binding.binding < bufferUsed.size())
+            bufferUsed[binding.binding] = true;
+    for (unsigned slot = 0; slot < GLResources::kStorageBindings; ++slot) {
+        if (!textureUsed[slot]) {
+            f->glActiveTexture(GL_TEXTURE0 + slot);
+            f->glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        if (!bufferUsed[slot])
+            f->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
+    }
+}
+
 void CommandRunner::operator()(const DispatchCommand& command)
 {
     const Size& groups = command.threadgroups;
     if (groups.width == 0 || groups.height == 0 || groups.depth == 0)
         return;
     useProgram(command.state->glProgram());
+    unbindUnusedSlots(command);
     bindSampledTextures(command.textures);
     for (const TextureBinding& binding : command.textures) {
         if (binding.texture->textureType() == TextureType::Type2DMultisample ||
