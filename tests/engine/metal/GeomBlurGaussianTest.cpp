@@ -32,7 +32,8 @@ protected:
     // A texture of the size as a source would hand it over.
     static platform::metal::TexturePtr textureOfSize(int width, int height)
     {
-        return engine::QVMetalImageInput::initWithImage(vdtest::metal::makeFilledImage(width, height, 0xff000000))
+        return engine::QVMetalImageInput::initWithImage(
+                   vdtest::metal::makeFilledImage(width, height, 0xff000000))
             ->outputTexture();
     }
 
@@ -242,7 +243,8 @@ QImage gaussianReference(const QImage& input, QSize outputSize, const QVMetalIma
             return vdtest::metal::sampleBilinear(input, cx, cy);
         vdtest::metal::Rgba sum{};
         for (const GaussianSampleTable::Sample& sample : table.samples()) {
-            const auto colour = vdtest::metal::sampleBilinear(input, cx + sample.a * texelX, cy + sample.b * texelY);
+            const auto colour =
+                vdtest::metal::sampleBilinear(input, cx + sample.a * texelX, cy + sample.b * texelY);
             for (int channel = 0; channel < 4; ++channel)
                 sum[channel] += sample.weight * colour[channel];
         }
@@ -261,10 +263,8 @@ TEST_F(GaussianBackground, BlursTheClipWindowAsItsFormulaSays)
         QSizeF output;
     };
     const Case cases[] = {
-        {1.0f, false, false, {37, 23}, {37, 23}},
-        {0.3f, true, false, {20, 23}, {31, 19}},
-        {1.6f, false, true, {37, 10}, {40, 30}},
-        {0.0f, true, true, {23, 23}, {37, 23}},
+        {1.0f, false, false, {37, 23}, {37, 23}}, {0.3f, true, false, {20, 23}, {31, 19}},
+        {1.6f, false, true, {37, 10}, {40, 30}},  {0.0f, true, true, {23, 23}, {37, 23}},
         {-1.0f, false, false, {}, {12, 7}},
     };
     const QImage input = vdtest::metal::makeTestImage(37, 23, true, 3);

@@ -131,10 +131,11 @@ struct GeometryCase
     SourcePoint source;
 };
 
-template <class Node>
-std::function<QVMetalImageOutputPtr()> maker()
+template <class Node> std::function<QVMetalImageOutputPtr()> maker()
 {
-    return [] { return QVMetalImageOutput::make<Node>(); };
+    return [] {
+        return QVMetalImageOutput::make<Node>();
+    };
 }
 
 const std::vector<GeometryCase>& geometryCases()
@@ -235,7 +236,8 @@ public:
     bool loadCPS() override
     {
         const auto library = platform::metal::Library::fromDirectory(folder);
-        const auto function = library ? library->newFunctionWithName(QStringLiteral("GeomBlurInputProbe")) : nullptr;
+        const auto function =
+            library ? library->newFunctionWithName(QStringLiteral("GeomBlurInputProbe")) : nullptr;
         setCps(function ? sharedDevice()->newComputePipelineState(function) : nullptr);
         return bool(cps());
     }
@@ -282,7 +284,8 @@ void main()
     // textures without an image, not as what the last pass bound there.
     const auto single = QVMetalImageOutput::make<InputProbeFilter>();
     ASSERT_TRUE(single);
-    const QImage output = vdtest::metal::runNode(single, vdtest::metal::makeFilledImage(4, 4, qRgba(255, 0, 0, 255)));
+    const QImage output =
+        vdtest::metal::runNode(single, vdtest::metal::makeFilledImage(4, 4, qRgba(255, 0, 0, 255)));
     EXPECT_FALSE(single->inputTexture2());
     EXPECT_FALSE(single->inputTexture3());
     ASSERT_FALSE(output.isNull());

@@ -151,8 +151,8 @@ TEST_F(DirectionalBlurs, RadialBlurMatchesItsFormula)
         std::int32_t strength;
     };
     const Case cases[] = {
-        {{0.5, 0.5}, 0.0f, 50}, {{0.2, 0.8}, 0.3f, 100}, {{0.9, 0.1}, 2.0f, 80}, {{0.5, 0.5}, 0.1f, 150},
-        {{0.4, 0.6}, 0.0f, 0},
+        {{0.5, 0.5}, 0.0f, 50},  {{0.2, 0.8}, 0.3f, 100}, {{0.9, 0.1}, 2.0f, 80},
+        {{0.5, 0.5}, 0.1f, 150}, {{0.4, 0.6}, 0.0f, 0},
     };
     const QImage input = vdtest::metal::makeTestImage(37, 23, true, 11);
     const auto node = QVMetalImageOutput::make<QVMetalImageRadialBlurFilter>();
@@ -162,7 +162,8 @@ TEST_F(DirectionalBlurs, RadialBlurMatchesItsFormula)
         node->setCenter(c.center);
         node->setRadius(c.radius);
         node->setStrength(c.strength);
-        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), radialReference(input, *node)));
+        EXPECT_TRUE(
+            vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), radialReference(input, *node)));
     }
     // No strength: the picture as it was.
     EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), input, 1));
@@ -171,7 +172,8 @@ TEST_F(DirectionalBlurs, RadialBlurMatchesItsFormula)
     node->setCenter(QPointF(0.3, 0.6));
     node->setRadius(0.2f);
     node->setStrength(70);
-    EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, large), radialReference(large, *node)));
+    EXPECT_TRUE(
+        vdtest::metal::imagesClose(vdtest::metal::runNode(node, large), radialReference(large, *node)));
 }
 
 TEST_F(DirectionalBlurs, LinearBlurMatchesItsFormula)
@@ -184,7 +186,7 @@ TEST_F(DirectionalBlurs, LinearBlurMatchesItsFormula)
         std::int32_t strength;
     };
     const Case cases[] = {
-        {{0.5, 0.5}, 0.0f, 0.0f, 60}, {{0.3, 0.7}, 0.2f, 45.0f, 100}, {{0.8, 0.2}, 0.5f, 300.0f, 90},
+        {{0.5, 0.5}, 0.0f, 0.0f, 60},   {{0.3, 0.7}, 0.2f, 45.0f, 100},  {{0.8, 0.2}, 0.5f, 300.0f, 90},
         {{0.5, 0.5}, 2.0f, 90.0f, 100}, {{0.5, 0.5}, 0.0f, 135.0f, -20},
     };
     const QImage input = vdtest::metal::makeTestImage(37, 23, true, 17);
@@ -196,7 +198,8 @@ TEST_F(DirectionalBlurs, LinearBlurMatchesItsFormula)
         node->setWidth(c.width);
         node->setAngle(c.angle);
         node->setStrength(c.strength);
-        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), linearReference(input, *node)));
+        EXPECT_TRUE(
+            vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), linearReference(input, *node)));
     }
 
     const QImage large = vdtest::metal::makeTestImage(1920, 1080, false, 19);
@@ -204,7 +207,8 @@ TEST_F(DirectionalBlurs, LinearBlurMatchesItsFormula)
     node->setWidth(0.1f);
     node->setAngle(30);
     node->setStrength(60);
-    EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, large), linearReference(large, *node)));
+    EXPECT_TRUE(
+        vdtest::metal::imagesClose(vdtest::metal::runNode(node, large), linearReference(large, *node)));
 }
 
 } // namespace
