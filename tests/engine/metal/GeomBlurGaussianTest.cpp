@@ -3,6 +3,7 @@
 #include "engine/metal/GaussianSampleTable.h"
 #include "engine/metal/QVMetalImageGaussianBlurFilter2.h"
 #include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageRadialBlurFilter.h"
 #include "engine/metal/QVMetalImageTransitionFilter.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,20 @@ TEST_F(GaussianBackground, BlursTheClipWindowAsItsFormulaSays)
         EXPECT_EQ(node->inputTexture()->width(), 37u);
         EXPECT_TRUE(vdtest::metal::imagesClose(output, gaussianReference(input, c.output.toSize(), *node)));
     }
+}
+
+// Before its first radius the node has no table: its kernel reads the empty
+// slots as no samples and shows the picture unblurred, even after a pass
+// that left buffers of its own at those slots.
+TEST_F(GaussianBackground, WithoutATableThePictureIsNotBlurred)
+{
+    const QImage input = vdtest::metal::makeTestImage(37, 23, true, 3);
+    const auto radial = QVMetalImageOutput::make<engine::QVMetalImageRadialBlurFilter>();
+    ASSERT_TRUE(radial);
+    radial->setRadius(0.5f);
+    ASSERT_FALSE(vdtest::metal::runNode(radial, input).isNull());
+    node->setOutputSize(QSizeF(37, 23));
+    EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), input, 1));
 }
 
 TEST_F(GaussianBackground, BlursAFullHdClipIntoItsSquareBackground)
