@@ -9,6 +9,7 @@
 #include <QOpenGLFunctions_4_3_Core>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace platform::metal {
@@ -116,16 +117,23 @@ void CommandRunner::bindSampledTextures(const std::vector<TextureBinding>& textu
     }
 }
 
-void CommandRunner::clearComputeBindings()
+void CommandRunner::unbindUnusedSlots(const DispatchCommand& command)
 {
-    // A slot that a pass leaves empty must read as empty (a storage buffer of
-    // length 0, a texture without an image), not as what an earlier pass
-    // bound there.
-    for (unsigned slot = 0; slot < GLResources::kStorageBindings; ++slot)
-        f->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
-    for (int unit = 0; unit < ComputeCommandEncoder::kSlots; ++unit) {
-        f->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        f->glBindTexture(GL_TEXTURE_2D, 0);
+    std::array<bool, GLResources::kStorageBindings> textureUsed{};
+    std::array<bool, GLResources::kStorageBindings> bufferUsed{};
+    for (const TextureBinding& binding : command.textures)
+        if (binding.unit < textureUsed.size())
+            textureUsed[binding.unit] = true;
+    for (const BufferBinding& binding : command.buffers)
+        if (binding.binding < bufferUsed.size())
+            bufferUsed[binding.binding] = true;
+    for (unsigned slot = 0; slot < GLResources::kStorageBindings; ++slot) {
+        if (!textureUsed[slot]) {
+            f->glActiveTexture(GL_TEXTURE0 + slot);
+            f->glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        if (!bufferUsed[slot])
+            f->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
     }
 }
 
@@ -135,7 +143,7 @@ void CommandRunner::operator()(const DispatchCommand& command)
     if (groups.width == 0 || groups.height == 0 || groups.depth == 0)
         return;
     useProgram(command.state->glProgram());
-    clearComputeBindings();
+    unbindUnusedSlots(command);
     bindSampledTextures(command.textures);
     for (const TextureBinding& binding : command.textures) {
         if (binding.texture->textureType() == TextureType::Type2DMultisample ||

@@ -32,7 +32,10 @@ public:
 
 private:
     void bindSampledTextures(const std::vector<TextureBinding>& textures);
-    void clearComputeBindings();
+    // Empties the texture units and storage bindings a pass leaves unset, so
+    // that its kernel reads them as empty, never as what an earlier pass
+    // bound there.
+    void unbindUnusedSlots(const DispatchCommand& command);
     void useProgram(unsigned program);
 
     GLResources& m_resources;
