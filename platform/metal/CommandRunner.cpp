@@ -180,6 +180,11 @@ void CommandRunner::operator()(const BeginRenderCommand& command)
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_resources.renderFramebuffer());
     f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glTextureTarget(target->textureType()),
                               target->impl().prepare(), 0);
+    // What the OpenGL filter framework may have left on would change what
+    // a pass draws.
+    for (const GLenum capability : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_RASTERIZER_DISCARD})
+        f->glDisable(capability);
+    f->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     f->glViewport(0, 0, GLsizei(target->width()), GLsizei(target->height()));
     if (attachment.loadAction == LoadAction::Clear) {
         const GLfloat colour[4] = {GLfloat(attachment.clearColor.red), GLfloat(attachment.clearColor.green),

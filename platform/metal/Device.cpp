@@ -86,6 +86,32 @@ std::optional<LinkedProgram> Device::Impl::cached(const QString& key) const
     });
 }
 
+TexturePtr Device::Impl::newTexture(const TextureDescriptor& descriptor, bool zeroed)
+{
+    if (descriptor.pixelFormat == PixelFormat::Invalid || descriptor.width == 0 || descriptor.height == 0)
+        return nullptr;
+    TextureDescriptor made = descriptor;
+    if (made.textureType == TextureType::Type2DMultisample) {
+        made.mipmapLevelCount = 1;
+        made.sampleCount = std::max<std::size_t>(descriptor.sampleCount, 4);
+    } else {
+        const std::size_t levels =
+            TextureDescriptor::texture2D(made.pixelFormat, made.width, made.height, true).mipmapLevelCount;
+        made.mipmapLevelCount = std::clamp<std::size_t>(descriptor.mipmapLevelCount, 1, levels);
+        made.sampleCount = 1;
+    }
+    TexturePtr texture(new Texture(made, zeroed));
+    if (gl->isCurrent()) {
+        texture->impl().prepare();
+    } else {
+        gl->post([weak = std::weak_ptr<Texture>(texture)] {
+            if (const TexturePtr alive = weak.lock())
+                alive->impl().prepare();
+        });
+    }
+    return texture;
+}
+
 std::shared_ptr<Device> Device::systemDefault()
 {
     static const DevicePtr device = []() -> DevicePtr {
@@ -112,28 +138,7 @@ QString Device::name() const
 
 TexturePtr Device::newTexture(const TextureDescriptor& descriptor)
 {
-    if (descriptor.pixelFormat == PixelFormat::Invalid || descriptor.width == 0 || descriptor.height == 0)
-        return nullptr;
-    TextureDescriptor made = descriptor;
-    if (made.textureType == TextureType::Type2DMultisample) {
-        made.mipmapLevelCount = 1;
-        made.sampleCount = std::max<std::size_t>(descriptor.sampleCount, 4);
-    } else {
-        const std::size_t levels =
-            TextureDescriptor::texture2D(made.pixelFormat, made.width, made.height, true).mipmapLevelCount;
-        made.mipmapLevelCount = std::clamp<std::size_t>(descriptor.mipmapLevelCount, 1, levels);
-        made.sampleCount = 1;
-    }
-    TexturePtr texture(new Texture(made));
-    if (d->gl->isCurrent()) {
-        texture->impl().prepare();
-    } else {
-        d->gl->post([weak = std::weak_ptr<Texture>(texture)] {
-            if (const TexturePtr alive = weak.lock())
-                alive->impl().prepare();
-        });
-    }
-    return texture;
+    return d->newTexture(descriptor, true);
 }
 
 BufferPtr Device::newBufferWithLength(std::size_t length)

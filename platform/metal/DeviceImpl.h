@@ -19,6 +19,11 @@ namespace platform::metal {
 
 struct Device::Impl
 {
+    // A new texture; null for an invalid format or a zero side. Without
+    // `zeroed` the GPU copy is left undefined for an upload of the whole
+    // texture that the caller posts at once.
+    TexturePtr newTexture(const TextureDescriptor& descriptor, bool zeroed);
+
     // Runs the commands and waits until the GPU has done them. GL thread
     // only.
     void run(const std::vector<Command>& commands);

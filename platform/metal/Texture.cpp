@@ -21,6 +21,19 @@ std::size_t fullMipmapLevelCount(std::size_t width, std::size_t height)
     return levels;
 }
 
+// The GL thread is shared with the OpenGL filter framework: transfers set
+// every pixel-store parameter they depend on instead of trusting defaults.
+void usePlainPixelTransfer(QOpenGLFunctions_4_3_Core* f)
+{
+    f->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    f->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    for (const GLenum alignment : {GL_UNPACK_ALIGNMENT, GL_PACK_ALIGNMENT})
+        f->glPixelStorei(alignment, 1);
+    for (const GLenum zero : {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS, GL_PACK_ROW_LENGTH,
+                              GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
+        f->glPixelStorei(zero, 0);
+}
+
 bool keepsCpuCopy(const TextureDescriptor& descriptor)
 {
     return descriptor.storageMode != StorageMode::Private &&
@@ -40,15 +53,18 @@ TextureDescriptor TextureDescriptor::texture2D(PixelFormat format, std::size_t w
     return descriptor;
 }
 
-Texture::Impl::Impl(const TextureDescriptor& textureDescriptor)
-    : descriptor(textureDescriptor), hasCpuCopy(keepsCpuCopy(textureDescriptor))
+Texture::Impl::Impl(const TextureDescriptor& textureDescriptor, bool zeroedWhenMade)
+    : descriptor(textureDescriptor), hasCpuCopy(keepsCpuCopy(textureDescriptor)), zeroed(zeroedWhenMade)
 {
-    if (!hasCpuCopy)
-        return;
-    cpuLevels.with([this](std::vector<QByteArray>& levels) {
-        for (std::size_t level = 0; level < descriptor.mipmapLevelCount; ++level)
-            levels.emplace_back(qsizetype(rowBytes(level) * levelHeight(level)), '\0');
-    });
+    if (hasCpuCopy)
+        cpuLevels.with([this](std::vector<QByteArray>& levels) { levels.resize(descriptor.mipmapLevelCount); });
+}
+
+char* Texture::Impl::writableLevel(std::vector<QByteArray>& levels, std::size_t level) const
+{
+    if (levels[level].isEmpty())
+        levels[level] = QByteArray(qsizetype(levelBytes(level)), '\0');
+    return levels[level].data();
 }
 
 std::size_t Texture::Impl::levelWidth(std::size_t level) const
@@ -90,12 +106,17 @@ unsigned Texture::Impl::prepare()
         f->glTexStorage2D(target, GLsizei(descriptor.mipmapLevelCount), format.internalFormat,
                           GLsizei(descriptor.width), GLsizei(descriptor.height));
     f->glBindTexture(target, 0);
+    name = texture;
+    if (!zeroed)
+        return texture;
 
     // Storage starts undefined; a new texture holds zeros on the GPU as on
     // the CPU.
     GLuint framebuffer = 0;
     f->glGenFramebuffers(1, &framebuffer);
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    f->glDisable(GL_SCISSOR_TEST);
+    f->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GLfloat zero[4] = {0, 0, 0, 0};
     const std::size_t levels = descriptor.textureType == TextureType::Type2DMultisample ? 1 : descriptor.mipmapLevelCount;
     for (std::size_t level = 0; level < levels; ++level) {
@@ -104,7 +125,6 @@ unsigned Texture::Impl::prepare()
     }
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     f->glDeleteFramebuffers(1, &framebuffer);
-    name = texture;
     return texture;
 }
 
@@ -113,8 +133,7 @@ void Texture::Impl::upload(const Region& region, std::size_t level, const QByteA
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
-    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    usePlainPixelTransfer(f);
     f->glTexSubImage2D(GL_TEXTURE_2D, GLint(level), GLint(region.origin.x), GLint(region.origin.y),
                        GLsizei(region.size.width), GLsizei(region.size.height), format.transferFormat,
                        format.transferType, rows.constData());
@@ -127,18 +146,16 @@ void Texture::Impl::readBack(std::size_t level)
         return;
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
+    QByteArray bytes(qsizetype(levelBytes(level)), Qt::Uninitialized);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
-    f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    cpuLevels.with([&](std::vector<QByteArray>& levels) {
-        f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType,
-                         levels[level].data());
-    });
+    usePlainPixelTransfer(f);
+    f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType, bytes.data());
     f->glBindTexture(GL_TEXTURE_2D, 0);
+    cpuLevels.with([&](std::vector<QByteArray>& levels) { levels[level] = std::move(bytes); });
 }
 
-Texture::Texture(const TextureDescriptor& descriptor)
-    : m_descriptor(descriptor), d(std::make_unique<Impl>(m_descriptor))
+Texture::Texture(const TextureDescriptor& descriptor, bool zeroed)
+    : m_descriptor(descriptor), d(std::make_unique<Impl>(m_descriptor, zeroed))
 {
 }
 
@@ -167,7 +184,11 @@ void Texture::replaceRegion(const Region& region, std::size_t level, const void*
         std::memcpy(rows.data() + y * length, source + y * bytesPerRow, length);
 
     d->cpuLevels.with([&](std::vector<QByteArray>& levels) {
-        char* target = levels[level].data() + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
+        if (std::size_t(rows.size()) == d->levelBytes(level)) {
+            levels[level] = rows;
+            return;
+        }
+        char* target = d->writableLevel(levels, level) + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
         for (std::size_t y = 0; y < region.size.height; ++y)
             std::memcpy(target + y * d->rowBytes(level), rows.constData() + y * length, length);
     });
@@ -185,6 +206,11 @@ void Texture::getBytes(void* bytes, std::size_t bytesPerRow, const Region& regio
     const std::size_t length = region.size.width * pixel;
     auto* target = static_cast<char*>(bytes);
     d->cpuLevels.with([&](const std::vector<QByteArray>& levels) {
+        if (levels[level].isEmpty()) {
+            for (std::size_t y = 0; y < region.size.height; ++y)
+                std::memset(target + y * bytesPerRow, 0, length);
+            return;
+        }
         const char* source =
             levels[level].constData() + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
         for (std::size_t y = 0; y < region.size.height; ++y)

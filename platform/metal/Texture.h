@@ -69,7 +69,7 @@ public:
 
 private:
     friend class Device;
-    explicit Texture(const TextureDescriptor& descriptor);
+    Texture(const TextureDescriptor& descriptor, bool zeroed);
     TextureDescriptor m_descriptor;
     std::unique_ptr<Impl> d;
 };

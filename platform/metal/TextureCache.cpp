@@ -1,5 +1,7 @@
 #include "platform/metal/TextureCache.h"
 
+#include "platform/metal/DeviceImpl.h"
+
 namespace platform::metal {
 
 namespace {
@@ -37,7 +39,8 @@ TexturePtr TextureCache::createTextureFromImage(const platform::media::PixelBuff
     if (width == 0 || height == 0 || std::size_t(buffer->widthOfPlane(plane)) != width ||
         std::size_t(buffer->heightOfPlane(plane)) != height || bytesPerPixel(format) != planePixelBytes(*buffer, plane))
         return nullptr;
-    TexturePtr texture = m_device->newTexture(TextureDescriptor::texture2D(format, width, height, false));
+    TexturePtr texture =
+        m_device->impl().newTexture(TextureDescriptor::texture2D(format, width, height, false), false);
     if (!texture)
         return nullptr;
     platform::media::PixelBufferLock lock(buffer, platform::media::PixelBuffer::ReadOnly);

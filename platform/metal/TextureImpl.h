@@ -12,11 +12,15 @@ namespace platform::metal {
 
 // A texture's two copies. The CPU copy (managed and shared textures, not
 // multisampled) holds each level's rows tightly packed, top row first, in
-// the format's CPU byte order. The GL texture is made on the GL thread by
-// the first of its creation job or a command that uses it.
+// the format's CPU byte order; a level not yet written holds zeros without
+// memory. A level written whole shares its bytes with the upload job. The GL
+// texture is made on the GL thread by the first of its creation job or a
+// command that uses it.
 struct Texture::Impl
 {
-    explicit Impl(const TextureDescriptor& descriptor);
+    // `zeroed`: the GL texture is cleared when made; false when an upload
+    // of the whole texture follows at once.
+    Impl(const TextureDescriptor& descriptor, bool zeroed);
 
     std::size_t levelWidth(std::size_t level) const;
     std::size_t levelHeight(std::size_t level) const;
@@ -33,8 +37,14 @@ struct Texture::Impl
     // GL thread only: reads the level of the GL texture into the CPU copy.
     void readBack(std::size_t level);
 
+    std::size_t levelBytes(std::size_t level) const { return rowBytes(level) * levelHeight(level); }
+    // The level's CPU bytes, made (zeros) when not there yet. Under the
+    // cpuLevels lock.
+    char* writableLevel(std::vector<QByteArray>& levels, std::size_t level) const;
+
     const TextureDescriptor& descriptor;
     const bool hasCpuCopy;
+    const bool zeroed;
     platform::Guarded<std::vector<QByteArray>> cpuLevels;
     std::atomic<unsigned> name{0};
 };

@@ -12,22 +12,6 @@ namespace platform::metal {
 
 namespace {
 
-// Writes (x / 255, y / 255, level, 1) at pixel (x, y): the level comes from
-// buffer slot 0.
-const QByteArray kCoordinateKernel = R"(#version 430
-layout(local_size_x = 16, local_size_y = 16) in;
-layout(binding = 0, rgba8) writeonly uniform image2D outputImage;
-layout(std430, binding = 0) readonly buffer Parameters { float level; };
-void main()
-{
-    ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
-    ivec2 size = imageSize(outputImage);
-    if (gid.x >= size.x || gid.y >= size.y)
-        return;
-    imageStore(outputImage, gid, vec4(float(gid.x % 256) / 255.0, float(gid.y % 256) / 255.0, level, 1.0));
-}
-)";
-
 uint8_t coordinateUnit(float value)
 {
     return uint8_t(std::lround(value * 255.0f));

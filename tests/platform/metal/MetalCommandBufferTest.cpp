@@ -1,0 +1,257 @@
+#include "platform/gl/GLThread.h"
+
+#include "MetalDeviceFixture.h"
+#include "support/ChildTestRun.h"
+#include "support/QtApp.h"
+
+#include <QThread>
+
+#include <mutex>
+
+namespace platform::metal {
+
+namespace {
+
+class MetalCommandBufferTest : public MetalDeviceTest
+{
+protected:
+    // A command buffer running the coordinate kernel at that level.
+    CommandBufferPtr fillPass(const TexturePtr& output, float level)
+    {
+        if (!fill)
+            fill = kernel(QStringLiteral("test_fill"), kCoordinateKernel);
+        CommandBufferPtr buffer = queue->commandBuffer();
+        ComputeCommandEncoder* encoder = buffer->computeCommandEncoder();
+        encoder->setTexture(output, 0);
+        encoder->setBuffer(device->newBufferWithBytes(&level, sizeof level), 0, 0);
+        dispatchOver(encoder, fill, output);
+        encoder->endEncoding();
+        return buffer;
+    }
+
+    ComputePipelineStatePtr fill;
+};
+
+// Handlers run on the completion thread, never the caller's, one buffer
+// after another in commit order, each once its buffer has completed.
+TEST_F(MetalCommandBufferTest, RunsCompletionHandlersInCommitOrderAfterCompletion)
+{
+    struct Call
+    {
+        int index;
+        bool onMainThread;
+        CommandBuffer::Status status;
+    };
+    std::mutex mutex;
+    std::vector<Call> calls;
+    QThread* const mainThread = QThread::currentThread();
+    TexturePtr output = texture(PixelFormat::BGRA8Unorm, 64, 64);
+    std::vector<CommandBufferPtr> buffers;
+    for (int index = 0; index < 6; ++index) {
+        CommandBufferPtr buffer = fillPass(output, float(index) / 8);
+        buffer->addCompletedHandler([&, index](CommandBuffer& done) {
+            std::lock_guard lock(mutex);
+            calls.push_back({index, QThread::currentThread() == mainThread, done.status()});
+        });
+        buffer->commit();
+        buffers.push_back(buffer);
+    }
+    buffers.back()->waitUntilCompleted();
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return calls.size() == buffers.size();
+    }));
+    std::lock_guard lock(mutex);
+    for (int index = 0; index < int(calls.size()); ++index) {
+        EXPECT_EQ(calls[std::size_t(index)].index, index);
+        EXPECT_FALSE(calls[std::size_t(index)].onMainThread);
+        EXPECT_EQ(calls[std::size_t(index)].status, CommandBuffer::Status::Completed);
+    }
+}
+
+// Waiting for a buffer that was never committed returns at once; a buffer
+// committed and waited for on the GL thread itself runs there instead of
+// hanging, and only once.
+TEST_F(MetalCommandBufferTest, WaitingNeitherHangsOnUncommittedBuffersNorOnTheGlThread)
+{
+    CommandBufferPtr idle = queue->commandBuffer();
+    idle->waitUntilCompleted();
+    EXPECT_EQ(idle->status(), CommandBuffer::Status::NotEnqueued);
+    idle->enqueue();
+    idle->waitUntilCompleted();
+    EXPECT_EQ(idle->status(), CommandBuffer::Status::Enqueued);
+
+    TexturePtr output;
+    int handled = 0;
+    CommandBuffer::Status statusAfterWait = CommandBuffer::Status::NotEnqueued;
+    gl::GLThread::shared()->run([&] {
+        output = texture(PixelFormat::BGRA8Unorm, 20, 10);
+        CommandBufferPtr buffer = fillPass(output, 1.0f);
+        BlitCommandEncoder* blit = buffer->blitCommandEncoder();
+        blit->synchronizeResource(output);
+        blit->endEncoding();
+        buffer->addCompletedHandler([&handled](CommandBuffer&) { ++handled; });
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        statusAfterWait = buffer->status();
+    });
+    EXPECT_EQ(statusAfterWait, CommandBuffer::Status::Completed);
+    EXPECT_EQ(cpuBytes(output)[0], 255);
+    // The buffer's own turn on the GL thread comes after the run: it must
+    // not run the handlers again.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return handled == 1; }));
+    gl::GLThread::shared()->run([] {});
+    vdtest::spin(50);
+    EXPECT_EQ(handled, 1);
+}
+
+// A buffer that has run lets go of what it used: the textures, buffers and
+// pipelines live on only through their owners.
+TEST_F(MetalCommandBufferTest, LetsGoOfItsResourcesOnceItHasRun)
+{
+    TexturePtr output = texture(PixelFormat::BGRA8Unorm, 8, 8);
+    CommandBufferPtr buffer = fillPass(output, 0.5f);
+    const std::weak_ptr<Texture> watchedTexture = output;
+    output.reset();
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    EXPECT_TRUE(watchedTexture.expired());
+    EXPECT_EQ(buffer->status(), CommandBuffer::Status::Completed);
+}
+
+// Encoders: one at a time, none after the commit; an encoder left open is
+// ended by the commit.
+TEST_F(MetalCommandBufferTest, HandsOutOneEncoderAtATimeAndNoneAfterTheCommit)
+{
+    CommandBufferPtr buffer = queue->commandBuffer();
+    ComputeCommandEncoder* compute = buffer->computeCommandEncoder();
+    ASSERT_TRUE(compute);
+    EXPECT_FALSE(buffer->blitCommandEncoder());
+    compute->endEncoding();
+    BlitCommandEncoder* blit = buffer->blitCommandEncoder();
+    ASSERT_TRUE(blit);
+    buffer->commit();
+    EXPECT_FALSE(buffer->computeCommandEncoder());
+    buffer->waitUntilCompleted();
+    EXPECT_EQ(buffer->status(), CommandBuffer::Status::Completed);
+}
+
+using MetalPipelineTest = MetalDeviceTest;
+
+// What a compile without blocking hands back, and on which thread.
+class AsyncPipeline
+{
+public:
+    std::function<void(ComputePipelineStatePtr, QString)> receiver()
+    {
+        return [this, mainThread = QThread::currentThread()](ComputePipelineStatePtr state, QString error) {
+            std::lock_guard lock(m_mutex);
+            m_state = std::move(state);
+            m_error = std::move(error);
+            m_onMainThread = QThread::currentThread() == mainThread;
+            m_done = true;
+        };
+    }
+
+    bool wait()
+    {
+        return vdtest::waitUntil([this] {
+            std::lock_guard lock(m_mutex);
+            return m_done;
+        });
+    }
+
+    ComputePipelineStatePtr state() const { return m_state; }
+    const QString& error() const { return m_error; }
+    bool onMainThread() const { return m_onMainThread; }
+
+private:
+    std::mutex m_mutex;
+    bool m_done = false;
+    ComputePipelineStatePtr m_state;
+    QString m_error;
+    bool m_onMainThread = true;
+};
+
+// A kernel that does not compile gives no pipeline and the compiler's text;
+// so do a missing function and a function that is not a kernel.
+TEST_F(MetalPipelineTest, RefusesWhatIsNotACompilingKernel)
+{
+    writeShader(QStringLiteral("test_broken.comp"), "#version 430\nlayout(local_size_x = 16) in;\nvoid main() { "
+                                                    "undeclared = 1; }\n");
+    QString error;
+    EXPECT_FALSE(device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("test_broken")), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("undeclared"))) << error.toStdString();
+
+    EXPECT_FALSE(library->newFunctionWithName(QStringLiteral("test_absent")));
+    error.clear();
+    EXPECT_FALSE(device->newComputePipelineState(nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    writeShader(QStringLiteral("test_vertex_only.vert"), "#version 430\nvoid main() { gl_Position = vec4(0.0); }\n");
+    FunctionPtr vertex = library->newFunctionWithName(QStringLiteral("test_vertex_only"));
+    ASSERT_TRUE(vertex);
+    EXPECT_EQ(vertex->kind(), Function::Kind::Vertex);
+    error.clear();
+    EXPECT_FALSE(device->newComputePipelineState(vertex, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    EXPECT_FALSE(device->newLibraryWithDirectory(folder.filePath(QStringLiteral("absent"))));
+}
+
+// A kernel is compiled once per process: a second pipeline of the name, made
+// at once or without blocking, has the same program and shape.
+TEST_F(MetalPipelineTest, CachesProgramsByKernelName)
+{
+    ComputePipelineStatePtr first = kernel(QStringLiteral("test_cached"), kCoordinateKernel);
+    ASSERT_TRUE(first);
+    ComputePipelineStatePtr second =
+        device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("test_cached")));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->glProgram(), first->glProgram());
+
+    AsyncPipeline made;
+    device->newComputePipelineStateAsync(library->newFunctionWithName(QStringLiteral("test_cached")), made.receiver());
+    ASSERT_TRUE(made.wait());
+    ASSERT_TRUE(made.state());
+    EXPECT_EQ(made.state()->glProgram(), first->glProgram());
+    EXPECT_EQ(made.state()->threadExecutionWidth(), 16u);
+    EXPECT_FALSE(made.onMainThread());
+}
+
+// Compiling without blocking reports a failure with the compiler's text.
+TEST_F(MetalPipelineTest, ReportsAFailedAsynchronousCompile)
+{
+    writeShader(QStringLiteral("test_broken_async.comp"), "#version 430\nvoid main() { nonsense }\n");
+    AsyncPipeline made;
+    device->newComputePipelineStateAsync(library->newFunctionWithName(QStringLiteral("test_broken_async")),
+                                         made.receiver());
+    ASSERT_TRUE(made.wait());
+    EXPECT_FALSE(made.state());
+    EXPECT_FALSE(made.error().isEmpty());
+}
+
+constexpr const char* kDeviceOrderVariable = "VD_METAL_DEVICE_CHILD";
+
+TEST(MetalDeviceChild, ReportsWhetherThereIsADevice)
+{
+    if (qEnvironmentVariableIsEmpty(kDeviceOrderVariable))
+        GTEST_SKIP() << "runs only as the child process of the device tests";
+    vdtest::ChildTestRun::reportToParent(
+        QStringLiteral("device"),
+        {QStringLiteral("present=") + (Device::systemDefault() ? QStringLiteral("yes") : QStringLiteral("no"))});
+}
+
+// On Qt's offscreen platform there is no OpenGL: no device, every time.
+TEST(MetalDeviceAvailability, OffscreenPlatformHasNoDevice)
+{
+    vdtest::ChildTestRun child(QStringLiteral("MetalDeviceChild.ReportsWhetherThereIsADevice"), kDeviceOrderVariable,
+                               QStringLiteral("report"), {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    const auto report = child.waitForReport(QStringLiteral("device"), 30000);
+    ASSERT_TRUE(report) << child.output();
+    EXPECT_EQ(report->value(QStringLiteral("present")), QStringLiteral("no"));
+}
+
+} // namespace
+
+} // namespace platform::metal
