@@ -28,6 +28,18 @@ void applyColorMatrix(ColorMatrix& target, const ColorMatrix& op)
     colorMatrixMultiply(op, target, target);
 }
 
+// The identity turned in the plane of axes a and b: m[a][a] = m[b][b] =
+// cosine, m[a][b] = sine, m[b][a] = -sine.
+ColorMatrix planeRotation(int a, int b, float sine, float cosine)
+{
+    ColorMatrix op = identityColorMatrix();
+    op[a][a] = cosine;
+    op[a][b] = sine;
+    op[b][a] = -sine;
+    op[b][b] = cosine;
+    return op;
+}
+
 void rotateHueAboutGreyAxis(ColorMatrix& matrix, float degrees, bool keepLuminance)
 {
     colorMatrixRotateX(matrix, kInverseRootTwo, kInverseRootTwo);
@@ -98,32 +110,17 @@ void colorMatrixSaturate(ColorMatrix& matrix, float saturation)
 
 void colorMatrixRotateX(ColorMatrix& matrix, float sine, float cosine)
 {
-    ColorMatrix op = identityColorMatrix();
-    op[1][1] = cosine;
-    op[1][2] = sine;
-    op[2][1] = -sine;
-    op[2][2] = cosine;
-    applyColorMatrix(matrix, op);
+    applyColorMatrix(matrix, planeRotation(1, 2, sine, cosine));
 }
 
 void colorMatrixRotateY(ColorMatrix& matrix, float sine, float cosine)
 {
-    ColorMatrix op = identityColorMatrix();
-    op[0][0] = cosine;
-    op[0][2] = -sine;
-    op[2][0] = sine;
-    op[2][2] = cosine;
-    applyColorMatrix(matrix, op);
+    applyColorMatrix(matrix, planeRotation(2, 0, sine, cosine));
 }
 
 void colorMatrixRotateZ(ColorMatrix& matrix, float sine, float cosine)
 {
-    ColorMatrix op = identityColorMatrix();
-    op[0][0] = cosine;
-    op[0][1] = sine;
-    op[1][0] = -sine;
-    op[1][1] = cosine;
-    applyColorMatrix(matrix, op);
+    applyColorMatrix(matrix, planeRotation(0, 1, sine, cosine));
 }
 
 void colorMatrixShearZ(ColorMatrix& matrix, float dx, float dy)

@@ -15,12 +15,14 @@ namespace {
 
 bool alphaIsFirst(AlphaInfo alpha)
 {
-    return alpha == AlphaInfo::PremultipliedFirst || alpha == AlphaInfo::First || alpha == AlphaInfo::NoneSkipFirst;
+    return alpha == AlphaInfo::PremultipliedFirst || alpha == AlphaInfo::First ||
+           alpha == AlphaInfo::NoneSkipFirst;
 }
 
 bool alphaIsLast(AlphaInfo alpha)
 {
-    return alpha == AlphaInfo::PremultipliedLast || alpha == AlphaInfo::Last || alpha == AlphaInfo::NoneSkipLast;
+    return alpha == AlphaInfo::PremultipliedLast || alpha == AlphaInfo::Last ||
+           alpha == AlphaInfo::NoneSkipLast;
 }
 
 bool bigEndianOrDefault(ByteOrder order)
@@ -53,37 +55,36 @@ QByteArray bytesRotatedLeft(const BitmapImage& bitmap)
 }
 
 // QImage's name for a 32-bit layout whose bytes already lie as B, G, R, A
-// (little-endian words with alpha first) or R, G, B, A (default order with
-// alpha last).
-QImage::Format bgraImageFormat(AlphaInfo alpha)
+// (little-endian words with alpha first) or else as R, G, B, A (default
+// order with alpha last).
+QImage::Format fourChannelImageFormat(AlphaInfo alpha, bool bgraBytes)
 {
-    if (alpha == AlphaInfo::PremultipliedFirst || alpha == AlphaInfo::PremultipliedLast)
-        return QImage::Format_ARGB32_Premultiplied;
-    if (alpha == AlphaInfo::NoneSkipFirst || alpha == AlphaInfo::NoneSkipLast || alpha == AlphaInfo::None)
-        return QImage::Format_RGB32;
-    return QImage::Format_ARGB32;
-}
-
-QImage::Format rgbaImageFormat(AlphaInfo alpha)
-{
-    if (alpha == AlphaInfo::PremultipliedFirst || alpha == AlphaInfo::PremultipliedLast)
-        return QImage::Format_RGBA8888_Premultiplied;
-    if (alpha == AlphaInfo::NoneSkipFirst || alpha == AlphaInfo::NoneSkipLast || alpha == AlphaInfo::None)
-        return QImage::Format_RGBX8888;
-    return QImage::Format_RGBA8888;
+    const bool premultiplied =
+        alpha == AlphaInfo::PremultipliedFirst || alpha == AlphaInfo::PremultipliedLast;
+    const bool opaque =
+        alpha == AlphaInfo::NoneSkipFirst || alpha == AlphaInfo::NoneSkipLast || alpha == AlphaInfo::None;
+    if (bgraBytes)
+        return premultiplied ? QImage::Format_ARGB32_Premultiplied
+               : opaque      ? QImage::Format_RGB32
+                             : QImage::Format_ARGB32;
+    return premultiplied ? QImage::Format_RGBA8888_Premultiplied
+           : opaque      ? QImage::Format_RGBX8888
+                         : QImage::Format_RGBA8888;
 }
 
 QImage imageOnBytes(const QByteArray& bytes, int width, int height, int bytesPerRow, QImage::Format format)
 {
     if (bytes.size() < qsizetype(height) * bytesPerRow)
         return {};
-    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), width, height, bytesPerRow, format).copy();
+    return QImage(reinterpret_cast<const uchar*>(bytes.constData()), width, height, bytesPerRow, format)
+        .copy();
 }
 
 QImage fourChannelImage(const BitmapImage& bitmap)
 {
     const bool first = alphaIsFirst(bitmap.alphaInfo);
-    const bool little = bitmap.byteOrder == ByteOrder::Order32Little || bitmap.byteOrder == ByteOrder::Order16Little ||
+    const bool little = bitmap.byteOrder == ByteOrder::Order32Little ||
+                        bitmap.byteOrder == ByteOrder::Order16Little ||
                         bitmap.byteOrder == ByteOrder::Order16Big;
     if (bitmap.alphaInfo == AlphaInfo::Only)
         return {};
@@ -91,7 +92,7 @@ QImage fourChannelImage(const BitmapImage& bitmap)
     // (little-endian words, alpha last) lie one byte off a QImage layout.
     const bool offByOne = little ? alphaIsLast(bitmap.alphaInfo) : first;
     const QByteArray bytes = offByOne ? bytesRotatedLeft(bitmap) : bitmap.bytes;
-    const QImage::Format format = little ? bgraImageFormat(bitmap.alphaInfo) : rgbaImageFormat(bitmap.alphaInfo);
+    const QImage::Format format = fourChannelImageFormat(bitmap.alphaInfo, little);
     return imageOnBytes(bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow, format);
 }
 
@@ -108,15 +109,15 @@ platform::metal::TexturePtr newImageTexture(PixelFormat format, int width, int h
     return device->newTexture(descriptor);
 }
 
-platform::metal::TexturePtr uploadedTexture(PixelFormat format, int width, int height, const QByteArray& bytes,
-                                            int bytesPerRow)
+platform::metal::TexturePtr uploadedTexture(PixelFormat format, int width, int height,
+                                            const QByteArray& bytes, int bytesPerRow)
 {
     if (bytes.size() < qsizetype(height) * bytesPerRow)
         return nullptr;
     platform::metal::TexturePtr texture = newImageTexture(format, width, height);
     if (texture)
-        texture->replaceRegion(platform::metal::Region::make2D(0, 0, std::size_t(width), std::size_t(height)), 0,
-                               bytes.constData(), std::size_t(bytesPerRow));
+        texture->replaceRegion(platform::metal::Region::make2D(0, 0, std::size_t(width), std::size_t(height)),
+                               0, bytes.constData(), std::size_t(bytesPerRow));
     return texture;
 }
 
@@ -131,40 +132,23 @@ platform::metal::TexturePtr redrawnTexture(const QImage& image)
                            int(redrawn.bytesPerLine()));
 }
 
-int textureBytesPerPixel(PixelFormat format)
-{
-    switch (format) {
-    case PixelFormat::BGRA8Unorm:
-    case PixelFormat::RGBA8Unorm:
-    case PixelFormat::RGBA8Uint:
-        return 4;
-    case PixelFormat::RG8Unorm:
-    case PixelFormat::RG8Uint:
-        return 2;
-    case PixelFormat::R8Unorm:
-    case PixelFormat::A8Unorm:
-    case PixelFormat::R8Uint:
-        return 1;
-    case PixelFormat::Invalid:
-        break;
-    }
-    return 0;
-}
-
 QImage imageOfTextureBitmap(const TextureBitmap& bitmap)
 {
     switch (bitmap.format) {
     case PixelFormat::BGRA8Unorm:
-        return imageOnBytes(bitmap.bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow, QImage::Format_ARGB32);
+        return imageOnBytes(bitmap.bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow,
+                            QImage::Format_ARGB32);
     case PixelFormat::RGBA8Unorm:
     case PixelFormat::RGBA8Uint:
-        return imageOnBytes(bitmap.bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow, QImage::Format_RGBA8888);
+        return imageOnBytes(bitmap.bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow,
+                            QImage::Format_RGBA8888);
     case PixelFormat::R8Unorm:
     case PixelFormat::R8Uint:
         return imageOnBytes(bitmap.bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow,
                             QImage::Format_Grayscale8);
     case PixelFormat::A8Unorm:
-        return imageOnBytes(bitmap.bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow, QImage::Format_Alpha8);
+        return imageOnBytes(bitmap.bytes, bitmap.width, bitmap.height, bitmap.bytesPerRow,
+                            QImage::Format_Alpha8);
     case PixelFormat::RG8Unorm:
     case PixelFormat::RG8Uint: {
         QImage image(bitmap.width, bitmap.height, QImage::Format_RGB888);
@@ -226,8 +210,8 @@ BitmapImage BitmapImage::fromImage(const QImage& image)
         bitmap.alphaInfo = AlphaInfo::Only;
         break;
     default:
-        return fromImage(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                       : QImage::Format_RGB888));
+        return fromImage(
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888));
     }
     bitmap.width = image.width();
     bitmap.height = image.height();
@@ -247,7 +231,8 @@ QImage BitmapImage::toImage() const
         if (alphaInfo != AlphaInfo::None)
             return {};
         return imageOnBytes(bytes, width, height, bytesPerRow,
-                            byteOrder == ByteOrder::Order32Little ? QImage::Format_BGR888 : QImage::Format_RGB888);
+                            byteOrder == ByteOrder::Order32Little ? QImage::Format_BGR888
+                                                                  : QImage::Format_RGB888);
     case 8:
         if (alphaInfo == AlphaInfo::None)
             return imageOnBytes(bytes, width, height, bytesPerRow, QImage::Format_Grayscale8);
@@ -281,8 +266,8 @@ int mtl_bytesOffset(const BitmapImage& bitmap)
 {
     if (mtl_formatType(bitmap) == PixelFormat::Invalid)
         return 0;
-    const bool shifted = bigEndianOrDefault(bitmap.byteOrder) ? alphaIsFirst(bitmap.alphaInfo)
-                                                              : alphaIsLast(bitmap.alphaInfo);
+    const bool shifted =
+        bigEndianOrDefault(bitmap.byteOrder) ? alphaIsFirst(bitmap.alphaInfo) : alphaIsLast(bitmap.alphaInfo);
     return shifted ? -1 : 0;
 }
 
@@ -339,7 +324,7 @@ TextureBitmap ciImageWithTexture(const platform::metal::TexturePtr& texture)
 {
     if (!texture)
         return {};
-    const int pixelSize = textureBytesPerPixel(texture->pixelFormat());
+    const int pixelSize = platform::metal::bytesPerPixel(texture->pixelFormat());
     const int width = int(texture->width());
     const int height = int(texture->height());
     const int bytesPerRow = width * pixelSize;
@@ -371,7 +356,8 @@ QImage imageWithTexture(const platform::metal::TexturePtr& texture, const QRectF
     const int right = int(std::ceil(rect.right()));
     const int bottom = int(std::floor(rect.top()));
     const int top = int(std::ceil(rect.bottom()));
-    const QRect area = QRect(left, picture.height() - top, right - left, top - bottom).intersected(picture.rect());
+    const QRect area =
+        QRect(left, picture.height() - top, right - left, top - bottom).intersected(picture.rect());
     return area.isEmpty() ? QImage() : picture.copy(area);
 }
 

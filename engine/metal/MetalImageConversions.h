@@ -15,7 +15,16 @@ namespace engine {
 struct BitmapImage
 {
     // Where alpha sits in a pixel, and whether colours carry it premultiplied.
-    enum class AlphaInfo { None, PremultipliedLast, PremultipliedFirst, Last, First, NoneSkipLast, NoneSkipFirst, Only };
+    enum class AlphaInfo {
+        None,
+        PremultipliedLast,
+        PremultipliedFirst,
+        Last,
+        First,
+        NoneSkipLast,
+        NoneSkipFirst,
+        Only
+    };
     // How the pixel's bytes lie in memory: default (the bytes in component
     // order), or as 16-bit or 32-bit words of either endianness.
     enum class ByteOrder { Default, Order16Little, Order16Big, Order32Little, Order32Big };

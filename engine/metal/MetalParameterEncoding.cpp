@@ -6,8 +6,7 @@ namespace engine {
 
 namespace {
 
-template <class Value>
-QByteArray littleEndianBytes(Value value)
+template <class Value> QByteArray littleEndianBytes(Value value)
 {
     QByteArray bytes(qsizetype(sizeof(Value)), '\0');
     qToLittleEndian(value, bytes.data());

@@ -6,14 +6,15 @@ namespace engine {
 
 QVMetalImageCustomFilter01::QVMetalImageCustomFilter01(QString kernelName)
     : m_kernelName(std::move(kernelName))
-{
-}
+{}
 
 bool QVMetalImageCustomFilter01::loadCPS()
 {
     if (!loadComputePipeline(m_kernelName, true))
         return false;
     setIntensity(1.0f);
+    // The kernel always reads a rectangle: the whole picture until one is set.
+    setPreviewRect(previewRect());
     return true;
 }
 

@@ -16,8 +16,8 @@ class QVMetalImageCustomFilter01 : public QVMetalImageOutput
 public:
     explicit QVMetalImageCustomFilter01(QString kernelName = QStringLiteral("MetalImageCustomFilter01"));
 
-    // Loads the kernel (a failed build is logged) and sets the intensity to
-    // 1.0.
+    // Loads the kernel (a failed build is logged), sets the intensity to 1.0
+    // and writes the preview rectangle (the whole picture).
     bool loadCPS() override;
 
     float intensity() const { return m_intensity; }

@@ -14,7 +14,8 @@ std::shared_ptr<QVMetalImageInput> QVMetalImageInput::initWithImage(const QImage
     return input;
 }
 
-std::shared_ptr<QVMetalImageInput> QVMetalImageInput::initWithTexture(const platform::metal::TexturePtr& texture)
+std::shared_ptr<QVMetalImageInput>
+QVMetalImageInput::initWithTexture(const platform::metal::TexturePtr& texture)
 {
     std::shared_ptr<QVMetalImageInput> input = texture ? make<QVMetalImageInput>() : nullptr;
     if (input)

@@ -251,7 +251,8 @@ MetalFences QVMetalImageOutput::renderToTextureAtTime(const MediaTime& time, con
                                                       const MetalImageHander& hander)
 {
     MetalFences newFences;
-    const platform::metal::CommandBufferPtr buffer = m_commandQueue ? m_commandQueue->commandBuffer() : nullptr;
+    const platform::metal::CommandBufferPtr buffer =
+        m_commandQueue ? m_commandQueue->commandBuffer() : nullptr;
     if (buffer && m_outputTexture && m_cps) {
         if (platform::metal::ComputeCommandEncoder* encoder = buffer->computeCommandEncoder()) {
             encoder->setComputePipelineState(m_cps);
@@ -270,7 +271,8 @@ MetalFences QVMetalImageOutput::renderToTextureAtTime(const MediaTime& time, con
                 newFences.push_back(fence);
             }
             const std::size_t width = std::max<std::size_t>(1, m_cps->threadExecutionWidth());
-            const std::size_t height = std::max<std::size_t>(1, m_cps->maxTotalThreadsPerThreadgroup() / width);
+            const std::size_t height =
+                std::max<std::size_t>(1, m_cps->maxTotalThreadsPerThreadgroup() / width);
             const platform::metal::Size threadgroups{(m_outputTexture->width() + width - 1) / width,
                                                      (m_outputTexture->height() + height - 1) / height, 1};
             encoder->dispatchThreadgroups(threadgroups, {width, height, 1});
@@ -294,11 +296,10 @@ void QVMetalImageOutput::bindTextures(platform::metal::ComputeCommandEncoder& en
         encoder.setTexture(m_inputTexture3, 3);
 }
 
-void QVMetalImageOutput::bindParameters(platform::metal::ComputeCommandEncoder&)
-{
-}
+void QVMetalImageOutput::bindParameters(platform::metal::ComputeCommandEncoder&) {}
 
-MetalFences QVMetalImageOutput::informTargetsAboutNewFrameAtTime(const MediaTime& time, const MetalFences& fences,
+MetalFences QVMetalImageOutput::informTargetsAboutNewFrameAtTime(const MediaTime& time,
+                                                                 const MetalFences& fences,
                                                                  const MetalImageHander& hander)
 {
     const std::vector<QVMetalImageOutputPtr> targets = m_targets;
@@ -401,7 +402,8 @@ QImage QVMetalImageOutput::imageWithTexture(const platform::metal::TexturePtr& t
     return engine::imageWithTexture(texture);
 }
 
-QImage QVMetalImageOutput::imageWithTexture(const platform::metal::TexturePtr& texture, const QRectF& rect) const
+QImage QVMetalImageOutput::imageWithTexture(const platform::metal::TexturePtr& texture,
+                                            const QRectF& rect) const
 {
     return engine::imageWithTexture(texture, rect);
 }

@@ -112,8 +112,10 @@ void QVMetalImageOutput::initialize1()
     const platform::metal::LibraryPtr library = QVMetalShared::sharedLibrary();
     if (!device || !library)
         return;
-    if (const platform::metal::FunctionPtr function = library->newFunctionWithName(QStringLiteral("MetalImageOutput")))
-        device->newComputePipelineStateAsync(function, [](platform::metal::ComputePipelineStatePtr, QString) {});
+    if (const platform::metal::FunctionPtr function =
+            library->newFunctionWithName(QStringLiteral("MetalImageOutput")))
+        device->newComputePipelineStateAsync(function,
+                                             [](platform::metal::ComputePipelineStatePtr, QString) {});
 }
 
 } // namespace engine

@@ -126,12 +126,26 @@ void CommandRunner::bindSampledTextures(const std::vector<TextureBinding>& textu
     }
 }
 
+void CommandRunner::clearComputeBindings()
+{
+    // A slot that a pass leaves empty must read as empty (a storage buffer of
+    // length 0, a texture without an image), not as what an earlier pass
+    // bound there.
+    for (unsigned slot = 0; slot < GLResources::kStorageBindings; ++slot)
+        f->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
+    for (int unit = 0; unit < ComputeCommandEncoder::kSlots; ++unit) {
+        f->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
 void CommandRunner::operator()(const DispatchCommand& command)
 {
     const Size& groups = command.threadgroups;
     if (groups.width == 0 || groups.height == 0 || groups.depth == 0)
         return;
     useProgram(command.state->glProgram());
+    clearComputeBindings();
     bindSampledTextures(command.textures);
     for (const TextureBinding& binding : command.textures) {
         if (binding.texture->textureType() == TextureType::Type2DMultisample ||

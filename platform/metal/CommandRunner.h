@@ -32,6 +32,7 @@ public:
 
 private:
     void bindSampledTextures(const std::vector<TextureBinding>& textures);
+    void clearComputeBindings();
     void useProgram(unsigned program);
 
     GLResources& m_resources;

@@ -4,21 +4,18 @@
 //   look = clamp((1.08 c.r + 0.03, 1.02 c.g + 0.01, 0.88 c.b), 0, 1)
 //   out.rgb = mix(c.rgb, look, intensity) where uv lies in the preview
 //             rectangle (x <= u < x + w, y <= v < y + h, normalised, top left
-//             origin; the whole picture when no rectangle is bound), c.rgb
-//             elsewhere; out.a = c.a.
+//             origin), c.rgb elsewhere; out.a = c.a.
 layout(local_size_x = 16, local_size_y = 16) in;
 
 layout(binding = 0, rgba8) writeonly uniform image2D outputImage;
 layout(binding = 1) uniform sampler2D inputTexture1;
-layout(std430, binding = 1) readonly buffer PreviewRect { float previewRect[]; };
+layout(std430, binding = 1) readonly buffer PreviewRect { vec4 previewRect; };
 layout(std430, binding = 7) readonly buffer Intensity { float intensity; };
 
 bool insidePreviewRect(vec2 uv)
 {
-    if (previewRect.length() < 4)
-        return true;
-    return uv.x >= previewRect[0] && uv.x < previewRect[0] + previewRect[2] &&
-           uv.y >= previewRect[1] && uv.y < previewRect[1] + previewRect[3];
+    return uv.x >= previewRect.x && uv.x < previewRect.x + previewRect.z &&
+           uv.y >= previewRect.y && uv.y < previewRect.y + previewRect.w;
 }
 
 void main()

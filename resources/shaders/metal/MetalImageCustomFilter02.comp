@@ -9,8 +9,7 @@
 //   look.b = v.r m02 + v.g m12 + v.b m22 + m32
 //   out.rgb = mix(c.rgb, clamp(look, 0, 1), intensity) where uv lies in the
 //             preview rectangle (x <= u < x + w, y <= v < y + h, normalised,
-//             top left origin; the whole picture when no rectangle is bound),
-//             c.rgb elsewhere; out.a = c.a.
+//             top left origin), c.rgb elsewhere; out.a = c.a.
 layout(local_size_x = 16, local_size_y = 16) in;
 
 layout(binding = 0, rgba8) writeonly uniform image2D outputImage;
@@ -22,15 +21,13 @@ layout(std430, binding = 0) readonly buffer Look
     float unused[2];
     float colorMatrix[16];
 };
-layout(std430, binding = 1) readonly buffer PreviewRect { float previewRect[]; };
+layout(std430, binding = 1) readonly buffer PreviewRect { vec4 previewRect; };
 layout(std430, binding = 7) readonly buffer Intensity { float intensity; };
 
 bool insidePreviewRect(vec2 uv)
 {
-    if (previewRect.length() < 4)
-        return true;
-    return uv.x >= previewRect[0] && uv.x < previewRect[0] + previewRect[2] &&
-           uv.y >= previewRect[1] && uv.y < previewRect[1] + previewRect[3];
+    return uv.x >= previewRect.x && uv.x < previewRect.x + previewRect.z &&
+           uv.y >= previewRect.y && uv.y < previewRect.y + previewRect.w;
 }
 
 void main()

@@ -39,7 +39,8 @@ TEST(ColorMatrixTest, SaturationOfOneKeepsTheMatrixAndOfZeroGivesLuminanceGrey)
 
     ColorMatrix grey = identityMatrixForTest();
     colorMatrixSaturate(grey, 0);
-    const ColorMatrix expected{{{0.3f, 0.3f, 0.3f, 0}, {0.59f, 0.59f, 0.59f, 0}, {0.11f, 0.11f, 0.11f, 0}, {0, 0, 0, 1}}};
+    const ColorMatrix expected{
+        {{0.3f, 0.3f, 0.3f, 0}, {0.59f, 0.59f, 0.59f, 0}, {0.11f, 0.11f, 0.11f, 0}, {0, 0, 0, 1}}};
     expectMatrixNear(grey, expected, 1e-7f);
     const ColorPoint colour = colorMatrixTransformPoint(grey, 0.8f, 0.2f, 0.5f);
     const float luminance = 0.3f * 0.8f + 0.59f * 0.2f + 0.11f * 0.5f;

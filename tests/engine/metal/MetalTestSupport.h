@@ -29,10 +29,10 @@
 
 // Skips the test when there is no compute device (no X display with OpenGL
 // 4.3: GPU tests run under Xvfb).
-#define VD_REQUIRE_METAL_DEVICE()                                                                         \
-    do {                                                                                                  \
-        if (!engine::QVMetalShared::sharedDevice())                                                       \
-            GTEST_SKIP() << "no compute device (needs an X display with OpenGL 4.3 compute shaders)";    \
+#define VD_REQUIRE_METAL_DEVICE()                                                                            \
+    do {                                                                                                     \
+        if (!engine::QVMetalShared::sharedDevice())                                                          \
+            GTEST_SKIP() << "no compute device (needs an X display with OpenGL 4.3 compute shaders)";        \
     } while (false)
 
 namespace vdtest::metal {
@@ -51,7 +51,8 @@ inline QImage makeTestImage(int width, int height, bool varyAlpha = false, unsig
         for (int x = 0; x < width; ++x) {
             const unsigned hash = (unsigned(x) * 73856093u) ^ (unsigned(y) * 19349663u) ^ (seed * 83492791u);
             const int red = int((unsigned(x) * 255u / unsigned(std::max(1, width - 1)) + hash % 31u) % 256u);
-            const int green = int((unsigned(y) * 255u / unsigned(std::max(1, height - 1)) + (hash >> 5) % 47u) % 256u);
+            const int green =
+                int((unsigned(y) * 255u / unsigned(std::max(1, height - 1)) + (hash >> 5) % 47u) % 256u);
             const int blue = int((hash >> 11) % 256u);
             const int alpha = varyAlpha ? int(64u + (hash >> 3) % 192u) : 255;
             line[x] = qRgba(red, green, blue, alpha);
@@ -113,7 +114,9 @@ inline std::array<float, 2> pixelCentre(int x, int y, QSize size)
 inline QImage cpuImage(QSize size, const std::function<Rgba(int x, int y)>& pixel)
 {
     QImage image(size, QImage::Format_ARGB32);
-    const auto byte = [](float value) { return int(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); };
+    const auto byte = [](float value) {
+        return int(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
@@ -132,8 +135,8 @@ inline testing::AssertionResult imagesClose(const QImage& actual, const QImage& 
     if (actual.isNull())
         return testing::AssertionFailure() << "no picture";
     if (actual.size() != expected.size())
-        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << ", expected "
-                                           << expected.width() << "x" << expected.height();
+        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height()
+                                           << ", expected " << expected.width() << "x" << expected.height();
     const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
     const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
     int differing = 0;
@@ -143,10 +146,9 @@ inline testing::AssertionResult imagesClose(const QImage& actual, const QImage& 
         const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* lineE = reinterpret_cast<const QRgb*>(e.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int difference = std::max({std::abs(qRed(lineA[x]) - qRed(lineE[x])),
-                                              std::abs(qGreen(lineA[x]) - qGreen(lineE[x])),
-                                              std::abs(qBlue(lineA[x]) - qBlue(lineE[x])),
-                                              std::abs(qAlpha(lineA[x]) - qAlpha(lineE[x]))});
+            const int difference = std::max(
+                {std::abs(qRed(lineA[x]) - qRed(lineE[x])), std::abs(qGreen(lineA[x]) - qGreen(lineE[x])),
+                 std::abs(qBlue(lineA[x]) - qBlue(lineE[x])), std::abs(qAlpha(lineA[x]) - qAlpha(lineE[x]))});
             if (difference <= tolerance)
                 continue;
             if (differing++ == 0)
@@ -160,8 +162,8 @@ inline testing::AssertionResult imagesClose(const QImage& actual, const QImage& 
     }
     if (differing == 0)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << differing << " pixels differ by more than " << tolerance << " (worst "
-                                       << worst << "), first at " << first.toStdString();
+    return testing::AssertionFailure() << differing << " pixels differ by more than " << tolerance
+                                       << " (worst " << worst << "), first at " << first.toStdString();
 }
 
 // What a processed chain reported: how many callbacks came and from which

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/metal/QVMetalImageGeneralFilter.h"
+
+namespace engine {
+
+// "Wave": the picture rippled (filter type 34).
+class QVMetalImageWaveFilter : public QVMetalImageGeneralFilter
+{
+public:
+    bool loadCPS() override { return loadComputePipeline(QStringLiteral("MetalImageWaveFilter")); }
+};
+
+} // namespace engine
