@@ -18,7 +18,7 @@
 //       kx = |(sx cos t, sy sin t)|, ky = |(sx sin t, sy cos t)|: one input pixel in output pixels
 //   m = mask alpha at (p.x / W, p.y / H); an unbound mask reads (0, 0, 0, 1), so m = 1
 //   out = (c.rgb * k, c.a * k * m)
-// An empty crop or a missing input gives transparent black.
+// An empty crop gives transparent black.
 layout(local_size_x = 16, local_size_y = 16) in;
 
 layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;
