@@ -109,16 +109,6 @@ void CommandRunner::useProgram(unsigned program)
 
 void CommandRunner::bindSampledTextures(const std::vector<TextureBinding>& textures)
 {
-    // A slot the pass leaves empty must not show an earlier pass's texture:
-    // kernels read an unbound slot as GL's empty texture.
-    for (unsigned unit = 0; unit < unsigned(ComputeCommandEncoder::kSlots); ++unit) {
-        const bool bound = std::any_of(textures.begin(), textures.end(),
-                                       [unit](const TextureBinding& binding) { return binding.unit == unit; });
-        if (!bound) {
-            f->glActiveTexture(GL_TEXTURE0 + unit);
-            f->glBindTexture(GL_TEXTURE_2D, 0);
-        }
-    }
     for (const TextureBinding& binding : textures) {
         f->glActiveTexture(GL_TEXTURE0 + binding.unit);
         f->glBindTexture(glTextureTarget(binding.texture->textureType()), binding.texture->impl().prepare());
