@@ -32,10 +32,11 @@ constexpr int kFirstLookupFilterType = 11;
 
 using NodeMaker = std::function<QVMetalImageOutputPtr()>;
 
-template <class Node>
-NodeMaker makerOf()
+template <class Node> NodeMaker makerOf()
 {
-    return [] { return QVMetalImageOutput::make<Node>(); };
+    return [] {
+        return QVMetalImageOutput::make<Node>();
+    };
 }
 
 const std::map<int, NodeMaker>& nodeMakersByFilterType()
@@ -70,9 +71,9 @@ QVMetalImageOutputPtr lookupNodeForLook(const QString& lookName)
 const QStringList& lookupFilterNames()
 {
     static const QStringList names = {
-        QStringLiteral("Licorice"), QStringLiteral("Basalt"),     QStringLiteral("Malachite"),
-        QStringLiteral("Gymnopedies"), QStringLiteral("Creek"),   QStringLiteral("Kyoto"),
-        QStringLiteral("BlueVelvet"), QStringLiteral("Velde"),    QStringLiteral("Rosewood"),
+        QStringLiteral("Licorice"),    QStringLiteral("Basalt"), QStringLiteral("Malachite"),
+        QStringLiteral("Gymnopedies"), QStringLiteral("Creek"),  QStringLiteral("Kyoto"),
+        QStringLiteral("BlueVelvet"),  QStringLiteral("Velde"),  QStringLiteral("Rosewood"),
         QStringLiteral("Thames"),
     };
     return names;
@@ -86,9 +87,8 @@ QString lookupFilterName(int filterType)
 
 QString lookupImagePath(const QString& lookName)
 {
-    return platform::Bundle::mainBundle().pathForResource(QStringLiteral("lookup_") + lookName,
-                                                          QStringLiteral("png"),
-                                                          QStringLiteral("DuvivIDISource.bundle"));
+    return platform::Bundle::mainBundle().pathForResource(
+        QStringLiteral("lookup_") + lookName, QStringLiteral("png"), QStringLiteral("DuvivIDISource.bundle"));
 }
 
 QVMetalImageOutputPtr nodeForFilterType(int filterType)

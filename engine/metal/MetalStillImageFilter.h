@@ -19,7 +19,8 @@ class MetalStillImageFilter final : public QVVideoGeneral::StillImageFilter
 {
 public:
     void filterImage(const QImage& image, int filterType, Completion completion) override;
-    void filterMosaicImage(const QImage& image, int filterType, int mosaicType, Completion completion) override;
+    void filterMosaicImage(const QImage& image, int filterType, int mosaicType,
+                           Completion completion) override;
     void filterLookUpImage(const QImage& image, int filterType, const QString& lookUpPath,
                            Completion completion) override;
 

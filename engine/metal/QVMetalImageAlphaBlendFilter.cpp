@@ -25,7 +25,8 @@ void QVMetalImageAlphaBlendFilter::initialize1()
     if (!device || !library)
         return;
     if (const platform::metal::FunctionPtr function = library->newFunctionWithName(kAlphaBlendKernel))
-        device->newComputePipelineStateAsync(function, [](platform::metal::ComputePipelineStatePtr, QString) {});
+        device->newComputePipelineStateAsync(function,
+                                             [](platform::metal::ComputePipelineStatePtr, QString) {});
 }
 
 void QVMetalImageAlphaBlendFilter::setMix(double mix)

@@ -7,8 +7,7 @@ namespace engine {
 
 QVMetalImageLookupFilter::QVMetalImageLookupFilter()
     : QVMetalImageCustomFilter01(QStringLiteral("MetalImageLookupFilter"))
-{
-}
+{}
 
 bool QVMetalImageLookupFilter::loadCPS()
 {

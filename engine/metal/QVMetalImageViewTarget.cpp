@@ -5,7 +5,8 @@ namespace engine {
 MetalFences QVMetalImageViewTarget::renderToTextureAtTime(const MediaTime&, const MetalFences& fences,
                                                           const MetalImageHander& hander)
 {
-    const platform::metal::CommandBufferPtr buffer = commandQueue() ? commandQueue()->commandBuffer() : nullptr;
+    const platform::metal::CommandBufferPtr buffer =
+        commandQueue() ? commandQueue()->commandBuffer() : nullptr;
     if (!buffer)
         return {};
     if (platform::metal::BlitCommandEncoder* blit = buffer->blitCommandEncoder()) {

@@ -1,7 +1,7 @@
 #include "platform/metal/TexturePresenter.h"
 
-#include "platform/metal/MetalLog.h"
 #include "platform/gl/GLThread.h"
+#include "platform/metal/MetalLog.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>

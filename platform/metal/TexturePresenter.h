@@ -30,7 +30,8 @@ public:
     // False when the drawing program does not build (logged).
     bool initialize();
     // `texture` may be none: then only the colours are drawn.
-    void present(const TexturePtr& texture, QSize viewport, const QColor& clearColor, const QColor& background);
+    void present(const TexturePtr& texture, QSize viewport, const QColor& clearColor,
+                 const QColor& background);
     void release();
 
 private:

@@ -29,7 +29,8 @@ protected:
     {
         engine::SourcePlayerItem::setFactory({});
         engine::SourcePlayerItem::setBaseInfoProvider({});
-        engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal, {});
+        engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal,
+                                                           {});
     }
 
     QTemporaryDir m_dir;

@@ -63,7 +63,8 @@ TEST(CropNode, OrientationSendsItsCodeAndTheRotationThatTurnsItUpright)
         std::int32_t orientation;
         double rotation;
     } cases[] = {
-        {3, -1.5707963705062866}, {7, 0.0}, {2, double(float(-M_PI))}, {4, double(float(-1.5 * M_PI))}, {1, 0.0},
+        {3, -1.5707963705062866},        {7, 0.0}, {2, double(float(-M_PI))},
+        {4, double(float(-1.5 * M_PI))}, {1, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.orientation);
@@ -100,9 +101,9 @@ TEST(CropNode, EverySetMakesANewBufferAndLeavesEncodedFramesAlone)
     EXPECT_EQ(node->cropRect(), QRectF(0.25, 0.125, 0.5, 0.75));
     EXPECT_EQ(byteAt(node->isFullBuffer(), 0), 1);
     EXPECT_TRUE(node->isAutoFit());
-    for (const auto& [old, now] : {std::pair{crop, node->cropRectBuffer()}, std::pair{fit, node->isFullBuffer()},
-                                   std::pair{orientation, node->orientationBuffer()},
-                                   std::pair{rotation, node->rotateBuffer()}})
+    for (const auto& [old, now] :
+         {std::pair{crop, node->cropRectBuffer()}, std::pair{fit, node->isFullBuffer()},
+          std::pair{orientation, node->orientationBuffer()}, std::pair{rotation, node->rotateBuffer()}})
         EXPECT_NE(old, now);
     expectCropRectBytes(crop, QRectF(0, 0, 1, 1));
     EXPECT_EQ(byteAt(fit, 0), 0);
@@ -179,7 +180,8 @@ TEST(CropNode, KernelCropsTurnsFitsAndMasksAsItsCpuReference)
         const auto node = QVMetalImageOutput::make<QVMetalImageTailoringFilter>();
         ASSERT_NE(node, nullptr);
         setUpTailoring(*node, c, mask);
-        const QImage expected = cropview::tailoringReference(input, tailoringSettings(*node, c, mask), input.size());
+        const QImage expected =
+            cropview::tailoringReference(input, tailoringSettings(*node, c, mask), input.size());
         EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), expected));
     }
 }
@@ -313,7 +315,8 @@ TEST(BlendNode, KernelLaysTheSecondSourceOverTheFirstAsItsCpuReference)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << " mix " << c.mix);
         const QImage firstImage = vdtest::metal::makeTestImage(c.size.width(), c.size.height(), true, 3);
-        const QImage secondImage = vdtest::metal::makeTestImage(c.secondSize.width(), c.secondSize.height(), true, 4);
+        const QImage secondImage =
+            vdtest::metal::makeTestImage(c.secondSize.width(), c.secondSize.height(), true, 4);
         const auto first = QVMetalImageInput::initWithImage(firstImage);
         const auto second = QVMetalImageInput::initWithImage(secondImage);
         const auto node = QVMetalImageOutput::make<QVMetalImageAlphaBlendFilter>();

@@ -19,7 +19,8 @@ using vdtest::metal::Rgba;
 
 inline Rgba mixRgba(const Rgba& x, const Rgba& y, float t)
 {
-    return {x[0] + (y[0] - x[0]) * t, x[1] + (y[1] - x[1]) * t, x[2] + (y[2] - x[2]) * t, x[3] + (y[3] - x[3]) * t};
+    return {x[0] + (y[0] - x[0]) * t, x[1] + (y[1] - x[1]) * t, x[2] + (y[2] - x[2]) * t,
+            x[3] + (y[3] - x[3]) * t};
 }
 
 // A sample as the kernels see it: a missing texture reads (0, 0, 0, 1).
@@ -62,12 +63,14 @@ inline QImage tailoringReference(const QImage& input, const TailoringSettings& s
         const float uy = (float(py) + 0.5f - float(size.height()) / 2) / sy;
         const float qx = ux * c - uy * s;
         const float qy = ux * s + uy * c;
-        const Rgba colour = vdtest::metal::sampleBilinear(input, (x0 + cw / 2 + qx) / inW, (y0 + ch / 2 + qy) / inH);
+        const Rgba colour =
+            vdtest::metal::sampleBilinear(input, (x0 + cw / 2 + qx) / inW, (y0 + ch / 2 + qy) / inH);
         const float coverage = std::clamp((cw / 2 - std::abs(qx)) * kx + 0.5f, 0.0f, 1.0f) *
                                std::clamp((ch / 2 - std::abs(qy)) * ky + 0.5f, 0.0f, 1.0f);
         const auto [u, v] = vdtest::metal::pixelCentre(px, py, size);
         const float mask = sampleOrEmpty(settings.mask, u, v)[3];
-        return {colour[0] * coverage, colour[1] * coverage, colour[2] * coverage, colour[3] * coverage * mask};
+        return {colour[0] * coverage, colour[1] * coverage, colour[2] * coverage,
+                colour[3] * coverage * mask};
     });
 }
 

@@ -64,10 +64,12 @@ protected:
     // The picture delivered; none when no call came in time.
     std::optional<QImage> waitForResult()
     {
-        vdtest::waitUntil([&] {
-            std::lock_guard lock(m_mutex);
-            return m_result.has_value();
-        }, 20000);
+        vdtest::waitUntil(
+            [&] {
+                std::lock_guard lock(m_mutex);
+                return m_result.has_value();
+            },
+            20000);
         std::lock_guard lock(m_mutex);
         return m_result;
     }
@@ -180,8 +182,9 @@ TEST_F(StillImageFilterRun, LookupFileRecoloursThePicture)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("table.png"));
-    const QImage table = cropview::lookupTable(
-        [](int red, int green, int blue) { return QColor(cropview::lookupLevelByte(blue), 255 - 4 * red, 4 * green); });
+    const QImage table = cropview::lookupTable([](int red, int green, int blue) {
+        return QColor(cropview::lookupLevelByte(blue), 255 - 4 * red, 4 * green);
+    });
     ASSERT_TRUE(table.save(path));
     const QImage picture = vdtest::metal::makeTestImage(37, 23, true, 10);
 
@@ -191,7 +194,8 @@ TEST_F(StillImageFilterRun, LookupFileRecoloursThePicture)
     EXPECT_TRUE(vdtest::metal::imagesClose(*result, cropview::lookupReference(picture, table, 1.0f)));
 
     m_result.reset();
-    QVVideoGeneral::filterGpuLookUpFilterImage(picture, 0, folder.filePath(QStringLiteral("missing.png")), receiver());
+    QVVideoGeneral::filterGpuLookUpFilterImage(picture, 0, folder.filePath(QStringLiteral("missing.png")),
+                                               receiver());
     const std::optional<QImage> missing = waitForResult();
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->isNull());
@@ -213,15 +217,19 @@ TEST(StillFiltersWithoutDeviceChild, MakeNothing)
     int nullResults = 0;
     MetalStillImageFilter filter;
     const QImage picture = vdtest::metal::makeTestImage(8, 8);
-    const auto count = [&](const QImage& image) { nullResults += image.isNull() ? 1 : 0; };
+    const auto count = [&](const QImage& image) {
+        nullResults += image.isNull() ? 1 : 0;
+    };
     filter.filterImage(picture, 3, count);
     filter.filterMosaicImage(picture, 28, 1, count);
     filter.filterLookUpImage(picture, 0, QStringLiteral("/nowhere/table.png"), count);
     QVMetalImageView view(QRect(0, 0, 40, 40));
     vdtest::ChildTestRun::reportToParent(
         QStringLiteral("stillfilters"),
-        {QStringLiteral("nodes=%1").arg(nodeForFilterType(3) || nodeForFilterType(16) || nodeForFilterType(0)),
-         QStringLiteral("nulls=%1").arg(nullResults), QStringLiteral("viewTarget=%1").arg(view.target() != nullptr)});
+        {QStringLiteral("nodes=%1")
+             .arg(nodeForFilterType(3) || nodeForFilterType(16) || nodeForFilterType(0)),
+         QStringLiteral("nulls=%1").arg(nullResults),
+         QStringLiteral("viewTarget=%1").arg(view.target() != nullptr)});
 }
 
 TEST(StillFiltersWithoutDevice, MakeNoNodeAndCompleteWithNoPicture)

@@ -57,12 +57,16 @@ TEST(MetalImageView, ShowsAChainsOutputFittedOverItsBackgroundColour)
 
     const QImage shot = view.grab().toImage();
     ASSERT_EQ(shot.size(), QSize(200, 200));
-    for (const auto& [at, colour] : {std::pair{QPoint(20, 100), QColor(Qt::green)}, {QPoint(95, 55), QColor(Qt::green)},
-                                     {QPoint(105, 145), QColor(Qt::red)}, {QPoint(180, 100), QColor(Qt::red)},
-                                     {QPoint(100, 45), QColor(Qt::blue)}, {QPoint(100, 155), QColor(Qt::blue)},
+    for (const auto& [at, colour] : {std::pair{QPoint(20, 100), QColor(Qt::green)},
+                                     {QPoint(95, 55), QColor(Qt::green)},
+                                     {QPoint(105, 145), QColor(Qt::red)},
+                                     {QPoint(180, 100), QColor(Qt::red)},
+                                     {QPoint(100, 45), QColor(Qt::blue)},
+                                     {QPoint(100, 155), QColor(Qt::blue)},
                                      {QPoint(2, 2), QColor(Qt::blue)}}) {
         SCOPED_TRACE(testing::Message() << at.x() << ", " << at.y());
-        EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(at), colour, 2)) << shot.pixelColor(at).name().toStdString();
+        EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(at), colour, 2))
+            << shot.pixelColor(at).name().toStdString();
     }
 
     // Cleared and rendered again, it shows its colours only; a background
@@ -86,7 +90,8 @@ TEST(MetalImageView, ATransparentPictureShowsTheBackgroundThrough)
     view.setBgColor(Qt::white);
     ASSERT_NE(view.target(), nullptr);
     view.show();
-    const auto source = QVMetalImageInput::initWithImage(vdtest::metal::makeFilledImage(10, 10, qRgba(255, 0, 0, 64)));
+    const auto source =
+        QVMetalImageInput::initWithImage(vdtest::metal::makeFilledImage(10, 10, qRgba(255, 0, 0, 64)));
     ASSERT_NE(source, nullptr);
     source->addTarget(view.target());
     ASSERT_EQ(vdtest::metal::processChain(source).calls, 1);
