@@ -42,9 +42,9 @@ bool QVMetalImageInput::loadCPS()
 MetalFences QVMetalImageInput::renderToTextureAtTime(const MediaTime& time, const MetalFences& fences,
                                                      const MetalImageHander& hander)
 {
-    // No pass: the buffer only orders the callback after the work before it
-    // (and synchronises the texture when the chain ends here).
-    if (commandQueue())
+    // No pass of its own; when the chain ends here, an empty buffer orders the
+    // callback after the work before it.
+    if (!hasAutoRenderTarget() && commandQueue())
         commitWithBuffer(commandQueue()->commandBuffer(), hander);
     setWaitFences(informTargetsAboutNewFrameAtTime(time, fences, hander));
     return {};

@@ -21,7 +21,8 @@ public:
     static std::shared_ptr<QVMetalImageInput> initWithTexture(const platform::metal::TexturePtr& texture);
 
     // Replaces the source's picture or texture; the output takes its size
-    // and the targets that size themselves follow.
+    // and the targets that size themselves follow. Without a picture the
+    // source has no size and its targets render nothing.
     void setImage(const QImage& image);
     void setTexture(const platform::metal::TexturePtr& texture);
 
