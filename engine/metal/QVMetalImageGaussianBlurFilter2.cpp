@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -81,12 +82,15 @@ void QVMetalImageGaussianBlurFilter2::setInputTexture1(const platform::metal::Te
 
 void QVMetalImageGaussianBlurFilter2::setOutputSize(const QSizeF& size)
 {
-    const auto side = [](double length) { return length >= 1 ? int(std::min(length, 1e9)) : 0; };
+    // Truncated; a side of no whole pixel, or beyond any texture, makes none.
+    const auto side = [](double length) {
+        return length >= 1 && length < double(std::numeric_limits<int>::max()) ? int(length) : 0;
+    };
     setOutputTexture(newOutputTexture(side(size.width()), side(size.height()), true));
 }
 
-platform::metal::TexturePtr QVMetalImageGaussianBlurFilter2::copyTexture(
-    const platform::metal::TexturePtr& texture) const
+platform::metal::TexturePtr
+QVMetalImageGaussianBlurFilter2::copyTexture(const platform::metal::TexturePtr& texture) const
 {
     if (!texture)
         return nullptr;
@@ -104,8 +108,8 @@ platform::metal::TexturePtr QVMetalImageGaussianBlurFilter2::copyTexture(
 }
 
 MetalFences QVMetalImageGaussianBlurFilter2::renderToTextureAtTime(const MediaTime& time,
-                                                                  const MetalFences& fences,
-                                                                  const MetalImageHander& hander)
+                                                                   const MetalFences& fences,
+                                                                   const MetalImageHander& hander)
 {
     m_inputTexture = inputTexture1();
     return QVMetalImageOutput::renderToTextureAtTime(time, fences, hander);
@@ -113,7 +117,8 @@ MetalFences QVMetalImageGaussianBlurFilter2::renderToTextureAtTime(const MediaTi
 
 void QVMetalImageGaussianBlurFilter2::bindParameters(platform::metal::ComputeCommandEncoder& encoder)
 {
-    const platform::metal::BufferPtr buffers[] = {m_buffer2, m_buffer3, m_buffer4, m_buffer5, m_clipRectBufer};
+    const platform::metal::BufferPtr buffers[] = {m_buffer2, m_buffer3, m_buffer4, m_buffer5,
+                                                  m_clipRectBufer};
     for (std::size_t slot = 0; slot < std::size(buffers); ++slot) {
         if (buffers[slot])
             encoder.setBuffer(buffers[slot], 0, slot);

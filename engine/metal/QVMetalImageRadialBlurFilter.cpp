@@ -18,7 +18,8 @@ bool QVMetalImageRadialBlurFilter::loadCPS()
 void QVMetalImageRadialBlurFilter::setCenter(const QPointF& center)
 {
     m_center = center;
-    writeParameter(m_centerBuffer, BufferLife::Kept, encodeFloats({float(center.x() * 1.01), float(center.y())}));
+    writeParameter(m_centerBuffer, BufferLife::Kept,
+                   encodeFloats({float(center.x() * 1.01), float(center.y())}));
 }
 
 void QVMetalImageRadialBlurFilter::setRadius(float radius)
