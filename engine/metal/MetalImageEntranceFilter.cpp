@@ -6,8 +6,7 @@ namespace engine {
 
 MetalImageEntranceFilter::MetalImageEntranceFilter(QString kernelName, std::size_t progressSlot)
     : m_kernelName(std::move(kernelName)), m_progressSlot(progressSlot)
-{
-}
+{}
 
 bool MetalImageEntranceFilter::loadCPS()
 {

@@ -31,7 +31,8 @@ void QVMetalImageContrastFilter::initialize1()
     if (!device || !library)
         return;
     if (auto function = library->newFunctionWithName(kContrastKernelName))
-        device->newComputePipelineStateAsync(function, [](platform::metal::ComputePipelineStatePtr, QString) {});
+        device->newComputePipelineStateAsync(function,
+                                             [](platform::metal::ComputePipelineStatePtr, QString) {});
 }
 
 void QVMetalImageContrastFilter::bindParameters(platform::metal::ComputeCommandEncoder& encoder)

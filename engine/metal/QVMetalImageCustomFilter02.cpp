@@ -18,8 +18,8 @@ constexpr float kSecondLookSaturation = 1.25f;
 
 } // namespace
 
-QVMetalImageCustomFilter02::QVMetalImageCustomFilter02()
-    : QVMetalImageCustomFilter01(QStringLiteral("MetalImageCustomFilter02"))
+QVMetalImageCustomFilter02::QVMetalImageCustomFilter02(QString kernelName)
+    : QVMetalImageCustomFilter01(std::move(kernelName))
 {
     colorMatrixIdentity(m_colorMatrix);
 }

@@ -13,7 +13,8 @@ namespace engine {
 class QVMetalImageCustomFilter02 : public QVMetalImageCustomFilter01
 {
 public:
-    QVMetalImageCustomFilter02();
+    // Looks that build on this one pass their own kernel name.
+    explicit QVMetalImageCustomFilter02(QString kernelName = QStringLiteral("MetalImageCustomFilter02"));
 
     // The look's buffer and its fixed values.
     bool loadCPS() override;

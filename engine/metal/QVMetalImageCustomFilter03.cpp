@@ -12,8 +12,7 @@ constexpr std::size_t kBlackWhiteContrastOffset = 4;
 
 QVMetalImageCustomFilter03::QVMetalImageCustomFilter03()
     : QVMetalImageCustomFilter01(QStringLiteral("MetalImageCustomFilter03"))
-{
-}
+{}
 
 bool QVMetalImageCustomFilter03::loadCPS()
 {

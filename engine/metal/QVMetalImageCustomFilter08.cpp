@@ -2,16 +2,14 @@
 
 namespace engine {
 
-namespace {
-// Brightness and contrast floats, 8 bytes unused, then the 4 x 4 matrix.
-constexpr std::size_t kSkyLookBufferLength = 80;
-} // namespace
+QVMetalImageCustomFilter08::QVMetalImageCustomFilter08()
+    : QVMetalImageCustomFilter02(QStringLiteral("MetalImageCustomFilter08"))
+{}
 
 bool QVMetalImageCustomFilter08::loadCPS()
 {
-    if (!loadComputePipeline(QStringLiteral("MetalImageCustomFilter08"), true))
+    if (!QVMetalImageCustomFilter02::loadCPS())
         return false;
-    lookBuffer() = newParameterBuffer(kSkyLookBufferLength);
     setBrightness(0);
     setContrast(1);
     setIntensity(1);

@@ -73,7 +73,7 @@ void QVMetalImageMosaicFilter::setMosaicType(std::int32_t type)
 void QVMetalImageMosaicFilter::bindParameters(platform::metal::ComputeCommandEncoder& encoder)
 {
     const std::array<const platform::metal::BufferPtr*, 8> parameterBuffers{
-        &m_strengthBuffer, &m_alphaBuffer, &m_startXBuffer, &m_startYBuffer,
+        &m_strengthBuffer, &m_alphaBuffer,  &m_startXBuffer, &m_startYBuffer,
         &m_widthBuffer,    &m_heightBuffer, &m_radianBuffer, &m_buffer,
     };
     for (std::size_t slot = 0; slot < parameterBuffers.size(); ++slot)

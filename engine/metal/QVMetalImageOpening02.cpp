@@ -4,7 +4,6 @@ namespace engine {
 
 QVMetalImageOpening02::QVMetalImageOpening02()
     : MetalImageEntranceFilter(QStringLiteral("QVMetalImageOpening02"), 0)
-{
-}
+{}
 
 } // namespace engine

@@ -6,8 +6,7 @@ namespace engine {
 
 QVMetalImageShakeFilter::QVMetalImageShakeFilter()
     : MetalImageEntranceFilter(QStringLiteral("QVMetalImageShakeFilter"), 1)
-{
-}
+{}
 
 bool QVMetalImageShakeFilter::loadCPS()
 {

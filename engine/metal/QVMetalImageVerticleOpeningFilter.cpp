@@ -4,8 +4,7 @@ namespace engine {
 
 QVMetalImageVerticleOpeningFilter::QVMetalImageVerticleOpeningFilter()
     : MetalImageEntranceFilter(QStringLiteral("QVMetalImageVerticleOpeningFilter"), 0)
-{
-}
+{}
 
 bool QVMetalImageVerticleOpeningFilter::loadCPS()
 {

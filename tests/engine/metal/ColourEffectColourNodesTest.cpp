@@ -36,7 +36,8 @@ bool colourNodesInsideRect(int x, int y, QSize size, const QRectF& rect)
     const auto uv = vdtest::metal::pixelCentre(x, y, size);
     const auto left = float(rect.x());
     const auto top = float(rect.y());
-    return uv[0] >= left && uv[0] < left + float(rect.width()) && uv[1] >= top && uv[1] < top + float(rect.height());
+    return uv[0] >= left && uv[0] < left + float(rect.width()) && uv[1] >= top &&
+           uv[1] < top + float(rect.height());
 }
 
 // The CPU side of each kernel's formula, for one pixel of the input.
@@ -49,7 +50,8 @@ Rgba whiteBalanceReference(const Rgba& c, float mappedTemperature, float tint)
 
 Rgba contrastReference(const Rgba& c, float contrast)
 {
-    return {colourNodesClamp((c[0] - 0.5f) * contrast + 0.5f), colourNodesClamp((c[1] - 0.5f) * contrast + 0.5f),
+    return {colourNodesClamp((c[0] - 0.5f) * contrast + 0.5f),
+            colourNodesClamp((c[1] - 0.5f) * contrast + 0.5f),
             colourNodesClamp((c[2] - 0.5f) * contrast + 0.5f), c[3]};
 }
 
@@ -61,8 +63,8 @@ Rgba grayscaleReference(const Rgba& c)
 
 Rgba blackWhiteReference(const Rgba& c, float brightness, float contrast, float intensity)
 {
-    const float grey =
-        colourNodesClamp((colourNodesLuminance(c[0], c[1], c[2]) - 0.5f) * (1 + contrast) + 0.5f + brightness);
+    const float grey = colourNodesClamp((colourNodesLuminance(c[0], c[1], c[2]) - 0.5f) * (1 + contrast) +
+                                        0.5f + brightness);
     const float k = colourNodesClamp(intensity);
     return {c[0] + (grey - c[0]) * k, c[1] + (grey - c[1]) * k, c[2] + (grey - c[2]) * k, c[3]};
 }
@@ -81,8 +83,10 @@ Rgba skyReference(const Rgba& c, const ColorMatrix& m, float brightness, float c
 {
     Rgba sky{};
     for (int channel = 0; channel < 3; ++channel) {
-        const float matrixed = c[0] * m[0][channel] + c[1] * m[1][channel] + c[2] * m[2][channel] + m[3][channel];
-        sky[channel] = colourNodesClamp((colourNodesClamp(matrixed) - 0.5f) * (1 + contrast) + 0.5f + brightness);
+        const float matrixed =
+            c[0] * m[0][channel] + c[1] * m[1][channel] + c[2] * m[2][channel] + m[3][channel];
+        sky[channel] =
+            colourNodesClamp((colourNodesClamp(matrixed) - 0.5f) * (1 + contrast) + 0.5f + brightness);
     }
     const float shadow = 1 - colourNodesLuminance(sky[0], sky[1], sky[2]);
     const float tintOf[3] = {-0.02f, 0.01f, 0.05f};
@@ -124,9 +128,13 @@ std::vector<ColourNodeCase> colourNodeCases()
     const QRectF previewRect(0.25, 0.1, 0.5, 0.8);
     return {
         {"white balance cooler, magenta", whiteBalance(3500, 30),
-         [cooler](const Rgba& c, int, int, QSize) { return whiteBalanceReference(c, cooler, 0.3f); }},
+         [cooler](const Rgba& c, int, int, QSize) {
+             return whiteBalanceReference(c, cooler, 0.3f);
+         }},
         {"white balance warmer, green", whiteBalance(7500, -60),
-         [warmer](const Rgba& c, int, int, QSize) { return whiteBalanceReference(c, warmer, -0.6f); }},
+         [warmer](const Rgba& c, int, int, QSize) {
+             return whiteBalanceReference(c, warmer, -0.6f);
+         }},
         {"contrast 1.6",
          [] {
              auto node = QVMetalImageOutput::make<QVMetalImageContrastFilter>();
@@ -134,9 +142,14 @@ std::vector<ColourNodeCase> colourNodeCases()
                  node->setContrast(1.6);
              return QVMetalImageOutputPtr(node);
          },
-         [](const Rgba& c, int, int, QSize) { return contrastReference(c, 1.6f); }},
-        {"grey scale", [] { return QVMetalImageOutputPtr(QVMetalImageOutput::make<QVMetalImageGrayscaleFilter>()); },
-         [](const Rgba& c, int, int, QSize) { return grayscaleReference(c); }},
+         [](const Rgba& c, int, int, QSize) {
+             return contrastReference(c, 1.6f);
+         }},
+        {"grey scale",
+         [] { return QVMetalImageOutputPtr(QVMetalImageOutput::make<QVMetalImageGrayscaleFilter>()); },
+         [](const Rgba& c, int, int, QSize) {
+             return grayscaleReference(c);
+         }},
         {"B&W as loaded",
          [] { return QVMetalImageOutputPtr(QVMetalImageOutput::make<QVMetalImageCustomFilter03>()); },
          [=](const Rgba& c, int, int, QSize) {
@@ -191,7 +204,8 @@ TEST(ColourEffectColourNodes, KernelsMatchTheirFormulas)
     for (const QSize size : {QSize(37, 23), QSize(1920, 1080)}) {
         const QImage input = vdtest::metal::makeTestImage(size.width(), size.height(), true);
         for (const ColourNodeCase& nodeCase : colourNodeCases()) {
-            SCOPED_TRACE(nodeCase.name + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            SCOPED_TRACE(nodeCase.name + " at " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
             const QVMetalImageOutputPtr node = nodeCase.make();
             ASSERT_TRUE(node);
             EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input),
@@ -213,12 +227,14 @@ TEST(ColourEffectColourNodes, WhiteBalanceSendsTheMappedTemperatureAndTheTintInH
     {
         float temperature;
         float sent;
-    } temperatures[] = {{0, 0.0f}, {4000, float(-0.4)}, {6000, float(0.06)}, {5000, 0.0f}, {2500, float(-1.0)}};
+    } temperatures[] = {
+        {0, 0.0f}, {4000, float(-0.4)}, {6000, float(0.06)}, {5000, 0.0f}, {2500, float(-1.0)}};
     for (const auto& row : temperatures) {
         node->setTemperature(row.temperature);
         EXPECT_EQ(node->temperature(), row.temperature);
         EXPECT_EQ(node->temperatureBuffer()->length(), 4u);
-        EXPECT_EQ(vdtest::metal::floatAt(node->temperatureBuffer(), 0), row.sent) << "temperature " << row.temperature;
+        EXPECT_EQ(vdtest::metal::floatAt(node->temperatureBuffer(), 0), row.sent)
+            << "temperature " << row.temperature;
     }
 
     const struct
@@ -296,7 +312,8 @@ TEST(ColourEffectColourNodes, SkyLoadsItsValuesAndTheMatrixOfTheColourRoutines)
     const ColorMatrix expected = skyMatrixFromRoutines();
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(vdtest::metal::floatAt(buffer, 16 + 4 * std::size_t(row * 4 + column)), expected[row][column])
+            EXPECT_EQ(vdtest::metal::floatAt(buffer, 16 + 4 * std::size_t(row * 4 + column)),
+                      expected[row][column])
                 << "m" << row << column;
     // The look is not the identity: the hue turn and saturation took.
     EXPECT_NE(expected[0][1], 0.0f);

@@ -71,7 +71,8 @@ std::uint32_t mosaicGrainHash(int x, int y)
 
 std::array<float, 2> mosaicCellCentre(float qx, float qy, float cellWidth, float cellHeight)
 {
-    return {(std::floor(qx / cellWidth) + 0.5f) * cellWidth, (std::floor(qy / cellHeight) + 0.5f) * cellHeight};
+    return {(std::floor(qx / cellWidth) + 0.5f) * cellWidth,
+            (std::floor(qy / cellHeight) + 0.5f) * cellHeight};
 }
 
 Rgba mosaicReference(const QImage& input, int x, int y, const MosaicSettings& m)
@@ -201,7 +202,9 @@ QVMetalImageOutputPtr makeMosaicForTest(const MosaicSettings& m, bool setValues)
 EffectNodeCase mosaicCase(const std::string& name, const MosaicSettings& m, bool setValues = true)
 {
     return {name, [m, setValues] { return makeMosaicForTest(m, setValues); },
-            [m](const QImage& input, int x, int y) { return mosaicReference(input, x, y, m); }};
+            [m](const QImage& input, int x, int y) {
+                return mosaicReference(input, x, y, m);
+            }};
 }
 
 EffectNodeCase glitchCase(std::int64_t frame, float pointOffsetY, float colorOffset)
@@ -234,7 +237,8 @@ EffectNodeCase entranceCase(const std::string& name, std::optional<float> progre
 
 EffectNodeCase shakeCase(bool horizontal, float progress)
 {
-    return {std::string(horizontal ? "shaking sideways" : "shaking up and down") + " at " + std::to_string(progress),
+    return {std::string(horizontal ? "shaking sideways" : "shaking up and down") + " at " +
+                std::to_string(progress),
             [=] {
                 auto node = QVMetalImageOutput::make<QVMetalImageShakeFilter>();
                 if (node) {
@@ -243,7 +247,9 @@ EffectNodeCase shakeCase(bool horizontal, float progress)
                 }
                 return QVMetalImageOutputPtr(node);
             },
-            [=](const QImage& input, int x, int y) { return shakeReference(input, x, y, horizontal, progress); }};
+            [=](const QImage& input, int x, int y) {
+                return shakeReference(input, x, y, horizontal, progress);
+            }};
 }
 
 EffectNodeCase particleCase(const QImage& particle, float opacity)
@@ -258,7 +264,9 @@ EffectNodeCase particleCase(const QImage& particle, float opacity)
                 }
                 return QVMetalImageOutputPtr(node);
             },
-            [=](const QImage& input, int x, int y) { return particleReference(input, particle, x, y, opacity); }};
+            [=](const QImage& input, int x, int y) {
+                return particleReference(input, particle, x, y, opacity);
+            }};
 }
 
 std::vector<EffectNodeCase> effectNodeCases()
@@ -295,17 +303,17 @@ std::vector<EffectNodeCase> effectNodeCases()
         mosaicCase("grain", grain),
         mosaicCase("horizontal cells", horizontal),
         mosaicCase("vertical cells turned 30 degrees", vertical),
-        entranceCase<QVMetalImageVerticleOpeningFilter>("vertical open as loaded", std::nullopt, verticalOpen(0.001f)),
+        entranceCase<QVMetalImageVerticleOpeningFilter>("vertical open as loaded", std::nullopt,
+                                                        verticalOpen(0.001f)),
         entranceCase<QVMetalImageVerticleOpeningFilter>("vertical open half way", 0.5f, verticalOpen(0.5f)),
         // After a node that bound a progress: without one the picture shows whole.
-        entranceCase<QVMetalImageOpening02>("wipe right without progress", std::nullopt,
-                                            [](const QImage& input, int x, int y) {
-                                                return vdtest::metal::texel(input, x, y);
-                                            }),
+        entranceCase<QVMetalImageOpening02>(
+            "wipe right without progress", std::nullopt,
+            [](const QImage& input, int x, int y) { return vdtest::metal::texel(input, x, y); }),
         entranceCase<QVMetalImageOpening02>("wipe right at 0.37", 0.37f,
                                             [](const QImage& input, int x, int y) {
-                                                return wipeRightReference(vdtest::metal::texel(input, x, y), x,
-                                                                          input.size(), 0.37f);
+                                                return wipeRightReference(vdtest::metal::texel(input, x, y),
+                                                                          x, input.size(), 0.37f);
                                             }),
         shakeCase(true, 0.3f),
         shakeCase(false, 0.55f),
@@ -322,11 +330,12 @@ TEST(ColourEffectEffectNodes, KernelsMatchTheirFormulas)
     for (const QSize size : {QSize(37, 23), QSize(1920, 1080)}) {
         const QImage input = vdtest::metal::makeTestImage(size.width(), size.height(), true);
         for (const EffectNodeCase& nodeCase : effectNodeCases()) {
-            SCOPED_TRACE(nodeCase.name + " at " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+            SCOPED_TRACE(nodeCase.name + " at " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
             const QVMetalImageOutputPtr node = nodeCase.make();
             ASSERT_TRUE(node);
-            const QImage expected = vdtest::metal::cpuImage(
-                size, [&](int x, int y) { return nodeCase.reference(input, x, y); });
+            const QImage expected =
+                vdtest::metal::cpuImage(size, [&](int x, int y) { return nodeCase.reference(input, x, y); });
             EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), expected));
         }
     }
@@ -346,8 +355,8 @@ TEST(ColourEffectEffectNodes, GlitchFrameNumbersPickTheirRowOfTheCycle)
         float pointOffsetY;
         float colorOffset;
     } rows[] = {
-        {0, 1.0f, 0.0f},   {9, 1.0f, 0.0f},    {13, 0.9f, 0.05f},   {1, 0.965f, 0.03f},
-        {-1, 0.5f, 0.025f}, {-10, 0.5f, 0.025f}, {-9, 1.0f, 0.0f}, {-4, 0.6f, 0.055f},
+        {0, 1.0f, 0.0f},    {9, 1.0f, 0.0f},     {13, 0.9f, 0.05f}, {1, 0.965f, 0.03f},
+        {-1, 0.5f, 0.025f}, {-10, 0.5f, 0.025f}, {-9, 1.0f, 0.0f},  {-4, 0.6f, 0.055f},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("frame " + std::to_string(row.frame));
@@ -377,7 +386,8 @@ TEST(ColourEffectEffectNodes, MosaicLoadValuesRotationAndType)
     EXPECT_EQ(vdtest::metal::int32At(node->buffer(), 0), 0);
     EXPECT_EQ(vdtest::metal::floatAt(node->strengthBuffer(), 0), 18.0f);
     EXPECT_EQ(vdtest::metal::floatAt(node->alphaBuffer(), 0), 100.0f);
-    for (const auto& buffer : {node->startXBuffer(), node->startYBuffer(), node->widthBuffer(), node->heightBuffer()})
+    for (const auto& buffer :
+         {node->startXBuffer(), node->startYBuffer(), node->widthBuffer(), node->heightBuffer()})
         EXPECT_EQ(vdtest::metal::floatAt(buffer, 0), 0.1f);
     EXPECT_TRUE(node->autoSize());
     EXPECT_FALSE(node->radianBuffer());
@@ -403,8 +413,8 @@ TEST(ColourEffectEffectNodes, EntranceAnimationsLoadTheirProgressAndDirection)
     EXPECT_EQ(vdtest::metal::floatAt(vertical->aspectRatioBuffer(), 0), 0.001f);
     EXPECT_FALSE(wipe->aspectRatioBuffer());
     EXPECT_FALSE(shake->aspectRatioBuffer());
-    for (const QVMetalImageOutputPtr& node : {QVMetalImageOutputPtr(vertical), QVMetalImageOutputPtr(wipe),
-                                              QVMetalImageOutputPtr(shake)})
+    for (const QVMetalImageOutputPtr& node :
+         {QVMetalImageOutputPtr(vertical), QVMetalImageOutputPtr(wipe), QVMetalImageOutputPtr(shake)})
         EXPECT_TRUE(node->autoSize());
 
     EXPECT_TRUE(shake->isHorizental());
@@ -463,21 +473,61 @@ TEST(ColourEffectEffectNodes, NewPerSetValuesLeaveTheBuffersOfEncodedFramesAlone
         std::function<void(float)> set;
     } parameters[] = {
         {"glitch point offset", [&] { return glitch->offsetBuffer(); },
-         [&](float v) { glitch->setPointOffset(QPointF(v, v)); }},
-        {"glitch colour offset", [&] { return glitch->colorOffsetBuffer(); }, [&](float v) { glitch->setColorOffset(v); }},
-        {"mosaic strength", [&] { return mosaic->strengthBuffer(); }, [&](float v) { mosaic->setStrength(v); }},
-        {"mosaic alpha", [&] { return mosaic->alphaBuffer(); }, [&](float v) { mosaic->setAlpha(v); }},
-        {"mosaic start x", [&] { return mosaic->startXBuffer(); }, [&](float v) { mosaic->setStartX(v); }},
-        {"mosaic start y", [&] { return mosaic->startYBuffer(); }, [&](float v) { mosaic->setStartY(v); }},
-        {"mosaic width", [&] { return mosaic->widthBuffer(); }, [&](float v) { mosaic->setWidth(v); }},
-        {"mosaic height", [&] { return mosaic->heightBuffer(); }, [&](float v) { mosaic->setHeight(v); }},
-        {"mosaic rotation", [&] { return mosaic->radianBuffer(); }, [&](float v) { mosaic->setRotation(v); }},
-        {"wipe progress", [&] { return wipe->aspectRatioBuffer(); }, [&](float v) { wipe->setAspectRatio(v); }},
+         [&](float v) {
+             glitch->setPointOffset(QPointF(v, v));
+         }},
+        {"glitch colour offset", [&] { return glitch->colorOffsetBuffer(); },
+         [&](float v) {
+             glitch->setColorOffset(v);
+         }},
+        {"mosaic strength", [&] { return mosaic->strengthBuffer(); },
+         [&](float v) {
+             mosaic->setStrength(v);
+         }},
+        {"mosaic alpha", [&] { return mosaic->alphaBuffer(); },
+         [&](float v) {
+             mosaic->setAlpha(v);
+         }},
+        {"mosaic start x", [&] { return mosaic->startXBuffer(); },
+         [&](float v) {
+             mosaic->setStartX(v);
+         }},
+        {"mosaic start y", [&] { return mosaic->startYBuffer(); },
+         [&](float v) {
+             mosaic->setStartY(v);
+         }},
+        {"mosaic width", [&] { return mosaic->widthBuffer(); },
+         [&](float v) {
+             mosaic->setWidth(v);
+         }},
+        {"mosaic height", [&] { return mosaic->heightBuffer(); },
+         [&](float v) {
+             mosaic->setHeight(v);
+         }},
+        {"mosaic rotation", [&] { return mosaic->radianBuffer(); },
+         [&](float v) {
+             mosaic->setRotation(v);
+         }},
+        {"wipe progress", [&] { return wipe->aspectRatioBuffer(); },
+         [&](float v) {
+             wipe->setAspectRatio(v);
+         }},
         {"vertical open progress", [&] { return vertical->aspectRatioBuffer(); },
-         [&](float v) { vertical->setAspectRatio(v); }},
-        {"shake progress", [&] { return shake->aspectRatioBuffer(); }, [&](float v) { shake->setAspectRatio(v); }},
-        {"shake direction", [&] { return shake->horizentalBuffer(); }, [&](float v) { shake->setIsHorizental(v > 0.5f); }},
-        {"particle opacity", [&] { return particle->buffer(); }, [&](float v) { particle->setOpacity(v); }},
+         [&](float v) {
+             vertical->setAspectRatio(v);
+         }},
+        {"shake progress", [&] { return shake->aspectRatioBuffer(); },
+         [&](float v) {
+             shake->setAspectRatio(v);
+         }},
+        {"shake direction", [&] { return shake->horizentalBuffer(); },
+         [&](float v) {
+             shake->setIsHorizental(v > 0.5f);
+         }},
+        {"particle opacity", [&] { return particle->buffer(); },
+         [&](float v) {
+             particle->setOpacity(v);
+         }},
     };
     for (const auto& parameter : parameters) {
         SCOPED_TRACE(parameter.name);
