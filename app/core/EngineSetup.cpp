@@ -1,6 +1,8 @@
 #include "app/core/EngineSetup.h"
 
 #include "engine/decode/QVPlayerItem.h"
+#include "engine/metal/MetalStillImageFilter.h"
+#include "engine/model/QVVideoGeneral.h"
 #include "engine/model/SourcePlayerItem.h"
 
 namespace app {
@@ -10,6 +12,9 @@ void setUpEngine()
     engine::SourcePlayerItem::setFactory(
         [](const QString& path) -> engine::SourcePlayerItemPtr { return engine::QVPlayerItem::create(path); });
     engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+    engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal, [] {
+        return std::make_unique<engine::MetalStillImageFilter>();
+    });
 }
 
 } // namespace app

@@ -4,8 +4,9 @@ namespace app {
 
 // Hands the project model the engine's player item: from now on the model's
 // video and sound sources play and read their files through it, and read a
-// file's length and picture size through its quick look-up. Main thread, at
-// launch, before any project is opened.
+// file's length and picture size through its quick look-up. Installs the
+// compute path's still-image filters. Main thread, at launch, before any
+// project is opened.
 void setUpEngine();
 
 } // namespace app

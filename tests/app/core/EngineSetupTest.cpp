@@ -2,11 +2,17 @@
 
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVProject.h"
+#include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
 #include "support/Files.h"
 #include "support/MediaFixture.h"
+#include "support/QtApp.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +29,8 @@ protected:
     {
         engine::SourcePlayerItem::setFactory({});
         engine::SourcePlayerItem::setBaseInfoProvider({});
+        engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal,
+                                                           {});
     }
 
     QTemporaryDir m_dir;
@@ -67,6 +75,28 @@ TEST_F(EngineSetup, AFileThePlayerCannotLoadGivesNoItem)
     EXPECT_FALSE(video->hasPlayerItem());
     EXPECT_EQ(video->originalDuration(), 0);
     EXPECT_TRUE(engine::SourcePlayerItem::baseInfoWithFilePath(path).isEmpty());
+}
+
+TEST_F(EngineSetup, StillPicturesRunThroughTheComputePathsNodes)
+{
+    if (!engine::QVVideoGeneral::isSupportMetal())
+        GTEST_SKIP() << "no compute device (needs an X display with OpenGL 4.3 compute shaders)";
+    // Type 26 turns the picture upside down.
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(0, 4, 8, 4, Qt::blue);
+    std::mutex mutex;
+    QImage result;
+    std::atomic<bool> done{false};
+    engine::QVVideoGeneral::filterImage(picture, 26, [&](const QImage& image) {
+        std::lock_guard lock(mutex);
+        result = image;
+        done = true;
+    });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return done.load(); }, 20000));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(result.pixelColor(2, 1), QColor(Qt::blue));
+    EXPECT_EQ(result.pixelColor(2, 6), QColor(Qt::red));
 }
 
 } // namespace app
