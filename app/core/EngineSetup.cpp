@@ -12,6 +12,9 @@ void setUpEngine()
     engine::SourcePlayerItem::setFactory(
         [](const QString& path) -> engine::SourcePlayerItemPtr { return engine::QVPlayerItem::create(path); });
     engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+    // The GPU thread's context is made here, on the main thread, rather than
+    // by whichever queue first asks for a filter.
+    engine::QVVideoGeneral::metalDeviceExists();
     engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal, [] {
         return std::make_unique<engine::MetalStillImageFilter>();
     });

@@ -4,8 +4,8 @@ namespace app {
 
 // Hands the project model the engine's player item: from now on the model's
 // video and sound sources play and read their files through it, and read a
-// file's length and picture size through its quick look-up. Installs the
-// compute path's still-image filters. Main thread, at launch, before any
+// file's length and picture size through its quick look-up. Starts the GPU
+// thread and installs the compute path's still-image filters. Main thread, at launch, before any
 // project is opened.
 void setUpEngine();
 
