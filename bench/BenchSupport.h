@@ -3,7 +3,8 @@
 // What the benchmark programs share: their application object, waits on the
 // event loop, helper copies of the program, and the `ffmpeg` program's
 // arguments that grab the display and encode it as the recorder does, the
-// CPU time a run costs, and the movies the decoding benchmarks read.
+// CPU time a run costs, and the media the benchmarks read (made once by
+// ffmpeg and kept beside the program).
 
 #include "platform/media/MovieWriter.h"
 
@@ -23,14 +24,16 @@
 
 namespace bench {
 
-// The program's application object, made on first use.
+// The program's application object, made on first use and kept to the
+// process's end: destroyed among the statics at exit, it would run its
+// clean-up (the GL thread's end among it) after Qt's own statics are gone.
 inline QApplication& application()
 {
     static int argc = 1;
     static char name[] = "vidlark-dedudo-bench";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Runs the event loop for `ms` milliseconds without waking in between, so the
@@ -96,27 +99,36 @@ inline bool runFfmpeg(const QStringList& args)
 // The frame rate of the benchmark movies.
 inline constexpr int kBenchMovieFps = 30;
 
-// A 1080p H.264 test pattern of `seconds` at 4 Mbit/s (as a screen
-// recording), a key frame every 90 frames, made once with ffmpeg and kept
-// beside the program in "bench-media" (an hour takes some minutes to make).
-// Empty when ffmpeg fails.
-inline QString benchMovie(const QString& name, int seconds, const QString& preset)
+// A file of bench media made once by ffmpeg from `args` (the output path
+// follows them) and kept beside the program in "bench-media"; `what` says what
+// is being made while it is. Empty when ffmpeg fails.
+inline QString benchMedia(const QString& name, const QStringList& args, const QString& what)
 {
     const QString folder = QFileInfo("/proc/self/exe").canonicalPath() + "/bench-media";
     const QString path = folder + "/" + name;
     if (QFile::exists(path))
         return path;
     QDir().mkpath(folder);
-    std::fprintf(stderr, "making %s (%d s)...\n", qPrintable(path), seconds);
-    const QString partial = path + ".partial.mp4";
-    if (!runFfmpeg(
-            {"-y", "-f", "lavfi", "-i",
-             QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kBenchMovieFps).arg(seconds),
-             "-c:v", "libx264", "-preset", preset, "-g", "90", "-b:v", "4M", "-pix_fmt", "yuv420p",
-             partial}) ||
-        !QFile::rename(partial, path))
+    std::fprintf(stderr, "making %s (%s)...\n", qPrintable(path), qPrintable(what));
+    // Written under another name first, so that a run cut short leaves nothing
+    // that looks finished; the suffix keeps ffmpeg's choice of format.
+    const QString partial = path + ".partial." + QFileInfo(name).suffix();
+    if (!runFfmpeg(QStringList{"-y"} + args + QStringList{partial}) || !QFile::rename(partial, path))
         return {};
     return path;
+}
+
+// A 1080p H.264 test pattern of `seconds` at 4 Mbit/s (as a screen
+// recording), a key frame every 90 frames, made once with ffmpeg and kept
+// beside the program (an hour takes some minutes to make). Empty when ffmpeg
+// fails.
+inline QString benchMovie(const QString& name, int seconds, const QString& preset)
+{
+    return benchMedia(name,
+                      {"-f", "lavfi", "-i",
+                       QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kBenchMovieFps).arg(seconds),
+                       "-c:v", "libx264", "-preset", preset, "-g", "90", "-b:v", "4M", "-pix_fmt", "yuv420p"},
+                      QStringLiteral("%1 s").arg(seconds));
 }
 
 // The hour of 1080p30 the seek and thumbnail benchmarks read.
