@@ -11,11 +11,13 @@
 #include <QOpenGLVersionFunctionsFactory>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::gl {
 
@@ -228,6 +230,34 @@ bool checkErrors(const char* where)
         clean = false;
     }
     return clean;
+}
+
+namespace {
+
+// The info log of a shader or program, read through the pair of calls for
+// its kind.
+template <typename GetValue, typename GetLog>
+QString infoLog(QOpenGLFunctions_4_3_Core* f, GLuint object, GetValue getValue, GetLog getLog)
+{
+    GLint length = 0;
+    (f->*getValue)(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(std::size_t(std::max(length, 1)), '\0');
+    (f->*getLog)(object, GLsizei(text.size()), nullptr, text.data());
+    return QString::fromUtf8(text.data());
+}
+
+} // namespace
+
+QString shaderInfoLog(QOpenGLFunctions_4_3_Core* f, unsigned shader)
+{
+    return infoLog(f, shader, &QOpenGLFunctions_4_3_Core::glGetShaderiv,
+                   &QOpenGLFunctions_4_3_Core::glGetShaderInfoLog);
+}
+
+QString programInfoLog(QOpenGLFunctions_4_3_Core* f, unsigned program)
+{
+    return infoLog(f, program, &QOpenGLFunctions_4_3_Core::glGetProgramiv,
+                   &QOpenGLFunctions_4_3_Core::glGetProgramInfoLog);
 }
 
 } // namespace platform::gl

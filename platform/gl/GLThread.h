@@ -65,4 +65,8 @@ private:
 // false when there was one. GL thread only.
 bool checkErrors(const char* where);
 
+// The compiler's log of a shader, the linker's of a program. GL thread only.
+QString shaderInfoLog(QOpenGLFunctions_4_3_Core* f, unsigned shader);
+QString programInfoLog(QOpenGLFunctions_4_3_Core* f, unsigned program);
+
 } // namespace platform::gl

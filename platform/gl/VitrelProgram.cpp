@@ -1,29 +1,12 @@
 #include "platform/gl/VitrelProgram.h"
 
 #include "platform/gl/GLLog.h"
+#include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelContext.h"
 
 #include <QOpenGLFunctions_4_3_Core>
 
-#include <vector>
-
 namespace platform::gl {
-
-namespace {
-
-// The info log of a shader or program, read through the pair of calls for
-// its kind.
-template <typename GetValue, typename GetLog>
-QString infoLog(QOpenGLFunctions_4_3_Core* f, GLuint object, GetValue getValue, GetLog getLog)
-{
-    GLint length = 0;
-    (f->*getValue)(object, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text(std::size_t(std::max(length, 1)), '\0');
-    (f->*getLog)(object, GLsizei(text.size()), nullptr, text.data());
-    return QString::fromUtf8(text.data());
-}
-
-} // namespace
 
 VitrelProgram::VitrelProgram(const QString& vertexShader, const QString& fragmentShader)
 {
@@ -58,8 +41,7 @@ unsigned VitrelProgram::compile(unsigned kind, const QString& source, QString& l
     f->glCompileShader(shader);
     GLint compiled = GL_FALSE;
     f->glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    log = infoLog(f, shader, &QOpenGLFunctions_4_3_Core::glGetShaderiv,
-                  &QOpenGLFunctions_4_3_Core::glGetShaderInfoLog);
+    log = shaderInfoLog(f, shader);
     if (compiled)
         return shader;
     f->glDeleteShader(shader);
@@ -85,8 +67,7 @@ bool VitrelProgram::link()
     f->glLinkProgram(m_program);
     GLint linked = GL_FALSE;
     f->glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    m_programLog = infoLog(f, m_program, &QOpenGLFunctions_4_3_Core::glGetProgramiv,
-                           &QOpenGLFunctions_4_3_Core::glGetProgramInfoLog);
+    m_programLog = programInfoLog(f, m_program);
     m_initialized = linked == GL_TRUE;
     return m_initialized;
 }

@@ -65,10 +65,7 @@ void CommandBuffer::Impl::endEncoder(bool& encoderEnded)
     encoderOpen = false;
 }
 
-CommandBuffer::CommandBuffer(std::shared_ptr<Device> device)
-    : d(std::make_unique<Impl>(std::move(device)))
-{
-}
+CommandBuffer::CommandBuffer(std::shared_ptr<Device> device) : d(std::make_unique<Impl>(std::move(device))) {}
 
 CommandBuffer::~CommandBuffer() = default;
 
@@ -151,7 +148,8 @@ void CommandBuffer::addCompletedHandler(Handler handler)
             return;
         }
     }
-    d->device->impl().completion->async([self = shared_from_this(), handler = std::move(handler)] { handler(*self); });
+    d->device->impl().completion->async(
+        [self = shared_from_this(), handler = std::move(handler)] { handler(*self); });
 }
 
 CommandBuffer::Status CommandBuffer::status() const

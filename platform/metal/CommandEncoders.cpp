@@ -34,16 +34,15 @@ void ComputeCommandEncoder::waitForFence(const FencePtr&)
     m_buffer->d->recordBarrier(m_ended);
 }
 
-void ComputeCommandEncoder::updateFence(const FencePtr&)
-{
-}
+void ComputeCommandEncoder::updateFence(const FencePtr&) {}
 
 void ComputeCommandEncoder::dispatchThreadgroups(const Size& threadgroups, const Size& threadsPerThreadgroup)
 {
     if (m_ended || !m_state)
         return;
     const std::size_t height = m_state->maxTotalThreadsPerThreadgroup() / m_state->threadExecutionWidth();
-    if (threadsPerThreadgroup.width != m_state->threadExecutionWidth() || threadsPerThreadgroup.height != height)
+    if (threadsPerThreadgroup.width != m_state->threadExecutionWidth() ||
+        threadsPerThreadgroup.height != height)
         qCWarning(lcMetal) << "kernel" << m_state->name() << "runs" << m_state->threadExecutionWidth() << "x"
                            << height << "threads per group, not" << threadsPerThreadgroup.width << "x"
                            << threadsPerThreadgroup.height;
@@ -84,8 +83,8 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr& source, std::size_t s
 {
     if (m_ended || !source || !destination)
         return;
-    m_buffer->d->commands.emplace_back(
-        CopyCommand{source, sourceLevel, sourceOrigin, sourceSize, destination, destinationLevel, destinationOrigin});
+    m_buffer->d->commands.emplace_back(CopyCommand{source, sourceLevel, sourceOrigin, sourceSize, destination,
+                                                   destinationLevel, destinationOrigin});
 }
 
 void BlitCommandEncoder::waitForFence(const FencePtr&)
@@ -93,9 +92,7 @@ void BlitCommandEncoder::waitForFence(const FencePtr&)
     m_buffer->d->recordBarrier(m_ended);
 }
 
-void BlitCommandEncoder::updateFence(const FencePtr&)
-{
-}
+void BlitCommandEncoder::updateFence(const FencePtr&) {}
 
 void BlitCommandEncoder::endEncoding()
 {
@@ -144,7 +141,8 @@ void RenderCommandEncoder::setFragmentSamplerState(const SamplerStatePtr& sample
         m_fragmentSamplers[index] = sampler;
 }
 
-void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::size_t vertexStart, std::size_t vertexCount)
+void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::size_t vertexStart,
+                                          std::size_t vertexCount)
 {
     if (m_ended || !m_state)
         return;
@@ -163,8 +161,8 @@ void RenderCommandEncoder::drawPrimitives(PrimitiveType type, std::size_t vertex
         if (m_vertexBuffers[slot].buffer)
             command.buffers.push_back({slot, m_vertexBuffers[slot].buffer, m_vertexBuffers[slot].offset});
         if (m_fragmentBuffers[slot].buffer)
-            command.buffers.push_back({kFragmentBufferBase + slot, m_fragmentBuffers[slot].buffer,
-                                       m_fragmentBuffers[slot].offset});
+            command.buffers.push_back(
+                {kFragmentBufferBase + slot, m_fragmentBuffers[slot].buffer, m_fragmentBuffers[slot].offset});
     }
     m_buffer->d->commands.emplace_back(std::move(command));
 }
@@ -174,9 +172,7 @@ void RenderCommandEncoder::waitForFence(const FencePtr&)
     m_buffer->d->recordBarrier(m_ended);
 }
 
-void RenderCommandEncoder::updateFence(const FencePtr&)
-{
-}
+void RenderCommandEncoder::updateFence(const FencePtr&) {}
 
 void RenderCommandEncoder::endEncoding()
 {

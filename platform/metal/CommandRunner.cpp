@@ -88,8 +88,7 @@ std::atomic<bool> clipControlMissingLogged{false};
 
 CommandRunner::CommandRunner(GLResources& resources, gl::GLThread& thread)
     : m_resources(resources), m_thread(thread), f(thread.functions())
-{
-}
+{}
 
 void CommandRunner::run(const std::vector<Command>& commands)
 {
@@ -172,12 +171,12 @@ void CommandRunner::operator()(const CopyCommand& command)
 {
     if (command.size.width == 0 || command.size.height == 0)
         return;
-    f->glCopyImageSubData(command.source->impl().prepare(), glTextureTarget(command.source->textureType()),
-                          GLint(command.sourceLevel), GLint(command.sourceOrigin.x), GLint(command.sourceOrigin.y),
-                          0, command.destination->impl().prepare(),
-                          glTextureTarget(command.destination->textureType()), GLint(command.destinationLevel),
-                          GLint(command.destinationOrigin.x), GLint(command.destinationOrigin.y), 0,
-                          GLsizei(command.size.width), GLsizei(command.size.height), 1);
+    f->glCopyImageSubData(
+        command.source->impl().prepare(), glTextureTarget(command.source->textureType()),
+        GLint(command.sourceLevel), GLint(command.sourceOrigin.x), GLint(command.sourceOrigin.y), 0,
+        command.destination->impl().prepare(), glTextureTarget(command.destination->textureType()),
+        GLint(command.destinationLevel), GLint(command.destinationOrigin.x),
+        GLint(command.destinationOrigin.y), 0, GLsizei(command.size.width), GLsizei(command.size.height), 1);
 }
 
 void CommandRunner::operator()(const BeginRenderCommand& command)
@@ -194,7 +193,8 @@ void CommandRunner::operator()(const BeginRenderCommand& command)
                               target->impl().prepare(), 0);
     // What the OpenGL filter framework may have left on would change what
     // a pass draws.
-    for (const GLenum capability : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_RASTERIZER_DISCARD})
+    for (const GLenum capability :
+         {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_RASTERIZER_DISCARD})
         f->glDisable(capability);
     f->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     f->glViewport(0, 0, GLsizei(target->width()), GLsizei(target->height()));
@@ -260,8 +260,8 @@ void CommandRunner::operator()(const EndRenderCommand&)
         const GLint height = GLint(std::min(attachment.texture->height(), resolve->height()));
         f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resources.renderFramebuffer());
         f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resources.resolveFramebuffer());
-        f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glTextureTarget(resolve->textureType()),
-                                  resolve->impl().prepare(), 0);
+        f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                  glTextureTarget(resolve->textureType()), resolve->impl().prepare(), 0);
         f->glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -76,7 +76,7 @@ struct EndRenderCommand
 {
 };
 
-using Command = std::variant<DispatchCommand, BarrierCommand, SynchronizeCommand, CopyCommand, BeginRenderCommand,
-                             DrawCommand, EndRenderCommand>;
+using Command = std::variant<DispatchCommand, BarrierCommand, SynchronizeCommand, CopyCommand,
+                             BeginRenderCommand, DrawCommand, EndRenderCommand>;
 
 } // namespace platform::metal

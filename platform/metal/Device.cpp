@@ -122,8 +122,7 @@ std::shared_ptr<Device> Device::systemDefault()
     return device;
 }
 
-Device::Device()
-    : d(std::make_unique<Impl>())
+Device::Device() : d(std::make_unique<Impl>())
 {
     d->gl = gl::GLThread::shared();
     d->completion = Dispatch::createSerial(QStringLiteral("metal.completion"));
@@ -207,14 +206,16 @@ void Device::newComputePipelineStateAsync(const FunctionPtr& function,
     const bool posted = d->gl->post([device = shared_from_this(), function, done] {
         QString log;
         ComputePipelineStatePtr state = computeState(
-            function->name(), device->d->program(function->name(), {{GL_COMPUTE_SHADER, function->source()}}, &log));
+            function->name(),
+            device->d->program(function->name(), {{GL_COMPUTE_SHADER, function->source()}}, &log));
         device->d->completion->async([done, state, log] { done(state, log); });
     });
     if (!posted)
         d->completion->async([done] { done(nullptr, kStoppedText); });
 }
 
-RenderPipelineStatePtr Device::newRenderPipelineState(const RenderPipelineDescriptor& descriptor, QString* error)
+RenderPipelineStatePtr Device::newRenderPipelineState(const RenderPipelineDescriptor& descriptor,
+                                                      QString* error)
 {
     if (const QString problem = renderProblem(descriptor); !problem.isEmpty()) {
         qCWarning(lcMetal).noquote() << problem;

@@ -30,7 +30,8 @@ struct Device::Impl
     // The program of `key`, linked from the stages on first use (and then
     // kept for the process); nothing on failure. GL thread only.
     std::optional<LinkedProgram> cached(const QString& key) const;
-    std::optional<LinkedProgram> program(const QString& key, const std::vector<ShaderStage>& stages, QString* log);
+    std::optional<LinkedProgram> program(const QString& key, const std::vector<ShaderStage>& stages,
+                                         QString* log);
 
     gl::GLThread* gl = nullptr;
     // Runs completion handlers and asynchronous results, in order.

@@ -58,8 +58,7 @@ unsigned samplerKey(const SamplerDescriptor& descriptor)
 
 } // namespace
 
-GLResources::GLResources(QOpenGLFunctions_4_3_Core* functions)
-    : f(functions)
+GLResources::GLResources(QOpenGLFunctions_4_3_Core* functions) : f(functions)
 {
     GLint units = 0;
     f->glGetIntegerv(GL_MAX_IMAGE_UNITS, &units);
@@ -77,7 +76,8 @@ unsigned GLResources::sampler(const SamplerState* state)
     f->glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, glAddressMode(descriptor.sAddressMode));
     f->glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, glAddressMode(descriptor.tAddressMode));
     f->glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, glAddressMode(descriptor.rAddressMode));
-    f->glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, glMinFilter(descriptor.minFilter, descriptor.mipFilter));
+    f->glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                           glMinFilter(descriptor.minFilter, descriptor.mipFilter));
     f->glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                            descriptor.magFilter == SamplerMinMagFilter::Linear ? GL_LINEAR : GL_NEAREST);
     const GLfloat transparentBlack[4] = {0, 0, 0, 0};

@@ -1,25 +1,10 @@
 #include "platform/metal/ShaderPrograms.h"
 
+#include "platform/gl/GLThread.h"
+
 #include <QOpenGLFunctions_4_3_Core>
 
-#include <algorithm>
-
 namespace platform::metal {
-
-namespace {
-
-// The info log of a shader or program, read with its own pair of calls.
-template <typename Parameter, typename Log>
-QString infoLog(QOpenGLFunctions_4_3_Core* f, GLuint object, Parameter parameter, Log log)
-{
-    GLint length = 0;
-    (f->*parameter)(object, GL_INFO_LOG_LENGTH, &length);
-    QByteArray text(std::max(length, 1), '\0');
-    (f->*log)(object, length, nullptr, text.data());
-    return QString::fromUtf8(text.constData()).trimmed();
-}
-
-} // namespace
 
 std::optional<LinkedProgram> linkProgram(QOpenGLFunctions_4_3_Core* f, const std::vector<ShaderStage>& stages,
                                          QString* log)
@@ -37,8 +22,7 @@ std::optional<LinkedProgram> linkProgram(QOpenGLFunctions_4_3_Core* f, const std
         GLint status = GL_FALSE;
         f->glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
         if (status != GL_TRUE) {
-            *log = infoLog(f, shader, &QOpenGLFunctions_4_3_Core::glGetShaderiv,
-                           &QOpenGLFunctions_4_3_Core::glGetShaderInfoLog);
+            *log = gl::shaderInfoLog(f, shader).trimmed();
             compiled = false;
             break;
         }
@@ -49,8 +33,7 @@ std::optional<LinkedProgram> linkProgram(QOpenGLFunctions_4_3_Core* f, const std
         f->glLinkProgram(program);
         f->glGetProgramiv(program, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE)
-            *log = infoLog(f, program, &QOpenGLFunctions_4_3_Core::glGetProgramiv,
-                           &QOpenGLFunctions_4_3_Core::glGetProgramInfoLog);
+            *log = gl::programInfoLog(f, program).trimmed();
     }
     for (const GLuint shader : shaders) {
         if (compiled)

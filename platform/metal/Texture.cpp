@@ -29,8 +29,8 @@ void usePlainPixelTransfer(QOpenGLFunctions_4_3_Core* f)
     f->glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     for (const GLenum alignment : {GL_UNPACK_ALIGNMENT, GL_PACK_ALIGNMENT})
         f->glPixelStorei(alignment, 1);
-    for (const GLenum zero : {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS, GL_PACK_ROW_LENGTH,
-                              GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
+    for (const GLenum zero : {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS,
+                              GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
         f->glPixelStorei(zero, 0);
 }
 
@@ -57,7 +57,8 @@ Texture::Impl::Impl(const TextureDescriptor& textureDescriptor, bool zeroedWhenM
     : descriptor(textureDescriptor), hasCpuCopy(keepsCpuCopy(textureDescriptor)), zeroed(zeroedWhenMade)
 {
     if (hasCpuCopy)
-        cpuLevels.with([this](std::vector<QByteArray>& levels) { levels.resize(descriptor.mipmapLevelCount); });
+        cpuLevels.with(
+            [this](std::vector<QByteArray>& levels) { levels.resize(descriptor.mipmapLevelCount); });
 }
 
 char* Texture::Impl::writableLevel(std::vector<QByteArray>& levels, std::size_t level) const
@@ -118,7 +119,8 @@ unsigned Texture::Impl::prepare()
     f->glDisable(GL_SCISSOR_TEST);
     f->glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GLfloat zero[4] = {0, 0, 0, 0};
-    const std::size_t levels = descriptor.textureType == TextureType::Type2DMultisample ? 1 : descriptor.mipmapLevelCount;
+    const std::size_t levels =
+        descriptor.textureType == TextureType::Type2DMultisample ? 1 : descriptor.mipmapLevelCount;
     for (std::size_t level = 0; level < levels; ++level) {
         f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, texture, GLint(level));
         f->glClearBufferfv(GL_COLOR, 0, zero);
@@ -156,8 +158,7 @@ void Texture::Impl::readBack(std::size_t level)
 
 Texture::Texture(const TextureDescriptor& descriptor, bool zeroed)
     : m_descriptor(descriptor), d(std::make_unique<Impl>(m_descriptor, zeroed))
-{
-}
+{}
 
 Texture::~Texture()
 {
@@ -172,7 +173,8 @@ Texture::~Texture()
     thread->post([texture] { gl::GLThread::shared()->functions()->glDeleteTextures(1, &texture); });
 }
 
-void Texture::replaceRegion(const Region& region, std::size_t level, const void* bytes, std::size_t bytesPerRow)
+void Texture::replaceRegion(const Region& region, std::size_t level, const void* bytes,
+                            std::size_t bytesPerRow)
 {
     if (!d->hasCpuCopy || !bytes || !d->contains(region, level))
         return;
@@ -188,7 +190,8 @@ void Texture::replaceRegion(const Region& region, std::size_t level, const void*
             levels[level] = rows;
             return;
         }
-        char* target = d->writableLevel(levels, level) + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
+        char* target =
+            d->writableLevel(levels, level) + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
         for (std::size_t y = 0; y < region.size.height; ++y)
             std::memcpy(target + y * d->rowBytes(level), rows.constData() + y * length, length);
     });

@@ -30,14 +30,16 @@ std::shared_ptr<TextureCache> TextureCache::create(const DevicePtr& device)
     return std::shared_ptr<TextureCache>(new TextureCache(device));
 }
 
-TexturePtr TextureCache::createTextureFromImage(const platform::media::PixelBufferPtr& buffer, PixelFormat format,
-                                                std::size_t width, std::size_t height, std::size_t planeIndex)
+TexturePtr TextureCache::createTextureFromImage(const platform::media::PixelBufferPtr& buffer,
+                                                PixelFormat format, std::size_t width, std::size_t height,
+                                                std::size_t planeIndex)
 {
     if (!buffer || planeIndex >= std::size_t(buffer->planeCount()))
         return nullptr;
     const int plane = int(planeIndex);
     if (width == 0 || height == 0 || std::size_t(buffer->widthOfPlane(plane)) != width ||
-        std::size_t(buffer->heightOfPlane(plane)) != height || bytesPerPixel(format) != planePixelBytes(*buffer, plane))
+        std::size_t(buffer->heightOfPlane(plane)) != height ||
+        bytesPerPixel(format) != planePixelBytes(*buffer, plane))
         return nullptr;
     TexturePtr texture =
         m_device->impl().newTexture(TextureDescriptor::texture2D(format, width, height, false), false);
@@ -49,8 +51,6 @@ TexturePtr TextureCache::createTextureFromImage(const platform::media::PixelBuff
     return texture;
 }
 
-void TextureCache::flush()
-{
-}
+void TextureCache::flush() {}
 
 } // namespace platform::metal

@@ -177,10 +177,12 @@ private:
 // so do a missing function and a function that is not a kernel.
 TEST_F(MetalPipelineTest, RefusesWhatIsNotACompilingKernel)
 {
-    writeShader(QStringLiteral("test_broken.comp"), "#version 430\nlayout(local_size_x = 16) in;\nvoid main() { "
-                                                    "undeclared = 1; }\n");
+    writeShader(QStringLiteral("test_broken.comp"),
+                "#version 430\nlayout(local_size_x = 16) in;\nvoid main() { "
+                "undeclared = 1; }\n");
     QString error;
-    EXPECT_FALSE(device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("test_broken")), &error));
+    EXPECT_FALSE(
+        device->newComputePipelineState(library->newFunctionWithName(QStringLiteral("test_broken")), &error));
     EXPECT_TRUE(error.contains(QLatin1String("undeclared"))) << error.toStdString();
 
     EXPECT_FALSE(library->newFunctionWithName(QStringLiteral("test_absent")));
@@ -188,7 +190,8 @@ TEST_F(MetalPipelineTest, RefusesWhatIsNotACompilingKernel)
     EXPECT_FALSE(device->newComputePipelineState(nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
 
-    writeShader(QStringLiteral("test_vertex_only.vert"), "#version 430\nvoid main() { gl_Position = vec4(0.0); }\n");
+    writeShader(QStringLiteral("test_vertex_only.vert"),
+                "#version 430\nvoid main() { gl_Position = vec4(0.0); }\n");
     FunctionPtr vertex = library->newFunctionWithName(QStringLiteral("test_vertex_only"));
     ASSERT_TRUE(vertex);
     EXPECT_EQ(vertex->kind(), Function::Kind::Vertex);
@@ -211,7 +214,8 @@ TEST_F(MetalPipelineTest, CachesProgramsByKernelName)
     EXPECT_EQ(second->glProgram(), first->glProgram());
 
     AsyncPipeline made;
-    device->newComputePipelineStateAsync(library->newFunctionWithName(QStringLiteral("test_cached")), made.receiver());
+    device->newComputePipelineStateAsync(library->newFunctionWithName(QStringLiteral("test_cached")),
+                                         made.receiver());
     ASSERT_TRUE(made.wait());
     ASSERT_TRUE(made.state());
     EXPECT_EQ(made.state()->glProgram(), first->glProgram());
@@ -238,15 +242,16 @@ TEST(MetalDeviceChild, ReportsWhetherThereIsADevice)
     if (qEnvironmentVariableIsEmpty(kDeviceOrderVariable))
         GTEST_SKIP() << "runs only as the child process of the device tests";
     vdtest::ChildTestRun::reportToParent(
-        QStringLiteral("device"),
-        {QStringLiteral("present=") + (Device::systemDefault() ? QStringLiteral("yes") : QStringLiteral("no"))});
+        QStringLiteral("device"), {QStringLiteral("present=") +
+                                   (Device::systemDefault() ? QStringLiteral("yes") : QStringLiteral("no"))});
 }
 
 // On Qt's offscreen platform there is no OpenGL: no device, every time.
 TEST(MetalDeviceAvailability, OffscreenPlatformHasNoDevice)
 {
-    vdtest::ChildTestRun child(QStringLiteral("MetalDeviceChild.ReportsWhetherThereIsADevice"), kDeviceOrderVariable,
-                               QStringLiteral("report"), {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    vdtest::ChildTestRun child(QStringLiteral("MetalDeviceChild.ReportsWhetherThereIsADevice"),
+                               kDeviceOrderVariable, QStringLiteral("report"),
+                               {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
     const auto report = child.waitForReport(QStringLiteral("device"), 30000);
     ASSERT_TRUE(report) << child.output();
     EXPECT_EQ(report->value(QStringLiteral("present")), QStringLiteral("no"));

@@ -140,11 +140,12 @@ TEST_P(SamplingTest, SamplesTheUploadedInputWithTheSlotZeroSampler)
         EXPECT_NEAR(bytes[std::size_t(x) * 4 + 2], GetParam().expected[std::size_t(x)], 1) << "column " << x;
 }
 
-INSTANTIATE_TEST_SUITE_P(Filters, SamplingTest,
-                         testing::Values(SamplingCase{"Nearest", SamplerMinMagFilter::Nearest, {100, 200, 40}},
-                                         SamplingCase{"Linear", SamplerMinMagFilter::Linear, {100, 150, 80}},
-                                         SamplingCase{"Default", std::nullopt, {100, 150, 80}}),
-                         [](const testing::TestParamInfo<SamplingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Filters, SamplingTest,
+    testing::Values(SamplingCase{"Nearest", SamplerMinMagFilter::Nearest, {100, 200, 40}},
+                    SamplingCase{"Linear", SamplerMinMagFilter::Linear, {100, 150, 80}},
+                    SamplingCase{"Default", std::nullopt, {100, 150, 80}}),
+    [](const testing::TestParamInfo<SamplingCase>& info) { return info.param.name; });
 
 // Writes luma, then the chroma pair of the pixel's 2 x 2 block, as red,
 // green and blue.
@@ -227,7 +228,8 @@ TEST_F(MetalTextureCacheTest, UploadsNv12PlanesAndRefusesMismatches)
 TexturePtr encodeLevelPass(const DevicePtr& device, const CommandBufferPtr& buffer,
                            const ComputePipelineStatePtr& state, const BufferPtr& parameters)
 {
-    TexturePtr output = device->newTexture(TextureDescriptor::texture2D(PixelFormat::BGRA8Unorm, 1, 1, false));
+    TexturePtr output =
+        device->newTexture(TextureDescriptor::texture2D(PixelFormat::BGRA8Unorm, 1, 1, false));
     ComputeCommandEncoder* encoder = buffer->computeCommandEncoder();
     encoder->setComputePipelineState(state);
     encoder->setTexture(output, 0);
@@ -263,11 +265,13 @@ TEST_F(MetalBufferTest, ReadsBuffersWhenTheCommandBufferRuns)
 
     const float kept = 0.8f;
     CommandBufferPtr keptPass = queue->commandBuffer();
-    TexturePtr keptOutput = encodeLevelPass(device, keptPass, state, device->newBufferWithBytes(&kept, sizeof kept));
+    TexturePtr keptOutput =
+        encodeLevelPass(device, keptPass, state, device->newBufferWithBytes(&kept, sizeof kept));
     keptPass->commit();
     const float later = 1.0f;
     CommandBufferPtr laterPass = queue->commandBuffer();
-    TexturePtr laterOutput = encodeLevelPass(device, laterPass, state, device->newBufferWithBytes(&later, sizeof later));
+    TexturePtr laterOutput =
+        encodeLevelPass(device, laterPass, state, device->newBufferWithBytes(&later, sizeof later));
     laterPass->commit();
 
     EXPECT_EQ(laterPass->status(), CommandBuffer::Status::Committed);

@@ -56,7 +56,8 @@ protected:
     {
         writeShader(name + QStringLiteral(".comp"), source);
         QString error;
-        ComputePipelineStatePtr state = device->newComputePipelineState(library->newFunctionWithName(name), &error);
+        ComputePipelineStatePtr state =
+            device->newComputePipelineState(library->newFunctionWithName(name), &error);
         EXPECT_TRUE(state) << error.toStdString();
         return state;
     }
@@ -73,7 +74,8 @@ protected:
                              const TexturePtr& output)
     {
         encoder->setComputePipelineState(state);
-        encoder->dispatchThreadgroups({(output->width() + 15) / 16, (output->height() + 15) / 16, 1}, {16, 16, 1});
+        encoder->dispatchThreadgroups({(output->width() + 15) / 16, (output->height() + 15) / 16, 1},
+                                      {16, 16, 1});
     }
 
     // The GPU copy of level 0, brought into the CPU copy by a blit.
@@ -92,7 +94,8 @@ protected:
     {
         const std::size_t rowBytes = texture->width() * std::size_t(bytesPerPixel(texture->pixelFormat()));
         std::vector<uint8_t> bytes(rowBytes * texture->height());
-        texture->getBytes(bytes.data(), rowBytes, Region::make2D(0, 0, texture->width(), texture->height()), 0);
+        texture->getBytes(bytes.data(), rowBytes, Region::make2D(0, 0, texture->width(), texture->height()),
+                          0);
         return bytes;
     }
 

@@ -49,7 +49,8 @@ TEST_F(MetalRenderTest, DrawsBlendedIntoAClearedMultisampleTargetAndResolvesTopR
     ASSERT_TRUE(state) << error.toStdString();
 
     const std::size_t side = 8;
-    TextureDescriptor targetDescriptor = TextureDescriptor::texture2D(PixelFormat::BGRA8Unorm, side, side, false);
+    TextureDescriptor targetDescriptor =
+        TextureDescriptor::texture2D(PixelFormat::BGRA8Unorm, side, side, false);
     targetDescriptor.textureType = TextureType::Type2DMultisample;
     targetDescriptor.sampleCount = 4;
     targetDescriptor.storageMode = StorageMode::Private;
@@ -112,8 +113,7 @@ TEST_F(MetalRenderTest, CopiesARegionBetweenTexturesOnTheGpu)
         for (std::size_t x = 0; x < 6; ++x) {
             const bool copied = x >= 3 && x < 5 && y >= 2 && y < 4;
             for (std::size_t channel = 0; channel < 4; ++channel) {
-                const uint8_t expected =
-                    copied ? pattern[((y - 1) * 4 + (x - 2)) * 4 + channel] : uint8_t(0);
+                const uint8_t expected = copied ? pattern[((y - 1) * 4 + (x - 2)) * 4 + channel] : uint8_t(0);
                 EXPECT_EQ(bytes[(y * 6 + x) * 4 + channel], expected) << x << ", " << y;
             }
         }
