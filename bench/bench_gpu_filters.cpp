@@ -9,9 +9,9 @@
 //   -> QVMetalImageWhiteBalanceFilter (temperature 6500, tint 10)
 //   -> QVMetalImageHVFlipFilter (across)
 //   -> QVMetalImageGaussianBlurFilter2 (the background: radius 1, a
-//      1920 x 1080 container and output) and, beside it, a pass-through
-//      end node that brings the mirrored picture itself to the CPU,
-// and both pictures are read back (data()). Against, in the same run,
+//      1920 x 1080 container, its own 300 x 300 output),
+// and both pictures are read back (data(); the mirrored picture, which feeds
+// the background, is brought to the CPU by a blit once the chain is done). Against, in the same run,
 //   ffmpeg -f rawvideo -pix_fmt nv12 -s 1920x1080 -i <frames>
 //          -vf format=bgra,crop=1728:972:96:54,colorbalance=...,hflip,gblur=sigma=5
 //          -f null -
@@ -96,7 +96,6 @@ struct FilterChain
     std::shared_ptr<engine::QVMetalImageWhiteBalanceFilter> whiteBalance;
     std::shared_ptr<engine::QVMetalImageHVFlipFilter> mirror;
     std::shared_ptr<engine::QVMetalImageGaussianBlurFilter2> background;
-    std::shared_ptr<engine::QVMetalImageOutput> picture;
 
     // Every node made and wired; false when one is missing.
     bool build()
@@ -110,18 +109,15 @@ struct FilterChain
         whiteBalance = engine::QVMetalImageOutput::make<engine::QVMetalImageWhiteBalanceFilter>();
         mirror = engine::QVMetalImageOutput::make<engine::QVMetalImageHVFlipFilter>();
         background = engine::QVMetalImageOutput::make<engine::QVMetalImageGaussianBlurFilter2>();
-        picture = engine::QVMetalImageOutput::make();
-        if (!input || !crop || !whiteBalance || !mirror || !background || !picture)
+        if (!input || !crop || !whiteBalance || !mirror || !background)
             return false;
         const QSizeF container(kFrameWidth, kFrameHeight);
         background->setIsBlurBackground(true);
         background->setContainerSize(container);
-        background->setOutputSize(container);
         input->addTarget(crop);
         crop->addTarget(whiteBalance);
         whiteBalance->addTarget(mirror);
         mirror->addTarget(background);
-        mirror->addTarget(picture);
         return true;
     }
 
@@ -135,6 +131,18 @@ struct FilterChain
         whiteBalance->setTint(kTint);
         mirror->setIsHorizentalMirror(true);
         background->setBlurRadius(kBackgroundRadius);
+    }
+
+    // The mirror's output has a target that renders on, so the chain leaves
+    // its CPU copy as it was: one blit brings it up to date.
+    void synchronizeMirroredPicture()
+    {
+        const platform::metal::CommandBufferPtr buffer = mirror->commandQueue()->commandBuffer();
+        platform::metal::BlitCommandEncoder* blit = buffer->blitCommandEncoder();
+        blit->synchronizeResource(mirror->outputTexture());
+        blit->endEncoding();
+        buffer->commit();
+        buffer->waitUntilCompleted();
     }
 };
 
@@ -157,10 +165,12 @@ FilterFigures filterThrough(FilterChain& chain, const QString& path)
         figures.problem = "cannot read " + path;
         return figures;
     }
-    // Each end of the chain calls back once per frame.
-    std::counting_semaphore<2> endsDone(0);
-    const engine::MetalImageHander hander = [&endsDone](engine::QVMetalImageOutput&) { endsDone.release(); };
+    // The end of the chain calls back once per frame.
+    std::binary_semaphore endDone(0);
+    const engine::MetalImageHander hander = [&endDone](engine::QVMetalImageOutput&) { endDone.release(); };
     const qsizetype pictureBytes = qsizetype(kFrameWidth) * kFrameHeight * 4;
+    const platform::metal::TexturePtr backgroundTexture = chain.background->outputTexture();
+    const qsizetype backgroundBytes = qsizetype(backgroundTexture->width() * backgroundTexture->height() * 4);
     QElapsedTimer wall;
     wall.start();
     QElapsedTimer stage;
@@ -186,16 +196,16 @@ FilterFigures filterThrough(FilterChain& chain, const QString& path)
         endStage(ConvertStage);
         chain.setClipValues();
         chain.input->processImageWithHander(hander);
-        endsDone.acquire();
-        endsDone.acquire();
+        endDone.acquire();
         endStage(ChainStage);
-        const QByteArray mirrored = chain.picture->data();
+        chain.synchronizeMirroredPicture();
+        const QByteArray mirrored = chain.mirror->data();
         const QByteArray blurred = chain.background->data();
         benchmark::DoNotOptimize(mirrored.constData());
         benchmark::DoNotOptimize(blurred.constData());
         endStage(ReadBackStage);
-        if (mirrored.size() != pictureBytes || blurred.size() != pictureBytes) {
-            figures.problem = "a read-back is not 1920 x 1080 BGRA";
+        if (mirrored.size() != pictureBytes || blurred.size() != backgroundBytes) {
+            figures.problem = "a read-back is not of its picture's size";
             break;
         }
         ++figures.frames;
