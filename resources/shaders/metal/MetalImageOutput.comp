@@ -13,6 +13,11 @@ void main()
     ivec2 size = imageSize(outputImage);
     if (position.x >= size.x || position.y >= size.y)
         return;
+    // At equal sizes every sample falls on a texel centre: fetch it.
+    if (textureSize(inputTexture1, 0) == size) {
+        imageStore(outputImage, position, texelFetch(inputTexture1, position, 0));
+        return;
+    }
     vec2 coordinate = (vec2(position) + 0.5) / vec2(size);
     imageStore(outputImage, position, texture(inputTexture1, coordinate));
 }

@@ -16,7 +16,7 @@
 //   c = input at ((x0 + cw / 2 + q.x) / Wi, (y0 + ch / 2 + q.y) / Hi)
 //   k = clamp((cw / 2 - |q.x|) kx + 0.5, 0, 1) * clamp((ch / 2 - |q.y|) ky + 0.5, 0, 1)
 //       kx = |(sx cos t, sy sin t)|, ky = |(sx sin t, sy cos t)|: one input pixel in output pixels
-//   m = mask alpha at (p.x / W, p.y / H); an unbound mask reads (0, 0, 0, 1), so m = 1
+//   m = mask alpha at (p.x / W, p.y / H); without a mask m = 1
 //   out = (c.rgb * k, c.a * k * m)
 // An empty crop gives transparent black.
 layout(local_size_x = 16, local_size_y = 16) in;
@@ -61,6 +61,6 @@ void main()
     const float ky = length(vec2(scale.x * s, scale.y * c));
     const float coverage = clamp((cropSize.x * 0.5 - abs(q.x)) * kx + 0.5, 0.0, 1.0)
         * clamp((cropSize.y * 0.5 - abs(q.y)) * ky + 0.5, 0.0, 1.0);
-    const float mask = texture(maskTexture, p / extent).a;
+    const float mask = textureSize(maskTexture, 0).x > 0 ? texture(maskTexture, p / extent).a : 1.0;
     imageStore(outputTexture, pixel, vec4(colour.rgb * coverage, colour.a * coverage * mask));
 }

@@ -22,6 +22,17 @@ void main()
     if (pixel.x >= outSize.x || pixel.y >= outSize.y)
         return;
 
+    // At equal sizes every sample falls on a texel centre: fetch it.
+    if (textureSize(inputTexture, 0) == outSize) {
+        ivec2 source = pixel;
+        if ((horizontalWord & 0xFFu) != 0u)
+            source.x = outSize.x - 1 - pixel.x;
+        if ((verticalWord & 0xFFu) != 0u)
+            source.y = outSize.y - 1 - pixel.y;
+        imageStore(outputTexture, pixel, texelFetch(inputTexture, source, 0));
+        return;
+    }
+
     const vec2 size = vec2(outSize);
     vec2 position = vec2(pixel) + 0.5;
     if ((horizontalWord & 0xFFu) != 0u)

@@ -40,7 +40,9 @@ void main()
     if (gid.x >= outputSize.x || gid.y >= outputSize.y)
         return;
     vec2 p = (vec2(gid) + 0.5) * vec2(textureSize(lumaPlane, 0)) / vec2(outputSize);
-    float y = bilinear(lumaPlane, p - 0.5).r;
+    // At equal sizes luma falls on its texel centres.
+    float y = textureSize(lumaPlane, 0) == outputSize ? texelFetch(lumaPlane, gid, 0).r
+                                                      : bilinear(lumaPlane, p - 0.5).r;
     vec2 uv = bilinear(chromaPlane, p * 0.5 - 0.5).rg;
     vec3 yuv = vec3((y - 16.0 / 255.0) * (255.0 / 219.0), (uv - 0.5) * (255.0 / 224.0));
     mat3 m = mat3(columns[0].xyz, columns[1].xyz, columns[2].xyz);
