@@ -1,6 +1,6 @@
 #include "engine/metal/QVMetalImageLookupFilter.h"
 
-#include "CropViewReferences.h"
+#include "CropAndLookupReferences.h"
 #include "MetalTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@ namespace {
 // blue halved; a swapped tile axis or channel shows at once.
 QImage swappingLookupTable()
 {
-    return cropview::lookupTable([](int red, int green, int blue) {
-        return QColor(255 - cropview::lookupLevelByte(green), cropview::lookupLevelByte(red),
-                      cropview::lookupLevelByte(blue) / 2);
+    return references::lookupTable([](int red, int green, int blue) {
+        return QColor(255 - references::lookupLevelByte(green), references::lookupLevelByte(red),
+                      references::lookupLevelByte(blue) / 2);
     });
 }
 
@@ -35,7 +35,7 @@ TEST(LookupNode, IdentityTableGivesThePictureBack)
     for (const QSize size : {QSize(37, 23), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         const QImage input = vdtest::metal::makeTestImage(size.width(), size.height(), true);
-        const auto node = lookupNodeWith(cropview::identityLookupTable());
+        const auto node = lookupNodeWith(references::identityLookupTable());
         ASSERT_NE(node, nullptr);
         EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), input));
     }
@@ -52,7 +52,7 @@ TEST(LookupNode, KernelRecoloursThroughTheTableAsItsCpuReference)
         ASSERT_NE(node, nullptr);
         node->setIntensity(intensity);
         EXPECT_EQ(vdtest::metal::floatAt(node->intensityBuffer(), 0), intensity);
-        const QImage expected = cropview::lookupReference(input, table, intensity);
+        const QImage expected = references::lookupReference(input, table, intensity);
         ASSERT_FALSE(vdtest::metal::imagesClose(expected, input, 20));
         EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), expected));
     }
@@ -60,7 +60,7 @@ TEST(LookupNode, KernelRecoloursThroughTheTableAsItsCpuReference)
     const auto node = lookupNodeWith(table);
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, large),
-                                           cropview::lookupReference(large, table, 1.0f)));
+                                           references::lookupReference(large, table, 1.0f)));
 }
 
 TEST(LookupNode, WithoutATableThePicturePassesAndANullTableChangesNothing)
@@ -81,5 +81,5 @@ TEST(LookupNode, WithoutATableThePicturePassesAndANullTableChangesNothing)
     node->setLoogupImage(QImage());
     EXPECT_EQ(node->lookupTexture(), texture);
     EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input),
-                                           cropview::lookupReference(input, table, 1.0f)));
+                                           references::lookupReference(input, table, 1.0f)));
 }

@@ -13,7 +13,7 @@
 #include <functional>
 #include <utility>
 
-namespace cropview {
+namespace references {
 
 using vdtest::metal::Rgba;
 
@@ -143,4 +143,4 @@ inline QImage lookupReference(const QImage& input, const QImage& table, float in
     });
 }
 
-} // namespace cropview
+} // namespace references

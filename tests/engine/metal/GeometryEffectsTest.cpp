@@ -237,7 +237,7 @@ public:
     {
         const auto library = platform::metal::Library::fromDirectory(folder);
         const auto function =
-            library ? library->newFunctionWithName(QStringLiteral("GeomBlurInputProbe")) : nullptr;
+            library ? library->newFunctionWithName(QStringLiteral("InputSlotProbe")) : nullptr;
         setCps(function ? sharedDevice()->newComputePipelineState(function) : nullptr);
         return bool(cps());
     }
@@ -247,7 +247,7 @@ TEST_F(GeometryEffects, OneSourceBindsNoSecondOrThirdInput)
 {
     QTemporaryDir kernels;
     ASSERT_TRUE(kernels.isValid());
-    QFile probe(kernels.filePath(QStringLiteral("GeomBlurInputProbe.comp")));
+    QFile probe(kernels.filePath(QStringLiteral("InputSlotProbe.comp")));
     ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
     probe.write(R"(#version 430
 layout(local_size_x = 16, local_size_y = 16) in;

@@ -324,7 +324,7 @@ std::vector<EffectNodeCase> effectNodeCases()
 
 } // namespace
 
-TEST(ColourEffectEffectNodes, KernelsMatchTheirFormulas)
+TEST(EffectNodes, KernelsMatchTheirFormulas)
 {
     VD_REQUIRE_METAL_DEVICE();
     for (const QSize size : {QSize(37, 23), QSize(1920, 1080)}) {
@@ -341,7 +341,7 @@ TEST(ColourEffectEffectNodes, KernelsMatchTheirFormulas)
     }
 }
 
-TEST(ColourEffectEffectNodes, GlitchFrameNumbersPickTheirRowOfTheCycle)
+TEST(EffectNodes, GlitchFrameNumbersPickTheirRowOfTheCycle)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageGlitchFilter>();
@@ -375,7 +375,7 @@ TEST(ColourEffectEffectNodes, GlitchFrameNumbersPickTheirRowOfTheCycle)
     EXPECT_NE(node->pointOffset().y(), 0.965);
 }
 
-TEST(ColourEffectEffectNodes, MosaicLoadValuesRotationAndType)
+TEST(EffectNodes, MosaicLoadValuesRotationAndType)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageMosaicFilter>();
@@ -402,7 +402,7 @@ TEST(ColourEffectEffectNodes, MosaicLoadValuesRotationAndType)
     EXPECT_EQ(vdtest::metal::int32At(typeBuffer, 0), 6);
 }
 
-TEST(ColourEffectEffectNodes, EntranceAnimationsLoadTheirProgressAndDirection)
+TEST(EffectNodes, EntranceAnimationsLoadTheirProgressAndDirection)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto vertical = QVMetalImageOutput::make<QVMetalImageVerticleOpeningFilter>();
@@ -429,7 +429,7 @@ TEST(ColourEffectEffectNodes, EntranceAnimationsLoadTheirProgressAndDirection)
     EXPECT_EQ(vdtest::metal::floatAt(wipe->aspectRatioBuffer(), 0), 0.25f);
 }
 
-TEST(ColourEffectEffectNodes, ParticleFramesArriveAtLocationThreeBesideTheClip)
+TEST(EffectNodes, ParticleFramesArriveAtLocationThreeBesideTheClip)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageParticleFilter>();
@@ -454,7 +454,7 @@ TEST(ColourEffectEffectNodes, ParticleFramesArriveAtLocationThreeBesideTheClip)
     EXPECT_EQ(node->particleTexture(), particles->outputTexture());
 }
 
-TEST(ColourEffectEffectNodes, NewPerSetValuesLeaveTheBuffersOfEncodedFramesAlone)
+TEST(EffectNodes, NewPerSetValuesLeaveTheBuffersOfEncodedFramesAlone)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto glitch = QVMetalImageOutput::make<QVMetalImageGlitchFilter>();

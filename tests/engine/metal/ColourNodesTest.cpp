@@ -198,7 +198,7 @@ QImage colourNodesExpected(const QImage& input, const ColourNodeCase& nodeCase)
 
 } // namespace
 
-TEST(ColourEffectColourNodes, KernelsMatchTheirFormulas)
+TEST(ColourNodes, KernelsMatchTheirFormulas)
 {
     VD_REQUIRE_METAL_DEVICE();
     for (const QSize size : {QSize(37, 23), QSize(1920, 1080)}) {
@@ -214,7 +214,7 @@ TEST(ColourEffectColourNodes, KernelsMatchTheirFormulas)
     }
 }
 
-TEST(ColourEffectColourNodes, WhiteBalanceSendsTheMappedTemperatureAndTheTintInHundredths)
+TEST(ColourNodes, WhiteBalanceSendsTheMappedTemperatureAndTheTintInHundredths)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageWhiteBalanceFilter>();
@@ -248,7 +248,7 @@ TEST(ColourEffectColourNodes, WhiteBalanceSendsTheMappedTemperatureAndTheTintInH
     }
 }
 
-TEST(ColourEffectColourNodes, WhiteBalanceValuesGoIntoNewBuffersSoEncodedFramesKeepTheirs)
+TEST(ColourNodes, WhiteBalanceValuesGoIntoNewBuffersSoEncodedFramesKeepTheirs)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageWhiteBalanceFilter>();
@@ -263,7 +263,7 @@ TEST(ColourEffectColourNodes, WhiteBalanceValuesGoIntoNewBuffersSoEncodedFramesK
     EXPECT_EQ(vdtest::metal::floatAt(tintBefore, 0), 0.0f);
 }
 
-TEST(ColourEffectColourNodes, ContrastRewritesTheBufferMadeAtLoad)
+TEST(ColourNodes, ContrastRewritesTheBufferMadeAtLoad)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageContrastFilter>();
@@ -277,7 +277,7 @@ TEST(ColourEffectColourNodes, ContrastRewritesTheBufferMadeAtLoad)
     EXPECT_EQ(vdtest::metal::floatAt(buffer, 0), 1.5f);
 }
 
-TEST(ColourEffectColourNodes, BlackAndWhiteLoadsItsBrightnessAndContrast)
+TEST(ColourNodes, BlackAndWhiteLoadsItsBrightnessAndContrast)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageCustomFilter03>();
@@ -297,7 +297,7 @@ TEST(ColourEffectColourNodes, BlackAndWhiteLoadsItsBrightnessAndContrast)
     EXPECT_EQ(vdtest::metal::floatAt(buffer, 0), float(20 / 255.0));
 }
 
-TEST(ColourEffectColourNodes, SkyLoadsItsValuesAndTheMatrixOfTheColourRoutines)
+TEST(ColourNodes, SkyLoadsItsValuesAndTheMatrixOfTheColourRoutines)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageCustomFilter08>();

@@ -19,7 +19,7 @@
 #include "engine/metal/QVMetalImageWhirlpoolFilter.h"
 #include "engine/model/QVVideoGeneral.h"
 
-#include "CropViewReferences.h"
+#include "CropAndLookupReferences.h"
 #include "MetalTestSupport.h"
 #include "support/ChildTestRun.h"
 #include "support/QtApp.h"
@@ -182,8 +182,8 @@ TEST_F(StillImageFilterRun, LookupFileRecoloursThePicture)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("table.png"));
-    const QImage table = cropview::lookupTable([](int red, int green, int blue) {
-        return QColor(cropview::lookupLevelByte(blue), 255 - 4 * red, 4 * green);
+    const QImage table = references::lookupTable([](int red, int green, int blue) {
+        return QColor(references::lookupLevelByte(blue), 255 - 4 * red, 4 * green);
     });
     ASSERT_TRUE(table.save(path));
     const QImage picture = vdtest::metal::makeTestImage(37, 23, true, 10);
@@ -191,7 +191,7 @@ TEST_F(StillImageFilterRun, LookupFileRecoloursThePicture)
     QVVideoGeneral::filterGpuLookUpFilterImage(picture, 0, path, receiver());
     const std::optional<QImage> result = waitForResult();
     ASSERT_TRUE(result);
-    EXPECT_TRUE(vdtest::metal::imagesClose(*result, cropview::lookupReference(picture, table, 1.0f)));
+    EXPECT_TRUE(vdtest::metal::imagesClose(*result, references::lookupReference(picture, table, 1.0f)));
 
     m_result.reset();
     QVVideoGeneral::filterGpuLookUpFilterImage(picture, 0, folder.filePath(QStringLiteral("missing.png")),

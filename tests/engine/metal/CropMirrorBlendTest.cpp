@@ -3,7 +3,7 @@
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 
-#include "CropViewReferences.h"
+#include "CropAndLookupReferences.h"
 #include "MetalTestSupport.h"
 #include "support/Images.h"
 
@@ -150,7 +150,7 @@ void setUpTailoring(QVMetalImageTailoringFilter& node, const TailoringCase& c, c
         node.setMaskImage(mask);
 }
 
-cropview::TailoringSettings tailoringSettings(const QVMetalImageTailoringFilter& node, const TailoringCase& c,
+references::TailoringSettings tailoringSettings(const QVMetalImageTailoringFilter& node, const TailoringCase& c,
                                               const QImage& mask)
 {
     return {c.cropRect, c.autoFit, tailoringRotation(node), c.masked ? mask : QImage()};
@@ -181,7 +181,7 @@ TEST(CropNode, KernelCropsTurnsFitsAndMasksAsItsCpuReference)
         ASSERT_NE(node, nullptr);
         setUpTailoring(*node, c, mask);
         const QImage expected =
-            cropview::tailoringReference(input, tailoringSettings(*node, c, mask), input.size());
+            references::tailoringReference(input, tailoringSettings(*node, c, mask), input.size());
         EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), expected));
     }
 }
@@ -198,7 +198,7 @@ TEST(CropNode, AMaskStaysWithItsNode)
     ASSERT_TRUE(masked && plain);
     masked->setMaskImage(mask);
     masked->addTarget(plain);
-    const QImage expected = cropview::tailoringReference(input, {.mask = mask}, input.size());
+    const QImage expected = references::tailoringReference(input, {.mask = mask}, input.size());
     EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(masked, input, plain), expected));
 }
 
@@ -216,7 +216,7 @@ TEST(CropNode, FittedQuarterTurnTurnsClockwiseBetweenTransparentBars)
     setUpTailoring(*node, turned, {});
     const QImage output = vdtest::metal::runNode(node, input);
     EXPECT_TRUE(vdtest::metal::imagesClose(
-        output, cropview::tailoringReference(input, tailoringSettings(*node, turned, {}), input.size())));
+        output, references::tailoringReference(input, tailoringSettings(*node, turned, {}), input.size())));
 
     ASSERT_FALSE(output.isNull());
     EXPECT_EQ(output.pixel(100, 540), 0u);
@@ -273,7 +273,7 @@ TEST(MirrorNode, KernelMirrorsAsItsCpuReference)
             node->setIsVerticleMirror(vertical);
             node->setIsHorizentalMirror(horizontal);
             EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, small),
-                                                   cropview::flipReference(small, vertical, horizontal), 0));
+                                                   references::flipReference(small, vertical, horizontal), 0));
         }
     }
     const QImage large = vdtest::metal::makeTestImage(1920, 1080);
@@ -281,7 +281,7 @@ TEST(MirrorNode, KernelMirrorsAsItsCpuReference)
     ASSERT_NE(node, nullptr);
     node->setIsHorizentalMirror(true);
     EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, large),
-                                           cropview::flipReference(large, false, true), 0));
+                                           references::flipReference(large, false, true), 0));
 }
 
 TEST(BlendNode, MixIsAFloatInTheBufferMadeAtLoad)
@@ -328,6 +328,6 @@ TEST(BlendNode, KernelLaysTheSecondSourceOverTheFirstAsItsCpuReference)
         ASSERT_EQ(vdtest::metal::processChain(first).calls, 1);
         // The node takes the size of the source attached last.
         EXPECT_TRUE(vdtest::metal::imagesClose(
-            node->image(), cropview::alphaBlendReference(firstImage, secondImage, c.mix, c.secondSize)));
+            node->image(), references::alphaBlendReference(firstImage, secondImage, c.mix, c.secondSize)));
     }
 }
