@@ -365,7 +365,7 @@ QByteArray QVMetalImageOutput::data() const
         return {};
     const std::size_t width = texture->width();
     const std::size_t height = texture->height();
-    QByteArray bytes(qsizetype(width * height * 4), '\0');
+    QByteArray bytes(qsizetype(width * height * 4), Qt::Uninitialized);
     texture->getBytes(bytes.data(), width * 4, platform::metal::Region::make2D(0, 0, width, height), 0);
     return bytes;
 }

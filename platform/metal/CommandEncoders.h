@@ -18,8 +18,10 @@ class CommandBuffer;
 
 // A compute pass: one kernel dispatched over a grid of threadgroups. Texture
 // slot i is sampler unit i and image unit i of the kernel (write the output
-// through the image, read inputs through either); buffer slot i is storage
-// buffer binding i.
+// through the image, read inputs through either); buffer slot i is both
+// storage buffer binding i and uniform block binding i (a kernel declares
+// whichever suits it: uniform blocks read faster, storage buffers may be
+// larger than 64 KB or sized at run time).
 class ComputeCommandEncoder
 {
 public:

@@ -131,8 +131,10 @@ void CommandRunner::unbindUnusedSlots(const DispatchCommand& command)
             f->glActiveTexture(GL_TEXTURE0 + slot);
             f->glBindTexture(GL_TEXTURE_2D, 0);
         }
-        if (!bufferUsed[slot])
+        if (!bufferUsed[slot]) {
             f->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, slot, 0);
+            f->glBindBufferBase(GL_UNIFORM_BUFFER, slot, 0);
+        }
     }
 }
 

@@ -32,7 +32,7 @@ public:
 
 private:
     void bindSampledTextures(const std::vector<TextureBinding>& textures);
-    // Empties the texture units and storage bindings a pass leaves unset, so
+    // Empties the texture units and buffer bindings a pass leaves unset, so
     // that its kernel reads them as empty, never as what an earlier pass
     // bound there.
     void unbindUnusedSlots(const DispatchCommand& command);

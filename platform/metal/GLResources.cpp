@@ -105,6 +105,10 @@ void GLResources::bindStorage(const BufferBinding& binding)
     f->glBindBuffer(GL_SHADER_STORAGE_BUFFER, storage);
     f->glBufferData(GL_SHADER_STORAGE_BUFFER, bytes.size(), bytes.constData(), GL_STREAM_DRAW);
     f->glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding.binding, storage);
+    // The same slot of the uniform blocks: a kernel reads its parameters as
+    // a uniform block where it can, which the driver reads once for all
+    // invocations instead of once for each.
+    f->glBindBufferBase(GL_UNIFORM_BUFFER, binding.binding, storage);
 }
 
 unsigned GLResources::emptyVertexArray()

@@ -148,12 +148,18 @@ void Texture::Impl::readBack(std::size_t level)
         return;
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
-    QByteArray bytes(qsizetype(levelBytes(level)), Qt::Uninitialized);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
     usePlainPixelTransfer(f);
-    f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType, bytes.data());
+    // Into the level's own memory, which a frame-by-frame read-back then
+    // reuses instead of touching fresh pages each time (data() makes a copy
+    // first where an upload still shares it).
+    cpuLevels.with([&](std::vector<QByteArray>& levels) {
+        QByteArray& bytes = levels[level];
+        if (bytes.size() != qsizetype(levelBytes(level)))
+            bytes = QByteArray(qsizetype(levelBytes(level)), Qt::Uninitialized);
+        f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType, bytes.data());
+    });
     f->glBindTexture(GL_TEXTURE_2D, 0);
-    cpuLevels.with([&](std::vector<QByteArray>& levels) { levels[level] = std::move(bytes); });
 }
 
 Texture::Texture(const TextureDescriptor& descriptor, bool zeroed)

@@ -8,6 +8,8 @@
 //   out = sum_i w_i * input(c + (a_i, b_i) / S),
 // bilinear, clamp to edge, over the records i < min(count, table length);
 // without records (no table yet, or a negative radius) out = input(c).
+// Tables that fit a uniform block are read as one (the same record for every
+// invocation at once); larger ones as a storage buffer.
 layout(local_size_x = 16, local_size_y = 16) in;
 layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;
 layout(binding = 1) uniform sampler2D inputTexture;
@@ -19,12 +21,14 @@ struct Sample
     float unused;
 };
 
+const int kUniformSamples = 4096; // 64 KB, the most a uniform block holds here
+layout(std140, binding = 0) uniform SampleBlock { vec4 uniformSamples[kUniformSamples]; };
 layout(std430, binding = 0) readonly buffer SampleTable { Sample samples[]; };
-layout(std430, binding = 1) readonly buffer SampleCount { int sampleCount; };
+layout(std140, binding = 1) uniform SampleCount { int sampleCount; };
 // Flags are one byte each: the low byte of the word.
-layout(std430, binding = 2) readonly buffer HorizontalMirror { uint horizontalMirror; };
-layout(std430, binding = 3) readonly buffer VerticalMirror { uint verticalMirror; };
-layout(std430, binding = 4) readonly buffer ClipRect { vec4 clipRect; };
+layout(std140, binding = 2) uniform HorizontalMirror { uint horizontalMirror; };
+layout(std140, binding = 3) uniform VerticalMirror { uint verticalMirror; };
+layout(std140, binding = 4) uniform ClipRect { vec4 clipRect; };
 
 void main()
 {
@@ -41,8 +45,13 @@ void main()
     vec2 texel = 1.0 / vec2(max(textureSize(inputTexture, 0), ivec2(1)));
     int count = min(sampleCount, samples.length());
     vec4 colour = vec4(0.0);
-    for (int i = 0; i < count; ++i)
-        colour += samples[i].weight * texture(inputTexture, centre + samples[i].offset * texel);
+    if (count <= kUniformSamples) {
+        for (int i = 0; i < count; ++i)
+            colour += uniformSamples[i].z * texture(inputTexture, centre + uniformSamples[i].xy * texel);
+    } else {
+        for (int i = 0; i < count; ++i)
+            colour += samples[i].weight * texture(inputTexture, centre + samples[i].offset * texel);
+    }
     if (count <= 0)
         colour = texture(inputTexture, centre);
     imageStore(outputTexture, gid, colour);

@@ -11,8 +11,8 @@ layout(local_size_x = 16, local_size_y = 16) in;
 
 layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;
 layout(binding = 1) uniform sampler2D inputTexture;
-layout(std430, binding = 0) readonly buffer Temperature { float temperature; };
-layout(std430, binding = 1) readonly buffer Tint { float tint; };
+layout(std140, binding = 0) uniform Temperature { float temperature; };
+layout(std140, binding = 1) uniform Tint { float tint; };
 
 void main()
 {

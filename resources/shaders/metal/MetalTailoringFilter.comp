@@ -25,9 +25,9 @@ layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;
 layout(binding = 1) uniform sampler2D inputTexture;
 layout(binding = 4) uniform sampler2D maskTexture;
 
-layout(std430, binding = 0) readonly buffer CropRect { vec4 cropRect; };
-layout(std430, binding = 1) readonly buffer AutoFit { uint autoFitWord; };
-layout(std430, binding = 3) readonly buffer Rotation { float rotation; };
+layout(std140, binding = 0) uniform CropRect { vec4 cropRect; };
+layout(std140, binding = 1) uniform AutoFit { uint autoFitWord; };
+layout(std140, binding = 3) uniform Rotation { float rotation; };
 
 void main()
 {

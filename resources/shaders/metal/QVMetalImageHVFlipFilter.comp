@@ -12,8 +12,8 @@ layout(local_size_x = 16, local_size_y = 16) in;
 layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;
 layout(binding = 1) uniform sampler2D inputTexture;
 
-layout(std430, binding = 0) readonly buffer Vertical { uint verticalWord; };
-layout(std430, binding = 1) readonly buffer Horizontal { uint horizontalWord; };
+layout(std140, binding = 0) uniform Vertical { uint verticalWord; };
+layout(std140, binding = 1) uniform Horizontal { uint horizontalWord; };
 
 void main()
 {

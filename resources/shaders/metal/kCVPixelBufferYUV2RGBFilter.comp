@@ -16,21 +16,23 @@ layout(local_size_x = 16, local_size_y = 16) in;
 layout(binding = 0, rgba8) writeonly uniform image2D outputImage;
 layout(binding = 1) uniform sampler2D lumaPlane;
 layout(binding = 2) uniform sampler2D chromaPlane;
-layout(std430, binding = 0) readonly buffer ConversionMatrix
+layout(std140, binding = 0) uniform ConversionMatrix
 {
     vec4 columns[3];
 };
 
-vec4 bilinear(sampler2D plane, vec2 position)
+// Bilinear weighting of the four texels around a point, as textureGather
+// returns them: (i0, j1), (i1, j1), (i1, j0), (i0, j0).
+float weigh(vec4 texels, vec2 f)
 {
-    ivec2 last = textureSize(plane, 0) - 1;
-    vec2 base = floor(position);
-    vec2 f = position - base;
-    ivec2 i0 = clamp(ivec2(base), ivec2(0), last);
-    ivec2 i1 = clamp(ivec2(base) + 1, ivec2(0), last);
-    vec4 top = mix(texelFetch(plane, i0, 0), texelFetch(plane, ivec2(i1.x, i0.y), 0), f.x);
-    vec4 bottom = mix(texelFetch(plane, ivec2(i0.x, i1.y), 0), texelFetch(plane, i1, 0), f.x);
-    return mix(top, bottom, f.y);
+    return mix(mix(texels.w, texels.z, f.x), mix(texels.x, texels.y, f.x), f.y);
+}
+
+// Where to gather the four texels around `position` (texel space, centres at
+// whole numbers) of a plane of `size`: the sampler clamps them to the edge.
+vec2 gatherPoint(vec2 position, ivec2 size)
+{
+    return (floor(position) + 1.0) / vec2(size);
 }
 
 void main()
@@ -41,9 +43,15 @@ void main()
         return;
     vec2 p = (vec2(gid) + 0.5) * vec2(textureSize(lumaPlane, 0)) / vec2(outputSize);
     // At equal sizes luma falls on its texel centres.
-    float y = textureSize(lumaPlane, 0) == outputSize ? texelFetch(lumaPlane, gid, 0).r
-                                                      : bilinear(lumaPlane, p - 0.5).r;
-    vec2 uv = bilinear(chromaPlane, p * 0.5 - 0.5).rg;
+    ivec2 lumaSize = textureSize(lumaPlane, 0);
+    vec2 lumaPosition = p - 0.5;
+    float y = lumaSize == outputSize
+        ? texelFetch(lumaPlane, gid, 0).r
+        : weigh(textureGather(lumaPlane, gatherPoint(lumaPosition, lumaSize), 0), fract(lumaPosition));
+    vec2 chromaPosition = p * 0.5 - 0.5;
+    vec2 chromaPoint = gatherPoint(chromaPosition, textureSize(chromaPlane, 0));
+    vec2 uv = vec2(weigh(textureGather(chromaPlane, chromaPoint, 0), fract(chromaPosition)),
+                   weigh(textureGather(chromaPlane, chromaPoint, 1), fract(chromaPosition)));
     vec3 yuv = vec3((y - 16.0 / 255.0) * (255.0 / 219.0), (uv - 0.5) * (255.0 / 224.0));
     mat3 m = mat3(columns[0].xyz, columns[1].xyz, columns[2].xyz);
     imageStore(outputImage, gid, vec4(clamp(m * yuv, 0.0, 1.0), 1.0));

@@ -26,6 +26,8 @@ struct CoordinateCase
     int red;
     int green;
     int blue;
+    // The kernel reads its buffer as a uniform block, not a storage buffer.
+    bool uniformBlock = false;
 };
 
 class CoordinateKernelTest : public MetalDeviceTest, public testing::WithParamInterface<CoordinateCase>
@@ -37,7 +39,11 @@ class CoordinateKernelTest : public MetalDeviceTest, public testing::WithParamIn
 TEST_P(CoordinateKernelTest, ReadsBackInTheFormatsByteOrder)
 {
     const CoordinateCase& tested = GetParam();
-    ComputePipelineStatePtr state = kernel(QStringLiteral("test_coordinates"), kCoordinateKernel);
+    QByteArray source = kCoordinateKernel;
+    if (tested.uniformBlock)
+        source.replace("layout(std430, binding = 0) readonly buffer", "layout(std140, binding = 0) uniform");
+    ComputePipelineStatePtr state = kernel(
+        tested.uniformBlock ? QStringLiteral("test_coordinates_uniform") : QStringLiteral("test_coordinates"), source);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->threadExecutionWidth(), 16u);
     EXPECT_EQ(state->maxTotalThreadsPerThreadgroup(), 256u);
@@ -75,7 +81,8 @@ TEST_P(CoordinateKernelTest, ReadsBackInTheFormatsByteOrder)
 INSTANTIATE_TEST_SUITE_P(Formats, CoordinateKernelTest,
                          testing::Values(CoordinateCase{PixelFormat::BGRA8Unorm, 37, 23, 2, 1, 0},
                                          CoordinateCase{PixelFormat::RGBA8Unorm, 37, 23, 0, 1, 2},
-                                         CoordinateCase{PixelFormat::BGRA8Unorm, 1920, 1080, 2, 1, 0}));
+                                         CoordinateCase{PixelFormat::BGRA8Unorm, 1920, 1080, 2, 1, 0},
+                                         CoordinateCase{PixelFormat::BGRA8Unorm, 37, 23, 2, 1, 0, true}));
 
 // Samples input 1 at the coordinates of buffer slot 0 (one per output
 // column) and writes the red channel.
