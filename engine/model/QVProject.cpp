@@ -152,7 +152,7 @@ bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData
     m_annotations = sourcesOf(kAnnotationsKey, isFetchData, true);
     m_filterSources.clear();
     for (const QVariant& entry : dictionariesOf(info.value(kFiltersKey))) {
-        QVSourcePtr filter = filterSourceFromInfo(entry.toMap());
+        QVSourcePtr filter = filterSourceWithInfo(entry.toMap());
         adopt(filter);
         m_filterSources << filter;
     }
@@ -218,7 +218,7 @@ bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData
     return true;
 }
 
-QVSourcePtr QVProject::filterSourceFromInfo(const QVariantMap& info) const
+QVSourcePtr QVProject::filterSourceWithInfo(const QVariantMap& info)
 {
     const FilterSourceFactory factory = filterSourceFactory().copy();
     if (factory) {

@@ -351,12 +351,14 @@ public:
     void ensureUniqueParameterFileName(const QVSourcePtr& source);
 
     static void setFilterSourceFactory(FilterSourceFactory factory);
+    // A filter source from its stored dictionary: the installed factory's,
+    // else one that keeps the dictionary as stored.
+    static QVSourcePtr filterSourceWithInfo(const QVariantMap& info);
 
 private:
     void initDefaults();
     void adopt(const QVSourcePtr& source);
     QVariantMap recordInfo();
-    QVSourcePtr filterSourceFromInfo(const QVariantMap& info) const;
     void renumberTracks();
     void shiftTracksFrom(std::int64_t index, std::int64_t by);
     QVSourcePtr clipNeighbour(const QVSourcePtr& source, int step) const;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QVariantList>
+
+#include <memory>
 
 namespace engine {
 
@@ -10,6 +13,13 @@ namespace engine {
 class QVRemoveBackgroundFilter
 {
 public:
+    // The adjustable parameters, each with its range and current value:
+    // offset and tolerance from -1 to 1, the edge values from 0 to 1 and the
+    // alpha flag.
+    QVariantList customParameters() const;
+    // Carries the adjustments; the colour is left unset.
+    std::shared_ptr<QVRemoveBackgroundFilter> copy() const;
+
     QColor color() const { return m_color; }
     void setColor(const QColor& color) { m_color = color; }
     float offset() const { return m_offset; }

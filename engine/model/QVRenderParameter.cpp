@@ -2,6 +2,8 @@
 
 #include "engine/model/GeometryStrings.h"
 #include "engine/model/PVGeneral.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVSource.h"
 
 #include "platform/foundation/StoredValues.h"
 
@@ -46,9 +48,11 @@ QVRenderParameter::QVRenderParameter(const QVariantMap& info) : QVRenderParamete
     m_colorTemp = platform::storedFloat(info.value(QStringLiteral("colorTemp")));
 
     m_cropFilter->setCropType(std::int32_t(platform::storedInteger(info.value(kCropTypeKey))));
-    if (info.contains(kCropRectKey)) {
+    // A rectangle that is not text is damaged: the crop keeps its defaults.
+    if (info.value(kCropRectKey).typeId() == QMetaType::QString) {
         m_cropFilter->setCropRect(rectValue(info.value(kCropRectKey).toString()));
-        m_cropFilter->setCropBeforeBaseFrame(rectValue(info.value(kCropBeforeBaseFrameKey).toString()));
+        m_cropFilter->setCropBeforeBaseFrame(
+            rectValue(platform::storedString(info.value(kCropBeforeBaseFrameKey))));
     }
 
     if (platform::storedBool(info.value(kIsMirrorKey)))
@@ -56,7 +60,8 @@ QVRenderParameter::QVRenderParameter(const QVariantMap& info) : QVRenderParamete
     else if (info.contains(kMirrorTypeKey))
         m_mirrorType = platform::storedInteger(info.value(kMirrorTypeKey));
 
-    m_backgroundFilter->setColor(PVGeneral::colorWithHexString(info.value(kBackgroundColorKey).toString()));
+    m_backgroundFilter->setColor(
+        PVGeneral::colorWithHexString(platform::storedString(info.value(kBackgroundColorKey))));
     m_backgroundFilter->setBlurRadius(platform::storedFloat(info.value(kBackgroundBlurRadiusKey)));
     m_backgroundFilter->setEnableBackGround(platform::storedBool(info.value(kEnableBackGroundKey)));
 
@@ -67,11 +72,11 @@ QVRenderParameter::QVRenderParameter(const QVariantMap& info) : QVRenderParamete
     // A bare filter type stands for a plain filter of that type, ahead of the
     // listed ones.
     if (info.contains(kFilterTypeKey))
-        m_filters << QVariantMap{
-            {kFilterTypeKey, qlonglong(platform::storedInteger(info.value(kFilterTypeKey)))}};
+        m_filters << QVProject::filterSourceWithInfo(
+            {{kFilterTypeKey, qlonglong(platform::storedInteger(info.value(kFilterTypeKey)))}});
     for (const QVariant& record : info.value(kFiltersKey).toList()) {
         if (record.typeId() == QMetaType::QVariantMap)
-            m_filters << record;
+            m_filters << QVProject::filterSourceWithInfo(record.toMap());
     }
 }
 
@@ -96,7 +101,10 @@ QVariantMap QVRenderParameter::parameterInfo() const
     info.insert(kBackgroundBlurRadiusKey, m_backgroundFilter->blurRadius());
     info.insert(kEnableBackGroundKey, m_backgroundFilter->enableBackGround());
     info.insert(kSpecialEffectTypeKey, qulonglong(std::uint32_t(m_specialEffectType)));
-    info.insert(kFiltersKey, m_filters);
+    QVariantList records;
+    for (const std::shared_ptr<QVSource>& filter : m_filters)
+        records << filter->filterParameterInfo();
+    info.insert(kFiltersKey, records);
     return info;
 }
 

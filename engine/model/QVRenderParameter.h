@@ -4,6 +4,7 @@
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVRemoveBackgroundFilter.h"
 
+#include <QList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -14,14 +15,16 @@
 
 namespace engine {
 
+class QVSource;
+
 // The picture settings of one clip: ten colour adjustments, each with its on
 // flag; the mirror bits; the special-effect type; the clip's own filters; and
 // the background, crop and background-removal descriptions. Its keys lie flat
 // in the clip's parameter file beside those of the other parameter records.
 //
-// The clip's filters are kept as their stored filter records (dictionaries
-// with "filterType", "startTime" and the keys of their kind), in the order
-// the chains apply them, and written back unchanged.
+// The clip's filters are filter sources, in the order the chains apply them,
+// made from their stored records by the project's filter-source factory
+// (QVProject::setFilterSourceFactory) and written back as their records.
 //
 // Main-thread model object, not thread-safe.
 class QVRenderParameter
@@ -49,13 +52,18 @@ public:
     // 5000, no filters, new descriptions.
     QVRenderParameter();
     // Starts from the defaults, then reads every flag and value whether its
-    // key is present or not (missing reads as off or 0).
+    // key is present or not (missing or unreadable reads as off or 0).
+    // Numbers are taken in single precision. The special-effect type is read
+    // from "specialEffectType", from "specialEffect" when that is absent.
     explicit QVRenderParameter(const QVariantMap& info);
     static std::shared_ptr<QVRenderParameter> defaultRenderParameter();
 
     QVariantMap parameterInfo() const;
-    // Carries every setting, copies of the crop and background descriptions
-    // (not the background image) and of the filter records; the removal
+    using FilterList = QList<std::shared_ptr<QVSource>>;
+
+    // Carries every setting and copies of the crop and background
+    // descriptions (not the background image); the filter list is a new list
+    // of the same sources, so a change to a source shows in both. The removal
     // description starts anew.
     std::shared_ptr<QVRenderParameter> copy() const;
 
@@ -113,8 +121,9 @@ public:
     // A value of the owner's choosing; copied, never stored.
     QVariant customParameter() const { return m_customParameter; }
     void setCustomParameter(const QVariant& value) { m_customParameter = value; }
-    QVariantList filters() const { return m_filters; }
-    void setFilters(const QVariantList& records) { m_filters = records; }
+    const FilterList& filters() const { return m_filters; }
+    FilterList& filters() { return m_filters; }
+    void setFilters(const FilterList& filters) { m_filters = filters; }
 
     const std::shared_ptr<QVRemoveBackgroundFilter>& removeBGFilter() const { return m_removeBGFilter; }
     void setRemoveBGFilter(std::shared_ptr<QVRemoveBackgroundFilter> filter)
@@ -163,7 +172,7 @@ private:
     std::int32_t m_specialEffectType = 0;
     std::int64_t m_mirrorType = 0;
     QVariant m_customParameter;
-    QVariantList m_filters;
+    FilterList m_filters;
     std::shared_ptr<QVRemoveBackgroundFilter> m_removeBGFilter = std::make_shared<QVRemoveBackgroundFilter>();
     std::shared_ptr<QVBackgroundFilter> m_backgroundFilter = std::make_shared<QVBackgroundFilter>();
     std::shared_ptr<QVCropFilter> m_cropFilter = std::make_shared<QVCropFilter>();

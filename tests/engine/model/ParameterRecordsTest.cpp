@@ -2,6 +2,7 @@
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSketchParameter.h"
 #include "engine/model/QVSourceParameter.h"
+#include "engine/model/StoredFilterSource.h"
 
 #include "platform/foundation/PropertyList.h"
 
@@ -208,7 +209,8 @@ TEST(QVRenderParameter, DictionaryForm)
     parameter.backgroundFilter()->setBlurRadius(12);
     parameter.backgroundFilter()->setColor(QColor(255, 0, 0));
     parameter.setSpecialEffectType(4);
-    parameter.setFilters({QVariantMap{{"filterType", 3}, {"intensity", 0.5}}});
+    parameter.filters() << std::make_shared<StoredFilterSource>(
+        QVariantMap{{"filterType", 3}, {"intensity", 0.5}});
     info = throughFile(parameter.parameterInfo());
     EXPECT_EQ(info.value("cropRect").toString(), "{0.123,0.000,1.000,1.000}");
     EXPECT_EQ(info.value("backgroundColor").toString(), "#FF0000FF");
@@ -223,7 +225,8 @@ TEST(QVRenderParameter, DictionaryForm)
     EXPECT_EQ(read.backgroundFilter()->blurRadius(), 12);
     EXPECT_EQ(read.backgroundFilter()->color(), QColor(255, 0, 0));
     EXPECT_EQ(read.specialEffectType(), 4);
-    EXPECT_EQ(read.filters(), parameter.filters());
+    ASSERT_EQ(read.filters().size(), 1);
+    EXPECT_EQ(read.filters()[0]->filterParameterInfo(), parameter.filters()[0]->filterParameterInfo());
 }
 
 TEST(QVRenderParameter, ReadingRules)
@@ -242,7 +245,7 @@ TEST(QVRenderParameter, ReadingRules)
         {"filters", QVariantList{QVariantMap{{"filterType", 1}}, QVariantMap{{"filterType", 2}}}}});
     EXPECT_EQ(older.specialEffectType(), 5);
     ASSERT_EQ(older.filters().size(), 3);
-    EXPECT_EQ(older.filters()[0].toMap().value("filterType").toInt(), 12);
+    EXPECT_EQ(older.filters()[0]->filterParameterInfo().value("filterType").toInt(), 12);
 
     QVRenderParameter bits;
     bits.setMirrorType(1);
