@@ -59,6 +59,13 @@ protected:
         first->setFilePath(touch(home.filePath("Movies/a.mov")));
         first->parameter()->setSpeed(1.0);
         first->parameter()->setVolume(0.5f);
+        const QVRenderParameterPtr& look = first->parameter()->renderParameter();
+        look->setSpecialEffectType(6);
+        look->setMirrorType(2);
+        look->cropFilter()->setCropType(1);
+        look->cropFilter()->setCropRect({0.25, 0, 0.5, 1});
+        look->filters() << std::make_shared<StoredFilterSource>(
+            QVariantMap{{"filterType", 23}, {"startTime", 0.5}, {"radius", 30.0}});
         project->addSource(first, 0, 0, QVProject::QVSourceHandleTypeNone);
         auto second = QVImageSource::create();
         second->setFilePath(writePicture(folder + "/PhotoImg/b.png"));
@@ -139,6 +146,11 @@ TEST_F(QVProjectFileTest, SavedProjectLoadsBackFieldByField)
     EXPECT_EQ(loaded->tracks()[1]->trackType(), 2);
     EXPECT_EQ(loaded->duration(), 8);
     EXPECT_EQ(loaded->assetClips()[0]->parameter()->volume(), 0.5f);
+    const QVRenderParameterPtr& look = loaded->assetClips()[0]->parameter()->renderParameter();
+    EXPECT_EQ(look->specialEffectType(), 6);
+    EXPECT_EQ(look->cropFilter()->cropRect(), QRectF(0.25, 0, 0.5, 1));
+    ASSERT_EQ(look->filters().size(), 1);
+    EXPECT_EQ(look->filters()[0]->filterParameterInfo().value("radius").toDouble(), 30.0);
     EXPECT_EQ(loaded->assetClips()[1]->headTransition()->transitionType(), 3);
     EXPECT_EQ(loaded->assetClips()[0]->tailTransition()->sourceLocationType(), 1);
     ASSERT_EQ(loaded->sourceLink()->linkArray().size(), 1);
