@@ -48,6 +48,8 @@ public:
     // Bits of mirrorType.
     enum MirrorBits : std::int64_t { HorizontalMirror = 1, VerticalMirror = 2 };
 
+    using FilterList = QList<std::shared_ptr<QVSource>>;
+
     // Every flag off, every value 0 but highlight 1.0 and colour temperature
     // 5000, no filters, new descriptions.
     QVRenderParameter();
@@ -59,8 +61,6 @@ public:
     static std::shared_ptr<QVRenderParameter> defaultRenderParameter();
 
     QVariantMap parameterInfo() const;
-    using FilterList = QList<std::shared_ptr<QVSource>>;
-
     // Carries every setting and copies of the crop and background
     // descriptions (not the background image); the filter list is a new list
     // of the same sources, so a change to a source shows in both. The removal
