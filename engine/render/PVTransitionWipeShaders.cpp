@@ -189,8 +189,8 @@ QString PVTransitionFragmentString::crossShutter2FragmentShaderString() const
 QString PVTransitionFragmentString::gridZoomInFragmentShaderString() const
 {
     return assembled(NoExtras, Prologue::Filled, transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * float(w));
-)") + transitionBlackFill() + QStringLiteral(R"(    int half = w / 2;
-    if (x >= half - space && x <= half + space && y >= half - space && y <= half + space) color = vec4(0.0);
+)") + transitionBlackFill() + QStringLiteral(R"(    int middle = w / 2;
+    if (x >= middle - space && x <= middle + space && y >= middle - space && y <= middle + space) color = vec4(0.0);
 )") + kWipeShaderEnd);
 }
 
