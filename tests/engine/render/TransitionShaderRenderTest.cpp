@@ -138,10 +138,21 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
             return position < p / 2.0 || position > 1.0 - p / 2.0 ? 0.0 : 1.0;
         };
     };
+    // Narrower than 67 pixels: stripes are one pixel wide, odd columns
+    // cleared in the lower half of the picture, even ones in the upper half.
+    const auto colWhisk = [&](double p) {
+        return [=](double x, double y) {
+            const double position = y / size.height();
+            const bool odd = int(x) % 2 == 1;
+            if (std::abs(position - 0.5) < p - 0.5)
+                return 0.0;
+            return (position < 0.5) == odd ? 0.0 : 1.0;
+        };
+    };
     const Case cases[] = {
         {4, 0.5f, radial(0.5)},      {4, 0.9f, radial(0.9)},        {5, 0.0f, scrollLeft(0.0)},
         {5, 0.3f, scrollLeft(0.3)},  {5, 1.0f, scrollLeft(1.0)},    {22, 0.0f, colMerge(0.0)},
-        {22, 0.5f, colMerge(0.5)},   {22, 1.0f, colMerge(1.0)},
+        {22, 0.5f, colMerge(0.5)},   {22, 1.0f, colMerge(1.0)},     {25, 0.75f, colWhisk(0.75)},
     };
     const QImage source = vdtest::patternPicture(size);
     for (const Case& c : cases) {
