@@ -54,6 +54,22 @@ const QString kToneShaderFade = QStringLiteral(
     "        if (isProcessImage == 1) gl_FragColor = vec4(color.rgb, color.a * f);\n"
     "        else gl_FragColor = color * f;\n");
 
+// Shows the picture where the distance `d` lies beyond the progress, fades
+// it over the last fifth before, and clears the rest.
+QString toneShaderShowBeyondProgress(const QString& distance)
+{
+    return QStringLiteral(R"(    float d = %1;
+    if (d > aspectValue) {
+        gl_FragColor = color;
+    } else if (d > 0.8 * aspectValue) {
+        float f = (d / aspectValue - 0.8) * 5.0;
+)").arg(distance) + kToneShaderFade + QStringLiteral(R"(    } else {
+        gl_FragColor = vec4(0.0);
+    }
+}
+)");
+}
+
 } // namespace
 
 QString PVTransitionFragmentString::defaultFragmentShaderString() const
@@ -82,17 +98,9 @@ QString PVTransitionFragmentString::alphaFragmentShaderString() const
 
 QString PVTransitionFragmentString::radialFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, QStringLiteral(R"(    float maxLength = length(coordSize * 0.5 / scal);
-    float d = length(gid - coordSize * 0.5) / maxLength;
-    if (d > aspectValue) {
-        gl_FragColor = color;
-    } else if (d > 0.8 * aspectValue) {
-        float f = (d / aspectValue - 0.8) * 5.0;
-)") + kToneShaderFade + QStringLiteral(R"(    } else {
-        gl_FragColor = vec4(0.0);
-    }
-}
-)"));
+    return assembled(NoExtras, Prologue::Filled,
+                     QStringLiteral("    float maxLength = length(coordSize * 0.5 / scal);\n")
+                         + toneShaderShowBeyondProgress(QStringLiteral("length(gid - coordSize * 0.5) / maxLength")));
 }
 
 QString PVTransitionFragmentString::scrollLeftFragmentShaderString() const
@@ -112,16 +120,7 @@ QString PVTransitionFragmentString::scrollLeftFragmentShaderString() const
 
 QString PVTransitionFragmentString::scrollRightFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, QStringLiteral(R"(    float d = abs(gid.x / coordSize.x);
-    if (d > aspectValue) {
-        gl_FragColor = color;
-    } else if (d > 0.8 * aspectValue) {
-        float f = (d / aspectValue - 0.8) * 5.0;
-)") + kToneShaderFade + QStringLiteral(R"(    } else {
-        gl_FragColor = vec4(0.0);
-    }
-}
-)"));
+    return assembled(NoExtras, Prologue::Filled, toneShaderShowBeyondProgress(QStringLiteral("abs(gid.x / coordSize.x)")));
 }
 
 namespace {
