@@ -27,7 +27,9 @@ using platform::gl::VitrelProgram;
 namespace {
 
 // The transition's picture-variant shader as a filter, drawing the whole
-// picture into an output of its size with no background.
+// picture into an output of its size with no background. Every uniform is
+// set: filters of one text share their program, and with it the values
+// another filter left.
 std::shared_ptr<VitrelFilter> transitionFilter(int type, float progress, QSize size)
 {
     const QString text = PVTransitionFragmentString::fragmentShaderStringForTransitionType(type, false);
@@ -40,6 +42,11 @@ std::shared_ptr<VitrelFilter> transitionFilter(int type, float progress, QSize s
     filter->setFloat(1.0f, QStringLiteral("opacity"));
     filter->setFloatVec4(QVector4D(0, 0, 0, 0), QStringLiteral("bgColor"));
     filter->setInteger(1, QStringLiteral("isProcessImage"));
+    filter->setFloat(0.0f, QStringLiteral("blurRadius"));
+    filter->setFloat(0.0f, QStringLiteral("rotate"));
+    for (const char* flag : {"aspectCount", "rotateImage", "isHorizontalMirror", "isVerticalMirror", "isEmptyTexture",
+                             "isOnlyShowBG"})
+        filter->setInteger(0, QString::fromLatin1(flag));
     return filter;
 }
 
@@ -60,6 +67,15 @@ QImage expectedImage(const QImage& source, const std::function<double(double, do
         }
     }
     return expected;
+}
+
+QImage drawnThroughTransition(const QImage& source, const std::shared_ptr<VitrelFilter>& filter)
+{
+    VitrelPicture picture(source);
+    picture.addTarget(filter);
+    filter->useNextFrameForImageCapture();
+    EXPECT_TRUE(picture.processImage());
+    return filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
 }
 
 int largestRgbaDifference(const QImage& a, const QImage& b)
@@ -112,6 +128,7 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
     {
         int type;
         float progress;
+        QSize size;
         // Alpha factor at the pixel centre (x, y), y measured from the bottom.
         std::function<double(double, double)> alphaAt;
     };
@@ -150,20 +167,65 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
         };
     };
     const Case cases[] = {
-        {4, 0.5f, radial(0.5)},      {4, 0.9f, radial(0.9)},        {5, 0.0f, scrollLeft(0.0)},
-        {5, 0.3f, scrollLeft(0.3)},  {5, 1.0f, scrollLeft(1.0)},    {22, 0.0f, colMerge(0.0)},
-        {22, 0.5f, colMerge(0.5)},   {22, 1.0f, colMerge(1.0)},     {25, 0.75f, colWhisk(0.75)},
+        {4, 0.5f, size, radial(0.5)},
+        {4, 0.9f, size, radial(0.9)},
+        {5, 0.0f, size, scrollLeft(0.0)},
+        {5, 0.3f, size, scrollLeft(0.3)},
+        {5, 1.0f, size, scrollLeft(1.0)},
+        {22, 0.0f, size, colMerge(0.0)},
+        {22, 0.5f, size, colMerge(0.5)},
+        {22, 1.0f, size, colMerge(1.0)},
+        {25, 0.75f, size, colWhisk(0.75)},
+        // Cells of 40 pixels at a width of 1000: a 5 by 5 square survives in each.
+        {27, 1.0f, QSize(1000, 40), [](double x, double y) { return int(x) % 40 >= 35 && int(y) % 40 >= 35 ? 1.0 : 0.0; }},
+        // An odd height puts one row of centres on the middle line, which alone stays.
+        {41, 1.0f, QSize(48, 31), [](double, double y) { return y == 15.5 ? 1.0 : 0.0; }},
     };
-    const QImage source = vdtest::patternPicture(size);
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("type %1 progress %2").arg(c.type).arg(c.progress).toStdString());
-        VitrelPicture picture(source);
-        auto filter = transitionFilter(c.type, c.progress, size);
+        const QImage source = vdtest::patternPicture(c.size);
+        auto filter = transitionFilter(c.type, c.progress, c.size);
         ASSERT_TRUE(filter->hasProgram());
-        picture.addTarget(filter);
-        filter->useNextFrameForImageCapture();
-        ASSERT_TRUE(picture.processImage());
-        const QImage drawn = filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
-        EXPECT_LE(largestRgbaDifference(drawn, expectedImage(source, c.alphaAt)), 2);
+        EXPECT_LE(largestRgbaDifference(drawnThroughTransition(source, filter), expectedImage(source, c.alphaAt)), 2);
+    }
+}
+
+TEST(TransitionShaders, PlacementMirrorsAndDimsThePicture)
+{
+    REQUIRE_OPENGL();
+    const QSize size(40, 26);
+    const QImage source = vdtest::patternPicture(size).convertToFormat(QImage::Format_RGBA8888);
+    struct Case
+    {
+        const char* name;
+        const char* uniform;
+        float opacity;
+        std::function<QColor(int, int)> expectedAt;
+    };
+    const Case cases[] = {
+        {"upright", nullptr, 1.0f, [&](int x, int y) { return source.pixelColor(x, y); }},
+        {"horizontal mirror", "isHorizontalMirror", 1.0f,
+         [&](int x, int y) { return source.pixelColor(size.width() - 1 - x, y); }},
+        {"vertical flag", "isVerticalMirror", 1.0f,
+         [&](int x, int y) { return source.pixelColor(x, size.height() - 1 - y); }},
+        {"opacity 0", nullptr, 0.0f,
+         [&](int x, int y) {
+             const QColor colour = source.pixelColor(x, y);
+             return QColor::fromRgbF(colour.redF() * 0.55f, colour.greenF() * 0.55f, colour.blueF() * 0.55f, 0.55f);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto filter = transitionFilter(1, 0.0f, size);
+        filter->setFloat(c.opacity, QStringLiteral("opacity"));
+        if (c.uniform)
+            filter->setInteger(1, QString::fromLatin1(c.uniform));
+        QImage expected(size, QImage::Format_RGBA8888);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                expected.setPixelColor(x, y, c.expectedAt(x, y));
+        }
+        const QImage drawn = drawnThroughTransition(source, filter);
+        EXPECT_LE(largestRgbaDifference(drawn, expected), 2);
     }
 }
