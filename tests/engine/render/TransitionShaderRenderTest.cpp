@@ -129,6 +129,8 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
         int type;
         float progress;
         QSize size;
+        // An integer uniform the case sets to 1, or none.
+        const char* flag;
         // Alpha factor at the pixel centre (x, y), y measured from the bottom.
         std::function<double(double, double)> alphaAt;
     };
@@ -166,26 +168,44 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
             return (position < 0.5) == odd ? 0.0 : 1.0;
         };
     };
+    // The sector keeps the angles, as Angle measures them from the top,
+    // below (1 - p) turns.
+    const auto sector = [&](double p) {
+        return [=](double x, double y) {
+            const double pointX = x / width;
+            const double pointY = 1.0 - y / size.height();
+            const double dx = pointX - 0.5;
+            const double dy = pointY - 0.5;
+            double angle = std::acos(-0.5 * dy / (0.5 * std::hypot(dx, dy)));
+            if (pointX > 0.5)
+                angle = 2.0 * M_PI - angle;
+            return angle < (1.0 - p) * 2.0 * M_PI ? 1.0 : 0.0;
+        };
+    };
     const Case cases[] = {
-        {4, 0.5f, size, radial(0.5)},
-        {4, 0.9f, size, radial(0.9)},
-        {5, 0.0f, size, scrollLeft(0.0)},
-        {5, 0.3f, size, scrollLeft(0.3)},
-        {5, 1.0f, size, scrollLeft(1.0)},
-        {22, 0.0f, size, colMerge(0.0)},
-        {22, 0.5f, size, colMerge(0.5)},
-        {22, 1.0f, size, colMerge(1.0)},
-        {25, 0.75f, size, colWhisk(0.75)},
+        {4, 0.5f, size, nullptr, radial(0.5)},
+        {4, 0.9f, size, nullptr, radial(0.9)},
+        {5, 0.0f, size, nullptr, scrollLeft(0.0)},
+        {5, 0.3f, size, nullptr, scrollLeft(0.3)},
+        {5, 1.0f, size, nullptr, scrollLeft(1.0)},
+        {22, 0.0f, size, nullptr, colMerge(0.0)},
+        {22, 0.5f, size, nullptr, colMerge(0.5)},
+        {22, 1.0f, size, nullptr, colMerge(1.0)},
+        {25, 0.75f, size, nullptr, colWhisk(0.75)},
+        {11, 0.25f, size, "rotateImage", sector(0.25)},
+        {11, 0.6f, size, "rotateImage", sector(0.6)},
         // Cells of 40 pixels at a width of 1000: a 5 by 5 square survives in each.
-        {27, 1.0f, QSize(1000, 40), [](double x, double y) { return int(x) % 40 >= 35 && int(y) % 40 >= 35 ? 1.0 : 0.0; }},
+        {27, 1.0f, QSize(1000, 40), nullptr, [](double x, double y) { return int(x) % 40 >= 35 && int(y) % 40 >= 35 ? 1.0 : 0.0; }},
         // An odd height puts one row of centres on the middle line, which alone stays.
-        {41, 1.0f, QSize(48, 31), [](double, double y) { return y == 15.5 ? 1.0 : 0.0; }},
+        {41, 1.0f, QSize(48, 31), nullptr, [](double, double y) { return y == 15.5 ? 1.0 : 0.0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("type %1 progress %2").arg(c.type).arg(c.progress).toStdString());
         const QImage source = vdtest::patternPicture(c.size);
         auto filter = transitionFilter(c.type, c.progress, c.size);
         ASSERT_TRUE(filter->hasProgram());
+        if (c.flag)
+            filter->setInteger(1, QString::fromLatin1(c.flag));
         EXPECT_LE(largestRgbaDifference(drawnThroughTransition(source, filter), expectedImage(source, c.alphaAt)), 2);
     }
 }
