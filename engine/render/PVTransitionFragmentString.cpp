@@ -10,49 +10,99 @@ QString PVTransitionFragmentString::fragmentShaderStringForTransitionType(int ty
     generator.isGPUViewShader = isShaderGPUView;
     const PVTransitionFragmentString& g = generator;
     switch (type) {
-    case 1: return g.brightnessFragmentShaderString();
-    case 2: return g.brightnessBlackFragmentShaderString();
-    case 3: return g.alphaFragmentShaderString();
-    case 4: return g.radialFragmentShaderString();
-    case 5: return g.scrollLeftFragmentShaderString();
-    case 6: return g.scrollRightFragmentShaderString();
-    case 7: return g.motionBlurVFragmentShaderString();
-    case 8: return g.motionBlurHFragmentShaderString();
-    case 9: return g.gradientBlurFragmentShaderString();
-    case 10: return g.circleFragmentShaderString();
-    case 11: return g.sectorFragmentSharedString();
-    case 12: return g.waterRippleFragmentShaderString();
-    case 13: return g.rotateBlurFragmentShaderString();
-    case 14: case 15: case 16: case 17: return g.blurryCrossFragmentShaderStringWithType(type);
-    case 18: case 19: case 20: case 21: return g.blurryRollFragmentShaderStringWithType(type);
-    case 22: return g.colMergeRippleFragmentShaderString();
-    case 23: return g.colSplitFragmentShaderString();
-    case 24: return g.colSplit2FragmentShaderString();
-    case 25: return g.colWhiskFragmentShaderString();
-    case 26: return g.crossWhiskFragmentShaderString();
-    case 27: return g.crossShutter1FragmentShaderString();
-    case 28: return g.crossShutter2FragmentShaderString();
-    case 29: return g.gridZoomInFragmentShaderString();
-    case 30: return g.gridZoomOutFragmentShaderString();
-    case 31: return g.moveRectangle1FragmentShaderString();
-    case 32: return g.moveRectangle2FragmentShaderString();
-    case 33: return g.pinwheelFragmentShaderString();
-    case 34: return g.linearWipeFragmentShaderString();
-    case 35: return g.linearWipeDownFragmentShaderString();
-    case 36: return g.linearWipeRightFragmentShaderString();
-    case 37: return g.skewLeftMergeFragmentShaderString();
-    case 38: return g.skewLeftSplitFragmentShaderString();
-    case 39: return g.skewRightMergeFragmentShaderString();
-    case 40: return g.skewRightSplitFragmentShaderString();
-    case 41: return g.rowMergeFragmentSharderString();
-    case 42: return g.rowSplitFragmentShaderString();
-    case 43: return g.rowSplit2FragmentShaderString();
-    case 44: return g.rowWhiskFragmentShaderString();
-    case 45: return g.rollAnticlockwiseFragmentShaderString();
-    case 46: return g.rollClockwiseFragmentShaderString();
-    case 47: case 48: return g.evaporateFragmentShaderStringWithType(type);
-    case 49: return g.polkaDatFragmentShaderString();
-    default: return g.defaultFragmentShaderString();
+    case 1:
+        return g.brightnessFragmentShaderString();
+    case 2:
+        return g.brightnessBlackFragmentShaderString();
+    case 3:
+        return g.alphaFragmentShaderString();
+    case 4:
+        return g.radialFragmentShaderString();
+    case 5:
+        return g.scrollLeftFragmentShaderString();
+    case 6:
+        return g.scrollRightFragmentShaderString();
+    case 7:
+        return g.motionBlurVFragmentShaderString();
+    case 8:
+        return g.motionBlurHFragmentShaderString();
+    case 9:
+        return g.gradientBlurFragmentShaderString();
+    case 10:
+        return g.circleFragmentShaderString();
+    case 11:
+        return g.sectorFragmentSharedString();
+    case 12:
+        return g.waterRippleFragmentShaderString();
+    case 13:
+        return g.rotateBlurFragmentShaderString();
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+        return g.blurryCrossFragmentShaderStringWithType(type);
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+        return g.blurryRollFragmentShaderStringWithType(type);
+    case 22:
+        return g.colMergeRippleFragmentShaderString();
+    case 23:
+        return g.colSplitFragmentShaderString();
+    case 24:
+        return g.colSplit2FragmentShaderString();
+    case 25:
+        return g.colWhiskFragmentShaderString();
+    case 26:
+        return g.crossWhiskFragmentShaderString();
+    case 27:
+        return g.crossShutter1FragmentShaderString();
+    case 28:
+        return g.crossShutter2FragmentShaderString();
+    case 29:
+        return g.gridZoomInFragmentShaderString();
+    case 30:
+        return g.gridZoomOutFragmentShaderString();
+    case 31:
+        return g.moveRectangle1FragmentShaderString();
+    case 32:
+        return g.moveRectangle2FragmentShaderString();
+    case 33:
+        return g.pinwheelFragmentShaderString();
+    case 34:
+        return g.linearWipeFragmentShaderString();
+    case 35:
+        return g.linearWipeDownFragmentShaderString();
+    case 36:
+        return g.linearWipeRightFragmentShaderString();
+    case 37:
+        return g.skewLeftMergeFragmentShaderString();
+    case 38:
+        return g.skewLeftSplitFragmentShaderString();
+    case 39:
+        return g.skewRightMergeFragmentShaderString();
+    case 40:
+        return g.skewRightSplitFragmentShaderString();
+    case 41:
+        return g.rowMergeFragmentSharderString();
+    case 42:
+        return g.rowSplitFragmentShaderString();
+    case 43:
+        return g.rowSplit2FragmentShaderString();
+    case 44:
+        return g.rowWhiskFragmentShaderString();
+    case 45:
+        return g.rollAnticlockwiseFragmentShaderString();
+    case 46:
+        return g.rollClockwiseFragmentShaderString();
+    case 47:
+    case 48:
+        return g.evaporateFragmentShaderStringWithType(type);
+    case 49:
+        return g.polkaDatFragmentShaderString();
+    default:
+        return g.defaultFragmentShaderString();
     }
 }
 
@@ -78,13 +128,15 @@ uniform int isVerticalMirror;
 uniform int isEmptyTexture;
 uniform int isOnlyShowBG;
 varying vec2 textureCoordinate;
-)") + sampleTextureColor() + mappingPosition() + readColorFromTexturesByRotated() + backgroundBlurRadius()
-           + backgroundFillColor() + readPixels();
+)") + sampleTextureColor() +
+           mappingPosition() + readColorFromTexturesByRotated() + backgroundBlurRadius() +
+           backgroundFillColor() + readPixels();
 }
 
 QString PVTransitionFragmentString::sampleTextureColor()
 {
-    return QStringLiteral(R"(vec4 sampleTextureColor(vec2 tCoord, vec2 size, int isHorizontalMirror, int isVerticalMirror, sampler2D imageTexture){
+    return QStringLiteral(
+        R"(vec4 sampleTextureColor(vec2 tCoord, vec2 size, int isHorizontalMirror, int isVerticalMirror, sampler2D imageTexture){
     vec2 w = tCoord / size;
     if (isHorizontalMirror == 1) w.x = 1.0 - w.x;
     if (isVerticalMirror == 0) w.y = 1.0 - w.y;
@@ -113,7 +165,8 @@ QString PVTransitionFragmentString::mappingPosition()
 
 QString PVTransitionFragmentString::readColorFromTexturesByRotated()
 {
-    return QStringLiteral(R"(vec4 readColorFromTexturesByRotated(sampler2D inputImageTexture, float rotate, int isHorizontalMirror, int isVerticalMirror, vec2 gid, vec2 outputSize, vec4 imageFrame){
+    return QStringLiteral(
+        R"(vec4 readColorFromTexturesByRotated(sampler2D inputImageTexture, float rotate, int isHorizontalMirror, int isVerticalMirror, vec2 gid, vec2 outputSize, vec4 imageFrame){
     if (abs(rotate) < 0.01) {
         vec2 pos = gid / outputSize;
         if (pos.x < imageFrame.x || pos.x > imageFrame.x + imageFrame.z || pos.y < imageFrame.y || pos.y > imageFrame.y + imageFrame.w) return vec4(0.0);
@@ -141,7 +194,8 @@ QString PVTransitionFragmentString::readColorFromTexturesByRotated()
 
 QString PVTransitionFragmentString::backgroundBlurRadius()
 {
-    return QStringLiteral(R"(vec4 backgroundBlurRadius(float blurRadius, sampler2D imageTexture, vec2 texCoord, vec2 coordSize){
+    return QStringLiteral(
+        R"(vec4 backgroundBlurRadius(float blurRadius, sampler2D imageTexture, vec2 texCoord, vec2 coordSize){
     texCoord.y = 1.0 - texCoord.y;
     float range = blurRadius * 6.0;
     if (range == 0.0) return texture2D(imageTexture, texCoord);
@@ -165,7 +219,8 @@ QString PVTransitionFragmentString::backgroundBlurRadius()
 
 QString PVTransitionFragmentString::backgroundFillColor()
 {
-    return QStringLiteral(R"(vec4 backgroundFillColor(vec4 bgColor, float blurRadius, sampler2D imageTexture, vec2 texCoord, vec2 coordSize){
+    return QStringLiteral(
+        R"(vec4 backgroundFillColor(vec4 bgColor, float blurRadius, sampler2D imageTexture, vec2 texCoord, vec2 coordSize){
     if (blurRadius > 0.01) return backgroundBlurRadius(blurRadius, imageTexture, texCoord, coordSize);
     if (bgColor.a > 0.01) return bgColor;
     return vec4(0.0);
@@ -175,7 +230,8 @@ QString PVTransitionFragmentString::backgroundFillColor()
 
 QString PVTransitionFragmentString::readPixels()
 {
-    return QStringLiteral(R"(vec4 readPixels(sampler2D inputImageTexture, vec4 bgColor, float blurRadius, float opacity, float rotate, int isHorizontalMirror, int isVerticalMirror, vec2 gid, vec2 outputSize, vec4 imageFrame){
+    return QStringLiteral(
+        R"(vec4 readPixels(sampler2D inputImageTexture, vec4 bgColor, float blurRadius, float opacity, float rotate, int isHorizontalMirror, int isVerticalMirror, vec2 gid, vec2 outputSize, vec4 imageFrame){
     vec4 color = readColorFromTexturesByRotated(inputImageTexture, rotate, isHorizontalMirror, isVerticalMirror, gid, outputSize, imageFrame);
     if (color.a < 0.01) color = backgroundFillColor(bgColor, blurRadius, inputImageTexture, gid / outputSize, outputSize);
     return color * (0.55 + opacity * 0.45);
@@ -185,7 +241,8 @@ QString PVTransitionFragmentString::readPixels()
 
 QString PVTransitionFragmentString::mappingTheRecentColor()
 {
-    return QStringLiteral(R"(vec4 mappingTheRecentColor(sampler2D imageTexture, vec2 gid, vec2 outputSize, float rotate, int isHorizontalMirror, int isVerticalMirror, vec4 imageFrame, int isAllowBeyond){
+    return QStringLiteral(
+        R"(vec4 mappingTheRecentColor(sampler2D imageTexture, vec2 gid, vec2 outputSize, float rotate, int isHorizontalMirror, int isVerticalMirror, vec4 imageFrame, int isAllowBeyond){
     if (abs(rotate) < 0.1) {
         vec2 pos = (gid / outputSize - imageFrame.xy) / imageFrame.zw;
         if (isAllowBeyond == 0 && (pos.x < 0.0 || pos.x > 1.0 || pos.y < 0.0 || pos.y > 1.0)) return vec4(0.0);
@@ -248,29 +305,39 @@ QString PVTransitionFragmentString::intersert()
 
 QString PVTransitionFragmentString::motionBlurCodeWithStep(QPointF step)
 {
-    return QString::asprintf("    vec2 step = vec2(%0.2f, %0.2f)/coordSize;\n", step.x(), step.y())
-           + transitionTriangleBlur(QStringLiteral("aspectValue"), QStringLiteral("aspectCount"),
-                                    QStringLiteral("mappingTheRecentColor(inputImageTexture, (pos + t) * coordSize, coordSize, rotate, isHorizontalMirror, isVerticalMirror, imageFrame, 1)"),
-                                    QStringLiteral("mappingTheRecentColor(inputImageTexture, (pos - t) * coordSize, coordSize, rotate, isHorizontalMirror, isVerticalMirror, imageFrame, 1)"));
+    return QString::asprintf("    vec2 step = vec2(%0.2f, %0.2f)/coordSize;\n", step.x(), step.y()) +
+           transitionTriangleBlur(
+               QStringLiteral("aspectValue"), QStringLiteral("aspectCount"),
+               QStringLiteral("mappingTheRecentColor(inputImageTexture, (pos + t) * coordSize, coordSize, "
+                              "rotate, isHorizontalMirror, isVerticalMirror, imageFrame, 1)"),
+               QStringLiteral("mappingTheRecentColor(inputImageTexture, (pos - t) * coordSize, coordSize, "
+                              "rotate, isHorizontalMirror, isVerticalMirror, imageFrame, 1)"));
 }
 
 QString PVTransitionFragmentString::gidParameterString() const
 {
-    return isGPUViewShader ? QStringLiteral("    vec2 gid = gl_FragCoord.xy;\n")
-                           : QStringLiteral("    vec2 gid = vec2(textureCoordinate.x, 1.0 - textureCoordinate.y) * coordSize;\n");
+    return isGPUViewShader
+               ? QStringLiteral("    vec2 gid = gl_FragCoord.xy;\n")
+               : QStringLiteral(
+                     "    vec2 gid = vec2(textureCoordinate.x, 1.0 - textureCoordinate.y) * coordSize;\n");
 }
 
 QString PVTransitionFragmentString::textureSampleStringWithIsFillBG(bool isFillBG) const
 {
-    const QString position = isGPUViewShader
-                                 ? QStringLiteral("    vec2 pos = gl_FragCoord.xy / coordSize;\n")
-                                 : QStringLiteral("    vec2 pos = vec2(textureCoordinate.x, 1.0 - textureCoordinate.y);\n");
-    const QString frame = isGPUViewShader
-                              ? QStringLiteral("        scale = scal * scaleAspect; imageFrame = vec4(centerAspect, scale);\n")
-                              : QStringLiteral("        imageFrame = vec4(centerAspect, scaleAspect);\n");
+    const QString position =
+        isGPUViewShader
+            ? QStringLiteral("    vec2 pos = gl_FragCoord.xy / coordSize;\n")
+            : QStringLiteral("    vec2 pos = vec2(textureCoordinate.x, 1.0 - textureCoordinate.y);\n");
+    const QString frame =
+        isGPUViewShader
+            ? QStringLiteral("        scale = scal * scaleAspect; imageFrame = vec4(centerAspect, scale);\n")
+            : QStringLiteral("        imageFrame = vec4(centerAspect, scaleAspect);\n");
     const QString sampling =
-        isFillBG ? QStringLiteral("        color = readPixels(inputImageTexture, bgColor, blurRadius, opacity, rotate, isHorizontalMirror, isVerticalMirror, gid, coordSize, imageFrame);\n")
-                 : QStringLiteral("        color = readColorFromTexturesByRotated(inputImageTexture, rotate, isHorizontalMirror, isVerticalMirror, gid, coordSize, imageFrame);\n");
+        isFillBG
+            ? QStringLiteral("        color = readPixels(inputImageTexture, bgColor, blurRadius, opacity, "
+                             "rotate, isHorizontalMirror, isVerticalMirror, gid, coordSize, imageFrame);\n")
+            : QStringLiteral("        color = readColorFromTexturesByRotated(inputImageTexture, rotate, "
+                             "isHorizontalMirror, isVerticalMirror, gid, coordSize, imageFrame);\n");
     return gidParameterString() + position + QStringLiteral(R"(    vec4 color = vec4(0.0);
     vec2 scale = vec2(1.0, 1.0);
     vec4 imageFrame = vec4(0.0);
@@ -281,7 +348,8 @@ QString PVTransitionFragmentString::textureSampleStringWithIsFillBG(bool isFillB
     } else if (isEmptyTexture == 1) {
         color = bgColor;
     } else {
-)") + frame + sampling + QStringLiteral("    }\n");
+)") + frame +
+           sampling + QStringLiteral("    }\n");
 }
 
 QString PVTransitionFragmentString::assembled(int extras, Prologue prologue, const QString& body) const

@@ -28,7 +28,8 @@ const QString kWipeLeftColumns = QStringLiteral(R"(        int total = int((0.5 
 
 // The columns right of the centre band: clears the gap after each column
 // and sets `column`, counted from the band.
-const QString kWipeRightColumns = QStringLiteral(R"(        int fx = int((pos.x - (0.5 + middleSpace)) * 10000.0);
+const QString kWipeRightColumns =
+    QStringLiteral(R"(        int fx = int((pos.x - (0.5 + middleSpace)) * 10000.0);
         int fw = int(w * 10000.0);
         if (float(fx - fw * (fx / fw)) / 10000.0 > w - xSpace) color = vec4(0.0);
         int column = fx / fw;
@@ -52,66 +53,74 @@ QString wipeShaderRows(const QString& rowCentre)
 }
 
 // Two corner triangles that clear and grow, each with a soft edge beyond.
-QString wipeShaderSkewMerge(bool flipped, const QString& points, const QString& cornerA, const QString& cornerB)
+QString wipeShaderSkewMerge(bool flipped, const QString& points, const QString& cornerA,
+                            const QString& cornerB)
 {
-    return transitionPixelFrame(flipped) + points
-           + QStringLiteral(R"(    if (isInsideTriAngle(gid, %1, p1, p2) || isInsideTriAngle(gid, %2, p3, p4)) color = vec4(0.0);
+    return transitionPixelFrame(flipped) + points +
+           QStringLiteral(
+               R"(    if (isInsideTriAngle(gid, %1, p1, p2) || isInsideTriAngle(gid, %2, p3, p4)) color = vec4(0.0);
     if (color.a > 0.01) {
         if (isInsideTriAngle(gid, %1, p5, p6)) )")
-                 .arg(cornerA, cornerB)
-           + transitionSoftEdge(cornerA, QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p5"),
-                                QStringLiteral("p6"), QStringLiteral("len1"), QStringLiteral("len2"),
-                                QStringLiteral("(len - len1) / (len2 - len1)"))
-           + QStringLiteral("        else if (isInsideTriAngle(gid, %1, p7, p8)) ").arg(cornerB)
-           + transitionSoftEdge(cornerB, QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p7"),
-                                QStringLiteral("p8"), QStringLiteral("len1"), QStringLiteral("len2"),
-                                QStringLiteral("(len - len1) / (len2 - len1)"))
-           + QStringLiteral("    }\n") + kWipeShaderEnd;
+               .arg(cornerA, cornerB) +
+           transitionSoftEdge(cornerA, QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p5"),
+                              QStringLiteral("p6"), QStringLiteral("len1"), QStringLiteral("len2"),
+                              QStringLiteral("(len - len1) / (len2 - len1)")) +
+           QStringLiteral("        else if (isInsideTriAngle(gid, %1, p7, p8)) ").arg(cornerB) +
+           transitionSoftEdge(cornerB, QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p7"),
+                              QStringLiteral("p8"), QStringLiteral("len1"), QStringLiteral("len2"),
+                              QStringLiteral("(len - len1) / (len2 - len1)")) +
+           QStringLiteral("    }\n") + kWipeShaderEnd;
 }
 
 // Two corner triangles that keep the picture and shrink, with a soft rim
 // inside each.
-QString wipeShaderSkewSplit(bool flipped, const QString& points, const QString& cornerA, const QString& cornerB)
+QString wipeShaderSkewSplit(bool flipped, const QString& points, const QString& cornerA,
+                            const QString& cornerB)
 {
     const QString scale = QStringLiteral("1.0 - (len - len2) / (len1 - len2)");
-    return transitionPixelFrame(flipped) + points
-           + QStringLiteral(R"(    bool insideA = isInsideTriAngle(gid, %1, p1, p2);
+    return transitionPixelFrame(flipped) + points +
+           QStringLiteral(R"(    bool insideA = isInsideTriAngle(gid, %1, p1, p2);
     bool insideB = isInsideTriAngle(gid, %2, p3, p4);
     if (!insideA && !insideB) color = vec4(0.0);
     if (color.a > 0.01) {
         if (insideA && !isInsideTriAngle(gid, %1, p5, p6)) )")
-                 .arg(cornerA, cornerB)
-           + transitionSoftEdge(cornerA, QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p5"),
-                                QStringLiteral("p6"), QStringLiteral("len2"), QStringLiteral("len1"), scale)
-           + QStringLiteral("        else if (insideB && !isInsideTriAngle(gid, %1, p7, p8)) ").arg(cornerB)
-           + transitionSoftEdge(cornerB, QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p7"),
-                                QStringLiteral("p8"), QStringLiteral("len2"), QStringLiteral("len1"), scale)
-           + QStringLiteral("    }\n") + kWipeShaderEnd;
+               .arg(cornerA, cornerB) +
+           transitionSoftEdge(cornerA, QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p5"),
+                              QStringLiteral("p6"), QStringLiteral("len2"), QStringLiteral("len1"), scale) +
+           QStringLiteral("        else if (insideB && !isInsideTriAngle(gid, %1, p7, p8)) ").arg(cornerB) +
+           transitionSoftEdge(cornerB, QStringLiteral("p3"), QStringLiteral("p4"), QStringLiteral("p7"),
+                              QStringLiteral("p8"), QStringLiteral("len2"), QStringLiteral("len1"), scale) +
+           QStringLiteral("    }\n") + kWipeShaderEnd;
 }
 
-const int kWipeTriangles = PVTransitionFragmentString::WithTriangle | PVTransitionFragmentString::WithIntersert;
+const int kWipeTriangles =
+    PVTransitionFragmentString::WithTriangle | PVTransitionFragmentString::WithIntersert;
 
 } // namespace
 
 QString PVTransitionFragmentString::colMergeRippleFragmentShaderString() const
 {
     return assembled(NoExtras, Prologue::Filled,
-                     QStringLiteral("    if (pos.x < aspectValue / 2.0 || pos.x > 1.0 - aspectValue / 2.0) color = vec4(0.0);\n    else ")
-                         + transitionBlackFill().trimmed() + QStringLiteral("\n") + kWipeShaderEnd);
+                     QStringLiteral("    if (pos.x < aspectValue / 2.0 || pos.x > 1.0 - aspectValue / 2.0) "
+                                    "color = vec4(0.0);\n    else ") +
+                         transitionBlackFill().trimmed() + QStringLiteral("\n") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::colSplitFragmentShaderString() const
 {
     return assembled(NoExtras, Prologue::Filled,
-                     QStringLiteral("    if (pos.x > 0.5 - aspectValue / 2.0 && pos.x < 0.5 + aspectValue / 2.0) color = vec4(0.0);\n    else ")
-                         + transitionBlackFill().trimmed() + QStringLiteral("\n") + kWipeShaderEnd);
+                     QStringLiteral("    if (pos.x > 0.5 - aspectValue / 2.0 && pos.x < 0.5 + aspectValue / "
+                                    "2.0) color = vec4(0.0);\n    else ") +
+                         transitionBlackFill().trimmed() + QStringLiteral("\n") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::colSplit2FragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, QStringLiteral("    if (aspectValue < 0.5) {\n    ")
-                                                     + transitionBlackFill(QStringLiteral("0.001"))
-                                                     + QStringLiteral(R"(        if (pos.x > 0.5 - aspectValue && pos.x < 0.5 + aspectValue) color = color * 0.85;
+    return assembled(
+        NoExtras, Prologue::Filled,
+        QStringLiteral("    if (aspectValue < 0.5) {\n    ") + transitionBlackFill(QStringLiteral("0.001")) +
+            QStringLiteral(
+                R"(        if (pos.x > 0.5 - aspectValue && pos.x < 0.5 + aspectValue) color = color * 0.85;
     } else {
         color = color * 0.85;
         if (pos.x < aspectValue / 2.0 || pos.x > 1.0 - aspectValue / 2.0) color = vec4(0.0);
@@ -121,7 +130,9 @@ QString PVTransitionFragmentString::colSplit2FragmentShaderString() const
 
 QString PVTransitionFragmentString::colWhiskFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionBlackFill() + transitionStripes() + QStringLiteral(R"(    if (aspectValue < 0.5) {
+    return assembled(NoExtras, Prologue::Filled,
+                     transitionBlackFill() + transitionStripes() +
+                         QStringLiteral(R"(    if (aspectValue < 0.5) {
         if (pos.y < aspectValue) {
             if (oddX) color = vec4(0.0);
         } else if (pos.y > 1.0 - aspectValue) {
@@ -141,7 +152,9 @@ QString PVTransitionFragmentString::colWhiskFragmentShaderString() const
 
 QString PVTransitionFragmentString::crossWhiskFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionBlackFill() + transitionStripes() + QStringLiteral(R"(    float p = aspectValue;
+    return assembled(NoExtras, Prologue::Filled,
+                     transitionBlackFill() + transitionStripes() +
+                         QStringLiteral(R"(    float p = aspectValue;
     if (p < 0.5) {
         if (pos.y < p || pos.y > 1.0 - p) {
             if (pos.y < 0.5) {
@@ -176,34 +189,47 @@ QString PVTransitionFragmentString::crossWhiskFragmentShaderString() const
 
 QString PVTransitionFragmentString::crossShutter1FragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * 0.875 * float(w));
-)") + transitionBlackFill() + QStringLiteral("    if (x < space || y < space) color = vec4(0.0);\n") + kWipeShaderEnd);
+    return assembled(
+        NoExtras, Prologue::Filled,
+        transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * 0.875 * float(w));
+)") + transitionBlackFill() +
+            QStringLiteral("    if (x < space || y < space) color = vec4(0.0);\n") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::crossShutter2FragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * float(w) * 0.875);
-)") + transitionBlackFill() + QStringLiteral("    if (x <= space && y <= space) color = vec4(0.0);\n") + kWipeShaderEnd);
+    return assembled(
+        NoExtras, Prologue::Filled,
+        transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * float(w) * 0.875);
+)") + transitionBlackFill() +
+            QStringLiteral("    if (x <= space && y <= space) color = vec4(0.0);\n") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::gridZoomInFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * float(w));
-)") + transitionBlackFill() + QStringLiteral(R"(    int middle = w / 2;
+    return assembled(NoExtras, Prologue::Filled,
+                     transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * float(w));
+)") + transitionBlackFill() +
+                         QStringLiteral(R"(    int middle = w / 2;
     if (x >= middle - space && x <= middle + space && y >= middle - space && y <= middle + space) color = vec4(0.0);
 )") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::gridZoomOutFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * float(w));
-)") + transitionBlackFill() + QStringLiteral(R"(    if (x < space || x > w - space || y < space || y > w - space) color = vec4(0.0);
+    return assembled(
+        NoExtras, Prologue::Filled,
+        transitionGridCell() + QStringLiteral(R"(    int space = int(aspectValue * float(w));
+)") + transitionBlackFill() +
+            QStringLiteral(
+                R"(    if (x < space || x > w - space || y < space || y > w - space) color = vec4(0.0);
 )") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::moveRectangle1FragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionBlackFill() + QStringLiteral(R"(    float p = aspectValue;
+    return assembled(NoExtras, Prologue::Filled,
+                     transitionBlackFill() + QStringLiteral(R"(    float p = aspectValue;
     float middleSpace = p / 2.0;
     float xSpace = (p + 0.1) * 0.1;
     float gridW = (0.9 - 0.01 * 8.0) / 9.0 * (1.0 - p);
@@ -246,7 +272,8 @@ QString PVTransitionFragmentString::moveRectangle1FragmentShaderString() const
 
 QString PVTransitionFragmentString::moveRectangle2FragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionBlackFill() + QStringLiteral(R"(    float p = aspectValue;
+    return assembled(NoExtras, Prologue::Filled,
+                     transitionBlackFill() + QStringLiteral(R"(    float p = aspectValue;
     float middleSpace = min(0.42, max(p / 4.0, 0.03));
     float a = middleSpace * 3.0;
     float xSpace = (a + 0.1) * 0.05;
@@ -285,12 +312,14 @@ QString PVTransitionFragmentString::moveRectangle2FragmentShaderString() const
         }
         spacing *= p < 0.5 ? p + 0.05 : 1.0 - p + 0.05;
         float y0 = 0.5 + offset;
-)") + wipeShaderRows(QStringLiteral("y0")) + QStringLiteral("    }\n") + kWipeShaderEnd);
+)") + wipeShaderRows(QStringLiteral("y0")) +
+                         QStringLiteral("    }\n") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::pinwheelFragmentShaderString() const
 {
-    return assembled(WithTriangle, Prologue::Filled, transitionPixelFrame(false) + QStringLiteral(R"(    vec2 o = vec2(W / 2.0, H / 2.0);
+    return assembled(WithTriangle, Prologue::Filled,
+                     transitionPixelFrame(false) + QStringLiteral(R"(    vec2 o = vec2(W / 2.0, H / 2.0);
     vec2 a;
     vec2 b;
     if (aspectValue < 0.5) {
@@ -332,21 +361,27 @@ QString PVTransitionFragmentString::pinwheelFragmentShaderString() const
 QString PVTransitionFragmentString::linearWipeFragmentShaderString() const
 {
     const QString forward = QStringLiteral("(len - len1) / (len2 - len1)");
-    return assembled(kWipeTriangles, Prologue::Filled, transitionPixelFrame(true) + QStringLiteral(R"(    if (aspectValue < 0.5) {
+    return assembled(
+        kWipeTriangles, Prologue::Filled,
+        transitionPixelFrame(true) + QStringLiteral(R"(    if (aspectValue < 0.5) {
         float xv = (aspectValue / 0.5) * W;
         float yv = (aspectValue / 0.5) * H;
         if (isInsideTriAngle(gid, vec2(0.0, 0.0), vec2(xv, 0.0), vec2(0.0, yv))) color = vec4(0.0);
-        else )") + transitionSoftEdge(QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(xv, 0.0)"), QStringLiteral("vec2(0.0, yv)"),
-                                  QStringLiteral("vec2(xv + 0.5 * W, 0.0)"), QStringLiteral("vec2(0.0, yv + 0.5 * H)"),
-                                  QStringLiteral("len1"), QStringLiteral("len2"), forward)
-                                                           + QStringLiteral(R"(    } else {
+        else )") +
+            transitionSoftEdge(QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(xv, 0.0)"),
+                               QStringLiteral("vec2(0.0, yv)"), QStringLiteral("vec2(xv + 0.5 * W, 0.0)"),
+                               QStringLiteral("vec2(0.0, yv + 0.5 * H)"), QStringLiteral("len1"),
+                               QStringLiteral("len2"), forward) +
+            QStringLiteral(R"(    } else {
         float xv = ((aspectValue - 0.5) / 0.5) * W;
         float yv = ((aspectValue - 0.5) / 0.5) * H;
         if (!isInsideTriAngle(gid, vec2(W, H), vec2(xv, H), vec2(W, yv))) color = vec4(0.0);
-        else )") + transitionSoftEdge(QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(xv, H)"), QStringLiteral("vec2(W, yv)"),
-                                  QStringLiteral("vec2(xv + 0.5 * W, H)"), QStringLiteral("vec2(W, yv + 0.5 * H)"),
-                                  QStringLiteral("len1"), QStringLiteral("len2"), forward)
-                                                           + QStringLiteral("    }\n") + kWipeShaderEnd);
+        else )") +
+            transitionSoftEdge(QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(xv, H)"),
+                               QStringLiteral("vec2(W, yv)"), QStringLiteral("vec2(xv + 0.5 * W, H)"),
+                               QStringLiteral("vec2(W, yv + 0.5 * H)"), QStringLiteral("len1"),
+                               QStringLiteral("len2"), forward) +
+            QStringLiteral("    }\n") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::linearWipeDownFragmentShaderString() const
@@ -359,14 +394,16 @@ QString PVTransitionFragmentString::linearWipeDownFragmentShaderString() const
 
 QString PVTransitionFragmentString::linearWipeRightFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, QStringLiteral(R"(    if (pos.x < aspectValue) color = vec4(0.0);
+    return assembled(NoExtras, Prologue::Filled,
+                     QStringLiteral(R"(    if (pos.x < aspectValue) color = vec4(0.0);
     else if (pos.x < aspectValue + 0.3) color = color * ((pos.x - aspectValue) / 0.3);
 )") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::skewLeftMergeFragmentShaderString() const
 {
-    return assembled(kWipeTriangles, Prologue::Filled, wipeShaderSkewMerge(true, QStringLiteral(R"(    float p = aspectValue;
+    return assembled(kWipeTriangles, Prologue::Filled,
+                     wipeShaderSkewMerge(true, QStringLiteral(R"(    float p = aspectValue;
     vec2 p1 = vec2(0.0, (1.0 - p) * H);
     vec2 p2 = vec2(p * W, H);
     vec2 p3 = vec2((1.0 - p) * W, 0.0);
@@ -375,12 +412,14 @@ QString PVTransitionFragmentString::skewLeftMergeFragmentShaderString() const
     vec2 p6 = vec2(p2.x + 0.1 * W, p2.y);
     vec2 p7 = vec2(p3.x - 0.1 * W, 0.0);
     vec2 p8 = vec2(W, p4.y + 0.1 * H);
-)"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("vec2(W, 0.0)")));
+)"),
+                                         QStringLiteral("vec2(0.0, H)"), QStringLiteral("vec2(W, 0.0)")));
 }
 
 QString PVTransitionFragmentString::skewLeftSplitFragmentShaderString() const
 {
-    return assembled(kWipeTriangles, Prologue::Filled, wipeShaderSkewSplit(true, QStringLiteral(R"(    float p = aspectValue;
+    return assembled(kWipeTriangles, Prologue::Filled,
+                     wipeShaderSkewSplit(true, QStringLiteral(R"(    float p = aspectValue;
     vec2 p1 = vec2(0.0, p * H);
     vec2 p2 = vec2((1.0 - p) * W, H);
     vec2 p3 = vec2(p * W, 0.0);
@@ -389,12 +428,14 @@ QString PVTransitionFragmentString::skewLeftSplitFragmentShaderString() const
     vec2 p6 = vec2(p2.x - 0.1 * W, p2.y);
     vec2 p7 = vec2(p3.x + 0.1 * W, 0.0);
     vec2 p8 = vec2(W, p4.y - 0.1 * H);
-)"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("vec2(W, 0.0)")));
+)"),
+                                         QStringLiteral("vec2(0.0, H)"), QStringLiteral("vec2(W, 0.0)")));
 }
 
 QString PVTransitionFragmentString::skewRightMergeFragmentShaderString() const
 {
-    return assembled(kWipeTriangles, Prologue::Filled, wipeShaderSkewMerge(true, QStringLiteral(R"(    float p = aspectValue;
+    return assembled(kWipeTriangles, Prologue::Filled,
+                     wipeShaderSkewMerge(true, QStringLiteral(R"(    float p = aspectValue;
     vec2 p1 = vec2(0.0, p * H);
     vec2 p2 = vec2(p * W, 0.0);
     vec2 p3 = vec2((1.0 - p) * W, H);
@@ -403,12 +444,14 @@ QString PVTransitionFragmentString::skewRightMergeFragmentShaderString() const
     vec2 p6 = vec2(p2.x + 0.1 * W, p2.y);
     vec2 p7 = vec2(p3.x - 0.1 * W, p3.y);
     vec2 p8 = vec2(p4.x, p4.y - 0.1 * H);
-)"), QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(W, H)")));
+)"),
+                                         QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(W, H)")));
 }
 
 QString PVTransitionFragmentString::skewRightSplitFragmentShaderString() const
 {
-    return assembled(kWipeTriangles, Prologue::Filled, wipeShaderSkewSplit(false, QStringLiteral(R"(    float p = aspectValue;
+    return assembled(kWipeTriangles, Prologue::Filled,
+                     wipeShaderSkewSplit(false, QStringLiteral(R"(    float p = aspectValue;
     vec2 p1 = vec2(0.0, (1.0 - p) * H);
     vec2 p2 = vec2((1.0 - p) * W, 0.0);
     vec2 p3 = vec2(p * W, H);
@@ -417,21 +460,24 @@ QString PVTransitionFragmentString::skewRightSplitFragmentShaderString() const
     vec2 p6 = vec2(p2.x - 0.1 * W, p2.y);
     vec2 p7 = vec2(p3.x + 0.1 * W, p3.y);
     vec2 p8 = vec2(p4.x, p4.y + 0.1 * H);
-)"), QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(W, H)")));
+)"),
+                                         QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(W, H)")));
 }
 
 QString PVTransitionFragmentString::rowMergeFragmentSharderString() const
 {
     return assembled(NoExtras, Prologue::Filled,
-                     QStringLiteral("    if (pos.y < 0.5 * aspectValue || pos.y > 0.5 + (1.0 - aspectValue) * 0.5) color = vec4(0.0);\n")
-                         + kWipeShaderEnd);
+                     QStringLiteral("    if (pos.y < 0.5 * aspectValue || pos.y > 0.5 + (1.0 - aspectValue) "
+                                    "* 0.5) color = vec4(0.0);\n") +
+                         kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::rowSplitFragmentShaderString() const
 {
     return assembled(NoExtras, Prologue::Filled,
-                     QStringLiteral("    if (pos.y > 0.5 - 0.5 * aspectValue && pos.y < 0.5 + 0.5 * aspectValue) color = vec4(0.0);\n")
-                         + kWipeShaderEnd);
+                     QStringLiteral("    if (pos.y > 0.5 - 0.5 * aspectValue && pos.y < 0.5 + 0.5 * "
+                                    "aspectValue) color = vec4(0.0);\n") +
+                         kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::rowSplit2FragmentShaderString() const
@@ -447,7 +493,9 @@ QString PVTransitionFragmentString::rowSplit2FragmentShaderString() const
 
 QString PVTransitionFragmentString::rowWhiskFragmentShaderString() const
 {
-    return assembled(NoExtras, Prologue::Filled, transitionStripes() + QStringLiteral(R"(    if (pos.x < aspectValue || pos.x > 1.0 - aspectValue) {
+    return assembled(NoExtras, Prologue::Filled,
+                     transitionStripes() +
+                         QStringLiteral(R"(    if (pos.x < aspectValue || pos.x > 1.0 - aspectValue) {
         if (pos.x < 0.5) {
             if (oddY) color = vec4(0.0);
         } else if (!oddY) {
@@ -460,42 +508,49 @@ QString PVTransitionFragmentString::rowWhiskFragmentShaderString() const
 
 QString PVTransitionFragmentString::rollAnticlockwiseFragmentShaderString() const
 {
-    return assembled(kWipeTriangles, Prologue::Filled, transitionPixelFrame(true) + QStringLiteral(R"(    if (aspectValue < 0.5) {
+    return assembled(
+        kWipeTriangles, Prologue::Filled,
+        transitionPixelFrame(true) + QStringLiteral(R"(    if (aspectValue < 0.5) {
         vec2 q1 = vec2(W, (1.0 - aspectValue) * H);
         vec2 q2 = vec2(q1.x, q1.y - 0.5 * H);
         if (isInsideTriAngle(gid, vec2(0.0, H), vec2(W, H), q1)) color = vec4(0.0);
-        else if (isInsideTriAngle(gid, vec2(0.0, H), vec2(W, H), q2)) )")
-                                                           + transitionSoftEdge(QStringLiteral("vec2(W, H)"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("q1"),
-                                                                                QStringLiteral("vec2(0.0, H)"), QStringLiteral("q2"), QStringLiteral("len1"),
-                                                                                QStringLiteral("len2"), QStringLiteral("(len - len1) / (len2 - len1)"))
-                                                           + QStringLiteral(R"(    } else {
+        else if (isInsideTriAngle(gid, vec2(0.0, H), vec2(W, H), q2)) )") +
+            transitionSoftEdge(QStringLiteral("vec2(W, H)"), QStringLiteral("vec2(0.0, H)"),
+                               QStringLiteral("q1"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("q2"),
+                               QStringLiteral("len1"), QStringLiteral("len2"),
+                               QStringLiteral("(len - len1) / (len2 - len1)")) +
+            QStringLiteral(R"(    } else {
         vec2 q1 = vec2(W * (1.0 - (aspectValue - 0.5) * 2.0), 0.0);
         vec2 q2 = vec2(q1.x + 0.5 * W, q1.y);
         if (isInsideTriAngle(gid, vec2(0.0, H), vec2(0.0, 0.0), q1)) {
-        } else if (isInsideTriAngle(gid, vec2(0.0, H), vec2(0.0, 0.0), q2)) )")
-                                                           + transitionSoftEdge(QStringLiteral("vec2(W, H)"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("q1"),
-                                                                                QStringLiteral("vec2(0.0, H)"), QStringLiteral("q2"), QStringLiteral("len2"),
-                                                                                QStringLiteral("len1"), QStringLiteral("(len - len2) / (len1 - len2)"))
-                                                           + QStringLiteral("        else color = vec4(0.0);\n    }\n") + kWipeShaderEnd);
+        } else if (isInsideTriAngle(gid, vec2(0.0, H), vec2(0.0, 0.0), q2)) )") +
+            transitionSoftEdge(QStringLiteral("vec2(W, H)"), QStringLiteral("vec2(0.0, H)"),
+                               QStringLiteral("q1"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("q2"),
+                               QStringLiteral("len2"), QStringLiteral("len1"),
+                               QStringLiteral("(len - len2) / (len1 - len2)")) +
+            QStringLiteral("        else color = vec4(0.0);\n    }\n") + kWipeShaderEnd);
 }
 
 QString PVTransitionFragmentString::rollClockwiseFragmentShaderString() const
 {
-    const QString edge = transitionSoftEdge(QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("q1"),
-                                            QStringLiteral("vec2(0.0, H)"), QStringLiteral("q2"), QStringLiteral("len2"),
-                                            QStringLiteral("len1"), QStringLiteral("(len - len2) / (len1 - len2)"));
-    return assembled(kWipeTriangles, Prologue::Filled, transitionPixelFrame(true) + QStringLiteral(R"(    if (aspectValue < 0.5) {
+    const QString edge = transitionSoftEdge(
+        QStringLiteral("vec2(0.0, 0.0)"), QStringLiteral("vec2(0.0, H)"), QStringLiteral("q1"),
+        QStringLiteral("vec2(0.0, H)"), QStringLiteral("q2"), QStringLiteral("len2"), QStringLiteral("len1"),
+        QStringLiteral("(len - len2) / (len1 - len2)"));
+    return assembled(kWipeTriangles, Prologue::Filled,
+                     transitionPixelFrame(true) + QStringLiteral(R"(    if (aspectValue < 0.5) {
         vec2 q1 = vec2(2.0 * aspectValue * W, 0.0);
         vec2 q2 = vec2(q1.x - 0.3 * W, q1.y);
         if (isInsideTriAngle(gid, vec2(0.0, H), vec2(0.0, 0.0), q1) && q2.x > 0.0) {
             if (isInsideTriAngle(gid, vec2(0.0, H), vec2(0.0, 0.0), q2)) color = vec4(0.0);
-            else )") + edge + QStringLiteral(R"(        }
+            else )") + edge +
+                         QStringLiteral(R"(        }
     } else {
         vec2 q1 = vec2(W, (aspectValue - 0.5) * 2.0 * H);
         vec2 q2 = vec2(q1.x, q1.y - 0.5 * H);
         if (isInsideTriAngle(gid, vec2(0.0, H), vec2(W, H), q1)) {
-        } else if (isInsideTriAngle(gid, vec2(0.0, H), vec2(W, H), q2)) )")
-                                                           + edge + QStringLiteral("        else color = vec4(0.0);\n    }\n") + kWipeShaderEnd);
+        } else if (isInsideTriAngle(gid, vec2(0.0, H), vec2(W, H), q2)) )") +
+                         edge + QStringLiteral("        else color = vec4(0.0);\n    }\n") + kWipeShaderEnd);
 }
 
 } // namespace engine

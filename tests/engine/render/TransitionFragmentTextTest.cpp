@@ -22,8 +22,14 @@ struct TransitionTextCase
     bool endsWithColor;
 };
 
-#define FAMILY(name) [](const PVTransitionFragmentString& g) { return g.name(); }
-#define TYPED_FAMILY(name, type) [](const PVTransitionFragmentString& g) { return g.name(type); }
+#define FAMILY(name)                                                                                         \
+    [](const PVTransitionFragmentString& g) {                                                                \
+        return g.name();                                                                                     \
+    }
+#define TYPED_FAMILY(name, type)                                                                             \
+    [](const PVTransitionFragmentString& g) {                                                                \
+        return g.name(type);                                                                                 \
+    }
 
 const QString kAngle = QStringLiteral("Angle");
 const QString kRecent = QStringLiteral("mappingTheRecentColor");
@@ -110,7 +116,8 @@ TEST(TransitionFragmentText, EveryTypeIsHeaderExtrasInOrderMainPrologueAndBody)
         generator.isGPUViewShader = view;
         for (const TransitionTextCase& c : transitionTextCases()) {
             SCOPED_TRACE(QStringLiteral("type %1 view %2").arg(c.type).arg(view).toStdString());
-            const QString text = PVTransitionFragmentString::fragmentShaderStringForTransitionType(c.type, view);
+            const QString text =
+                PVTransitionFragmentString::fragmentShaderStringForTransitionType(c.type, view);
             EXPECT_EQ(text, c.generator(generator));
 
             QString expectedStart = PVTransitionFragmentString::fragmentShaderHeader();
@@ -124,7 +131,9 @@ TEST(TransitionFragmentText, EveryTypeIsHeaderExtrasInOrderMainPrologueAndBody)
             // Nothing but the named extras is defined ahead of main.
             const QString beforeMain = text.left(text.indexOf(QStringLiteral("void main(){")));
             for (const QString& name : {kAngle, kRecent, kTriangle, kIntersert})
-                EXPECT_EQ(beforeMain.contains(QLatin1Char(' ') + name + QLatin1Char('(')), c.extras.contains(name)) << name.toStdString();
+                EXPECT_EQ(beforeMain.contains(QLatin1Char(' ') + name + QLatin1Char('(')),
+                          c.extras.contains(name))
+                    << name.toStdString();
 
             const QString body = text.mid(expectedStart.size());
             EXPECT_EQ(body.endsWith(QStringLiteral("    gl_FragColor = color;\n}\n")), c.endsWithColor);
@@ -139,9 +148,11 @@ TEST(TransitionFragmentText, VariantsDifferOnlyInGidPosAndImageFrame)
     for (const TransitionTextCase& c : transitionTextCases()) {
         SCOPED_TRACE(c.type);
         const QStringList picture =
-            PVTransitionFragmentString::fragmentShaderStringForTransitionType(c.type, false).split(QLatin1Char('\n'));
+            PVTransitionFragmentString::fragmentShaderStringForTransitionType(c.type, false)
+                .split(QLatin1Char('\n'));
         const QStringList view =
-            PVTransitionFragmentString::fragmentShaderStringForTransitionType(c.type, true).split(QLatin1Char('\n'));
+            PVTransitionFragmentString::fragmentShaderStringForTransitionType(c.type, true)
+                .split(QLatin1Char('\n'));
         ASSERT_EQ(picture.size(), view.size());
         QStringList differing;
         for (qsizetype i = 0; i < picture.size(); ++i) {
@@ -161,7 +172,8 @@ TEST(TransitionFragmentText, VariantsDifferOnlyInGidPosAndImageFrame)
     }();
     EXPECT_TRUE(viewPrologue.contains(QStringLiteral("vec2 gid = gl_FragCoord.xy;")));
     EXPECT_TRUE(viewPrologue.contains(QStringLiteral("vec2 pos = gl_FragCoord.xy / coordSize;")));
-    EXPECT_TRUE(viewPrologue.contains(QStringLiteral("scale = scal * scaleAspect; imageFrame = vec4(centerAspect, scale);")));
+    EXPECT_TRUE(viewPrologue.contains(
+        QStringLiteral("scale = scal * scaleAspect; imageFrame = vec4(centerAspect, scale);")));
 }
 
 TEST(TransitionFragmentText, TypesOutsideTheCatalogueGetTheDefaultShader)
@@ -169,12 +181,14 @@ TEST(TransitionFragmentText, TypesOutsideTheCatalogueGetTheDefaultShader)
     for (const bool view : {false, true}) {
         PVTransitionFragmentString generator;
         generator.isGPUViewShader = view;
-        const QString expected = PVTransitionFragmentString::fragmentShaderHeader() + QStringLiteral("void main(){\n")
-                                 + generator.textureSampleStringWithIsFillBG(true)
-                                 + QStringLiteral("    gl_FragColor = color;\n}\n");
+        const QString expected = PVTransitionFragmentString::fragmentShaderHeader() +
+                                 QStringLiteral("void main(){\n") +
+                                 generator.textureSampleStringWithIsFillBG(true) +
+                                 QStringLiteral("    gl_FragColor = color;\n}\n");
         EXPECT_EQ(generator.defaultFragmentShaderString(), expected);
         for (const int type : {0, -1, 50, 51, 1000})
-            EXPECT_EQ(PVTransitionFragmentString::fragmentShaderStringForTransitionType(type, view), expected) << type;
+            EXPECT_EQ(PVTransitionFragmentString::fragmentShaderStringForTransitionType(type, view), expected)
+                << type;
     }
 }
 
@@ -182,18 +196,24 @@ TEST(TransitionFragmentText, MotionBlurStepIsWrittenWithTwoDecimals)
 {
     const QString code = PVTransitionFragmentString::motionBlurCodeWithStep(QPointF(2, 0.125));
     EXPECT_TRUE(code.startsWith(QStringLiteral("    vec2 step = vec2(2.00, 0.13)/coordSize;\n")));
-    EXPECT_TRUE(PVTransitionFragmentString::fragmentShaderStringForTransitionType(7, false)
-                    .contains(QStringLiteral("vec2 step = vec2(2.00, 0.00)/coordSize;")));
-    EXPECT_TRUE(PVTransitionFragmentString::fragmentShaderStringForTransitionType(8, false)
-                    .contains(QStringLiteral("vec2 step = vec2(0.00, 2.00)/coordSize;")));
+    EXPECT_TRUE(PVTransitionFragmentString::fragmentShaderStringForTransitionType(7, false).contains(
+        QStringLiteral("vec2 step = vec2(2.00, 0.00)/coordSize;")));
+    EXPECT_TRUE(PVTransitionFragmentString::fragmentShaderStringForTransitionType(8, false).contains(
+        QStringLiteral("vec2 step = vec2(0.00, 2.00)/coordSize;")));
 }
 
 TEST(TransitionFragmentText, HeaderDeclaresTheUniformsInOrder)
 {
-    const QStringList names{"inputImageTexture", "inputImageTexture2", "coordSize", "scal", "aspectValue",
-                            "aspectCount", "blurRadius", "interfaceOrientation", "bgColor", "centerAspect",
-                            "scaleAspect", "rotateImage", "isProcessImage", "rotate", "opacity",
-                            "isHorizontalMirror", "isVerticalMirror", "isEmptyTexture", "isOnlyShowBG"};
+    const QStringList names{"inputImageTexture", "inputImageTexture2",
+                            "coordSize",         "scal",
+                            "aspectValue",       "aspectCount",
+                            "blurRadius",        "interfaceOrientation",
+                            "bgColor",           "centerAspect",
+                            "scaleAspect",       "rotateImage",
+                            "isProcessImage",    "rotate",
+                            "opacity",           "isHorizontalMirror",
+                            "isVerticalMirror",  "isEmptyTexture",
+                            "isOnlyShowBG"};
     const QStringList lines = PVTransitionFragmentString::fragmentShaderHeader().split(QLatin1Char('\n'));
     QStringList declared;
     for (const QString& line : lines) {

@@ -44,8 +44,8 @@ std::shared_ptr<VitrelFilter> transitionFilter(int type, float progress, QSize s
     filter->setInteger(1, QStringLiteral("isProcessImage"));
     filter->setFloat(0.0f, QStringLiteral("blurRadius"));
     filter->setFloat(0.0f, QStringLiteral("rotate"));
-    for (const char* flag : {"aspectCount", "rotateImage", "isHorizontalMirror", "isVerticalMirror", "isEmptyTexture",
-                             "isOnlyShowBG"})
+    for (const char* flag : {"aspectCount", "rotateImage", "isHorizontalMirror", "isVerticalMirror",
+                             "isEmptyTexture", "isOnlyShowBG"})
         filter->setInteger(0, QString::fromLatin1(flag));
     return filter;
 }
@@ -89,8 +89,9 @@ int largestRgbaDifference(const QImage& a, const QImage& b)
             const QColor second = b.pixelColor(x, y);
             if (first.alpha() == 0 && second.alpha() == 0)
                 continue;
-            largest = std::max({largest, std::abs(first.red() - second.red()), std::abs(first.green() - second.green()),
-                                std::abs(first.blue() - second.blue()), std::abs(first.alpha() - second.alpha())});
+            largest = std::max(
+                {largest, std::abs(first.red() - second.red()), std::abs(first.green() - second.green()),
+                 std::abs(first.blue() - second.blue()), std::abs(first.alpha() - second.alpha())});
         }
     }
     return largest;
@@ -110,7 +111,8 @@ TEST(TransitionShaders, EveryTypeCompilesAndLinksInBothForms)
             VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
                 VitrelContext::useImageProcessingContext();
                 VitrelProgram program(VitrelFilter::vertexShaderString(), text);
-                linked = program.linkWithAttributes({QStringLiteral("position"), QStringLiteral("inputTextureCoordinate")});
+                linked = program.linkWithAttributes(
+                    {QStringLiteral("position"), QStringLiteral("inputTextureCoordinate")});
                 log = program.fragmentShaderLog() + program.programLog();
             });
             EXPECT_TRUE(linked) << "type " << type << " view " << view << ": " << log.toStdString();
@@ -195,9 +197,15 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
         {11, 0.25f, size, "rotateImage", sector(0.25)},
         {11, 0.6f, size, "rotateImage", sector(0.6)},
         // Cells of 40 pixels at a width of 1000: a 5 by 5 square survives in each.
-        {27, 1.0f, QSize(1000, 40), nullptr, [](double x, double y) { return int(x) % 40 >= 35 && int(y) % 40 >= 35 ? 1.0 : 0.0; }},
+        {27, 1.0f, QSize(1000, 40), nullptr,
+         [](double x, double y) {
+             return int(x) % 40 >= 35 && int(y) % 40 >= 35 ? 1.0 : 0.0;
+         }},
         // An odd height puts one row of centres on the middle line, which alone stays.
-        {41, 1.0f, QSize(48, 31), nullptr, [](double, double y) { return y == 15.5 ? 1.0 : 0.0; }},
+        {41, 1.0f, QSize(48, 31), nullptr,
+         [](double, double y) {
+             return y == 15.5 ? 1.0 : 0.0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("type %1 progress %2").arg(c.type).arg(c.progress).toStdString());
@@ -206,7 +214,9 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
         ASSERT_TRUE(filter->hasProgram());
         if (c.flag)
             filter->setInteger(1, QString::fromLatin1(c.flag));
-        EXPECT_LE(largestRgbaDifference(drawnThroughTransition(source, filter), expectedImage(source, c.alphaAt)), 2);
+        EXPECT_LE(
+            largestRgbaDifference(drawnThroughTransition(source, filter), expectedImage(source, c.alphaAt)),
+            2);
     }
 }
 
@@ -223,15 +233,23 @@ TEST(TransitionShaders, PlacementMirrorsAndDimsThePicture)
         std::function<QColor(int, int)> expectedAt;
     };
     const Case cases[] = {
-        {"upright", nullptr, 1.0f, [&](int x, int y) { return source.pixelColor(x, y); }},
+        {"upright", nullptr, 1.0f,
+         [&](int x, int y) {
+             return source.pixelColor(x, y);
+         }},
         {"horizontal mirror", "isHorizontalMirror", 1.0f,
-         [&](int x, int y) { return source.pixelColor(size.width() - 1 - x, y); }},
+         [&](int x, int y) {
+             return source.pixelColor(size.width() - 1 - x, y);
+         }},
         {"vertical flag", "isVerticalMirror", 1.0f,
-         [&](int x, int y) { return source.pixelColor(x, size.height() - 1 - y); }},
+         [&](int x, int y) {
+             return source.pixelColor(x, size.height() - 1 - y);
+         }},
         {"opacity 0", nullptr, 0.0f,
          [&](int x, int y) {
              const QColor colour = source.pixelColor(x, y);
-             return QColor::fromRgbF(colour.redF() * 0.55f, colour.greenF() * 0.55f, colour.blueF() * 0.55f, 0.55f);
+             return QColor::fromRgbF(colour.redF() * 0.55f, colour.greenF() * 0.55f, colour.blueF() * 0.55f,
+                                     0.55f);
          }},
     };
     for (const Case& c : cases) {
