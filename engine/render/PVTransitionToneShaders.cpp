@@ -25,27 +25,31 @@ QString toneShaderRecentColor(const QString& position)
 
 // The prologue of the bodies that place the picture themselves: the
 // background cases, then `position` and `imageSize` of the picture; where
-// `outside` holds the background fills the pixel, else `inside` runs.
-QString toneShaderOwnPlacement(const QString& outside, const QString& inside)
+// `outside` holds the background fills the pixel, else `inside` runs. The
+// colour goes to `output`: `color`, written out at the end, or gl_FragColor.
+QString toneShaderOwnPlacement(const QString& output, const QString& outside, const QString& inside)
 {
-    return QStringLiteral(R"(    vec2 pos = gid / coordSize;
-    vec4 color = vec4(0.0);
-    if (isOnlyShowBG == 1) {
-        if (blurRadius > 0.0) color = backgroundBlurRadius(blurRadius, inputImageTexture, pos, coordSize);
-        else if (bgColor.a > 0.0) color = bgColor;
+    const bool viaColor = output == QStringLiteral("color");
+    return QStringLiteral("    vec2 pos = gid / coordSize;\n") +
+           (viaColor ? QStringLiteral("    vec4 color = vec4(0.0);\n") : QString()) +
+           QStringLiteral(R"(    if (isOnlyShowBG == 1) {
+        if (blurRadius > 0.0) %1 = backgroundBlurRadius(blurRadius, inputImageTexture, pos, coordSize);
+        else if (bgColor.a > 0.0) %1 = bgColor;
+        else %1 = vec4(0.0);
     } else if (isEmptyTexture == 1) {
-        color = bgColor;
+        %1 = bgColor;
     } else {
         vec2 scale = scal * scaleAspect;
         vec4 imageFrame = vec4(centerAspect, scale);
         vec2 position = mappingPosition(imageFrame, gid, coordSize, rotate);
         vec2 imageSize = scale * coordSize;
-        if (%1) {
-            color = backgroundFillColor(bgColor, blurRadius, inputImageTexture, gid / coordSize, coordSize);
+        if (%2) {
+            %1 = backgroundFillColor(bgColor, blurRadius, inputImageTexture, gid / coordSize, coordSize);
         } else {
 )")
-               .arg(outside) +
-           inside + QStringLiteral("        }\n    }\n") + kToneShaderEnd;
+               .arg(output, outside) +
+           inside + QStringLiteral("        }\n    }\n") +
+           (viaColor ? kToneShaderEnd : QStringLiteral("}\n"));
 }
 
 const QString kToneShaderOutsidePicture = QStringLiteral(
@@ -224,7 +228,7 @@ QString PVTransitionFragmentString::sectorFragmentSharedString() const
 QString PVTransitionFragmentString::waterRippleFragmentShaderString() const
 {
     return assembled(WithMappingTheRecentColor, Prologue::Own,
-                     toneShaderOwnPlacement(kToneShaderOutsidePicture,
+                     toneShaderOwnPlacement(QStringLiteral("color"), kToneShaderOutsidePicture,
                                             QStringLiteral(R"(            vec2 uv = position / imageSize;
             float distanceFactor = 60.0;
             float timeFactor = -60.0;
@@ -245,7 +249,8 @@ QString PVTransitionFragmentString::rotateBlurFragmentShaderString() const
 {
     return assembled(
         NoExtras, Prologue::Own,
-        toneShaderOwnPlacement(QStringLiteral("!(position.x > 0.0 && position.y > 0.0 && position.x < "
+        toneShaderOwnPlacement(QStringLiteral("gl_FragColor"),
+                               QStringLiteral("!(position.x > 0.0 && position.y > 0.0 && position.x < "
                                               "imageSize.x && position.y < imageSize.y)"),
                                QStringLiteral(R"(            vec2 o = position / imageSize;
             float r = length(o - vec2(0.5, 0.5));
@@ -261,7 +266,7 @@ QString PVTransitionFragmentString::rotateBlurFragmentShaderString() const
                                        "clamp(vec2(r * cos(a) + 0.5, r * sin(a) + 0.5), 0.0, 1.0)")) +
                                    QStringLiteral(R"(.rgb;
             }
-            color = vec4(rgb / float(number), base.a);
+            gl_FragColor = vec4(rgb / float(number), base.a);
 )")));
 }
 
@@ -292,7 +297,7 @@ QString PVTransitionFragmentString::blurryCrossFragmentShaderStringWithType(int 
         shift = QStringLiteral("            start.x += 1.0 - v;\n");
     return assembled(
         WithMappingTheRecentColor, Prologue::Own,
-        toneShaderOwnPlacement(kToneShaderOutsidePicture,
+        toneShaderOwnPlacement(QStringLiteral("color"), kToneShaderOutsidePicture,
                                QStringLiteral(R"(            float o = 1.0 - max(0.5, aspectValue);
             vec2 offset = %1 * 50.0;
             vec2 step = offset / imageSize;
@@ -321,7 +326,7 @@ QString PVTransitionFragmentString::blurryRollFragmentShaderStringWithType(int t
             QStringLiteral("            start.y -= v;\n            if (start.y < 0.0) start.y = -start.y;\n");
     return assembled(WithMappingTheRecentColor, Prologue::Own,
                      toneShaderOwnPlacement(
-                         kToneShaderOutsidePicture,
+                         QStringLiteral("color"), kToneShaderOutsidePicture,
                          QStringLiteral(R"(            float offset = (1.0 - max(0.5, aspectValue)) * 50.0;
             vec2 step = vec2(0.0, offset) / imageSize;
             float blurLength = aspectValue > 0.5 ? (1.0 - 0.6 * aspectValue) * 9.0 * 9.0 : (aspectValue + 0.2) * 9.0 * 9.0;

@@ -67,7 +67,7 @@ std::vector<TransitionTextCase> transitionTextCases()
         {10, FAMILY(circleFragmentShaderString), filled, none, true},
         {11, FAMILY(sectorFragmentSharedString), filled, {kAngle}, false},
         {12, FAMILY(waterRippleFragmentShaderString), own, {kRecent}, true},
-        {13, FAMILY(rotateBlurFragmentShaderString), own, none, true},
+        {13, FAMILY(rotateBlurFragmentShaderString), own, none, false},
         {14, TYPED_FAMILY(blurryCrossFragmentShaderStringWithType, 14), own, {kRecent}, true},
         {15, TYPED_FAMILY(blurryCrossFragmentShaderStringWithType, 15), own, {kRecent}, true},
         {16, TYPED_FAMILY(blurryCrossFragmentShaderStringWithType, 16), own, {kRecent}, true},
