@@ -267,3 +267,37 @@ TEST(TransitionShaders, PlacementMirrorsAndDimsThePicture)
         EXPECT_LE(largestRgbaDifference(drawn, expected), 2);
     }
 }
+
+TEST(TransitionShaders, DiagonalWipesMatchTheirReferences)
+{
+    REQUIRE_OPENGL();
+    // No pixel centre lies on an edge line: there the strict and inclusive
+    // tests of the shaders decide alone.
+    const QSize size(40, 25);
+    const QImage source = vdtest::patternPicture(size).convertToFormat(QImage::Format_RGBA8888);
+    const auto draw = [&](int type, float progress) {
+        auto filter = transitionFilter(type, progress, size);
+        EXPECT_TRUE(filter->hasProgram());
+        return drawnThroughTransition(source, filter);
+    };
+
+    // At the half the linear wipe keeps the triangle towards the far corner,
+    // fading in, all four components, over the half-way band beyond the diagonal.
+    QImage expected(size, QImage::Format_RGBA8888);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const double s = (x + 0.5) / size.width() + (y + 0.5) / size.height();
+            const double k = s <= 1.0 ? 0.0 : std::min(1.0, (s - 1.0) / 0.5);
+            const QColor colour = source.pixelColor(x, y);
+            expected.setPixelColor(
+                x, y, QColor::fromRgbF(colour.redF() * k, colour.greenF() * k, colour.blueF() * k, k));
+        }
+    }
+    EXPECT_LE(largestRgbaDifference(draw(34, 0.5f), expected), 2);
+
+    // The left split drawn upside down is the right split.
+    for (const float progress : {0.3f, 0.5f, 0.7f}) {
+        SCOPED_TRACE(progress);
+        EXPECT_LE(largestRgbaDifference(draw(38, progress), draw(40, progress)), 2);
+    }
+}
