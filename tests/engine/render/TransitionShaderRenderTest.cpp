@@ -201,6 +201,24 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
          [](double x, double y) {
              return int(x) % 40 >= 35 && int(y) % 40 >= 35 ? 1.0 : 0.0;
          }},
+        // Under 25 pixels a cell is one pixel, every offset 0: the shutters'
+        // "below" keeps all, their "at most" clears all.
+        {27, 0.5f, QSize(20, 12), nullptr,
+         [](double, double) {
+             return 1.0;
+         }},
+        {28, 0.5f, QSize(20, 12), nullptr,
+         [](double, double) {
+             return 0.0;
+         }},
+        {29, 0.5f, QSize(20, 12), nullptr,
+         [](double, double) {
+             return 0.0;
+         }},
+        {30, 0.5f, QSize(20, 12), nullptr,
+         [](double, double) {
+             return 1.0;
+         }},
         // An odd height puts one row of centres on the middle line, which alone stays.
         {41, 1.0f, QSize(48, 31), nullptr,
          [](double, double y) {
