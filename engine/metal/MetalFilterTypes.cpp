@@ -1,8 +1,15 @@
 #include "engine/metal/MetalFilterTypes.h"
 
 #include "engine/metal/EngineMetalLog.h"
+#include "engine/metal/QVMetalImageCustomFilter01.h"
+#include "engine/metal/QVMetalImageCustomFilter02.h"
 #include "engine/metal/QVMetalImageCustomFilter03.h"
+#include "engine/metal/QVMetalImageCustomFilter04.h"
+#include "engine/metal/QVMetalImageCustomFilter05.h"
+#include "engine/metal/QVMetalImageCustomFilter06.h"
+#include "engine/metal/QVMetalImageCustomFilter07.h"
 #include "engine/metal/QVMetalImageCustomFilter08.h"
+#include "engine/metal/QVMetalImageCustomFilter10.h"
 #include "engine/metal/QVMetalImageFishEyeFilter.h"
 #include "engine/metal/QVMetalImageFlipFilter.h"
 #include "engine/metal/QVMetalImageGlitchFilter.h"
@@ -42,7 +49,11 @@ template <class Node> NodeMaker makerOf()
 const std::map<int, NodeMaker>& nodeMakersByFilterType()
 {
     static const std::map<int, NodeMaker> makers = {
-        {3, makerOf<QVMetalImageCustomFilter03>()},    {8, makerOf<QVMetalImageCustomFilter08>()},
+        {1, makerOf<QVMetalImageCustomFilter01>()},    {2, makerOf<QVMetalImageCustomFilter02>()},
+        {3, makerOf<QVMetalImageCustomFilter03>()},    {4, makerOf<QVMetalImageCustomFilter04>()},
+        {5, makerOf<QVMetalImageCustomFilter05>()},    {6, makerOf<QVMetalImageCustomFilter06>()},
+        {7, makerOf<QVMetalImageCustomFilter07>()},    {8, makerOf<QVMetalImageCustomFilter08>()},
+        {10, makerOf<QVMetalImageCustomFilter10>()},
         {23, makerOf<QVMetalImageRadialBlurFilter>()}, {24, makerOf<QVMetalImageLinearBlurFilter>()},
         {26, makerOf<QVMetalImageFlipFilter>()},       {27, makerOf<QVMetalImageMirrorFilter>()},
         {28, makerOf<QVMetalImageMosaicFilter>()},     {29, makerOf<QVMetalImageTriangleFilter>()},

@@ -1,7 +1,14 @@
 #include "engine/metal/MetalFilterTypes.h"
 #include "engine/metal/MetalStillImageFilter.h"
+#include "engine/metal/QVMetalImageCustomFilter01.h"
+#include "engine/metal/QVMetalImageCustomFilter02.h"
 #include "engine/metal/QVMetalImageCustomFilter03.h"
+#include "engine/metal/QVMetalImageCustomFilter04.h"
+#include "engine/metal/QVMetalImageCustomFilter05.h"
+#include "engine/metal/QVMetalImageCustomFilter06.h"
+#include "engine/metal/QVMetalImageCustomFilter07.h"
 #include "engine/metal/QVMetalImageCustomFilter08.h"
+#include "engine/metal/QVMetalImageCustomFilter10.h"
 #include "engine/metal/QVMetalImageFishEyeFilter.h"
 #include "engine/metal/QVMetalImageFlipFilter.h"
 #include "engine/metal/QVMetalImageGlitchFilter.h"
@@ -89,9 +96,15 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         std::type_index node;
     } cases[] = {
         {0, typeid(QVMetalImageOutput)},
-        {1, typeid(QVMetalImageOutput)},
+        {1, typeid(QVMetalImageCustomFilter01)},
+        {2, typeid(QVMetalImageCustomFilter02)},
         {3, typeid(QVMetalImageCustomFilter03)},
+        {4, typeid(QVMetalImageCustomFilter04)},
+        {5, typeid(QVMetalImageCustomFilter05)},
+        {6, typeid(QVMetalImageCustomFilter06)},
+        {7, typeid(QVMetalImageCustomFilter07)},
         {8, typeid(QVMetalImageCustomFilter08)},
+        {10, typeid(QVMetalImageCustomFilter10)},
         {11, typeid(QVMetalImageLookupFilter)},
         {20, typeid(QVMetalImageLookupFilter)},
         {21, typeid(QVMetalImageOutput)},
