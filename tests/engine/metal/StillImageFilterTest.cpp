@@ -11,12 +11,17 @@
 #include "engine/metal/QVMetalImageCustomFilter10.h"
 #include "engine/metal/QVMetalImageFishEyeFilter.h"
 #include "engine/metal/QVMetalImageFlipFilter.h"
+#include "engine/metal/QVMetalImageGhostFilter.h"
 #include "engine/metal/QVMetalImageGlitchFilter.h"
+#include "engine/metal/QVMetalImageHorizontalClosing.h"
 #include "engine/metal/QVMetalImageLinearBlurFilter.h"
 #include "engine/metal/QVMetalImageLookupFilter.h"
 #include "engine/metal/QVMetalImageMirrorFilter.h"
 #include "engine/metal/QVMetalImageMosaicFilter.h"
+#include "engine/metal/QVMetalImageNeonFilter.h"
+#include "engine/metal/QVMetalImageOpening01.h"
 #include "engine/metal/QVMetalImageRadialBlurFilter.h"
+#include "engine/metal/QVMetalImageReliefFilter.h"
 #include "engine/metal/QVMetalImageSwirlFilter.h"
 #include "engine/metal/QVMetalImageTVWallFilter.h"
 #include "engine/metal/QVMetalImageTriangleFilter.h"
@@ -108,6 +113,7 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {11, typeid(QVMetalImageLookupFilter)},
         {20, typeid(QVMetalImageLookupFilter)},
         {21, typeid(QVMetalImageOutput)},
+        {22, typeid(QVMetalImageReliefFilter)},
         {23, typeid(QVMetalImageRadialBlurFilter)},
         {24, typeid(QVMetalImageLinearBlurFilter)},
         {25, typeid(QVMetalImageOutput)},
@@ -115,6 +121,8 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {27, typeid(QVMetalImageMirrorFilter)},
         {28, typeid(QVMetalImageMosaicFilter)},
         {29, typeid(QVMetalImageTriangleFilter)},
+        {30, typeid(QVMetalImageNeonFilter)},
+        {31, typeid(QVMetalImageGhostFilter)},
         {32, typeid(QVMetalImageSwirlFilter)},
         {33, typeid(QVMetalImageFishEyeFilter)},
         {34, typeid(QVMetalImageWaveFilter)},
@@ -122,7 +130,8 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {36, typeid(QVMetalImageGlitchFilter)},
         {37, typeid(QVMetalImageTVWallFilter)},
         {38, typeid(QVMetalImageVideoWallFilter)},
-        {47, typeid(QVMetalImageOutput)},
+        {47, typeid(QVMetalImageOpening01)},
+        {49, typeid(QVMetalImageHorizontalClosing)},
         {-1, typeid(QVMetalImageOutput)},
     };
     for (const auto& c : cases) {
