@@ -9,6 +9,7 @@
 #include "engine/metal/QVMetalImageCustomFilter06.h"
 #include "engine/metal/QVMetalImageCustomFilter07.h"
 #include "engine/metal/QVMetalImageCustomFilter08.h"
+#include "engine/metal/QVMetalImageCustomFilter09.h"
 #include "engine/metal/QVMetalImageCustomFilter10.h"
 #include "engine/metal/QVMetalImageFishEyeFilter.h"
 #include "engine/metal/QVMetalImageFlipFilter.h"
@@ -58,16 +59,16 @@ const std::map<int, NodeMaker>& nodeMakersByFilterType()
         {3, makerOf<QVMetalImageCustomFilter03>()},    {4, makerOf<QVMetalImageCustomFilter04>()},
         {5, makerOf<QVMetalImageCustomFilter05>()},    {6, makerOf<QVMetalImageCustomFilter06>()},
         {7, makerOf<QVMetalImageCustomFilter07>()},    {8, makerOf<QVMetalImageCustomFilter08>()},
-        {10, makerOf<QVMetalImageCustomFilter10>()},   {22, makerOf<QVMetalImageReliefFilter>()},
-        {23, makerOf<QVMetalImageRadialBlurFilter>()}, {24, makerOf<QVMetalImageLinearBlurFilter>()},
-        {26, makerOf<QVMetalImageFlipFilter>()},       {27, makerOf<QVMetalImageMirrorFilter>()},
-        {28, makerOf<QVMetalImageMosaicFilter>()},     {29, makerOf<QVMetalImageTriangleFilter>()},
-        {30, makerOf<QVMetalImageNeonFilter>()},       {31, makerOf<QVMetalImageGhostFilter>()},
-        {32, makerOf<QVMetalImageSwirlFilter>()},      {33, makerOf<QVMetalImageFishEyeFilter>()},
-        {34, makerOf<QVMetalImageWaveFilter>()},       {35, makerOf<QVMetalImageWhirlpoolFilter>()},
-        {36, makerOf<QVMetalImageGlitchFilter>()},     {37, makerOf<QVMetalImageTVWallFilter>()},
-        {38, makerOf<QVMetalImageVideoWallFilter>()},  {47, makerOf<QVMetalImageOpening01>()},
-        {49, makerOf<QVMetalImageHorizontalClosing>()},
+        {9, makerOf<QVMetalImageCustomFilter09>()},    {10, makerOf<QVMetalImageCustomFilter10>()},
+        {22, makerOf<QVMetalImageReliefFilter>()},     {23, makerOf<QVMetalImageRadialBlurFilter>()},
+        {24, makerOf<QVMetalImageLinearBlurFilter>()}, {26, makerOf<QVMetalImageFlipFilter>()},
+        {27, makerOf<QVMetalImageMirrorFilter>()},     {28, makerOf<QVMetalImageMosaicFilter>()},
+        {29, makerOf<QVMetalImageTriangleFilter>()},   {30, makerOf<QVMetalImageNeonFilter>()},
+        {31, makerOf<QVMetalImageGhostFilter>()},      {32, makerOf<QVMetalImageSwirlFilter>()},
+        {33, makerOf<QVMetalImageFishEyeFilter>()},    {34, makerOf<QVMetalImageWaveFilter>()},
+        {35, makerOf<QVMetalImageWhirlpoolFilter>()},  {36, makerOf<QVMetalImageGlitchFilter>()},
+        {37, makerOf<QVMetalImageTVWallFilter>()},     {38, makerOf<QVMetalImageVideoWallFilter>()},
+        {47, makerOf<QVMetalImageOpening01>()},        {49, makerOf<QVMetalImageHorizontalClosing>()},
     };
     return makers;
 }

@@ -8,6 +8,7 @@
 #include "engine/metal/QVMetalImageCustomFilter06.h"
 #include "engine/metal/QVMetalImageCustomFilter07.h"
 #include "engine/metal/QVMetalImageCustomFilter08.h"
+#include "engine/metal/QVMetalImageCustomFilter09.h"
 #include "engine/metal/QVMetalImageCustomFilter10.h"
 #include "engine/metal/QVMetalImageFishEyeFilter.h"
 #include "engine/metal/QVMetalImageFlipFilter.h"
@@ -109,6 +110,7 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {6, typeid(QVMetalImageCustomFilter06)},
         {7, typeid(QVMetalImageCustomFilter07)},
         {8, typeid(QVMetalImageCustomFilter08)},
+        {9, typeid(QVMetalImageCustomFilter09)},
         {10, typeid(QVMetalImageCustomFilter10)},
         {11, typeid(QVMetalImageLookupFilter)},
         {20, typeid(QVMetalImageLookupFilter)},
