@@ -36,4 +36,17 @@ TEST(TwoMergeNode, PassesTheFirstInputThroughWithoutASecond)
     ASSERT_TRUE(node);
     EXPECT_EQ(vdtest::metal::int32At(node->overlayFlagBuffer(), 0), 0);
     EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), input));
+
+    // A second input that was there and went: the first shows alone again.
+    const auto overlay =
+        QVMetalImageInput::initWithImage(vdtest::metal::makeFilledImage(37, 23, qRgba(255, 0, 0, 255)));
+    ASSERT_TRUE(overlay);
+    const auto base = QVMetalImageInput::initWithImage(input);
+    ASSERT_TRUE(base);
+    base->addTarget(node);
+    overlay->addTarget(node);
+    overlay->removeTarget(node);
+    EXPECT_EQ(vdtest::metal::int32At(node->overlayFlagBuffer(), 0), 0);
+    ASSERT_EQ(vdtest::metal::processChain(base).calls, 1);
+    EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), input));
 }
