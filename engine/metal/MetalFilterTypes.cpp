@@ -1,16 +1,29 @@
 #include "engine/metal/MetalFilterTypes.h"
 
 #include "engine/metal/EngineMetalLog.h"
+#include "engine/metal/QVMetalImageCustomFilter01.h"
+#include "engine/metal/QVMetalImageCustomFilter02.h"
 #include "engine/metal/QVMetalImageCustomFilter03.h"
+#include "engine/metal/QVMetalImageCustomFilter04.h"
+#include "engine/metal/QVMetalImageCustomFilter05.h"
+#include "engine/metal/QVMetalImageCustomFilter06.h"
+#include "engine/metal/QVMetalImageCustomFilter07.h"
 #include "engine/metal/QVMetalImageCustomFilter08.h"
+#include "engine/metal/QVMetalImageCustomFilter09.h"
+#include "engine/metal/QVMetalImageCustomFilter10.h"
 #include "engine/metal/QVMetalImageFishEyeFilter.h"
 #include "engine/metal/QVMetalImageFlipFilter.h"
+#include "engine/metal/QVMetalImageGhostFilter.h"
 #include "engine/metal/QVMetalImageGlitchFilter.h"
+#include "engine/metal/QVMetalImageHorizontalClosing.h"
 #include "engine/metal/QVMetalImageLinearBlurFilter.h"
 #include "engine/metal/QVMetalImageLookupFilter.h"
 #include "engine/metal/QVMetalImageMirrorFilter.h"
 #include "engine/metal/QVMetalImageMosaicFilter.h"
+#include "engine/metal/QVMetalImageNeonFilter.h"
+#include "engine/metal/QVMetalImageOpening01.h"
 #include "engine/metal/QVMetalImageRadialBlurFilter.h"
+#include "engine/metal/QVMetalImageReliefFilter.h"
 #include "engine/metal/QVMetalImageSwirlFilter.h"
 #include "engine/metal/QVMetalImageTVWallFilter.h"
 #include "engine/metal/QVMetalImageTriangleFilter.h"
@@ -42,14 +55,20 @@ template <class Node> NodeMaker makerOf()
 const std::map<int, NodeMaker>& nodeMakersByFilterType()
 {
     static const std::map<int, NodeMaker> makers = {
-        {3, makerOf<QVMetalImageCustomFilter03>()},    {8, makerOf<QVMetalImageCustomFilter08>()},
-        {23, makerOf<QVMetalImageRadialBlurFilter>()}, {24, makerOf<QVMetalImageLinearBlurFilter>()},
-        {26, makerOf<QVMetalImageFlipFilter>()},       {27, makerOf<QVMetalImageMirrorFilter>()},
-        {28, makerOf<QVMetalImageMosaicFilter>()},     {29, makerOf<QVMetalImageTriangleFilter>()},
-        {32, makerOf<QVMetalImageSwirlFilter>()},      {33, makerOf<QVMetalImageFishEyeFilter>()},
-        {34, makerOf<QVMetalImageWaveFilter>()},       {35, makerOf<QVMetalImageWhirlpoolFilter>()},
-        {36, makerOf<QVMetalImageGlitchFilter>()},     {37, makerOf<QVMetalImageTVWallFilter>()},
-        {38, makerOf<QVMetalImageVideoWallFilter>()},
+        {1, makerOf<QVMetalImageCustomFilter01>()},    {2, makerOf<QVMetalImageCustomFilter02>()},
+        {3, makerOf<QVMetalImageCustomFilter03>()},    {4, makerOf<QVMetalImageCustomFilter04>()},
+        {5, makerOf<QVMetalImageCustomFilter05>()},    {6, makerOf<QVMetalImageCustomFilter06>()},
+        {7, makerOf<QVMetalImageCustomFilter07>()},    {8, makerOf<QVMetalImageCustomFilter08>()},
+        {9, makerOf<QVMetalImageCustomFilter09>()},    {10, makerOf<QVMetalImageCustomFilter10>()},
+        {22, makerOf<QVMetalImageReliefFilter>()},     {23, makerOf<QVMetalImageRadialBlurFilter>()},
+        {24, makerOf<QVMetalImageLinearBlurFilter>()}, {26, makerOf<QVMetalImageFlipFilter>()},
+        {27, makerOf<QVMetalImageMirrorFilter>()},     {28, makerOf<QVMetalImageMosaicFilter>()},
+        {29, makerOf<QVMetalImageTriangleFilter>()},   {30, makerOf<QVMetalImageNeonFilter>()},
+        {31, makerOf<QVMetalImageGhostFilter>()},      {32, makerOf<QVMetalImageSwirlFilter>()},
+        {33, makerOf<QVMetalImageFishEyeFilter>()},    {34, makerOf<QVMetalImageWaveFilter>()},
+        {35, makerOf<QVMetalImageWhirlpoolFilter>()},  {36, makerOf<QVMetalImageGlitchFilter>()},
+        {37, makerOf<QVMetalImageTVWallFilter>()},     {38, makerOf<QVMetalImageVideoWallFilter>()},
+        {47, makerOf<QVMetalImageOpening01>()},        {49, makerOf<QVMetalImageHorizontalClosing>()},
     };
     return makers;
 }

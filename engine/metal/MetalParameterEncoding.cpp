@@ -53,6 +53,14 @@ QByteArray encodeRect(const QRectF& rect)
     return encodeFloats({float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height())});
 }
 
+QByteArray encodeColorMatrix(const ColorMatrix& matrix)
+{
+    QByteArray bytes;
+    for (const auto& row : matrix)
+        bytes += encodeFloats({row[0], row[1], row[2], row[3]});
+    return bytes;
+}
+
 float radiansFromDegrees(double degrees)
 {
     return float(degrees / 180.0 * 3.141592653589793);

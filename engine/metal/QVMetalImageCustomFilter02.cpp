@@ -76,10 +76,8 @@ void QVMetalImageCustomFilter02::adjustBrightness(float brightness)
 
 void QVMetalImageCustomFilter02::_updateColorMatrix()
 {
-    QByteArray bytes;
-    for (const auto& row : m_colorMatrix)
-        bytes += encodeFloats({row[0], row[1], row[2], row[3]});
-    writeParameter(lookBuffer(), BufferLife::Kept, bytes, kCustomLookMatrixOffset, kCustomLookBufferLength);
+    writeParameter(lookBuffer(), BufferLife::Kept, encodeColorMatrix(m_colorMatrix), kCustomLookMatrixOffset,
+                   kCustomLookBufferLength);
 }
 
 } // namespace engine

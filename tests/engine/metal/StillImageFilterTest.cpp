@@ -1,15 +1,28 @@
 #include "engine/metal/MetalFilterTypes.h"
 #include "engine/metal/MetalStillImageFilter.h"
+#include "engine/metal/QVMetalImageCustomFilter01.h"
+#include "engine/metal/QVMetalImageCustomFilter02.h"
 #include "engine/metal/QVMetalImageCustomFilter03.h"
+#include "engine/metal/QVMetalImageCustomFilter04.h"
+#include "engine/metal/QVMetalImageCustomFilter05.h"
+#include "engine/metal/QVMetalImageCustomFilter06.h"
+#include "engine/metal/QVMetalImageCustomFilter07.h"
 #include "engine/metal/QVMetalImageCustomFilter08.h"
+#include "engine/metal/QVMetalImageCustomFilter09.h"
+#include "engine/metal/QVMetalImageCustomFilter10.h"
 #include "engine/metal/QVMetalImageFishEyeFilter.h"
 #include "engine/metal/QVMetalImageFlipFilter.h"
+#include "engine/metal/QVMetalImageGhostFilter.h"
 #include "engine/metal/QVMetalImageGlitchFilter.h"
+#include "engine/metal/QVMetalImageHorizontalClosing.h"
 #include "engine/metal/QVMetalImageLinearBlurFilter.h"
 #include "engine/metal/QVMetalImageLookupFilter.h"
 #include "engine/metal/QVMetalImageMirrorFilter.h"
 #include "engine/metal/QVMetalImageMosaicFilter.h"
+#include "engine/metal/QVMetalImageNeonFilter.h"
+#include "engine/metal/QVMetalImageOpening01.h"
 #include "engine/metal/QVMetalImageRadialBlurFilter.h"
+#include "engine/metal/QVMetalImageReliefFilter.h"
 #include "engine/metal/QVMetalImageSwirlFilter.h"
 #include "engine/metal/QVMetalImageTVWallFilter.h"
 #include "engine/metal/QVMetalImageTriangleFilter.h"
@@ -89,12 +102,20 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         std::type_index node;
     } cases[] = {
         {0, typeid(QVMetalImageOutput)},
-        {1, typeid(QVMetalImageOutput)},
+        {1, typeid(QVMetalImageCustomFilter01)},
+        {2, typeid(QVMetalImageCustomFilter02)},
         {3, typeid(QVMetalImageCustomFilter03)},
+        {4, typeid(QVMetalImageCustomFilter04)},
+        {5, typeid(QVMetalImageCustomFilter05)},
+        {6, typeid(QVMetalImageCustomFilter06)},
+        {7, typeid(QVMetalImageCustomFilter07)},
         {8, typeid(QVMetalImageCustomFilter08)},
+        {9, typeid(QVMetalImageCustomFilter09)},
+        {10, typeid(QVMetalImageCustomFilter10)},
         {11, typeid(QVMetalImageLookupFilter)},
         {20, typeid(QVMetalImageLookupFilter)},
         {21, typeid(QVMetalImageOutput)},
+        {22, typeid(QVMetalImageReliefFilter)},
         {23, typeid(QVMetalImageRadialBlurFilter)},
         {24, typeid(QVMetalImageLinearBlurFilter)},
         {25, typeid(QVMetalImageOutput)},
@@ -102,6 +123,8 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {27, typeid(QVMetalImageMirrorFilter)},
         {28, typeid(QVMetalImageMosaicFilter)},
         {29, typeid(QVMetalImageTriangleFilter)},
+        {30, typeid(QVMetalImageNeonFilter)},
+        {31, typeid(QVMetalImageGhostFilter)},
         {32, typeid(QVMetalImageSwirlFilter)},
         {33, typeid(QVMetalImageFishEyeFilter)},
         {34, typeid(QVMetalImageWaveFilter)},
@@ -109,7 +132,8 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {36, typeid(QVMetalImageGlitchFilter)},
         {37, typeid(QVMetalImageTVWallFilter)},
         {38, typeid(QVMetalImageVideoWallFilter)},
-        {47, typeid(QVMetalImageOutput)},
+        {47, typeid(QVMetalImageOpening01)},
+        {49, typeid(QVMetalImageHorizontalClosing)},
         {-1, typeid(QVMetalImageOutput)},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,10 @@
+#include "engine/metal/QVMetalImageGhostFilter.h"
+
+namespace engine {
+
+bool QVMetalImageGhostFilter::loadCPS()
+{
+    return loadComputePipeline(QStringLiteral("MetalImageFilterGhost"), true);
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/metal/QVMetalImageTwoMergeFilter.h"
+
+#include "engine/metal/MetalParameterEncoding.h"
+
+namespace engine {
+
+bool QVMetalImageTwoMergeFilter::loadCPS()
+{
+    if (!loadComputePipeline(QStringLiteral("MetalImageTwoMergeFilter"), true))
+        return false;
+    m_withOverlay = newParameterBuffer(4);
+    m_withoutOverlay = newParameterBuffer(4);
+    writeParameter(m_withOverlay, BufferLife::Kept, encodeInt(1));
+    writeParameter(m_withoutOverlay, BufferLife::Kept, encodeInt(0));
+    return true;
+}
+
+platform::metal::BufferPtr QVMetalImageTwoMergeFilter::overlayFlagBuffer() const
+{
+    return inputTexture2() ? m_withOverlay : m_withoutOverlay;
+}
+
+void QVMetalImageTwoMergeFilter::bindParameters(platform::metal::ComputeCommandEncoder& encoder)
+{
+    encoder.setBuffer(overlayFlagBuffer(), 0, 0);
+}
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageTwoMergeFilter.h"
+
+#include "CropAndLookupReferences.h"
+#include "MetalTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(TwoMergeNode, LaysTheSecondInputOverTheFirstByItsAlpha)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    for (const QSize size : {QSize(37, 23), QSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QImage baseImage = vdtest::metal::makeTestImage(size.width(), size.height(), true, 5);
+        const QImage overlayImage = vdtest::metal::makeTestImage(size.width(), size.height(), true, 6);
+        const auto base = QVMetalImageInput::initWithImage(baseImage);
+        const auto overlay = QVMetalImageInput::initWithImage(overlayImage);
+        const auto node = QVMetalImageOutput::make<QVMetalImageTwoMergeFilter>();
+        ASSERT_TRUE(node && base && overlay);
+        base->addTarget(node);
+        overlay->addTarget(node);
+        EXPECT_EQ(vdtest::metal::int32At(node->overlayFlagBuffer(), 0), 1);
+        ASSERT_EQ(vdtest::metal::processChain(base).calls, 1);
+        EXPECT_TRUE(vdtest::metal::imagesClose(
+            node->image(), references::alphaBlendReference(baseImage, overlayImage, 1.0f, size)));
+    }
+}
+
+TEST(TwoMergeNode, PassesTheFirstInputThroughWithoutASecond)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    const QImage input = vdtest::metal::makeTestImage(37, 23, true, 7);
+    const auto node = QVMetalImageOutput::make<QVMetalImageTwoMergeFilter>();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(vdtest::metal::int32At(node->overlayFlagBuffer(), 0), 0);
+    EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, input), input));
+
+    // A second input that was there and went: the first shows alone again.
+    const auto overlay =
+        QVMetalImageInput::initWithImage(vdtest::metal::makeFilledImage(37, 23, qRgba(255, 0, 0, 255)));
+    ASSERT_TRUE(overlay);
+    const auto base = QVMetalImageInput::initWithImage(input);
+    ASSERT_TRUE(base);
+    base->addTarget(node);
+    overlay->addTarget(node);
+    overlay->removeTarget(node);
+    EXPECT_EQ(vdtest::metal::int32At(node->overlayFlagBuffer(), 0), 0);
+    ASSERT_EQ(vdtest::metal::processChain(base).calls, 1);
+    EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), input));
+}
