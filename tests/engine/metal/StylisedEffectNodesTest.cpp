@@ -19,7 +19,7 @@ using vdtest::metal::Rgba;
 
 namespace {
 
-float thinEffectLuminance(const Rgba& c)
+float stylisedEffectLuminance(const Rgba& c)
 {
     return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
 }
@@ -45,7 +45,7 @@ float closeInCoverage(int x, int width, float progress)
     return std::clamp(progress * half - edge, 0.0f, 1.0f);
 }
 
-struct ThinEffectCase
+struct StylisedEffectCase
 {
     std::string name;
     std::function<QVMetalImageOutputPtr()> make;
@@ -62,22 +62,22 @@ template <class Entrance> std::function<QVMetalImageOutputPtr()> entranceAt(std:
     };
 }
 
-std::vector<ThinEffectCase> thinEffectCases()
+std::vector<StylisedEffectCase> stylisedEffectCases()
 {
     using vdtest::metal::texel;
     return {
         {"relief", [] { return QVMetalImageOutputPtr(QVMetalImageOutput::make<QVMetalImageReliefFilter>()); },
          [](const QImage& input, int x, int y) {
-             const float grey = std::clamp(0.5f + 2 * (thinEffectLuminance(texel(input, x + 1, y + 1)) -
-                                                       thinEffectLuminance(texel(input, x - 1, y - 1))),
+             const float grey = std::clamp(0.5f + 2 * (stylisedEffectLuminance(texel(input, x + 1, y + 1)) -
+                                                       stylisedEffectLuminance(texel(input, x - 1, y - 1))),
                                            0.0f, 1.0f);
              return Rgba{grey, grey, grey, texel(input, x, y)[3]};
          }},
         {"neon", [] { return QVMetalImageOutputPtr(QVMetalImageOutput::make<QVMetalImageNeonFilter>()); },
          [](const QImage& input, int x, int y) {
              const float edge =
-                 std::abs(thinEffectLuminance(texel(input, x + 1, y)) - thinEffectLuminance(texel(input, x - 1, y))) +
-                 std::abs(thinEffectLuminance(texel(input, x, y + 1)) - thinEffectLuminance(texel(input, x, y - 1)));
+                 std::abs(stylisedEffectLuminance(texel(input, x + 1, y)) - stylisedEffectLuminance(texel(input, x - 1, y))) +
+                 std::abs(stylisedEffectLuminance(texel(input, x, y + 1)) - stylisedEffectLuminance(texel(input, x, y - 1)));
              const Rgba c = texel(input, x, y);
              return Rgba{c[0] * 4 * edge, c[1] * 4 * edge, c[2] * 4 * edge, c[3]};
          }},
@@ -111,11 +111,11 @@ std::vector<ThinEffectCase> thinEffectCases()
 
 } // namespace
 
-TEST(ThinEffectNodes, KernelsMatchTheirFormulas)
+TEST(StylisedEffectNodes, KernelsMatchTheirFormulas)
 {
     VD_REQUIRE_METAL_DEVICE();
     const QImage input = vdtest::metal::makeTestImage(37, 23, true, 11);
-    for (const ThinEffectCase& effect : thinEffectCases()) {
+    for (const StylisedEffectCase& effect : stylisedEffectCases()) {
         SCOPED_TRACE(effect.name);
         const QVMetalImageOutputPtr node = effect.make();
         ASSERT_TRUE(node);
@@ -126,7 +126,7 @@ TEST(ThinEffectNodes, KernelsMatchTheirFormulas)
     }
 }
 
-TEST(ThinEffectNodes, EntrancesSendTheProgressInANewBufferPerSet)
+TEST(StylisedEffectNodes, EntrancesSendTheProgressInANewBufferPerSet)
 {
     VD_REQUIRE_METAL_DEVICE();
     const std::shared_ptr<MetalImageEntranceFilter> entrances[] = {

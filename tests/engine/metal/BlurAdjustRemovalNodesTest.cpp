@@ -62,7 +62,7 @@ Rgba adjustReference(const Rgba& c, const ColorMatrix& m)
     return out;
 }
 
-struct ThinColourCase
+struct BlurAdjustRemovalCase
 {
     std::string name;
     std::function<QVMetalImageOutputPtr()> make;
@@ -81,7 +81,7 @@ std::function<QVMetalImageOutputPtr()> removalOf(const QColor& key, float tolera
     };
 }
 
-std::vector<ThinColourCase> thinColourCases()
+std::vector<BlurAdjustRemovalCase> blurAdjustRemovalCases()
 {
     ColorMatrix brighter;
     colorMatrixIdentity(brighter);
@@ -117,11 +117,11 @@ std::vector<ThinColourCase> thinColourCases()
 
 } // namespace
 
-TEST(ThinColourNodes, KernelsMatchTheirFormulas)
+TEST(BlurAdjustRemovalNodes, KernelsMatchTheirFormulas)
 {
     VD_REQUIRE_METAL_DEVICE();
     const QImage input = vdtest::metal::makeTestImage(37, 23, true, 13);
-    for (const ThinColourCase& nodeCase : thinColourCases()) {
+    for (const BlurAdjustRemovalCase& nodeCase : blurAdjustRemovalCases()) {
         SCOPED_TRACE(nodeCase.name);
         const QVMetalImageOutputPtr node = nodeCase.make();
         ASSERT_TRUE(node);
@@ -131,7 +131,7 @@ TEST(ThinColourNodes, KernelsMatchTheirFormulas)
     }
 }
 
-TEST(ThinColourNodes, RemovalTakesTheKeyColourWholeAndKeepsFarColours)
+TEST(BlurAdjustRemovalNodes, RemovalTakesTheKeyColourWholeAndKeepsFarColours)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto node = QVMetalImageOutput::make<QVMetalImageRemoveBackgroundFilter>();
@@ -144,7 +144,7 @@ TEST(ThinColourNodes, RemovalTakesTheKeyColourWholeAndKeepsFarColours)
     EXPECT_EQ(qAlpha(output.pixel(3, 4)), 255);
 }
 
-TEST(ThinColourNodes, SettersWriteTheirBytes)
+TEST(BlurAdjustRemovalNodes, SettersWriteTheirBytes)
 {
     VD_REQUIRE_METAL_DEVICE();
     auto removal = QVMetalImageOutput::make<QVMetalImageRemoveBackgroundFilter>();
