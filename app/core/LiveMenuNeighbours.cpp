@@ -235,7 +235,11 @@ void LiveMenuNeighbours::showPreferences()
 {
     GeneralSettingWindow* window = GeneralSettingWindow::window();
     window->show();
+    // A raise alone is not always honoured by the window manager for a
+    // window that is already shown; asking for it to become the active
+    // window brings it forward as the menu item promises.
     window->raise();
+    window->activateWindow();
 }
 
 void LiveMenuNeighbours::showHelp()
