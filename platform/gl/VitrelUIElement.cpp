@@ -30,7 +30,8 @@ bool VitrelUIElement::update()
             m_view->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
         };
         if (VitrelContext::isOnProcessingQueue())
-            qCWarning(lcGL) << "a widget is drawn on the main thread, not on the processing queue: the last drawing is sent";
+            qCWarning(lcGL) << "a widget is drawn on the main thread, not on the processing queue:"
+                            << "the last drawing is sent";
         else
             platform::Dispatch::main()->sync(draw);
         if (!drawn.isNull())

@@ -40,7 +40,8 @@ QImage rowOf(const std::vector<Rgba>& pixels)
 
 // Draws the two-input filter on `first` (location 0) and `second`
 // (location 1) and compares every channel with the formula.
-void expectTwoInputs(const std::shared_ptr<VitrelTwoInputFilter>& filter, const std::vector<Rgba>& first, const std::vector<Rgba>& second,
+void expectTwoInputs(const std::shared_ptr<VitrelTwoInputFilter>& filter, const std::vector<Rgba>& first,
+                     const std::vector<Rgba>& second,
                      const std::function<Rgba(const Rgba&, const Rgba&)>& formula)
 {
     VitrelPicture under(rowOf(first));
@@ -236,7 +237,8 @@ TEST(VitrelCompositing, UIElementWorksFromTheProcessingQueue)
     }));
     EXPECT_TRUE(sentPicture);
     EXPECT_TRUE(sentWidget);
-    EXPECT_TRUE(vdtest::closeColour(fromPicture->imageFromCurrentFramebuffer().pixelColor(3, 2), QColor(10, 200, 30), 1));
+    EXPECT_TRUE(
+        vdtest::closeColour(fromPicture->imageFromCurrentFramebuffer().pixelColor(3, 2), QColor(10, 200, 30), 1));
     EXPECT_TRUE(vdtest::closeColour(fromWidget->imageFromCurrentFramebuffer().pixelColor(5, 5), Qt::red, 1));
     EXPECT_EQ(log.containing(QStringLiteral("the last drawing is sent")).size(), 1);
 }
