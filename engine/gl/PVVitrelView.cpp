@@ -5,6 +5,7 @@ namespace engine {
 PVVitrelView::PVVitrelView(QWidget* parent)
     : VitrelView(parent)
 {
+    setOpenGLContext(platform::gl::VitrelOpenGLContext::create());
 }
 
 void PVVitrelView::setAspect(double aspect)

@@ -9,7 +9,10 @@ namespace engine {
 // The engine's OpenGL preview view: the framework's view, with the picture's
 // fitted rectangle scaled about its centre by `scaleAspect` (horizontal,
 // vertical; (1, 1) by default), and the `aspect` value the preview sets
-// (1 by default) kept for the view's drawing to read.
+// (1 by default) kept for the view's drawing to read. Each view has a
+// share-group context of its own for the chains that feed it
+// (openGLContext(); none without OpenGL), so that chains of several views
+// stay apart.
 class PVVitrelView : public platform::gl::VitrelView
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLFunctions_4_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QThread>
@@ -101,9 +102,20 @@ public:
                 jobs.pop_front();
             }
             job();
+            restoreOwnContext();
         }
         context->doneCurrent();
         context.reset();
+    }
+
+    void restoreOwnContext()
+    {
+        QOpenGLContext* other = QOpenGLContext::currentContext();
+        if (other == context.get())
+            return;
+        if (other)
+            other->functions()->glFlush();
+        context->makeCurrent(surface.get());
     }
 
     bool enqueue(std::function<void()> job)
@@ -201,6 +213,11 @@ bool GLThread::isCurrent() const
 QOpenGLContext* GLThread::context() const
 {
     return d->context.get();
+}
+
+QOffscreenSurface* GLThread::surface() const
+{
+    return d->surface.get();
 }
 
 QOpenGLFunctions_4_3_Core* GLThread::functions() const

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QOffscreenSurface;
 class QOpenGLContext;
 class QOpenGLFunctions_4_3_Core;
 
@@ -12,9 +13,13 @@ namespace platform::gl {
 // The one thread that does the program's OpenGL work off screen: it owns an
 // OpenGL 4.3 core context (the first version with compute shaders) in Qt's
 // global share group, so textures made here can be drawn by on-screen
-// widgets, and keeps it current for its whole life. Both the compute-shader
-// device and the OpenGL filter framework run their GL calls here; nothing
-// else in the program calls GL off screen.
+// widgets, and has it current whenever a piece of work starts. Both the
+// compute-shader device and the OpenGL filter framework run their GL calls
+// here; nothing else in the program calls GL off screen.
+//
+// Work may make another context of the share group current on the thread's
+// surface (VitrelOpenGLContext); after each piece of work that context is
+// flushed and the thread's own made current again.
 //
 // Work runs in the order it was handed over, whether synchronously or not.
 // When the application object goes, the thread finishes what it holds and
@@ -41,6 +46,9 @@ public:
 
     // Valid on the GL thread only.
     QOpenGLContext* context() const;
+    // The surface the thread's contexts draw on (they draw into their own
+    // framebuffers, never into it). Valid on the GL thread only.
+    QOffscreenSurface* surface() const;
     QOpenGLFunctions_4_3_Core* functions() const;
     // glClipControl, when the driver has it (OpenGL 4.5 or ARB_clip_control);
     // null otherwise. Valid on the GL thread only.

@@ -3,7 +3,6 @@
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelProgram.h"
 
-#include <QOpenGLContext>
 #include <QOpenGLFunctions_4_3_Core>
 
 namespace platform::gl {
@@ -16,9 +15,7 @@ VitrelContext* VitrelContext::sharedImageProcessingContext()
 
 void VitrelContext::useImageProcessingContext()
 {
-    QOpenGLContext* context = GLThread::shared()->context();
-    if (QOpenGLContext::currentContext() != context)
-        context->makeCurrent(context->surface());
+    sharedImageProcessingContext()->context()->makeCurrent();
 }
 
 bool VitrelContext::runSynchronouslyOnVideoProcessingQueue(const std::function<void()>& block)
@@ -49,7 +46,7 @@ void VitrelContext::releaseOnProcessingQueue(std::function<void()> block)
 
 QOpenGLFunctions_4_3_Core* VitrelContext::functions()
 {
-    return GLThread::shared()->functions();
+    return VitrelOpenGLContext::currentContext()->functions();
 }
 
 void VitrelContext::clearFramebuffer(const QColor& colour)
@@ -60,11 +57,16 @@ void VitrelContext::clearFramebuffer(const QColor& colour)
     f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-QOpenGLContext* VitrelContext::context() const
+VitrelOpenGLContextPtr VitrelContext::context() const
 {
-    QOpenGLContext* context = nullptr;
-    runSynchronouslyOnVideoProcessingQueue([&context] { context = GLThread::shared()->context(); });
-    return context;
+    std::lock_guard lock(m_contextMutex);
+    return m_context ? m_context : VitrelOpenGLContext::defaultContext();
+}
+
+void VitrelContext::setContext(const VitrelOpenGLContextPtr& context)
+{
+    std::lock_guard lock(m_contextMutex);
+    m_context = context;
 }
 
 std::shared_ptr<VitrelProgram> VitrelContext::programForVertexShaderString(const QString& vertexShader,
@@ -79,19 +81,16 @@ std::shared_ptr<VitrelProgram> VitrelContext::programForVertexShaderString(const
 
 void VitrelContext::drawQuad(const std::vector<QuadAttribute>& attributes)
 {
-    QOpenGLFunctions_4_3_Core* f = functions();
-    if (!m_quadArray) {
-        f->glGenVertexArrays(1, &m_quadArray);
-        f->glGenBuffers(1, &m_quadBuffer);
-    }
+    VitrelOpenGLContext* inUse = VitrelOpenGLContext::currentContext();
+    QOpenGLFunctions_4_3_Core* f = inUse->functions();
     constexpr int floatsPerAttribute = 8;
     std::vector<float> values;
     values.reserve(attributes.size() * floatsPerAttribute);
     for (const QuadAttribute& attribute : attributes)
         values.insert(values.end(), attribute.values, attribute.values + floatsPerAttribute);
 
-    f->glBindVertexArray(m_quadArray);
-    f->glBindBuffer(GL_ARRAY_BUFFER, m_quadBuffer);
+    f->glBindVertexArray(inUse->quadVertexArray());
+    f->glBindBuffer(GL_ARRAY_BUFFER, inUse->quadBuffer());
     f->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(values.size() * sizeof(float)), values.data(), GL_STREAM_DRAW);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         if (attributes[i].index < 0)

@@ -68,24 +68,52 @@ VitrelFilter::VitrelFilter(const QString& vertexShader, const QString& fragmentS
 }
 
 VitrelFilter::VitrelFilter(const QString& vertexShader, const QString& fragmentShader, int inputCount)
-    : m_inputs(std::size_t(inputCount))
+    : m_vertexShader(vertexShader)
+    , m_fragmentShader(fragmentShader)
+    , m_inputs(std::size_t(inputCount))
 {
-    VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        VitrelContext::useImageProcessingContext();
-        auto program = VitrelContext::sharedImageProcessingContext()->programForVertexShaderString(vertexShader,
-                                                                                                  fragmentShader);
-        QStringList attributes{QStringLiteral("position")};
-        for (int i = 0; i < inputCount; ++i)
-            attributes.append(QStringLiteral("inputTextureCoordinate") + suffixOfInput(i));
-        if (!program->linkWithAttributes(attributes))
-            return;
-        m_program = program;
-        m_positionAttribute = program->attributeIndex(attributes.first());
-        for (int i = 0; i < inputCount; ++i) {
-            m_coordinateAttributes.push_back(program->attributeIndex(attributes[i + 1]));
-            m_samplerUniforms.push_back(program->uniformIndex(QStringLiteral("inputImageTexture") + suffixOfInput(i)));
-        }
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([this] {
+        m_givenContext = VitrelContext::sharedImageProcessingContext()->context();
+        m_givenContext->makeCurrent();
+        buildProgram();
     });
+}
+
+void VitrelFilter::setOpenGLContext(const VitrelOpenGLContextPtr& context)
+{
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([this, &context] {
+        if (context == m_givenContext)
+            return;
+        m_givenContext = context;
+        VitrelOpenGLContextPtr place = openGLContext();
+        if (!place)
+            place = context ? context : VitrelContext::sharedImageProcessingContext()->context();
+        place->makeCurrent();
+        buildProgram();
+    });
+}
+
+void VitrelFilter::buildProgram()
+{
+    // Programs are shared by the contexts of the share group: building in
+    // another context finds the same one, linked, and reads its locations.
+    m_drawingContext = VitrelOpenGLContext::currentContext()->shared_from_this();
+    m_program.reset();
+    m_coordinateAttributes.clear();
+    m_samplerUniforms.clear();
+    auto program =
+        VitrelContext::sharedImageProcessingContext()->programForVertexShaderString(m_vertexShader, m_fragmentShader);
+    QStringList attributes{QStringLiteral("position")};
+    for (std::size_t i = 0; i < m_inputs.size(); ++i)
+        attributes.append(QStringLiteral("inputTextureCoordinate") + suffixOfInput(int(i)));
+    if (!program->linkWithAttributes(attributes))
+        return;
+    m_program = program;
+    m_positionAttribute = program->attributeIndex(attributes.first());
+    for (std::size_t i = 0; i < m_inputs.size(); ++i) {
+        m_coordinateAttributes.push_back(program->attributeIndex(attributes[int(i) + 1]));
+        m_samplerUniforms.push_back(program->uniformIndex(QStringLiteral("inputImageTexture") + suffixOfInput(int(i))));
+    }
 }
 
 VitrelFilter::~VitrelFilter()
@@ -246,10 +274,10 @@ void VitrelFilter::renderToTexture()
 {
     const QSize size = sizeOfFBO();
     VitrelContext* context = VitrelContext::sharedImageProcessingContext();
+    m_drawingContext->makeCurrent();
     VitrelFramebufferPtr output = context->framebufferCache().fetchFramebufferForSize(size, outputTextureOptions());
     if (!output)
         return;
-    VitrelContext::useImageProcessingContext();
     QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
     output->activateFramebuffer();
     m_program->use();

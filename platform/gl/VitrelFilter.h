@@ -30,6 +30,10 @@ class VitrelProgram;
 // fragment shader "textureCoordinate"; input i is the sampler
 // "inputImageTexture" ("inputImageTexture2", ... for the inputs after it).
 //
+// A filter draws with its context current: the shared image-processing
+// context's context when it was made, until setOpenGLContext places it
+// elsewhere.
+//
 // Made and set from any thread; it draws on the processing queue. Without
 // OpenGL, or when its program does not link (the logs are written), it
 // draws nothing and tells no target.
@@ -46,6 +50,14 @@ public:
 
     // False without OpenGL or when the program did not link.
     bool hasProgram() const { return m_program != nullptr; }
+
+    // When `context` differs from the one last given (at first the one the
+    // filter was made in), the program is built again, synchronously on the
+    // processing queue, in the first target's context when it has one, else
+    // in `context`, else in the shared image-processing context's context;
+    // the filter then draws there.
+    void setOpenGLContext(const VitrelOpenGLContextPtr& context) override;
+    VitrelOpenGLContextPtr openGLContext() const override { return VitrelOutput::openGLContext(); }
 
     // Uniform values, kept and set before every drawing (programs are shared
     // between filters with the same shaders).
@@ -91,12 +103,18 @@ private:
         std::array<float, 16> values{};
     };
 
+    void buildProgram();
     void setUniform(const QString& name, const Uniform& value);
     void setFloats(const QString& name, std::initializer_list<float> values);
     void renderToTexture();
     void applyUniforms();
     void releaseMovingInputs();
 
+    QString m_vertexShader;
+    QString m_fragmentShader;
+    // Processing queue only, as is the program.
+    VitrelOpenGLContextPtr m_givenContext;
+    VitrelOpenGLContextPtr m_drawingContext;
     std::shared_ptr<VitrelProgram> m_program;
     int m_positionAttribute = -1;
     std::vector<int> m_coordinateAttributes;

@@ -80,6 +80,17 @@ void VitrelFilterGroup::removeAllTargets()
         terminal->removeAllTargets();
 }
 
+void VitrelFilterGroup::setOpenGLContext(const VitrelOpenGLContextPtr& context)
+{
+    std::vector<std::shared_ptr<VitrelOutput>> filters;
+    {
+        std::lock_guard lock(m_mutex);
+        filters = m_filters;
+    }
+    for (const auto& filter : filters)
+        filter->setOpenGLContext(context);
+}
+
 VitrelFramebufferPtr VitrelFilterGroup::framebufferForOutput() const
 {
     const auto terminal = terminalFilter();

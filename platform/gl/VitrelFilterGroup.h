@@ -31,6 +31,9 @@ public:
     void addTarget(const VitrelInputPtr& target, int textureLocation) override;
     void removeTarget(const VitrelInputPtr& target) override;
     void removeAllTargets() override;
+    VitrelOpenGLContextPtr openGLContext() const override { return VitrelOutput::openGLContext(); }
+    // Gives the context to every filter of the group.
+    void setOpenGLContext(const VitrelOpenGLContextPtr& context) override;
     VitrelFramebufferPtr framebufferForOutput() const override;
     void useNextFrameForImageCapture() override;
     QImage imageFromCurrentFramebuffer() override;

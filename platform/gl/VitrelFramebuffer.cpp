@@ -25,6 +25,9 @@ VitrelFramebuffer::VitrelFramebuffer(QSize size, const VitrelTextureOptions& opt
     f->glTexImage2D(GL_TEXTURE_2D, 0, GLint(options.internalFormat), size.width(), size.height(), 0,
                     options.format, options.type, nullptr);
     if (!onlyTexture) {
+        VitrelOpenGLContext* owner = VitrelOpenGLContext::currentContext();
+        m_context = owner->weak_from_this();
+        m_contextIdentifier = owner->identifier();
         f->glGenFramebuffers(1, &m_framebuffer);
         f->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
         f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
@@ -37,19 +40,26 @@ VitrelFramebuffer::VitrelFramebuffer(QSize size, const VitrelTextureOptions& opt
 
 VitrelFramebuffer::~VitrelFramebuffer()
 {
-    VitrelContext::releaseOnProcessingQueue([texture = m_texture, framebuffer = m_framebuffer] {
-        QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
-        if (framebuffer)
-            f->glDeleteFramebuffers(1, &framebuffer);
-        f->glDeleteTextures(1, &texture);
+    VitrelContext::releaseOnProcessingQueue([texture = m_texture, framebuffer = m_framebuffer, owner = m_context] {
+        // A framebuffer object goes with its context, and only there may its
+        // name be deleted: in another context it names something else.
+        if (const VitrelOpenGLContextPtr context = owner.lock(); framebuffer && context) {
+            VitrelOpenGLContext* inUse = VitrelOpenGLContext::currentContext();
+            context->makeCurrent();
+            context->functions()->glDeleteFramebuffers(1, &framebuffer);
+            inUse->makeCurrent();
+        }
+        VitrelContext::functions()->glDeleteTextures(1, &texture);
     });
 }
 
 void VitrelFramebuffer::activateFramebuffer()
 {
-    if (!m_framebuffer)
+    const VitrelOpenGLContextPtr owner = m_context.lock();
+    if (!m_framebuffer || !owner)
         return;
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    owner->makeCurrent();
+    QOpenGLFunctions_4_3_Core* f = owner->functions();
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     f->glViewport(0, 0, m_size.width(), m_size.height());
 }
@@ -86,7 +96,10 @@ QImage VitrelFramebuffer::newImageFromFramebufferContents()
     QImage image;
     VitrelContext::runSynchronouslyOnVideoProcessingQueue([this, &image] {
         QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
-        GLuint reading = m_framebuffer;
+        // Read through the framebuffer object where it belongs to the
+        // context in use, else through one made for the reading.
+        const bool ownerInUse = m_framebuffer && m_context.lock().get() == VitrelOpenGLContext::currentContext();
+        GLuint reading = ownerInUse ? m_framebuffer : 0;
         if (!reading) {
             f->glGenFramebuffers(1, &reading);
             f->glBindFramebuffer(GL_FRAMEBUFFER, reading);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gl/VitrelOpenGLContext.h"
 #include "platform/gl/VitrelTextureOptions.h"
 
 #include <QImage>
@@ -18,6 +19,10 @@ class VitrelFramebufferCache;
 // gives it back to the cache for reuse. Lock and unlock are thread-safe; the
 // GL operations run on the processing queue.
 //
+// The texture is shared by every context of the share group; the framebuffer
+// object belongs to the context in use when it was made, which drawing into
+// it makes current again.
+//
 // Pictures keep their top row in texture row 0, so a read-back gives the
 // rows in the picture's own order.
 class VitrelFramebuffer : public std::enable_shared_from_this<VitrelFramebuffer>
@@ -34,9 +39,15 @@ public:
     const VitrelTextureOptions& textureOptions() const { return m_options; }
     bool missingFramebuffer() const { return m_onlyTexture; }
     unsigned texture() const { return m_texture; }
+    // The context the framebuffer object belongs to; null for a texture-only
+    // framebuffer and once that context is gone.
+    VitrelOpenGLContextPtr context() const { return m_context.lock(); }
+    // 0 for a texture-only framebuffer.
+    quint64 contextIdentifier() const { return m_contextIdentifier; }
 
-    // Binds the framebuffer object for drawing and sets the viewport to the
-    // size. Processing queue only; nothing for a texture-only one.
+    // Makes its context the one in use, binds the framebuffer object for
+    // drawing and sets the viewport to the size. Processing queue only;
+    // nothing for a texture-only one or one whose context is gone.
     void activateFramebuffer();
     // Fills the texture from rows of size.width() x bytesPerPixel bytes
     // with no gap between them, in the options' format and type.
@@ -56,6 +67,8 @@ private:
     VitrelFramebufferCache* m_cache;
     unsigned m_texture = 0;
     unsigned m_framebuffer = 0;
+    std::weak_ptr<VitrelOpenGLContext> m_context;
+    quint64 m_contextIdentifier = 0;
     std::atomic<int> m_locks{0};
 };
 

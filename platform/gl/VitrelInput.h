@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gl/VitrelFrameTime.h"
+#include "platform/gl/VitrelOpenGLContext.h"
 
 #include <QSize>
 
@@ -30,6 +31,10 @@ public:
     virtual int nextAvailableTextureIndex() const { return 0; }
     // Told by an output that adds this target at an index.
     virtual void claimTextureIndex(int) {}
+
+    // The context this target draws in, as the filters before it ask it:
+    // a view answers its own, a filter that of its first target. Thread-safe.
+    virtual VitrelOpenGLContextPtr openGLContext() const { return nullptr; }
 };
 
 using VitrelInputPtr = std::shared_ptr<VitrelInput>;

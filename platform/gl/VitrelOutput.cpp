@@ -54,6 +54,12 @@ void VitrelOutput::removeAllTargets()
     m_targets.clear();
 }
 
+VitrelOpenGLContextPtr VitrelOutput::openGLContext() const
+{
+    const std::vector<VitrelInputPtr> inputs = targets();
+    return inputs.empty() ? nullptr : inputs.front()->openGLContext();
+}
+
 VitrelTextureOptions VitrelOutput::outputTextureOptions() const
 {
     std::lock_guard lock(m_mutex);

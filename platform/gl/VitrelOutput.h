@@ -29,6 +29,12 @@ public:
     virtual void removeTarget(const VitrelInputPtr& target);
     virtual void removeAllTargets();
 
+    // The context of the first target, asked in turn; null without targets.
+    virtual VitrelOpenGLContextPtr openGLContext() const;
+    // Places a filter's drawing in a context; sources keep the one they were
+    // made in.
+    virtual void setOpenGLContext(const VitrelOpenGLContextPtr&) {}
+
     VitrelTextureOptions outputTextureOptions() const;
     void setOutputTextureOptions(const VitrelTextureOptions& options);
 

@@ -6,22 +6,15 @@
 
 namespace platform::gl {
 
-VitrelPicture::VitrelPicture(const QImage& image)
-    : m_size(image.size())
+VitrelPicture::VitrelPicture(const QImage& image, const VitrelOpenGLContextPtr& context)
+    : m_context(context)
 {
-    VitrelContext* context = VitrelContext::sharedImageProcessingContext();
-    if (!context || image.isNull())
+    VitrelContext* shared = VitrelContext::sharedImageProcessingContext();
+    if (!shared)
         return;
-    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
-    VitrelTextureOptions options;
-    options.format = GL_RGBA;
-    m_framebuffer = context->framebufferCache().fetchFramebufferForSize(m_size, options, true);
-    if (!m_framebuffer)
-        return;
-    VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        // QImage rows are 4-byte aligned, which at 4 bytes a pixel means no gap.
-        m_framebuffer->uploadPixels(pixels.constBits());
-    });
+    if (!m_context)
+        m_context = shared->context();
+    setImage(image);
 }
 
 VitrelPicture::~VitrelPicture()
@@ -30,13 +23,61 @@ VitrelPicture::~VitrelPicture()
         m_framebuffer->unlock();
 }
 
+QSize VitrelPicture::outputImageSize() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_size;
+}
+
+bool VitrelPicture::setImage(const QImage& image)
+{
+    VitrelContext* shared = VitrelContext::sharedImageProcessingContext();
+    if (!shared)
+        return false;
+    const QImage pixels = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGBA8888);
+    bool held = false;
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        VitrelFramebufferPtr uploaded;
+        if (!pixels.isNull()) {
+            m_context->makeCurrent();
+            VitrelTextureOptions options;
+            options.format = GL_RGBA;
+            uploaded = shared->framebufferCache().fetchFramebufferForSize(pixels.size(), options, true);
+            // QImage rows are 4-byte aligned, which at 4 bytes a pixel means no gap.
+            if (uploaded)
+                uploaded->uploadPixels(pixels.constBits());
+        }
+        VitrelFramebufferPtr previous;
+        {
+            std::lock_guard lock(m_mutex);
+            m_size = image.size();
+            previous = std::exchange(m_framebuffer, uploaded);
+        }
+        if (previous)
+            previous->unlock();
+        held = uploaded != nullptr;
+    });
+    return held;
+}
+
 bool VitrelPicture::processImage()
 {
-    if (!m_framebuffer)
-        return false;
-    VitrelContext::runSynchronouslyOnVideoProcessingQueue(
-        [this] { informTargets(m_framebuffer, m_size, VitrelFrameTime::indefinite(), true); });
-    return true;
+    bool sent = false;
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([this, &sent] {
+        VitrelFramebufferPtr framebuffer;
+        QSize size;
+        {
+            std::lock_guard lock(m_mutex);
+            framebuffer = m_framebuffer;
+            size = m_size;
+        }
+        if (!framebuffer)
+            return;
+        m_context->makeCurrent();
+        informTargets(framebuffer, size, VitrelFrameTime::indefinite(), true);
+        sent = true;
+    });
+    return sent;
 }
 
 } // namespace platform::gl

@@ -5,23 +5,33 @@
 #include <QImage>
 #include <QSize>
 
+#include <mutex>
+
 namespace platform::gl {
 
-// A still picture as the source of a chain: uploaded once when made, then
+// A still picture as the source of a chain: uploaded when made, in the given
+// context (the shared image-processing context's when none is given), then
 // sent to the targets, with the indefinite time, each time it is processed.
 // Without OpenGL, or for a null image, it holds nothing and sends nothing.
 class VitrelPicture : public VitrelOutput
 {
 public:
-    explicit VitrelPicture(const QImage& image);
+    explicit VitrelPicture(const QImage& image, const VitrelOpenGLContextPtr& context = nullptr);
     ~VitrelPicture() override;
 
-    QSize outputImageSize() const { return m_size; }
+    QSize outputImageSize() const;
     // Sends the picture through the targets once, waiting until they have
     // drawn; false when there is no picture.
     bool processImage();
 
+protected:
+    // Uploads `image` in place of the picture held (a null image leaves
+    // none); false when nothing is held afterwards.
+    bool setImage(const QImage& image);
+
 private:
+    VitrelOpenGLContextPtr m_context;
+    mutable std::mutex m_mutex;
     QSize m_size;
     VitrelFramebufferPtr m_framebuffer;
 };

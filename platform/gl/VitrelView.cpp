@@ -61,6 +61,18 @@ public:
             previous->unlock();
     }
 
+    VitrelOpenGLContextPtr openGLContext() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_context;
+    }
+
+    void setOpenGLContext(const VitrelOpenGLContextPtr& context)
+    {
+        std::lock_guard lock(m_mutex);
+        m_context = context;
+    }
+
     void detach()
     {
         std::lock_guard lock(m_mutex);
@@ -86,6 +98,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     QPointer<VitrelView> m_view;
+    VitrelOpenGLContextPtr m_context;
     VitrelFramebufferPtr m_pending;
     QSize m_pendingSize;
     VitrelFramebufferPtr m_shown;
@@ -139,6 +152,16 @@ VitrelView::~VitrelView()
 VitrelInputPtr VitrelView::target() const
 {
     return m_target;
+}
+
+VitrelOpenGLContextPtr VitrelView::openGLContext() const
+{
+    return m_target->openGLContext();
+}
+
+void VitrelView::setOpenGLContext(const VitrelOpenGLContextPtr& context)
+{
+    m_target->setOpenGLContext(context);
 }
 
 void VitrelView::setBackgroundColor(const QColor& colour)

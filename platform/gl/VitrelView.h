@@ -29,6 +29,9 @@ public:
     ~VitrelView() override;
 
     VitrelInputPtr target() const;
+    // The share-group context the chains feeding this view draw in; none
+    // unless a subclass gives the view one. Thread-safe.
+    VitrelOpenGLContextPtr openGLContext() const;
 
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor& colour);
@@ -39,6 +42,7 @@ protected:
     // Where the picture goes, in the widget's own coordinates: by default
     // the largest rectangle of the picture's aspect centred in the widget.
     virtual QRectF pictureRect(QSizeF picture, QSizeF widget) const;
+    void setOpenGLContext(const VitrelOpenGLContextPtr& context);
 
     void initializeGL() override;
     void paintGL() override;

@@ -257,6 +257,8 @@ TEST(VitrelFramework, WithoutOpenGLNothingIsMadeOrDrawn)
     if (GLThread::isAvailable())
         GTEST_SKIP() << "runs on Qt's offscreen platform only";
     EXPECT_EQ(VitrelContext::sharedImageProcessingContext(), nullptr);
+    EXPECT_EQ(VitrelOpenGLContext::create(), nullptr);
+    EXPECT_EQ(VitrelOpenGLContext::defaultContext(), nullptr);
     EXPECT_FALSE(VitrelContext::runSynchronouslyOnVideoProcessingQueue([] { FAIL() << "ran without OpenGL"; }));
     VitrelPicture picture(vdtest::filledImage(Qt::red, {8, 8}));
     auto filter = std::make_shared<VitrelLookupFilter>();
