@@ -1,6 +1,7 @@
 #include "engine/metal/MetalFilterTypes.h"
 
 #include "engine/metal/EngineMetalLog.h"
+#include "engine/metal/QVMetalImageBeautifyFilterGroup.h"
 #include "engine/metal/QVMetalImageCustomFilter01.h"
 #include "engine/metal/QVMetalImageCustomFilter02.h"
 #include "engine/metal/QVMetalImageCustomFilter03.h"
@@ -60,6 +61,7 @@ const std::map<int, NodeMaker>& nodeMakersByFilterType()
         {5, makerOf<QVMetalImageCustomFilter05>()},    {6, makerOf<QVMetalImageCustomFilter06>()},
         {7, makerOf<QVMetalImageCustomFilter07>()},    {8, makerOf<QVMetalImageCustomFilter08>()},
         {9, makerOf<QVMetalImageCustomFilter09>()},    {10, makerOf<QVMetalImageCustomFilter10>()},
+        {21, makerOf<QVMetalImageBeautifyFilterGroup>()},
         {22, makerOf<QVMetalImageReliefFilter>()},     {23, makerOf<QVMetalImageRadialBlurFilter>()},
         {24, makerOf<QVMetalImageLinearBlurFilter>()}, {26, makerOf<QVMetalImageFlipFilter>()},
         {27, makerOf<QVMetalImageMirrorFilter>()},     {28, makerOf<QVMetalImageMosaicFilter>()},

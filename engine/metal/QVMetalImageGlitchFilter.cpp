@@ -1,32 +1,9 @@
 #include "engine/metal/QVMetalImageGlitchFilter.h"
 
 #include "engine/metal/MetalParameterEncoding.h"
-
-#include <array>
+#include "engine/model/GlitchCycle.h"
 
 namespace engine {
-
-namespace {
-
-struct GlitchStep
-{
-    float pointOffsetY;
-    float colorOffset;
-};
-
-constexpr std::array<GlitchStep, 9> kGlitchCycle{{
-    {1.0f, 0.0f},
-    {0.965f, 0.03f},
-    {0.9f, 0.01f},
-    {0.9f, 0.02f},
-    {0.9f, 0.05f},
-    {0.6f, 0.055f},
-    {0.8f, 0.03f},
-    {0.5f, 0.02f},
-    {0.5f, 0.025f},
-}};
-
-} // namespace
 
 bool QVMetalImageGlitchFilter::loadCPS()
 {
@@ -36,8 +13,7 @@ bool QVMetalImageGlitchFilter::loadCPS()
 void QVMetalImageGlitchFilter::setRenderIndex(std::int64_t index)
 {
     QVMetalImageOutput::setRenderIndex(index);
-    const auto steps = std::int64_t(kGlitchCycle.size());
-    const GlitchStep& step = kGlitchCycle[std::size_t(((index % steps) + steps) % steps)];
+    const GlitchStep step = glitchStepOfFrame(index);
     setPointOffset(QPointF(0, double(step.pointOffsetY)));
     setColorOffset(step.colorOffset);
 }

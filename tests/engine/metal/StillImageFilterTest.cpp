@@ -1,5 +1,6 @@
 #include "engine/metal/MetalFilterTypes.h"
 #include "engine/metal/MetalStillImageFilter.h"
+#include "engine/metal/QVMetalImageBeautifyFilterGroup.h"
 #include "engine/metal/QVMetalImageCustomFilter01.h"
 #include "engine/metal/QVMetalImageCustomFilter02.h"
 #include "engine/metal/QVMetalImageCustomFilter03.h"
@@ -114,7 +115,7 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {10, typeid(QVMetalImageCustomFilter10)},
         {11, typeid(QVMetalImageLookupFilter)},
         {20, typeid(QVMetalImageLookupFilter)},
-        {21, typeid(QVMetalImageOutput)},
+        {21, typeid(QVMetalImageBeautifyFilterGroup)},
         {22, typeid(QVMetalImageReliefFilter)},
         {23, typeid(QVMetalImageRadialBlurFilter)},
         {24, typeid(QVMetalImageLinearBlurFilter)},
