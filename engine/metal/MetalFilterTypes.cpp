@@ -1,6 +1,7 @@
 #include "engine/metal/MetalFilterTypes.h"
 
 #include "engine/metal/EngineMetalLog.h"
+#include "engine/metal/QVMetalImageAdjustFilter.h"
 #include "engine/metal/QVMetalImageCustomFilter01.h"
 #include "engine/metal/QVMetalImageCustomFilter02.h"
 #include "engine/metal/QVMetalImageCustomFilter03.h"
@@ -18,15 +19,19 @@
 #include "engine/metal/QVMetalImageHorizontalClosing.h"
 #include "engine/metal/QVMetalImageLinearBlurFilter.h"
 #include "engine/metal/QVMetalImageLookupFilter.h"
+#include "engine/metal/QVMetalImageMaskFilter.h"
 #include "engine/metal/QVMetalImageMirrorFilter.h"
 #include "engine/metal/QVMetalImageMosaicFilter.h"
 #include "engine/metal/QVMetalImageNeonFilter.h"
 #include "engine/metal/QVMetalImageOpening01.h"
+#include "engine/metal/QVMetalImageOpening02.h"
 #include "engine/metal/QVMetalImageRadialBlurFilter.h"
 #include "engine/metal/QVMetalImageReliefFilter.h"
+#include "engine/metal/QVMetalImageShakeFilter.h"
 #include "engine/metal/QVMetalImageSwirlFilter.h"
 #include "engine/metal/QVMetalImageTVWallFilter.h"
 #include "engine/metal/QVMetalImageTriangleFilter.h"
+#include "engine/metal/QVMetalImageVerticleOpeningFilter.h"
 #include "engine/metal/QVMetalImageVideoWallFilter.h"
 #include "engine/metal/QVMetalImageWaveFilter.h"
 #include "engine/metal/QVMetalImageWhirlpoolFilter.h"
@@ -69,6 +74,9 @@ const std::map<int, NodeMaker>& nodeMakersByFilterType()
         {35, makerOf<QVMetalImageWhirlpoolFilter>()},  {36, makerOf<QVMetalImageGlitchFilter>()},
         {37, makerOf<QVMetalImageTVWallFilter>()},     {38, makerOf<QVMetalImageVideoWallFilter>()},
         {47, makerOf<QVMetalImageOpening01>()},        {49, makerOf<QVMetalImageHorizontalClosing>()},
+        {25, makerOf<QVMetalImageMaskFilter>()},       {39, makerOf<QVMetalImageAdjustFilter>()},
+        {48, makerOf<QVMetalImageOpening02>()},        {50, makerOf<QVMetalImageVerticleOpeningFilter>()},
+        {51, makerOf<QVMetalImageShakeFilter>()},
     };
     return makers;
 }
