@@ -396,3 +396,44 @@ TEST(FilterSourceRecord, InstalledFactoryReadsClipFilters)
     EXPECT_EQ(std::dynamic_pointer_cast<QVMosaicFilter>(parameter.filters().at(1))->rotation(), 30.0f);
     EXPECT_EQ(std::dynamic_pointer_cast<QVLightNessFilter>(parameter.filters().at(2))->lightness(), 0.5f);
 }
+
+TEST(FilterSourceRecord, DescriptorsNameRangeAndCurrentValue)
+{
+    const auto linear = recordKindOf<QVLinearBlurFilter>(QVFilterSource::filterWithType(24));
+    linear->setCenter({0.25, 0.75});
+    linear->setWidth(1.5f);
+    linear->setAngle(90);
+    const auto mask = recordKindOf<QVMaskFilter>(QVFilterSource::filterWithType(25));
+    mask->setInvertMask(true);
+    const struct
+    {
+        QVFilterSourcePtr source;
+        QStringList names;
+        QList<double> minima;
+        QList<double> maxima;
+        QVariantList values;
+    } cases[] = {
+        {linear, {"CenterX", "CenterY", "Width", "Angle", "Strength"}, {0, 0, 0, 0, 0}, {1, 1, 2, 360, 100},
+         {0.25, 0.75, 1.5, 90, 60}},
+        {QVFilterSource::filterWithType(23), {"CenterX", "CenterY", "Radius", "Strength"}, {0, 0, 0, 0},
+         {1, 1, 2, 100}, {0.5, 0.5, 0, 60}},
+        {mask, {"x", "y", "scaleX", "scaleY", "blurStrength", "invertMask"}, {-1, -1, 0, 0, 0, 0},
+         {1, 1, 1, 1, 10, 1}, {0, 0, 1, 1, 2, true}},
+        {QVFilterSource::filterWithType(28), {"rotation", "alpha", "strength", "startX", "startY", "width", "height"},
+         {0, 0, 0, 0, 0, 0, 0}, {360, 100, 100, 1, 1, 1, 1}, {0, 100, 32, 0.1f, 0.1f, 0.1f, 0.1f}},
+        {QVFilterSource::filterWithType(39), {"lightness"}, {-1}, {1}, {1}},
+        {QVFilterSource::filterWithType(7), {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.join(",").toStdString());
+        const QVariantList descriptors = c.source->customParameters();
+        ASSERT_EQ(descriptors.size(), c.names.size());
+        for (qsizetype i = 0; i < descriptors.size(); ++i) {
+            const QVariantMap descriptor = descriptors.at(i).toMap();
+            EXPECT_EQ(descriptor.value("parameter").toString(), c.names.at(i));
+            EXPECT_EQ(descriptor.value("minValue").toDouble(), c.minima.at(i));
+            EXPECT_EQ(descriptor.value("maxValue").toDouble(), c.maxima.at(i));
+            EXPECT_EQ(descriptor.value("currentValue").toDouble(), c.values.at(i).toDouble()) << i;
+        }
+    }
+}
