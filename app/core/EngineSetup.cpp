@@ -4,6 +4,7 @@
 #include "engine/metal/MetalStillImageFilter.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/SourcePlayerItem.h"
+#include "engine/render/FilterSourceInstallation.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void setUpEngine()
     engine::SourcePlayerItem::setFactory(
         [](const QString& path) -> engine::SourcePlayerItemPtr { return engine::QVPlayerItem::create(path); });
     engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+    engine::installFilterSources();
     // The GPU thread's context is made here, on the main thread, rather than
     // by whichever queue first asks for a filter.
     engine::QVVideoGeneral::metalDeviceExists();

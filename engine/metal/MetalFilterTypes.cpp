@@ -1,6 +1,7 @@
 #include "engine/metal/MetalFilterTypes.h"
 
 #include "engine/metal/EngineMetalLog.h"
+#include "engine/metal/QVMetalImageAdjustFilter.h"
 #include "engine/metal/QVMetalImageBeautifyFilterGroup.h"
 #include "engine/metal/QVMetalImageCustomFilter01.h"
 #include "engine/metal/QVMetalImageCustomFilter02.h"
@@ -19,15 +20,19 @@
 #include "engine/metal/QVMetalImageHorizontalClosing.h"
 #include "engine/metal/QVMetalImageLinearBlurFilter.h"
 #include "engine/metal/QVMetalImageLookupFilter.h"
+#include "engine/metal/QVMetalImageMaskFilter.h"
 #include "engine/metal/QVMetalImageMirrorFilter.h"
 #include "engine/metal/QVMetalImageMosaicFilter.h"
 #include "engine/metal/QVMetalImageNeonFilter.h"
 #include "engine/metal/QVMetalImageOpening01.h"
+#include "engine/metal/QVMetalImageOpening02.h"
 #include "engine/metal/QVMetalImageRadialBlurFilter.h"
 #include "engine/metal/QVMetalImageReliefFilter.h"
+#include "engine/metal/QVMetalImageShakeFilter.h"
 #include "engine/metal/QVMetalImageSwirlFilter.h"
 #include "engine/metal/QVMetalImageTVWallFilter.h"
 #include "engine/metal/QVMetalImageTriangleFilter.h"
+#include "engine/metal/QVMetalImageVerticleOpeningFilter.h"
 #include "engine/metal/QVMetalImageVideoWallFilter.h"
 #include "engine/metal/QVMetalImageWaveFilter.h"
 #include "engine/metal/QVMetalImageWhirlpoolFilter.h"
@@ -56,21 +61,23 @@ template <class Node> NodeMaker makerOf()
 const std::map<int, NodeMaker>& nodeMakersByFilterType()
 {
     static const std::map<int, NodeMaker> makers = {
-        {1, makerOf<QVMetalImageCustomFilter01>()},    {2, makerOf<QVMetalImageCustomFilter02>()},
-        {3, makerOf<QVMetalImageCustomFilter03>()},    {4, makerOf<QVMetalImageCustomFilter04>()},
-        {5, makerOf<QVMetalImageCustomFilter05>()},    {6, makerOf<QVMetalImageCustomFilter06>()},
-        {7, makerOf<QVMetalImageCustomFilter07>()},    {8, makerOf<QVMetalImageCustomFilter08>()},
-        {9, makerOf<QVMetalImageCustomFilter09>()},    {10, makerOf<QVMetalImageCustomFilter10>()},
-        {21, makerOf<QVMetalImageBeautifyFilterGroup>()},
-        {22, makerOf<QVMetalImageReliefFilter>()},     {23, makerOf<QVMetalImageRadialBlurFilter>()},
-        {24, makerOf<QVMetalImageLinearBlurFilter>()}, {26, makerOf<QVMetalImageFlipFilter>()},
-        {27, makerOf<QVMetalImageMirrorFilter>()},     {28, makerOf<QVMetalImageMosaicFilter>()},
-        {29, makerOf<QVMetalImageTriangleFilter>()},   {30, makerOf<QVMetalImageNeonFilter>()},
-        {31, makerOf<QVMetalImageGhostFilter>()},      {32, makerOf<QVMetalImageSwirlFilter>()},
-        {33, makerOf<QVMetalImageFishEyeFilter>()},    {34, makerOf<QVMetalImageWaveFilter>()},
-        {35, makerOf<QVMetalImageWhirlpoolFilter>()},  {36, makerOf<QVMetalImageGlitchFilter>()},
-        {37, makerOf<QVMetalImageTVWallFilter>()},     {38, makerOf<QVMetalImageVideoWallFilter>()},
-        {47, makerOf<QVMetalImageOpening01>()},        {49, makerOf<QVMetalImageHorizontalClosing>()},
+        {1, makerOf<QVMetalImageCustomFilter01>()}, {2, makerOf<QVMetalImageCustomFilter02>()},
+        {3, makerOf<QVMetalImageCustomFilter03>()}, {4, makerOf<QVMetalImageCustomFilter04>()},
+        {5, makerOf<QVMetalImageCustomFilter05>()}, {6, makerOf<QVMetalImageCustomFilter06>()},
+        {7, makerOf<QVMetalImageCustomFilter07>()}, {8, makerOf<QVMetalImageCustomFilter08>()},
+        {9, makerOf<QVMetalImageCustomFilter09>()}, {10, makerOf<QVMetalImageCustomFilter10>()},
+        {21, makerOf<QVMetalImageBeautifyFilterGroup>()}, {22, makerOf<QVMetalImageReliefFilter>()},
+        {23, makerOf<QVMetalImageRadialBlurFilter>()}, {24, makerOf<QVMetalImageLinearBlurFilter>()},
+        {25, makerOf<QVMetalImageMaskFilter>()}, {26, makerOf<QVMetalImageFlipFilter>()},
+        {27, makerOf<QVMetalImageMirrorFilter>()}, {28, makerOf<QVMetalImageMosaicFilter>()},
+        {29, makerOf<QVMetalImageTriangleFilter>()}, {30, makerOf<QVMetalImageNeonFilter>()},
+        {31, makerOf<QVMetalImageGhostFilter>()}, {32, makerOf<QVMetalImageSwirlFilter>()},
+        {33, makerOf<QVMetalImageFishEyeFilter>()}, {34, makerOf<QVMetalImageWaveFilter>()},
+        {35, makerOf<QVMetalImageWhirlpoolFilter>()}, {36, makerOf<QVMetalImageGlitchFilter>()},
+        {37, makerOf<QVMetalImageTVWallFilter>()}, {38, makerOf<QVMetalImageVideoWallFilter>()},
+        {39, makerOf<QVMetalImageAdjustFilter>()}, {47, makerOf<QVMetalImageOpening01>()},
+        {48, makerOf<QVMetalImageOpening02>()}, {49, makerOf<QVMetalImageHorizontalClosing>()},
+        {50, makerOf<QVMetalImageVerticleOpeningFilter>()}, {51, makerOf<QVMetalImageShakeFilter>()},
     };
     return makers;
 }

@@ -232,6 +232,17 @@ public:
     std::int32_t currentEffect() const { return m_currentEffect; }
     void setCurrentEffect(std::int32_t effect) { m_currentEffect = effect; }
 
+    // The particle-effect view shown over the source while its special
+    // effect plays. It belongs to the run: never saved and never copied.
+    class ParticleView
+    {
+    public:
+        virtual ~ParticleView() = default;
+        virtual void removeFromSuperview() = 0;
+    };
+    const std::shared_ptr<ParticleView>& particleView() const { return m_particleView; }
+    void setParticleView(std::shared_ptr<ParticleView> view) { m_particleView = std::move(view); }
+
     // --- Geometry ---
 
     // The frame that fits `originalSize` into the project's video size.
@@ -325,6 +336,7 @@ private:
     bool m_isFileExist = true;
     std::int64_t m_renderIndex = 0;
     std::int32_t m_currentEffect = 0;
+    std::shared_ptr<ParticleView> m_particleView;
 };
 
 using QVSourcePtr = std::shared_ptr<QVSource>;
