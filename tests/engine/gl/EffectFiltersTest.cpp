@@ -19,6 +19,7 @@
 #include "platform/gl/VitrelPicture.h"
 
 #include "support/OpenGLTests.h"
+#include "support/VitrelDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +32,6 @@ using namespace engine;
 namespace {
 
 using vdtest::metal::Rgba;
-
-QImage drawnThrough(const std::shared_ptr<platform::gl::VitrelFilter>& filter, const QImage& source)
-{
-    platform::gl::VitrelPicture picture(source);
-    picture.addTarget(filter);
-    filter->useNextFrameForImageCapture();
-    if (!picture.processImage())
-        return {};
-    return filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_ARGB32);
-}
 
 // The picture less a border where the two paths may sample differently.
 QImage inside(const QImage& image, int margin = 2)
@@ -117,7 +108,7 @@ TEST(EffectFilters, DrawWhatTheComputeNodeOfTheirTypeDraws)
             node->setRenderIndex(*effect.renderIndex);
         }
         const QImage computed = vdtest::metal::runNode(node, source);
-        const QImage drawn = drawnThrough(filter, source);
+        const QImage drawn = vdtest::drawnThrough(filter, source);
         ASSERT_FALSE(computed.isNull());
         EXPECT_TRUE(vdtest::metal::imagesClose(inside(drawn), inside(computed)));
         if (effect.change == EffectCase::Changes) {
@@ -147,10 +138,10 @@ TEST(EffectFilters, StillPictureSwirlTwistsItsOwnDisc)
         return vdtest::metal::sampleBilinear(source, (cx + qx) / float(size.width()),
                                              (cy + qy) / float(size.height()));
     });
-    const QImage still = drawnThrough(std::make_shared<VitrelSwirlFilter>(), source);
+    const QImage still = vdtest::drawnThrough(std::make_shared<VitrelSwirlFilter>(), source);
     EXPECT_TRUE(vdtest::metal::imagesClose(inside(still), inside(expected)));
     EXPECT_FALSE(
-        vdtest::metal::imagesClose(still, drawnThrough(std::make_shared<VitrelSwirl2Filter>(), source), 12));
+        vdtest::metal::imagesClose(still, vdtest::drawnThrough(std::make_shared<VitrelSwirl2Filter>(), source), 12));
 }
 
 // The effects that read neighbouring pixels count them at the drawn size:
@@ -168,8 +159,8 @@ TEST(EffectFilters, CountPixelsAtAForcedOutputSize)
         SCOPED_TRACE(effect.name);
         auto forced = effect.make();
         forced->forceProcessingAtSize({80, 56});
-        const QImage drawn = drawnThrough(forced, source);
+        const QImage drawn = vdtest::drawnThrough(forced, source);
         ASSERT_EQ(drawn.size(), QSize(80, 56));
-        EXPECT_TRUE(vdtest::metal::imagesClose(drawn, drawnThrough(effect.make(), doubled)));
+        EXPECT_TRUE(vdtest::metal::imagesClose(drawn, vdtest::drawnThrough(effect.make(), doubled)));
     }
 }

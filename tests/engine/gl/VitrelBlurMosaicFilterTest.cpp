@@ -14,8 +14,9 @@
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelPicture.h"
 
-#include "../metal/MetalTestSupport.h"
+#include "engine/metal/MetalTestSupport.h"
 #include "support/OpenGLTests.h"
+#include "support/VitrelDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -40,22 +41,12 @@ protected:
     }
 };
 
-QImage drawnThrough(const std::shared_ptr<platform::gl::VitrelFilter>& filter, const QImage& input)
-{
-    platform::gl::VitrelPicture picture(input);
-    picture.addTarget(filter);
-    filter->useNextFrameForImageCapture();
-    if (!picture.processImage())
-        return {};
-    return filter->imageFromCurrentFramebuffer();
-}
-
 // The OpenGL filter's picture of the input, checked against the compute
 // node's picture of it.
 QImage drawnLikeTheNode(const std::shared_ptr<platform::gl::VitrelFilter>& filter,
                         const QVMetalImageOutputPtr& node, const QImage& input)
 {
-    const QImage drawn = drawnThrough(filter, input);
+    const QImage drawn = vdtest::drawnThrough(filter, input);
     EXPECT_FALSE(drawn.isNull());
     EXPECT_TRUE(vdtest::metal::imagesClose(drawn, vdtest::metal::runNode(node, input)));
     return drawn;
@@ -249,7 +240,7 @@ TEST(VitrelMasaicFilter, CellsOfOnePixelOverThePictureGiveThePicture)
     for (const int strength : {1, 0, -7}) {
         SCOPED_TRACE(strength);
         mosaic->setStrength(strength);
-        EXPECT_TRUE(vdtest::metal::imagesClose(drawnThrough(mosaic, testPicture()), testPicture(), 0));
+        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::drawnThrough(mosaic, testPicture()), testPicture(), 0));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "support/Images.h"
 #include "support/LookupPictures.h"
 #include "support/OpenGLTests.h"
+#include "support/VitrelDrawing.h"
 
 #include <QTransform>
 
@@ -23,16 +24,6 @@
 using namespace engine;
 
 namespace {
-
-// What the filter draws of the picture, alpha included.
-QImage pictureThrough(const QImage& source, const std::shared_ptr<platform::gl::VitrelFilter>& filter)
-{
-    platform::gl::VitrelPicture picture(source);
-    picture.addTarget(filter);
-    filter->useNextFrameForImageCapture();
-    EXPECT_TRUE(picture.processImage());
-    return filter->imageFromCurrentFramebuffer();
-}
 
 // The largest difference of any channel, alpha included; 256 for other sizes.
 int largestRgbaDifference(const QImage& a, const QImage& b)
@@ -76,7 +67,7 @@ TEST(VitrelRotateFilter, TurnsLikeTheCpuTurnOfTheOrientation)
         rotate->setRadian(float(c.degrees / 180 * -std::numbers::pi));
         rotate->setTextureSize(c.size);
         rotate->setOutputSize(c.quarter ? c.size.transposed() : c.size);
-        const QImage drawn = pictureThrough(source, rotate);
+        const QImage drawn = vdtest::drawnThrough(rotate, source);
         const QImage turned =
             source.transformed(QTransform().rotate(c.degrees)).convertToFormat(QImage::Format_ARGB32);
         EXPECT_LE(largestRgbaDifference(drawn, turned), 1);
@@ -91,7 +82,7 @@ TEST(VitrelRotateFilter, LeavesWhatTheTurnedPictureDoesNotCoverTransparent)
     rotate->setRadian(float(std::numbers::pi / 4));
     rotate->setTextureSize({20, 20});
     rotate->setOutputSize({20, 20});
-    const QImage drawn = pictureThrough(source, rotate);
+    const QImage drawn = vdtest::drawnThrough(rotate, source);
     EXPECT_EQ(drawn.pixelColor(0, 0).alpha(), 0);
     EXPECT_EQ(drawn.pixelColor(19, 19).alpha(), 0);
     EXPECT_EQ(drawn.pixelColor(10, 10), QColor(200, 40, 90));
@@ -126,7 +117,7 @@ TEST(VitrelFilterAlphaCrop, OutsideTheRectangleBecomesTransparent)
                     expected.setPixel(x, y, source.pixel(x, y));
             }
         }
-        EXPECT_EQ(largestRgbaDifference(pictureThrough(source, crop), expected), 0);
+        EXPECT_EQ(largestRgbaDifference(vdtest::drawnThrough(crop, source), expected), 0);
     }
 }
 
@@ -161,7 +152,7 @@ TEST(VitrelRemoveColorFilter, MatchesTheCpuFormula)
                 expected.setPixelColor(x, y, colour);
             }
         }
-        const QImage drawn = pictureThrough(source, remove);
+        const QImage drawn = vdtest::drawnThrough(remove, source);
         EXPECT_LE(largestRgbaDifference(drawn, expected), 2);
         EXPECT_EQ(drawn.pixelColor(0, 0).alpha(), 0) << "the key itself goes";
         EXPECT_EQ(drawn.pixelColor(7, 0).alpha(), 255) << "far colours stay";
@@ -184,7 +175,7 @@ void main()
     auto effect = std::make_shared<VitrelSpecialEffectFilter>(shader);
     ASSERT_TRUE(effect->hasProgram());
     const QImage source = vdtest::filledImage(QColor(0, 128, 0), {4, 4});
-    EXPECT_EQ(pictureThrough(source, effect).pixelColor(1, 1).red(), 0) << "0 until set";
+    EXPECT_EQ(vdtest::drawnThrough(effect, source).pixelColor(1, 1).red(), 0) << "0 until set";
     struct Case
     {
         std::int64_t index;
@@ -194,7 +185,7 @@ void main()
     for (const Case c : {Case{77, 77}, Case{200, 200}, Case{std::int64_t(1) << 40, 255}}) {
         effect->setRenderIndex(c.index);
         EXPECT_EQ(effect->renderIndex(), c.index);
-        const QColor drawn = pictureThrough(source, effect).pixelColor(1, 1);
+        const QColor drawn = vdtest::drawnThrough(effect, source).pixelColor(1, 1);
         EXPECT_EQ(drawn.red(), c.red) << c.index;
         EXPECT_EQ(drawn.green(), 128);
     }
