@@ -13,6 +13,7 @@
 #include "platform/gl/VitrelFilter.h"
 
 #include "support/OpenGLTests.h"
+#include "tests/engine/render/ForcedOpenGLPath.h"
 #include "tests/engine/metal/MetalTestSupport.h"
 
 #include <QProcess>
@@ -171,11 +172,7 @@ TEST_F(TrackRenderPixels, ComputePath)
 TEST_F(TrackRenderPixels, OpenGLPath)
 {
     REQUIRE_OPENGL();
-    QVVideoGeneral::defaultGeneral().setIsUseOpenGL(true);
-    struct Restore
-    {
-        ~Restore() { QVVideoGeneral::defaultGeneral().setIsUseOpenGL(false); }
-    } restore;
+    const vdtest::ForcedOpenGLPath forced;
 
     QVTrackRender render(project);
     EXPECT_TRUE(render.allMixFilters().empty());

@@ -3,6 +3,11 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/render/QVTrackRender.h"
 
+#include "platform/gl/VitrelFilter.h"
+#include "platform/gl/VitrelTwoMergeFilter.h"
+
+#include "support/QtPrinters.h"
+#include "tests/engine/render/ForcedOpenGLPath.h"
 #include "tests/engine/metal/MetalTestSupport.h"
 
 #include <QStringList>
@@ -227,6 +232,137 @@ TEST_F(ComputeTrackRender, RemovingATargetDisconnectsTheWholeGraphBehindIt)
     EXPECT_TRUE(b->targets().empty());
     EXPECT_FALSE(c->hasSetFirstTexture());
     EXPECT_FALSE(c->hasSetSecondTexture());
+}
+
+// --- OpenGL path ---
+
+// Reads the OpenGL graph back from its sources: every input remembers what
+// feeds it at which texture index.
+struct VitrelGraph
+{
+    std::map<const platform::gl::VitrelOutput*, QString> trackNames;
+    std::map<const platform::gl::VitrelInput*, QString> filterNames;
+    std::map<const platform::gl::VitrelInput*, std::map<int, const platform::gl::VitrelOutput*>> feeders;
+
+    void walk(const platform::gl::VitrelOutput& output)
+    {
+        const std::vector<platform::gl::VitrelInputPtr> targets = output.targets();
+        const std::vector<int> indexes = output.targetTextureIndices();
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            feeders[targets[i].get()][indexes[i]] = &output;
+            if (const auto* next = dynamic_cast<const platform::gl::VitrelOutput*>(targets[i].get()))
+                walk(*next);
+        }
+    }
+
+    bool isFed(const platform::gl::VitrelInput* input, int index) const
+    {
+        const auto fed = feeders.find(input);
+        return fed != feeders.end() && fed->second.count(index);
+    }
+
+    // What reaches the input at the index, as an expression.
+    QString fedInto(const platform::gl::VitrelInput* input, int index) const
+    {
+        return isFed(input, index) ? expression(feeders.at(input).at(index)) : QStringLiteral("none");
+    }
+
+    QString expression(const platform::gl::VitrelOutput* output) const
+    {
+        if (const auto track = trackNames.find(output); track != trackNames.end())
+            return track->second;
+        const auto* input = dynamic_cast<const platform::gl::VitrelInput*>(output);
+        if (const auto filter = filterNames.find(input); filter != filterNames.end())
+            return filter->second + QStringLiteral("(") + fedInto(input, 0) + QStringLiteral(")");
+        if (!dynamic_cast<const platform::gl::VitrelTwoMergeFilter*>(output))
+            return QStringLiteral("?");
+        QString text = QStringLiteral("merge(") + fedInto(input, 0);
+        if (isFed(input, 1))
+            text += QStringLiteral(", ") + fedInto(input, 1);
+        return text + QStringLiteral(")");
+    }
+};
+
+class OpenGLTrackRender : public testing::Test
+{
+protected:
+
+    QVTrackRender::TrackOutputs tracks(std::initializer_list<std::int64_t> indexes)
+    {
+        QVTrackRender::TrackOutputs outputs;
+        for (const std::int64_t index : indexes) {
+            auto node = std::make_shared<platform::gl::VitrelFilter>();
+            trackNodes[index] = node;
+            outputs.push_back({index, node});
+        }
+        return outputs;
+    }
+
+    QString composited(const QVTrackRender::TrackOutputs& outputs, float time = 1)
+    {
+        render.processTracksWithOutputs(outputs, QSizeF(8, 8), time, target);
+        VitrelGraph graph;
+        for (const auto& [index, node] : trackNodes) {
+            graph.trackNames[node.get()] = QStringLiteral("t%1").arg(index);
+            graph.walk(*node);
+        }
+        for (const auto& filter : filters) {
+            for (const auto& made : filter->lastVitrelFilters)
+                graph.filterNames[dynamic_cast<platform::gl::VitrelInput*>(made.get())] = filter->name;
+        }
+        return graph.fedInto(target.get(), 0);
+    }
+
+    vdtest::ForcedOpenGLPath forced;
+    std::shared_ptr<QVProject> project = projectWithTracks(8);
+    QVTrackRender render{project};
+    std::shared_ptr<platform::gl::VitrelFilter> target = std::make_shared<platform::gl::VitrelFilter>();
+    std::map<std::int64_t, std::shared_ptr<platform::gl::VitrelFilter>> trackNodes;
+    std::vector<std::shared_ptr<NamedFilterTrack>> filters;
+};
+
+TEST_F(OpenGLTrackRender, EveryFrameMergesTheTracksAnewFromTheLowestUp)
+{
+    EXPECT_TRUE(render.allMixFilters().empty());
+    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(merge(t1), t2), t3)");
+    const auto firstMerge = trackNodes[1]->targets();
+    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(merge(t1), t2), t3)");
+    EXPECT_NE(trackNodes[1]->targets(), firstMerge) << "a new merge each frame";
+    EXPECT_TRUE(render.allMixFilters().empty()) << "the OpenGL path keeps no pool";
+}
+
+TEST_F(OpenGLTrackRender, FilterTracksActOnEverythingBeneathThem)
+{
+    for (const auto& filter : {namedFilterTrack("onTwo", 2), namedFilterTrack("onOne", 1),
+                               namedFilterTrack("onZero", 0), namedFilterTrack("onFive", 5)}) {
+        project->filterSources() << filter;
+        filters.push_back(filter);
+    }
+    EXPECT_EQ(composited(tracks({0, 2})), "onFive(merge(onOne(onTwo(merge(t0))), t2))");
+}
+
+// A picture's last stop that is not a filter.
+struct FakeView : platform::gl::VitrelInput
+{
+    void setInputSize(QSize, int) override {}
+    void setInputFramebuffer(const platform::gl::VitrelFramebufferPtr&, int) override {}
+    void newFrameReadyAtTime(const platform::gl::VitrelFrameTime&, int) override {}
+};
+
+TEST_F(OpenGLTrackRender, RemovingATargetKeepsViewsConnected)
+{
+    const auto node = std::make_shared<platform::gl::VitrelFilter>();
+    const auto filter = std::make_shared<platform::gl::VitrelFilter>();
+    const auto next = std::make_shared<platform::gl::VitrelFilter>();
+    const auto view = std::make_shared<FakeView>();
+    const auto viewBehindFilter = std::make_shared<FakeView>();
+    node->addTarget(filter);
+    node->addTarget(view);
+    filter->addTarget(next);
+    filter->addTarget(viewBehindFilter);
+    render.removeTarget(std::shared_ptr<platform::gl::VitrelOutput>(node));
+    EXPECT_EQ(node->targets(), std::vector<platform::gl::VitrelInputPtr>{view});
+    EXPECT_EQ(filter->targets(), std::vector<platform::gl::VitrelInputPtr>{viewBehindFilter});
 }
 
 // --- Active filter tracks (either path) ---
