@@ -4,6 +4,7 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVVideoGeneral.h"
+#include "engine/render/GPUFilterManager.h"
 #include "engine/render/QVFilterManager.h"
 
 #include "platform/foundation/Bundle.h"
@@ -74,8 +75,7 @@ QVTrackRender::QVTrackRender()
     setUp();
 }
 
-QVTrackRender::QVTrackRender(std::shared_ptr<QVProject> project)
-    : m_project(std::move(project))
+QVTrackRender::QVTrackRender(std::shared_ptr<QVProject> project) : m_project(std::move(project))
 {
     setUp();
 }
@@ -167,8 +167,7 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const QVMetalImageOutputPtr& node = entries[i].second;
         const bool last = i + 1 == entries.size();
-        const FilterList between =
-            filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
+        const FilterList between = filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
         removeMetalTargets(node);
         const QVMetalImageOutputPtr previous = i == 0 ? node : picture;
 
@@ -192,8 +191,8 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
             mix->setOutputSize(outputSize);
             if (!m_filterManager)
                 m_filterManager = std::make_shared<QVFilterManager>();
-            result = m_filterManager->processFiltersWithCurrentOutput(mix, between, renderIndexAtTime(currentTime),
-                                                                      currentTime);
+            result = m_filterManager->processFiltersWithCurrentOutput(
+                mix, between, renderIndexAtTime(currentTime), currentTime);
         }
         if (last)
             result->addTarget(nextTarget);
@@ -202,16 +201,14 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
     }
 }
 
-void QVTrackRender::processVitrelTracks(const Entries<VitrelOutputPtr>& entries,
-                                        const QSizeF& outputSize, float currentTime,
-                                        const platform::gl::VitrelInputPtr& nextTarget)
+void QVTrackRender::processVitrelTracks(const Entries<VitrelOutputPtr>& entries, const QSizeF& outputSize,
+                                        float currentTime, const platform::gl::VitrelInputPtr& nextTarget)
 {
     VitrelOutputPtr picture;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const VitrelOutputPtr& node = entries[i].second;
         const bool last = i + 1 == entries.size();
-        const FilterList between =
-            filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
+        const FilterList between = filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
         removeVitrelFilterTargets(node);
         const VitrelOutputPtr previous = i == 0 ? node : picture;
 
@@ -224,7 +221,8 @@ void QVTrackRender::processVitrelTracks(const Entries<VitrelOutputPtr>& entries,
             addBlankInput(mix, outputSize);
 
         VitrelOutputPtr result = mix;
-        Q_UNUSED(currentTime)
+        if (!between.isEmpty())
+            result = GPUFilterManager::addFilters(between, mix, currentTime, renderIndexAtTime(currentTime));
         if (last && nextTarget)
             result->addTarget(nextTarget);
         picture = result;

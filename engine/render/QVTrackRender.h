@@ -97,7 +97,10 @@ public:
     void setProject(std::shared_ptr<QVProject> project) { m_project = std::move(project); }
     // The context the OpenGL path makes its filters in; the caller sets it.
     const platform::gl::VitrelOpenGLContextPtr& openGLContext() const { return m_openGLContext; }
-    void setOpenGLContext(platform::gl::VitrelOpenGLContextPtr context) { m_openGLContext = std::move(context); }
+    void setOpenGLContext(platform::gl::VitrelOpenGLContextPtr context)
+    {
+        m_openGLContext = std::move(context);
+    }
     // Applies filter tracks on the compute path; made on first need.
     const std::shared_ptr<QVFilterManager>& filterManager() const { return m_filterManager; }
     void setFilterManager(std::shared_ptr<QVFilterManager> manager) { m_filterManager = std::move(manager); }
@@ -118,7 +121,8 @@ private:
                              float currentTime, const platform::gl::VitrelInputPtr& nextTarget);
     // Feeds the merge filter of the lowest track a blank picture of the
     // output size at its second input.
-    void addBlankInput(const std::shared_ptr<platform::gl::VitrelTwoMergeFilter>& mix, const QSizeF& outputSize);
+    void addBlankInput(const std::shared_ptr<platform::gl::VitrelTwoMergeFilter>& mix,
+                       const QSizeF& outputSize);
 
     FilterList m_currentFilterTracks;
     std::vector<MixFilter> m_allMixFilters;

@@ -13,8 +13,8 @@
 #include "platform/gl/VitrelFilter.h"
 
 #include "support/OpenGLTests.h"
-#include "tests/engine/render/ForcedOpenGLPath.h"
 #include "tests/engine/metal/MetalTestSupport.h"
+#include "tests/engine/render/ForcedOpenGLPath.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,8 +40,11 @@ const QRect kUpperBoxArea(24, 20, 32, 20);
 // empty, written losslessly so that the decoded colours are exact.
 bool makeClip(const QString& path, QRgb background, const QRect& box = {}, QRgb boxColour = 0)
 {
-    const auto hex = [](QRgb colour) { return QStringLiteral("0x%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')); };
-    QString graph = QStringLiteral("color=c=%1:s=%2x%3:r=25:d=1").arg(hex(background)).arg(kClipWidth).arg(kClipHeight);
+    const auto hex = [](QRgb colour) {
+        return QStringLiteral("0x%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    };
+    QString graph =
+        QStringLiteral("color=c=%1:s=%2x%3:r=25:d=1").arg(hex(background)).arg(kClipWidth).arg(kClipHeight);
     if (!box.isEmpty())
         graph += QStringLiteral(",drawbox=x=%1:y=%2:w=%3:h=%4:color=%5:t=fill")
                      .arg(box.x())
@@ -51,9 +54,10 @@ bool makeClip(const QString& path, QRgb background, const QRect& box = {}, QRgb 
                      .arg(hex(boxColour));
     QProcess ffmpeg;
     ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", graph, "-c:v", "ffv1",
-                                            "-pix_fmt", "bgr0", path});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", graph, "-c:v", "ffv1", "-pix_fmt", "bgr0", path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
 }
 
 // The clip's picture at half a second as the decoder gives it, with the
@@ -163,7 +167,8 @@ TEST_F(TrackRenderPixels, ComputePath)
 
     // Twice: the second frame runs through the pool's merges again.
     for (int frame = 0; frame < 2; ++frame) {
-        render.processTracksWithOutputs(shuffled(sources), QSizeF(kClipWidth, kClipHeight), 0.5f + 0.04f * frame, target);
+        render.processTracksWithOutputs(shuffled(sources), QSizeF(kClipWidth, kClipHeight),
+                                        0.5f + 0.04f * frame, target);
         ASSERT_GT(vdtest::metal::processChain(target).calls, 0);
         EXPECT_TRUE(vdtest::metal::imagesClose(target->image(), expected())) << "frame " << frame;
     }
@@ -183,7 +188,8 @@ TEST_F(TrackRenderPixels, OpenGLPath)
 
     for (int frame = 0; frame < 2; ++frame) {
         render.setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
-        render.processTracksWithOutputs(shuffled(sources), QSizeF(kClipWidth, kClipHeight), 0.5f + 0.04f * frame, target);
+        render.processTracksWithOutputs(shuffled(sources), QSizeF(kClipWidth, kClipHeight),
+                                        0.5f + 0.04f * frame, target);
         target->useNextFrameForImageCapture();
         for (const auto& source : sources)
             ASSERT_TRUE(source->processImage());

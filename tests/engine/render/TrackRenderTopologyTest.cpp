@@ -7,8 +7,8 @@
 #include "platform/gl/VitrelTwoMergeFilter.h"
 
 #include "support/QtPrinters.h"
-#include "tests/engine/render/ForcedOpenGLPath.h"
 #include "tests/engine/metal/MetalTestSupport.h"
+#include "tests/engine/render/ForcedOpenGLPath.h"
 
 #include <QStringList>
 
@@ -42,7 +42,7 @@ private:
 };
 
 std::shared_ptr<NamedFilterTrack> namedFilterTrack(const QString& name, std::int64_t track, double start = 0,
-                                              double duration = 100)
+                                                   double duration = 100)
 {
     auto filter = std::make_shared<NamedFilterTrack>();
     filter->init();
@@ -200,12 +200,14 @@ TEST_F(ComputeTrackRender, PoolGrowsToTheLargestFrameAndKeepsItsOrder)
     EXPECT_EQ(render.usingMixFilters(), render.allMixFilters());
 
     const std::vector<QVTrackRender::MixFilter> pool = render.allMixFilters();
-    EXPECT_EQ(composited(tracks({0, 1, 2, 3, 4, 5, 6})), "merge(merge(merge(merge(merge(merge(merge(t0), t1), t2), "
-                                                         "t3), t4), t5), t6)");
+    EXPECT_EQ(composited(tracks({0, 1, 2, 3, 4, 5, 6})),
+              "merge(merge(merge(merge(merge(merge(merge(t0), t1), t2), "
+              "t3), t4), t5), t6)");
     EXPECT_EQ(render.allMixFilters(), pool);
     composited(tracks({0, 1, 2}));
     EXPECT_EQ(render.allMixFilters(), pool);
-    EXPECT_EQ(render.usingMixFilters(), std::vector<QVTrackRender::MixFilter>(pool.begin(), pool.begin() + 3));
+    EXPECT_EQ(render.usingMixFilters(),
+              std::vector<QVTrackRender::MixFilter>(pool.begin(), pool.begin() + 3));
 }
 
 TEST_F(ComputeTrackRender, EmptyFrameConnectsNothing)
@@ -216,7 +218,8 @@ TEST_F(ComputeTrackRender, EmptyFrameConnectsNothing)
     render.processTracksWithOutputs({}, QSizeF(8, 8), 1, fresh);
     EXPECT_TRUE(render.usingMixFilters().empty());
     EXPECT_FALSE(fresh->hasSetFirstTexture());
-    EXPECT_EQ(upper->targets(), std::vector<QVMetalImageOutputPtr>{target}) << "the last frame stays as it was";
+    EXPECT_EQ(upper->targets(), std::vector<QVMetalImageOutputPtr>{target})
+        << "the last frame stays as it was";
 }
 
 TEST_F(ComputeTrackRender, RemovingATargetDisconnectsTheWholeGraphBehindIt)
@@ -286,7 +289,6 @@ struct VitrelGraph
 class OpenGLTrackRender : public testing::Test
 {
 protected:
-
     QVTrackRender::TrackOutputs tracks(std::initializer_list<std::int64_t> indexes)
     {
         QVTrackRender::TrackOutputs outputs;
@@ -375,8 +377,10 @@ TEST(TrackRenderFilterTracks, ActiveFromStartUntilBeforeEndOnShownTracks)
     hidden->setHidden(true);
     project->filterSources() << namedFilterTrack("startsNow", 2, 2, 1) << namedFilterTrack("endsNow", 2, 1, 1)
                              << namedFilterTrack("running", 0, 0, 10) << hidden
-                             << namedFilterTrack("invisibleTrack", 1, 0, 10) << namedFilterTrack("noSuchTrack", 3, 0, 10)
-                             << namedFilterTrack("negativeTrack", -1, 0, 10) << namedFilterTrack("later", 2, 2.5, 1);
+                             << namedFilterTrack("invisibleTrack", 1, 0, 10)
+                             << namedFilterTrack("noSuchTrack", 3, 0, 10)
+                             << namedFilterTrack("negativeTrack", -1, 0, 10)
+                             << namedFilterTrack("later", 2, 2.5, 1);
     QVTrackRender render(project);
     EXPECT_EQ(render.currentTime(), -1);
     render.refreshFiltersAtCurrentTime(2);
