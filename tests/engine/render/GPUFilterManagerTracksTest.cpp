@@ -1,5 +1,5 @@
 #include "engine/gl/QVVitrelMovie.h"
-#include "engine/gl/VitrelSpecialEffectFilter.h"
+#include "engine/gl/VitrelGlitchFilter.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/render/GPUFilterManager.h"
 
@@ -67,7 +67,8 @@ TEST(GPUFilterManagerTracks, SourceIsActiveFromItsStartUntilJustBeforeItsEnd)
         SCOPED_TRACE(c.time);
         const auto previous = std::make_shared<VitrelFilter>();
         const auto filter = std::make_shared<VitrelFilter>();
-        const GPUFilterManager::FilterList tracks{std::make_shared<FixedFiltersSource>(2, 3, VitrelFilterList{filter})};
+        const GPUFilterManager::FilterList tracks{
+            std::make_shared<FixedFiltersSource>(2, 3, VitrelFilterList{filter})};
 
         const auto last = GPUFilterManager::addFilters(tracks, previous, c.time, 0);
 
@@ -93,7 +94,7 @@ TEST(GPUFilterManagerTracks, ActiveFiltersFollowThePreviousTargetInOrder)
     const auto a = std::make_shared<VitrelFilter>();
     const auto b = std::make_shared<VitrelFilter>();
     const auto later = std::make_shared<VitrelFilter>();
-    const auto effect = std::make_shared<VitrelSpecialEffectFilter>(VitrelFilter::passthroughFragmentShaderString());
+    const auto effect = std::make_shared<VitrelGlitchFilter>();
     const GPUFilterManager::FilterList tracks{
         std::make_shared<FixedFiltersSource>(0, 10, VitrelFilterList{a, b}),
         std::make_shared<FixedFiltersSource>(8, 2, VitrelFilterList{later}),
@@ -134,7 +135,8 @@ TEST(GPUFilterManagerTracks, DetachingEmptiesTheWholeGraphButNotTheView)
 
     GPUFilterManager::removeTargets(movie);
 
-    for (const std::shared_ptr<VitrelOutput>& output : std::vector<std::shared_ptr<VitrelOutput>>{movie, a, b, branch})
+    for (const std::shared_ptr<VitrelOutput>& output :
+         std::vector<std::shared_ptr<VitrelOutput>>{movie, a, b, branch})
         EXPECT_TRUE(output->targets().empty());
     EXPECT_EQ(view.use_count(), 1) << "nothing holds the view any more";
 }
