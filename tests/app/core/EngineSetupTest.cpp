@@ -31,6 +31,9 @@ protected:
         engine::SourcePlayerItem::setBaseInfoProvider({});
         engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal,
                                                            {});
+        engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::OpenGL,
+                                                           {});
+        engine::QVProject::setFilterSourceFactory({});
     }
 
     QTemporaryDir m_dir;

@@ -18,6 +18,7 @@ TEST(FilterSourceSetup, LaunchInstallsTheRenderPipelinesFilterSources)
     engine::SourcePlayerItem::setFactory({});
     engine::SourcePlayerItem::setBaseInfoProvider({});
     engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal, {});
+    engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::OpenGL, {});
     ASSERT_TRUE(mosaic);
     EXPECT_EQ(mosaic->rotation(), 15.0f);
     EXPECT_EQ(mosaic->subType(), engine::QVSource::FilterSubType);

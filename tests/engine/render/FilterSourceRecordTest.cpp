@@ -1,4 +1,3 @@
-#include "engine/render/FilterSourceInstallation.h"
 #include "engine/render/QVCustomLookupFilter.h"
 #include "engine/render/QVFilterSource.h"
 #include "engine/render/QVLightNessFilter.h"
@@ -7,6 +6,7 @@
 #include "engine/render/QVMosaicFilter.h"
 #include "engine/render/QVRadialBlurFilter.h"
 #include "engine/render/QVVideoEffectFilter.h"
+#include "engine/render/RenderPipelineInstallation.h"
 
 #include "engine/model/QVProject.h"
 #include "engine/model/QVRenderParameter.h"
@@ -385,7 +385,7 @@ TEST(FilterSourceRecord, DamagedRecordsLoadWhatIsSound)
 
 TEST(FilterSourceRecord, InstalledFactoryReadsClipFilters)
 {
-    installFilterSources();
+    installRenderPipeline();
     const QVRenderParameter parameter(QVariantMap{
         {"filterType", 12},
         {"filters", QVariantList{QVariantMap{{"filterType", 28}, {"rotation", 30.0}},

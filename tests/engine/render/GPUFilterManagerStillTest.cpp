@@ -1,9 +1,9 @@
-#include "engine/metal/MetalStillImageFilter.h"
+#include "engine/model/QVProject.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/render/GPUFilterManager.h"
+#include "engine/render/RenderPipelineInstallation.h"
 #include "engine/render/VitrelFilterTypes.h"
-#include "engine/render/VitrelStillImageFilter.h"
 
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelContext.h"
@@ -197,10 +197,7 @@ TEST(GPUFilterManagerStill, TurnedFrameComesOutUpright)
 TEST(GPUFilterManagerStill, FilterImageCallsBackOncePerPath)
 {
     REQUIRE_OPENGL();
-    QVVideoGeneral::setStillImageFilterFactory(QVVideoGeneral::PreviewViewKind::OpenGL,
-                                               [] { return std::make_unique<VitrelStillImageFilter>(); });
-    QVVideoGeneral::setStillImageFilterFactory(QVVideoGeneral::PreviewViewKind::Metal,
-                                               [] { return std::make_unique<MetalStillImageFilter>(); });
+    installRenderPipeline();
     const QImage image = makeFilledImage(8, 8, qRgb(200, 40, 90));
     for (const bool openGL : {true, false}) {
         SCOPED_TRACE(openGL ? "OpenGL" : "compute");
@@ -224,4 +221,5 @@ TEST(GPUFilterManagerStill, FilterImageCallsBackOncePerPath)
     QVVideoGeneral::defaultGeneral().setIsUseOpenGL(false);
     QVVideoGeneral::setStillImageFilterFactory(QVVideoGeneral::PreviewViewKind::OpenGL, nullptr);
     QVVideoGeneral::setStillImageFilterFactory(QVVideoGeneral::PreviewViewKind::Metal, nullptr);
+    QVProject::setFilterSourceFactory({});
 }

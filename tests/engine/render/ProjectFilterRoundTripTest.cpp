@@ -1,13 +1,13 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVRenderParameter.h"
-#include "engine/render/FilterSourceInstallation.h"
 #include "engine/render/QVCustomLookupFilter.h"
 #include "engine/render/QVFilterSource.h"
+#include "engine/render/QVLightNessFilter.h"
 #include "engine/render/QVLinearBlurFilter.h"
 #include "engine/render/QVMaskFilter.h"
 #include "engine/render/QVMosaicFilter.h"
 #include "engine/render/QVRadialBlurFilter.h"
-#include "engine/render/QVLightNessFilter.h"
+#include "engine/render/RenderPipelineInstallation.h"
 
 #include "platform/foundation/PropertyList.h"
 #include "support/TempHome.h"
@@ -115,7 +115,7 @@ std::shared_ptr<QVProject> projectWithFilters(const QString& folder)
 class ProjectFilterRoundTripTest : public vdtest::TempHomeTest
 {
 protected:
-    void SetUp() override { installFilterSources(); }
+    void SetUp() override { installRenderPipeline(); }
 };
 
 } // namespace
@@ -127,7 +127,7 @@ TEST(ProjectFilterFreshProcess, DumpsTheFiltersOfTheProjectNamedByTheEnvironment
     const QString output = qEnvironmentVariable("VD_TEST_FILTER_DUMP");
     if (folder.isEmpty() || output.isEmpty())
         GTEST_SKIP() << "only run by the fresh-process test";
-    installFilterSources();
+    installRenderPipeline();
     const auto project = QVProject::projectWithFilePath(folder, false);
     ASSERT_TRUE(project);
     ASSERT_TRUE(platform::PropertyList::write(projectFilterDump(*project), output));
