@@ -14,7 +14,8 @@ void main()
 {
     vec4 colour = texture(inputImageTexture, textureCoordinate);
     float distanceToKey = length(colour.rgb - removeColor) / sqrt(3.0);
-    fragColor = vec4(colour.rgb, colour.a * smoothstep(0.15, 0.2, distanceToKey));
+    float alpha = colour.a * smoothstep(0.15, 0.2, distanceToKey);
+    fragColor = vec4(colour.rgb * alpha, alpha);
 }
 )";
 

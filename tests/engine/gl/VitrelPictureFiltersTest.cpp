@@ -148,13 +148,15 @@ TEST(VitrelRemoveColorFilter, MatchesTheCpuFormula)
                                             colour.blueF() - key.blueF()) /
                                  std::sqrt(3.0);
                 const double t = std::clamp((d - 0.15) / 0.05, 0.0, 1.0);
-                colour.setAlpha(int(std::lround(255 * t * t * (3 - 2 * t))));
-                expected.setPixelColor(x, y, colour);
+                const double alpha = t * t * (3 - 2 * t);
+                expected.setPixelColor(x, y,
+                                       QColor::fromRgbF(float(colour.redF() * alpha), float(colour.greenF() * alpha),
+                                                        float(colour.blueF() * alpha), float(alpha)));
             }
         }
         const QImage drawn = vdtest::drawnThrough(remove, source);
         EXPECT_LE(largestRgbaDifference(drawn, expected), 2);
-        EXPECT_EQ(drawn.pixelColor(0, 0).alpha(), 0) << "the key itself goes";
+        EXPECT_EQ(drawn.pixelColor(0, 0), QColor(0, 0, 0, 0)) << "the key itself goes, adding nothing";
         EXPECT_EQ(drawn.pixelColor(7, 0).alpha(), 255) << "far colours stay";
     }
 }
