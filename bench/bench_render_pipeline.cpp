@@ -47,11 +47,9 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/render/PVTransitionFragmentString.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/QVFilterSource.h"
 #include "platform/gl/GLThread.h"
-#include "platform/gl/ShaderDialect.h"
 #include "platform/gl/VitrelBrightnessFilter.h"
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelContrastFilter.h"
@@ -60,10 +58,10 @@
 #include "platform/gl/VitrelSaturationFilter.h"
 #include "platform/gl/VitrelTwoMergeFilter.h"
 #include "platform/media/PixelBuffer.h"
+#include "support/TransitionPictureFilter.h"
 
 #include <QElapsedTimer>
 #include <QRectF>
-#include <QVector4D>
 
 #include <benchmark/benchmark.h>
 
@@ -205,28 +203,12 @@ using platform::gl::VitrelContext;
 using platform::gl::VitrelFilter;
 using VitrelFilterPtr = std::shared_ptr<VitrelFilter>;
 
-// The picture variant of a transition's shader over the whole output, with
-// the clip's picture placed at `frame` (fractions of the output from its
-// bottom left). Every uniform is set: filters of one text share their program.
+// The picture variant of a transition's shader drawing the whole output, with
+// the clip's picture placed at `frame`.
 VitrelFilterPtr transitionFilter(int type, const QRectF& frame)
 {
-    const QString text =
-        engine::PVTransitionFragmentString::fragmentShaderStringForTransitionType(type, false);
-    auto filter = std::make_shared<VitrelFilter>(platform::gl::coreProfileFragmentShader(text));
+    VitrelFilterPtr filter = vdtest::transitionPictureFilter(type, 0.0f, kOutputSize.toSize(), frame);
     filter->forceProcessingAtSize(kOutputSize.toSize());
-    filter->setSize(kOutputSize, QStringLiteral("coordSize"));
-    filter->setSize(QSizeF(1, 1), QStringLiteral("scal"));
-    filter->setSize(QSizeF(frame.x(), frame.y()), QStringLiteral("centerAspect"));
-    filter->setSize(frame.size(), QStringLiteral("scaleAspect"));
-    filter->setFloat(0.0f, QStringLiteral("aspectValue"));
-    filter->setFloat(1.0f, QStringLiteral("opacity"));
-    filter->setFloatVec4(QVector4D(0, 0, 0, 0), QStringLiteral("bgColor"));
-    filter->setInteger(1, QStringLiteral("isProcessImage"));
-    filter->setFloat(0.0f, QStringLiteral("blurRadius"));
-    filter->setFloat(0.0f, QStringLiteral("rotate"));
-    for (const char* flag : {"aspectCount", "rotateImage", "isHorizontalMirror", "isVerticalMirror",
-                             "isEmptyTexture", "isOnlyShowBG"})
-        filter->setInteger(0, QString::fromLatin1(flag));
     return filter;
 }
 
