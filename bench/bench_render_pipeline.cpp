@@ -125,7 +125,8 @@ double transitionProgress(double time)
 
 // ---- The media -------------------------------------------------------------
 
-QString clipMovie(const QString& name, const QString& source, QSize size, double seconds)
+// A clip of the pattern, made once; its name tells its size and length.
+QString clipMovie(const QString& source, QSize size, double seconds)
 {
     const QString pattern = QStringLiteral("%1=size=%2x%3:rate=%4:duration=%5")
                                 .arg(source)
@@ -133,7 +134,11 @@ QString clipMovie(const QString& name, const QString& source, QSize size, double
                                 .arg(size.height())
                                 .arg(kFps)
                                 .arg(seconds);
-    return bench::benchMedia(name,
+    return bench::benchMedia(QStringLiteral("pipeline-%1-%2x%3-%4s.mp4")
+                                 .arg(source)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(seconds),
                              {"-f", "lavfi", "-i", pattern, "-c:v", "libx264", "-preset", "veryfast", "-g",
                               "90", "-pix_fmt", "yuv420p"},
                              QStringLiteral("%1 s of %2").arg(seconds).arg(source));
@@ -144,11 +149,10 @@ std::vector<QString> clipFiles()
 {
     const double firstLength = kClipPlacements[FirstClip].end - kClipPlacements[FirstClip].start;
     const double secondLength = kClipPlacements[SecondClip].end - kClipPlacements[SecondClip].start;
-    const std::vector<QString> files{
-        clipMovie("pipeline-first-1080p.mp4", "testsrc2", kClipSizes[FirstClip], firstLength),
-        clipMovie("pipeline-second-1080p.mp4", "testsrc", kClipSizes[SecondClip], secondLength),
-        clipMovie("pipeline-pip1-360p.mp4", "testsrc2", kClipSizes[FirstPip], kProjectSeconds),
-        clipMovie("pipeline-pip2-360p.mp4", "testsrc", kClipSizes[SecondPip], kProjectSeconds)};
+    const std::vector<QString> files{clipMovie("testsrc2", kClipSizes[FirstClip], firstLength),
+                                     clipMovie("testsrc", kClipSizes[SecondClip], secondLength),
+                                     clipMovie("testsrc2", kClipSizes[FirstPip], kProjectSeconds),
+                                     clipMovie("testsrc", kClipSizes[SecondPip], kProjectSeconds)};
     for (const QString& file : files) {
         if (file.isEmpty())
             return {};
@@ -579,12 +583,18 @@ double ffmpegProjectSeconds(const std::vector<QString>& files)
     return bench::runFfmpeg(args) ? double(wall.nsecsElapsed()) / 1e9 : -1;
 }
 
+// The path's rate, and each stage's seconds with the rate it alone would allow.
 void printPath(const char* name, const PathFigures& figures)
 {
     const auto& s = figures.stageSeconds;
-    std::fprintf(
-        stderr, "%s: %d frames in %.2f s (%.1f fps): decode %.2f s, render %.2f s, read-back %.2f s\n", name,
-        figures.frames, figures.wallSeconds, figures.fps(), s[DecodeStage], s[RenderStage], s[ReadBackStage]);
+    const auto rate = [&](Stage stage) {
+        return figures.frames / s[stage];
+    };
+    std::fprintf(stderr,
+                 "%s: %d frames in %.2f s (%.1f fps): decode %.2f s (%.0f fps), render %.2f s (%.1f fps), "
+                 "read-back %.2f s (%.0f fps)\n",
+                 name, figures.frames, figures.wallSeconds, figures.fps(), s[DecodeStage], rate(DecodeStage),
+                 s[RenderStage], rate(RenderStage), s[ReadBackStage], rate(ReadBackStage));
 }
 
 void BM_RenderPipelineVersusFfmpeg(benchmark::State& state)
