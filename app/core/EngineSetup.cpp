@@ -5,6 +5,7 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/render/FilterSourceInstallation.h"
+#include "engine/render/VitrelStillImageFilter.h"
 
 namespace app {
 
@@ -19,6 +20,9 @@ void setUpEngine()
     engine::QVVideoGeneral::metalDeviceExists();
     engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::Metal, [] {
         return std::make_unique<engine::MetalStillImageFilter>();
+    });
+    engine::QVVideoGeneral::setStillImageFilterFactory(engine::QVVideoGeneral::PreviewViewKind::OpenGL, [] {
+        return std::make_unique<engine::VitrelStillImageFilter>();
     });
 }
 

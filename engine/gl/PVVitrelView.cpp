@@ -2,8 +2,7 @@
 
 namespace engine {
 
-PVVitrelView::PVVitrelView(QWidget* parent)
-    : VitrelView(parent)
+PVVitrelView::PVVitrelView(QWidget* parent) : VitrelView(parent)
 {
     setOpenGLContext(platform::gl::VitrelOpenGLContext::create());
 }
@@ -18,6 +17,12 @@ void PVVitrelView::setScaleAspect(QPointF scaleAspect)
 {
     m_scaleAspect = scaleAspect;
     update();
+}
+
+void PVVitrelView::setInputRotation(int mode, int index)
+{
+    if (index == 0)
+        m_inputRotation = mode;
 }
 
 QRectF PVVitrelView::pictureRect(QSizeF picture, QSizeF widget) const

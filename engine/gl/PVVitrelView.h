@@ -4,6 +4,9 @@
 
 #include <QPointF>
 
+#include <atomic>
+#include <cstdint>
+
 namespace engine {
 
 // The engine's OpenGL preview view: the framework's view, with the picture's
@@ -12,7 +15,9 @@ namespace engine {
 // (1 by default) kept for the view's drawing to read. Each view has a
 // share-group context of its own for the chains that feed it
 // (openGLContext(); none without OpenGL), so that chains of several views
-// stay apart.
+// stay apart. The interface orientation and the input rotation are read by
+// the chains that feed the view, from their queue; they may be set and read
+// from any thread.
 class PVVitrelView : public platform::gl::VitrelView
 {
     Q_OBJECT
@@ -25,12 +30,23 @@ public:
     QPointF scaleAspect() const { return m_scaleAspect; }
     void setScaleAspect(QPointF scaleAspect);
 
+    // How the view is turned: 1 and 2 quarter turns, 4 a half turn, any
+    // other value upright (0 by default). Chains map crop rectangles by it.
+    std::int32_t interfaceOrientation() const { return m_interfaceOrientation; }
+    void setInterfaceOrientation(std::int32_t orientation) { m_interfaceOrientation = orientation; }
+    // The framework's rotation mode of the input at `index` (0: none, the
+    // default). The view takes one input: other indices are ignored.
+    int inputRotation() const { return m_inputRotation; }
+    void setInputRotation(int mode, int index);
+
 protected:
     QRectF pictureRect(QSizeF picture, QSizeF widget) const override;
 
 private:
     double m_aspect = 1.0;
     QPointF m_scaleAspect{1.0, 1.0};
+    std::atomic<std::int32_t> m_interfaceOrientation{0};
+    std::atomic<int> m_inputRotation{0};
 };
 
 } // namespace engine

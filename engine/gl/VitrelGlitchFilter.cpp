@@ -15,7 +15,7 @@ constexpr int kColorOffsetSet = 2;
 // the part of the row below the line y = oy * H slides by ox + 2k, the rest
 // by ox; red reads k further right, blue k further left.
 VitrelGlitchFilter::VitrelGlitchFilter()
-    : VitrelEffectFilter(QStringLiteral(R"(uniform int offsetsSet;
+    : VitrelSpecialEffectFilter(QStringLiteral(R"(uniform int offsetsSet;
 uniform vec2 pointOffset;
 uniform float colorOffset;
 
@@ -40,6 +40,7 @@ void main()
 
 void VitrelGlitchFilter::setRenderIndex(std::int64_t index)
 {
+    VitrelSpecialEffectFilter::setRenderIndex(index);
     const GlitchStep step = glitchStepOfFrame(index);
     setPointOffset(QPointF(0, double(step.pointOffsetY)));
     setColorOffset(step.colorOffset);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/gl/VitrelEffectFilter.h"
+#include "engine/gl/VitrelSpecialEffectFilter.h"
 
 #include <QPointF>
 
@@ -12,12 +12,12 @@ namespace engine {
 // colour channels split. The frame number picks the offsets from the
 // look's nine-frame cycle; until both offsets are set the picture passes
 // through unchanged.
-class VitrelGlitchFilter : public VitrelEffectFilter
+class VitrelGlitchFilter : public VitrelSpecialEffectFilter
 {
 public:
     VitrelGlitchFilter();
 
-    void setRenderIndex(std::int64_t index);
+    void setRenderIndex(std::int64_t index) override;
     // x: the sideways slide, y: where the band starts; fractions of the picture.
     void setPointOffset(const QPointF& offset);
     // The channel split, a fraction of the width.

@@ -5,10 +5,10 @@
 
 namespace engine {
 
-VitrelSpecialEffectFilter::VitrelSpecialEffectFilter(const QString& fragmentShader)
-    : VitrelFilter(fragmentShader)
+VitrelSpecialEffectFilter::VitrelSpecialEffectFilter(const QString& effectMain)
+    : VitrelEffectFilter(QStringLiteral("uniform int renderIndex;\n\n") + effectMain)
 {
-    setRenderIndex(m_renderIndex);
+    VitrelSpecialEffectFilter::setRenderIndex(m_renderIndex);
 }
 
 void VitrelSpecialEffectFilter::setRenderIndex(std::int64_t renderIndex)

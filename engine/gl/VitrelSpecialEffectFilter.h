@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gl/VitrelFilter.h"
+#include "engine/gl/VitrelEffectFilter.h"
 
 #include <QString>
 
@@ -8,18 +8,20 @@
 
 namespace engine {
 
-// A single-input filter whose shader changes from frame to frame: the
-// chains hand it the index of the frame being drawn, which its shader reads
-// as the uniform `int renderIndex` (clamped to the 32-bit range; 0 until
-// set). Set on one thread, before drawing.
-class VitrelSpecialEffectFilter : public platform::gl::VitrelFilter
+// A picture effect whose drawing changes from frame to frame: the chains
+// hand it the index of the frame being drawn, which its shader reads as the
+// uniform `int renderIndex` (clamped to the 32-bit range; 0 until set). An
+// effect that draws from values of its own derives the values from the
+// index in its setRenderIndex. Set on one thread, before drawing.
+class VitrelSpecialEffectFilter : public VitrelEffectFilter
 {
 public:
-    // `fragmentShader`: GLSL 330 core of the framework's single-input interface.
-    explicit VitrelSpecialEffectFilter(const QString& fragmentShader);
+    // `effectMain`: the effect's own `main` after the effect prologue
+    // (VitrelEffectFilter), which declares `renderIndex` as well.
+    explicit VitrelSpecialEffectFilter(const QString& effectMain);
 
     std::int64_t renderIndex() const { return m_renderIndex; }
-    void setRenderIndex(std::int64_t renderIndex);
+    virtual void setRenderIndex(std::int64_t renderIndex);
 
 private:
     std::int64_t m_renderIndex = 0;

@@ -2,6 +2,8 @@
 
 #include "engine/render/TransitionShaderPieces.h"
 
+#include <algorithm>
+
 namespace engine {
 
 QString PVTransitionFragmentString::fragmentShaderStringForTransitionType(int type, bool isShaderGPUView)
@@ -215,6 +217,15 @@ QString PVTransitionFragmentString::backgroundBlurRadius()
     return sum;
 }
 )");
+}
+
+float PVTransitionFragmentString::boundedBlurRadius(float blurRadius)
+{
+    // The loop steps 2.5 texels over [-6r, 6r]: floor(4.8 r) + 1 samples a side.
+    constexpr float kLargestRadius = 39.0f / 4.8f;
+    if (!(blurRadius > 0.0f))
+        return 0.0f;
+    return std::min(blurRadius, kLargestRadius);
 }
 
 QString PVTransitionFragmentString::backgroundFillColor()

@@ -27,6 +27,11 @@ public:
     static QString mappingPosition();
     static QString readColorFromTexturesByRotated();
     static QString backgroundBlurRadius();
+    // The background blur samples a square of (4.8 x radius + 1) texels a
+    // side for every pixel; whoever sets the "blurRadius" uniform passes the
+    // radius through here, so that a pixel takes at most 40 x 40 samples
+    // (radius 8.125) and a negative radius blurs nothing.
+    static float boundedBlurRadius(float blurRadius);
     static QString backgroundFillColor();
     static QString readPixels();
     // Extra functions, added by the families that use them.

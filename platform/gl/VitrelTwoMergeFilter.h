@@ -1,16 +1,19 @@
 #pragma once
 
-#include "platform/gl/VitrelTwoInputFilter.h"
+#include "platform/gl/VitrelAlphaBlendFilter.h"
 
 namespace platform::gl {
 
-// Lays the second input over the first, both with premultiplied alpha:
-// input 2 + input 1 x (1 - input 2's alpha). Input 1 is texture location 0,
-// input 2 location 1.
-class VitrelTwoMergeFilter : public VitrelTwoInputFilter
+// Lays the second input over the first by the second's alpha, the first
+// input's alpha kept: input 1 at texture location 0, input 2 at location 1.
+// Colours are taken as they are, not premultiplied, as the compute path's
+// merge node takes them, so that a clip whose background colour was removed
+// (transparent, its colour left in place) shows the tracks beneath it
+// unchanged on both paths.
+class VitrelTwoMergeFilter : public VitrelAlphaBlendFilter
 {
 public:
-    VitrelTwoMergeFilter();
+    VitrelTwoMergeFilter() { setMix(1.0f); }
 };
 
 } // namespace platform::gl

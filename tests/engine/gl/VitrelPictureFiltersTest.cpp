@@ -162,12 +162,7 @@ TEST(VitrelRemoveColorFilter, MatchesTheCpuFormula)
 TEST(VitrelSpecialEffectFilter, ShaderSeesTheFrameIndex)
 {
     REQUIRE_OPENGL();
-    const QString shader = QStringLiteral(R"(#version 330 core
-in vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-uniform int renderIndex;
-out vec4 fragColor;
-void main()
+    const QString shader = QStringLiteral(R"(void main()
 {
     fragColor = vec4(clamp(float(renderIndex) / 255.0, 0.0, 1.0), texture(inputImageTexture, textureCoordinate).g, 0.0, 1.0);
 }

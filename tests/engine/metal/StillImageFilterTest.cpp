@@ -1,5 +1,6 @@
 #include "engine/metal/MetalFilterTypes.h"
 #include "engine/metal/MetalStillImageFilter.h"
+#include "engine/metal/QVMetalImageAdjustFilter.h"
 #include "engine/metal/QVMetalImageBeautifyFilterGroup.h"
 #include "engine/metal/QVMetalImageCustomFilter01.h"
 #include "engine/metal/QVMetalImageCustomFilter02.h"
@@ -18,15 +19,19 @@
 #include "engine/metal/QVMetalImageHorizontalClosing.h"
 #include "engine/metal/QVMetalImageLinearBlurFilter.h"
 #include "engine/metal/QVMetalImageLookupFilter.h"
+#include "engine/metal/QVMetalImageMaskFilter.h"
 #include "engine/metal/QVMetalImageMirrorFilter.h"
 #include "engine/metal/QVMetalImageMosaicFilter.h"
 #include "engine/metal/QVMetalImageNeonFilter.h"
 #include "engine/metal/QVMetalImageOpening01.h"
+#include "engine/metal/QVMetalImageOpening02.h"
 #include "engine/metal/QVMetalImageRadialBlurFilter.h"
 #include "engine/metal/QVMetalImageReliefFilter.h"
+#include "engine/metal/QVMetalImageShakeFilter.h"
 #include "engine/metal/QVMetalImageSwirlFilter.h"
 #include "engine/metal/QVMetalImageTVWallFilter.h"
 #include "engine/metal/QVMetalImageTriangleFilter.h"
+#include "engine/metal/QVMetalImageVerticleOpeningFilter.h"
 #include "engine/metal/QVMetalImageVideoWallFilter.h"
 #include "engine/metal/QVMetalImageView.h"
 #include "engine/metal/QVMetalImageWaveFilter.h"
@@ -119,7 +124,7 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {22, typeid(QVMetalImageReliefFilter)},
         {23, typeid(QVMetalImageRadialBlurFilter)},
         {24, typeid(QVMetalImageLinearBlurFilter)},
-        {25, typeid(QVMetalImageOutput)},
+        {25, typeid(QVMetalImageMaskFilter)},
         {26, typeid(QVMetalImageFlipFilter)},
         {27, typeid(QVMetalImageMirrorFilter)},
         {28, typeid(QVMetalImageMosaicFilter)},
@@ -133,8 +138,15 @@ TEST(MetalFilterTypes, EachTypeHasItsNode)
         {36, typeid(QVMetalImageGlitchFilter)},
         {37, typeid(QVMetalImageTVWallFilter)},
         {38, typeid(QVMetalImageVideoWallFilter)},
+        {39, typeid(QVMetalImageAdjustFilter)},
+        {40, typeid(QVMetalImageOutput)},
+        {46, typeid(QVMetalImageOutput)},
         {47, typeid(QVMetalImageOpening01)},
+        {48, typeid(QVMetalImageOpening02)},
         {49, typeid(QVMetalImageHorizontalClosing)},
+        {50, typeid(QVMetalImageVerticleOpeningFilter)},
+        {51, typeid(QVMetalImageShakeFilter)},
+        {52, typeid(QVMetalImageOutput)},
         {-1, typeid(QVMetalImageOutput)},
     };
     for (const auto& c : cases) {

@@ -257,7 +257,7 @@ TEST(FilterSourceComputeFetch, KindsKeepOneNodeSetFromTheirFields)
 TEST(FilterSourceOpenGLFetch, EveryFetchMakesANewList)
 {
     const OpenGLPathForced openGL;
-    const auto source = QVFilterSource::filterWithType(5);
+    const auto source = QVFilterSource::filterWithType(22);
     const VitrelFilterList first = listOf(source->fetchFilterObject());
     const VitrelFilterList second = listOf(source->fetchFilterObject());
     ASSERT_EQ(first.size(), 1u);

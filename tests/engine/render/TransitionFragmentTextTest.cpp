@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using engine::PVTransitionFragmentString;
 
@@ -222,4 +223,27 @@ TEST(TransitionFragmentText, HeaderDeclaresTheUniformsInOrder)
     }
     EXPECT_EQ(declared, names);
     EXPECT_TRUE(lines.contains(QStringLiteral("varying vec2 textureCoordinate;")));
+}
+
+TEST(TransitionFragmentText, BackgroundBlurTakesAtMostFortySamplesASide)
+{
+    // Samples a side of the shader's loop: i from -6r to 6r in steps of 2.5.
+    const auto samplesASide = [](float radius) {
+        const float range = radius * 6.0f;
+        int count = 0;
+        for (float i = -range; i <= range; i += 2.5f)
+            ++count;
+        return count;
+    };
+    const struct
+    {
+        float radius;
+        float bounded;
+    } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {2.0f, 2.0f}, {8.0f, 8.0f}, {100.0f, 39.0f / 4.8f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        EXPECT_FLOAT_EQ(PVTransitionFragmentString::boundedBlurRadius(c.radius), c.bounded);
+    }
+    EXPECT_EQ(samplesASide(PVTransitionFragmentString::boundedBlurRadius(1e6f)), 40);
 }

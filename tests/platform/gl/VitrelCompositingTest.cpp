@@ -93,15 +93,17 @@ protected:
 
 } // namespace
 
-TEST(VitrelCompositing, MergeLaysTheSecondInputOverTheFirstPremultiplied)
+TEST(VitrelCompositing, MergeLaysTheSecondInputOverTheFirstByItsAlpha)
 {
     REQUIRE_OPENGL();
     auto merge = std::make_shared<VitrelTwoMergeFilter>();
     ASSERT_TRUE(merge->hasProgram());
     expectTwoInputs(merge, kUnder, kOver, [](const Rgba& under, const Rgba& over) {
+        const double weight = over[3] / 255.0;
         Rgba out{};
-        for (std::size_t c = 0; c < 4; ++c)
-            out[c] = int(std::lround(over[c] + under[c] * (1.0 - over[3] / 255.0)));
+        for (std::size_t c = 0; c < 3; ++c)
+            out[c] = int(std::lround(under[c] + (over[c] - under[c]) * weight));
+        out[3] = under[3];
         return out;
     });
 }

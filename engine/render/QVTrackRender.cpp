@@ -1,0 +1,277 @@
+#include "engine/render/QVTrackRender.h"
+
+#include "engine/gl/PVVitrelPicture.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVTrackItem.h"
+#include "engine/model/QVVideoGeneral.h"
+#include "engine/render/GPUFilterManager.h"
+#include "engine/render/QVFilterManager.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelFilter.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr int kInitialMixFilterCount = 5;
+
+// The transparent picture under the lowest track on the OpenGL path; read
+// once, drawn anew every frame.
+const QImage& blankImage()
+{
+    static const QImage image(platform::Bundle::mainBundle().pathForResource(
+        QStringLiteral("blank"), QStringLiteral("png"), QStringLiteral("DuvivIDISource.bundle")));
+    return image;
+}
+
+void removeMetalTargets(const QVMetalImageOutputPtr& node)
+{
+    const std::vector<QVMetalImageOutputPtr> targets = node->targets();
+    for (const QVMetalImageOutputPtr& target : targets) {
+        if (!target->targets().empty())
+            removeMetalTargets(target);
+        node->removeTarget(target);
+    }
+}
+
+// Views and other plain inputs stay connected: the compositor's own
+// pictures are filters, the receiving view is not.
+void removeVitrelFilterTargets(const std::shared_ptr<platform::gl::VitrelOutput>& node)
+{
+    for (const platform::gl::VitrelInputPtr& target : node->targets()) {
+        const auto filter = std::dynamic_pointer_cast<platform::gl::VitrelFilter>(target);
+        if (!filter)
+            continue;
+        if (!filter->targets().empty())
+            removeVitrelFilterTargets(filter);
+        node->removeTarget(target);
+    }
+}
+
+template <class Node>
+std::vector<std::pair<std::int64_t, Node>> entriesOfKind(const QVTrackRender::TrackOutputs& outputs)
+{
+    std::vector<std::pair<std::int64_t, Node>> entries;
+    for (const QVTrackRender::TrackOutput& output : outputs) {
+        const Node* node = std::get_if<Node>(&output.node);
+        if (node && *node)
+            entries.emplace_back(output.trackIndex, *node);
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
+
+} // namespace
+
+QVTrackRender::QVTrackRender()
+{
+    setUp();
+}
+
+QVTrackRender::QVTrackRender(std::shared_ptr<QVProject> project) : m_project(std::move(project))
+{
+    setUp();
+}
+
+QVTrackRender::~QVTrackRender() = default;
+
+void QVTrackRender::setUp()
+{
+    m_currentFilterTracks.clear();
+    m_currentTime = -1;
+    m_allMixFilters.clear();
+    for (int i = 0; i < kInitialMixFilterCount; ++i) {
+        if (!QVVideoGeneral::isSupportMetal())
+            continue;
+        if (auto mix = QVMetalImageOutput::make<QVMetalImageTwoMergeFilter>())
+            m_allMixFilters.emplace_back(std::move(mix));
+    }
+    m_usingMixFilters.clear();
+}
+
+void QVTrackRender::refreshFiltersAtCurrentTime(float currentTime)
+{
+    m_currentFilterTracks.clear();
+    if (m_project) {
+        const double time = currentTime;
+        const QList<QVTrackItemPtr>& tracks = m_project->tracks();
+        for (const QVSourcePtr& source : m_project->filterSources()) {
+            auto filter = std::dynamic_pointer_cast<QVFilterSource>(source);
+            if (!filter || time < filter->startTime() || filter->endTime() <= time || filter->hidden())
+                continue;
+            // A filter track on a track the project does not have is never
+            // active.
+            const std::int64_t index = filter->trackIndex();
+            if (index < 0 || index >= tracks.size() || !tracks[index] || !tracks[index]->isVisible())
+                continue;
+            m_currentFilterTracks.append(std::move(filter));
+        }
+    }
+    m_currentTime = currentTime;
+}
+
+QVTrackRender::FilterList QVTrackRender::filtersBetween(std::int64_t lower, const std::int64_t* upper) const
+{
+    FilterList between;
+    for (const std::shared_ptr<QVFilterSource>& filter : m_currentFilterTracks) {
+        const std::int64_t index = filter->trackIndex();
+        if (index > lower && (!upper || index <= *upper))
+            between.append(filter);
+    }
+    return between;
+}
+
+std::int64_t QVTrackRender::renderIndexAtTime(float time) const
+{
+    return m_project ? std::int64_t(m_project->fps() * double(time)) : 0;
+}
+
+void QVTrackRender::processTracksWithOutputs(const TrackOutputs& outputs, const QSizeF& outputSize,
+                                             float currentTime, const Target& nextTarget)
+{
+    const bool metal = QVVideoGeneral::isSupportMetal();
+    refreshFiltersAtCurrentTime(currentTime);
+    if (metal) {
+        m_usingMixFilters.clear();
+        const auto* target = std::get_if<QVMetalImageOutputPtr>(&nextTarget);
+        processMetalTracks(entriesOfKind<QVMetalImageOutputPtr>(outputs), outputSize, currentTime,
+                           target ? *target : nullptr);
+    } else {
+        const auto* target = std::get_if<platform::gl::VitrelInputPtr>(&nextTarget);
+        processVitrelTracks(entriesOfKind<VitrelOutputPtr>(outputs), outputSize, currentTime,
+                            target ? *target : nullptr);
+    }
+}
+
+void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& entries,
+                                       const QSizeF& outputSize, float currentTime,
+                                       const QVMetalImageOutputPtr& nextTarget)
+{
+    if (entries.empty())
+        return;
+    // Last frame's graph goes whole, also behind merges this frame leaves
+    // unused: a merge that fed the target before would otherwise keep the
+    // target's first input, and the frame would reach it at another.
+    for (const MixFilter& member : m_allMixFilters) {
+        if (const auto* mix = std::get_if<std::shared_ptr<QVMetalImageTwoMergeFilter>>(&member))
+            removeMetalTargets(*mix);
+    }
+    QVMetalImageOutputPtr picture;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const QVMetalImageOutputPtr& node = entries[i].second;
+        const bool last = i + 1 == entries.size();
+        const FilterList between = filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
+        removeMetalTargets(node);
+        const QVMetalImageOutputPtr previous = i == 0 ? node : picture;
+
+        const MixFilter taken = nextMixFilter();
+        const auto* found = std::get_if<std::shared_ptr<QVMetalImageTwoMergeFilter>>(&taken);
+        if (!found || !*found)
+            return;
+        const std::shared_ptr<QVMetalImageTwoMergeFilter> mix = *found;
+        mix->updateOutputSize(outputSize);
+        m_usingMixFilters.push_back(mix);
+        // The merge renders when told to below, once both inputs are set,
+        // not whenever an input arrives.
+        mix->setAutoRender(false);
+        mix->setInputTexture(previous->outputTexture(), 0, previous.get());
+        // The lowest track's merge gets no second input and passes it through.
+        if (i > 0)
+            mix->setInputTexture(node->outputTexture(), 1, previous.get());
+
+        QVMetalImageOutputPtr result = mix;
+        if (!between.isEmpty()) {
+            mix->setOutputSize(outputSize);
+            if (!m_filterManager)
+                m_filterManager = std::make_shared<QVFilterManager>();
+            result = m_filterManager->processFiltersWithCurrentOutput(
+                mix, between, renderIndexAtTime(currentTime), currentTime);
+        }
+        if (last)
+            result->addTarget(nextTarget);
+        picture = result;
+        mix->processImageWithHander([](QVMetalImageOutput&) {});
+    }
+}
+
+void QVTrackRender::processVitrelTracks(const Entries<VitrelOutputPtr>& entries, const QSizeF& outputSize,
+                                        float currentTime, const platform::gl::VitrelInputPtr& nextTarget)
+{
+    VitrelOutputPtr picture;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const VitrelOutputPtr& node = entries[i].second;
+        const bool last = i + 1 == entries.size();
+        const FilterList between = filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
+        removeVitrelFilterTargets(node);
+        const VitrelOutputPtr previous = i == 0 ? node : picture;
+
+        auto mix = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
+        mix->setOpenGLContext(m_openGLContext);
+        previous->addTarget(mix, 0);
+        if (i > 0)
+            node->addTarget(mix, 1);
+        else
+            addBlankInput(mix, outputSize);
+
+        VitrelOutputPtr result = mix;
+        if (!between.isEmpty())
+            result = GPUFilterManager::addFilters(between, mix, currentTime, renderIndexAtTime(currentTime));
+        if (last && nextTarget)
+            result->addTarget(nextTarget);
+        picture = result;
+    }
+}
+
+void QVTrackRender::addBlankInput(const std::shared_ptr<platform::gl::VitrelTwoMergeFilter>& mix,
+                                  const QSizeF& outputSize)
+{
+    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        PVVitrelPicture blank(blankImage(), m_openGLContext);
+        auto filter = std::make_shared<platform::gl::VitrelFilter>();
+        filter->setOpenGLContext(m_openGLContext);
+        filter->forceProcessingAtSize(outputSize.toSize());
+        blank.addTarget(filter);
+        filter->addTarget(mix, 1);
+        blank.processImage();
+    });
+}
+
+QVTrackRender::MixFilter QVTrackRender::nextMixFilter()
+{
+    const bool metal = QVVideoGeneral::isSupportMetal();
+    for (const MixFilter& member : m_allMixFilters) {
+        if (metal != std::holds_alternative<std::shared_ptr<QVMetalImageTwoMergeFilter>>(member))
+            continue;
+        if (std::find(m_usingMixFilters.begin(), m_usingMixFilters.end(), member) != m_usingMixFilters.end())
+            continue;
+        std::visit([this](const auto& mix) { removeTarget(TrackNode(mix)); }, member);
+        return member;
+    }
+    MixFilter created;
+    if (metal)
+        created = QVMetalImageOutput::make<QVMetalImageTwoMergeFilter>();
+    else
+        created = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
+    if (std::visit([](const auto& mix) { return mix != nullptr; }, created))
+        m_allMixFilters.push_back(created);
+    return created;
+}
+
+void QVTrackRender::removeTarget(const TrackNode& node)
+{
+    if (const auto* metalNode = std::get_if<QVMetalImageOutputPtr>(&node)) {
+        if (*metalNode)
+            removeMetalTargets(*metalNode);
+    } else if (const auto* vitrelNode = std::get_if<VitrelOutputPtr>(&node); vitrelNode && *vitrelNode) {
+        removeVitrelFilterTargets(*vitrelNode);
+    }
+}
+
+} // namespace engine
