@@ -12,10 +12,17 @@
 //            sigma 2) over the whole three seconds.
 // Each path runs every frame to its end: the clips on screen are decoded
 // (engine/decode, forward, frame by frame), their pictures go up and through
-// their chains, the track compositor lays the tracks over each other and
-// applies the filter track into a final node, whose picture is read back to
-// CPU memory. The OpenGL path is forced with QVVideoGeneral::setIsUseOpenGL;
-// the compute path is the default. Against them, in the same run:
+// their chains, QVTrackRender lays the tracks over each other and applies the
+// filter track into a final node, whose picture is read back to CPU memory.
+//   - The OpenGL path (forced with QVVideoGeneral::setIsUseOpenGL): each
+//     clip's movie source and GPUFilterManager chain from its picture
+//     settings, as a clip view builds them; the transition and the placement
+//     are the transition shader's picture variant; a merge lays the fading
+//     clip over the other.
+//   - The compute path (the default): each picture converted from NV12 by its
+//     own converter; the colour adjustment as contrast and brightness nodes,
+//     the transition as an alpha blend, the placement drawn on a canvas.
+// Against them, in the same run:
 //   ffmpeg -i first -i second -i pip1 -i pip2 -filter_complex
 //     [0]eq=contrast=1.2:brightness=0.049:saturation=1.3[a];
 //     [a][1]xfade=fade:duration=1:offset=1[t];
@@ -42,20 +49,16 @@
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageOutput.h"
 #include "engine/metal/QVMetalImagePixelBufferYUV2RGBFilter.h"
-#include "engine/metal/QVMetalImageTwoMergeFilter.h"
 #include "engine/metal/QVMetalShared.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/render/QVFilterManager.h"
+#include "engine/render/GPUFilterManager.h"
 #include "engine/render/QVFilterSource.h"
+#include "engine/render/QVTrackRender.h"
 #include "platform/gl/GLThread.h"
-#include "platform/gl/VitrelBrightnessFilter.h"
 #include "platform/gl/VitrelContext.h"
-#include "platform/gl/VitrelContrastFilter.h"
 #include "platform/gl/VitrelFilter.h"
-#include "platform/gl/VitrelGaussianBlurFilter.h"
-#include "platform/gl/VitrelSaturationFilter.h"
 #include "platform/gl/VitrelTwoMergeFilter.h"
 #include "platform/media/PixelBuffer.h"
 #include "support/TransitionPictureFilter.h"
@@ -67,6 +70,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -95,7 +99,6 @@ const std::array<QSize, kClipCount> kClipSizes{
     QSize(kOutputWidth, kOutputHeight), QSize(kOutputWidth, kOutputHeight), QSize(640, 360), QSize(640, 360)};
 constexpr double kTransitionStart = 1.0;
 constexpr double kTransitionEnd = 2.0;
-constexpr int kTrackCount = 3;
 constexpr int kFilterTrack = 3;
 constexpr int kSoftLookFilterType = 9;
 constexpr int kFadeTransitionType = 3;
@@ -221,52 +224,57 @@ class OpenGLPipeline
 public:
     bool build()
     {
-        for (auto& movie : m_movies) {
-            movie = std::make_shared<engine::QVVitrelMovie>();
-            if (!movie->yuvConversionProgram())
+        for (int clip = 0; clip < kClipCount; ++clip) {
+            m_movies[clip] = std::make_shared<engine::QVVitrelMovie>();
+            if (!m_movies[clip]->yuvConversionProgram())
                 return false;
+            m_sources[clip] = engine::QVSource::create();
         }
+        const engine::QVRenderParameterPtr& adjusted = m_sources[FirstClip]->parameter()->renderParameter();
+        adjusted->setContrast(kClipContrast);
+        adjusted->setBrightness(kClipBrightness);
+        adjusted->setSaturation(kClipSaturation);
         m_fade = transitionFilter(kFadeTransitionType, QRectF(0, 0, 1, 1));
         m_transitionMerge = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
         for (std::size_t pip = 0; pip < m_placements.size(); ++pip)
             m_placements[pip] = transitionFilter(kPlacementOnlyTransitionType, kPipFrames[pip]);
         m_target = std::make_shared<VitrelFilter>();
-        m_lowerMerge = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
-        m_upperMerge = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
-        m_blur = std::make_shared<platform::gl::VitrelGaussianBlurFilter>();
-        m_blur->setBlurRadiusInPixels(2);
+        m_compositor.setOpenGLContext(VitrelContext::sharedImageProcessingContext()->context());
         return m_fade->hasProgram() && m_transitionMerge->hasProgram() && m_target->hasProgram();
     }
 
-    // Builds the frame's graph from the decoded clips and sends their
-    // pictures through it into the target.
+    // Builds the frame's graph from the decoded clips, as the clip views and
+    // the preview do, and sends their pictures through it into the target.
     void render(const DecodedClips& decoded, double time)
     {
         std::array<engine::QVFramePtr, kClipCount> frames;
-        std::array<VitrelFilterPtr, kClipCount> chainEnds;
+        std::array<Filter, kClipCount> chainEnds;
         for (int clip = 0; clip < kClipCount; ++clip) {
             if (!decoded[clip])
                 continue;
             frames[clip] = engine::QVAVFrameConvert::yuvFrameFromData(*decoded[clip], m_spareFrames[clip]);
             m_spareFrames[clip] = frames[clip];
             m_movies[clip]->removeAllTargets();
-            chainEnds[clip] = clipChain(Clip(clip), m_movies[clip]);
+            m_managers[clip].setupWithMovie(m_movies[clip], 0, m_sources[clip], frames[clip]);
+            chainEnds[clip] = m_managers[clip].lastFilter();
         }
-        std::array<VitrelFilterPtr, kTrackCount> trackOutputs;
+        engine::QVTrackRender::TrackOutputs trackOutputs;
         if (chainEnds[FirstClip] && chainEnds[SecondClip]) {
+            // The first clip, fading, over the second.
             m_fade->setFloat(float(transitionProgress(time)), QStringLiteral("aspectValue"));
             chainEnds[FirstClip]->addTarget(m_fade);
             chainEnds[SecondClip]->addTarget(m_transitionMerge, 0);
             m_fade->addTarget(m_transitionMerge, 1);
-            trackOutputs[0] = m_transitionMerge;
+            trackOutputs.push_back({0, Filter(m_transitionMerge)});
         } else {
-            trackOutputs[0] = chainEnds[FirstClip] ? chainEnds[FirstClip] : chainEnds[SecondClip];
+            trackOutputs.push_back({0, chainEnds[FirstClip] ? chainEnds[FirstClip] : chainEnds[SecondClip]});
         }
         for (std::size_t pip = 0; pip < m_placements.size(); ++pip) {
             chainEnds[FirstPip + pip]->addTarget(m_placements[pip]);
-            trackOutputs[1 + pip] = m_placements[pip];
+            trackOutputs.push_back({kClipPlacements[FirstPip + pip].track, Filter(m_placements[pip])});
         }
-        composite(trackOutputs);
+        m_compositor.processTracksWithOutputs(trackOutputs, kOutputSize, float(time),
+                                              platform::gl::VitrelInputPtr(m_target));
         m_target->useNextFrameForImageCapture();
         const auto sampleTime = platform::gl::VitrelFrameTime::make(qint64(time * kFps), kFps);
         for (int clip = 0; clip < kClipCount; ++clip) {
@@ -278,50 +286,18 @@ public:
     QImage readBack() { return m_target->imageFromCurrentFramebuffer(); }
 
 private:
-    // The clip's own chain behind its movie: the colour adjustment on the
-    // first clip, a pass-through filter on the others.
-    VitrelFilterPtr clipChain(Clip clip, const std::shared_ptr<engine::QVVitrelMovie>& movie)
-    {
-        auto first = std::make_shared<VitrelFilter>();
-        movie->addTarget(first);
-        if (clip != FirstClip)
-            return first;
-        auto contrast = std::make_shared<platform::gl::VitrelContrastFilter>();
-        contrast->setContrast(float(kClipContrast * 0.01 + 1));
-        auto brightness = std::make_shared<platform::gl::VitrelBrightnessFilter>();
-        brightness->setBrightness(float(kClipBrightness * 0.007));
-        auto saturation = std::make_shared<platform::gl::VitrelSaturationFilter>();
-        saturation->setSaturation(float(kClipSaturation * 0.01 + 1));
-        first->addTarget(contrast);
-        contrast->addTarget(brightness);
-        brightness->addTarget(saturation);
-        return saturation;
-    }
-
-    void composite(const std::array<VitrelFilterPtr, kTrackCount>& tracks)
-    {
-        m_lowerMerge->removeAllTargets();
-        m_upperMerge->removeAllTargets();
-        m_blur->removeAllTargets();
-        for (const auto& track : tracks)
-            track->removeAllTargets();
-        tracks[0]->addTarget(m_lowerMerge, 0);
-        tracks[1]->addTarget(m_lowerMerge, 1);
-        m_lowerMerge->addTarget(m_upperMerge, 0);
-        tracks[2]->addTarget(m_upperMerge, 1);
-        m_upperMerge->addTarget(m_blur);
-        m_blur->addTarget(m_target);
-    }
+    using Filter = engine::GPUFilterManager::Filter;
 
     std::array<std::shared_ptr<engine::QVVitrelMovie>, kClipCount> m_movies;
+    std::array<engine::QVSourcePtr, kClipCount> m_sources;
+    // One per clip, as each clip view has its own.
+    std::array<engine::GPUFilterManager, kClipCount> m_managers;
     std::array<engine::QVFramePtr, kClipCount> m_spareFrames;
     VitrelFilterPtr m_fade;
     VitrelFilterPtr m_transitionMerge;
     std::array<VitrelFilterPtr, 2> m_placements;
     VitrelFilterPtr m_target;
-    VitrelFilterPtr m_lowerMerge;
-    VitrelFilterPtr m_upperMerge;
-    std::shared_ptr<platform::gl::VitrelGaussianBlurFilter> m_blur;
+    engine::QVTrackRender m_compositor{benchProject()};
 };
 
 // ---- The compute path ----------------------------------------------------------------
@@ -401,7 +377,7 @@ public:
             m_converters[clip]->loadTextureFormPixelBuffer(m_buffers[clip]);
             m_converters[clip]->process();
         }
-        std::array<QVMetalImageOutputPtr, kTrackCount> trackOutputs;
+        engine::QVTrackRender::TrackOutputs trackOutputs;
         if (decoded[FirstClip])
             m_inputs[FirstClip]->processImageWithHander(kNoCompletion);
         if (decoded[FirstClip] && decoded[SecondClip]) {
@@ -411,9 +387,10 @@ public:
             m_inputs[SecondClip]->addTarget(m_fade, 1);
             m_inputs[SecondClip]->processImageWithHander(kNoCompletion);
             m_fade->processImageWithHander(kNoCompletion);
-            trackOutputs[0] = m_fade;
+            trackOutputs.push_back({0, QVMetalImageOutputPtr(m_fade)});
         } else {
-            trackOutputs[0] = decoded[FirstClip] ? QVMetalImageOutputPtr(m_brightness) : m_inputs[SecondClip];
+            trackOutputs.push_back(
+                {0, decoded[FirstClip] ? QVMetalImageOutputPtr(m_brightness) : m_inputs[SecondClip]});
         }
         for (std::size_t pip = 0; pip < m_canvases.size(); ++pip) {
             const QRectF& frame = kPipFrames[pip];
@@ -424,9 +401,10 @@ public:
                                                     frame.height() * kOutputHeight),
                                              0, 1, 0, true);
             m_canvases[pip]->commit();
-            trackOutputs[1 + pip] = m_pipInputs[pip];
+            trackOutputs.push_back(
+                {kClipPlacements[FirstPip + pip].track, QVMetalImageOutputPtr(m_pipInputs[pip])});
         }
-        composite(trackOutputs, time);
+        m_compositor.processTracksWithOutputs(trackOutputs, kOutputSize, float(time), m_target);
         // The passes run on the GPU after the calls return; the frame is
         // rendered once the target's queue has run dry. The target's own pass
         // brings its CPU copy up to date, as it feeds no node.
@@ -444,29 +422,6 @@ public:
     }
 
 private:
-    void composite(const std::array<QVMetalImageOutputPtr, kTrackCount>& tracks, double time)
-    {
-        QVMetalImageOutputPtr picture = tracks[0];
-        for (std::size_t track = 1; track < tracks.size(); ++track) {
-            auto& merge = m_merges[track - 1];
-            if (!merge) {
-                merge = QVMetalImageOutput::make<engine::QVMetalImageTwoMergeFilter>();
-                merge->setAutoRender(false);
-                merge->updateOutputSize(kOutputSize);
-            }
-            merge->removeAllTargets();
-            merge->setInputTexture(picture->outputTexture(), 0, picture.get());
-            merge->setInputTexture(tracks[track]->outputTexture(), 1, picture.get());
-            picture = merge;
-        }
-        QVMetalImageOutputPtr end = m_filterManager.processFiltersWithCurrentOutput(
-            picture, {std::static_pointer_cast<engine::QVFilterSource>(m_project->filterSources().first())},
-            std::int64_t(time * kFps), time);
-        end->addTarget(m_target);
-        for (const auto& merge : m_merges)
-            merge->processImageWithHander(kNoCompletion);
-    }
-
     std::array<std::unique_ptr<engine::QVMetalImagePixelBufferYUV2RGBFilter>, kClipCount> m_converters;
     std::array<platform::media::PixelBufferPtr, kClipCount> m_buffers;
     std::array<std::shared_ptr<engine::QVMetalImageInput>, kClipCount> m_inputs;
@@ -475,10 +430,8 @@ private:
     std::shared_ptr<engine::QVMetalImageAlphaBlendFilter> m_fade;
     std::array<std::shared_ptr<engine::QVCanvas>, 2> m_canvases;
     std::array<std::shared_ptr<engine::QVMetalImageInput>, 2> m_pipInputs;
-    std::array<std::shared_ptr<engine::QVMetalImageTwoMergeFilter>, 2> m_merges;
     QVMetalImageOutputPtr m_target;
-    engine::QVFilterManager m_filterManager;
-    std::shared_ptr<engine::QVProject> m_project = benchProject();
+    engine::QVTrackRender m_compositor{benchProject()};
 };
 
 // ---- Running a path ----------------------------------------------------------------
@@ -583,6 +536,23 @@ double ffmpegProjectSeconds(const std::vector<QString>& files)
     return bench::runFfmpeg(args) ? double(wall.nsecsElapsed()) / 1e9 : -1;
 }
 
+// The mean difference of the red, green and blue values of two pictures of one size.
+double meanChannelDifference(const QImage& a, const QImage& b)
+{
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto* row1 = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* row2 = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            sum += std::abs(qRed(row1[x]) - qRed(row2[x])) + std::abs(qGreen(row1[x]) - qGreen(row2[x])) +
+                   std::abs(qBlue(row1[x]) - qBlue(row2[x]));
+        }
+    }
+    return sum / (3.0 * first.width() * first.height());
+}
+
 // The path's rate, and each stage's seconds with the rate it alone would allow.
 void printPath(const char* name, const PathFigures& figures)
 {
@@ -645,10 +615,10 @@ void BM_RenderPipelineVersusFfmpeg(benchmark::State& state)
         }
         printPath("compute path", compute);
         std::fprintf(stderr, "compute path ratio %.2f\n", compute.fps() / ffmpegFps);
-        if (qEnvironmentVariableIsSet("VD_BENCH_PICTURE")) {
-            gl.lastPicture.save(qEnvironmentVariable("VD_BENCH_PICTURE") + "-gl.png");
-            compute.lastPicture.save(qEnvironmentVariable("VD_BENCH_PICTURE") + "-compute.png");
-        }
+        // Both paths drew the same project: a path that drew nothing, or
+        // something else, shows here.
+        std::fprintf(stderr, "the paths' last frames differ by %.2f / 255 on average\n",
+                     meanChannelDifference(gl.lastPicture, compute.lastPicture));
         state.counters["computeFps"] = compute.fps();
         state.counters["computeRatio"] = compute.fps() / ffmpegFps;
         state.counters["frames"] = kProjectFrames;
