@@ -378,13 +378,18 @@ public:
             m_converters[clip]->process();
         }
         engine::QVTrackRender::TrackOutputs trackOutputs;
-        if (decoded[FirstClip])
-            m_inputs[FirstClip]->processImageWithHander(kNoCompletion);
-        if (decoded[FirstClip] && decoded[SecondClip]) {
-            // The second clip shows through the first as the transition goes on.
-            m_fade->setMix(transitionProgress(time));
+        const bool transition = decoded[FirstClip] && decoded[SecondClip];
+        // Connected before the pictures go, as the compositor disconnects
+        // what lies behind a track's node every frame.
+        if (transition) {
             m_brightness->addTarget(m_fade, 0);
             m_inputs[SecondClip]->addTarget(m_fade, 1);
+        }
+        if (decoded[FirstClip])
+            m_inputs[FirstClip]->processImageWithHander(kNoCompletion);
+        if (transition) {
+            // The second clip shows through the first as the transition goes on.
+            m_fade->setMix(transitionProgress(time));
             m_inputs[SecondClip]->processImageWithHander(kNoCompletion);
             m_fade->processImageWithHander(kNoCompletion);
             trackOutputs.push_back({0, QVMetalImageOutputPtr(m_fade)});
