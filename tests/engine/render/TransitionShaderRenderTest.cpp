@@ -9,8 +9,7 @@
 
 #include "support/LookupPictures.h"
 #include "support/OpenGLTests.h"
-
-#include <QVector4D>
+#include "support/TransitionPictureFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,30 +24,6 @@ using platform::gl::VitrelPicture;
 using platform::gl::VitrelProgram;
 
 namespace {
-
-// The transition's picture-variant shader as a filter, drawing the whole
-// picture into an output of its size with no background. Every uniform is
-// set: filters of one text share their program, and with it the values
-// another filter left.
-std::shared_ptr<VitrelFilter> transitionFilter(int type, float progress, QSize size)
-{
-    const QString text = PVTransitionFragmentString::fragmentShaderStringForTransitionType(type, false);
-    auto filter = std::make_shared<VitrelFilter>(platform::gl::coreProfileFragmentShader(text));
-    filter->setSize(QSizeF(size), QStringLiteral("coordSize"));
-    filter->setSize(QSizeF(1, 1), QStringLiteral("scal"));
-    filter->setSize(QSizeF(0, 0), QStringLiteral("centerAspect"));
-    filter->setSize(QSizeF(1, 1), QStringLiteral("scaleAspect"));
-    filter->setFloat(progress, QStringLiteral("aspectValue"));
-    filter->setFloat(1.0f, QStringLiteral("opacity"));
-    filter->setFloatVec4(QVector4D(0, 0, 0, 0), QStringLiteral("bgColor"));
-    filter->setInteger(1, QStringLiteral("isProcessImage"));
-    filter->setFloat(0.0f, QStringLiteral("blurRadius"));
-    filter->setFloat(0.0f, QStringLiteral("rotate"));
-    for (const char* flag : {"aspectCount", "rotateImage", "isHorizontalMirror", "isVerticalMirror",
-                             "isEmptyTexture", "isOnlyShowBG"})
-        filter->setInteger(0, QString::fromLatin1(flag));
-    return filter;
-}
 
 // What the transition leaves of the source pixel at (x, y): the source
 // colour (alpha 1) times the factor the reference gives there, alpha only.
@@ -228,7 +203,7 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("type %1 progress %2").arg(c.type).arg(c.progress).toStdString());
         const QImage source = vdtest::patternPicture(c.size);
-        auto filter = transitionFilter(c.type, c.progress, c.size);
+        auto filter = vdtest::transitionPictureFilter(c.type, c.progress, c.size);
         ASSERT_TRUE(filter->hasProgram());
         if (c.flag)
             filter->setInteger(1, QString::fromLatin1(c.flag));
@@ -272,7 +247,7 @@ TEST(TransitionShaders, PlacementMirrorsAndDimsThePicture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto filter = transitionFilter(1, 0.0f, size);
+        auto filter = vdtest::transitionPictureFilter(1, 0.0f, size);
         filter->setFloat(c.opacity, QStringLiteral("opacity"));
         if (c.uniform)
             filter->setInteger(1, QString::fromLatin1(c.uniform));
@@ -294,7 +269,7 @@ TEST(TransitionShaders, DiagonalWipesMatchTheirReferences)
     const QSize size(40, 25);
     const QImage source = vdtest::patternPicture(size).convertToFormat(QImage::Format_RGBA8888);
     const auto draw = [&](int type, float progress) {
-        auto filter = transitionFilter(type, progress, size);
+        auto filter = vdtest::transitionPictureFilter(type, progress, size);
         EXPECT_TRUE(filter->hasProgram());
         return drawnThroughTransition(source, filter);
     };
