@@ -24,16 +24,36 @@
 
 namespace bench {
 
-// The program's application object, made on first use and kept to the
-// process's end: destroyed among the statics at exit, it would run its
-// clean-up (the GL thread's end among it) after Qt's own statics are gone.
+namespace detail {
+inline QApplication*& applicationSlot()
+{
+    static QApplication* app = nullptr;
+    return app;
+}
+} // namespace detail
+
+// The program's application object, made on first use. The programs' own
+// main (BenchMain.cpp) ends it once the benchmarks have run, before the
+// statics go: destroyed among them, its clean-up (the GL thread's end among
+// it) would run after Qt's own statics are gone, and never destroyed, the GL
+// thread would still be running while they go.
 inline QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "vidlark-dedudo-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* const app = new QApplication(argc, argv);
+    QApplication*& app = detail::applicationSlot();
+    if (!app) {
+        static int argc = 1;
+        static char name[] = "vidlark-dedudo-bench";
+        static char* argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+    }
     return *app;
+}
+
+// Ends the application object, when one was made.
+inline void endApplication()
+{
+    delete detail::applicationSlot();
+    detail::applicationSlot() = nullptr;
 }
 
 // Runs the event loop for `ms` milliseconds without waking in between, so the
