@@ -14,12 +14,12 @@
 #include "engine/gl/VitrelWaveFilter.h"
 #include "engine/gl/VitrelWhirlpoolFilter.h"
 #include "engine/metal/MetalFilterTypes.h"
-#include "engine/metal/MetalTestSupport.h"
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelPicture.h"
 
 #include "support/OpenGLTests.h"
 #include "support/VitrelDrawing.h"
+#include "tests/engine/metal/MetalTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelPicture.h"
 
-#include "engine/metal/MetalTestSupport.h"
 #include "support/OpenGLTests.h"
 #include "support/VitrelDrawing.h"
+#include "tests/engine/metal/MetalTestSupport.h"
 
 #include <gtest/gtest.h>
 
