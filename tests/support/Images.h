@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vdtest {
@@ -22,6 +23,28 @@ inline bool closeColour(const QColor& actual, const QColor& expected, int tolera
     return std::abs(actual.red() - expected.red()) <= tolerance &&
            std::abs(actual.green() - expected.green()) <= tolerance &&
            std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// The largest difference of any channel, alpha included, between two
+// pictures of one size (256 for different sizes). Pixels that both pictures
+// leave fully transparent count as equal, whatever colour they carry.
+inline int largestRgbaDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor first = a.pixelColor(x, y);
+            const QColor second = b.pixelColor(x, y);
+            if (first.alpha() == 0 && second.alpha() == 0)
+                continue;
+            largest = std::max({largest, std::abs(first.red() - second.red()),
+                                std::abs(first.green() - second.green()), std::abs(first.blue() - second.blue()),
+                                std::abs(first.alpha() - second.alpha())});
+        }
+    }
+    return largest;
 }
 
 } // namespace vdtest

@@ -23,27 +23,6 @@
 
 using namespace engine;
 
-namespace {
-
-// The largest difference of any channel, alpha included; 256 for other sizes.
-int largestRgbaDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            largest = std::max({largest, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
-                                std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())});
-        }
-    }
-    return largest;
-}
-
-} // namespace
-
 TEST(VitrelRotateFilter, TurnsLikeTheCpuTurnOfTheOrientation)
 {
     REQUIRE_OPENGL();
@@ -70,7 +49,7 @@ TEST(VitrelRotateFilter, TurnsLikeTheCpuTurnOfTheOrientation)
         const QImage drawn = vdtest::drawnThrough(rotate, source);
         const QImage turned =
             source.transformed(QTransform().rotate(c.degrees)).convertToFormat(QImage::Format_ARGB32);
-        EXPECT_LE(largestRgbaDifference(drawn, turned), 1);
+        EXPECT_LE(vdtest::largestRgbaDifference(drawn, turned), 1);
     }
 }
 
@@ -117,7 +96,7 @@ TEST(VitrelFilterAlphaCrop, OutsideTheRectangleBecomesTransparent)
                     expected.setPixel(x, y, source.pixel(x, y));
             }
         }
-        EXPECT_EQ(largestRgbaDifference(vdtest::drawnThrough(crop, source), expected), 0);
+        EXPECT_EQ(vdtest::largestRgbaDifference(vdtest::drawnThrough(crop, source), expected), 0);
     }
 }
 
@@ -155,7 +134,7 @@ TEST(VitrelRemoveColorFilter, MatchesTheCpuFormula)
             }
         }
         const QImage drawn = vdtest::drawnThrough(remove, source);
-        EXPECT_LE(largestRgbaDifference(drawn, expected), 2);
+        EXPECT_LE(vdtest::largestRgbaDifference(drawn, expected), 2);
         EXPECT_EQ(drawn.pixelColor(0, 0), QColor(0, 0, 0, 0)) << "the key itself goes, adding nothing";
         EXPECT_EQ(drawn.pixelColor(7, 0).alpha(), 255) << "far colours stay";
     }

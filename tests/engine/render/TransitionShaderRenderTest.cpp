@@ -7,6 +7,7 @@
 #include "platform/gl/VitrelPicture.h"
 #include "platform/gl/VitrelProgram.h"
 
+#include "support/Images.h"
 #include "support/LookupPictures.h"
 #include "support/OpenGLTests.h"
 #include "support/TransitionPictureFilter.h"
@@ -51,25 +52,6 @@ QImage drawnThroughTransition(const QImage& source, const std::shared_ptr<Vitrel
     filter->useNextFrameForImageCapture();
     EXPECT_TRUE(picture.processImage());
     return filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
-}
-
-int largestRgbaDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 256;
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor first = a.pixelColor(x, y);
-            const QColor second = b.pixelColor(x, y);
-            if (first.alpha() == 0 && second.alpha() == 0)
-                continue;
-            largest = std::max(
-                {largest, std::abs(first.red() - second.red()), std::abs(first.green() - second.green()),
-                 std::abs(first.blue() - second.blue()), std::abs(first.alpha() - second.alpha())});
-        }
-    }
-    return largest;
 }
 
 } // namespace
@@ -208,7 +190,7 @@ TEST(TransitionShaders, RendersMatchTheirReferences)
         if (c.flag)
             filter->setInteger(1, QString::fromLatin1(c.flag));
         EXPECT_LE(
-            largestRgbaDifference(drawnThroughTransition(source, filter), expectedImage(source, c.alphaAt)),
+            vdtest::largestRgbaDifference(drawnThroughTransition(source, filter), expectedImage(source, c.alphaAt)),
             2);
     }
 }
@@ -257,7 +239,7 @@ TEST(TransitionShaders, PlacementMirrorsAndDimsThePicture)
                 expected.setPixelColor(x, y, c.expectedAt(x, y));
         }
         const QImage drawn = drawnThroughTransition(source, filter);
-        EXPECT_LE(largestRgbaDifference(drawn, expected), 2);
+        EXPECT_LE(vdtest::largestRgbaDifference(drawn, expected), 2);
     }
 }
 
@@ -286,11 +268,11 @@ TEST(TransitionShaders, DiagonalWipesMatchTheirReferences)
                 x, y, QColor::fromRgbF(colour.redF() * k, colour.greenF() * k, colour.blueF() * k, k));
         }
     }
-    EXPECT_LE(largestRgbaDifference(draw(34, 0.5f), expected), 2);
+    EXPECT_LE(vdtest::largestRgbaDifference(draw(34, 0.5f), expected), 2);
 
     // The left split drawn upside down is the right split.
     for (const float progress : {0.3f, 0.5f, 0.7f}) {
         SCOPED_TRACE(progress);
-        EXPECT_LE(largestRgbaDifference(draw(38, progress), draw(40, progress)), 2);
+        EXPECT_LE(vdtest::largestRgbaDifference(draw(38, progress), draw(40, progress)), 2);
     }
 }
