@@ -42,7 +42,7 @@ QImage lowerPicture()
 }
 
 // The upper track: transparent but for an opaque green square and a white
-// square at half alpha.
+// square at half alpha, its colour premultiplied as the merge takes it.
 QImage upperPicture()
 {
     QImage picture(kFrameSize, QImage::Format_RGBA8888);
@@ -52,7 +52,7 @@ QImage upperPicture()
             if (kOpaqueSquare.contains(x, y))
                 picture.setPixelColor(x, y, QColor(0, 200, 0));
             else if (kHalfSquare.contains(x, y))
-                picture.setPixelColor(x, y, QColor(255, 255, 255, 128));
+                picture.setPixelColor(x, y, QColor(128, 128, 128, 128));
         }
     }
     return picture;
