@@ -79,6 +79,20 @@ std::shared_ptr<VitrelProgram> VitrelContext::programForVertexShaderString(const
     return program;
 }
 
+unsigned VitrelContext::sampler(unsigned filter)
+{
+    unsigned& sampler = m_samplers[filter];
+    if (sampler == 0) {
+        QOpenGLFunctions_4_3_Core* f = functions();
+        f->glGenSamplers(1, &sampler);
+        f->glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(filter));
+        f->glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(filter));
+        f->glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        f->glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return sampler;
+}
+
 void VitrelContext::drawQuad(const std::vector<QuadAttribute>& attributes)
 {
     VitrelOpenGLContext* inUse = VitrelOpenGLContext::currentContext();

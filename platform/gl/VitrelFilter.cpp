@@ -55,6 +55,7 @@ void main()
 VitrelFilter::VitrelFilter()
     : VitrelFilter(vertexShaderString(), passthroughFragmentShaderString(), 1)
 {
+    setInputSampling(0, InputSampling::PixelForPixel);
 }
 
 VitrelFilter::VitrelFilter(const QString& fragmentShader)
@@ -188,6 +189,37 @@ void VitrelFilter::setMatrix4f(const QMatrix4x4& value, const QString& uniformNa
     setUniform(uniformName, uniform);
 }
 
+std::vector<float> VitrelFilter::uniformFloats(const QString& name) const
+{
+    std::lock_guard lock(m_settingsMutex);
+    const auto found = m_uniforms.find(name);
+    if (found == m_uniforms.end())
+        return {};
+    const Uniform& uniform = found->second;
+    switch (uniform.kind) {
+    case Uniform::Integer:
+        return {float(uniform.integer)};
+    case Uniform::Floats:
+        return {uniform.values.begin(), uniform.values.begin() + uniform.components};
+    case Uniform::Matrix3:
+        return {uniform.values.begin(), uniform.values.begin() + 9};
+    case Uniform::Matrix4:
+        break;
+    }
+    return {uniform.values.begin(), uniform.values.end()};
+}
+
+void VitrelFilter::setInputSampling(int textureIndex, InputSampling sampling)
+{
+    if (textureIndex >= 0 && textureIndex < int(m_inputs.size()))
+        m_inputs[std::size_t(textureIndex)].sampling = sampling;
+}
+
+bool VitrelFilter::leavesPictureUnchanged() const
+{
+    return m_vertexShader == vertexShaderString() && m_fragmentShader == passthroughFragmentShaderString();
+}
+
 void VitrelFilter::forceProcessingAtSize(QSize size)
 {
     std::lock_guard lock(m_settingsMutex);
@@ -254,7 +286,7 @@ void VitrelFilter::newFrameReadyAtTime(const VitrelFrameTime& time, int textureI
     });
     if (!complete)
         return;
-    if (m_program)
+    if (m_program && !handInputOn())
         renderToTexture();
     releaseMovingInputs();
 }
@@ -268,6 +300,38 @@ void VitrelFilter::releaseMovingInputs()
             input.framebuffer.reset();
         }
     }
+}
+
+bool VitrelFilter::handInputOn()
+{
+    if (m_inputs.size() != 1 || !leavesPictureUnchanged())
+        return false;
+    const VitrelFramebufferPtr framebuffer = m_inputs.front().framebuffer;
+    const QSize size = sizeOfFBO();
+    // A drawing would also resize or change the texture's format.
+    if (size != framebuffer->size() || !(framebuffer->textureOptions() == outputTextureOptions()))
+        return false;
+    // The hold a fetched output would have had, which informing lets go of.
+    framebuffer->lock();
+    informTargets(framebuffer, size, m_inputs.front().time);
+    return true;
+}
+
+void VitrelFilter::bindSampler(std::size_t input, QSize outputSize)
+{
+    unsigned sampler = 0;
+    switch (m_inputs[input].sampling) {
+    case InputSampling::AsTexture:
+        break;
+    case InputSampling::PixelForPixel:
+        if (m_inputs[input].framebuffer->size() == outputSize)
+            sampler = VitrelContext::sharedImageProcessingContext()->sampler(GL_NEAREST);
+        break;
+    case InputSampling::Linear:
+        sampler = VitrelContext::sharedImageProcessingContext()->sampler(GL_LINEAR);
+        break;
+    }
+    VitrelContext::functions()->glBindSampler(GLuint(kFilterFirstTextureUnit + int(input)), sampler);
 }
 
 void VitrelFilter::renderToTexture()
@@ -293,6 +357,7 @@ void VitrelFilter::renderToTexture()
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         f->glActiveTexture(GL_TEXTURE0 + kFilterFirstTextureUnit + GLenum(i));
         f->glBindTexture(GL_TEXTURE_2D, m_inputs[i].framebuffer->texture());
+        bindSampler(i, size);
         m_program->setInteger(m_samplerUniforms[i], kFilterFirstTextureUnit + int(i));
         attributes.push_back({m_coordinateAttributes[i], kFilterQuadCoordinates});
     }
@@ -300,6 +365,7 @@ void VitrelFilter::renderToTexture()
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         f->glActiveTexture(GL_TEXTURE0 + kFilterFirstTextureUnit + GLenum(i));
         f->glBindTexture(GL_TEXTURE_2D, 0);
+        f->glBindSampler(GLuint(kFilterFirstTextureUnit) + GLuint(i), 0);
     }
     f->glActiveTexture(GL_TEXTURE0);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -86,6 +86,30 @@ protected:
     // A filter of `inputCount` inputs, each with its own texture coordinate.
     VitrelFilter(const QString& vertexShader, const QString& fragmentShader, int inputCount);
 
+    // How the shader reads an input's texture.
+    enum class InputSampling {
+        // With the texture's own filtering.
+        AsTexture,
+        // One texel at the centre of each output pixel: where the input is
+        // as large as the output, nearest filtering gives the same colours
+        // as linear for less work.
+        PixelForPixel,
+        // Linear filtering whatever the texture asks: the shader reads
+        // between texels on purpose.
+        Linear,
+    };
+    // Set in the constructor, before the first drawing.
+    void setInputSampling(int textureIndex, InputSampling sampling);
+
+    // True where drawing with the settings now given would give back the
+    // input as it is, at the same size: the filter then hands the input's
+    // framebuffer on without drawing. The pass-through shader always does;
+    // filters whose settings can leave a picture alone say when.
+    virtual bool leavesPictureUnchanged() const;
+    // The floats last given for a uniform (vectors and matrices in full);
+    // empty when none were.
+    std::vector<float> uniformFloats(const QString& name) const;
+
 private:
     struct Input
     {
@@ -94,6 +118,7 @@ private:
         VitrelFrameTime time;
         bool fresh = false;
         bool claimed = false;
+        InputSampling sampling = InputSampling::AsTexture;
     };
     struct Uniform
     {
@@ -106,7 +131,9 @@ private:
     void buildProgram();
     void setUniform(const QString& name, const Uniform& value);
     void setFloats(const QString& name, std::initializer_list<float> values);
+    bool handInputOn();
     void renderToTexture();
+    void bindSampler(std::size_t input, QSize outputSize);
     void applyUniforms();
     void releaseMovingInputs();
 
