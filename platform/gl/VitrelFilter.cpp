@@ -203,6 +203,8 @@ std::vector<float> VitrelFilter::uniformFloats(const QString& name) const
         return {uniform.values.begin(), uniform.values.begin() + uniform.components};
     case Uniform::Matrix3:
         return {uniform.values.begin(), uniform.values.begin() + 9};
+    case Uniform::FloatArray:
+        return uniform.array;
     case Uniform::Matrix4:
         break;
     }
@@ -218,6 +220,14 @@ void VitrelFilter::setInputSampling(int textureIndex, InputSampling sampling)
 bool VitrelFilter::leavesPictureUnchanged() const
 {
     return m_vertexShader == vertexShaderString() && m_fragmentShader == passthroughFragmentShaderString();
+}
+
+void VitrelFilter::setFloatArray(const std::vector<float>& values, const QString& uniformName)
+{
+    Uniform uniform;
+    uniform.kind = Uniform::FloatArray;
+    uniform.array = values;
+    setUniform(uniformName, uniform);
 }
 
 void VitrelFilter::forceProcessingAtSize(QSize size)
@@ -401,6 +411,9 @@ void VitrelFilter::applyUniforms()
             break;
         case Uniform::Matrix4:
             m_program->setMatrix4(location, uniform.values.data());
+            break;
+        case Uniform::FloatArray:
+            m_program->setFloatArray(location, int(uniform.array.size()), uniform.array.data());
             break;
         }
     }

@@ -69,6 +69,8 @@ public:
     void setFloatVec4(QVector4D value, const QString& uniformName);
     void setMatrix3f(const QMatrix3x3& value, const QString& uniformName);
     void setMatrix4f(const QMatrix4x4& value, const QString& uniformName);
+    // The first values.size() elements of a float array.
+    void setFloatArray(const std::vector<float>& values, const QString& uniformName);
 
     // Draws at this size instead of the first input's; an empty size undoes it.
     void forceProcessingAtSize(QSize size);
@@ -122,10 +124,11 @@ private:
     };
     struct Uniform
     {
-        enum Kind { Integer, Floats, Matrix3, Matrix4 } kind = Floats;
+        enum Kind { Integer, Floats, Matrix3, Matrix4, FloatArray } kind = Floats;
         int integer = 0;
         int components = 0;
         std::array<float, 16> values{};
+        std::vector<float> array;
     };
 
     void buildProgram();

@@ -4,32 +4,63 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::gl {
 
 namespace {
 
+// Element 0 of the arrays weighs the texel itself; each later one a pair of
+// neighbouring texels on either side, read as one linear sample between them.
 const char* const kGaussianPassFragmentShader = R"(#version 330 core
 in vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
 uniform vec2 texelStep;
-uniform int samplesEachSide;
-uniform float twoSigmaSquared;
+uniform int taps;
+uniform float tapWeights[%1];
+uniform float tapOffsets[%1];
 out vec4 fragColor;
 void main()
 {
-    vec4 sum = texture(inputImageTexture, textureCoordinate);
-    float weights = 1.0;
-    for (int i = 1; i <= samplesEachSide; ++i) {
-        float w = exp(-float(i * i) / twoSigmaSquared);
-        vec2 offset = float(i) * texelStep;
-        sum += w * (texture(inputImageTexture, textureCoordinate - offset) +
-                    texture(inputImageTexture, textureCoordinate + offset));
-        weights += 2.0 * w;
+    vec4 sum = tapWeights[0] * texture(inputImageTexture, textureCoordinate);
+    for (int i = 1; i <= taps; ++i) {
+        vec2 offset = tapOffsets[i] * texelStep;
+        sum += tapWeights[i] * (texture(inputImageTexture, textureCoordinate - offset) +
+                                texture(inputImageTexture, textureCoordinate + offset));
     }
-    fragColor = sum / weights;
+    fragColor = sum;
 }
 )";
+
+// The centre and one tap for each pair of the most samples a side.
+constexpr int kMostTaps = 1 + (2 * int(VitrelGaussianBlurFilter::kLargestBlurRadius) + 1) / 2;
+
+struct GaussianTaps
+{
+    std::vector<float> weights;
+    std::vector<float> offsets;
+};
+
+// The normalised weights of texels 0 to `samples` away, texels i and i + 1
+// folded into one tap at the point between them where linear filtering
+// weighs them as the Gaussian does.
+GaussianTaps gaussianTaps(int samples, float sigma)
+{
+    std::vector<double> weight(std::size_t(samples) + 1);
+    double total = 0;
+    for (int i = 0; i <= samples; ++i) {
+        weight[std::size_t(i)] = std::exp(-double(i) * i / (2.0 * sigma * sigma));
+        total += i == 0 ? weight[0] : 2 * weight[std::size_t(i)];
+    }
+    GaussianTaps taps{{float(weight[0] / total)}, {0.0f}};
+    for (int i = 1; i <= samples; i += 2) {
+        const double next = i < samples ? weight[std::size_t(i) + 1] : 0.0;
+        const double pair = weight[std::size_t(i)] + next;
+        taps.weights.push_back(float(pair / total));
+        taps.offsets.push_back(float(i + next / pair));
+    }
+    return taps;
+}
 
 // One pass of the blur: steps one texel along its axis, measured on each
 // new picture.
@@ -37,8 +68,10 @@ class GaussianBlurPass : public VitrelFilter
 {
 public:
     explicit GaussianBlurPass(bool across)
-        : VitrelFilter(QString::fromLatin1(kGaussianPassFragmentShader)), m_across(across)
-    {}
+        : VitrelFilter(QString::fromLatin1(kGaussianPassFragmentShader).arg(kMostTaps)), m_across(across)
+    {
+        setInputSampling(0, InputSampling::Linear);
+    }
 
     void setInputSize(QSize size, int textureIndex) override
     {
@@ -47,6 +80,13 @@ public:
                      QStringLiteral("texelStep"));
         }
         VitrelFilter::setInputSize(size, textureIndex);
+    }
+
+protected:
+    // No radius, no taps: the pass only copies the picture.
+    bool leavesPictureUnchanged() const override
+    {
+        return uniformFloats(QStringLiteral("taps")) == std::vector<float>{0};
     }
 
 private:
@@ -79,9 +119,11 @@ void VitrelGaussianBlurFilter::setBlurRadiusInPixels(float radius)
     m_blurRadius = radius;
     const int samples = samplesEachSide(radius);
     const float sigma = samples > 0 ? std::min(radius, kLargestBlurRadius) : 1.0f;
+    const GaussianTaps taps = gaussianTaps(samples, sigma);
     for (const auto& pass : {m_across, m_down}) {
-        pass->setInteger(samples, QStringLiteral("samplesEachSide"));
-        pass->setFloat(2.0f * sigma * sigma, QStringLiteral("twoSigmaSquared"));
+        pass->setInteger(int(taps.weights.size()) - 1, QStringLiteral("taps"));
+        pass->setFloatArray(taps.weights, QStringLiteral("tapWeights"));
+        pass->setFloatArray(taps.offsets, QStringLiteral("tapOffsets"));
     }
 }
 

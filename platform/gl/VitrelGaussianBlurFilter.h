@@ -19,7 +19,7 @@ class VitrelGaussianBlurFilter : public VitrelFilterGroup
 {
 public:
     // The largest radius used; a larger one is taken as this. A pass then
-    // reads at most 129 texels a pixel, so an absurd radius cannot stall
+    // weighs at most 129 texels a pixel, so an absurd radius cannot stall
     // the GPU for seconds a frame.
     static constexpr float kLargestBlurRadius = 32.0f;
 
