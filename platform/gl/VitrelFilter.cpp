@@ -318,8 +318,10 @@ bool VitrelFilter::handInputOn()
         return false;
     const VitrelFramebufferPtr framebuffer = m_inputs.front().framebuffer;
     const QSize size = sizeOfFBO();
-    // A drawing would also resize or change the texture's format.
-    if (size != framebuffer->size() || !(framebuffer->textureOptions() == outputTextureOptions()))
+    // A drawing would also resize, change the texture's format, or give a
+    // framebuffer of this filter's context to targets that draw into it.
+    if (size != framebuffer->size() || !framebuffer->textureOptions().readsAs(outputTextureOptions()) ||
+        framebuffer->context() != m_drawingContext)
         return false;
     // The hold a fetched output would have had, which informing lets go of.
     framebuffer->lock();
