@@ -94,6 +94,17 @@ void VitrelFilter::setOpenGLContext(const VitrelOpenGLContextPtr& context)
     });
 }
 
+void VitrelFilter::setFragmentShader(const QString& fragmentShader)
+{
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([this, &fragmentShader] {
+        if (fragmentShader == m_fragmentShader)
+            return;
+        m_fragmentShader = fragmentShader;
+        m_drawingContext->makeCurrent();
+        buildProgram();
+    });
+}
+
 void VitrelFilter::buildProgram()
 {
     // Programs are shared by the contexts of the share group: building in

@@ -102,6 +102,9 @@ protected:
     };
     // Set in the constructor, before the first drawing.
     void setInputSampling(int textureIndex, InputSampling sampling);
+    // Draws with another fragment shader from the next picture on; the
+    // program is built again in the context the filter draws in.
+    void setFragmentShader(const QString& fragmentShader);
 
     // True where drawing with the settings now given would give back the
     // input as it is, at the same size: the filter then hands the input's

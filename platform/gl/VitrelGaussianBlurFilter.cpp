@@ -12,13 +12,15 @@ namespace {
 
 // Element 0 of the arrays weighs the texel itself; each later one a pair of
 // neighbouring texels on either side, read as one linear sample between them.
+// The number of pairs is written into the text, so the loop has a fixed
+// length the shader compiler can unroll.
 const char* const kGaussianPassFragmentShader = R"(#version 330 core
 in vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
 uniform vec2 texelStep;
-uniform int taps;
-uniform float tapWeights[%1];
-uniform float tapOffsets[%1];
+const int taps = %1;
+uniform float tapWeights[taps + 1];
+uniform float tapOffsets[taps + 1];
 out vec4 fragColor;
 void main()
 {
@@ -32,8 +34,10 @@ void main()
 }
 )";
 
-// The centre and one tap for each pair of the most samples a side.
-constexpr int kMostTaps = 1 + (2 * int(VitrelGaussianBlurFilter::kLargestBlurRadius) + 1) / 2;
+QString gaussianPassShader(int taps)
+{
+    return QString::fromLatin1(kGaussianPassFragmentShader).arg(taps);
+}
 
 struct GaussianTaps
 {
@@ -62,13 +66,15 @@ GaussianTaps gaussianTaps(int samples, float sigma)
     return taps;
 }
 
+} // namespace
+
 // One pass of the blur: steps one texel along its axis, measured on each
 // new picture.
-class GaussianBlurPass : public VitrelFilter
+class VitrelGaussianBlurFilter::Pass : public VitrelFilter
 {
 public:
-    explicit GaussianBlurPass(bool across)
-        : VitrelFilter(QString::fromLatin1(kGaussianPassFragmentShader).arg(kMostTaps)), m_across(across)
+    explicit Pass(bool across)
+        : VitrelFilter(gaussianPassShader(0)), m_across(across)
     {
         setInputSampling(0, InputSampling::Linear);
     }
@@ -82,21 +88,26 @@ public:
         VitrelFilter::setInputSize(size, textureIndex);
     }
 
+    void setTaps(const GaussianTaps& taps)
+    {
+        setFragmentShader(gaussianPassShader(int(taps.weights.size()) - 1));
+        setFloatArray(taps.weights, QStringLiteral("tapWeights"));
+        setFloatArray(taps.offsets, QStringLiteral("tapOffsets"));
+    }
+
 protected:
     // No radius, no taps: the pass only copies the picture.
     bool leavesPictureUnchanged() const override
     {
-        return uniformFloats(QStringLiteral("taps")) == std::vector<float>{0};
+        return uniformFloats(QStringLiteral("tapWeights")) == std::vector<float>{1};
     }
 
 private:
     bool m_across;
 };
 
-} // namespace
-
 VitrelGaussianBlurFilter::VitrelGaussianBlurFilter()
-    : m_across(std::make_shared<GaussianBlurPass>(true)), m_down(std::make_shared<GaussianBlurPass>(false))
+    : m_across(std::make_shared<Pass>(true)), m_down(std::make_shared<Pass>(false))
 {
     m_across->addTarget(m_down);
     addFilter(m_across);
@@ -120,11 +131,8 @@ void VitrelGaussianBlurFilter::setBlurRadiusInPixels(float radius)
     const int samples = samplesEachSide(radius);
     const float sigma = samples > 0 ? std::min(radius, kLargestBlurRadius) : 1.0f;
     const GaussianTaps taps = gaussianTaps(samples, sigma);
-    for (const auto& pass : {m_across, m_down}) {
-        pass->setInteger(int(taps.weights.size()) - 1, QStringLiteral("taps"));
-        pass->setFloatArray(taps.weights, QStringLiteral("tapWeights"));
-        pass->setFloatArray(taps.offsets, QStringLiteral("tapOffsets"));
-    }
+    m_across->setTaps(taps);
+    m_down->setTaps(taps);
 }
 
 } // namespace platform::gl
