@@ -79,18 +79,17 @@ std::shared_ptr<VitrelProgram> VitrelContext::programForVertexShaderString(const
     return program;
 }
 
-unsigned VitrelContext::sampler(unsigned filter)
+unsigned VitrelContext::nearestSampler()
 {
-    unsigned& sampler = m_samplers[filter];
-    if (sampler == 0) {
+    if (m_nearestSampler == 0) {
         QOpenGLFunctions_4_3_Core* f = functions();
-        f->glGenSamplers(1, &sampler);
-        f->glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GLint(filter));
-        f->glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(filter));
-        f->glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        f->glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        f->glGenSamplers(1, &m_nearestSampler);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    return sampler;
+    return m_nearestSampler;
 }
 
 void VitrelContext::drawQuad(const std::vector<QuadAttribute>& attributes)

@@ -348,10 +348,7 @@ void VitrelFilter::bindSampler(std::size_t input, QSize outputSize)
         break;
     case InputSampling::PixelForPixel:
         if (m_inputs[input].framebuffer->size() == outputSize)
-            sampler = VitrelContext::sharedImageProcessingContext()->sampler(GL_NEAREST);
-        break;
-    case InputSampling::Linear:
-        sampler = VitrelContext::sharedImageProcessingContext()->sampler(GL_LINEAR);
+            sampler = VitrelContext::sharedImageProcessingContext()->nearestSampler();
         break;
     }
     VitrelContext::functions()->glBindSampler(GLuint(kFilterFirstTextureUnit + int(input)), sampler);

@@ -92,13 +92,10 @@ protected:
     enum class InputSampling {
         // With the texture's own filtering.
         AsTexture,
-        // One texel at the centre of each output pixel: where the input is
-        // as large as the output, nearest filtering gives the same colours
-        // as linear for less work.
+        // Only at texel centres (the pixel's own, or whole texels away):
+        // where the input is as large as the output, nearest filtering
+        // gives the same colours as linear for less work.
         PixelForPixel,
-        // Linear filtering whatever the texture asks: the shader reads
-        // between texels on purpose.
-        Linear,
     };
     // Set in the constructor, before the first drawing.
     void setInputSampling(int textureIndex, InputSampling sampling);

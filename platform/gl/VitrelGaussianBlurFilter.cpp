@@ -10,45 +10,36 @@ namespace platform::gl {
 
 namespace {
 
-// Element 0 of the arrays weighs the texel itself; each later one a pair of
-// neighbouring texels on either side, read as one linear sample between them.
-// The number of pairs is written into the text, so the loop has a fixed
-// length the shader compiler can unroll.
+// Element i of the weights is that of the texels i away on either side. Their
+// number is written into the text, so the loop has a fixed length the shader
+// compiler can unroll. The reads land on texel centres: where the picture
+// keeps its size, nearest filtering reads them for less work than linear.
 const char* const kGaussianPassFragmentShader = R"(#version 330 core
 in vec2 textureCoordinate;
 uniform sampler2D inputImageTexture;
 uniform vec2 texelStep;
-const int taps = %1;
-uniform float tapWeights[taps + 1];
-uniform float tapOffsets[taps + 1];
+const int samples = %1;
+uniform float sampleWeights[samples + 1];
 out vec4 fragColor;
 void main()
 {
-    vec4 sum = tapWeights[0] * texture(inputImageTexture, textureCoordinate);
-    for (int i = 1; i <= taps; ++i) {
-        vec2 offset = tapOffsets[i] * texelStep;
-        sum += tapWeights[i] * (texture(inputImageTexture, textureCoordinate - offset) +
-                                texture(inputImageTexture, textureCoordinate + offset));
+    vec4 sum = sampleWeights[0] * texture(inputImageTexture, textureCoordinate);
+    for (int i = 1; i <= samples; ++i) {
+        vec2 offset = float(i) * texelStep;
+        sum += sampleWeights[i] * (texture(inputImageTexture, textureCoordinate - offset) +
+                                   texture(inputImageTexture, textureCoordinate + offset));
     }
     fragColor = sum;
 }
 )";
 
-QString gaussianPassShader(int taps)
+QString gaussianPassShader(int samples)
 {
-    return QString::fromLatin1(kGaussianPassFragmentShader).arg(taps);
+    return QString::fromLatin1(kGaussianPassFragmentShader).arg(samples);
 }
 
-struct GaussianTaps
-{
-    std::vector<float> weights;
-    std::vector<float> offsets;
-};
-
-// The normalised weights of texels 0 to `samples` away, texels i and i + 1
-// folded into one tap at the point between them where linear filtering
-// weighs them as the Gaussian does.
-GaussianTaps gaussianTaps(int samples, float sigma)
+// The weights of the texels 0 to `samples` away, normalised over both sides.
+std::vector<float> gaussianWeights(int samples, float sigma)
 {
     std::vector<double> weight(std::size_t(samples) + 1);
     double total = 0;
@@ -56,14 +47,10 @@ GaussianTaps gaussianTaps(int samples, float sigma)
         weight[std::size_t(i)] = std::exp(-double(i) * i / (2.0 * sigma * sigma));
         total += i == 0 ? weight[0] : 2 * weight[std::size_t(i)];
     }
-    GaussianTaps taps{{float(weight[0] / total)}, {0.0f}};
-    for (int i = 1; i <= samples; i += 2) {
-        const double next = i < samples ? weight[std::size_t(i) + 1] : 0.0;
-        const double pair = weight[std::size_t(i)] + next;
-        taps.weights.push_back(float(pair / total));
-        taps.offsets.push_back(float(i + next / pair));
-    }
-    return taps;
+    std::vector<float> normalised;
+    for (const double w : weight)
+        normalised.push_back(float(w / total));
+    return normalised;
 }
 
 } // namespace
@@ -76,7 +63,7 @@ public:
     explicit Pass(bool across)
         : VitrelFilter(gaussianPassShader(0)), m_across(across)
     {
-        setInputSampling(0, InputSampling::Linear);
+        setInputSampling(0, InputSampling::PixelForPixel);
     }
 
     void setInputSize(QSize size, int textureIndex) override
@@ -88,18 +75,17 @@ public:
         VitrelFilter::setInputSize(size, textureIndex);
     }
 
-    void setTaps(const GaussianTaps& taps)
+    void setWeights(const std::vector<float>& weights)
     {
-        setFragmentShader(gaussianPassShader(int(taps.weights.size()) - 1));
-        setFloatArray(taps.weights, QStringLiteral("tapWeights"));
-        setFloatArray(taps.offsets, QStringLiteral("tapOffsets"));
+        setFragmentShader(gaussianPassShader(int(weights.size()) - 1));
+        setFloatArray(weights, QStringLiteral("sampleWeights"));
     }
 
 protected:
-    // No radius, no taps: the pass only copies the picture.
+    // No radius, only the texel itself: the pass copies the picture.
     bool leavesPictureUnchanged() const override
     {
-        return uniformFloats(QStringLiteral("tapWeights")) == std::vector<float>{1};
+        return uniformFloats(QStringLiteral("sampleWeights")) == std::vector<float>{1};
     }
 
 private:
@@ -130,9 +116,9 @@ void VitrelGaussianBlurFilter::setBlurRadiusInPixels(float radius)
     m_blurRadius = radius;
     const int samples = samplesEachSide(radius);
     const float sigma = samples > 0 ? std::min(radius, kLargestBlurRadius) : 1.0f;
-    const GaussianTaps taps = gaussianTaps(samples, sigma);
-    m_across->setTaps(taps);
-    m_down->setTaps(taps);
+    const std::vector<float> weights = gaussianWeights(samples, sigma);
+    m_across->setWeights(weights);
+    m_down->setWeights(weights);
 }
 
 } // namespace platform::gl
