@@ -134,6 +134,24 @@ TEST(VitrelFramework, FiltersThatLeaveThePictureAloneHandTheirInputOn)
     EXPECT_EQ(shrink->framebufferForOutput()->size(), QSize(20, 10));
 }
 
+TEST(VitrelFramework, DrawingAtAnotherSizeStillBlendsNeighbouringTexels)
+{
+    REQUIRE_OPENGL();
+    QImage source(2, 1, QImage::Format_RGB32);
+    source.setPixel(0, 0, qRgb(0, 0, 0));
+    source.setPixel(1, 0, qRgb(255, 255, 255));
+    VitrelPicture picture(source);
+    auto stretch = std::make_shared<VitrelFilter>();
+    stretch->forceProcessingAtSize({8, 1});
+    picture.addTarget(stretch);
+    const QImage drawn = drawnThrough(picture, *stretch);
+    ASSERT_EQ(drawn.size(), QSize(8, 1));
+    // Linear filtering between the two texels gives greys in the middle.
+    const int middle = qRed(drawn.pixel(4, 0));
+    EXPECT_GT(middle, 0);
+    EXPECT_LT(middle, 255);
+}
+
 TEST(VitrelFramework, HandedOnFrameIsHeldUntilItsLastHolderLetsGo)
 {
     REQUIRE_OPENGL();
