@@ -64,8 +64,9 @@ bool QVYUVGLRenderer::uploadPlanes(const QVFrame& frame)
     m_outputFramebuffer->activateFramebuffer();
     const QByteArray* bytes[3] = {&planes->luma(), &planes->chromaB(), &planes->chromaR()};
     for (std::size_t i = 0; i < m_planes.size(); ++i) {
+        // The luma plane is as large as the picture drawn.
         if (!m_planes[i])
-            m_planes[i] = std::make_unique<platform::gl::VitrelPlaneTexture>();
+            m_planes[i] = std::make_unique<platform::gl::VitrelPlaneTexture>(i == 0);
         m_planes[i]->upload(reinterpret_cast<const unsigned char*>(bytes[i]->constData()), i == 0 ? size : chromaSize);
     }
     m_planesCurrent = true;

@@ -24,6 +24,7 @@ void main()
 VitrelRemoveColorFilter::VitrelRemoveColorFilter()
     : VitrelFilter(QString::fromLatin1(kRemoveColorFragmentShader))
 {
+    setInputSampling(0, InputSampling::PixelForPixel);
     setRemoveColorRed(m_removeColor.x(), m_removeColor.y(), m_removeColor.z());
 }
 

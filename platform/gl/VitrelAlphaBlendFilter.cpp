@@ -24,6 +24,8 @@ void main()
 VitrelAlphaBlendFilter::VitrelAlphaBlendFilter()
     : VitrelTwoInputFilter(QString::fromLatin1(kAlphaBlendFragmentShader))
 {
+    setInputSampling(0, InputSampling::PixelForPixel);
+    setInputSampling(1, InputSampling::PixelForPixel);
     setMix(m_mix);
 }
 

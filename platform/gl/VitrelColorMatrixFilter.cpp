@@ -22,6 +22,7 @@ void main()
 VitrelColorMatrixFilter::VitrelColorMatrixFilter()
     : VitrelFilter(QString::fromLatin1(kColorMatrixFragmentShader))
 {
+    setInputSampling(0, InputSampling::PixelForPixel);
     setColorMatrix(QMatrix4x4());
 }
 
@@ -40,6 +41,13 @@ QMatrix4x4 VitrelColorMatrixFilter::saturationMatrix(float saturation, const QVe
                       grey.x(), grey.y(), grey.z() + saturation, 0,
                       0, 0, 0, 1);
     // clang-format on
+}
+
+bool VitrelColorMatrixFilter::leavesPictureUnchanged() const
+{
+    const QMatrix4x4 identity;
+    return uniformFloats(QStringLiteral("colorMatrix")) ==
+           std::vector<float>(identity.constData(), identity.constData() + 16);
 }
 
 void VitrelColorMatrixFilter::setColorMatrix(const QMatrix4x4& matrix)

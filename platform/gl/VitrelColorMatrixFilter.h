@@ -29,6 +29,8 @@ public:
 
 protected:
     void setColorMatrix(const QMatrix4x4& matrix);
+    // The identity matrix gives every colour back (they are in range already).
+    bool leavesPictureUnchanged() const override;
 
 private:
     QMatrix4x4 m_colorMatrix;

@@ -79,6 +79,19 @@ std::shared_ptr<VitrelProgram> VitrelContext::programForVertexShaderString(const
     return program;
 }
 
+unsigned VitrelContext::nearestSampler()
+{
+    if (m_nearestSampler == 0) {
+        QOpenGLFunctions_4_3_Core* f = functions();
+        f->glGenSamplers(1, &m_nearestSampler);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return m_nearestSampler;
+}
+
 void VitrelContext::drawQuad(const std::vector<QuadAttribute>& attributes)
 {
     VitrelOpenGLContext* inUse = VitrelOpenGLContext::currentContext();

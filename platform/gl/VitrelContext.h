@@ -63,6 +63,11 @@ public:
 
     VitrelFramebufferCache& framebufferCache() { return m_framebufferCache; }
 
+    // A sampler object of the share group with nearest filtering both ways,
+    // clamped to the edge, whatever the texture bound beside it asks; made
+    // on first request. Processing queue only.
+    unsigned nearestSampler();
+
     // One vertex attribute of a quad: four points of two floats each.
     struct QuadAttribute
     {
@@ -83,6 +88,7 @@ private:
     std::mutex m_programsMutex;
     std::map<std::pair<QString, QString>, std::shared_ptr<VitrelProgram>> m_programs;
     VitrelFramebufferCache m_framebufferCache;
+    unsigned m_nearestSampler = 0;
     mutable std::mutex m_contextMutex;
     VitrelOpenGLContextPtr m_context;
 };

@@ -55,6 +55,7 @@ void main()
 VitrelFilter::VitrelFilter()
     : VitrelFilter(vertexShaderString(), passthroughFragmentShaderString(), 1)
 {
+    setInputSampling(0, InputSampling::PixelForPixel);
 }
 
 VitrelFilter::VitrelFilter(const QString& fragmentShader)
@@ -89,6 +90,17 @@ void VitrelFilter::setOpenGLContext(const VitrelOpenGLContextPtr& context)
         if (!place)
             place = context ? context : VitrelContext::sharedImageProcessingContext()->context();
         place->makeCurrent();
+        buildProgram();
+    });
+}
+
+void VitrelFilter::setFragmentShader(const QString& fragmentShader)
+{
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([this, &fragmentShader] {
+        if (fragmentShader == m_fragmentShader)
+            return;
+        m_fragmentShader = fragmentShader;
+        m_drawingContext->makeCurrent();
         buildProgram();
     });
 }
@@ -188,6 +200,47 @@ void VitrelFilter::setMatrix4f(const QMatrix4x4& value, const QString& uniformNa
     setUniform(uniformName, uniform);
 }
 
+std::vector<float> VitrelFilter::uniformFloats(const QString& name) const
+{
+    std::lock_guard lock(m_settingsMutex);
+    const auto found = m_uniforms.find(name);
+    if (found == m_uniforms.end())
+        return {};
+    const Uniform& uniform = found->second;
+    switch (uniform.kind) {
+    case Uniform::Integer:
+        return {float(uniform.integer)};
+    case Uniform::Floats:
+        return {uniform.values.begin(), uniform.values.begin() + uniform.components};
+    case Uniform::Matrix3:
+        return {uniform.values.begin(), uniform.values.begin() + 9};
+    case Uniform::FloatArray:
+        return uniform.array;
+    case Uniform::Matrix4:
+        break;
+    }
+    return {uniform.values.begin(), uniform.values.end()};
+}
+
+void VitrelFilter::setInputSampling(int textureIndex, InputSampling sampling)
+{
+    if (textureIndex >= 0 && textureIndex < int(m_inputs.size()))
+        m_inputs[std::size_t(textureIndex)].sampling = sampling;
+}
+
+bool VitrelFilter::leavesPictureUnchanged() const
+{
+    return m_vertexShader == vertexShaderString() && m_fragmentShader == passthroughFragmentShaderString();
+}
+
+void VitrelFilter::setFloatArray(const std::vector<float>& values, const QString& uniformName)
+{
+    Uniform uniform;
+    uniform.kind = Uniform::FloatArray;
+    uniform.array = values;
+    setUniform(uniformName, uniform);
+}
+
 void VitrelFilter::forceProcessingAtSize(QSize size)
 {
     std::lock_guard lock(m_settingsMutex);
@@ -254,7 +307,7 @@ void VitrelFilter::newFrameReadyAtTime(const VitrelFrameTime& time, int textureI
     });
     if (!complete)
         return;
-    if (m_program)
+    if (m_program && !handInputOn())
         renderToTexture();
     releaseMovingInputs();
 }
@@ -268,6 +321,37 @@ void VitrelFilter::releaseMovingInputs()
             input.framebuffer.reset();
         }
     }
+}
+
+bool VitrelFilter::handInputOn()
+{
+    if (m_inputs.size() != 1 || !leavesPictureUnchanged())
+        return false;
+    const VitrelFramebufferPtr framebuffer = m_inputs.front().framebuffer;
+    const QSize size = sizeOfFBO();
+    // A drawing would also resize, change the texture's format, or give a
+    // framebuffer of this filter's context to targets that draw into it.
+    if (size != framebuffer->size() || !framebuffer->textureOptions().readsAs(outputTextureOptions()) ||
+        framebuffer->context() != m_drawingContext)
+        return false;
+    // The hold a fetched output would have had, which informing lets go of.
+    framebuffer->lock();
+    informTargets(framebuffer, size, m_inputs.front().time);
+    return true;
+}
+
+void VitrelFilter::bindSampler(std::size_t input, QSize outputSize)
+{
+    unsigned sampler = 0;
+    switch (m_inputs[input].sampling) {
+    case InputSampling::AsTexture:
+        break;
+    case InputSampling::PixelForPixel:
+        if (m_inputs[input].framebuffer->size() == outputSize)
+            sampler = VitrelContext::sharedImageProcessingContext()->nearestSampler();
+        break;
+    }
+    VitrelContext::functions()->glBindSampler(GLuint(kFilterFirstTextureUnit + int(input)), sampler);
 }
 
 void VitrelFilter::renderToTexture()
@@ -293,6 +377,7 @@ void VitrelFilter::renderToTexture()
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         f->glActiveTexture(GL_TEXTURE0 + kFilterFirstTextureUnit + GLenum(i));
         f->glBindTexture(GL_TEXTURE_2D, m_inputs[i].framebuffer->texture());
+        bindSampler(i, size);
         m_program->setInteger(m_samplerUniforms[i], kFilterFirstTextureUnit + int(i));
         attributes.push_back({m_coordinateAttributes[i], kFilterQuadCoordinates});
     }
@@ -300,6 +385,7 @@ void VitrelFilter::renderToTexture()
     for (std::size_t i = 0; i < m_inputs.size(); ++i) {
         f->glActiveTexture(GL_TEXTURE0 + kFilterFirstTextureUnit + GLenum(i));
         f->glBindTexture(GL_TEXTURE_2D, 0);
+        f->glBindSampler(GLuint(kFilterFirstTextureUnit) + GLuint(i), 0);
     }
     f->glActiveTexture(GL_TEXTURE0);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -335,6 +421,9 @@ void VitrelFilter::applyUniforms()
             break;
         case Uniform::Matrix4:
             m_program->setMatrix4(location, uniform.values.data());
+            break;
+        case Uniform::FloatArray:
+            m_program->setFloatArray(location, int(uniform.array.size()), uniform.array.data());
             break;
         }
     }

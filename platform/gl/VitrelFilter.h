@@ -69,6 +69,8 @@ public:
     void setFloatVec4(QVector4D value, const QString& uniformName);
     void setMatrix3f(const QMatrix3x3& value, const QString& uniformName);
     void setMatrix4f(const QMatrix4x4& value, const QString& uniformName);
+    // The first values.size() elements of a float array.
+    void setFloatArray(const std::vector<float>& values, const QString& uniformName);
 
     // Draws at this size instead of the first input's; an empty size undoes it.
     void forceProcessingAtSize(QSize size);
@@ -86,6 +88,30 @@ protected:
     // A filter of `inputCount` inputs, each with its own texture coordinate.
     VitrelFilter(const QString& vertexShader, const QString& fragmentShader, int inputCount);
 
+    // How the shader reads an input's texture.
+    enum class InputSampling {
+        // With the texture's own filtering.
+        AsTexture,
+        // Only at texel centres (the pixel's own, or whole texels away):
+        // where the input is as large as the output, nearest filtering
+        // gives the same colours as linear for less work.
+        PixelForPixel,
+    };
+    // Set in the constructor, before the first drawing.
+    void setInputSampling(int textureIndex, InputSampling sampling);
+    // Draws with another fragment shader from the next picture on; the
+    // program is built again in the context the filter draws in.
+    void setFragmentShader(const QString& fragmentShader);
+
+    // True where drawing with the settings now given would give back the
+    // input as it is, at the same size: the filter then hands the input's
+    // framebuffer on without drawing. The pass-through shader always does;
+    // filters whose settings can leave a picture alone say when.
+    virtual bool leavesPictureUnchanged() const;
+    // The floats last given for a uniform (vectors and matrices in full);
+    // empty when none were.
+    std::vector<float> uniformFloats(const QString& name) const;
+
 private:
     struct Input
     {
@@ -94,19 +120,23 @@ private:
         VitrelFrameTime time;
         bool fresh = false;
         bool claimed = false;
+        InputSampling sampling = InputSampling::AsTexture;
     };
     struct Uniform
     {
-        enum Kind { Integer, Floats, Matrix3, Matrix4 } kind = Floats;
+        enum Kind { Integer, Floats, Matrix3, Matrix4, FloatArray } kind = Floats;
         int integer = 0;
         int components = 0;
         std::array<float, 16> values{};
+        std::vector<float> array;
     };
 
     void buildProgram();
     void setUniform(const QString& name, const Uniform& value);
     void setFloats(const QString& name, std::initializer_list<float> values);
+    bool handInputOn();
     void renderToTexture();
+    void bindSampler(std::size_t input, QSize outputSize);
     void applyUniforms();
     void releaseMovingInputs();
 

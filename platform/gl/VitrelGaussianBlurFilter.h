@@ -6,8 +6,6 @@
 
 namespace platform::gl {
 
-class VitrelFilter;
-
 // A Gaussian blur in two passes, across and then down. The blur radius is
 // the Gaussian's sigma in pixels; each pass weighs the texels out to
 // ceil(2 sigma) on either side by exp(-d^2 / (2 sigma^2)), normalised, the
@@ -19,7 +17,7 @@ class VitrelGaussianBlurFilter : public VitrelFilterGroup
 {
 public:
     // The largest radius used; a larger one is taken as this. A pass then
-    // reads at most 129 texels a pixel, so an absurd radius cannot stall
+    // weighs at most 129 texels a pixel, so an absurd radius cannot stall
     // the GPU for seconds a frame.
     static constexpr float kLargestBlurRadius = 32.0f;
 
@@ -32,9 +30,11 @@ public:
     static int samplesEachSide(float radius);
 
 private:
+    class Pass;
+
     float m_blurRadius = 0;
-    std::shared_ptr<VitrelFilter> m_across;
-    std::shared_ptr<VitrelFilter> m_down;
+    std::shared_ptr<Pass> m_across;
+    std::shared_ptr<Pass> m_down;
 };
 
 } // namespace platform::gl

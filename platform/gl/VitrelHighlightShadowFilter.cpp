@@ -30,8 +30,15 @@ void main()
 VitrelHighlightShadowFilter::VitrelHighlightShadowFilter()
     : VitrelFilter(QString::fromLatin1(kHighlightShadowFragmentShader))
 {
+    setInputSampling(0, InputSampling::PixelForPixel);
     setShadows(0);
     setHighlights(1);
+}
+
+bool VitrelHighlightShadowFilter::leavesPictureUnchanged() const
+{
+    return uniformFloats(QStringLiteral("shadows")) == std::vector<float>{0} &&
+           uniformFloats(QStringLiteral("highlights")) == std::vector<float>{1};
 }
 
 void VitrelHighlightShadowFilter::setShadows(float shadows)

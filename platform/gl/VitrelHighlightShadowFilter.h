@@ -21,6 +21,10 @@ public:
     float highlights() const { return m_highlights; }
     void setHighlights(float highlights);
 
+protected:
+    // Shadows 0 and highlights 1 cancel out in the formula above.
+    bool leavesPictureUnchanged() const override;
+
 private:
     float m_shadows = 0;
     float m_highlights = 1;

@@ -35,6 +35,8 @@ void main()
 VitrelLookupFilter::VitrelLookupFilter()
     : VitrelTwoInputFilter(QString::fromLatin1(kLookupFragmentShader))
 {
+    // The table between its cells stays linear: the lookup interpolates there.
+    setInputSampling(0, InputSampling::PixelForPixel);
     setIntensity(1.0f);
 }
 

@@ -6,13 +6,14 @@
 
 namespace platform::gl {
 
-VitrelPlaneTexture::VitrelPlaneTexture()
+VitrelPlaneTexture::VitrelPlaneTexture(bool pixelForPixel)
 {
     QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
     f->glGenTextures(1, &m_name);
     f->glBindTexture(GL_TEXTURE_2D, m_name);
-    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = pixelForPixel ? GL_NEAREST : GL_LINEAR;
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     f->glBindTexture(GL_TEXTURE_2D, 0);

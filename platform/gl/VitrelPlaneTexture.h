@@ -5,12 +5,14 @@
 namespace platform::gl {
 
 // A one-channel 8-bit texture holding one plane of a planar picture (the
-// shader reads it in red), linearly filtered and clamped to the edge. Made,
-// filled and bound on the processing queue (VitrelContext).
+// shader reads it in red), clamped to the edge. Linearly filtered, or with
+// nearest filtering for a plane drawn pixel for pixel at its own size, which
+// reads the same texels for less work. Made, filled and bound on the
+// processing queue (VitrelContext).
 class VitrelPlaneTexture
 {
 public:
-    VitrelPlaneTexture();
+    explicit VitrelPlaneTexture(bool pixelForPixel);
     ~VitrelPlaneTexture();
     VitrelPlaneTexture(const VitrelPlaneTexture&) = delete;
     VitrelPlaneTexture& operator=(const VitrelPlaneTexture&) = delete;

@@ -129,6 +129,12 @@ void VitrelProgram::setFloats(int location, int components, const float* values)
     }
 }
 
+void VitrelProgram::setFloatArray(int location, int count, const float* values)
+{
+    if (location >= 0 && count > 0)
+        VitrelContext::functions()->glUniform1fv(location, count, values);
+}
+
 void VitrelProgram::setMatrix3(int location, const float* nineValues)
 {
     if (location >= 0)

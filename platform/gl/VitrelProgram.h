@@ -42,6 +42,8 @@ public:
     void setInteger(int location, int value);
     void setFloat(int location, float value);
     void setFloats(int location, int components, const float* values);
+    // The first `count` elements of a float array.
+    void setFloatArray(int location, int count, const float* values);
     void setMatrix3(int location, const float* nineValues);
     void setMatrix4(int location, const float* sixteenValues);
 

@@ -27,6 +27,13 @@ struct VitrelTextureOptions
     auto key() const { return std::tie(minFilter, magFilter, wrapS, wrapT, internalFormat, format, type); }
     bool operator==(const VitrelTextureOptions& other) const { return key() == other.key(); }
     bool operator<(const VitrelTextureOptions& other) const { return key() < other.key(); }
+    // Textures made with either read alike: the same filtering, wrapping and
+    // internal format (format and type only describe the uploaded pixels).
+    bool readsAs(const VitrelTextureOptions& other) const
+    {
+        return std::tie(minFilter, magFilter, wrapS, wrapT, internalFormat) ==
+               std::tie(other.minFilter, other.magFilter, other.wrapS, other.wrapT, other.internalFormat);
+    }
 };
 
 } // namespace platform::gl

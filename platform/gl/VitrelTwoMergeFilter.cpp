@@ -23,6 +23,8 @@ void main()
 VitrelTwoMergeFilter::VitrelTwoMergeFilter()
     : VitrelTwoInputFilter(QString::fromLatin1(kTwoMergeFragmentShader))
 {
+    setInputSampling(0, InputSampling::PixelForPixel);
+    setInputSampling(1, InputSampling::PixelForPixel);
 }
 
 } // namespace platform::gl

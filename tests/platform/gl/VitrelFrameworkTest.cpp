@@ -3,8 +3,11 @@
 #include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelFilterGroup.h"
 #include "platform/gl/VitrelFramebuffer.h"
+#include "platform/gl/VitrelGaussianBlurFilter.h"
+#include "platform/gl/VitrelHighlightShadowFilter.h"
 #include "platform/gl/VitrelLookupFilter.h"
 #include "platform/gl/VitrelPicture.h"
+#include "platform/gl/VitrelWhiteBalanceFilter.h"
 
 #include "support/Images.h"
 #include "support/LogLines.h"
@@ -70,6 +73,111 @@ TEST(VitrelFramework, PassThroughFilterGivesThePictureBackUpright)
         const QImage drawn = drawnThrough(picture, *filter);
         EXPECT_EQ(vdtest::largestChannelDifference(drawn, source), 0);
     }
+}
+
+TEST(VitrelFramework, FiltersThatLeaveThePictureAloneHandTheirInputOn)
+{
+    REQUIRE_OPENGL();
+    struct Case
+    {
+        const char* name;
+        std::shared_ptr<VitrelOutput> output;
+        VitrelInputPtr input;
+        bool handsOn;
+    };
+    const auto of = [](const char* name, const auto& filter, bool handsOn) {
+        return Case{name, filter, filter, handsOn};
+    };
+    auto shrink = std::make_shared<VitrelFilter>();
+    shrink->forceProcessingAtSize({20, 10});
+    auto lifted = std::make_shared<VitrelHighlightShadowFilter>();
+    lifted->setShadows(0.5f);
+    auto warm = std::make_shared<VitrelWhiteBalanceFilter>();
+    warm->setTemperature(6500);
+    auto softened = std::make_shared<VitrelGaussianBlurFilter>();
+    softened->setBlurRadiusInPixels(2);
+    const Case cases[] = {
+        of("pass-through", std::make_shared<VitrelFilter>(), true),
+        of("pass-through at another size", shrink, false),
+        of("neutral highlight-shadow", std::make_shared<VitrelHighlightShadowFilter>(), true),
+        of("lifted shadows", lifted, false),
+        of("neutral white balance", std::make_shared<VitrelWhiteBalanceFilter>(), true),
+        of("warmer white balance", warm, false),
+        of("blur of radius 0", std::make_shared<VitrelGaussianBlurFilter>(), true),
+        of("blur of radius 2", softened, false),
+    };
+    VitrelFramebufferCache& cache = VitrelContext::sharedImageProcessingContext()->framebufferCache();
+    const QImage source = vdtest::patternPicture({37, 23});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A picture's texture belongs to no context: a drawing filter
+        // before the one tried gives it a framebuffer of the chain's.
+        VitrelPicture picture(source);
+        auto first = std::make_shared<VitrelHighlightShadowFilter>();
+        first->setHighlights(0.5f);
+        picture.addTarget(first);
+        first->addTarget(c.input);
+        first->useNextFrameForImageCapture();
+        const QImage drawn = drawnThrough(picture, *c.output);
+        const QImage before = first->imageFromCurrentFramebuffer();
+        EXPECT_EQ(c.output->framebufferForOutput() == first->framebufferForOutput(), c.handsOn);
+        if (c.handsOn)
+            EXPECT_EQ(vdtest::largestChannelDifference(drawn, before), 0);
+        else
+            EXPECT_FALSE(drawn.isNull());
+        // With both captures let go, the filter tried still holds the
+        // first's picture for the next frames of a still input.
+        const VitrelFramebufferPtr fetched = cache.fetchFramebufferForSize(source.size());
+        EXPECT_NE(fetched, first->framebufferForOutput());
+        fetched->unlock();
+    }
+    EXPECT_EQ(shrink->framebufferForOutput()->size(), QSize(20, 10));
+}
+
+TEST(VitrelFramework, DrawingAtAnotherSizeStillBlendsNeighbouringTexels)
+{
+    REQUIRE_OPENGL();
+    QImage source(2, 1, QImage::Format_RGB32);
+    source.setPixel(0, 0, qRgb(0, 0, 0));
+    source.setPixel(1, 0, qRgb(255, 255, 255));
+    VitrelPicture picture(source);
+    auto stretch = std::make_shared<VitrelFilter>();
+    stretch->forceProcessingAtSize({8, 1});
+    picture.addTarget(stretch);
+    const QImage drawn = drawnThrough(picture, *stretch);
+    ASSERT_EQ(drawn.size(), QSize(8, 1));
+    // Linear filtering between the two texels gives greys in the middle.
+    const int middle = qRed(drawn.pixel(4, 0));
+    EXPECT_GT(middle, 0);
+    EXPECT_LT(middle, 255);
+}
+
+TEST(VitrelFramework, HandedOnFrameIsHeldUntilItsLastHolderLetsGo)
+{
+    REQUIRE_OPENGL();
+    VitrelFramebufferCache& cache = VitrelContext::sharedImageProcessingContext()->framebufferCache();
+    cache.purgeAllUnassignedFramebuffers();
+    const QSize size(29, 13);
+    auto filter = std::make_shared<VitrelHighlightShadowFilter>();
+    const VitrelFramebufferPtr frame = cache.fetchFramebufferForSize(size);
+    ASSERT_TRUE(frame);
+    filter->useNextFrameForImageCapture();
+    // A moving frame, as a movie sends it: the filter holds it for one
+    // drawing, and the source lets go of it once its targets hold it.
+    VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        filter->setInputSize(size, 0);
+        filter->setInputFramebuffer(frame, 0);
+        frame->unlock();
+        filter->newFrameReadyAtTime(VitrelFrameTime::make(1, 30), 0);
+    });
+    EXPECT_EQ(filter->framebufferForOutput(), frame);
+    const VitrelFramebufferPtr other = cache.fetchFramebufferForSize(size);
+    EXPECT_NE(other, frame) << "given back while the capture holds it";
+    EXPECT_EQ(filter->imageFromCurrentFramebuffer().size(), size);
+    const VitrelFramebufferPtr again = cache.fetchFramebufferForSize(size);
+    EXPECT_EQ(again, frame) << "still held after the capture let go";
+    other->unlock();
+    again->unlock();
 }
 
 TEST(VitrelFramework, LookupFilterMatchesTheCpuLookup)
