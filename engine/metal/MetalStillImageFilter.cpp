@@ -5,6 +5,7 @@
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageLookupFilter.h"
 #include "engine/metal/QVMetalImageMosaicFilter.h"
+#include "engine/model/LookupImageFiles.h"
 
 namespace engine {
 
@@ -29,7 +30,7 @@ void MetalStillImageFilter::filterMosaicImage(const QImage& image, int, int mosa
 void MetalStillImageFilter::filterLookUpImage(const QImage& image, int, const QString& lookUpPath,
                                               Completion completion)
 {
-    const QImage table = image.isNull() ? QImage() : QImage(lookUpPath);
+    const QImage table = image.isNull() ? QImage() : lookupImageFromFile(lookUpPath);
     if (!image.isNull() && table.isNull())
         qCWarning(lcEngineMetal) << "no colour table at" << lookUpPath;
     auto node = table.isNull() ? nullptr : QVMetalImageOutput::make<QVMetalImageLookupFilter>();

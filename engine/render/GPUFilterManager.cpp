@@ -8,7 +8,7 @@
 #include "engine/gl/VitrelSpecialEffectFilter.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/render/LookupImageFiles.h"
+#include "engine/model/LookupImageFiles.h"
 #include "engine/render/QVParticleEffectExport.h"
 #include "engine/render/VitrelFilterTypes.h"
 

@@ -1,7 +1,7 @@
 #include "engine/render/QVCustomLookupFilter.h"
 
 #include "engine/metal/MetalFilterTypes.h"
-#include "engine/render/LookupImageFiles.h"
+#include "engine/model/LookupImageFiles.h"
 
 #include "platform/foundation/StoredValues.h"
 

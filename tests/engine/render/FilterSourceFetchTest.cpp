@@ -10,7 +10,7 @@
 #include "engine/metal/QVMetalImageShakeFilter.h"
 #include "engine/metal/QVMetalImageVerticleOpeningFilter.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/render/LookupImageFiles.h"
+#include "engine/model/LookupImageFiles.h"
 #include "engine/render/QVCustomLookupFilter.h"
 #include "engine/render/QVFilterSource.h"
 #include "engine/render/QVLightNessFilter.h"

@@ -1,9 +1,10 @@
-#include "engine/render/LookupImageFiles.h"
+#include "engine/model/LookupImageFiles.h"
+
+#include "engine/model/ModelLog.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLoggingCategory>
 
 #include <list>
 #include <mutex>
@@ -11,8 +12,6 @@
 namespace engine {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcLookupFiles, "vd.engine.render")
 
 // A few looks are in use at a time; older tables make room.
 constexpr std::size_t kLookupCacheEntries = 8;
@@ -30,12 +29,12 @@ QImage decodeLookupFile(const QString& path)
     QImageReader reader(path);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxLookupImageSide || size.height() > kMaxLookupImageSide) {
-        qCWarning(lcLookupFiles) << "not a lookup table of a usable size:" << path;
+        qCWarning(lcModel) << "not a lookup table of a usable size:" << path;
         return {};
     }
     QImage image = reader.read();
     if (image.isNull())
-        qCWarning(lcLookupFiles) << "cannot read the lookup table" << path << reader.errorString();
+        qCWarning(lcModel) << "cannot read the lookup table" << path << reader.errorString();
     return image;
 }
 
