@@ -6,6 +6,8 @@
 #include "app/core/LiveMenuNeighbours.h"
 #include "app/core/LiveNeighbours.h"
 #include "app/core/Logging.h"
+#include "inkpane/Inkpane.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/ui/ServiceRequest.h"
 #include "platform/ui/SingleInstanceChannel.h"
@@ -55,6 +57,8 @@ int runApplication(QApplication& app)
     }
 
     VersionInfo::load();
+    // The drawing views find their shaders and brush tips among our resources.
+    inkpane::InkpaneSetResourceFolder(platform::Bundle::mainBundle().resourcePath());
     setUpEngine();
     AppDelegate delegate(std::make_shared<LiveNeighbours>(channel), std::make_shared<LiveMenuNeighbours>());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

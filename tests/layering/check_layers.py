@@ -11,6 +11,8 @@
   synthesise input with XTEST); FFmpeg's only in the media layer and the
   engines written on it.
 - Every application header declares its names in namespace app.
+- The drawing framework (inkpane/) is a library of its own: it includes
+  nothing of the program's modules.
 
 Prints each broken rule as "file:line: message" and exits 1 when there is one.
 """
@@ -85,9 +87,21 @@ def check_file(path, folder, allowed, is_test, problems):
         problems.append(f'{rel}:1: application header outside namespace app')
 
 
+def check_inkpane(problems):
+    for path in sorted((ROOT / 'inkpane').rglob('*')):
+        if path.suffix not in ('.h', '.cpp'):
+            continue
+        rel = path.relative_to(ROOT).as_posix()
+        for number, line in enumerate(path.read_text(errors='replace').splitlines(), 1):
+            local = LOCAL_INCLUDE.match(line)
+            if local and module_of_include(local.group(1)):
+                problems.append(f'{rel}:{number}: the drawing framework includes {local.group(1)}')
+
+
 def main():
     links = read_declarations()
     problems = []
+    check_inkpane(problems)
     for folder in sorted(links):
         is_test = folder.startswith('tests/')
         module = folder[len('tests/'):] if is_test else folder
