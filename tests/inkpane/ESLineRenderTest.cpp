@@ -5,8 +5,12 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 
 namespace {
@@ -196,6 +200,26 @@ TEST_F(ESLineRenderTest, ScatteredCopiesStayAcrossTheStrokeWithinAQuarterStamp)
     EXPECT_GE(painted.top(), 50 - 10 - 5);
     EXPECT_LE(painted.bottom(), 50 + 10 + 5);
     EXPECT_TRUE(changed.contains(QRectF(painted)));
+}
+
+TEST_F(ESLineRenderTest, ColourfulStampsTurnTheHueAndKeepSaturationAndBrightness)
+{
+    render->setColorFul(true);
+    render->setHueTingle(1);
+    std::vector<LPPoint> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(strokeRenderStamp(10 + 20 * i, 50, 10));
+    render->drawPoints(points.data(), points.size());
+    const QImage layer = target.read();
+    QSet<QRgb> hues;
+    for (int i = 0; i < 8; ++i) {
+        const QColor colour = inkpane::test::strokeRenderColourAt(layer, 10 + 20 * i, 50);
+        EXPECT_EQ(colour.alpha(), 255);
+        EXPECT_EQ(std::max({colour.red(), colour.green(), colour.blue()}), 255);
+        EXPECT_LE(std::min({colour.red(), colour.green(), colour.blue()}), 1);
+        hues.insert(colour.rgb());
+    }
+    EXPECT_GT(hues.size(), 4);
 }
 
 TEST_F(ESLineRenderTest, MaskLimitsWhereStampsLand)
