@@ -249,7 +249,10 @@ QRectF ESImageRender::drawPoints(const LPPoint* points, quint64 count)
 
     const GLuint texCoordAttribute = program->attributeIndex(kImageRenderShaderAttributeTextureCoord);
     const GLuint positionAttribute = program->attributeIndex(kImageRenderShaderAttributePosition);
+    // Programs that read no layer (reset) have no texture coordinate.
     const auto pointTexCoords = [&] {
+        if (texCoordAttribute == GLuint(-1))
+            return;
         f->glVertexAttribPointer(texCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(ImageRenderVertex),
                                  reinterpret_cast<const void*>(offsetof(ImageRenderVertex, texCoord)));
         f->glEnableVertexAttribArray(texCoordAttribute);

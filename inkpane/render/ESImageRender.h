@@ -2,6 +2,8 @@
 
 #include "render/ESBaseRender.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <qopengl.h>
