@@ -44,6 +44,8 @@ std::unique_ptr<ESProgram> ESProgram::initWithVertexShaderFilename(const QString
 
 ESProgram::~ESProgram()
 {
+    // The vertex array and buffer stay with the context: they may still be
+    // the ones bound, which the next draw of any renderer fills and uses.
     GLFunctions* f = gl();
     if (_vertShaderAddr)
         f->glDeleteShader(_vertShaderAddr);
