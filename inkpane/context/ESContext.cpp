@@ -418,12 +418,18 @@ QImage ESContext::newCGImageWithRect(const QRectF& rect)
 {
     if (!isEnableRect(rect))
         return QImage();
-    // The buffer is sized by the block actually read, which for a rectangle
+    // The image is sized by the block actually read, which for a rectangle
     // with fractional edges can be a pixel wider or higher than its size.
-    const QRect block = readBlock(rect);
-    QByteArray pixels(qsizetype(block.width()) * block.height() * 4, '\0');
-    readData(pixels.data(), rect);
-    return newCGImageWithData(pixels.constData(), QSizeF(block.size()));
+    // The pixels go straight into it and its rows are turned in place.
+    QImage image(readBlock(rect).size(), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull()) {
+        LogAllocationFailure(__FILE__, __LINE__);
+        return QImage();
+    }
+    image.fill(0);
+    readData(image.bits(), rect);
+    image.mirror();
+    return image;
 }
 
 QImage ESContext::image()

@@ -134,6 +134,9 @@ TEST(ESContextTest, ReadBackFlipsRowsToTopDown)
 
     const QImage part = context->newCGImageWithRect(QRectF(5, 15, 50, 20));
     EXPECT_EQ(part, whole.copy(5, 15, 50, 20));
+    // Fractional edges read whole pixels, and the image holds all that is read.
+    const QImage fractional = context->newCGImageWithRect(QRectF(0.4, 20, 9.6, 40));
+    EXPECT_EQ(fractional, whole.copy(0, 20, 10, 40));
 }
 
 TEST(ESContextTest, RectanglesOutsideTheCanvasReadNothing)
