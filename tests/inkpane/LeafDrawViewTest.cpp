@@ -149,9 +149,13 @@ TEST_F(LeafDrawViewTest, OverlayFollowsItsParentsSize)
     other.show();
     leaf->setParent(&other);
     leaf->resize(300, 200);
-    other.resize(350, 260);
     parent.resize(500, 300);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return parent.size() == QSize(500, 300) && other.size() == QSize(350, 260); }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return parent.size() == QSize(500, 300); }));
+    other.resize(350, 260);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return leaf->size() == QSize(350, 260); }));
+    // The old parent's later resize reaches it no more.
+    parent.resize(520, 310);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return parent.size() == QSize(520, 310); }));
     vdtest::spin(50);
     EXPECT_EQ(leaf->size(), QSize(350, 260));
     leaf->setParent(&parent);
