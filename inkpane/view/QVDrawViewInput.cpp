@@ -4,6 +4,7 @@
 // is recomposed and redisplayed.
 #include "inkpane/QVDrawView.h"
 
+#include "inkpane/InkpaneNumeric.h"
 #include "inkpane/LPStroke.h"
 #include "inkpane/QVDrawViewDelegate.h"
 
@@ -43,7 +44,20 @@ QRectF QVDrawViewInputRounded(const QRectF& rect)
                   std::nearbyint(float(rect.width())), std::nearbyint(float(rect.height())));
 }
 
+// A dirty rectangle grows by what a segment touched; an empty one is replaced.
+QRectF QVDrawViewInputWiden(const QRectF& dirty, const QRectF& touched)
+{
+    if (dirty.isEmpty())
+        return touched;
+    return touched.isEmpty() ? dirty : dirty.united(touched);
+}
+
 } // namespace
+
+QPointF QVDrawView::bufferPointForViewPoint(QPointF point) const
+{
+    return m_needScale ? CGPointApplyScale(point, m_scale) : point;
+}
 
 // --- Event handlers --------------------------------------------------------
 
@@ -313,7 +327,7 @@ void QVDrawView::drawingWithBeginPoint(QPointF p, float pressure, float altitude
         leafDrawView()->drawWithBegin(q);
     } else {
         if (needRepeatedlyRender()) {
-            lpSetParaObj(m_subLineParaObj);
+            lpSetParaObj(m_subLineParaObj.get());
             if (m_subRender)
                 m_subRender->resetLineProporty();
             lpStartLineWithParams(start, pressure, altitude);
@@ -324,7 +338,7 @@ void QVDrawView::drawingWithBeginPoint(QPointF p, float pressure, float altitude
         } else if (m_extenRender) {
             m_extenRender->resetLineProporty();
         }
-        lpSetParaObj(m_lineParaObj);
+        lpSetParaObj(m_lineParaObj.get());
         lpStartLineWithParams(start, pressure, altitude);
         if (enableRecogition())
             m_points.append(q / recogPointScale());
@@ -356,7 +370,7 @@ QRectF QVDrawView::drawLastSegment(int layerType, uint32_t skip)
         QRectF& layerRect = layerType == 2 ? m_subLineRenderRect
                             : layerType == 3 ? m_smudgeRenderRect
                                              : m_lineRenderRect;
-        layerRect = QVDrawViewUnionRect(layerRect, drawn);
+        layerRect = QVDrawViewInputWiden(layerRect, drawn);
     }
     std::free(points);
     return drawn;
@@ -398,17 +412,17 @@ void QVDrawView::drawingWithMoveToPoint(QPointF p, float pressure, float altitud
         QRectF subDirty;
         uint32_t subCount = 0;
         if (needRepeatedlyRender()) {
-            lpSetParaObj(m_subLineParaObj);
+            lpSetParaObj(m_subLineParaObj.get());
             subCount = lpAppendingLineWithParams(position, false, pressure, altitude);
             subDirty = drawLastSegment(2, 0);
         }
-        lpSetParaObj(m_lineParaObj);
+        lpSetParaObj(m_lineParaObj.get());
         const uint32_t mainCount = lpAppendingLineWithParams(position, false, pressure, altitude);
         // The first segment of a stroke begins with the stroke's first
         // point, which the begin did not draw either.
         const QRectF mainDirty = drawLastSegment(isSmudgeType() ? 3 : 1, appendedBefore ? 0 : 1);
         if (subCount > 0 || mainCount > 0)
-            composeSegment(QVDrawViewUnionRect(subDirty, mainDirty), online);
+            composeSegment(QVDrawViewInputWiden(subDirty, mainDirty), online);
         if (enableRecogition())
             m_points.append(q / recogPointScale());
     }
@@ -435,18 +449,20 @@ void QVDrawView::drawingWithEndPoint(QPointF p, float pressure, float altitude, 
         QRectF subDirty;
         uint32_t subCount = 0;
         if (needRepeatedlyRender()) {
-            lpSetParaObj(m_subLineParaObj);
+            lpSetParaObj(m_subLineParaObj.get());
             lpAppendingLineWithParams(position, true, pressure, altitude);
-            if (std::abs(q.x() - m_lastRenderObject.x()) >= 1.0 || std::abs(q.y() - m_lastRenderObject.y()) >= 1.0) {
-                subCount = lpGetLastLineSegmentPoints1V(nullptr);
-                subDirty = drawLastSegment(2, 0);
-            }
+            // An end within a pixel of the last traced point adds nothing
+            // to the sub line; its stamps are let go undrawn.
+            const bool moved = std::abs(q.x() - m_lastRenderObject.x()) >= 1.0 ||
+                               std::abs(q.y() - m_lastRenderObject.y()) >= 1.0;
+            subCount = moved ? lpGetLastLineSegmentPoints1V(nullptr) : 0;
+            subDirty = drawLastSegment(2, moved ? 0 : UINT32_MAX);
         }
-        lpSetParaObj(m_lineParaObj);
+        lpSetParaObj(m_lineParaObj.get());
         const uint32_t mainCount = lpAppendingLineWithParams(position, true, pressure, altitude);
         const QRectF mainDirty = drawLastSegment(isSmudgeType() ? 3 : 1, 0);
         if (subCount > 0 || mainCount > 0)
-            composeSegment(QVDrawViewUnionRect(subDirty, mainDirty), online);
+            composeSegment(QVDrawViewInputWiden(subDirty, mainDirty), online);
 
         clearExtenBuffer();
         if (needRepeatedlyRender())

@@ -10,6 +10,7 @@
 using drawviewtest::Call;
 using drawviewtest::inkedPixels;
 using drawviewtest::Window;
+using inkpane::QVDrawView;
 namespace input = vdtest::SyntheticInput;
 
 namespace {
@@ -168,6 +169,49 @@ TEST_F(QVDrawViewInputValueTest, RecognitionModeTakesTheStrokeBackOutOfTheCanvas
         EXPECT_EQ(inkedPixels(view.image(), QRect(0, 0, 200, 120)), 0);
         EXPECT_EQ(m_window.recorder.count("didEnd"), 1);
     }
+}
+
+
+TEST_F(QVDrawViewInputValueTest, ASmudgeStrokeDragsTheCanvasAlong)
+{
+    DRAWVIEW_REQUIRE(m_window);
+    QVDrawView& view = m_window.view();
+    QImage band(QSize(4, 4), QImage::Format_RGBA8888_Premultiplied);
+    band.fill(QColor(220, 0, 0));
+    view.setImageInBufferRect(band, QRectF(0, 40, 200, 20));
+    view.setBrushType(3);
+    ASSERT_EQ(inkedPixels(view.image(), QRect(0, 70, 200, 50)), 0);
+
+    view.drawingWithBeginPoint(QPointF(100, 50));
+    for (int y = 55; y <= 100; y += 5)
+        view.drawingWithMoveToPoint(QPointF(100, y));
+    view.drawingWithEndPoint(QPointF(100, 100));
+
+    const QImage canvas = view.image();
+    EXPECT_GT(inkedPixels(canvas, QRect(90, 65, 20, 20)), 0);
+    EXPECT_EQ(inkedPixels(canvas, QRect(0, 70, 50, 50)), 0);
+    const QColor shown = view.grab().toImage().pixelColor(100, 68);
+    EXPECT_GT(shown.red(), shown.green() + 40);
+}
+
+TEST_F(QVDrawViewInputValueTest, TheLeafBrushFillsTheOutlineOfItsStroke)
+{
+    DRAWVIEW_REQUIRE(m_window);
+    QVDrawView& view = m_window.view();
+    view.setRenderColor(QColor(0, 160, 0));
+    view.setBrushType(4);
+    const std::vector<QPointF> outline = {{40, 20}, {100, 20}, {160, 20}, {160, 60}, {160, 100},
+                                          {100, 100}, {40, 100}, {40, 60}, {40, 25}};
+    view.drawingWithBeginPoint(outline.front());
+    for (size_t i = 1; i < outline.size(); ++i)
+        view.drawingWithMoveToPoint(outline[i]);
+    view.drawingWithEndPoint(outline.back());
+
+    // The filled picture reaches the canvas later, from the main queue.
+    EXPECT_TRUE(vdtest::waitUntil([&] { return inkedPixels(view.image(), QRect(95, 55, 10, 10)) == 100; }));
+    EXPECT_EQ(inkedPixels(view.image(), QRect(0, 0, 30, 120)), 0);
+    EXPECT_TRUE(vdtest::closeColour(view.grab().toImage().pixelColor(100, 60), QColor(0, 160, 0), 60));
+    EXPECT_EQ(m_window.recorder.count("didEnd"), 1);
 }
 
 } // namespace
