@@ -7,6 +7,8 @@
 // coordinates and records no undo step.
 #include "inkpane/QVDrawView.h"
 
+#include "inkpane/InkpaneNumeric.h"
+
 #include "context/ESContext.h"
 #include "render/ESImageRender.h"
 #include "render/utilities/GLFunctions.h"
@@ -16,12 +18,6 @@
 namespace inkpane {
 
 namespace {
-
-QRectF QVDrawViewImageDivided(const QRectF& rect, QSizeF scale)
-{
-    return QRectF(rect.x() / scale.width(), rect.y() / scale.height(), rect.width() / scale.width(),
-                  rect.height() / scale.height());
-}
 
 // A scissor value: to single precision, to the nearest integer (ties to
 // even), then truncated.
@@ -41,7 +37,7 @@ QImage QVDrawView::image() const
 
 QRectF QVDrawView::bufferRectForViewRect(const QRectF& rect) const
 {
-    return m_needScale ? QVDrawViewImageDivided(rect, m_scale) : rect;
+    return m_needScale ? CGRectApplyScale(rect, m_scale) : rect;
 }
 
 QImage QVDrawView::imageWithRect(const QRectF& rect) const
@@ -192,9 +188,9 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
     m_esRender->setFlow(1.0f);
     m_esRender->setRepeatedlyRenderEnabled(false);
     if (source.image)
-        m_esRender->setTextureImage(*source.image, 0);
+        m_esRender->setTextureImage(*source.image, GL_TEXTURE0);
     else
-        m_esRender->setTextureData(source.data, source.dataSize, 0);
+        m_esRender->setTextureData(source.data, source.dataSize, GL_TEXTURE0);
     m_esRender->setRoundness(size.height() / size.width());
 
     const bool scissor = source.honoursScissor && globalScissor();
@@ -213,8 +209,8 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
         touched = scissorRect();
         m_updateRect = scissorRect();
     }
-    m_drawRect = m_drawRect == QRectF() ? touched : m_drawRect.united(touched);
-    m_updateRect = m_updateRect == QRectF() ? touched : m_updateRect.united(touched);
+    m_drawRect = m_drawRect.united(touched);
+    m_updateRect = m_updateRect.united(touched);
     m_esContext->finishRender();
     update();
 

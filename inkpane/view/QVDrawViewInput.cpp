@@ -4,23 +4,25 @@
 // is recomposed and redisplayed.
 #include "inkpane/QVDrawView.h"
 
-#include "inkpane/InkpaneNumeric.h"
 #include "inkpane/LPStroke.h"
 #include "inkpane/QVDrawViewDelegate.h"
 
 #include "context/ESContext.h"
 #include "recognition/Unitily.h"
+#include "render/ESImageRender.h"
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
 #include "view/LeafDrawView.h"
 
 #include <QDateTime>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QTabletEvent>
 #include <QTouchEvent>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <vector>
 
 namespace inkpane {
 
@@ -44,20 +46,7 @@ QRectF QVDrawViewInputRounded(const QRectF& rect)
                   std::nearbyint(float(rect.width())), std::nearbyint(float(rect.height())));
 }
 
-// A dirty rectangle grows by what a segment touched; an empty one is replaced.
-QRectF QVDrawViewInputWiden(const QRectF& dirty, const QRectF& touched)
-{
-    if (dirty.isEmpty())
-        return touched;
-    return touched.isEmpty() ? dirty : dirty.united(touched);
-}
-
 } // namespace
-
-QPointF QVDrawView::bufferPointForViewPoint(QPointF point) const
-{
-    return m_needScale ? CGPointApplyScale(point, m_scale) : point;
-}
 
 // --- Event handlers --------------------------------------------------------
 
@@ -246,12 +235,10 @@ void QVDrawView::moveWithTouch(const QEventPoint& touch)
     drawingWithMoveToPoint(p, float(touch.pressure()), -1.0f, true);
 }
 
-// A stroke that never moved but ended away from where it began draws
+// A touch that never moved but ended away from where it began draws
 // nothing; the delegate still hears its end, in view points.
 void QVDrawView::endWithoutDrawing(QPointF p)
 {
-    if (QLineF(p, lastPoint()).length() < 1.0)
-        return;
     if (m_delegate) {
         p = m_delegate->drawViewShouldDrawEnd(this, p);
         m_delegate->drawViewWillDrawEnd(this, p);
@@ -271,7 +258,7 @@ void QVDrawView::endWithTouch(const QEventPoint& touch)
         m_lastProcessTime = QVDrawViewInputNow();
     }
     const QPointF p = localPointWithTouch(touch);
-    if (!lineMove()) {
+    if (!lineMove() && QLineF(p, lastPoint()).length() >= 1.0) {
         endWithoutDrawing(p);
         return;
     }
@@ -324,7 +311,7 @@ void QVDrawView::drawingWithBeginPoint(QPointF p, float pressure, float altitude
     const LPPosition start{float(q.x()), float(q.y())};
 
     if (brushType() == 4 && !enableRecogition()) {
-        leafDrawView()->drawWithBegin(q);
+        m_leafDrawView->drawWithBegin(q);
     } else {
         if (needRepeatedlyRender()) {
             lpSetParaObj(m_subLineParaObj.get());
@@ -355,24 +342,18 @@ void QVDrawView::composeSegment(const QRectF& dirty, bool online)
     updateImage(online, isSmudgeType());
 }
 
-// Takes the stamps of the trace's last segment (skipping the first `skip`),
-// draws them on `layerType` and widens that layer's dirty rectangle. Answers
-// the rectangle drawn, or an empty one when the segment had no stamps.
+// Draws the stamps of the trace's last segment, from the `skip`th on, on
+// `layerType` and widens that layer's dirty rectangle. Answers the rectangle
+// drawn, empty when there was nothing to draw.
 QRectF QVDrawView::drawLastSegment(int layerType, uint32_t skip)
 {
-    LPPoint* points = nullptr;
+    std::vector<LPPoint> points;
     const uint32_t count = lpGetLastLineSegmentPoints1V(&points);
-    if (count == 0)
+    if (count <= skip)
         return QRectF();
-    QRectF drawn;
-    if (count > skip) {
-        drawn = drawPoints(points + skip, count - skip, layerType);
-        QRectF& layerRect = layerType == 2 ? m_subLineRenderRect
-                            : layerType == 3 ? m_smudgeRenderRect
-                                             : m_lineRenderRect;
-        layerRect = QVDrawViewInputWiden(layerRect, drawn);
-    }
-    std::free(points);
+    const QRectF drawn = drawPoints(points.data() + skip, count - skip, layerType);
+    QRectF& layerRect = layerType == 2 ? m_subLineRenderRect : layerType == 3 ? m_smudgeRenderRect : m_lineRenderRect;
+    layerRect = layerRect.united(drawn);
     return drawn;
 }
 
@@ -396,7 +377,7 @@ void QVDrawView::drawingWithMoveToPoint(QPointF p, float pressure, float altitud
     const QPointF q = bufferPointForViewPoint(p);
 
     if (brushType() == 4 && !enableRecogition()) {
-        leafDrawView()->drawWithMove(q);
+        m_leafDrawView->drawWithMove(q);
     } else {
         const float dx = float(q.x()) - float(m_lastRenderObject.x());
         const float dy = float(q.y()) - float(m_lastRenderObject.y());
@@ -418,11 +399,11 @@ void QVDrawView::drawingWithMoveToPoint(QPointF p, float pressure, float altitud
         }
         lpSetParaObj(m_lineParaObj.get());
         const uint32_t mainCount = lpAppendingLineWithParams(position, false, pressure, altitude);
-        // The first segment of a stroke begins with the stroke's first
-        // point, which the begin did not draw either.
+        // The first segment's first stamp lies on the begin point; it is
+        // left out.
         const QRectF mainDirty = drawLastSegment(isSmudgeType() ? 3 : 1, appendedBefore ? 0 : 1);
         if (subCount > 0 || mainCount > 0)
-            composeSegment(QVDrawViewInputWiden(subDirty, mainDirty), online);
+            composeSegment(subDirty.united(mainDirty), online);
         if (enableRecogition())
             m_points.append(q / recogPointScale());
     }
@@ -450,26 +431,26 @@ void QVDrawView::drawingWithEndPoint(QPointF p, float pressure, float altitude, 
         uint32_t subCount = 0;
         if (needRepeatedlyRender()) {
             lpSetParaObj(m_subLineParaObj.get());
-            lpAppendingLineWithParams(position, true, pressure, altitude);
-            // An end within a pixel of the last traced point adds nothing
-            // to the sub line; its stamps are let go undrawn.
-            const bool moved = std::abs(q.x() - m_lastRenderObject.x()) >= 1.0 ||
-                               std::abs(q.y() - m_lastRenderObject.y()) >= 1.0;
-            subCount = moved ? lpGetLastLineSegmentPoints1V(nullptr) : 0;
-            subDirty = drawLastSegment(2, moved ? 0 : UINT32_MAX);
+            const uint32_t appended = lpAppendingLineWithParams(position, true, pressure, altitude);
+            // An end within a pixel of the last traced point adds nothing to
+            // the sub line.
+            if (std::abs(q.x() - m_lastRenderObject.x()) >= 1.0 || std::abs(q.y() - m_lastRenderObject.y()) >= 1.0) {
+                subCount = appended;
+                subDirty = drawLastSegment(2, 0);
+            }
         }
         lpSetParaObj(m_lineParaObj.get());
         const uint32_t mainCount = lpAppendingLineWithParams(position, true, pressure, altitude);
         const QRectF mainDirty = drawLastSegment(isSmudgeType() ? 3 : 1, 0);
         if (subCount > 0 || mainCount > 0)
-            composeSegment(QVDrawViewInputWiden(subDirty, mainDirty), online);
+            composeSegment(subDirty.united(mainDirty), online);
 
         clearExtenBuffer();
         if (needRepeatedlyRender())
             clearSubBuffer();
         updateBGImage(autoMark() ? markAction() : QByteArray());
     } else {
-        leafDrawView()->drawWithEnd(q);
+        m_leafDrawView->drawWithEnd(q);
     }
     if (m_delegate)
         m_delegate->drawViewDidDrawEnd(this, q);
@@ -519,9 +500,13 @@ void QVDrawView::cancelDrawWithPoint(QPointF p, float pressure, float altitude)
 
 QRectF QVDrawView::drawPoints(const LPPoint* points, uint32_t count, int layerType)
 {
-    ESBaseRender* render = layerType == 1 ? static_cast<ESBaseRender*>(m_extenRender.get())
-                           : layerType == 3 ? static_cast<ESBaseRender*>(m_smudgeRender.get())
-                                            : static_cast<ESBaseRender*>(m_subRender.get());
+    ESBaseRender* render = nullptr;
+    if (layerType == 1)
+        render = m_extenRender.get();
+    else if (layerType == 3)
+        render = m_smudgeRender.get();
+    else
+        render = m_subRender.get();
     if (!m_esContext || !render)
         return QRectF();
     m_esContext->beginRenderForType(layerType);

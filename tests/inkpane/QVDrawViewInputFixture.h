@@ -81,10 +81,10 @@ public:
     {
         m_window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
         m_window->setGeometry(QRect(place, frameSize));
-        m_view = inkpane::QVDrawView::create<inkpane::QVDrawView>(QRectF(QPointF(), bufferSize), m_window.get());
+        m_view = inkpane::QVDrawView::create<inkpane::QVDrawView>(QRect(QPoint(), bufferSize), m_window.get());
         if (!m_view)
             return;
-        m_view->setFrame(QRectF(QPointF(), frameSize));
+        m_view->setFrame(QRect(QPoint(), frameSize));
         m_view->setDelegate(&recorder);
         vdtest::showPassive(m_window.get());
     }
