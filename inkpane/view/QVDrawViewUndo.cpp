@@ -70,7 +70,7 @@ QByteArray QVDrawView::markAction()
     const bool couldRedo = canRedo();
     const QByteArray snapshot = canvasSnapshot();
     if (snapshot.isEmpty()) {
-        qCWarning(lcInkpane) << "Create Buffer Error!";
+        qCWarning(lcInkpane, "Failed to create the snapshot of an undo step (%s:%d)", __FILE__, __LINE__);
         return QByteArray();
     }
     setCurImageData(snapshot);
@@ -119,8 +119,10 @@ QByteArray QVDrawView::stepHistory(bool forward)
     if (forward ? m_undoManager->redo() : m_undoManager->undo()) {
         const QByteArray snapshot = m_undoManager->currentImageDataOfItem();
         if (snapshot.size() != canvasByteCount()) {
-            qCWarning(lcInkpane) << "The snapshot of undo step" << m_undoManager->currentStringItem()
-                                 << "is missing; the canvas stays as it is" << Q_FUNC_INFO;
+            qCWarning(lcInkpane, "Undo step %s has no snapshot to restore; the canvas stays as it is (%s:%d)",
+                      qPrintable(m_undoManager->currentStringItem()), __FILE__, __LINE__);
+            // Reading the step may have spilled another snapshot; the way
+            // back waits for that write.
             m_undoManager->waitForPendingWrites();
             if (forward)
                 m_undoManager->undo();
