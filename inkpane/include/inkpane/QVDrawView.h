@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <semaphore>
 #include <type_traits>
@@ -494,6 +495,8 @@ private:
     qsizetype canvasByteCount() const;
     // Draws one quad that covers `rect` exactly.
     static LPPoint compositionQuad(const QRectF& rect);
+    // Settings that the main line renderer and the smudge renderer share.
+    void forLineAndSmudge(const std::function<void(ESLineRender&)>& apply);
     // A generated tip for the current radius becomes the tip images.
     void regenerateTextureImages();
     void applyTextureImages();

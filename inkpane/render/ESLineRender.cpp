@@ -1,0 +1,518 @@
+#include "render/ESLineRender.h"
+
+#include "inkpane/InkpaneNumeric.h"
+#include "inkpane/LPDynamics.h"
+#include "inkpane/LineRenderShaderNames.h"
+#include "render/texture/TextureObject.h"
+#include "render/utilities/ESProgram.h"
+#include "render/utilities/GLError.h"
+#include "render/utilities/GLFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace inkpane {
+
+const char kLineRenderShaderAttributePosition[] = "a_position";
+const char kLineRenderShaderAttributeTexCoord[] = "a_texCoord";
+const char kLineRenderShaderAttributeCenter[] = "a_center";
+const char kLineRenderShaderAttributePointSize[] = "a_pointSize";
+const char kLineRenderShaderAttributeColor[] = "a_color";
+const char kLineRenderShaderAttributeFlip[] = "a_flip";
+const char kLineRenderShaderAttributeRadian[] = "a_radian";
+const char kLineRenderShaderUniformViewSize[] = "u_viewSize";
+const char kLineRenderShaderUniformRoundness[] = "u_roundness";
+const char kLineRenderShaderUniformBrushTexture[] = "u_brushTexture";
+const char kLineRenderShaderUniformUseColorFul[] = "u_colorful";
+const char kLineRenderShaderUniformHueTingle[] = "u_hueTingle";
+const char kLineRenderShaderSaturationTingle[] = "u_saturationTingle";
+const char kLineRenderShaderBrightnessTingle[] = "u_brightnessTingle";
+const char kLineRenderShaderRandValue[] = "u_rand";
+const char kLineRenderShaderUniformFlow[] = "u_flow";
+const char kLineRenderShaderUniformNeedMask[] = "u_useMask";
+const char kLineRenderShaderUniformMaskTexture[] = "u_maskTexture";
+const char kLineRenderShaderUniformMaskSize[] = "u_maskSize";
+const char kLineRenderShaderUniformMaskBaseCoord[] = "u_maskBaseCoord";
+
+namespace {
+
+// The stroke direction outlives a draw and is shared by every line renderer: a
+// point that does not move keeps the direction drawn last, whoever drew it.
+float lineRenderCurrentRadian = 0;
+
+bool lineRenderControlSet(const LPControlParams& control)
+{
+    return control.pressure != 0 || control.altitude != 0 || control.speed != 0;
+}
+
+QString lineRenderWithBool(QString text)
+{
+    return text.replace(QStringLiteral("_Bool"), QStringLiteral("bool"));
+}
+
+// Where the uniforms of the line program live, looked up once per draw.
+struct LineRenderLocations
+{
+    explicit LineRenderLocations(ESProgram& program)
+        : center(program.uniformIndex(kLineRenderShaderAttributeCenter)),
+          pointSize(program.uniformIndex(kLineRenderShaderAttributePointSize)),
+          color(program.uniformIndex(kLineRenderShaderAttributeColor)),
+          flip(program.uniformIndex(kLineRenderShaderAttributeFlip)),
+          radian(program.uniformIndex(kLineRenderShaderAttributeRadian)),
+          roundness(program.uniformIndex(kLineRenderShaderUniformRoundness)),
+          flow(program.uniformIndex(kLineRenderShaderUniformFlow)),
+          rand(program.uniformIndex(kLineRenderShaderRandValue))
+    {
+    }
+    GLint center, pointSize, color, flip, radian, roundness, flow, rand;
+};
+
+} // namespace
+
+ESLineRender::ESLineRender() = default;
+
+ESLineRender::~ESLineRender() = default;
+
+std::unique_ptr<ESLineRender> ESLineRender::create()
+{
+    std::unique_ptr<ESLineRender> render(new ESLineRender);
+    if (!render->initWithVertexShaderFromString(lineRenderWithBool(lineRenderNormalVertexShaderString()),
+                                                lineRenderWithBool(lineRenderNormalFrangmentShaderString())))
+        return nullptr;
+    return render;
+}
+
+QString ESLineRender::lineRenderNormalVertexShaderString()
+{
+    return stringWithFileName(QStringLiteral("Shaders.bundle/Line_Mac.vsh"));
+}
+
+QString ESLineRender::lineRenderNormalFrangmentShaderString()
+{
+    return stringWithFileName(QStringLiteral("Shaders.bundle/Line_Mac.fsh"));
+}
+
+bool ESLineRender::setVertexShaderString(const QString& vertexShader, const QString& fragmentShader)
+{
+    const QString vertex = vertexShader.isEmpty() ? lineRenderNormalVertexShaderString() : vertexShader;
+    const QString fragment = fragmentShader.isEmpty() ? lineRenderNormalFrangmentShaderString() : fragmentShader;
+    return useProgramWithVertexShaderString(lineRenderWithBool(vertex), lineRenderWithBool(fragment));
+}
+
+void ESLineRender::bindAttributeForProgram(ESProgram* program)
+{
+    for (const char* name : {kLineRenderShaderAttributePosition, kLineRenderShaderAttributeCenter,
+                             kLineRenderShaderAttributePointSize, kLineRenderShaderAttributeColor,
+                             kLineRenderShaderAttributeFlip, kLineRenderShaderAttributeRadian,
+                             kLineRenderShaderAttributeTexCoord})
+        program->addAttribute(QString::fromLatin1(name));
+}
+
+void ESLineRender::setTextureImages(const QList<QImage>& images, GLenum position)
+{
+    ESBaseRender::setTextureImages(images, position);
+    t_mulTextures = brushTexture() && brushTexture()->vertiesCount() > 1;
+}
+
+void ESLineRender::setBackRenderColor(const QColor& color)
+{
+    _backRenderColor = color;
+    if (!color.isValid()) {
+        _backColorR = _backColorG = _backColorB = 0;
+        return;
+    }
+    const QColor rgb = color.toRgb();
+    _backColorR = float(rgb.redF());
+    _backColorG = float(rgb.greenF());
+    _backColorB = float(rgb.blueF());
+}
+
+void ESLineRender::setMaskImage(const QImage& image)
+{
+    _maskImage = image;
+    if (image.isNull())
+        return;
+    _maskTexture.reset();
+    gl()->glActiveTexture(GL_TEXTURE7);
+    _maskTexture = TextureObject::initWithImage(image);
+    _maskTexturePositon = GL_TEXTURE7;
+}
+
+void ESLineRender::setMaskTexture(std::unique_ptr<TextureObject> texture)
+{
+    _maskTexture = std::move(texture);
+}
+
+bool ESLineRender::needMoveRadianSupport() const
+{
+    return _moveRadianEnable || _startRadianEnable || (_distribution != 0 && !_disTwoAxes);
+}
+
+float ESLineRender::radianWithPosition(LPPosition position, LPPosition nextPosition) const
+{
+    return -Radian(position, nextPosition);
+}
+
+void ESLineRender::resetLineProporty()
+{
+    _pointIndex = 0;
+    _lastPosition = LPPosition();
+    const double random = _isDebug ? PreRandD(1) : std::fabs(drand48());
+    _startRadian = float(2 * std::numbers::pi * random);
+}
+
+void ESLineRender::setRadiusTingle(float radiusTingle)
+{
+    _radiusTingle = radiusTingle;
+    updateScatterFlags();
+}
+
+void ESLineRender::setDistribution(float distribution)
+{
+    _distribution = distribution;
+    updateScatterFlags();
+}
+
+void ESLineRender::setDistributionControl(LPControlParams control)
+{
+    _distributionControl = control;
+    updateScatterFlags();
+}
+
+void ESLineRender::setDistributionCountControl(LPControlParams control)
+{
+    _distributionCountControl = control;
+    updateScatterFlags();
+}
+
+void ESLineRender::setRadian(float radian)
+{
+    _radian = radian;
+    updateRadianFlags();
+}
+
+void ESLineRender::setRadianTingle(float radianTingle)
+{
+    _radianTingle = radianTingle;
+    updateRadianFlags();
+}
+
+void ESLineRender::setRadianControl(LPControlParams control)
+{
+    _radianControl = control;
+    updateRadianFlags();
+}
+
+void ESLineRender::setMoveRadianEnable(bool enable)
+{
+    _moveRadianEnable = enable;
+    updateRadianFlags();
+}
+
+void ESLineRender::setRoundnessTingle(float roundnessTingle)
+{
+    _roundnessTingle = roundnessTingle;
+    updateRoundnessFlag();
+}
+
+void ESLineRender::setRoundnessControl(LPControlParams control)
+{
+    _roundnessControl = control;
+    updateRoundnessFlag();
+}
+
+void ESLineRender::setFlowTingle(float flowTingle)
+{
+    _flowTingle = flowTingle;
+    updateFlowFlag();
+}
+
+void ESLineRender::setDecay(float decay)
+{
+    _decay = decay;
+    updateFlowFlag();
+}
+
+void ESLineRender::setFlowControl(LPControlParams control)
+{
+    _flowControl = control;
+    updateFlowFlag();
+}
+
+void ESLineRender::setColorTingle(float colorTingle)
+{
+    _colorTingle = colorTingle;
+    updateColorFlags();
+}
+
+void ESLineRender::setColorControl(LPControlParams control)
+{
+    _colorControl = control;
+    updateColorFlags();
+}
+
+void ESLineRender::setHueTingle(float hueTingle)
+{
+    _hueTingle = hueTingle;
+    updateColorFlags();
+}
+
+void ESLineRender::setSaturationTingle(float saturationTingle)
+{
+    _saturationTingle = saturationTingle;
+    updateColorFlags();
+}
+
+void ESLineRender::setBrightnessTingle(float brightnessTingle)
+{
+    _brightnessTingle = brightnessTingle;
+    updateColorFlags();
+}
+
+void ESLineRender::setColorFul(bool colorFul)
+{
+    _colorFul = colorFul;
+    updateColorFlags();
+}
+
+void ESLineRender::updateScatterFlags()
+{
+    t_distributionEnabled = _distribution >= 0.00001f || lineRenderControlSet(_distributionControl);
+}
+
+void ESLineRender::updateRadianFlags()
+{
+    if (_moveRadianEnable || _radianTingle >= 0.00001f || _radianControl.pressure != 0 ||
+        _radianControl.altitude != 0) {
+        t_needRadianTingle = t_needSizeTingle = true;
+        return;
+    }
+    t_needRadianTingle = _radianControl.speed != 0;
+    t_needSizeTingle = t_needRadianTingle || std::fabs(_radian) > 0.00001f;
+}
+
+void ESLineRender::updateRoundnessFlag()
+{
+    t_needRoundnessTingle = _roundnessTingle >= 0.00001f || lineRenderControlSet(_roundnessControl);
+}
+
+void ESLineRender::updateFlowFlag()
+{
+    t_transmissionTendecy = _flowTingle > 0.00001f || _decay != 0 || lineRenderControlSet(_flowControl);
+}
+
+void ESLineRender::updateColorFlags()
+{
+    t_colorTingle = _colorTingle > 0.00001f || lineRenderControlSet(_colorControl);
+    t_hsvTingle = _hueTingle > 0.00001f || _saturationTingle > 0.00001f || _brightnessTingle > 0.00001f;
+    t_colorTendecy = t_colorTingle || t_hsvTingle;
+}
+
+QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
+{
+    const float width = float(bufferSize().width());
+    const float height = float(bufferSize().height());
+    float lowerX = width, lowerY = height, upperX = 0, upperY = 0;
+
+    if (count > 0 && points && program()) {
+        GLFunctions* f = gl();
+        ESProgram& shader = *program();
+        SetDebugModel(_isDebug);
+        const float baseRadian = _radian + (_startRadianEnable ? _startRadian : 0.0f);
+
+        shader.use();
+        const LineRenderLocations at(shader);
+        const bool useMask = _needMaskTexture && !_maskImage.isNull();
+        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformNeedMask), useMask);
+        if (useMask && _maskTexture && _maskTexture->useAtPosition(_maskTexturePositon)) {
+            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformMaskTexture),
+                           GLint(_maskTexturePositon - GL_TEXTURE0));
+            f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformMaskSize),
+                           std::floor(float(_maskImage.width()) * _maskScale),
+                           std::floor(float(_maskImage.height()) * _maskScale));
+            const float* box = _maskTexture->vertiesOfTextureIndex(0);
+            const float texelW = 1.0f / float(_maskTexture->pixSize().width());
+            const float texelH = 1.0f / float(_maskTexture->pixSize().height());
+            // box holds (s0, t0), (s0, t1), (s1, t1), ...: one texel inset on every side.
+            f->glUniform4f(shader.uniformIndex(kLineRenderShaderUniformMaskBaseCoord), box[0] + texelW,
+                           box[1] + texelH, (box[4] - box[0]) - 2 * texelW, (box[3] - box[1]) - 2 * texelH);
+        }
+
+        const float colorR = this->colorR(), colorG = this->colorG(), colorB = this->colorB();
+        if (!t_colorTendecy)
+            f->glUniform4f(at.color, colorR, colorG, colorB, 1.0f);
+        if (_colorFul) {
+            f->glUniform1f(shader.uniformIndex(kLineRenderShaderUniformHueTingle), t_hsvTingle ? _hueTingle : 0.0f);
+            f->glUniform1f(shader.uniformIndex(kLineRenderShaderSaturationTingle),
+                           t_hsvTingle ? _saturationTingle : 0.0f);
+            f->glUniform1f(shader.uniformIndex(kLineRenderShaderBrightnessTingle),
+                           t_hsvTingle ? _brightnessTingle : 0.0f);
+        }
+        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformUseColorFul), _colorFul);
+        float uploadedFlow = flow();
+        f->glUniform1f(at.flow, uploadedFlow);
+
+        const GLuint positionAttribute = shader.attributeIndex(kLineRenderShaderAttributePosition);
+        const GLuint texCoordAttribute = shader.attributeIndex(kLineRenderShaderAttributeTexCoord);
+        f->glEnableVertexAttribArray(positionAttribute);
+        f->glVertexAttribPointer(positionAttribute, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        const bool tipsVary = t_mulTextures && (_textureTingleEnabled || lineRenderControlSet(_textureControl));
+        TextureObject* tips = brushTexture();
+        const bool tipsBound = tips && tips->useAtPosition(texturePos());
+        if (tipsBound)
+            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformBrushTexture), GLint(texturePos() - GL_TEXTURE0));
+        f->glEnableVertexAttribArray(texCoordAttribute);
+        f->glVertexAttribPointer(texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                                 reinterpret_cast<const void*>(4 * sizeof(float)));
+
+        if (!t_needRadianTingle)
+            f->glUniform1f(at.radian, baseRadian);
+        f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformViewSize), width, height);
+        if (!t_needRoundnessTingle)
+            f->glUniform1f(at.roundness, _roundness);
+        CheckGLError(__FILE__, __LINE__);
+
+        // Each vertex: the square's corner (x, y, 0, 1), then the tip coordinate.
+        float vertices[4][6] = {{-1, -1, 0, 1, 0, 0}, {1, -1, 0, 1, 0, 0}, {1, 1, 0, 1, 0, 0}, {-1, 1, 0, 1, 0, 0}};
+        const auto setTip = [&](unsigned tip) {
+            // Pairs 1 to 4 of the record: left-top, right-top, right-bottom, left-bottom.
+            const float* record = tips->vertiesOfTextureIndex(tip);
+            for (int corner = 0; corner < 4; ++corner) {
+                vertices[corner][4] = record[2 + 2 * corner];
+                vertices[corner][5] = record[3 + 2 * corner];
+            }
+        };
+        if (tipsBound)
+            setTip(0);
+
+        const RgbType background = RgbTypeMake(_backColorR, _backColorG, _backColorB);
+        for (uint32_t i = 0; i < count; ++i) {
+            const LPPoint& point = points[i];
+            ++_pointIndex;
+            const LPPosition position = point.position;
+            float stampWidth = point.size;
+            float flowScale = 1.0f;
+            if (lineProcessType() & 2)
+                flowScale = stampWidth / 3.0f;
+            if (lineProcessType() & 1)
+                stampWidth = std::max(3.0f, stampWidth);
+            const float halfSize = stampWidth / 2.0f;
+
+            const bool moved = position.x != _lastPosition.x || position.y != _lastPosition.y;
+            if (needMoveRadianSupport() && moved) {
+                if (_pointIndex == 1 || (_lastPosition.x == 0 && _lastPosition.y == 0)) {
+                    if (count >= 2 && i == 0) {
+                        lineRenderCurrentRadian = radianWithPosition(points[0].position, points[1].position);
+                    } else {
+                        // No direction yet: this point only sets the start of the next one.
+                        _lastPosition = position;
+                        continue;
+                    }
+                } else {
+                    lineRenderCurrentRadian = radianWithPosition(_lastPosition, position);
+                }
+            }
+
+            unsigned copies = _distributionCount == 0 ? 1 : _distributionCount;
+            if (_distributionCount != 0 || _distributionCountTingle != 0)
+                copies = distributionCountTingleBlock(point, copies, _distributionCountTingle, unsigned(_pointIndex),
+                                                      _distributionCountControl);
+
+            for (unsigned copy = 0; copy < copies; ++copy) {
+                LPPosition center = position;
+                float copySize = halfSize;
+                if (t_distributionEnabled)
+                    center = positionTingleBlock(point, _distribution, _disTwoAxes, int(_pointIndex),
+                                                 lineRenderCurrentRadian, _distributionControl);
+
+                if (tipsVary) {
+                    setTip(textureIndexTingleBlock(point, unsigned(numberOfTexture()), _textureTingleEnabled,
+                                                   unsigned(_pointIndex), _textureControl));
+                }
+
+                if (t_colorTendecy) {
+                    RgbType colour = RgbTypeMake(colorR, colorG, colorB);
+                    if (t_colorTingle)
+                        colour = colorTingleBlock(point, colour, background, _colorTingle, int(_pointIndex),
+                                                  _colorControl);
+                    if (t_hsvTingle)
+                        colour = hsvTingleBlock(colour, _hueTingle, _saturationTingle, _brightnessTingle);
+                    f->glUniform4f(at.color, colour.r, colour.g, colour.b, 1.0f);
+                }
+
+                if (_colorFul)
+                    f->glUniform1f(at.rand, float(_isDebug ? PreRandD(_pointIndex) : std::fabs(drand48())));
+
+                const float stampFlow = t_transmissionTendecy
+                                            ? flowTingleBlock(point, flow(), _flowTingle, _decay, _minFlow,
+                                                              _maxFlow, int(_pointIndex), _flowControl)
+                                            : flow();
+                const float copyFlow = std::min(1.0f, flowScale) * stampFlow;
+                if (copyFlow != uploadedFlow) {
+                    f->glUniform1f(at.flow, copyFlow);
+                    uploadedFlow = copyFlow;
+                }
+
+                float angle = baseRadian;
+                if (t_needRadianTingle) {
+                    angle = radianTingleBlock(point, baseRadian, lineRenderCurrentRadian, _radianTingle,
+                                              _moveRadianEnable, int(_pointIndex), _radianControl);
+                    f->glUniform1f(at.radian, angle);
+                }
+
+                float roundness = _roundness;
+                if (t_needRoundnessTingle) {
+                    roundness = roundnessTingleBlock(point, _roundness, _roundnessTingle, _minRoundness,
+                                                     int(_pointIndex), _roundnessControl);
+                    f->glUniform1f(at.roundness, roundness);
+                }
+
+                if (copies != 1 && t_distributionEnabled)
+                    copySize = radiusTingleBlock(copySize, _minRadius * _radius * 0.5f, _radiusTingle);
+                f->glUniform1f(at.pointSize, copySize);
+
+                float flipX = _flipX ? -1.0f : 1.0f;
+                float flipY = _flipY ? -1.0f : 1.0f;
+                if (_flipXTingle || _flipYTingle) {
+                    const long k = _isDebug ? long(PreRandI(_pointIndex)) : std::labs(rand());
+                    const float sign = k % 2 == 0 ? 1.0f : -1.0f;
+                    if (_flipXTingle)
+                        flipX *= sign;
+                    if (_flipYTingle)
+                        flipY *= sign;
+                }
+                f->glUniform2f(at.flip, flipX, flipY);
+                f->glUniform2f(at.center, center.x, center.y);
+
+                // The turned stamp's box, whenever the stamp may be turned at all
+                // (a start angle turns it too), so that the box holds the stamp.
+                QSizeF extent(copySize, copySize * roundness);
+                if (t_needSizeTingle || _startRadianEnable)
+                    extent = CGSizeApplyRotation(extent, angle);
+                lowerX = std::min(lowerX, center.x - float(extent.width()) - 1);
+                lowerY = std::min(lowerY, center.y - float(extent.height()) - 1);
+                upperX = std::max(upperX, center.x + float(extent.width()) + 1);
+                upperY = std::max(upperY, center.y + float(extent.height()) + 1);
+
+                if (needScissor()) {
+                    f->glEnable(GL_SCISSOR_TEST);
+                    f->glScissor(GLint(std::nearbyint(lowerX)), GLint(std::nearbyint(height - upperY)),
+                                 GLsizei(std::nearbyint(upperX - lowerX)), GLsizei(std::nearbyint(upperY - lowerY)));
+                }
+
+                f->glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+                f->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+            }
+            _lastPosition = position;
+        }
+        CheckGLError(__FILE__, __LINE__);
+    }
+
+    const float x = std::max(lowerX, 0.0f);
+    const float y = std::max(lowerY, 0.0f);
+    return QRectF(x, y, std::max(0.0f, std::min(width, upperX) - x), std::max(0.0f, std::min(height, upperY) - y));
+}
+
+} // namespace inkpane

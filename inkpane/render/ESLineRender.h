@@ -1,0 +1,224 @@
+#pragma once
+
+#include "inkpane/LPTypes.h"
+#include "render/ESBaseRender.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace inkpane {
+
+class TextureObject;
+
+// Draws the stamps of a stroke into the layer the caller has bound: every stamp
+// goes through the brush dynamics (scatter into copies, rotation, roundness, tip,
+// colour, flow, mirroring, size jitter) and each copy is one textured square. The
+// drawing view owns one for the main line and one for the sub-line; the smudge
+// renderer derives from it. Used on the drawing thread with the view's context
+// current; the stroke direction is shared by all line renderers, so they draw one
+// at a time.
+class ESLineRender : public ESBaseRender
+{
+public:
+    // A renderer with the default line shaders, or null when they do not build.
+    static std::unique_ptr<ESLineRender> create();
+    ~ESLineRender() override;
+
+    // The texts of "Shaders.bundle/Line_Mac.vsh" and "Shaders.bundle/Line_Mac.fsh".
+    static QString lineRenderNormalVertexShaderString();
+    static QString lineRenderNormalFrangmentShaderString();
+
+    // An empty text stands for the default one; "_Bool" becomes "bool" in both.
+    bool setVertexShaderString(const QString& vertexShader, const QString& fragmentShader) override;
+    void bindAttributeForProgram(ESProgram* program) override;
+    void setTextureImages(const QList<QImage>& images, GLenum position) override;
+    // Draws the stamps and answers the part of the layer they changed.
+    QRectF drawPoints(const LPPoint* points, uint32_t count) override;
+
+    // Starts a stroke: stamp index 0, no last position, a new random start angle.
+    virtual void resetLineProporty();
+    // Whether stamps need the stroke direction.
+    virtual bool needMoveRadianSupport() const;
+    // The stroke direction from one position to the next.
+    float radianWithPosition(LPPosition position, LPPosition nextPosition) const;
+
+    float radius() const { return _radius; }
+    void setRadius(float radius) { _radius = radius; }
+    float minRadius() const { return _minRadius; }
+    void setMinRadius(float minRadius) { _minRadius = minRadius; }
+    float radiusTingle() const { return _radiusTingle; }
+    void setRadiusTingle(float radiusTingle);
+
+    float distribution() const { return _distribution; }
+    void setDistribution(float distribution);
+    LPControlParams distributionControl() const { return _distributionControl; }
+    void setDistributionControl(LPControlParams control);
+    bool disTwoAxes() const { return _disTwoAxes; }
+    void setDisTwoAxes(bool disTwoAxes) { _disTwoAxes = disTwoAxes; }
+    unsigned distributionCount() const { return _distributionCount; }
+    void setDistributionCount(unsigned count) { _distributionCount = count; }
+    float distributionCountTingle() const { return _distributionCountTingle; }
+    void setDistributionCountTingle(float tingle) { _distributionCountTingle = tingle; }
+    LPControlParams distributionCountControl() const { return _distributionCountControl; }
+    void setDistributionCountControl(LPControlParams control);
+
+    float radian() const { return _radian; }
+    void setRadian(float radian);
+    float radianTingle() const { return _radianTingle; }
+    void setRadianTingle(float radianTingle);
+    LPControlParams radianControl() const { return _radianControl; }
+    void setRadianControl(LPControlParams control);
+    bool moveRadianEnable() const { return _moveRadianEnable; }
+    void setMoveRadianEnable(bool enable);
+    bool startRadianEnable() const { return _startRadianEnable; }
+    void setStartRadianEnable(bool enable) { _startRadianEnable = enable; }
+
+    bool flipX() const { return _flipX; }
+    void setFlipX(bool flip) { _flipX = flip; }
+    bool flipY() const { return _flipY; }
+    void setFlipY(bool flip) { _flipY = flip; }
+    bool flipXTingle() const { return _flipXTingle; }
+    void setFlipXTingle(bool tingle) { _flipXTingle = tingle; }
+    bool flipYTingle() const { return _flipYTingle; }
+    void setFlipYTingle(bool tingle) { _flipYTingle = tingle; }
+
+    float roundness() const { return _roundness; }
+    void setRoundness(float roundness) { _roundness = roundness; }
+    float roundnessTingle() const { return _roundnessTingle; }
+    void setRoundnessTingle(float roundnessTingle);
+    float minRoundness() const { return _minRoundness; }
+    void setMinRoundness(float minRoundness) { _minRoundness = minRoundness; }
+    LPControlParams roundnessControl() const { return _roundnessControl; }
+    void setRoundnessControl(LPControlParams control);
+
+    float minFlow() const { return _minFlow; }
+    void setMinFlow(float minFlow) { _minFlow = minFlow; }
+    float maxFlow() const { return _maxFlow; }
+    void setMaxFlow(float maxFlow) { _maxFlow = maxFlow; }
+    float flowTingle() const { return _flowTingle; }
+    void setFlowTingle(float flowTingle);
+    float decay() const { return _decay; }
+    void setDecay(float decay);
+    LPControlParams flowControl() const { return _flowControl; }
+    void setFlowControl(LPControlParams control);
+
+    bool textureTingleEnabled() const { return _textureTingleEnabled; }
+    void setTextureTingleEnabled(bool enabled) { _textureTingleEnabled = enabled; }
+    LPControlParams textureControl() const { return _textureControl; }
+    void setTextureControl(LPControlParams control) { _textureControl = control; }
+
+    float colorTingle() const { return _colorTingle; }
+    void setColorTingle(float colorTingle);
+    LPControlParams colorControl() const { return _colorControl; }
+    void setColorControl(LPControlParams control);
+    float hueTingle() const { return _hueTingle; }
+    void setHueTingle(float hueTingle);
+    float saturationTingle() const { return _saturationTingle; }
+    void setSaturationTingle(float saturationTingle);
+    float brightnessTingle() const { return _brightnessTingle; }
+    void setBrightnessTingle(float brightnessTingle);
+    bool colorFul() const { return _colorFul; }
+    void setColorFul(bool colorFul);
+
+    // The colour the colour jitter mixes towards; an invalid colour is none.
+    QColor backRenderColor() const { return _backRenderColor; }
+    void setBackRenderColor(const QColor& color);
+
+    bool isDebug() const { return _isDebug; }
+    void setIsDebug(bool isDebug) { _isDebug = isDebug; }
+
+    bool needMaskTexture() const { return _needMaskTexture; }
+    void setNeedMaskTexture(bool need) { _needMaskTexture = need; }
+    float maskScale() const { return _maskScale; }
+    void setMaskScale(float scale) { _maskScale = scale; }
+    QImage maskImage() const { return _maskImage; }
+    // A new image becomes the mask texture on texture unit 7; a null image keeps
+    // the old mask texture.
+    void setMaskImage(const QImage& image);
+    TextureObject* maskTexture() const { return _maskTexture.get(); }
+    void setMaskTexture(std::unique_ptr<TextureObject> texture);
+    GLenum maskTexturePositon() const { return _maskTexturePositon; }
+    void setMaskTexturePositon(GLenum position) { _maskTexturePositon = position; }
+
+protected:
+    ESLineRender();
+
+    // Stamps taken in the current stroke, the last point taken, the stroke's
+    // random start angle: the smudge renderer's stamp loop keeps them too.
+    uint64_t _pointIndex = 0;
+    LPPosition _lastPosition;
+    float _startRadian = 0;
+    float _backColorR = 0;
+    float _backColorG = 0;
+    float _backColorB = 0;
+
+private:
+    void updateScatterFlags();
+    void updateRadianFlags();
+    void updateRoundnessFlag();
+    void updateFlowFlag();
+    void updateColorFlags();
+
+    float _radius = 0;
+    float _minRadius = 0;
+    float _radiusTingle = 0;
+    float _distribution = 0;
+    LPControlParams _distributionControl;
+    bool _disTwoAxes = false;
+    unsigned _distributionCount = 0;
+    float _distributionCountTingle = 0;
+    LPControlParams _distributionCountControl;
+    float _radian = 0;
+    float _radianTingle = 0;
+    LPControlParams _radianControl;
+    bool _moveRadianEnable = false;
+    bool _startRadianEnable = false;
+    bool _flipX = false;
+    bool _flipY = false;
+    bool _flipXTingle = false;
+    bool _flipYTingle = false;
+    float _roundness = 1.0f;
+    float _roundnessTingle = 0;
+    float _minRoundness = 0;
+    LPControlParams _roundnessControl;
+    float _minFlow = 0;
+    float _maxFlow = 0;
+    float _flowTingle = 0;
+    float _decay = 0;
+    LPControlParams _flowControl;
+    bool _textureTingleEnabled = false;
+    LPControlParams _textureControl;
+    float _colorTingle = 0;
+    LPControlParams _colorControl;
+    float _hueTingle = 0;
+    float _saturationTingle = 0;
+    float _brightnessTingle = 0;
+    bool _colorFul = false;
+    QColor _backRenderColor;
+    bool _isDebug = false;
+    bool _needMaskTexture = false;
+    float _maskScale = 1.0f;
+    QImage _maskImage;
+    std::unique_ptr<TextureObject> _maskTexture;
+    GLenum _maskTexturePositon = 0;
+
+    // Derived in the setters, never per draw.
+    bool t_colorTingle = false;
+    bool t_hsvTingle = false;
+    bool t_colorTendecy = false;
+    bool t_needFlowTingle = false;
+    bool t_transmissionTendecy = false;
+    bool t_mulTextures = false;
+    bool t_needRadianTingle = false;
+    bool t_needSizeTingle = false;
+    bool t_needRoundnessTingle = false;
+    bool t_distributionEnabled = false;
+};
+
+} // namespace inkpane

@@ -1,0 +1,37 @@
+#version 150 core
+// Tarnish (darken): per channel the darker of canvas and layer, each first
+// seen over white; the alpha is that of the layer over the canvas. The result
+// is premultiplied again by taking the white back off.
+
+in vec2 v_lineCoord;
+in vec2 v_bgCoord;
+
+uniform sampler2D u_bgTexture;
+uniform sampler2D u_lineTexture;
+uniform sampler2D u_subLineTexture;
+uniform bool u_useSubLine;
+uniform float u_opacity;
+
+out vec4 fragColor;
+
+void main()
+{
+    // Where the layer (masked, then scaled by the opacity) holds nothing the
+    // canvas pixel is left alone.
+    vec4 line = texture(u_lineTexture, v_lineCoord);
+    if (line.a < 0.001)
+        discard;
+    if (u_useSubLine) {
+        float mask = texture(u_subLineTexture, v_lineCoord).a;
+        if (mask < 0.001)
+            discard;
+        line *= mask;
+    }
+    line *= u_opacity;
+    if (line.a < 0.0001)
+        discard;
+    vec4 bg = texture(u_bgTexture, v_bgCoord);
+    float ra = bg.a * (1.0 - line.a) + line.a;
+    vec3 darker = min(1.0 - bg.a + bg.rgb, 1.0 - line.a + line.rgb);
+    fragColor = vec4(darker - (1.0 - ra), ra);
+}

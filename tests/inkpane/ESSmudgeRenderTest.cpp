@@ -1,0 +1,216 @@
+#include "ESLineRenderTestSupport.h"
+
+#include "inkpane/Inkpane.h"
+#include "render/ESSmudgeRender.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using inkpane::ESSmudgeRender;
+using inkpane::LPPoint;
+
+LPPoint smudgeRenderStamp(float x, float y, float size)
+{
+    LPPoint point;
+    point.position = {x, y};
+    point.size = size;
+    point.params = {1, 1, 1};
+    return point;
+}
+
+QColor smudgeRenderColourAt(const QImage& image, int x, int y)
+{
+    const uchar* rgba = image.constScanLine(y) + 4 * x;
+    return QColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+
+// A smudge brush that smears the layer alone: the brush carries canvas paint
+// only, covers fully and has a solid square tip.
+class ESSmudgeRenderTest : public ::testing::Test
+{
+protected:
+    bool start(int width, int height)
+    {
+        if (!target.create(width, height))
+            return false;
+        render = ESSmudgeRender::create();
+        if (!render)
+            return false;
+        render->setBufferSize(QSizeF(width, height));
+        render->setRenderColor(QColor(255, 255, 0));
+        QImage tip(16, 16, QImage::Format_RGBA8888_Premultiplied);
+        tip.fill(Qt::white);
+        render->setTextureImages({tip}, GL_TEXTURE6);
+        render->setSmudgeTextureID(target.texture(), GL_TEXTURE7);
+        render->setMoistQuantity(0);
+        render->setLoadQuantity(1);
+        render->setMixQuantity(1);
+        render->setRoundness(1);
+        render->resetLineProporty();
+        return true;
+    }
+
+    QRectF smear(const std::vector<LPPoint>& points)
+    {
+        return render->drawPoints(points.data(), uint32_t(points.size()));
+    }
+
+    inkpane::test::StrokeRenderTarget target;
+    std::unique_ptr<ESSmudgeRender> render;
+};
+
+TEST_F(ESSmudgeRenderTest, SmearDragsThePaintUnderEachStampAlong)
+{
+    if (!start(200, 100))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    QImage layer(200, 100, QImage::Format_RGBA8888_Premultiplied);
+    layer.fill(Qt::blue);
+    QPainter(&layer).fillRect(0, 0, 100, 100, Qt::red);
+    target.fill(layer);
+
+    std::vector<LPPoint> stroke;
+    for (int x = 60; x <= 160; x += 10)
+        stroke.push_back(smudgeRenderStamp(float(x), 50, 20));
+    const QRectF changed = smear(stroke);
+    EXPECT_EQ(changed, QRectF(49, 39, 122, 22));
+
+    // Each stamp reads the area its predecessor has just painted, so the red
+    // travels into the blue half; outside the stroke nothing moves.
+    const QImage after = target.read();
+    for (int x : {105, 130, 165})
+        EXPECT_EQ(smudgeRenderColourAt(after, x, 50), QColor(Qt::red)) << x;
+    EXPECT_EQ(smudgeRenderColourAt(after, 130, 80), QColor(Qt::blue));
+    EXPECT_EQ(smudgeRenderColourAt(after, 180, 50), QColor(Qt::blue));
+}
+
+TEST_F(ESSmudgeRenderTest, StampPicksUpTheAreaOfThePreviousStampUpright)
+{
+    if (!start(400, 300))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    // Only the top-left quarter of the first stamp's area holds paint.
+    QImage layer(400, 300, QImage::Format_RGBA8888_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter(&layer).fillRect(90, 40, 10, 10, Qt::green);
+    target.fill(layer);
+
+    // The first stamp of the very first stroke picks up nothing and leaves its
+    // area alone; the second lays down the first one's area.
+    EXPECT_EQ(smear({smudgeRenderStamp(100, 50, 20), smudgeRenderStamp(300, 200, 20)}), QRectF(89, 39, 222, 172));
+    const QImage after = target.read();
+    EXPECT_EQ(inkpane::test::strokeRenderPaintedArea(after.copy(200, 100, 200, 200)).translated(200, 100),
+              QRect(290, 190, 10, 10));
+    EXPECT_EQ(smudgeRenderColourAt(after, 95, 45), QColor(Qt::green));
+    EXPECT_EQ(smudgeRenderColourAt(after, 295, 195), QColor(Qt::green));
+    EXPECT_EQ(render->texturePosition().x, 300);
+    EXPECT_EQ(render->texturePosition().y, 200);
+}
+
+TEST_F(ESSmudgeRenderTest, RepeatedPointsWithoutALargerStampAreTakenOnce)
+{
+    if (!start(200, 100))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    struct Case
+    {
+        float secondSize;
+        float lastHalfSize;
+    };
+    // The half size of the last point taken tells which were taken.
+    for (const Case c : {Case{20, 10}, Case{30, 10}, Case{10, 5}}) {
+        smear({smudgeRenderStamp(100, 50, 20), smudgeRenderStamp(100, 50, c.secondSize)});
+        EXPECT_EQ(render->textureSize_2(), c.lastHalfSize) << c.secondSize;
+    }
+}
+
+TEST_F(ESSmudgeRenderTest, MixRampsUpOverTheFirstPointsOfAStroke)
+{
+    if (!start(8, 8))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    render->setMixQuantity(0.5f);
+    render->setSmudgeControlValue(25);
+    struct Case
+    {
+        uint64_t index;
+        float mix;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 0.5f / 25}, Case{13, 0.24f}, Case{26, 0.5f}, Case{400, 0.5f}})
+        EXPECT_FLOAT_EQ(render->mixQuantityAtPointIndex(c.index), c.mix) << c.index;
+    render->setSmudgeControlValue(0.2f);
+    EXPECT_EQ(render->smudgeControlValue(), 1.0f);
+}
+
+TEST_F(ESSmudgeRenderTest, RampedFirstStampLeavesTheLayerAlone)
+{
+    if (!start(200, 100))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    QImage layer(200, 100, QImage::Format_RGBA8888_Premultiplied);
+    layer.fill(Qt::red);
+    target.fill(layer);
+    render->setSmudgeControl(true);
+    render->setSmudgeControlValue(25);
+    render->setLoadQuantity(0); // pure brush colour: any mixing would show
+    smear({smudgeRenderStamp(100, 50, 20)});
+    EXPECT_EQ(smudgeRenderColourAt(target.read(), 100, 50), QColor(Qt::red));
+
+    render->setSmudgeControl(false);
+    smear({smudgeRenderStamp(150, 50, 20)});
+    EXPECT_EQ(smudgeRenderColourAt(target.read(), 150, 50), QColor(Qt::yellow));
+}
+
+TEST_F(ESSmudgeRenderTest, ShowPassCopiesItsSourceInPlace)
+{
+    if (!start(200, 100))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    QImage source(200, 100, QImage::Format_RGBA8888_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter painter(&source);
+        painter.fillRect(0, 0, 100, 50, Qt::red);
+        painter.fillRect(150, 60, 30, 20, Qt::blue);
+    }
+    GLFunctions* f = inkpane::gl();
+    GLuint texture = 0;
+    f->glGenTextures(1, &texture);
+    const QImage rows = source.mirrored();
+    const auto bindSource = [&](GLenum unit) {
+        f->glActiveTexture(unit);
+        f->glBindTexture(GL_TEXTURE_2D, texture);
+        return QSizeF(200, 100);
+    };
+    bindSource(GL_TEXTURE7);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 200, 100, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.constBits());
+
+    // One quad over the whole buffer: width 200, roundness 1/2.
+    render->setRoundness(0.5f);
+    const LPPoint whole = smudgeRenderStamp(100, 50, 200);
+    EXPECT_EQ(render->drawPoints(&whole, 1, 1, bindSource), QRectF(0, 0, 200, 100));
+    EXPECT_EQ(target.read(), source);
+    EXPECT_EQ(render->drawPoints(nullptr, 0, 1, bindSource), QRectF(200, 100, 0, 0));
+    f->glDeleteTextures(1, &texture);
+}
+
+TEST(ESSmudgeRenderShadersTest, MissingShaderResourcesGiveNoRenderer)
+{
+    inkpane::test::StrokeRenderTarget target;
+    if (!target.create(8, 8))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    const QString original = inkpane::InkpaneResourceFolder();
+    QTemporaryDir empty;
+    inkpane::InkpaneSetResourceFolder(empty.path());
+    EXPECT_EQ(inkpane::ESLineRender::create(), nullptr);
+    EXPECT_EQ(ESSmudgeRender::create(), nullptr);
+    inkpane::InkpaneSetResourceFolder(original);
+    EXPECT_NE(inkpane::ESLineRender::create(), nullptr);
+    EXPECT_NE(ESSmudgeRender::create(), nullptr);
+}
+
+} // namespace
