@@ -78,7 +78,8 @@ TEST_F(QVDrawViewInputPointerTest, ADragDrawsAlongItsPathAndReportsViewAndBuffer
     moveTo({10, 10});
     moveTo({100, 10});
     moveTo({180, 10});
-    release();
+    input::release();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return m_window->recorder.count("didEnd") == 1; }));
 
     const auto& calls = m_window->recorder.calls;
     ASSERT_GE(calls.size(), 9u);

@@ -25,7 +25,11 @@ protected:
     {
         DRAWVIEW_REQUIRE(m_window);
         view().setRenderColor(QColor(200, 0, 0));
+        view().setRadius(12);
         view().setAutoMark(true);
+        // The set-up's clear is a change of its own: mark it, then make the
+        // empty canvas the history's base.
+        view().markAction();
         view().resetUndoManager();
         m_window.recorder.statuses.clear();
     }
@@ -123,8 +127,9 @@ TEST_F(QVDrawViewUndoTest, ASnapshotThatIsGoneLeavesCanvasAndHistoryAsTheyWere)
     stroke(20);
     stroke(60);
     stroke(100);
+    view().undoManager()->waitForPendingWrites();
     const QString first = QDir(view().tempDirectory()).filePath(QStringLiteral("InitString"));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return QFile::exists(first); }));
+    ASSERT_TRUE(QFile::exists(first));
     view().undo();
     view().undo();
     ASSERT_TRUE(view().canUndo());
