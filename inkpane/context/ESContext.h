@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <qopengl.h>
@@ -139,6 +140,7 @@ private:
     void specifyLayerTexture(GLuint texture, int width, int height);
     bool checkFramebuffer(int step);
     QSize targetSize(quint64 type) const;
+    QRect readBlock(const QRectF& rect) const;
 
     std::unique_ptr<QOffscreenSurface> _surface;
     std::unique_ptr<QOpenGLContext> _openGLContext;
