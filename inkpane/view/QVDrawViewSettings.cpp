@@ -62,6 +62,15 @@ void QVDrawViewSettingsTrace(_LPParaObj* record, void (*set)(int, Value), int id
     lpSetParaObj(previous);
 }
 
+// The same property of the main and the sub-line record.
+template <class Value>
+void QVDrawViewSettingsTraceBoth(_LPParaObj* main, _LPParaObj* sub, void (*set)(int, Value), int id,
+                                 Value value)
+{
+    QVDrawViewSettingsTrace(main, set, id, value);
+    QVDrawViewSettingsTrace(sub, set, id, value);
+}
+
 void QVDrawViewSettingsTraceControl(_LPParaObj* record, LPControlParams control)
 {
     QVDrawViewSettingsTrace(record, lpSetPropertyf, TracePressureControl, control.pressure);
@@ -89,6 +98,13 @@ void QVDrawView::forLineAndSmudge(const std::function<void(ESLineRender&)>& appl
 {
     apply(*m_extenRender);
     apply(*m_smudgeRender);
+}
+
+template <class Value>
+void QVDrawView::storeAndPass(Value& field, Value value, void (ESLineRender::*set)(Value))
+{
+    field = value;
+    forLineAndSmudge([&](ESLineRender& render) { (render.*set)(value); });
 }
 
 // The trace records first get the values no setter of the view writes; the
@@ -174,7 +190,8 @@ void QVDrawView::setBlendType(int blendType)
 void QVDrawView::setBlendFragmentShaderString(const QString& text)
 {
     m_esContext->beginRenderForType(0);
-    const int blendType = ESImageRender::blendTypeOfFragmentShaderString(QString(text).replace("_Bool", "bool"));
+    const int blendType =
+        ESImageRender::blendTypeOfFragmentShaderString(QString(text).replace("_Bool", "bool"));
     setBlendType(blendType != 0 ? blendType : ESImageRender::Normal);
     m_blendFragmentShaderString = m_esRender->fragmentShaderString();
 }
@@ -277,8 +294,8 @@ void QVDrawView::setRadius(float radius)
 void QVDrawView::setMinRadius(float minRadius)
 {
     m_minRadius = QVDrawViewSettingsUnit(minRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceMinRadius, m_minRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceMinRadius, m_minRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceMinRadius,
+                                m_minRadius);
     forLineAndSmudge([this](ESLineRender& render) { render.setMinRadius(m_minRadius); });
     m_subRender->setMinRadius(m_minRadius);
 }
@@ -286,29 +303,29 @@ void QVDrawView::setMinRadius(float minRadius)
 void QVDrawView::setMaxRadius(float maxRadius)
 {
     m_maxRadius = QVDrawViewSettingsUnit(maxRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceMaxRadius, m_maxRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceMaxRadius, m_maxRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceMaxRadius,
+                                m_maxRadius);
 }
 
 void QVDrawView::setStartRadius(float startRadius)
 {
     m_startRadius = QVDrawViewSettingsUnit(startRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceStartRadius, m_startRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceStartRadius, m_startRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceStartRadius,
+                                m_startRadius);
 }
 
 void QVDrawView::setEndRadius(float endRadius)
 {
     m_endRadius = QVDrawViewSettingsUnit(endRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceEndRadius, m_endRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceEndRadius, m_endRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceEndRadius,
+                                m_endRadius);
 }
 
 void QVDrawView::setStrokeControlValue(float value)
 {
     m_strokeControlValue = value;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceStrokeControlValue, value);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceStrokeControlValue, value);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                TraceStrokeControlValue, value);
 }
 
 void QVDrawView::setRadiusTingle(float tingle)
@@ -340,22 +357,22 @@ void QVDrawView::setPointsDistance(float distance)
 void QVDrawView::setSmoothEnabled(bool enabled)
 {
     m_smoothEnabled = enabled;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyb, TraceSmoothEnabled, enabled);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyb, TraceSmoothEnabled, enabled);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyb,
+                                TraceSmoothEnabled, enabled);
 }
 
 void QVDrawView::setSpeedSencitive(float value)
 {
     m_speedSencitive = QVDrawViewSettingsUnit(value);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceSpeedSencitive, m_speedSencitive);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceSpeedSencitive, m_speedSencitive);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                TraceSpeedSencitive, m_speedSencitive);
 }
 
 void QVDrawView::setSensitivity(float sensitivity)
 {
     m_sensitivity = sensitivity;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceSensitivity, sensitivity);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceSensitivity, sensitivity);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceSensitivity,
+                                sensitivity);
 }
 
 // The sub line never holds input points back.
@@ -484,80 +501,69 @@ void QVDrawView::setSmudgeControlValue(float value)
 
 void QVDrawView::setFlipX(bool flip)
 {
-    m_flipX = flip;
-    forLineAndSmudge([flip](ESLineRender& render) { render.setFlipX(flip); });
+    storeAndPass(m_flipX, flip, &ESLineRender::setFlipX);
 }
 
 void QVDrawView::setFlipY(bool flip)
 {
-    m_flipY = flip;
-    forLineAndSmudge([flip](ESLineRender& render) { render.setFlipY(flip); });
+    storeAndPass(m_flipY, flip, &ESLineRender::setFlipY);
 }
 
 void QVDrawView::setDisTwoAxes(bool disTwoAxes)
 {
-    m_disTwoAxes = disTwoAxes;
-    forLineAndSmudge([disTwoAxes](ESLineRender& render) { render.setDisTwoAxes(disTwoAxes); });
+    storeAndPass(m_disTwoAxes, disTwoAxes, &ESLineRender::setDisTwoAxes);
 }
 
 void QVDrawView::setDistribution(float distribution)
 {
-    m_distribution = distribution;
-    forLineAndSmudge([distribution](ESLineRender& render) { render.setDistribution(distribution); });
+    storeAndPass(m_distribution, distribution, &ESLineRender::setDistribution);
 }
 
 void QVDrawView::setDistributionControl(LPControlParams control)
 {
-    m_distributionControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setDistributionControl(control); });
+    storeAndPass(m_distributionControl, control, &ESLineRender::setDistributionControl);
 }
 
 void QVDrawView::setDistributionCount(float count)
 {
     m_distributionCount = std::max(count, 1.0f);
-    forLineAndSmudge([this](ESLineRender& render) { render.setDistributionCount(unsigned(m_distributionCount)); });
+    forLineAndSmudge(
+        [this](ESLineRender& render) { render.setDistributionCount(unsigned(m_distributionCount)); });
 }
 
 void QVDrawView::setDistributionCountTingle(float tingle)
 {
-    m_distributionCountTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setDistributionCountTingle(tingle); });
+    storeAndPass(m_distributionCountTingle, tingle, &ESLineRender::setDistributionCountTingle);
 }
 
 void QVDrawView::setDistributionCountControl(LPControlParams control)
 {
-    m_distributionCountControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setDistributionCountControl(control); });
+    storeAndPass(m_distributionCountControl, control, &ESLineRender::setDistributionCountControl);
 }
 
 void QVDrawView::setRadian(float radian)
 {
-    m_radian = radian;
-    forLineAndSmudge([radian](ESLineRender& render) { render.setRadian(radian); });
+    storeAndPass(m_radian, radian, &ESLineRender::setRadian);
 }
 
 void QVDrawView::setStartRadianEnable(bool enable)
 {
-    m_startRadianEnable = enable;
-    forLineAndSmudge([enable](ESLineRender& render) { render.setStartRadianEnable(enable); });
+    storeAndPass(m_startRadianEnable, enable, &ESLineRender::setStartRadianEnable);
 }
 
 void QVDrawView::setMoveRadianEnable(bool enable)
 {
-    m_moveRadianEnable = enable;
-    forLineAndSmudge([enable](ESLineRender& render) { render.setMoveRadianEnable(enable); });
+    storeAndPass(m_moveRadianEnable, enable, &ESLineRender::setMoveRadianEnable);
 }
 
 void QVDrawView::setRadianTingle(float tingle)
 {
-    m_radianTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setRadianTingle(tingle); });
+    storeAndPass(m_radianTingle, tingle, &ESLineRender::setRadianTingle);
 }
 
 void QVDrawView::setRadianControl(LPControlParams control)
 {
-    m_radianControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setRadianControl(control); });
+    storeAndPass(m_radianControl, control, &ESLineRender::setRadianControl);
 }
 
 void QVDrawView::setRoundness(float roundness)
@@ -574,26 +580,22 @@ void QVDrawView::setMinRoundness(float minRoundness)
 
 void QVDrawView::setRoundnessTingle(float tingle)
 {
-    m_roundnessTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setRoundnessTingle(tingle); });
+    storeAndPass(m_roundnessTingle, tingle, &ESLineRender::setRoundnessTingle);
 }
 
 void QVDrawView::setRoundnessControl(LPControlParams control)
 {
-    m_roundnessControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setRoundnessControl(control); });
+    storeAndPass(m_roundnessControl, control, &ESLineRender::setRoundnessControl);
 }
 
 void QVDrawView::setFlipXTingle(bool tingle)
 {
-    m_flipXTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setFlipXTingle(tingle); });
+    storeAndPass(m_flipXTingle, tingle, &ESLineRender::setFlipXTingle);
 }
 
 void QVDrawView::setFlipYTingle(bool tingle)
 {
-    m_flipYTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setFlipYTingle(tingle); });
+    storeAndPass(m_flipYTingle, tingle, &ESLineRender::setFlipYTingle);
 }
 
 void QVDrawView::setMinFlow(float minFlow)
@@ -610,32 +612,27 @@ void QVDrawView::setMaxFlow(float maxFlow)
 
 void QVDrawView::setFlowTingle(float tingle)
 {
-    m_flowTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setFlowTingle(tingle); });
+    storeAndPass(m_flowTingle, tingle, &ESLineRender::setFlowTingle);
 }
 
 void QVDrawView::setFlowControl(LPControlParams control)
 {
-    m_flowControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setFlowControl(control); });
+    storeAndPass(m_flowControl, control, &ESLineRender::setFlowControl);
 }
 
 void QVDrawView::setDecay(float decay)
 {
-    m_decay = decay;
-    forLineAndSmudge([decay](ESLineRender& render) { render.setDecay(decay); });
+    storeAndPass(m_decay, decay, &ESLineRender::setDecay);
 }
 
 void QVDrawView::setTextureTingleEnabled(bool enabled)
 {
-    m_textureTingleEnabled = enabled;
-    forLineAndSmudge([enabled](ESLineRender& render) { render.setTextureTingleEnabled(enabled); });
+    storeAndPass(m_textureTingleEnabled, enabled, &ESLineRender::setTextureTingleEnabled);
 }
 
 void QVDrawView::setTextureControl(LPControlParams control)
 {
-    m_textureControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setTextureControl(control); });
+    storeAndPass(m_textureControl, control, &ESLineRender::setTextureControl);
 }
 
 void QVDrawView::setColorTingle(float tingle)
@@ -646,26 +643,22 @@ void QVDrawView::setColorTingle(float tingle)
 
 void QVDrawView::setHueTingle(float tingle)
 {
-    m_hueTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setHueTingle(tingle); });
+    storeAndPass(m_hueTingle, tingle, &ESLineRender::setHueTingle);
 }
 
 void QVDrawView::setSaturationTingle(float tingle)
 {
-    m_saturationTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setSaturationTingle(tingle); });
+    storeAndPass(m_saturationTingle, tingle, &ESLineRender::setSaturationTingle);
 }
 
 void QVDrawView::setBrightnessTingle(float tingle)
 {
-    m_brightnessTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setBrightnessTingle(tingle); });
+    storeAndPass(m_brightnessTingle, tingle, &ESLineRender::setBrightnessTingle);
 }
 
 void QVDrawView::setColorControl(LPControlParams control)
 {
-    m_colorControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setColorControl(control); });
+    storeAndPass(m_colorControl, control, &ESLineRender::setColorControl);
 }
 
 // --- Sub line ------------------------------------------------------------------------
