@@ -23,25 +23,27 @@ namespace inkpane {
 namespace {
 
 // Trace property ids of the records' fields.
-enum QVDrawViewTraceProperty : int {
-    TraceRadius = 1,
-    TracePointsDistanceEnabled = 2,
-    TracePointsDistance = 3,
-    TraceRadiusTingle = 5,
-    TraceSpeedControl = 6,
-    TracePressureControl = 7,
-    TraceAltitudeControl = 8,
-    TraceMinRadius = 9,
-    TraceMaxRadius = 10,
-    TraceSmoothEnabled = 11,
-    TraceSpeedSencitive = 13,
-    TraceSensitivity = 14,
-    TraceStartRadius = 15,
-    TraceEndRadius = 16,
-    TraceTrackNum = 17,
-    TraceStrokeControlValue = 18,
-    TraceMinPointsDistance = 20,
+namespace QVDrawViewTrace {
+enum : int {
+    Radius = 1,
+    PointsDistanceEnabled = 2,
+    PointsDistance = 3,
+    RadiusTingle = 5,
+    SpeedControl = 6,
+    PressureControl = 7,
+    AltitudeControl = 8,
+    MinRadius = 9,
+    MaxRadius = 10,
+    SmoothEnabled = 11,
+    SpeedSencitive = 13,
+    Sensitivity = 14,
+    StartRadius = 15,
+    EndRadius = 16,
+    TrackNum = 17,
+    StrokeControlValue = 18,
+    MinPointsDistance = 20,
 };
+} // namespace QVDrawViewTrace
 
 // A trace record of our own, starting from the trace's defaults. Null when
 // memory runs out; selecting null selects the trace's default record.
@@ -73,9 +75,9 @@ void QVDrawViewSettingsTraceBoth(_LPParaObj* main, _LPParaObj* sub, void (*set)(
 
 void QVDrawViewSettingsTraceControl(_LPParaObj* record, LPControlParams control)
 {
-    QVDrawViewSettingsTrace(record, lpSetPropertyf, TracePressureControl, control.pressure);
-    QVDrawViewSettingsTrace(record, lpSetPropertyf, TraceAltitudeControl, control.altitude);
-    QVDrawViewSettingsTrace(record, lpSetPropertyf, TraceSpeedControl, control.speed);
+    QVDrawViewSettingsTrace(record, lpSetPropertyf, QVDrawViewTrace::PressureControl, control.pressure);
+    QVDrawViewSettingsTrace(record, lpSetPropertyf, QVDrawViewTrace::AltitudeControl, control.altitude);
+    QVDrawViewSettingsTrace(record, lpSetPropertyf, QVDrawViewTrace::SpeedControl, control.speed);
 }
 
 // The leaf overlay paints the colour at the brush's flow; the renderers take
@@ -115,27 +117,27 @@ void QVDrawView::initTraceAndBrushProperties()
 
     m_subLineParaObj = QVDrawViewNewParaObj();
     lpSetParaObj(m_subLineParaObj.get());
-    lpSetPropertyb(TracePointsDistanceEnabled, true);
-    lpSetPropertyf(TracePointsDistance, 0.25f);
-    lpSetPropertyf(TraceRadius, 32.0f);
-    lpSetPropertyf(TraceSpeedSencitive, 0.2f);
-    lpSetPropertyf(TraceSensitivity, 50.0f);
-    lpSetPropertyf(TraceMinPointsDistance, 0.5f);
-    lpSetPropertyf(TraceRadiusTingle, 0.0f);
+    lpSetPropertyb(QVDrawViewTrace::PointsDistanceEnabled, true);
+    lpSetPropertyf(QVDrawViewTrace::PointsDistance, 0.25f);
+    lpSetPropertyf(QVDrawViewTrace::Radius, 32.0f);
+    lpSetPropertyf(QVDrawViewTrace::SpeedSencitive, 0.2f);
+    lpSetPropertyf(QVDrawViewTrace::Sensitivity, 50.0f);
+    lpSetPropertyf(QVDrawViewTrace::MinPointsDistance, 0.5f);
+    lpSetPropertyf(QVDrawViewTrace::RadiusTingle, 0.0f);
     QVDrawViewSettingsTraceControl(m_subLineParaObj.get(), LPControlParams());
-    lpSetPropertyf(TraceMinRadius, 1.0f);
-    lpSetPropertyf(TraceMaxRadius, 1.0f);
-    lpSetPropertyf(TraceEndRadius, 1.0f);
-    lpSetPropertyf(TraceStrokeControlValue, 0.0f);
+    lpSetPropertyf(QVDrawViewTrace::MinRadius, 1.0f);
+    lpSetPropertyf(QVDrawViewTrace::MaxRadius, 1.0f);
+    lpSetPropertyf(QVDrawViewTrace::EndRadius, 1.0f);
+    lpSetPropertyf(QVDrawViewTrace::StrokeControlValue, 0.0f);
 
     m_lineParaObj = QVDrawViewNewParaObj();
     lpSetParaObj(m_lineParaObj.get());
-    lpSetPropertyf(TraceRadius, 5.0f);
-    lpSetPropertyb(TracePointsDistanceEnabled, true);
-    lpSetPropertyf(TracePointsDistance, 0.25f);
+    lpSetPropertyf(QVDrawViewTrace::Radius, 5.0f);
+    lpSetPropertyb(QVDrawViewTrace::PointsDistanceEnabled, true);
+    lpSetPropertyf(QVDrawViewTrace::PointsDistance, 0.25f);
     QVDrawViewSettingsTraceControl(m_lineParaObj.get(), LPControlParams());
-    lpSetPropertyf(TraceSpeedSencitive, 0.2f);
-    lpSetPropertyf(TraceMinPointsDistance, 0.5f);
+    lpSetPropertyf(QVDrawViewTrace::SpeedSencitive, 0.2f);
+    lpSetPropertyf(QVDrawViewTrace::MinPointsDistance, 0.5f);
     lpSetParaObj(previous);
 
     setBrushType(0);
@@ -284,7 +286,7 @@ bool QVDrawView::needColorTendency() const
 void QVDrawView::setRadius(float radius)
 {
     m_radius = std::clamp(radius, 2.0f, 1280.0f);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceRadius, m_radius);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::Radius, m_radius);
     forLineAndSmudge([this](ESLineRender& render) { render.setRadius(m_radius); });
     updateSlRadiusFromRelation();
     if (m_textureType != 0)
@@ -294,8 +296,8 @@ void QVDrawView::setRadius(float radius)
 void QVDrawView::setMinRadius(float minRadius)
 {
     m_minRadius = QVDrawViewSettingsUnit(minRadius);
-    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceMinRadius,
-                                m_minRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::MinRadius, m_minRadius);
     forLineAndSmudge([this](ESLineRender& render) { render.setMinRadius(m_minRadius); });
     m_subRender->setMinRadius(m_minRadius);
 }
@@ -303,35 +305,35 @@ void QVDrawView::setMinRadius(float minRadius)
 void QVDrawView::setMaxRadius(float maxRadius)
 {
     m_maxRadius = QVDrawViewSettingsUnit(maxRadius);
-    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceMaxRadius,
-                                m_maxRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::MaxRadius, m_maxRadius);
 }
 
 void QVDrawView::setStartRadius(float startRadius)
 {
     m_startRadius = QVDrawViewSettingsUnit(startRadius);
-    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceStartRadius,
-                                m_startRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::StartRadius, m_startRadius);
 }
 
 void QVDrawView::setEndRadius(float endRadius)
 {
     m_endRadius = QVDrawViewSettingsUnit(endRadius);
-    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceEndRadius,
-                                m_endRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::EndRadius, m_endRadius);
 }
 
 void QVDrawView::setStrokeControlValue(float value)
 {
     m_strokeControlValue = value;
     QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
-                                TraceStrokeControlValue, value);
+                                QVDrawViewTrace::StrokeControlValue, value);
 }
 
 void QVDrawView::setRadiusTingle(float tingle)
 {
     m_radiusTingle = tingle;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceRadiusTingle, tingle);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::RadiusTingle, tingle);
     forLineAndSmudge([tingle](ESLineRender& render) { render.setRadiusTingle(tingle); });
 }
 
@@ -345,42 +347,45 @@ void QVDrawView::setRadiusControl(LPControlParams control)
 void QVDrawView::setPointsDistanceEnabled(bool enabled)
 {
     m_pointsDistanceEnabled = enabled;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyb, TracePointsDistanceEnabled, enabled);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyb, QVDrawViewTrace::PointsDistanceEnabled,
+                            enabled);
 }
 
 void QVDrawView::setPointsDistance(float distance)
 {
     m_pointsDistance = std::max(distance, 0.01f);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TracePointsDistance, m_pointsDistance);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::PointsDistance,
+                            m_pointsDistance);
 }
 
 void QVDrawView::setSmoothEnabled(bool enabled)
 {
     m_smoothEnabled = enabled;
     QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyb,
-                                TraceSmoothEnabled, enabled);
+                                QVDrawViewTrace::SmoothEnabled, enabled);
 }
 
 void QVDrawView::setSpeedSencitive(float value)
 {
     m_speedSencitive = QVDrawViewSettingsUnit(value);
     QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
-                                TraceSpeedSencitive, m_speedSencitive);
+                                QVDrawViewTrace::SpeedSencitive, m_speedSencitive);
 }
 
 void QVDrawView::setSensitivity(float sensitivity)
 {
     m_sensitivity = sensitivity;
-    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf, TraceSensitivity,
-                                sensitivity);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::Sensitivity, sensitivity);
 }
 
 // The sub line never holds input points back.
 void QVDrawView::setTrackNum(std::size_t trackNum)
 {
     m_trackNum = trackNum;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyi, TraceTrackNum, int32_t(trackNum));
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyi, TraceTrackNum, int32_t(0));
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyi, QVDrawViewTrace::TrackNum,
+                            int32_t(trackNum));
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyi, QVDrawViewTrace::TrackNum, int32_t(0));
 }
 
 // --- Tip texture and mask ----------------------------------------------------------
@@ -675,7 +680,8 @@ void QVDrawView::setSlTextureImage(const QImage& image)
 void QVDrawView::setSlPointsDistance(float distance)
 {
     m_slPointsDistance = std::max(distance, 0.01f);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TracePointsDistance, m_slPointsDistance);
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::PointsDistance,
+                            m_slPointsDistance);
 }
 
 void QVDrawView::setSlDistribution(float distribution)
@@ -707,7 +713,7 @@ void QVDrawView::updateSlRadiusFromRelation()
         m_slRadius = std::max(1.0f, m_radius * m_relationValue);
     else
         return;
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceRadius, m_slRadius);
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::Radius, m_slRadius);
 }
 
 // The relation value that reproduces the present sub-line radius.
@@ -722,7 +728,7 @@ void QVDrawView::updateRelationFromSlRadius()
 void QVDrawView::setSlRadius(float radius)
 {
     m_slRadius = std::max(radius, 1.0f);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceRadius, m_slRadius);
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::Radius, m_slRadius);
     updateRelationFromSlRadius();
 }
 
