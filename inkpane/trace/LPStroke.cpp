@@ -131,7 +131,9 @@ float strokeFraction(float distance, float length)
 template <typename PositionAt> uint32_t strokeWalk(float length, LPTrace* trace, PositionAt positionAt)
 {
     _LPParaObj& o = *_lpParaObj;
-    const float spacing = o.lastSize * o.pointsDistance;
+    // The floor holds for the first stamp of a piece too, so that stamps do
+    // not bunch up at the input points of a small brush.
+    const float spacing = std::max(o.lastSize * o.pointsDistance, o.minPointsDistance);
     const float carried = o.distanceSinceStamp;
     uint32_t added = 0;
     if (carried + length <= spacing - 0.001f) {
