@@ -339,7 +339,7 @@ void QVDrawView::drawingWithBeginPoint(QPointF p, float pressure, float altitude
 void QVDrawView::composeSegment(const QRectF& dirty, bool online)
 {
     m_tempRect = dirty;
-    updateImage(online, isSmudgeType());
+    updateImage(online);
 }
 
 // Draws the stamps of the trace's last segment, from the `skip`th on, on
