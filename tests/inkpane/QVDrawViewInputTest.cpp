@@ -92,13 +92,13 @@ TEST_F(QVDrawViewInputPointerTest, ADragDrawsAlongItsPathAndReportsViewAndBuffer
 
     // The canvas holds the stroke along its path and nothing away from it.
     const QImage canvas = m_window->view().image();
-    EXPECT_GT(inkedPixels(canvas, QRect(40, 16, 300, 8)), 300 * 8 / 2);
+    EXPECT_EQ(inkedPixels(canvas, QRect(60, 20, 260, 1)), 260);
     EXPECT_EQ(inkedPixels(canvas, QRect(0, 60, 400, 240)), 0);
 
     // The view shows it: blue along the path in view points, nothing below.
     const QImage shown = m_window->view().grab().toImage();
-    EXPECT_TRUE(vdtest::closeColour(shown.pixelColor(100, 10), QColor(0, 0, 255), 40));
-    EXPECT_FALSE(vdtest::closeColour(shown.pixelColor(100, 100), QColor(0, 0, 255), 40));
+    EXPECT_GT(shown.pixelColor(100, 10).blue(), shown.pixelColor(100, 10).red() + 120);
+    EXPECT_EQ(shown.pixelColor(100, 100), shown.pixelColor(10, 140));
 }
 
 TEST_F(QVDrawViewInputPointerTest, LeavingThroughTheRightEdgeEndsTheStrokeOnceAtTheFrameWidth)
@@ -188,11 +188,12 @@ TEST_F(QVDrawViewInputValueTest, ASmudgeStrokeDragsTheCanvasAlong)
         view.drawingWithMoveToPoint(QPointF(100, y));
     view.drawingWithEndPoint(QPointF(100, 100));
 
+    // Below the band, red is carried along the smudge's path and nowhere else.
     const QImage canvas = view.image();
-    EXPECT_GT(inkedPixels(canvas, QRect(90, 65, 20, 20)), 0);
-    EXPECT_EQ(inkedPixels(canvas, QRect(0, 70, 50, 50)), 0);
-    const QColor shown = view.grab().toImage().pixelColor(100, 68);
-    EXPECT_GT(shown.red(), shown.green() + 40);
+    EXPECT_GT(qAlpha(canvas.pixel(100, 62)), 20);
+    EXPECT_EQ(inkedPixels(canvas, QRect(0, 60, 60, 60)), 0);
+    const QImage shown = view.grab().toImage();
+    EXPECT_LT(shown.pixelColor(100, 62).green(), shown.pixelColor(40, 62).green() - 15);
 }
 
 TEST_F(QVDrawViewInputValueTest, TheLeafBrushFillsTheOutlineOfItsStroke)
