@@ -63,34 +63,36 @@ void TexturesTool::processTextureData(uint8_t* data, int32_t n) const
     const QPointF centre(mid, mid);
 
     if (_textureType == 1 || _textureType == 2) {
+        // Disc: a solid core that grows with the hardness, fading out to the rim.
+        const float discCore = h * 0.95f * float(mid);
+        const float discFalloff = float(mid) - discCore;
+        // Ring: a band of the control value's width around the rim, softer and
+        // fainter as the hardness falls.
+        const float ringWidth = std::max(2.f, _textureControlValue);
+        const float ringHalfWidth = ringWidth * 0.5f;
+        const float ringRadius = float(mid) - ringWidth * 0.5f;
+        const float ringFalloff = (1 - 0.85f * h) * ringHalfWidth;
+        const float ringCore = std::max(0.f, ringHalfWidth - ringFalloff);
+        const float ringPeak = (0.3f + 0.7f * h) * 255;
         for (int32_t i = 0; i <= mid; ++i) {
             for (int32_t j = 0; j <= mid; ++j) {
                 const float d = distanceOfPoint(QPointF(j, i), centre);
                 uint8_t alpha = 0;
                 if (_textureType == 1) {
-                    // A solid core that grows with the hardness, fading out to the rim.
-                    const float core = h * 0.95f * float(mid);
-                    const float falloff = float(mid) - core;
                     float a;
-                    if (falloff > 0.001f)
-                        a = alphaOfValue(d - core, falloff);
+                    if (discFalloff > 0.001f)
+                        a = alphaOfValue(d - discCore, discFalloff);
                     else
                         a = d <= float(mid) ? 1.f : 0.f;
                     alpha = uint8_t(a * a * 255);
                 } else {
-                    const float width = std::max(2.f, _textureControlValue);
-                    const float halfWidth = width * 0.5f;
-                    const float ringRadius = float(mid) - width * 0.5f;
-                    const float falloff = (1 - 0.85f * h) * halfWidth;
-                    const float core = std::max(0.f, halfWidth - falloff);
-                    const float peak = (0.3f + 0.7f * h) * 255;
                     const float e = std::fabs(d - ringRadius);
                     float a;
-                    if (falloff > 0.001f)
-                        a = alphaOfValue(e - core, falloff);
+                    if (ringFalloff > 0.001f)
+                        a = alphaOfValue(e - ringCore, ringFalloff);
                     else
-                        a = e <= core ? 1.f : 0.f;
-                    alpha = uint8_t(a * peak);
+                        a = e <= ringCore ? 1.f : 0.f;
+                    alpha = uint8_t(a * ringPeak);
                 }
                 // Later writes win, so for an even side the quadrants overlap
                 // and the centre is not symmetric.

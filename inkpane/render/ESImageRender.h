@@ -83,7 +83,9 @@ public:
 
     // One quad per point (centre, size = width; height = width x roundness);
     // answers the touched box in target pixels, y downwards. In large-texture
-    // mode the picture is let go afterwards: each is drawn by one call.
+    // mode the picture is let go afterwards: each is drawn by one call. With
+    // neither a line layer nor a picture to show the canvas stays as it was,
+    // except under reset, which reads no layer.
     QRectF drawPoints(const LPPoint* points, quint64 count) override;
 
     bool flipX() const { return _flipX; }

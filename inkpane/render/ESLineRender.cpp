@@ -42,11 +42,6 @@ namespace {
 // point that does not move keeps the direction drawn last, whoever drew it.
 float lineRenderCurrentRadian = 0;
 
-bool lineRenderControlSet(const LPControlParams& control)
-{
-    return control.pressure != 0 || control.altitude != 0 || control.speed != 0;
-}
-
 QString lineRenderWithBool(QString text)
 {
     return text.replace(QStringLiteral("_Bool"), QStringLiteral("bool"));
@@ -73,15 +68,16 @@ struct LineRenderLocations
 
 ESLineRender::ESLineRender() = default;
 
+bool ESLineRender::isControlSet(const LPControlParams& control)
+{
+    return control.pressure != 0 || control.altitude != 0 || control.speed != 0;
+}
+
 ESLineRender::~ESLineRender() = default;
 
-std::unique_ptr<ESLineRender> ESLineRender::create()
+bool ESLineRender::init()
 {
-    std::unique_ptr<ESLineRender> render(new ESLineRender);
-    if (!render->initWithVertexShaderFromString(lineRenderWithBool(lineRenderNormalVertexShaderString()),
-                                                lineRenderWithBool(lineRenderNormalFrangmentShaderString())))
-        return nullptr;
-    return render;
+    return setVertexShaderString(QString(), QString());
 }
 
 QString ESLineRender::lineRenderNormalVertexShaderString()
@@ -113,7 +109,7 @@ void ESLineRender::bindAttributeForProgram(ESProgram* program)
 void ESLineRender::setTextureImages(const QList<QImage>& images, GLenum position)
 {
     ESBaseRender::setTextureImages(images, position);
-    t_mulTextures = brushTexture() && brushTexture()->vertiesCount() > 1;
+    t_mulTextures = _brushTexture && _brushTexture->vertiesCount() > 1;
 }
 
 void ESLineRender::setBackRenderColor(const QColor& color)
@@ -279,7 +275,7 @@ void ESLineRender::setColorFul(bool colorFul)
 
 void ESLineRender::updateScatterFlags()
 {
-    t_distributionEnabled = _distribution >= 0.00001f || lineRenderControlSet(_distributionControl);
+    t_distributionEnabled = _distribution >= 0.00001f || isControlSet(_distributionControl);
 }
 
 void ESLineRender::updateRadianFlags()
@@ -295,30 +291,30 @@ void ESLineRender::updateRadianFlags()
 
 void ESLineRender::updateRoundnessFlag()
 {
-    t_needRoundnessTingle = _roundnessTingle >= 0.00001f || lineRenderControlSet(_roundnessControl);
+    t_needRoundnessTingle = _roundnessTingle >= 0.00001f || isControlSet(_roundnessControl);
 }
 
 void ESLineRender::updateFlowFlag()
 {
-    t_transmissionTendecy = _flowTingle > 0.00001f || _decay != 0 || lineRenderControlSet(_flowControl);
+    t_transmissionTendecy = _flowTingle > 0.00001f || _decay != 0 || isControlSet(_flowControl);
 }
 
 void ESLineRender::updateColorFlags()
 {
-    t_colorTingle = _colorTingle > 0.00001f || lineRenderControlSet(_colorControl);
+    t_colorTingle = _colorTingle > 0.00001f || isControlSet(_colorControl);
     t_hsvTingle = _hueTingle > 0.00001f || _saturationTingle > 0.00001f || _brightnessTingle > 0.00001f;
     t_colorTendecy = t_colorTingle || t_hsvTingle;
 }
 
-QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
+QRectF ESLineRender::drawPoints(const LPPoint* points, quint64 count)
 {
     const float width = float(bufferSize().width());
     const float height = float(bufferSize().height());
-    float lowerX = width, lowerY = height, upperX = 0, upperY = 0;
+    ChangedBox box{width, height};
 
-    if (count > 0 && points && program()) {
+    if (count > 0 && points && _program) {
         GLFunctions* f = gl();
-        ESProgram& shader = *program();
+        ESProgram& shader = *_program;
         SetDebugModel(_isDebug);
         const float baseRadian = _radian + (_startRadianEnable ? _startRadian : 0.0f);
 
@@ -340,7 +336,7 @@ QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
                            box[1] + texelH, (box[4] - box[0]) - 2 * texelW, (box[3] - box[1]) - 2 * texelH);
         }
 
-        const float colorR = this->colorR(), colorG = this->colorG(), colorB = this->colorB();
+        const float colorR = _colorR, colorG = _colorG, colorB = _colorB;
         if (!t_colorTendecy)
             f->glUniform4f(at.color, colorR, colorG, colorB, 1.0f);
         if (_colorFul) {
@@ -358,11 +354,11 @@ QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
         const GLuint texCoordAttribute = shader.attributeIndex(kLineRenderShaderAttributeTexCoord);
         f->glEnableVertexAttribArray(positionAttribute);
         f->glVertexAttribPointer(positionAttribute, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        const bool tipsVary = t_mulTextures && (_textureTingleEnabled || lineRenderControlSet(_textureControl));
-        TextureObject* tips = brushTexture();
-        const bool tipsBound = tips && tips->useAtPosition(texturePos());
+        const bool tipsVary = t_mulTextures && (_textureTingleEnabled || isControlSet(_textureControl));
+        TextureObject* tips = _brushTexture.get();
+        const bool tipsBound = tips && tips->useAtPosition(_texturePos);
         if (tipsBound)
-            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformBrushTexture), GLint(texturePos() - GL_TEXTURE0));
+            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformBrushTexture), GLint(_texturePos - GL_TEXTURE0));
         f->glEnableVertexAttribArray(texCoordAttribute);
         f->glVertexAttribPointer(texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                                  reinterpret_cast<const void*>(4 * sizeof(float)));
@@ -388,7 +384,7 @@ QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
             setTip(0);
 
         const RgbType background = RgbTypeMake(_backColorR, _backColorG, _backColorB);
-        for (uint32_t i = 0; i < count; ++i) {
+        for (quint64 i = 0; i < count; ++i) {
             const LPPoint& point = points[i];
             ++_pointIndex;
             const LPPosition position = point.position;
@@ -417,25 +413,25 @@ QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
 
             unsigned copies = _distributionCount == 0 ? 1 : _distributionCount;
             if (_distributionCount != 0 || _distributionCountTingle != 0)
-                copies = distributionCountTingleBlock(point, copies, _distributionCountTingle, unsigned(_pointIndex),
+                copies = distributionCountTingleBlock(point, copies, _distributionCountTingle, _pointIndex,
                                                       _distributionCountControl);
 
             for (unsigned copy = 0; copy < copies; ++copy) {
                 LPPosition center = position;
                 float copySize = halfSize;
                 if (t_distributionEnabled)
-                    center = positionTingleBlock(point, _distribution, _disTwoAxes, int(_pointIndex),
+                    center = positionTingleBlock(point, _distribution, _disTwoAxes, int64_t(_pointIndex),
                                                  lineRenderCurrentRadian, _distributionControl);
 
                 if (tipsVary) {
-                    setTip(textureIndexTingleBlock(point, unsigned(numberOfTexture()), _textureTingleEnabled,
-                                                   unsigned(_pointIndex), _textureControl));
+                    setTip(textureIndexTingleBlock(point, uint32_t(_numberOfTexture), _textureTingleEnabled,
+                                                   _pointIndex, _textureControl));
                 }
 
                 if (t_colorTendecy) {
                     RgbType colour = RgbTypeMake(colorR, colorG, colorB);
                     if (t_colorTingle)
-                        colour = colorTingleBlock(point, colour, background, _colorTingle, int(_pointIndex),
+                        colour = colorTingleBlock(point, colour, background, _colorTingle, _pointIndex,
                                                   _colorControl);
                     if (t_hsvTingle)
                         colour = hsvTingleBlock(colour, _hueTingle, _saturationTingle, _brightnessTingle);
@@ -447,7 +443,7 @@ QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
 
                 const float stampFlow = t_transmissionTendecy
                                             ? flowTingleBlock(point, flow(), _flowTingle, _decay, _minFlow,
-                                                              _maxFlow, int(_pointIndex), _flowControl)
+                                                              _maxFlow, _pointIndex, _flowControl)
                                             : flow();
                 const float copyFlow = std::min(1.0f, flowScale) * stampFlow;
                 if (copyFlow != uploadedFlow) {
@@ -458,14 +454,14 @@ QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
                 float angle = baseRadian;
                 if (t_needRadianTingle) {
                     angle = radianTingleBlock(point, baseRadian, lineRenderCurrentRadian, _radianTingle,
-                                              _moveRadianEnable, int(_pointIndex), _radianControl);
+                                              _moveRadianEnable, _pointIndex, _radianControl);
                     f->glUniform1f(at.radian, angle);
                 }
 
                 float roundness = _roundness;
                 if (t_needRoundnessTingle) {
                     roundness = roundnessTingleBlock(point, _roundness, _roundnessTingle, _minRoundness,
-                                                     int(_pointIndex), _roundnessControl);
+                                                     _pointIndex, _roundnessControl);
                     f->glUniform1f(at.roundness, roundness);
                 }
 
@@ -491,28 +487,41 @@ QRectF ESLineRender::drawPoints(const LPPoint* points, uint32_t count)
                 QSizeF extent(copySize, copySize * roundness);
                 if (t_needSizeTingle || _startRadianEnable)
                     extent = CGSizeApplyRotation(extent, angle);
-                lowerX = std::min(lowerX, center.x - float(extent.width()) - 1);
-                lowerY = std::min(lowerY, center.y - float(extent.height()) - 1);
-                upperX = std::max(upperX, center.x + float(extent.width()) + 1);
-                upperY = std::max(upperY, center.y + float(extent.height()) + 1);
-
-                if (needScissor()) {
-                    f->glEnable(GL_SCISSOR_TEST);
-                    f->glScissor(GLint(std::nearbyint(lowerX)), GLint(std::nearbyint(height - upperY)),
-                                 GLsizei(std::nearbyint(upperX - lowerX)), GLsizei(std::nearbyint(upperY - lowerY)));
-                }
-
-                f->glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
-                f->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+                drawStamp(box, center, extent, vertices, sizeof(vertices), GL_STATIC_DRAW);
             }
             _lastPosition = position;
         }
         CheckGLError(__FILE__, __LINE__);
     }
 
+    return box.rect(width, height);
+}
+
+QRectF ESLineRender::ChangedBox::rect(float width, float height) const
+{
     const float x = std::max(lowerX, 0.0f);
     const float y = std::max(lowerY, 0.0f);
     return QRectF(x, y, std::max(0.0f, std::min(width, upperX) - x), std::max(0.0f, std::min(height, upperY) - y));
+}
+
+void ESLineRender::drawStamp(ChangedBox& box, LPPosition center, QSizeF extent, const void* vertices,
+                             GLsizeiptr bytes, GLenum usage)
+{
+    box.lowerX = std::min(box.lowerX, center.x - float(extent.width()) - 1);
+    box.lowerY = std::min(box.lowerY, center.y - float(extent.height()) - 1);
+    box.upperX = std::max(box.upperX, center.x + float(extent.width()) + 1);
+    box.upperY = std::max(box.upperY, center.y + float(extent.height()) + 1);
+    GLFunctions* f = gl();
+    if (needScissor()) {
+        // Rounded to the nearest pixel (ties to even), rows counted bottom-up.
+        const float height = float(bufferSize().height());
+        f->glEnable(GL_SCISSOR_TEST);
+        f->glScissor(GLint(std::nearbyint(box.lowerX)), GLint(std::nearbyint(height - box.upperY)),
+                     GLsizei(std::nearbyint(box.upperX - box.lowerX)),
+                     GLsizei(std::nearbyint(box.upperY - box.lowerY)));
+    }
+    f->glBufferData(GL_ARRAY_BUFFER, bytes, vertices, usage);
+    f->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }
 
 } // namespace inkpane

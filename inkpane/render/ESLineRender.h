@@ -26,9 +26,14 @@ class TextureObject;
 class ESLineRender : public ESBaseRender
 {
 public:
-    // A renderer with the default line shaders, or null when they do not build.
-    static std::unique_ptr<ESLineRender> create();
+    // Made through ESBaseRender::create<ESLineRender>() (the default line
+    // shaders) or initWithVertexShaderFromString<ESLineRender>(); both answer
+    // null when the shaders do not build.
+    ESLineRender();
     ~ESLineRender() override;
+
+    // Uses the default line shaders; false when they do not build.
+    bool init() override;
 
     // The texts of "Shaders.bundle/Line_Mac.vsh" and "Shaders.bundle/Line_Mac.fsh".
     static QString lineRenderNormalVertexShaderString();
@@ -39,7 +44,7 @@ public:
     void bindAttributeForProgram(ESProgram* program) override;
     void setTextureImages(const QList<QImage>& images, GLenum position) override;
     // Draws the stamps and answers the part of the layer they changed.
-    QRectF drawPoints(const LPPoint* points, uint32_t count) override;
+    QRectF drawPoints(const LPPoint* points, quint64 count) override;
 
     // Starts a stroke: stamp index 0, no last position, a new random start angle.
     virtual void resetLineProporty();
@@ -147,7 +152,22 @@ public:
     void setMaskTexturePositon(GLenum position) { _maskTexturePositon = position; }
 
 protected:
-    ESLineRender();
+    // A control triple acts when any of its strengths is not 0.
+    static bool isControlSet(const LPControlParams& control);
+
+    // The part of the buffer a draw has touched: it starts as the empty corner
+    // pair (lower corner at the buffer's far corner) and grows by every stamp.
+    struct ChangedBox
+    {
+        float lowerX, lowerY, upperX = 0, upperY = 0;
+        // Clamped to the buffer; an untouched box is empty, at the far corner.
+        QRectF rect(float width, float height) const;
+    };
+    // Widens `box` by a stamp at `center` with half extents `extent` and a pixel
+    // of margin, limits drawing to the box when needScissor() asks for it, then
+    // uploads the stamp's four vertices and draws them as a triangle fan.
+    void drawStamp(ChangedBox& box, LPPosition center, QSizeF extent, const void* vertices, GLsizeiptr bytes,
+                   GLenum usage);
 
     // Stamps taken in the current stroke, the last point taken, the stroke's
     // random start angle: the smudge renderer's stamp loop keeps them too.
@@ -212,7 +232,6 @@ private:
     bool t_colorTingle = false;
     bool t_hsvTingle = false;
     bool t_colorTendecy = false;
-    bool t_needFlowTingle = false;
     bool t_transmissionTendecy = false;
     bool t_mulTextures = false;
     bool t_needRadianTingle = false;

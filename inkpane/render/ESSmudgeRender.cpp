@@ -36,11 +36,6 @@ const char kSmudgeRenderShaderUniformMixQuantity[] = "u_mixQuantity";
 
 namespace {
 
-bool smudgeRenderControlSet(const LPControlParams& control)
-{
-    return control.pressure != 0 || control.altitude != 0 || control.speed != 0;
-}
-
 // One vertex: the corner (x, y, 0, 1), the tip (or copied texture) coordinate and
 // the background coordinate.
 struct SmudgeRenderVertex
@@ -82,20 +77,18 @@ ESSmudgeRender::~ESSmudgeRender()
         gl()->glDeleteTextures(1, &_scratch->texture);
 }
 
-std::unique_ptr<ESSmudgeRender> ESSmudgeRender::create()
+bool ESSmudgeRender::init()
 {
-    std::unique_ptr<ESSmudgeRender> render(new ESSmudgeRender);
-    if (!render->initWithVertexShaderFromString(smudgeRenderSmudgeVertexShaderString(),
-                                                smudgeRenderSmudgeFrangmentShaderString()))
-        return nullptr;
+    if (!setVertexShaderString(QString(), QString()))
+        return false;
     auto show = std::make_unique<ESProgram>(smudgeRenderShowVertexShaderString(),
                                             smudgeRenderShowFrangmentShaderString());
     for (const char* name : {kSmudgeRenderShaderAttributePosition, kSmudgeRenderShaderAttributeCenter,
                              kSmudgeRenderShaderAttributeTexCoord})
         show->addAttribute(QString::fromLatin1(name));
     if (show->link())
-        render->_showProgram = std::move(show);
-    return render;
+        _showProgram = std::move(show);
+    return true;
 }
 
 QString ESSmudgeRender::smudgeRenderSmudgeVertexShaderString()
@@ -169,12 +162,12 @@ bool ESSmudgeRender::needMoveRadianSupport() const
     return !disTwoAxes();
 }
 
-QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count)
+QRectF ESSmudgeRender::drawPoints(const LPPoint* points, quint64 count)
 {
     return drawPoints(points, count, 0);
 }
 
-QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int renderType)
+QRectF ESSmudgeRender::drawPoints(const LPPoint* points, quint64 count, int renderType)
 {
     return drawPoints(points, count, renderType, [this](GLenum) {
         useSmudgeTexture();
@@ -245,13 +238,13 @@ void ESSmudgeRender::copyToScratch(float u0, float u1, float vLow, float vHigh)
         gl()->glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x0, y0, x1 - x0, y1 - y0);
 }
 
-QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int renderType,
+QRectF ESSmudgeRender::drawPoints(const LPPoint* points, quint64 count, int renderType,
                                   const TextureBindBlock& bind)
 {
     const float width = float(bufferSize().width());
     const float height = float(bufferSize().height());
-    float minX = width, minY = height, maxX = 0, maxY = 0;
-    ESProgram* shader = renderType == 0 ? program() : _showProgram.get();
+    ChangedBox box{width, height};
+    ESProgram* shader = renderType == 0 ? _program.get() : _showProgram.get();
 
     if (count > 0 && points && shader) {
         GLFunctions* f = gl();
@@ -262,14 +255,14 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
         const float strokeAngle = radian() + (startRadianEnable() ? _startRadian : 0.0f);
         const LPControlParams radianControl = this->radianControl();
         const bool dynamicAngle =
-            radianTingle() >= 0.00001f || smudgeRenderControlSet(radianControl) || moveRadianEnable();
+            radianTingle() >= 0.00001f || isControlSet(radianControl) || moveRadianEnable();
         // A start angle turns the stamps as well, so the touched box turns with it.
         const bool rotated = dynamicAngle || std::fabs(radian()) > 0.00001f || startRadianEnable();
-        const bool colourJitter = colorTingle() > 0.00001f || smudgeRenderControlSet(colorControl());
+        const bool colourJitter = colorTingle() > 0.00001f || isControlSet(colorControl());
         const bool hsvJitter =
             hueTingle() > 0.00001f || saturationTingle() > 0.00001f || brightnessTingle() > 0.00001f;
-        const bool dynamicFlow = flowTingle() > 0.00001f || decay() != 0 || smudgeRenderControlSet(flowControl());
-        const bool fixedRoundness = roundnessTingle() == 0 && !smudgeRenderControlSet(roundnessControl());
+        const bool dynamicFlow = flowTingle() > 0.00001f || decay() != 0 || isControlSet(flowControl());
+        const bool fixedRoundness = roundnessTingle() == 0 && !isControlSet(roundnessControl());
 
         shader->use();
         const GLint centerAt = shader->uniformIndex(kSmudgeRenderShaderAttributeCenter);
@@ -289,7 +282,7 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
         QSizeF source;
         if (smear) {
             if (!colourJitter && !hsvJitter)
-                f->glUniform4f(colorAt, colorR(), colorG(), colorB(), 1.0f);
+                f->glUniform4f(colorAt, _colorR, _colorG, _colorB, 1.0f);
             f->glUniform1i(shader->uniformIndex(kSmudgeRenderShaderUniformUseColorFul), colorFul());
             if (!dynamicFlow)
                 f->glUniform1f(flowAt, flow);
@@ -297,8 +290,8 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
             f->glUniform1f(shader->uniformIndex(kSmudgeRenderShaderUniformLoadQuantity), _loadQuantity);
             if (!_smudgeControl)
                 f->glUniform1f(mixAt, _mixQuantity);
-            TextureObject* tips = brushTexture();
-            if (tips && tips->useAtPosition(texturePos())) {
+            TextureObject* tips = _brushTexture.get();
+            if (tips && tips->useAtPosition(_texturePos)) {
                 // Pairs 1 to 4 of the first tip: left-top, right-top, right-bottom, left-bottom.
                 const float* record = tips->vertiesOfTextureIndex(0);
                 for (int corner = 0; corner < 4; ++corner) {
@@ -307,7 +300,7 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
                 }
             }
             f->glUniform1i(shader->uniformIndex(kSmudgeRenderShaderUniformBrushTexture),
-                           GLint(texturePos() - GL_TEXTURE0));
+                           GLint(_texturePos - GL_TEXTURE0));
             if (!dynamicAngle)
                 f->glUniform1f(radianAt, strokeAngle);
             source = bind(_smudgePos);
@@ -333,7 +326,7 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
 
         const RgbType background = RgbTypeMake(_backColorR, _backColorG, _backColorB);
         float sizeFactor = 1.0f;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (quint64 i = 0; i < count; ++i) {
             const LPPoint& point = points[i];
             float stampWidth = point.size;
             if (lineProcessType() & 2)
@@ -380,7 +373,7 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
                 copies = count0;
                 if (distributionCount() != 0 || distributionCountTingle() != 0)
                     copies = distributionCountTingleBlock(point, count0, distributionCountTingle(),
-                                                          unsigned(_pointIndex), distributionCountControl());
+                                                          _pointIndex, distributionCountControl());
             }
             const bool sizeJitter = count0 > 1 && radiusTingle() >= 0.00001f;
 
@@ -406,13 +399,13 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
                         vertices[corner].texCoord[1] = corners[corner][3];
                     }
                 } else {
-                    if (distribution() >= 0.00001f || smudgeRenderControlSet(distributionControl()))
-                        center = positionTingleBlock(point, distribution(), disTwoAxes(), int(_pointIndex),
+                    if (distribution() >= 0.00001f || isControlSet(distributionControl()))
+                        center = positionTingleBlock(point, distribution(), disTwoAxes(), int64_t(_pointIndex),
                                                      _currentRadian, distributionControl());
                     if ((colourJitter || hsvJitter) && !colorFul()) {
-                        RgbType colour = RgbTypeMake(colorR(), colorG(), colorB());
+                        RgbType colour = RgbTypeMake(_colorR, _colorG, _colorB);
                         if (colourJitter)
-                            colour = colorTingleBlock(point, colour, background, colorTingle(), int(_pointIndex),
+                            colour = colorTingleBlock(point, colour, background, colorTingle(), _pointIndex,
                                                       colorControl());
                         if (hsvJitter)
                             colour = hsvTingleBlock(colour, hueTingle(), saturationTingle(), brightnessTingle());
@@ -420,7 +413,7 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
                     }
                     const float factor = std::min(sizeFactor, 1.0f);
                     const float copyFlow = dynamicFlow ? flowTingleBlock(point, flow, flowTingle(), decay(), minFlow(),
-                                                                         maxFlow(), int(_pointIndex), flowControl()) *
+                                                                         maxFlow(), _pointIndex, flowControl()) *
                                                              factor
                                                        : factor * flow;
                     if (copyFlow != uploadedFlow || dynamicFlow) {
@@ -429,12 +422,12 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
                     }
                     if (dynamicAngle) {
                         angle = radianTingleBlock(point, strokeAngle, _currentRadian, radianTingle(),
-                                                  moveRadianEnable(), int(_pointIndex), radianControl);
+                                                  moveRadianEnable(), _pointIndex, radianControl);
                         f->glUniform1f(radianAt, angle);
                     }
                     if (!fixedRoundness) {
                         copyRoundness = roundnessTingleBlock(point, roundness, roundnessTingle(), minRoundness(),
-                                                             int(_pointIndex), roundnessControl());
+                                                             _pointIndex, roundnessControl());
                         f->glUniform1f(roundnessAt, copyRoundness);
                     }
                     if (sizeJitter)
@@ -457,17 +450,7 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
                 QSizeF extent(copySize, copySize * copyRoundness);
                 if (rotated)
                     extent = CGSizeApplyRotation(extent, angle);
-                minX = std::min(minX, center.x - float(extent.width()) - 1);
-                minY = std::min(minY, center.y - float(extent.height()) - 1);
-                maxX = std::max(maxX, center.x + float(extent.width()) + 1);
-                maxY = std::max(maxY, center.y + float(extent.height()) + 1);
-                if (needScissor()) {
-                    f->glEnable(GL_SCISSOR_TEST);
-                    f->glScissor(GLint(std::nearbyint(minX)), GLint(std::nearbyint(height - maxY)),
-                                 GLsizei(std::nearbyint(maxX - minX)), GLsizei(std::nearbyint(maxY - minY)));
-                }
-                f->glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STREAM_DRAW);
-                f->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+                drawStamp(box, center, extent, vertices, sizeof(vertices), GL_STREAM_DRAW);
             }
             _lastPosition = position;
         }
@@ -480,11 +463,7 @@ QRectF ESSmudgeRender::drawPoints(const LPPoint* points, uint32_t count, int ren
         CheckGLError(__FILE__, __LINE__);
     }
 
-    const float x0 = std::max(0.0f, minX);
-    const float y0 = std::max(0.0f, minY);
-    const float x1 = std::min(width, maxX);
-    const float y1 = std::min(height, maxY);
-    return QRectF(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    return box.rect(width, height);
 }
 
 } // namespace inkpane

@@ -29,10 +29,13 @@ class ESSmudgeRender : public ESLineRender
 public:
     using TextureBindBlock = std::function<QSizeF(GLenum unit)>;
 
-    // A renderer with the smear program, or null when it does not build. A copy
-    // program that does not build is dropped: render type 1 then draws nothing.
-    static std::unique_ptr<ESSmudgeRender> create();
+    // Made through ESBaseRender::create<ESSmudgeRender>(): null when the smear
+    // program does not build. A copy program that does not build is dropped:
+    // render type 1 then draws nothing.
+    ESSmudgeRender();
     ~ESSmudgeRender() override;
+
+    bool init() override;
 
     // The texts of the four "Shaders.bundle/Smudge_Mac(...)" resources.
     static QString smudgeRenderSmudgeVertexShaderString();
@@ -50,12 +53,12 @@ public:
     bool useSmudgeTexture();
 
     // The smear with the default callback.
-    QRectF drawPoints(const LPPoint* points, uint32_t count) override;
+    QRectF drawPoints(const LPPoint* points, quint64 count) override;
     // The default callback binds the smudge texture and answers the buffer size.
-    QRectF drawPoints(const LPPoint* points, uint32_t count, int renderType);
+    QRectF drawPoints(const LPPoint* points, quint64 count, int renderType);
     // Draws the stamps in the pass of `renderType` and answers the rectangle of
     // the buffer they touched.
-    QRectF drawPoints(const LPPoint* points, uint32_t count, int renderType, const TextureBindBlock& bind);
+    QRectF drawPoints(const LPPoint* points, quint64 count, int renderType, const TextureBindBlock& bind);
 
     void resetLineProporty() override;
     bool needMoveRadianSupport() const override;
@@ -85,8 +88,6 @@ public:
     float mixQuantityAtPointIndex(uint64_t index) const;
 
 private:
-    ESSmudgeRender();
-
     struct Scratch;
     bool prepareScratch(GLenum unit);
     void copyToScratch(float u0, float u1, float vLow, float vHigh);

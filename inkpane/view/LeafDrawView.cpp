@@ -30,8 +30,7 @@ LeafDrawView::LeafDrawView(const QRectF& frame, QWidget* parent) : QWidget(paren
 
 void LeafDrawView::initContext()
 {
-    if (parentWidget())
-        parentWidget()->installEventFilter(this);
+    followParent();
     _graphSize = QSizeF(std::round(float(width()) * float(leafBitmapScale)),
                         std::round(float(height()) * float(leafBitmapScale)));
     if (_data.isNull() && !_graphSize.isEmpty()) {
@@ -42,13 +41,31 @@ void LeafDrawView::initContext()
     _gaussianRadius = 1;
 }
 
+void LeafDrawView::followParent()
+{
+    if (!parentWidget())
+        return;
+    parentWidget()->installEventFilter(this);
+    _parentSize = parentWidget()->size();
+}
+
+bool LeafDrawView::event(QEvent* event)
+{
+    // Added to another view, the overlay follows that one.
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    else if (event->type() == QEvent::ParentChange)
+        followParent();
+    return QWidget::event(event);
+}
+
 bool LeafDrawView::eventFilter(QObject* watched, QEvent* event)
 {
     // Keep covering the parent: grow and shrink with it.
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->oldSize().isValid())
-            this->resize(size() + resize->size() - resize->oldSize());
+        const QSize parentSize = static_cast<QResizeEvent*>(event)->size();
+        resize(size() + parentSize - _parentSize);
+        _parentSize = parentSize;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -59,13 +59,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void initContext();
+    void followParent();
     // Clears `bitmap` and fills `outline` on it with the render colour.
     void fillOutline(QImage& bitmap, const QPainterPath& outline) const;
 
+    // The parent's size when last seen, which its changes are measured from.
+    QSize _parentSize;
     QSizeF _graphSize;
     QImage _data;
     QPainterPath _path;

@@ -4,6 +4,7 @@
 #include "inkpane/QVDrawView.h"
 
 #include "inkpane/Inkpane.h"
+#include "inkpane/InkpaneNumeric.h"
 #include "inkpane/LPStroke.h"
 
 #include "InkpaneLog.h"
@@ -16,6 +17,7 @@
 #include "undo/ImagesUndoManager.h"
 #include "view/LeafDrawView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -171,20 +173,30 @@ QSizeF QVDrawView::bufferSize() const
 
 QPointF QVDrawView::bufferPointForViewPoint(QPointF point) const
 {
-    return m_needScale ? QPointF(point.x() / m_scale.width(), point.y() / m_scale.height()) : point;
+    return m_needScale ? CGPointApplyScale(point, m_scale) : point;
 }
 
-// The read-back canvas has its top row first: it is scaled into the whole
-// view, whatever part was asked for.
-void QVDrawView::paintEvent(QPaintEvent* /*event*/)
+QRectF QVDrawView::viewRectForBufferRect(const QRectF& rect) const
+{
+    const QSizeF s = scale();
+    return QRectF(rect.x() * s.width(), rect.y() * s.height(), rect.width() * s.width(), rect.height() * s.height());
+}
+
+// The canvas is scaled into the whole view. Only the part asked for is read
+// back (its top row first) and drawn where it lands in that scaling.
+void QVDrawView::paintEvent(QPaintEvent* event)
 {
     if (!m_esContext)
         return;
-    const QImage canvas = m_esContext->newCGImageForType(0);
+    const QRect area =
+        bufferRectForViewRect(event->rect()).toAlignedRect().intersected(QRect(0, 0, m_bufferWidth, m_bufferHeight));
+    if (area.isEmpty())
+        return;
+    const QImage canvas = m_esContext->newCGImageWithRect(area);
     if (canvas.isNull())
         return;
     QPainter painter(this);
-    painter.drawImage(QRectF(rect()), canvas);
+    painter.drawImage(viewRectForBufferRect(area), canvas);
 }
 
 void QVDrawView::lock()

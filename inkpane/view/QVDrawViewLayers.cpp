@@ -55,11 +55,8 @@ void QVDrawView::updateImage(bool online, bool forType)
         m_esRender->drawPoints(&quad, 1);
     }
     m_esContext->finishRender();
-    if (online) {
-        const QSizeF s = scale();
-        update(QRectF(r.x() * s.width(), r.y() * s.height(), r.width() * s.width(), r.height() * s.height())
-                   .toAlignedRect());
-    }
+    if (online)
+        update(viewRectForBufferRect(r).toAlignedRect());
 }
 
 void QVDrawView::updateBGImage(const QByteArray& data)

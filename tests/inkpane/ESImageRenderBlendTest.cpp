@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 using imagerenderreference::Rgba;
@@ -92,6 +93,14 @@ TEST_P(ESImageRenderBlendTest, ComposesTheLayerOverThePreStrokeCanvasAsTheRefere
 }
 
 // The nine modes; 3 and an unknown type draw with the normal program.
-INSTANTIATE_TEST_SUITE_P(Modes, ESImageRenderBlendTest, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 42));
+std::string esImageRenderBlendName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const names[] = {"Normal", "Replace", "Three",      "Behind",   "Erase",
+                                        "Tarnish", "Brightness", "Multiply", "Reset"};
+    return info.param >= 1 && info.param <= 9 ? names[info.param - 1] : "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ESImageRenderBlendTest, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 42),
+                         esImageRenderBlendName);
 
 } // namespace

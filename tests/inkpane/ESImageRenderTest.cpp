@@ -316,17 +316,18 @@ TEST(ESImageRenderTest, PlacesAPictureUprightOnce)
         EXPECT_EQ(render.drawPoints(&point, 1), QRectF(place));
         canvas.context().finishRender();
 
+        // The picture's texture is filtered: its texels come through within 1/255.
         QImage result = canvas.readCanvas();
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 32; ++x) {
                 const QRgb want = place.contains(x, y) ? picture.pixel(x - place.x(), y - place.y()) : 0;
-                ASSERT_EQ(esImageRenderPixel(result, x, y),
-                          (std::array<int, 4>{qRed(want), qGreen(want), qBlue(want), qAlpha(want)}))
-                    << "at (" << x << ", " << y << ")";
+                const std::array<int, 4> wanted = {qRed(want), qGreen(want), qBlue(want), qAlpha(want)};
+                const std::array<int, 4> got = esImageRenderPixel(result, x, y);
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_LE(std::abs(got[c] - wanted[c]), 1) << "at (" << x << ", " << y << ") channel " << c;
             }
 
         // Drawn once: the next draw has no picture and shows nothing.
-        canvas.context().beginRenderForType(0);
         canvas.fillCanvas([&](int, int) { return blank; });
         canvas.context().beginRenderForType(0);
         render.drawPoints(&point, 1);

@@ -5,23 +5,19 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 
 namespace {
 
 using inkpane::ESLineRender;
 using inkpane::LPPoint;
-
-LPPoint lineRenderStamp(float x, float y, float size)
-{
-    LPPoint point;
-    point.position = {x, y};
-    point.size = size;
-    point.params = {1, 1, 1};
-    return point;
-}
+using inkpane::test::strokeRenderStamp;
 
 // A tip that covers its whole square, or only its top-left quarter.
 QImage lineRenderTip(bool quarter)
@@ -43,7 +39,7 @@ protected:
     {
         if (!target.create(kWidth, kHeight))
             GTEST_SKIP() << "no OpenGL 3.2 core context";
-        render = ESLineRender::create();
+        render = inkpane::ESBaseRender::create<ESLineRender>();
         ASSERT_NE(render, nullptr);
         render->setBufferSize(QSizeF(kWidth, kHeight));
         render->setRenderColor(QColor(255, 0, 0));
@@ -54,7 +50,7 @@ protected:
 
     QRectF draw(std::initializer_list<LPPoint> points)
     {
-        return render->drawPoints(std::data(points), uint32_t(points.size()));
+        return render->drawPoints(std::data(points), points.size());
     }
 
     inkpane::test::StrokeRenderTarget target;
@@ -64,16 +60,16 @@ protected:
 TEST_F(ESLineRenderTest, StampCoversItsSquareWithTheColourTimesFlow)
 {
     render->setFlow(0.5f);
-    const QRectF changed = draw({lineRenderStamp(50, 30, 20)});
+    const QRectF changed = draw({strokeRenderStamp(50, 30, 20)});
     EXPECT_EQ(changed, QRectF(39, 19, 22, 22));
 
     const QImage layer = target.read();
     // Rows run top-down: the stamp lies at buffer y 20 to 40, not mirrored.
     EXPECT_EQ(inkpane::test::strokeRenderPaintedArea(layer), QRect(40, 20, 20, 20));
-    const uchar* rgba = layer.constScanLine(30) + 4 * 50;
-    EXPECT_NEAR(rgba[0], 128, 1); // premultiplied red
-    EXPECT_EQ(rgba[1], 0);
-    EXPECT_NEAR(rgba[3], 128, 1);
+    const QColor inside = inkpane::test::strokeRenderColourAt(layer, 50, 30);
+    EXPECT_NEAR(inside.red(), 128, 1); // premultiplied
+    EXPECT_EQ(inside.green(), 0);
+    EXPECT_NEAR(inside.alpha(), 128, 1);
 }
 
 TEST_F(ESLineRenderTest, ChangedRectangleStaysInsideTheBufferWithAMargin)
@@ -85,9 +81,9 @@ TEST_F(ESLineRenderTest, ChangedRectangleStaysInsideTheBufferWithAMargin)
         QRectF changed;
     };
     const Case cases[] = {
-        {lineRenderStamp(5, 5, 20), 1.0f, QRectF(0, 0, 16, 16)},
-        {lineRenderStamp(195, 95, 20), 1.0f, QRectF(184, 84, 16, 16)},
-        {lineRenderStamp(100, 50, 20), 0.5f, QRectF(89, 44, 22, 12)},
+        {strokeRenderStamp(5, 5, 20), 1.0f, QRectF(0, 0, 16, 16)},
+        {strokeRenderStamp(195, 95, 20), 1.0f, QRectF(184, 84, 16, 16)},
+        {strokeRenderStamp(100, 50, 20), 0.5f, QRectF(89, 44, 22, 12)},
     };
     for (const Case& c : cases) {
         render->setRoundness(c.roundness);
@@ -100,7 +96,7 @@ TEST_F(ESLineRenderTest, ChangedRectangleStaysInsideTheBufferWithAMargin)
 TEST_F(ESLineRenderTest, ThinLinesAreWidenedWithLessFlow)
 {
     render->setLineProcessType(1 | 2);
-    const QRectF changed = draw({lineRenderStamp(20.5f, 50.5f, 1.5f), lineRenderStamp(60.5f, 50.5f, 6)});
+    const QRectF changed = draw({strokeRenderStamp(20.5f, 50.5f, 1.5f), strokeRenderStamp(60.5f, 50.5f, 6)});
     EXPECT_EQ(changed, QRectF(18, 46.5, 46.5, 8));
 
     const QImage layer = target.read();
@@ -113,14 +109,14 @@ TEST_F(ESLineRenderTest, FirstPointOfAStrokeWaitsForADirection)
 {
     render->setMoveRadianEnable(true);
     render->resetLineProporty();
-    const QRectF first = draw({lineRenderStamp(40, 50, 10)});
+    const QRectF first = draw({strokeRenderStamp(40, 50, 10)});
     EXPECT_TRUE(first.isEmpty());
     EXPECT_TRUE(inkpane::test::strokeRenderPaintedArea(target.read()).isNull());
 
     // The next point takes its direction from the first: straight down turns a
     // stamp that follows the stroke by a quarter turn.
     render->setRoundness(0.2f);
-    const QRectF second = draw({lineRenderStamp(40, 80, 10)});
+    const QRectF second = draw({strokeRenderStamp(40, 80, 10)});
     EXPECT_NEAR(second.width(), 2 + 2 * 1.0, 0.01);
     EXPECT_NEAR(second.height(), 2 + 2 * 5.0, 0.01);
 }
@@ -132,7 +128,7 @@ TEST_F(ESLineRenderTest, TurnedStampsStayInsideTheChangedRectangle)
     render->setStartRadianEnable(true);
     render->setRoundness(0.25f);
     render->resetLineProporty();
-    const QRectF changed = draw({lineRenderStamp(100, 50, 60)});
+    const QRectF changed = draw({strokeRenderStamp(60, 50, 60), strokeRenderStamp(140, 50, 60)});
     const QRect painted = inkpane::test::strokeRenderPaintedArea(target.read());
     ASSERT_FALSE(painted.isNull());
     EXPECT_TRUE(changed.contains(QRectF(painted))) << painted.x() << "," << painted.y() << " " << painted.width()
@@ -159,7 +155,7 @@ TEST_F(ESLineRenderTest, TipStandsUprightAndMirrors)
         target.clear();
         render->setFlipX(c.flipX);
         render->setFlipY(c.flipY);
-        draw({lineRenderStamp(50, 30, 16)});
+        draw({strokeRenderStamp(50, 30, 16)});
         EXPECT_EQ(inkpane::test::strokeRenderPaintedArea(target.read()), c.painted) << c.flipX << c.flipY;
     }
 }
@@ -171,8 +167,8 @@ TEST_F(ESLineRenderTest, RandomMirroringTurnsAboutHalfTheStampsOnOneAxis)
     render->setFlipXTingle(true);
     std::vector<LPPoint> points;
     for (int i = 0; i < 20; ++i)
-        points.push_back(lineRenderStamp(5 + 10 * i, 50, 8));
-    render->drawPoints(points.data(), uint32_t(points.size()));
+        points.push_back(strokeRenderStamp(5 + 10 * i, 50, 8));
+    render->drawPoints(points.data(), points.size());
     const QImage layer = target.read();
     int mirrored = 0;
     for (int i = 0; i < 20; ++i) {
@@ -196,14 +192,34 @@ TEST_F(ESLineRenderTest, ScatteredCopiesStayAcrossTheStrokeWithinAQuarterStamp)
     render->resetLineProporty();
     std::vector<LPPoint> points;
     for (int i = 0; i < 10; ++i)
-        points.push_back(lineRenderStamp(20 + 15 * i, 50, 20));
-    const QRectF changed = render->drawPoints(points.data(), uint32_t(points.size()));
+        points.push_back(strokeRenderStamp(20 + 15 * i, 50, 20));
+    const QRectF changed = render->drawPoints(points.data(), points.size());
     const QRect painted = inkpane::test::strokeRenderPaintedArea(target.read());
     // A horizontal stroke scatters vertically: up to a quarter of the size, 5
     // pixels, on either side of the stamps' half size of 10.
     EXPECT_GE(painted.top(), 50 - 10 - 5);
     EXPECT_LE(painted.bottom(), 50 + 10 + 5);
     EXPECT_TRUE(changed.contains(QRectF(painted)));
+}
+
+TEST_F(ESLineRenderTest, ColourfulStampsTurnTheHueAndKeepSaturationAndBrightness)
+{
+    render->setColorFul(true);
+    render->setHueTingle(1);
+    std::vector<LPPoint> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(strokeRenderStamp(10 + 20 * i, 50, 10));
+    render->drawPoints(points.data(), points.size());
+    const QImage layer = target.read();
+    QSet<QRgb> hues;
+    for (int i = 0; i < 8; ++i) {
+        const QColor colour = inkpane::test::strokeRenderColourAt(layer, 10 + 20 * i, 50);
+        EXPECT_EQ(colour.alpha(), 255);
+        EXPECT_EQ(std::max({colour.red(), colour.green(), colour.blue()}), 255);
+        EXPECT_LE(std::min({colour.red(), colour.green(), colour.blue()}), 1);
+        hues.insert(colour.rgb());
+    }
+    EXPECT_GT(hues.size(), 4);
 }
 
 TEST_F(ESLineRenderTest, MaskLimitsWhereStampsLand)
@@ -213,7 +229,7 @@ TEST_F(ESLineRenderTest, MaskLimitsWhereStampsLand)
     QPainter(&mask).fillRect(0, 0, 10, 20, Qt::white); // left half of every tile
     render->setMaskImage(mask);
     render->setNeedMaskTexture(true);
-    draw({lineRenderStamp(100, 50, 40)});
+    draw({strokeRenderStamp(100, 50, 40)});
     const QImage layer = target.read();
     // Tiles repeat every 20 buffer pixels from the origin.
     EXPECT_GT(qAlpha(layer.pixel(85, 50)), 200);

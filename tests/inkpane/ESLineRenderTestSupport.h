@@ -1,6 +1,9 @@
 #pragma once
 
+#include "inkpane/LPTypes.h"
 #include "render/utilities/GLFunctions.h"
+
+#include <QColor>
 
 #include <QImage>
 #include <QOffscreenSurface>
@@ -105,6 +108,23 @@ private:
     int _width = 0;
     int _height = 0;
 };
+
+// A stamp of the trace: full pressure, altitude and speed.
+inline LPPoint strokeRenderStamp(float x, float y, float size)
+{
+    LPPoint point;
+    point.position = {x, y};
+    point.size = size;
+    point.params = {1, 1, 1};
+    return point;
+}
+
+// The premultiplied colour of one pixel, as stored.
+inline QColor strokeRenderColourAt(const QImage& image, int x, int y)
+{
+    const uchar* rgba = image.constScanLine(y) + 4 * x;
+    return QColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
 
 // The smallest rectangle holding every pixel of `image` with some alpha.
 inline QRect strokeRenderPaintedArea(const QImage& image)

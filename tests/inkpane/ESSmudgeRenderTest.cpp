@@ -16,21 +16,8 @@ namespace {
 
 using inkpane::ESSmudgeRender;
 using inkpane::LPPoint;
-
-LPPoint smudgeRenderStamp(float x, float y, float size)
-{
-    LPPoint point;
-    point.position = {x, y};
-    point.size = size;
-    point.params = {1, 1, 1};
-    return point;
-}
-
-QColor smudgeRenderColourAt(const QImage& image, int x, int y)
-{
-    const uchar* rgba = image.constScanLine(y) + 4 * x;
-    return QColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-}
+using inkpane::test::strokeRenderColourAt;
+using inkpane::test::strokeRenderStamp;
 
 // A smudge brush that smears the layer alone: the brush carries canvas paint
 // only, covers fully and has a solid square tip.
@@ -41,7 +28,7 @@ protected:
     {
         if (!target.create(width, height))
             return false;
-        render = ESSmudgeRender::create();
+        render = inkpane::ESBaseRender::create<ESSmudgeRender>();
         if (!render)
             return false;
         render->setBufferSize(QSizeF(width, height));
@@ -60,7 +47,7 @@ protected:
 
     QRectF smear(const std::vector<LPPoint>& points)
     {
-        return render->drawPoints(points.data(), uint32_t(points.size()));
+        return render->drawPoints(points.data(), points.size());
     }
 
     inkpane::test::StrokeRenderTarget target;
@@ -78,7 +65,7 @@ TEST_F(ESSmudgeRenderTest, SmearDragsThePaintUnderEachStampAlong)
 
     std::vector<LPPoint> stroke;
     for (int x = 60; x <= 160; x += 10)
-        stroke.push_back(smudgeRenderStamp(float(x), 50, 20));
+        stroke.push_back(strokeRenderStamp(float(x), 50, 20));
     const QRectF changed = smear(stroke);
     EXPECT_EQ(changed, QRectF(49, 39, 122, 22));
 
@@ -86,9 +73,9 @@ TEST_F(ESSmudgeRenderTest, SmearDragsThePaintUnderEachStampAlong)
     // travels into the blue half; outside the stroke nothing moves.
     const QImage after = target.read();
     for (int x : {105, 130, 165})
-        EXPECT_EQ(smudgeRenderColourAt(after, x, 50), QColor(Qt::red)) << x;
-    EXPECT_EQ(smudgeRenderColourAt(after, 130, 80), QColor(Qt::blue));
-    EXPECT_EQ(smudgeRenderColourAt(after, 180, 50), QColor(Qt::blue));
+        EXPECT_EQ(strokeRenderColourAt(after, x, 50), QColor(Qt::red)) << x;
+    EXPECT_EQ(strokeRenderColourAt(after, 130, 80), QColor(Qt::blue));
+    EXPECT_EQ(strokeRenderColourAt(after, 180, 50), QColor(Qt::blue));
 }
 
 TEST_F(ESSmudgeRenderTest, StampPicksUpTheAreaOfThePreviousStampUpright)
@@ -103,12 +90,12 @@ TEST_F(ESSmudgeRenderTest, StampPicksUpTheAreaOfThePreviousStampUpright)
 
     // The first stamp of the very first stroke picks up nothing and leaves its
     // area alone; the second lays down the first one's area.
-    EXPECT_EQ(smear({smudgeRenderStamp(100, 50, 20), smudgeRenderStamp(300, 200, 20)}), QRectF(89, 39, 222, 172));
+    EXPECT_EQ(smear({strokeRenderStamp(100, 50, 20), strokeRenderStamp(300, 200, 20)}), QRectF(89, 39, 222, 172));
     const QImage after = target.read();
     EXPECT_EQ(inkpane::test::strokeRenderPaintedArea(after.copy(200, 100, 200, 200)).translated(200, 100),
               QRect(290, 190, 10, 10));
-    EXPECT_EQ(smudgeRenderColourAt(after, 95, 45), QColor(Qt::green));
-    EXPECT_EQ(smudgeRenderColourAt(after, 295, 195), QColor(Qt::green));
+    EXPECT_EQ(strokeRenderColourAt(after, 95, 45), QColor(Qt::green));
+    EXPECT_EQ(strokeRenderColourAt(after, 295, 195), QColor(Qt::green));
     EXPECT_EQ(render->texturePosition().x, 300);
     EXPECT_EQ(render->texturePosition().y, 200);
 }
@@ -124,7 +111,7 @@ TEST_F(ESSmudgeRenderTest, RepeatedPointsWithoutALargerStampAreTakenOnce)
     };
     // The half size of the last point taken tells which were taken.
     for (const Case c : {Case{20, 10}, Case{30, 10}, Case{10, 5}}) {
-        smear({smudgeRenderStamp(100, 50, 20), smudgeRenderStamp(100, 50, c.secondSize)});
+        smear({strokeRenderStamp(100, 50, 20), strokeRenderStamp(100, 50, c.secondSize)});
         EXPECT_EQ(render->textureSize_2(), c.lastHalfSize) << c.secondSize;
     }
 }
@@ -156,12 +143,12 @@ TEST_F(ESSmudgeRenderTest, RampedFirstStampLeavesTheLayerAlone)
     render->setSmudgeControl(true);
     render->setSmudgeControlValue(25);
     render->setLoadQuantity(0); // pure brush colour: any mixing would show
-    smear({smudgeRenderStamp(100, 50, 20)});
-    EXPECT_EQ(smudgeRenderColourAt(target.read(), 100, 50), QColor(Qt::red));
+    smear({strokeRenderStamp(100, 50, 20)});
+    EXPECT_EQ(strokeRenderColourAt(target.read(), 100, 50), QColor(Qt::red));
 
     render->setSmudgeControl(false);
-    smear({smudgeRenderStamp(150, 50, 20)});
-    EXPECT_EQ(smudgeRenderColourAt(target.read(), 150, 50), QColor(Qt::yellow));
+    smear({strokeRenderStamp(150, 50, 20)});
+    EXPECT_EQ(strokeRenderColourAt(target.read(), 150, 50), QColor(Qt::yellow));
 }
 
 TEST_F(ESSmudgeRenderTest, ShowPassCopiesItsSourceInPlace)
@@ -175,7 +162,7 @@ TEST_F(ESSmudgeRenderTest, ShowPassCopiesItsSourceInPlace)
         painter.fillRect(0, 0, 100, 50, Qt::red);
         painter.fillRect(150, 60, 30, 20, Qt::blue);
     }
-    GLFunctions* f = inkpane::gl();
+    inkpane::GLFunctions* f = inkpane::gl();
     GLuint texture = 0;
     f->glGenTextures(1, &texture);
     const QImage rows = source.mirrored();
@@ -191,7 +178,7 @@ TEST_F(ESSmudgeRenderTest, ShowPassCopiesItsSourceInPlace)
 
     // One quad over the whole buffer: width 200, roundness 1/2.
     render->setRoundness(0.5f);
-    const LPPoint whole = smudgeRenderStamp(100, 50, 200);
+    const LPPoint whole = strokeRenderStamp(100, 50, 200);
     EXPECT_EQ(render->drawPoints(&whole, 1, 1, bindSource), QRectF(0, 0, 200, 100));
     EXPECT_EQ(target.read(), source);
     EXPECT_EQ(render->drawPoints(nullptr, 0, 1, bindSource), QRectF(200, 100, 0, 0));
@@ -206,11 +193,11 @@ TEST(ESSmudgeRenderShadersTest, MissingShaderResourcesGiveNoRenderer)
     const QString original = inkpane::InkpaneResourceFolder();
     QTemporaryDir empty;
     inkpane::InkpaneSetResourceFolder(empty.path());
-    EXPECT_EQ(inkpane::ESLineRender::create(), nullptr);
-    EXPECT_EQ(ESSmudgeRender::create(), nullptr);
+    EXPECT_EQ(inkpane::ESBaseRender::create<inkpane::ESLineRender>(), nullptr);
+    EXPECT_EQ(inkpane::ESBaseRender::create<ESSmudgeRender>(), nullptr);
     inkpane::InkpaneSetResourceFolder(original);
-    EXPECT_NE(inkpane::ESLineRender::create(), nullptr);
-    EXPECT_NE(ESSmudgeRender::create(), nullptr);
+    EXPECT_NE(inkpane::ESBaseRender::create<inkpane::ESLineRender>(), nullptr);
+    EXPECT_NE(inkpane::ESBaseRender::create<ESSmudgeRender>(), nullptr);
 }
 
 } // namespace

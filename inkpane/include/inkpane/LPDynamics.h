@@ -61,8 +61,8 @@ INKPANE_EXPORT extern const std::function<LPPosition(LPPoint stamp, float distri
                                                      int64_t index, float direction, LPControlParams control)>
     positionTingleBlock;
 // Copies per point; 0 means the point is skipped.
-INKPANE_EXPORT extern const std::function<uint32_t(LPPoint stamp, uint32_t count, float tingle, uint64_t index,
-                                                   LPControlParams control)>
+INKPANE_EXPORT extern const std::function<uint32_t(LPPoint stamp, uint32_t count, float tingle,
+                                                   uint64_t index, LPControlParams control)>
     distributionCountTingleBlock;
 INKPANE_EXPORT extern const std::function<RgbType(LPPoint stamp, RgbType foreground, RgbType background,
                                                   float tingle, uint64_t index, LPControlParams control)>
@@ -70,8 +70,9 @@ INKPANE_EXPORT extern const std::function<RgbType(LPPoint stamp, RgbType foregro
 INKPANE_EXPORT extern const std::function<RgbType(RgbType color, float hueTingle, float saturationTingle,
                                                   float brightnessTingle)>
     hsvTingleBlock;
-INKPANE_EXPORT extern const std::function<float(LPPoint stamp, float baseRadian, float direction, float tingle,
-                                                bool followDirection, uint64_t index, LPControlParams control)>
+INKPANE_EXPORT extern const std::function<float(LPPoint stamp, float baseRadian, float direction,
+                                                float tingle, bool followDirection, uint64_t index,
+                                                LPControlParams control)>
     radianTingleBlock;
 INKPANE_EXPORT extern const std::function<float(LPPoint stamp, float roundness, float tingle,
                                                 float smallestRoundness, uint64_t index,
@@ -83,8 +84,9 @@ INKPANE_EXPORT extern const std::function<uint32_t(LPPoint stamp, uint32_t numbe
     textureIndexTingleBlock;
 // Opacity by mode: 1 fades out and 2 fades in over `fadeLength` stamps, 3 to
 // 10 follow the control triple's fields, any other keeps the opacity.
-INKPANE_EXPORT extern const std::function<float(float opacity, float tingle, uint32_t mode, int32_t fadeLength,
-                                                float smallestOpacity, uint64_t index, LPControlParams control)>
+INKPANE_EXPORT extern const std::function<float(float opacity, float tingle, uint32_t mode,
+                                                int32_t fadeLength, float smallestOpacity, uint64_t index,
+                                                LPControlParams control)>
     opacityTingleBlock;
 INKPANE_EXPORT extern const std::function<float(LPPoint stamp, float flow, float tingle, float decay,
                                                 float smallestFlow, float largestFlow, uint64_t index,
@@ -105,7 +107,8 @@ INKPANE_EXPORT uint32_t DistributionCountTingle(LPPoint stamp, uint32_t count, f
                                                 LPControlParams control);
 INKPANE_EXPORT RgbType ColorTingle(LPPoint stamp, RgbType foreground, RgbType background, float tingle,
                                    uint64_t index, LPControlParams control);
-INKPANE_EXPORT RgbType HSVTingle(RgbType color, float hueTingle, float saturationTingle, float brightnessTingle);
+INKPANE_EXPORT RgbType HSVTingle(RgbType color, float hueTingle, float saturationTingle,
+                                 float brightnessTingle);
 INKPANE_EXPORT float RadianTingle(LPPoint stamp, float baseRadian, float direction, float tingle,
                                   bool followDirection, uint64_t index, LPControlParams control);
 INKPANE_EXPORT float RoundnessTingle(LPPoint stamp, float roundness, float tingle, float smallestRoundness,

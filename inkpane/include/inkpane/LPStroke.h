@@ -30,20 +30,20 @@ namespace inkpane {
 // 12, 19 and every value outside 1 to 20 have no field.
 struct _LPParaObj
 {
-    float radius = 20.0f;                // 1: brush size R in pixels (the stamp width at factor 1)
-    bool pointsDistanceEnabled = true;   // 2: space stamps along the curve, else one stamp per input point
-    float pointsDistance = 0.15f;        // 3: stamp spacing as a fraction of the stamp size
-    float radiusTingle = 0.0f;           // 5: random size reduction, up to this fraction of the size
-    LPControlParams radiusControl;       // 7 pressure, 8 altitude, 6 speed: how they act on the size
-    float minRadius = 0.2f;              // 9: smallest size factor
-    float maxRadius = 1.0f;              // 10: largest size factor
-    bool smoothEnabled = true;           // 11: Bezier smoothing, else straight segments
-    float speedSencitive = 0.3f;         // 13: weight of the newest speed estimate
-    float sensitivity = 50.0f;           // 14: input-point spacing at which the speed value reaches 0
-    float startRadius = 0.0f;            // 15: size factor at the start of the start taper
-    float endRadius = 0.1f;              // 16: size factor reached at the end of the end taper
-    int32_t trackNum = 0;                // 17: input points held back before a segment is formed
-    float strokeControlValue = 100.0f;   // 18: length in pixels of the start taper
+    float radius = 20.0f;              // 1: brush size R in pixels (the stamp width at factor 1)
+    bool pointsDistanceEnabled = true; // 2: space stamps along the curve, else one stamp per input point
+    float pointsDistance = 0.15f;      // 3: stamp spacing as a fraction of the stamp size
+    float radiusTingle = 0.0f;         // 5: random size reduction, up to this fraction of the size
+    LPControlParams radiusControl;     // 7 pressure, 8 altitude, 6 speed: how they act on the size
+    float minRadius = 0.2f;            // 9: smallest size factor
+    float maxRadius = 1.0f;            // 10: largest size factor
+    bool smoothEnabled = true;         // 11: Bezier smoothing, else straight segments
+    float speedSencitive = 0.3f;       // 13: weight of the newest speed estimate
+    float sensitivity = 50.0f;         // 14: input-point spacing at which the speed value reaches 0
+    float startRadius = 0.0f;          // 15: size factor at the start of the start taper
+    float endRadius = 0.1f;            // 16: size factor reached at the end of the end taper
+    int32_t trackNum = 0;              // 17: input points held back before a segment is formed
+    float strokeControlValue = 100.0f; // 18: length in pixels of the start taper
 
     // Running state of the stroke.
     int32_t segmentState = 0; // 0 no segment yet, 1 first segment made, 2 later segments, 3 stroke ended
@@ -67,15 +67,15 @@ struct _LPParaObj
 };
 
 // Module-wide state, one set for all records.
-INKPANE_EXPORT extern _LPParaObj* _lpParaObj;          // the current record
-INKPANE_EXPORT extern _LPParaObj _lpDefaultParaObj;    // used when no record is selected
-INKPANE_EXPORT extern LPTrace _lpTrace;                // the stamps of the current append
-INKPANE_EXPORT extern std::vector<LPPoint> _lpPoints;  // the stamps of the last append
-INKPANE_EXPORT extern uint32_t _lpNumberOfPoints;      // how many there are
-INKPANE_EXPORT extern bool needStartDur;               // the start taper is active
-INKPANE_EXPORT extern bool needEnd;                    // the end taper is active
-INKPANE_EXPORT extern float minRadius;                 // smallest stamp size after the size jitter
-INKPANE_EXPORT extern float newSegPressure;            // estimates of the segment being stamped
+INKPANE_EXPORT extern _LPParaObj* _lpParaObj;         // the current record
+INKPANE_EXPORT extern _LPParaObj _lpDefaultParaObj;   // used when no record is selected
+INKPANE_EXPORT extern LPTrace _lpTrace;               // the stamps of the current append
+INKPANE_EXPORT extern std::vector<LPPoint> _lpPoints; // the stamps of the last append
+INKPANE_EXPORT extern uint32_t _lpNumberOfPoints;     // how many there are
+INKPANE_EXPORT extern bool needStartDur;              // the start taper is active
+INKPANE_EXPORT extern bool needEnd;                   // the end taper is active
+INKPANE_EXPORT extern float minRadius;                // smallest stamp size after the size jitter
+INKPANE_EXPORT extern float newSegPressure;           // estimates of the segment being stamped
 INKPANE_EXPORT extern float newSegAltitude;
 INKPANE_EXPORT extern float newSegSpeed;
 
@@ -108,7 +108,8 @@ INKPANE_EXPORT void lpStartLineWithParams(LPPosition position, float pressure, f
 INKPANE_EXPORT void lpStartLine(LPPosition position);
 INKPANE_EXPORT void lpStartLineWithPressure(LPPosition position, float pressure);
 // Returns the number of stamps the point produced.
-INKPANE_EXPORT uint32_t lpAppendingLineWithParams(LPPosition position, bool isEnd, float pressure, float altitude);
+INKPANE_EXPORT uint32_t lpAppendingLineWithParams(LPPosition position, bool isEnd, float pressure,
+                                                  float altitude);
 INKPANE_EXPORT uint32_t lpAppendingLine(LPPosition position, bool isEnd);
 INKPANE_EXPORT uint32_t lpAppendingLineWithPressure(LPPosition position, bool isEnd, float pressure);
 // Copies the stamps of the last append into `out` (when not null) and returns
@@ -132,7 +133,8 @@ INKPANE_EXPORT LPPosition lpGetMidPosition(const LPPosition& a, const LPPosition
 INKPANE_EXPORT float lpDotProduct(const LPPosition& o, const LPPosition& a, const LPPosition& b);
 INKPANE_EXPORT float lpCrossProduct(const LPPosition& o, const LPPosition& a, const LPPosition& b);
 // Whether p1 lies on the line p0-p2 and not beyond either end.
-INKPANE_EXPORT bool lp3PositionInLineWithOrder(const LPPosition& p0, const LPPosition& p1, const LPPosition& p2);
+INKPANE_EXPORT bool lp3PositionInLineWithOrder(const LPPosition& p0, const LPPosition& p1,
+                                               const LPPosition& p2);
 // a + (b - a) * fraction.
 INKPANE_EXPORT LPPosition lpGetPositionInSegmentGivenLength(float fraction, const LPPosition& a,
                                                             const LPPosition& b);
@@ -145,7 +147,8 @@ INKPANE_EXPORT void lpGetParaOfBezierLength(const LPPosition& p0, const LPPositi
 INKPANE_EXPORT float lpLengthOfQuadraticBezierGivenParam(float K2, float K1, float K0, float t);
 // The parameter at which the curve's length from 0 reaches `length`, searched
 // from `startT` on.
-INKPANE_EXPORT float lpGetTInBezierGivenLengthAndParam(float K2, float K1, float K0, float length, float startT);
+INKPANE_EXPORT float lpGetTInBezierGivenLengthAndParam(float K2, float K1, float K0, float length,
+                                                       float startT);
 
 // Random numbers from the C library's rand, seeded with the time on first use.
 INKPANE_EXPORT float lpRandom();

@@ -489,6 +489,7 @@ private:
 
     QPointF bufferPointForViewPoint(QPointF point) const;
     QRectF bufferRectForViewRect(const QRectF& rect) const;
+    QRectF viewRectForBufferRect(const QRectF& rect) const;
     // The whole canvas, buffer width x height x 4 bytes as the context reads
     // it back; zero-filled without a context.
     QByteArray canvasSnapshot() const;

@@ -6,6 +6,12 @@
 
 namespace inkpane {
 
+namespace {
+
+constexpr double numericPi = 3.141592653589793;
+
+} // namespace
+
 uint32_t ExponentialWithInter(uint32_t n)
 {
     const uint32_t low = n & 0xFFFFFu;
@@ -29,12 +35,6 @@ QRectF RectWithSize(double width, double height)
 {
     return {0, 0, width, height};
 }
-
-namespace {
-
-constexpr double numericPi = 3.141592653589793;
-
-} // namespace
 
 float RadianF(QPointF p, QPointF q)
 {
