@@ -14,8 +14,6 @@
 
 namespace inkpane {
 
-class TextureObject;
-
 // Draws the stamps of a stroke into the layer the caller has bound: every stamp
 // goes through the brush dynamics (scatter into copies, rotation, roundness, tip,
 // colour, flow, mirroring, size jitter) and each copy is one textured square. The

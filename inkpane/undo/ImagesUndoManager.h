@@ -59,9 +59,9 @@ public:
     uint64_t curCacheCount() const { return uint64_t(m_cacheDictionary.size()); }
 
     QString tempDirectory() const { return m_tempDirectory; }
-    // Moves the snapshot files to a new folder: the files written to the old
-    // one are deleted (and the old folder, when the manager made it); the new
-    // one is made when missing.
+    // Spills go to another folder from now on. The snapshot files written to
+    // the old one are deleted with it (the folder only when the manager made
+    // it); the new one is made when missing.
     void setTempDirectory(const QString& path);
     // Empty or null: files without extension. "png" after construction.
     QString filePathExtension() const { return m_pathExtension; }
@@ -105,10 +105,12 @@ private:
     void storeSnapshot(const QString& name, const QByteArray& data);
     void cacheSnapshot(const QString& name, const QByteArray& data);
     void spill(const QString& name, const QByteArray& data);
-    void scheduleWrite(const QByteArray& data, const QString& path, const QString& spilledName, uint64_t write);
+    void scheduleWrite(const QByteArray& data, const QString& path, const QString& spilledName,
+                       uint64_t write);
     QByteArray readFile(const QString& path);
+    // Deletes the files among `paths` that this manager wrote, or all of them.
     void deleteWrittenFiles(const QStringList& paths);
-    QStringList writtenFilesIn(const QString& folder);
+    void deleteWrittenFiles();
     void makeTempDirectory();
     void removeTempDirectory();
 

@@ -151,6 +151,22 @@ TEST_F(ESSmudgeRenderTest, RampedFirstStampLeavesTheLayerAlone)
     EXPECT_EQ(strokeRenderColourAt(target.read(), 150, 50), QColor(Qt::yellow));
 }
 
+TEST_F(ESSmudgeRenderTest, TurnedStampsStayInsideTheTouchedRectangle)
+{
+    if (!start(200, 100))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    // Flat stamps of the brush colour, turned by the stroke's start angle alone.
+    render->setLoadQuantity(0);
+    render->setIsDebug(true);
+    render->setStartRadianEnable(true);
+    render->setRoundness(0.25f);
+    render->resetLineProporty();
+    const QRectF changed = smear({strokeRenderStamp(70, 50, 60), strokeRenderStamp(130, 50, 60)});
+    const QRect painted = inkpane::test::strokeRenderPaintedArea(target.read());
+    ASSERT_GT(painted.height(), 2 * 0.25 * 30 + 2);
+    EXPECT_TRUE(changed.contains(QRectF(painted)));
+}
+
 TEST_F(ESSmudgeRenderTest, ShowPassCopiesItsSourceInPlace)
 {
     if (!start(200, 100))

@@ -104,8 +104,9 @@ TEST_F(QVDrawViewLayersTest, AClearKeepsASnapshotOnlyWhereOneIsNeeded)
         view->setAutoMark(c.autoMark);
         view->clearWithColor(QColor(0, 255, 0), true);
         EXPECT_EQ(!view->curImageData().isEmpty(), c.snapshot);
-        if (c.snapshot)
+        if (c.snapshot) {
             EXPECT_EQ(view->curImageData().left(4), QByteArray("\x00\xff\x00\xff", 4));
+        }
     }
 }
 

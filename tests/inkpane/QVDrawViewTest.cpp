@@ -116,10 +116,17 @@ TEST_F(QVDrawViewTest, AScreenshotShowsTheWindowThroughAnEmptyViewAndTheCanvasOn
     view->clearWithColor(QColor(0, 0, 255), true);
     EXPECT_LE(qvdrawviewtest::largestDifference(view->grab().toImage(), Rgba{0, 0, 255, 255}), 1);
 
+    // The canvas's top rows show at the top, scaled with the view.
+    QImage red(8, 8, QImage::Format_RGBA8888_Premultiplied);
+    red.fill(QColor(255, 0, 0));
+    view->setImageInBufferRect(red, QRectF(80, 60, 80, 60));
     view->setFrame(QRect(0, 0, 80, 60));
     const QImage scaled = host.grab().toImage();
-    EXPECT_LE(qvdrawviewtest::largestDifference(scaled.copy(0, 0, 80, 60), Rgba{0, 0, 255, 255}), 1);
+    EXPECT_LE(qvdrawviewtest::largestDifference(scaled.copy(0, 0, 80, 30), Rgba{0, 0, 255, 255}), 1);
+    EXPECT_LE(qvdrawviewtest::largestDifference(scaled.copy(0, 30, 40, 30), Rgba{0, 0, 255, 255}), 1);
+    EXPECT_LE(qvdrawviewtest::largestDifference(scaled.copy(40, 30, 40, 30), Rgba{255, 0, 0, 255}), 1);
     EXPECT_LE(qvdrawviewtest::largestDifference(scaled.copy(80, 0, 80, 120), Rgba{0, 200, 0, 255}), 1);
+    EXPECT_LE(qvdrawviewtest::largestDifference(scaled.copy(0, 60, 80, 60), Rgba{0, 200, 0, 255}), 1);
 }
 
 // Without its shaders a view cannot draw: the factory answers null, for a

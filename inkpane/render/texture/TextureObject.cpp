@@ -140,13 +140,12 @@ QByteArray TextureObject::createTextureDataWithImages(const QList<QImage>& image
 void TextureObject::bindTextureData(QImage& context, const QImage& image, const QRectF& rect, quint32 index)
 {
     {
-        // Buffer row 0 is the texture's lowest row: draw each image mirrored so
-        // that it stands upright in texture space.
+        // Buffer row 0 is the texture's lowest row: each image goes in mirrored
+        // so that it stands upright in texture space.
         QPainter painter(&context);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(0, _pixHeight);
-        painter.scale(1, -1);
-        painter.drawImage(rect, image);
+        painter.drawImage(QRectF(rect.x(), _pixHeight - rect.y() - rect.height(), rect.width(), rect.height()),
+                          image.mirrored(false, true));
     }
     const float width = float(_pixWidth);
     const float height = float(_pixHeight);

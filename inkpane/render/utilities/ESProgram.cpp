@@ -10,10 +10,15 @@ ESProgram::ESProgram(const QString& vertexShaderString, const QString& fragmentS
 {
     GLFunctions* f = gl();
     _programAddr = f->glCreateProgram();
-    if (!compileShader(&_vertShaderAddr, GL_VERTEX_SHADER, vertexShaderString))
-        qCWarning(lcInkpane).noquote() << "Failed to compile vertex shader:\n" << vertexShaderLog();
-    if (!compileShader(&_fragShaderAddr, GL_FRAGMENT_SHADER, fragmentShaderString))
-        qCWarning(lcInkpane).noquote() << "Failed to compile fragment shader:\n" << fragmentShaderLog();
+    _compiled = true;
+    if (!compileShader(&_vertShaderAddr, GL_VERTEX_SHADER, vertexShaderString)) {
+        qCWarning(lcInkpane, "Failed to compile vertex shader:\n%s", qUtf8Printable(vertexShaderLog()));
+        _compiled = false;
+    }
+    if (!compileShader(&_fragShaderAddr, GL_FRAGMENT_SHADER, fragmentShaderString)) {
+        qCWarning(lcInkpane, "Failed to compile fragment shader:\n%s", qUtf8Printable(fragmentShaderLog()));
+        _compiled = false;
+    }
     f->glAttachShader(_programAddr, _vertShaderAddr);
     f->glAttachShader(_programAddr, _fragShaderAddr);
     f->glGenVertexArrays(1, &_vertexArrayObject);
@@ -66,7 +71,7 @@ bool ESProgram::compileShader(GLuint* shader, GLenum type, const QString& string
     if (status != 1) {
         const QString log = logForOpenGLObject(*shader, &GLFunctions::glGetShaderiv, &GLFunctions::glGetShaderInfoLog);
         if (!log.isEmpty())
-            qCWarning(lcInkpane).noquote() << "Shader compile log:\n" << log;
+            qCWarning(lcInkpane, "Shader compile log:\n%s", qUtf8Printable(log));
     }
     return status == 1;
 }
@@ -104,7 +109,9 @@ bool ESProgram::link()
     GLint status = 0;
     f->glGetProgramiv(_programAddr, GL_LINK_STATUS, &status);
     CheckGLError(__FILE__, __LINE__);
-    if (status == 0)
+    // Some drivers link a program that lacks a stage; one whose shader did
+    // not compile must not be used all the same.
+    if (status == 0 || !_compiled)
         return false;
     f->glDeleteShader(_vertShaderAddr);
     f->glDeleteShader(_fragShaderAddr);

@@ -77,6 +77,7 @@ private:
     GLuint _vertexBuffer = 0;
     QHash<QString, GLuint> _attributes;
     QHash<QString, GLuint> _uniforms;
+    bool _compiled = false;
     bool _initialized = false;
 };
 
