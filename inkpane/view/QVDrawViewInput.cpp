@@ -479,6 +479,7 @@ void QVDrawView::endRecognisedStroke(QPointF q)
     setGlobalScissor(false);
     setScissorRect(QRectF());
 
+    // The recogniser answers no shape yet, so nothing takes the stroke's place.
     if (m_points.size() > 4) {
         m_recognizeSemaphore.acquire();
         Unitily::recogniseWithPoints(m_points);
