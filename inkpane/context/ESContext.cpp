@@ -148,9 +148,9 @@ bool ESContext::createBufferWithSize(const QSizeF& size)
     f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    if (!makeLayerTarget(1, &_lineTexture, _backingWidth, _backingHeight, 260)
-        || !makeLayerTarget(2, &_sublineTexture, _backingWidth, _backingHeight, 298)
-        || !makeLayerTarget(3, &_smudgeTexture, _backingWidth / 2, _backingHeight / 2, 336))
+    if (!makeLayerTarget(1, &_lineTexture, _backingWidth, _backingHeight, 260) ||
+        !makeLayerTarget(2, &_sublineTexture, _backingWidth, _backingHeight, 298) ||
+        !makeLayerTarget(3, &_smudgeTexture, _backingWidth / 2, _backingHeight / 2, 336))
         return false;
 
     f->glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer[0]);
@@ -316,7 +316,9 @@ void ESContext::scissorFromRect(const QRectF& from, const QRectF& rect)
     const double sx = targetWidth / from.width();
     const double sy = targetHeight / from.height();
     const QRectF box = rect.normalized();
-    const auto trunc = [](double value) { return static_cast<int>(value); };
+    const auto trunc = [](double value) {
+        return static_cast<int>(value);
+    };
 
     const int x0 = trunc(std::max(0.0, std::min(trunc(box.left()) * sx, targetWidth) - 1));
     const int y0 = trunc(std::max(0.0, std::min(trunc(box.top()) * sy, targetHeight) - 1));
@@ -366,7 +368,8 @@ void ESContext::updateTextureAtPosition(const QPointF& center, const QSizeF& siz
         f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
         f->glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0,
                             static_cast<GLsizei>(ExponentialWithInter(static_cast<uint32_t>(_backingWidth))),
-                            static_cast<GLsizei>(ExponentialWithInter(static_cast<uint32_t>(_backingHeight))), 0);
+                            static_cast<GLsizei>(ExponentialWithInter(static_cast<uint32_t>(_backingHeight))),
+                            0);
     } else {
         f->glBindTexture(GL_TEXTURE_2D, *texID);
         f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -395,7 +398,9 @@ QRectF ESContext::gRectWithVRect(const QRectF& rect) const
 QRect ESContext::readBlock(const QRectF& rect) const
 {
     const QRectF g = gRectWithVRect(rect);
-    const auto clamp = [](float value, int high) { return std::clamp(value, 0.0f, static_cast<float>(high)); };
+    const auto clamp = [](float value, int high) {
+        return std::clamp(value, 0.0f, static_cast<float>(high));
+    };
     const int x = static_cast<int>(clamp(esContextNearest(g.left()), _backingWidth));
     const int y = static_cast<int>(clamp(esContextNearest(g.top()), _backingHeight));
     const int width = static_cast<int>(clamp(esContextNearest(g.right()) - x, _backingWidth));
@@ -418,12 +423,18 @@ QImage ESContext::newCGImageWithRect(const QRectF& rect)
 {
     if (!isEnableRect(rect))
         return QImage();
-    // The buffer is sized by the block actually read, which for a rectangle
+    // The image is sized by the block actually read, which for a rectangle
     // with fractional edges can be a pixel wider or higher than its size.
-    const QRect block = readBlock(rect);
-    QByteArray pixels(qsizetype(block.width()) * block.height() * 4, '\0');
-    readData(pixels.data(), rect);
-    return newCGImageWithData(pixels.constData(), QSizeF(block.size()));
+    // The pixels go straight into it and its rows are turned in place.
+    QImage image(readBlock(rect).size(), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull()) {
+        LogAllocationFailure(__FILE__, __LINE__);
+        return QImage();
+    }
+    image.fill(0);
+    readData(image.bits(), rect);
+    image.mirror();
+    return image;
 }
 
 QImage ESContext::image()

@@ -133,7 +133,10 @@ public:
     // An image of `size` from RGBA pixels stored bottom row first; the pixels
     // are only read.
     static QImage newCGImageWithData(const void* data, const QSizeF& size);
-    static QImage imageWithData(const void* data, const QSizeF& size) { return newCGImageWithData(data, size); }
+    static QImage imageWithData(const void* data, const QSizeF& size)
+    {
+        return newCGImageWithData(data, size);
+    }
 
 private:
     bool makeLayerTarget(int index, GLuint* texture, int width, int height, int step);

@@ -12,7 +12,8 @@ ESBaseRender::ESBaseRender() = default;
 
 ESBaseRender::~ESBaseRender() = default;
 
-bool ESBaseRender::setVertexShaderString(const QString& vertexShaderString, const QString& fragmentShaderString)
+bool ESBaseRender::setVertexShaderString(const QString& vertexShaderString,
+                                         const QString& fragmentShaderString)
 {
     return useProgramWithVertexShaderString(
         vertexShaderString.isNull() ? baseRenderVertexShaderString() : vertexShaderString,
@@ -74,8 +75,10 @@ void ESBaseRender::setTextureData(const void* data, const QSizeF& dataSize, GLen
 void ESBaseRender::updateTextureAtOrigin(const QPointF& origin, const QSizeF& size, GLuint* texID, GLenum pos)
 {
     GLFunctions* f = gl();
-    const GLsizei potWidth = static_cast<GLsizei>(ExponentialWithInter(static_cast<uint32_t>(_bufferSize.width())));
-    const GLsizei potHeight = static_cast<GLsizei>(ExponentialWithInter(static_cast<uint32_t>(_bufferSize.height())));
+    const GLsizei potWidth =
+        static_cast<GLsizei>(ExponentialWithInter(static_cast<uint32_t>(_bufferSize.width())));
+    const GLsizei potHeight =
+        static_cast<GLsizei>(ExponentialWithInter(static_cast<uint32_t>(_bufferSize.height())));
     f->glActiveTexture(pos);
     if (*texID == 0) {
         f->glGenTextures(1, texID);
@@ -86,7 +89,9 @@ void ESBaseRender::updateTextureAtOrigin(const QPointF& origin, const QSizeF& si
         f->glGenerateMipmap(GL_TEXTURE_2D);
         return;
     }
-    const auto nearest = [](double value) { return static_cast<int>(std::nearbyint(static_cast<float>(value))); };
+    const auto nearest = [](double value) {
+        return static_cast<int>(std::nearbyint(static_cast<float>(value)));
+    };
     const int x0 = std::max(0, nearest(origin.x()));
     const int y0 = std::max(0, nearest(origin.y()));
     const int x1 = std::min(potWidth, nearest(origin.x() + size.width()));
@@ -154,9 +159,11 @@ void ESBaseRender::bindAttributeForProgram(ESProgram* program)
 ESProgromObject* ESBaseRender::programObjectWithVertexShaderString(const QString& vertexShaderString,
                                                                    const QString& fragmentShaderString)
 {
-    const auto found = std::find_if(_programObjects.begin(), _programObjects.end(), [&](const ESProgromObject& object) {
-        return object.vertexShaderString == vertexShaderString && object.fragmentShaderString == fragmentShaderString;
-    });
+    const auto found =
+        std::find_if(_programObjects.begin(), _programObjects.end(), [&](const ESProgromObject& object) {
+            return object.vertexShaderString == vertexShaderString &&
+                   object.fragmentShaderString == fragmentShaderString;
+        });
     return found == _programObjects.end() ? nullptr : &*found;
 }
 
@@ -185,7 +192,8 @@ bool ESBaseRender::useProgramWithVertexShaderString(const QString& vertexShaderS
 {
     if (!isExistWithVertexShaderString(vertexShaderString, fragmentShaderString))
         addProgramWithVertexShaderString(vertexShaderString, fragmentShaderString);
-    const ESProgromObject* object = programObjectWithVertexShaderString(vertexShaderString, fragmentShaderString);
+    const ESProgromObject* object =
+        programObjectWithVertexShaderString(vertexShaderString, fragmentShaderString);
     if (!object)
         return false;
     gl()->glUseProgram(0);
@@ -206,8 +214,9 @@ void ESBaseRender::removeProgramWithVertexShaderString(const QString& vertexShad
         setVertexShaderString(QString(), QString());
     gl()->glUseProgram(0);
     // Switching to the defaults may have grown the cache: find the record again.
-    _programObjects.erase(std::find_if(_programObjects.begin(), _programObjects.end(),
-                                       [&](const ESProgromObject& cached) { return cached.program == removed; }));
+    _programObjects.erase(
+        std::find_if(_programObjects.begin(), _programObjects.end(),
+                     [&](const ESProgromObject& cached) { return cached.program == removed; }));
 }
 
 } // namespace inkpane

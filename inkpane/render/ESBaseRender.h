@@ -62,8 +62,7 @@ public:
     virtual bool init() { return true; }
 
     // A new renderer of class R after its init(); null when that fails.
-    template <class R>
-    static std::unique_ptr<R> create()
+    template <class R> static std::unique_ptr<R> create()
     {
         auto render = std::make_unique<R>();
         if (!render->init())
@@ -71,8 +70,7 @@ public:
         return render;
     }
     // create<R>() with the target size.
-    template <class R>
-    static std::unique_ptr<R> initWithBufferSize(const QSizeF& bufferSize)
+    template <class R> static std::unique_ptr<R> initWithBufferSize(const QSizeF& bufferSize)
     {
         auto render = create<R>();
         if (render)
@@ -93,7 +91,8 @@ public:
 
     // Makes the program of the two texts current, a null text replaced by the
     // class's default; false when it cannot be linked.
-    virtual bool setVertexShaderString(const QString& vertexShaderString, const QString& fragmentShaderString);
+    virtual bool setVertexShaderString(const QString& vertexShaderString,
+                                       const QString& fragmentShaderString);
     // The default texts: "Shaders.bundle/BaseLine_Mac.vsh" and ".fsh".
     static QString baseRenderVertexShaderString();
     static QString baseRenderFrangmentShaderString();
@@ -139,13 +138,16 @@ public:
     // The first record made of the two texts, or null.
     ESProgromObject* programObjectWithVertexShaderString(const QString& vertexShaderString,
                                                          const QString& fragmentShaderString);
-    bool isExistWithVertexShaderString(const QString& vertexShaderString, const QString& fragmentShaderString);
+    bool isExistWithVertexShaderString(const QString& vertexShaderString,
+                                       const QString& fragmentShaderString);
     // Links and keeps a program of the texts; false when one exists already or
     // linking fails.
-    bool addProgramWithVertexShaderString(const QString& vertexShaderString, const QString& fragmentShaderString);
+    bool addProgramWithVertexShaderString(const QString& vertexShaderString,
+                                          const QString& fragmentShaderString);
     // Makes the program of the texts current, linking it on first use; false
     // when it cannot be linked, and the current program stays.
-    bool useProgramWithVertexShaderString(const QString& vertexShaderString, const QString& fragmentShaderString);
+    bool useProgramWithVertexShaderString(const QString& vertexShaderString,
+                                          const QString& fragmentShaderString);
     // Drops the program of the texts; when it was current, the defaults take over.
     virtual void removeProgramWithVertexShaderString(const QString& vertexShaderString,
                                                      const QString& fragmentShaderString);

@@ -88,7 +88,7 @@ void ESImageRender::setBlendType(int blendType)
 
 QString ESImageRender::vertexShaderStringForBlendType(int) const
 {
-    return imageRenderVertexShaderString();
+    return imageRenderWithGLSLBool(imageRenderVertexShaderString());
 }
 
 QString ESImageRender::fragmentShaderStringForBlendType(int blendType) const

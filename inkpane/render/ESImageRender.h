@@ -46,6 +46,7 @@ public:
     void setBlendType(int blendType);
     int blendType() const { return _blendType; }
 
+    // The texts of a blend type's program, "_Bool" spelled "bool" in both.
     QString vertexShaderStringForBlendType(int blendType) const;
     QString fragmentShaderStringForBlendType(int blendType) const;
     // The blend type whose fragment text equals `text`, "--" standing for 3;

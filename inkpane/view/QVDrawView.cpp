@@ -21,7 +21,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-
 namespace inkpane {
 
 namespace {
@@ -32,10 +31,7 @@ const char* const QVDrawViewTipImageName = "Texture.bundle/PS_brush_11.png";
 
 } // namespace
 
-QVDrawView::QVDrawView(QWidget* parent)
-    : QWidget(parent)
-{
-}
+QVDrawView::QVDrawView(QWidget* parent) : QWidget(parent) {}
 
 // Each renderer lets its OpenGL objects go with its own layer bound.
 QVDrawView::~QVDrawView()
@@ -99,14 +95,16 @@ bool QVDrawView::setUpContext()
     m_subRender->setRoundness(1.0f);
     m_subRender->setRadianTingle(1.0f);
     m_subRender->setRenderColor(QColor(Qt::white));
-    const QImage tip = imageWithContentsOfFile(InkpaneResourcePath(QString::fromLatin1(QVDrawViewTipImageName)));
+    const QImage tip =
+        imageWithContentsOfFile(InkpaneResourcePath(QString::fromLatin1(QVDrawViewTipImageName)));
     if (!tip.isNull())
         setTextureImages({tip});
     setSlTextureImage(tip);
 
     m_leafDrawView = new LeafDrawView(QRectF(0, 0, m_bufferWidth, m_bufferHeight), this);
     m_leafDrawView->setGeometry(rect());
-    m_leafDrawView->setComplention([this](const QImage& picture, QSizeF) { drawImage(picture, QRectF(rect())); });
+    m_leafDrawView->setComplention(
+        [this](const QImage& picture, QSizeF) { drawImage(picture, QRectF(rect())); });
     m_leafDrawView->setVisible(m_brushType == 4);
 
     m_scale = QSizeF(1, 1);
@@ -179,7 +177,8 @@ QPointF QVDrawView::bufferPointForViewPoint(QPointF point) const
 QRectF QVDrawView::viewRectForBufferRect(const QRectF& rect) const
 {
     const QSizeF s = scale();
-    return QRectF(rect.x() * s.width(), rect.y() * s.height(), rect.width() * s.width(), rect.height() * s.height());
+    return QRectF(rect.x() * s.width(), rect.y() * s.height(), rect.width() * s.width(),
+                  rect.height() * s.height());
 }
 
 // The canvas is scaled into the whole view. Only the part asked for is read
@@ -188,8 +187,9 @@ void QVDrawView::paintEvent(QPaintEvent* event)
 {
     if (!m_esContext)
         return;
-    const QRect area =
-        bufferRectForViewRect(event->rect()).toAlignedRect().intersected(QRect(0, 0, m_bufferWidth, m_bufferHeight));
+    const QRect area = bufferRectForViewRect(event->rect())
+                           .toAlignedRect()
+                           .intersected(QRect(0, 0, m_bufferWidth, m_bufferHeight));
     if (area.isEmpty())
         return;
     const QImage canvas = m_esContext->newCGImageWithRect(area);
@@ -199,13 +199,9 @@ void QVDrawView::paintEvent(QPaintEvent* event)
     painter.drawImage(viewRectForBufferRect(area), canvas);
 }
 
-void QVDrawView::lock()
-{
-}
+void QVDrawView::lock() {}
 
-void QVDrawView::unlock()
-{
-}
+void QVDrawView::unlock() {}
 
 void QVDrawView::setUndoManager(std::unique_ptr<ImagesUndoManager> undoManager)
 {

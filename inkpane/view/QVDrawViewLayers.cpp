@@ -13,12 +13,21 @@
 
 namespace inkpane {
 
-// One stamp that covers `rect` exactly once its renderer's roundness is
-// height / width.
 LPPoint QVDrawView::compositionQuad(const QRectF& rect)
 {
     const QPointF center = rect.center();
     return LPPoint{{float(center.x()), float(center.y())}, float(rect.width()), {1.0f, 1.0f, 1.0f}};
+}
+
+void QVDrawView::setUpCanvasComposition(const QRectF& rect)
+{
+    m_esRender->setFlipX(false);
+    m_esRender->setFlipY(true);
+    m_esRender->setUseLargeTexture(false);
+    m_esRender->setRadian(0.0f);
+    m_esRender->setOpacity(m_opacity);
+    m_esRender->setFlow(m_flow);
+    m_esRender->setRoundness(rect.height() / rect.width());
 }
 
 void QVDrawView::updateImage(bool online)
@@ -38,20 +47,13 @@ void QVDrawView::updateImage(bool online, bool forType)
     m_esContext->beginRenderForType(0);
     m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
     const LPPoint quad = compositionQuad(r);
-    const float roundness = float(r.height() / r.width());
     if (forType) {
         // The smudge brush's show pass writes the smudge layer into the canvas.
-        m_smudgeRender->setRoundness(roundness);
+        m_smudgeRender->setRoundness(float(r.height() / r.width()));
         m_smudgeRender->drawPoints(&quad, 1, 1);
         m_smudgeRender->setRoundness(m_roundness);
     } else {
-        m_esRender->setFlipX(false);
-        m_esRender->setFlipY(true);
-        m_esRender->setUseLargeTexture(false);
-        m_esRender->setRadian(0.0f);
-        m_esRender->setOpacity(m_opacity);
-        m_esRender->setFlow(m_flow);
-        m_esRender->setRoundness(roundness);
+        setUpCanvasComposition(r);
         m_esRender->drawPoints(&quad, 1);
     }
     m_esContext->finishRender();
@@ -102,13 +104,7 @@ void QVDrawView::resetWithRenderRect(const QRectF& rect)
     m_esContext->beginRenderForType(0);
     m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
     const LPPoint quad = compositionQuad(rect);
-    m_esRender->setFlipX(false);
-    m_esRender->setFlipY(true);
-    m_esRender->setUseLargeTexture(false);
-    m_esRender->setRadian(0.0f);
-    m_esRender->setOpacity(m_opacity);
-    m_esRender->setFlow(m_flow);
-    m_esRender->setRoundness(rect.height() / rect.width());
+    setUpCanvasComposition(rect);
     // The renderer goes back to the type it had, which is the view's, also
     // when the view's blend comes from a shader text of its own.
     const int blendType = m_esRender->blendType();
@@ -168,29 +164,27 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
 
 void QVDrawView::clearExtenBuffer()
 {
-    if (m_lineRenderRect.isEmpty() || !m_esContext)
-        return;
-    m_esContext->beginRenderForType(1);
-    m_lineRenderRect = QRectF();
-    m_extenRender->clear();
+    clearStrokeLayer(m_lineRenderRect, 1, *m_extenRender);
 }
 
 void QVDrawView::clearSubBuffer()
 {
-    if (m_subLineRenderRect.isEmpty() || !m_esContext)
-        return;
-    m_esContext->beginRenderForType(2);
-    m_subLineRenderRect = QRectF();
-    m_subRender->clear();
+    clearStrokeLayer(m_subLineRenderRect, 2, *m_subRender);
 }
 
 void QVDrawView::clearSmudgeBuffer()
 {
-    if (m_smudgeRenderRect.isEmpty() || !m_esContext)
+    clearStrokeLayer(m_smudgeRenderRect, 3, *m_smudgeRender);
+}
+
+// A layer is cleared only when something was drawn into it since.
+void QVDrawView::clearStrokeLayer(QRectF& dirtyRect, int layerType, ESBaseRender& render)
+{
+    if (dirtyRect.isEmpty() || !m_esContext)
         return;
-    m_esContext->beginRenderForType(3);
-    m_smudgeRenderRect = QRectF();
-    m_smudgeRender->clear();
+    m_esContext->beginRenderForType(layerType);
+    dirtyRect = QRectF();
+    render.clear();
 }
 
 } // namespace inkpane

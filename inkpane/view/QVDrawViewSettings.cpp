@@ -23,25 +23,27 @@ namespace inkpane {
 namespace {
 
 // Trace property ids of the records' fields.
-enum QVDrawViewTraceProperty : int {
-    TraceRadius = 1,
-    TracePointsDistanceEnabled = 2,
-    TracePointsDistance = 3,
-    TraceRadiusTingle = 5,
-    TraceSpeedControl = 6,
-    TracePressureControl = 7,
-    TraceAltitudeControl = 8,
-    TraceMinRadius = 9,
-    TraceMaxRadius = 10,
-    TraceSmoothEnabled = 11,
-    TraceSpeedSencitive = 13,
-    TraceSensitivity = 14,
-    TraceStartRadius = 15,
-    TraceEndRadius = 16,
-    TraceTrackNum = 17,
-    TraceStrokeControlValue = 18,
-    TraceMinPointsDistance = 20,
+namespace QVDrawViewTrace {
+enum : int {
+    Radius = 1,
+    PointsDistanceEnabled = 2,
+    PointsDistance = 3,
+    RadiusTingle = 5,
+    SpeedControl = 6,
+    PressureControl = 7,
+    AltitudeControl = 8,
+    MinRadius = 9,
+    MaxRadius = 10,
+    SmoothEnabled = 11,
+    SpeedSencitive = 13,
+    Sensitivity = 14,
+    StartRadius = 15,
+    EndRadius = 16,
+    TrackNum = 17,
+    StrokeControlValue = 18,
+    MinPointsDistance = 20,
 };
+} // namespace QVDrawViewTrace
 
 // A trace record of our own, starting from the trace's defaults. Null when
 // memory runs out; selecting null selects the trace's default record.
@@ -62,11 +64,20 @@ void QVDrawViewSettingsTrace(_LPParaObj* record, void (*set)(int, Value), int id
     lpSetParaObj(previous);
 }
 
+// The same property of the main and the sub-line record.
+template <class Value>
+void QVDrawViewSettingsTraceBoth(_LPParaObj* main, _LPParaObj* sub, void (*set)(int, Value), int id,
+                                 Value value)
+{
+    QVDrawViewSettingsTrace(main, set, id, value);
+    QVDrawViewSettingsTrace(sub, set, id, value);
+}
+
 void QVDrawViewSettingsTraceControl(_LPParaObj* record, LPControlParams control)
 {
-    QVDrawViewSettingsTrace(record, lpSetPropertyf, TracePressureControl, control.pressure);
-    QVDrawViewSettingsTrace(record, lpSetPropertyf, TraceAltitudeControl, control.altitude);
-    QVDrawViewSettingsTrace(record, lpSetPropertyf, TraceSpeedControl, control.speed);
+    QVDrawViewSettingsTrace(record, lpSetPropertyf, QVDrawViewTrace::PressureControl, control.pressure);
+    QVDrawViewSettingsTrace(record, lpSetPropertyf, QVDrawViewTrace::AltitudeControl, control.altitude);
+    QVDrawViewSettingsTrace(record, lpSetPropertyf, QVDrawViewTrace::SpeedControl, control.speed);
 }
 
 // The leaf overlay paints the colour at the brush's flow; the renderers take
@@ -91,6 +102,13 @@ void QVDrawView::forLineAndSmudge(const std::function<void(ESLineRender&)>& appl
     apply(*m_smudgeRender);
 }
 
+template <class Value>
+void QVDrawView::storeAndPass(Value& field, Value value, void (ESLineRender::*set)(Value))
+{
+    field = value;
+    forLineAndSmudge([&](ESLineRender& render) { (render.*set)(value); });
+}
+
 // The trace records first get the values no setter of the view writes; the
 // view's setters then write the rest, into the records they feed.
 void QVDrawView::initTraceAndBrushProperties()
@@ -99,27 +117,27 @@ void QVDrawView::initTraceAndBrushProperties()
 
     m_subLineParaObj = QVDrawViewNewParaObj();
     lpSetParaObj(m_subLineParaObj.get());
-    lpSetPropertyb(TracePointsDistanceEnabled, true);
-    lpSetPropertyf(TracePointsDistance, 0.25f);
-    lpSetPropertyf(TraceRadius, 32.0f);
-    lpSetPropertyf(TraceSpeedSencitive, 0.2f);
-    lpSetPropertyf(TraceSensitivity, 50.0f);
-    lpSetPropertyf(TraceMinPointsDistance, 0.5f);
-    lpSetPropertyf(TraceRadiusTingle, 0.0f);
+    lpSetPropertyb(QVDrawViewTrace::PointsDistanceEnabled, true);
+    lpSetPropertyf(QVDrawViewTrace::PointsDistance, 0.25f);
+    lpSetPropertyf(QVDrawViewTrace::Radius, 32.0f);
+    lpSetPropertyf(QVDrawViewTrace::SpeedSencitive, 0.2f);
+    lpSetPropertyf(QVDrawViewTrace::Sensitivity, 50.0f);
+    lpSetPropertyf(QVDrawViewTrace::MinPointsDistance, 0.5f);
+    lpSetPropertyf(QVDrawViewTrace::RadiusTingle, 0.0f);
     QVDrawViewSettingsTraceControl(m_subLineParaObj.get(), LPControlParams());
-    lpSetPropertyf(TraceMinRadius, 1.0f);
-    lpSetPropertyf(TraceMaxRadius, 1.0f);
-    lpSetPropertyf(TraceEndRadius, 1.0f);
-    lpSetPropertyf(TraceStrokeControlValue, 0.0f);
+    lpSetPropertyf(QVDrawViewTrace::MinRadius, 1.0f);
+    lpSetPropertyf(QVDrawViewTrace::MaxRadius, 1.0f);
+    lpSetPropertyf(QVDrawViewTrace::EndRadius, 1.0f);
+    lpSetPropertyf(QVDrawViewTrace::StrokeControlValue, 0.0f);
 
     m_lineParaObj = QVDrawViewNewParaObj();
     lpSetParaObj(m_lineParaObj.get());
-    lpSetPropertyf(TraceRadius, 5.0f);
-    lpSetPropertyb(TracePointsDistanceEnabled, true);
-    lpSetPropertyf(TracePointsDistance, 0.25f);
+    lpSetPropertyf(QVDrawViewTrace::Radius, 5.0f);
+    lpSetPropertyb(QVDrawViewTrace::PointsDistanceEnabled, true);
+    lpSetPropertyf(QVDrawViewTrace::PointsDistance, 0.25f);
     QVDrawViewSettingsTraceControl(m_lineParaObj.get(), LPControlParams());
-    lpSetPropertyf(TraceSpeedSencitive, 0.2f);
-    lpSetPropertyf(TraceMinPointsDistance, 0.5f);
+    lpSetPropertyf(QVDrawViewTrace::SpeedSencitive, 0.2f);
+    lpSetPropertyf(QVDrawViewTrace::MinPointsDistance, 0.5f);
     lpSetParaObj(previous);
 
     setBrushType(0);
@@ -174,7 +192,8 @@ void QVDrawView::setBlendType(int blendType)
 void QVDrawView::setBlendFragmentShaderString(const QString& text)
 {
     m_esContext->beginRenderForType(0);
-    const int blendType = ESImageRender::blendTypeOfFragmentShaderString(QString(text).replace("_Bool", "bool"));
+    const int blendType =
+        ESImageRender::blendTypeOfFragmentShaderString(QString(text).replace("_Bool", "bool"));
     setBlendType(blendType != 0 ? blendType : ESImageRender::Normal);
     m_blendFragmentShaderString = m_esRender->fragmentShaderString();
 }
@@ -267,7 +286,7 @@ bool QVDrawView::needColorTendency() const
 void QVDrawView::setRadius(float radius)
 {
     m_radius = std::clamp(radius, 2.0f, 1280.0f);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceRadius, m_radius);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::Radius, m_radius);
     forLineAndSmudge([this](ESLineRender& render) { render.setRadius(m_radius); });
     updateSlRadiusFromRelation();
     if (m_textureType != 0)
@@ -277,8 +296,8 @@ void QVDrawView::setRadius(float radius)
 void QVDrawView::setMinRadius(float minRadius)
 {
     m_minRadius = QVDrawViewSettingsUnit(minRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceMinRadius, m_minRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceMinRadius, m_minRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::MinRadius, m_minRadius);
     forLineAndSmudge([this](ESLineRender& render) { render.setMinRadius(m_minRadius); });
     m_subRender->setMinRadius(m_minRadius);
 }
@@ -286,35 +305,35 @@ void QVDrawView::setMinRadius(float minRadius)
 void QVDrawView::setMaxRadius(float maxRadius)
 {
     m_maxRadius = QVDrawViewSettingsUnit(maxRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceMaxRadius, m_maxRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceMaxRadius, m_maxRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::MaxRadius, m_maxRadius);
 }
 
 void QVDrawView::setStartRadius(float startRadius)
 {
     m_startRadius = QVDrawViewSettingsUnit(startRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceStartRadius, m_startRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceStartRadius, m_startRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::StartRadius, m_startRadius);
 }
 
 void QVDrawView::setEndRadius(float endRadius)
 {
     m_endRadius = QVDrawViewSettingsUnit(endRadius);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceEndRadius, m_endRadius);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceEndRadius, m_endRadius);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::EndRadius, m_endRadius);
 }
 
 void QVDrawView::setStrokeControlValue(float value)
 {
     m_strokeControlValue = value;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceStrokeControlValue, value);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceStrokeControlValue, value);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::StrokeControlValue, value);
 }
 
 void QVDrawView::setRadiusTingle(float tingle)
 {
     m_radiusTingle = tingle;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceRadiusTingle, tingle);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::RadiusTingle, tingle);
     forLineAndSmudge([tingle](ESLineRender& render) { render.setRadiusTingle(tingle); });
 }
 
@@ -328,42 +347,45 @@ void QVDrawView::setRadiusControl(LPControlParams control)
 void QVDrawView::setPointsDistanceEnabled(bool enabled)
 {
     m_pointsDistanceEnabled = enabled;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyb, TracePointsDistanceEnabled, enabled);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyb, QVDrawViewTrace::PointsDistanceEnabled,
+                            enabled);
 }
 
 void QVDrawView::setPointsDistance(float distance)
 {
     m_pointsDistance = std::max(distance, 0.01f);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TracePointsDistance, m_pointsDistance);
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::PointsDistance,
+                            m_pointsDistance);
 }
 
 void QVDrawView::setSmoothEnabled(bool enabled)
 {
     m_smoothEnabled = enabled;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyb, TraceSmoothEnabled, enabled);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyb, TraceSmoothEnabled, enabled);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyb,
+                                QVDrawViewTrace::SmoothEnabled, enabled);
 }
 
 void QVDrawView::setSpeedSencitive(float value)
 {
     m_speedSencitive = QVDrawViewSettingsUnit(value);
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceSpeedSencitive, m_speedSencitive);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceSpeedSencitive, m_speedSencitive);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::SpeedSencitive, m_speedSencitive);
 }
 
 void QVDrawView::setSensitivity(float sensitivity)
 {
     m_sensitivity = sensitivity;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyf, TraceSensitivity, sensitivity);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceSensitivity, sensitivity);
+    QVDrawViewSettingsTraceBoth(m_lineParaObj.get(), m_subLineParaObj.get(), lpSetPropertyf,
+                                QVDrawViewTrace::Sensitivity, sensitivity);
 }
 
 // The sub line never holds input points back.
 void QVDrawView::setTrackNum(std::size_t trackNum)
 {
     m_trackNum = trackNum;
-    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyi, TraceTrackNum, int32_t(trackNum));
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyi, TraceTrackNum, int32_t(0));
+    QVDrawViewSettingsTrace(m_lineParaObj.get(), lpSetPropertyi, QVDrawViewTrace::TrackNum,
+                            int32_t(trackNum));
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyi, QVDrawViewTrace::TrackNum, int32_t(0));
 }
 
 // --- Tip texture and mask ----------------------------------------------------------
@@ -484,80 +506,69 @@ void QVDrawView::setSmudgeControlValue(float value)
 
 void QVDrawView::setFlipX(bool flip)
 {
-    m_flipX = flip;
-    forLineAndSmudge([flip](ESLineRender& render) { render.setFlipX(flip); });
+    storeAndPass(m_flipX, flip, &ESLineRender::setFlipX);
 }
 
 void QVDrawView::setFlipY(bool flip)
 {
-    m_flipY = flip;
-    forLineAndSmudge([flip](ESLineRender& render) { render.setFlipY(flip); });
+    storeAndPass(m_flipY, flip, &ESLineRender::setFlipY);
 }
 
 void QVDrawView::setDisTwoAxes(bool disTwoAxes)
 {
-    m_disTwoAxes = disTwoAxes;
-    forLineAndSmudge([disTwoAxes](ESLineRender& render) { render.setDisTwoAxes(disTwoAxes); });
+    storeAndPass(m_disTwoAxes, disTwoAxes, &ESLineRender::setDisTwoAxes);
 }
 
 void QVDrawView::setDistribution(float distribution)
 {
-    m_distribution = distribution;
-    forLineAndSmudge([distribution](ESLineRender& render) { render.setDistribution(distribution); });
+    storeAndPass(m_distribution, distribution, &ESLineRender::setDistribution);
 }
 
 void QVDrawView::setDistributionControl(LPControlParams control)
 {
-    m_distributionControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setDistributionControl(control); });
+    storeAndPass(m_distributionControl, control, &ESLineRender::setDistributionControl);
 }
 
 void QVDrawView::setDistributionCount(float count)
 {
     m_distributionCount = std::max(count, 1.0f);
-    forLineAndSmudge([this](ESLineRender& render) { render.setDistributionCount(unsigned(m_distributionCount)); });
+    forLineAndSmudge(
+        [this](ESLineRender& render) { render.setDistributionCount(unsigned(m_distributionCount)); });
 }
 
 void QVDrawView::setDistributionCountTingle(float tingle)
 {
-    m_distributionCountTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setDistributionCountTingle(tingle); });
+    storeAndPass(m_distributionCountTingle, tingle, &ESLineRender::setDistributionCountTingle);
 }
 
 void QVDrawView::setDistributionCountControl(LPControlParams control)
 {
-    m_distributionCountControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setDistributionCountControl(control); });
+    storeAndPass(m_distributionCountControl, control, &ESLineRender::setDistributionCountControl);
 }
 
 void QVDrawView::setRadian(float radian)
 {
-    m_radian = radian;
-    forLineAndSmudge([radian](ESLineRender& render) { render.setRadian(radian); });
+    storeAndPass(m_radian, radian, &ESLineRender::setRadian);
 }
 
 void QVDrawView::setStartRadianEnable(bool enable)
 {
-    m_startRadianEnable = enable;
-    forLineAndSmudge([enable](ESLineRender& render) { render.setStartRadianEnable(enable); });
+    storeAndPass(m_startRadianEnable, enable, &ESLineRender::setStartRadianEnable);
 }
 
 void QVDrawView::setMoveRadianEnable(bool enable)
 {
-    m_moveRadianEnable = enable;
-    forLineAndSmudge([enable](ESLineRender& render) { render.setMoveRadianEnable(enable); });
+    storeAndPass(m_moveRadianEnable, enable, &ESLineRender::setMoveRadianEnable);
 }
 
 void QVDrawView::setRadianTingle(float tingle)
 {
-    m_radianTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setRadianTingle(tingle); });
+    storeAndPass(m_radianTingle, tingle, &ESLineRender::setRadianTingle);
 }
 
 void QVDrawView::setRadianControl(LPControlParams control)
 {
-    m_radianControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setRadianControl(control); });
+    storeAndPass(m_radianControl, control, &ESLineRender::setRadianControl);
 }
 
 void QVDrawView::setRoundness(float roundness)
@@ -574,26 +585,22 @@ void QVDrawView::setMinRoundness(float minRoundness)
 
 void QVDrawView::setRoundnessTingle(float tingle)
 {
-    m_roundnessTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setRoundnessTingle(tingle); });
+    storeAndPass(m_roundnessTingle, tingle, &ESLineRender::setRoundnessTingle);
 }
 
 void QVDrawView::setRoundnessControl(LPControlParams control)
 {
-    m_roundnessControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setRoundnessControl(control); });
+    storeAndPass(m_roundnessControl, control, &ESLineRender::setRoundnessControl);
 }
 
 void QVDrawView::setFlipXTingle(bool tingle)
 {
-    m_flipXTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setFlipXTingle(tingle); });
+    storeAndPass(m_flipXTingle, tingle, &ESLineRender::setFlipXTingle);
 }
 
 void QVDrawView::setFlipYTingle(bool tingle)
 {
-    m_flipYTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setFlipYTingle(tingle); });
+    storeAndPass(m_flipYTingle, tingle, &ESLineRender::setFlipYTingle);
 }
 
 void QVDrawView::setMinFlow(float minFlow)
@@ -610,32 +617,27 @@ void QVDrawView::setMaxFlow(float maxFlow)
 
 void QVDrawView::setFlowTingle(float tingle)
 {
-    m_flowTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setFlowTingle(tingle); });
+    storeAndPass(m_flowTingle, tingle, &ESLineRender::setFlowTingle);
 }
 
 void QVDrawView::setFlowControl(LPControlParams control)
 {
-    m_flowControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setFlowControl(control); });
+    storeAndPass(m_flowControl, control, &ESLineRender::setFlowControl);
 }
 
 void QVDrawView::setDecay(float decay)
 {
-    m_decay = decay;
-    forLineAndSmudge([decay](ESLineRender& render) { render.setDecay(decay); });
+    storeAndPass(m_decay, decay, &ESLineRender::setDecay);
 }
 
 void QVDrawView::setTextureTingleEnabled(bool enabled)
 {
-    m_textureTingleEnabled = enabled;
-    forLineAndSmudge([enabled](ESLineRender& render) { render.setTextureTingleEnabled(enabled); });
+    storeAndPass(m_textureTingleEnabled, enabled, &ESLineRender::setTextureTingleEnabled);
 }
 
 void QVDrawView::setTextureControl(LPControlParams control)
 {
-    m_textureControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setTextureControl(control); });
+    storeAndPass(m_textureControl, control, &ESLineRender::setTextureControl);
 }
 
 void QVDrawView::setColorTingle(float tingle)
@@ -646,26 +648,22 @@ void QVDrawView::setColorTingle(float tingle)
 
 void QVDrawView::setHueTingle(float tingle)
 {
-    m_hueTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setHueTingle(tingle); });
+    storeAndPass(m_hueTingle, tingle, &ESLineRender::setHueTingle);
 }
 
 void QVDrawView::setSaturationTingle(float tingle)
 {
-    m_saturationTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setSaturationTingle(tingle); });
+    storeAndPass(m_saturationTingle, tingle, &ESLineRender::setSaturationTingle);
 }
 
 void QVDrawView::setBrightnessTingle(float tingle)
 {
-    m_brightnessTingle = tingle;
-    forLineAndSmudge([tingle](ESLineRender& render) { render.setBrightnessTingle(tingle); });
+    storeAndPass(m_brightnessTingle, tingle, &ESLineRender::setBrightnessTingle);
 }
 
 void QVDrawView::setColorControl(LPControlParams control)
 {
-    m_colorControl = control;
-    forLineAndSmudge([control](ESLineRender& render) { render.setColorControl(control); });
+    storeAndPass(m_colorControl, control, &ESLineRender::setColorControl);
 }
 
 // --- Sub line ------------------------------------------------------------------------
@@ -682,7 +680,8 @@ void QVDrawView::setSlTextureImage(const QImage& image)
 void QVDrawView::setSlPointsDistance(float distance)
 {
     m_slPointsDistance = std::max(distance, 0.01f);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TracePointsDistance, m_slPointsDistance);
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::PointsDistance,
+                            m_slPointsDistance);
 }
 
 void QVDrawView::setSlDistribution(float distribution)
@@ -714,7 +713,7 @@ void QVDrawView::updateSlRadiusFromRelation()
         m_slRadius = std::max(1.0f, m_radius * m_relationValue);
     else
         return;
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceRadius, m_slRadius);
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::Radius, m_slRadius);
 }
 
 // The relation value that reproduces the present sub-line radius.
@@ -729,7 +728,7 @@ void QVDrawView::updateRelationFromSlRadius()
 void QVDrawView::setSlRadius(float radius)
 {
     m_slRadius = std::max(radius, 1.0f);
-    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, TraceRadius, m_slRadius);
+    QVDrawViewSettingsTrace(m_subLineParaObj.get(), lpSetPropertyf, QVDrawViewTrace::Radius, m_slRadius);
     updateRelationFromSlRadius();
 }
 

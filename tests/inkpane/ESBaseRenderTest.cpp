@@ -29,7 +29,8 @@ const QString esBaseRenderTestFragment = QStringLiteral("#version 150 core\n"
                                                         "void main() { fragColor = vec4(1.0); }\n");
 
 // Draws stamps into the canvas with replacing blending and answers the box.
-QRectF esBaseRenderTestStamp(inkpane::ESContext& context, ESBaseRender& render, const std::vector<LPPoint>& points)
+QRectF esBaseRenderTestStamp(inkpane::ESContext& context, ESBaseRender& render,
+                             const std::vector<LPPoint>& points)
 {
     context.beginRenderForType(0);
     context.setBlendModelForType(2);
@@ -88,7 +89,8 @@ TEST(ESBaseRenderTest, TheRenderColourTakesRedGreenAndBlueAndFlowAsAlpha)
         QColor drawn; // as read back, not premultiplied
     };
     const Case cases[] = {
-        {"grey with its own alpha", QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f), 1.0f, QColor(128, 128, 128, 255)},
+        {"grey with its own alpha", QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f), 1.0f,
+         QColor(128, 128, 128, 255)},
         {"red at half flow", QColor(255, 0, 0), 0.5f, QColor(255, 0, 0, 128)},
         {"a colour of another model", QColor::fromHsv(240, 255, 255), 1.0f, QColor(0, 0, 255, 255)},
         {"CMYK keeps the colour before", QColor::fromCmyk(255, 0, 0, 0), 1.0f, QColor(0, 0, 255, 255)},
@@ -118,7 +120,8 @@ TEST(ESBaseRenderTest, TextureListsBecomeAtlasesSizedByTheirCount)
         quint32 cells;
     };
     // One image keeps its own texture size: 30 x 30 gives 32 x 32.
-    const Case cases[] = {{1, 32, 1}, {4, 256, 4}, {5, 512, 16}, {9, 512, 16}, {10, 1024, 16}, {20, 1024, 16}};
+    const Case cases[] = {{1, 32, 1},   {4, 256, 4},    {5, 512, 16},
+                          {9, 512, 16}, {10, 1024, 16}, {20, 1024, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.images << " images");
         ESBaseRenderTestProbe render;
@@ -181,7 +184,8 @@ TEST(ESBaseRenderTest, TheProgramCacheLinksEachPairOfTextsOnce)
     EXPECT_EQ(render->programObjects().size(), 1u);
     EXPECT_EQ(render->program(), baseProgram);
     EXPECT_EQ(render->vertexShaderString(), baseVertex);
-    EXPECT_EQ(render->programObjectWithVertexShaderString(esBaseRenderTestVertex, esBaseRenderTestFragment), nullptr);
+    EXPECT_EQ(render->programObjectWithVertexShaderString(esBaseRenderTestVertex, esBaseRenderTestFragment),
+              nullptr);
     // Removing what is not there changes nothing.
     render->removeProgramWithVertexShaderString(esBaseRenderTestVertex, esBaseRenderTestFragment);
     EXPECT_EQ(render->programObjects().size(), 1u);

@@ -134,6 +134,9 @@ TEST(ESContextTest, ReadBackFlipsRowsToTopDown)
 
     const QImage part = context->newCGImageWithRect(QRectF(5, 15, 50, 20));
     EXPECT_EQ(part, whole.copy(5, 15, 50, 20));
+    // Fractional edges read whole pixels, and the image holds all that is read.
+    const QImage fractional = context->newCGImageWithRect(QRectF(0.4, 20, 9.6, 40));
+    EXPECT_EQ(fractional, whole.copy(0, 20, 10, 40));
 }
 
 TEST(ESContextTest, RectanglesOutsideTheCanvasReadNothing)
@@ -147,8 +150,8 @@ TEST(ESContextTest, RectanglesOutsideTheCanvasReadNothing)
         bool enabled;
     };
     const Case cases[] = {
-        {{0, 0, 100, 100}, true},  {{0, 0, 0.5, 10}, false}, {{1, 1, 100, 100}, false},
-        {{-1, 0, 10, 10}, false},  {{99, 99, 1, 1}, true},   {{0, 0, 10, 0.9}, false},
+        {{0, 0, 100, 100}, true}, {{0, 0, 0.5, 10}, false}, {{1, 1, 100, 100}, false},
+        {{-1, 0, 10, 10}, false}, {{99, 99, 1, 1}, true},   {{0, 0, 10, 0.9}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "rect " << c.rect.x() << "," << c.rect.y() << " " << c.rect.width()
@@ -159,7 +162,8 @@ TEST(ESContextTest, RectanglesOutsideTheCanvasReadNothing)
         std::array<quint32, 16> sentinel;
         sentinel.fill(0x12345678u);
         context->readData(sentinel.data(), c.rect);
-        EXPECT_TRUE(std::all_of(sentinel.begin(), sentinel.end(), [](quint32 v) { return v == 0x12345678u; }));
+        EXPECT_TRUE(
+            std::all_of(sentinel.begin(), sentinel.end(), [](quint32 v) { return v == 0x12345678u; }));
         EXPECT_TRUE(context->newCGImageWithRect(c.rect).isNull());
     }
 }
@@ -198,12 +202,16 @@ TEST(ESContextTest, ScissorBoxesAreWidenedClampedAndFlipped)
     const Case cases[] = {
         {"whole target", 1, [](ESContext& c) { c.scissorRect(QRectF(0, 0, 100, 100)); }, {0, 0, 100, 100}},
         {"inner rectangle", 1, [](ESContext& c) { c.scissorRect(QRectF(10, 20, 30, 40)); }, {9, 39, 32, 42}},
-        {"canvas maps into the view size", 0, [](ESContext& c) { c.scissorRect(QRectF(10, 20, 30, 40)); },
+        {"canvas maps into the view size",
+         0,
+         [](ESContext& c) { c.scissorRect(QRectF(10, 20, 30, 40)); },
          {4, 19, 17, 22}},
         {"one stamp", 2, [&](ESContext& c) { c.scissorForPoints(&point, 1); }, {43, 43, 14, 14}},
         {"no stamps", 2, [](ESContext& c) { c.scissorForPoints(nullptr, 0); }, {0, 0, 100, 100}},
-        {"from a space of another size", 1,
-         [](ESContext& c) { c.scissorFromRect(QRectF(0, 0, 200, 50), QRectF(20, 10, 40, 10)); }, {9, 59, 22, 22}},
+        {"from a space of another size",
+         1,
+         [](ESContext& c) { c.scissorFromRect(QRectF(0, 0, 200, 50), QRectF(20, 10, 40, 10)); },
+         {9, 59, 22, 22}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,7 +70,7 @@ inline bool onlyBlockIs(const QImage& image, const QRect& area, const QRect& blo
 // Makes `name`, a context with buffers of `size`; fails on the X display when
 // it cannot, skips elsewhere.
 #define ESCONTEXT_REQUIRE(name, size)                                                                        \
-    auto name = escontexttest::makeContext(size);                                                             \
-    if (!name && !vdtest::hasDisplay())                                                                       \
-        GTEST_SKIP() << "no OpenGL 3.2 core context here";                                                    \
+    auto name = escontexttest::makeContext(size);                                                            \
+    if (!name && !vdtest::hasDisplay())                                                                      \
+        GTEST_SKIP() << "no OpenGL 3.2 core context here";                                                   \
     ASSERT_NE(name, nullptr)

@@ -20,10 +20,11 @@ using inkpane::ESProgram;
 
 namespace {
 
-const QString esProgramTestVertex = QStringLiteral("#version 150 core\n"
-                                                   "in vec4 a_position;\n"
-                                                   "uniform vec2 a_center;\n"
-                                                   "void main() { gl_Position = a_position + vec4(a_center, 0.0, 0.0); }\n");
+const QString esProgramTestVertex =
+    QStringLiteral("#version 150 core\n"
+                   "in vec4 a_position;\n"
+                   "uniform vec2 a_center;\n"
+                   "void main() { gl_Position = a_position + vec4(a_center, 0.0, 0.0); }\n");
 const QString esProgramTestFragment = QStringLiteral("#version 150 core\n"
                                                      "uniform vec4 a_color;\n"
                                                      "out vec4 fragColor;\n"
@@ -50,8 +51,8 @@ TEST(ESProgramTest, ProgramsThatDoNotCompileReportWhyAndFailToLink)
          QStringLiteral("Failed to compile vertex shader:\n"), true},
         {"broken fragment text", esProgramTestVertex, esProgramTestBroken,
          QStringLiteral("Failed to compile fragment shader:\n"), true},
-        {"missing vertex text", QString(), esProgramTestFragment, QStringLiteral("Failed to load vertex shader"),
-         false},
+        {"missing vertex text", QString(), esProgramTestFragment,
+         QStringLiteral("Failed to load vertex shader"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +129,8 @@ TEST(ESProgramTest, ResourceProgramsLoadByNameWithTheirTypes)
     auto both = ESProgram::initWithVertexShaderFilename(QStringLiteral("Shaders.bundle/BaseLine_Mac"),
                                                         QStringLiteral("Shaders.bundle/BaseLine_Mac"));
     EXPECT_TRUE(both->link());
-    auto mixed = ESProgram::initWithVertexShaderString(esProgramTestVertex, QStringLiteral("Shaders.bundle/BaseLine_Mac"));
+    auto mixed = ESProgram::initWithVertexShaderString(esProgramTestVertex,
+                                                       QStringLiteral("Shaders.bundle/BaseLine_Mac"));
     EXPECT_TRUE(mixed->link());
     vdtest::LogLines log;
     auto missing = ESProgram::initWithVertexShaderFilename(QStringLiteral("Shaders.bundle/NoSuchShader"),
@@ -152,7 +154,9 @@ TEST(ESProgramTest, PendingErrorsAreDrainedAndNamed)
         vdtest::LogLines log;
         inkpane::CheckGLError("SomeRender.cpp", 42);
         EXPECT_EQ(f->glGetError(), GLenum(GL_NO_ERROR));
-        EXPECT_EQ(log.containing(QStringLiteral("GLError %1 set in File:SomeRender.cpp Line:42").arg(name)).size(), 1);
+        EXPECT_EQ(
+            log.containing(QStringLiteral("GLError %1 set in File:SomeRender.cpp Line:42").arg(name)).size(),
+            1);
     }
     vdtest::LogLines quiet;
     inkpane::CheckGLError("SomeRender.cpp", 43);
@@ -187,10 +191,12 @@ TEST(ESProgramTest, ShaderTextsComeFromTheHostsResourceFolderOnly)
 
     const QString original = inkpane::InkpaneResourceFolder();
     inkpane::InkpaneSetResourceFolder(folder.path());
-    const QString ascii = inkpane::ESBaseRender::stringWithFileName(QStringLiteral("Shaders.bundle/Probe.vsh"));
+    const QString ascii =
+        inkpane::ESBaseRender::stringWithFileName(QStringLiteral("Shaders.bundle/Probe.vsh"));
     const QString utf8 = inkpane::ESShaderTools::readFile(QStringLiteral("Shaders.bundle/Probe.vsh"));
     const QString base = inkpane::ESBaseRender::baseRenderVertexShaderString();
-    const QByteArray source = inkpane::ESBaseRender::sourceWithFileName(QStringLiteral("Shaders.bundle/Probe.vsh"));
+    const QByteArray source =
+        inkpane::ESBaseRender::sourceWithFileName(QStringLiteral("Shaders.bundle/Probe.vsh"));
     inkpane::InkpaneSetResourceFolder(original);
 
     EXPECT_TRUE(utf8.endsWith(QStringLiteral("caf\u00e9\n")));
@@ -200,8 +206,10 @@ TEST(ESProgramTest, ShaderTextsComeFromTheHostsResourceFolderOnly)
     // The program's own resources are not looked at once the host names its folder.
     EXPECT_TRUE(base.isNull());
     EXPECT_FALSE(inkpane::ESBaseRender::baseRenderVertexShaderString().isNull());
-    EXPECT_TRUE(inkpane::ESBaseRender::stringWithFileName(QStringLiteral("Shaders.bundle/Probe.vsh")).isNull());
-    EXPECT_TRUE(inkpane::ESShaderTools::readFileWithPath(folder.filePath(QStringLiteral("missing"))).isNull());
+    EXPECT_TRUE(
+        inkpane::ESBaseRender::stringWithFileName(QStringLiteral("Shaders.bundle/Probe.vsh")).isNull());
+    EXPECT_TRUE(
+        inkpane::ESShaderTools::readFileWithPath(folder.filePath(QStringLiteral("missing"))).isNull());
 }
 
 TEST(ESProgramTest, NumberKeyedTablesUseTypeKeys)

@@ -1,5 +1,6 @@
 #include "ESLineRenderTestSupport.h"
 
+#include "context/ESContext.h"
 #include "inkpane/Inkpane.h"
 #include "render/ESSmudgeRender.h"
 
@@ -199,6 +200,45 @@ TEST_F(ESSmudgeRenderTest, ShowPassCopiesItsSourceInPlace)
     EXPECT_EQ(target.read(), source);
     EXPECT_EQ(render->drawPoints(nullptr, 0, 1, bindSource), QRectF(200, 100, 0, 0));
     f->glDeleteTextures(1, &texture);
+}
+
+TEST(ESSmudgeRenderLayerTest, SmearsTheHalfSizeSmudgeLayerOfTheDrawingContext)
+{
+    // As the drawing view draws a smudge stroke: buffer coordinates, the layer at
+    // half the buffer's size, the default callback reading that layer.
+    inkpane::ESContext context;
+    if (!context.createBufferWithSize(QSizeF(200, 100)))
+        GTEST_SKIP() << "no OpenGL 3.2 core context";
+    context.beginRenderForType(3);
+    context.setBlendModelForType(1);
+    QImage layer(100, 50, QImage::Format_RGBA8888_Premultiplied);
+    layer.fill(Qt::blue);
+    QPainter(&layer).fillRect(0, 0, 50, 50, Qt::red);
+    const QImage rows = layer.mirrored();
+    inkpane::GLFunctions* f = inkpane::gl();
+    f->glBindTexture(GL_TEXTURE_2D, context.smudgeTexture());
+    f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 100, 50, GL_RGBA, GL_UNSIGNED_BYTE, rows.constBits());
+
+    auto render = inkpane::ESBaseRender::initWithBufferSize<ESSmudgeRender>(QSizeF(200, 100));
+    ASSERT_NE(render, nullptr);
+    QImage tip(16, 16, QImage::Format_RGBA8888_Premultiplied);
+    tip.fill(Qt::white);
+    render->setTextureImages({tip}, GL_TEXTURE6);
+    render->setSmudgeTextureID(context.smudgeTexture(), GL_TEXTURE7);
+    render->setMoistQuantity(0);
+    render->setLoadQuantity(1);
+    render->setMixQuantity(1);
+    std::vector<LPPoint> stroke;
+    for (int x = 60; x <= 160; x += 10)
+        stroke.push_back(strokeRenderStamp(float(x), 50, 20));
+    EXPECT_EQ(render->drawPoints(stroke.data(), stroke.size()), QRectF(49, 39, 122, 22));
+    context.finishRender();
+
+    const QImage after = context.newCGImageForType(3);
+    ASSERT_EQ(after.size(), QSize(100, 50));
+    EXPECT_EQ(strokeRenderColourAt(after, 65, 25), QColor(Qt::red));
+    EXPECT_EQ(strokeRenderColourAt(after, 65, 40), QColor(Qt::blue));
+    EXPECT_EQ(strokeRenderColourAt(after, 90, 25), QColor(Qt::blue));
 }
 
 TEST(ESSmudgeRenderShadersTest, MissingShaderResourcesGiveNoRenderer)

@@ -19,10 +19,7 @@ class QVDrawViewLayersTest : public qvdrawviewtest::ViewTest
 class QVDrawViewLayersPaintedView : public inkpane::QVDrawView
 {
 public:
-    explicit QVDrawViewLayersPaintedView(QWidget* parent)
-        : QVDrawView(parent)
-    {
-    }
+    explicit QVDrawViewLayersPaintedView(QWidget* parent) : QVDrawView(parent) {}
 
     QRegion painted;
 

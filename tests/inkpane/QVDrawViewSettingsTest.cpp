@@ -58,7 +58,8 @@ TEST_F(QVDrawViewSettingsTest, SettersKeepValuesWithinTheirRanges)
         {"minRoundness below", &QVDrawView::setMinRoundness, &QVDrawView::minRoundness, 0.0f, 0.01f},
         {"minFlow", &QVDrawView::setMinFlow, &QVDrawView::minFlow, 0.0f, 0.0001f},
         {"maxFlow", &QVDrawView::setMaxFlow, &QVDrawView::maxFlow, -1.0f, 0.0001f},
-        {"smudgeControlValue", &QVDrawView::setSmudgeControlValue, &QVDrawView::smudgeControlValue, 0.5f, 1.0f},
+        {"smudgeControlValue", &QVDrawView::setSmudgeControlValue, &QVDrawView::smudgeControlValue, 0.5f,
+         1.0f},
         {"gaussianRadius", &QVDrawView::setGaussianRadius, &QVDrawView::gaussianRadius, 0.0f, 1.0f},
         {"distributionCount", &QVDrawView::setDistributionCount, &QVDrawView::distributionCount, 0.0f, 1.0f},
         {"slRadius", &QVDrawView::setSlRadius, &QVDrawView::slRadius, 0.25f, 1.0f},
@@ -87,10 +88,8 @@ struct QVDrawViewSettingsRelation
 TEST_F(QVDrawViewSettingsTest, TheSubLineRadiusFollowsTheMainRadius)
 {
     const QVDrawViewSettingsRelation cases[] = {
-        {"times a half", 2, 0.5f, 40.0f, 20.0f},
-        {"times, at least one", 2, 0.001f, 40.0f, 1.0f},
-        {"plus", 1, 10.0f, 40.0f, 50.0f},
-        {"plus, at least one", 1, -50.0f, 40.0f, 1.0f},
+        {"times a half", 2, 0.5f, 40.0f, 20.0f}, {"times, at least one", 2, 0.001f, 40.0f, 1.0f},
+        {"plus", 1, 10.0f, 40.0f, 50.0f},        {"plus, at least one", 1, -50.0f, 40.0f, 1.0f},
         {"no relation", 0, 3.0f, 40.0f, 7.0f},
     };
     for (const QVDrawViewSettingsRelation& c : cases) {
@@ -187,8 +186,8 @@ TEST_F(QVDrawViewSettingsTest, TheBrushKindFollowsTypeDebugAndRecognition)
         {7, false, false, false, true},
     };
     for (const QVDrawViewSettingsKind& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << c.brushType << " debug " << c.isDebug << " recognition "
-                                        << c.recognition);
+        SCOPED_TRACE(testing::Message()
+                     << "type " << c.brushType << " debug " << c.isDebug << " recognition " << c.recognition);
         view->setIsDebug(c.isDebug);
         view->setEnableRecogition(c.recognition);
         view->setBrushType(c.brushType);

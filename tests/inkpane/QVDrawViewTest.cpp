@@ -23,10 +23,7 @@ class QVDrawViewTest : public qvdrawviewtest::ViewTest
 class QVDrawViewTestCountingView : public inkpane::QVDrawView
 {
 public:
-    explicit QVDrawViewTestCountingView(QWidget* parent)
-        : QVDrawView(parent)
-    {
-    }
+    explicit QVDrawViewTestCountingView(QWidget* parent) : QVDrawView(parent) {}
     ~QVDrawViewTestCountingView() override { ++destroyed; }
 
     static inline int destroyed = 0;

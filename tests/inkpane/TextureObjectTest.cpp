@@ -76,10 +76,10 @@ TEST(TextureObjectTest, AtlasesPackImagesIntoCellsRowByRowFromTheTop)
         int images;
         quint32 quality;
         quint32 cells;
-        int probe;         // the image whose record is checked
-        QSize probeSize;   // its size
+        int probe;       // the image whose record is checked
+        QSize probeSize; // its size
         TextureObjectTestEdges edges;
-        bool squeezed;     // scaled, so its marker pixel blurs
+        bool squeezed; // scaled, so its marker pixel blurs
     };
     const Case cases[] = {
         // Image 2 of 4 cells of 128: column 0, row 1, so its top edge lies half way down.

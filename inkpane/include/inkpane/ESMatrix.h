@@ -17,7 +17,8 @@ INKPANE_EXPORT void mat4f_LoadZRotation(float radians, float* mout);
 // Translates by t[0], t[1], t[2].
 INKPANE_EXPORT void mat4f_LoadTranslation(const float* t, float* mout);
 // A perspective projection with a vertical field of view in radians.
-INKPANE_EXPORT void mat4f_LoadPerspective(float fovRadians, float aspect, float zNear, float zFar, float* mout);
+INKPANE_EXPORT void mat4f_LoadPerspective(float fovRadians, float aspect, float zNear, float zFar,
+                                          float* mout);
 INKPANE_EXPORT void mat4f_LoadOrtho(float left, float right, float bottom, float top, float zNear, float zFar,
                                     float* mout);
 // mout = a x b. `mout` must be neither `a` nor `b`.

@@ -30,6 +30,7 @@ class QTouchEvent;
 namespace inkpane {
 
 struct _LPParaObj;
+class ESBaseRender;
 class ESContext;
 class ESImageRender;
 class ESLineRender;
@@ -64,8 +65,7 @@ public:
     // constructor taking the parent widget, reachable from QVDrawView), or
     // null when its drawing context cannot create its buffers (no OpenGL 3.2
     // core context, missing shaders). The frame's size becomes the buffer size.
-    template <class View = QVDrawView>
-    static View* create(const QRect& frame, QWidget* parent = nullptr)
+    template <class View = QVDrawView> static View* create(const QRect& frame, QWidget* parent = nullptr)
     {
         static_assert(std::is_base_of_v<QVDrawView, View>);
         View* view = new View(parent);
@@ -123,9 +123,12 @@ public:
     // A stroke from values, in view points. Pressure -1 means none is known,
     // altitude -1 that none was measured; online NO draws without asking for
     // redisplay.
-    void drawingWithBeginPoint(QPointF point, float pressure = -1.0f, float altitude = -1.0f, bool online = true);
-    void drawingWithMoveToPoint(QPointF point, float pressure = -1.0f, float altitude = -1.0f, bool online = true);
-    void drawingWithEndPoint(QPointF point, float pressure = -1.0f, float altitude = -1.0f, bool online = true);
+    void drawingWithBeginPoint(QPointF point, float pressure = -1.0f, float altitude = -1.0f,
+                               bool online = true);
+    void drawingWithMoveToPoint(QPointF point, float pressure = -1.0f, float altitude = -1.0f,
+                                bool online = true);
+    void drawingWithEndPoint(QPointF point, float pressure = -1.0f, float altitude = -1.0f,
+                             bool online = true);
     void cancelDrawWithPoint(QPointF point, float pressure, float altitude);
 
     // Stamps points (buffer pixels) into a layer (1 line, 3 smudge, others
@@ -494,10 +497,18 @@ private:
     // it back; zero-filled without a context.
     QByteArray canvasSnapshot() const;
     qsizetype canvasByteCount() const;
-    // Draws one quad that covers `rect` exactly.
+    // One stamp that covers `rect` exactly once its renderer's roundness is
+    // height / width.
     static LPPoint compositionQuad(const QRectF& rect);
+    // The canvas renderer set to compose `rect` from the background and the
+    // stroke layers with the view's opacity and flow.
+    void setUpCanvasComposition(const QRectF& rect);
     // Settings that the main line renderer and the smudge renderer share.
     void forLineAndSmudge(const std::function<void(ESLineRender&)>& apply);
+    // Keeps a setting as given and passes it to both.
+    template <class Value> void storeAndPass(Value& field, Value value, void (ESLineRender::*set)(Value));
+    // Clears a stroke layer that has been drawn into.
+    void clearStrokeLayer(QRectF& dirtyRect, int layerType, ESBaseRender& render);
     // A generated tip for the current radius becomes the tip images.
     void regenerateTextureImages();
     void applyTextureImages();

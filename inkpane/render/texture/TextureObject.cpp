@@ -26,11 +26,7 @@ quint32 textureObjectPowerOfTwo(double side)
 
 } // namespace
 
-TextureObject::TextureObject(quint32 width, quint32 height)
-    : _pixWidth(width)
-    , _pixHeight(height)
-{
-}
+TextureObject::TextureObject(quint32 width, quint32 height) : _pixWidth(width), _pixHeight(height) {}
 
 TextureObject::~TextureObject()
 {
@@ -112,8 +108,8 @@ QByteArray TextureObject::createTextureDataWithImages(const QList<QImage>& image
     QByteArray buffer = kept ? std::exchange(_dataBuffer, QByteArray()) : newBuffer();
     if (buffer.isNull())
         return buffer;
-    QImage context(reinterpret_cast<uchar*>(buffer.data()), int(_pixWidth), int(_pixHeight), int(_pixWidth) * 4,
-                   QImage::Format_RGBA8888_Premultiplied);
+    QImage context(reinterpret_cast<uchar*>(buffer.data()), int(_pixWidth), int(_pixHeight),
+                   int(_pixWidth) * 4, QImage::Format_RGBA8888_Premultiplied);
 
     const qsizetype count = std::min<qsizetype>(images.size(), kMaxImages);
     _vertiesCount = count <= 1 ? 1 : count <= 4 ? 4 : 16;
@@ -144,8 +140,9 @@ void TextureObject::bindTextureData(QImage& context, const QImage& image, const 
         // so that it stands upright in texture space.
         QPainter painter(&context);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(rect.x(), _pixHeight - rect.y() - rect.height(), rect.width(), rect.height()),
-                          image.mirrored(false, true));
+        painter.drawImage(
+            QRectF(rect.x(), _pixHeight - rect.y() - rect.height(), rect.width(), rect.height()),
+            image.mirrored(false, true));
     }
     const float width = float(_pixWidth);
     const float height = float(_pixHeight);

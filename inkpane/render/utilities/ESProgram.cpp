@@ -31,8 +31,8 @@ ESProgram::ESProgram(const QString& vertexShaderString, const QString& fragmentS
 std::unique_ptr<ESProgram> ESProgram::initWithVertexShaderString(const QString& vertexShaderString,
                                                                  const QString& fragmentShaderFilename)
 {
-    return std::make_unique<ESProgram>(vertexShaderString,
-                                       ESShaderTools::readFile(fragmentShaderFilename + QStringLiteral(".fsh")));
+    return std::make_unique<ESProgram>(
+        vertexShaderString, ESShaderTools::readFile(fragmentShaderFilename + QStringLiteral(".fsh")));
 }
 
 std::unique_ptr<ESProgram> ESProgram::initWithVertexShaderFilename(const QString& vertexShaderFilename,
@@ -44,6 +44,8 @@ std::unique_ptr<ESProgram> ESProgram::initWithVertexShaderFilename(const QString
 
 ESProgram::~ESProgram()
 {
+    // The vertex array and buffer stay with the context: they may still be
+    // the ones bound, which the next draw of any renderer fills and uses.
     GLFunctions* f = gl();
     if (_vertShaderAddr)
         f->glDeleteShader(_vertShaderAddr);
@@ -69,7 +71,8 @@ bool ESProgram::compileShader(GLuint* shader, GLenum type, const QString& string
     GLint status = 0;
     f->glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status != 1) {
-        const QString log = logForOpenGLObject(*shader, &GLFunctions::glGetShaderiv, &GLFunctions::glGetShaderInfoLog);
+        const QString log =
+            logForOpenGLObject(*shader, &GLFunctions::glGetShaderiv, &GLFunctions::glGetShaderInfoLog);
         if (!log.isEmpty())
             qCWarning(lcInkpane, "Shader compile log:\n%s", qUtf8Printable(log));
     }
