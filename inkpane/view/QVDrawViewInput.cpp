@@ -339,7 +339,7 @@ void QVDrawView::drawingWithBeginPoint(QPointF p, float pressure, float altitude
 void QVDrawView::composeSegment(const QRectF& dirty, bool online)
 {
     m_tempRect = dirty;
-    updateImage(online, isSmudgeType());
+    updateImage(online);
 }
 
 // Draws the stamps of the trace's last segment, from the `skip`th on, on
@@ -479,6 +479,7 @@ void QVDrawView::endRecognisedStroke(QPointF q)
     setGlobalScissor(false);
     setScissorRect(QRectF());
 
+    // The recogniser answers no shape yet, so nothing takes the stroke's place.
     if (m_points.size() > 4) {
         m_recognizeSemaphore.acquire();
         Unitily::recogniseWithPoints(m_points);

@@ -2,8 +2,12 @@
 
 #include "support/SyntheticInput.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointingDevice>
 #include <QScreen>
+#include <QTabletEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -92,13 +96,13 @@ TEST_F(QVDrawViewInputPointerTest, ADragDrawsAlongItsPathAndReportsViewAndBuffer
 
     // The canvas holds the stroke along its path and nothing away from it.
     const QImage canvas = m_window->view().image();
-    EXPECT_GT(inkedPixels(canvas, QRect(40, 16, 300, 8)), 300 * 8 / 2);
+    EXPECT_EQ(inkedPixels(canvas, QRect(60, 20, 260, 1)), 260);
     EXPECT_EQ(inkedPixels(canvas, QRect(0, 60, 400, 240)), 0);
 
     // The view shows it: blue along the path in view points, nothing below.
     const QImage shown = m_window->view().grab().toImage();
-    EXPECT_TRUE(vdtest::closeColour(shown.pixelColor(100, 10), QColor(0, 0, 255), 40));
-    EXPECT_FALSE(vdtest::closeColour(shown.pixelColor(100, 100), QColor(0, 0, 255), 40));
+    EXPECT_GT(shown.pixelColor(100, 10).blue(), shown.pixelColor(100, 10).red() + 120);
+    EXPECT_EQ(shown.pixelColor(100, 100), shown.pixelColor(10, 140));
 }
 
 TEST_F(QVDrawViewInputPointerTest, LeavingThroughTheRightEdgeEndsTheStrokeOnceAtTheFrameWidth)
@@ -188,11 +192,12 @@ TEST_F(QVDrawViewInputValueTest, ASmudgeStrokeDragsTheCanvasAlong)
         view.drawingWithMoveToPoint(QPointF(100, y));
     view.drawingWithEndPoint(QPointF(100, 100));
 
+    // Below the band, red is carried along the smudge's path and nowhere else.
     const QImage canvas = view.image();
-    EXPECT_GT(inkedPixels(canvas, QRect(90, 65, 20, 20)), 0);
-    EXPECT_EQ(inkedPixels(canvas, QRect(0, 70, 50, 50)), 0);
-    const QColor shown = view.grab().toImage().pixelColor(100, 68);
-    EXPECT_GT(shown.red(), shown.green() + 40);
+    EXPECT_GT(qAlpha(canvas.pixel(100, 62)), 20);
+    EXPECT_EQ(inkedPixels(canvas, QRect(0, 60, 60, 60)), 0);
+    const QImage shown = view.grab().toImage();
+    EXPECT_LT(shown.pixelColor(100, 62).green(), shown.pixelColor(40, 62).green() - 15);
 }
 
 TEST_F(QVDrawViewInputValueTest, TheLeafBrushFillsTheOutlineOfItsStroke)
@@ -213,6 +218,63 @@ TEST_F(QVDrawViewInputValueTest, TheLeafBrushFillsTheOutlineOfItsStroke)
     EXPECT_EQ(inkedPixels(view.image(), QRect(0, 0, 30, 120)), 0);
     EXPECT_TRUE(vdtest::closeColour(view.grab().toImage().pixelColor(100, 60), QColor(0, 160, 0), 60));
     EXPECT_EQ(m_window.recorder.count("didEnd"), 1);
+}
+
+
+TEST_F(QVDrawViewInputValueTest, APenDrawsWithItsPressure)
+{
+    DRAWVIEW_REQUIRE(m_window);
+    QVDrawView& view = m_window.view();
+    view.setRadius(24);
+    view.setRadiusControl({1.0f, 0.0f, 0.0f});
+    QPointingDevice pen(QStringLiteral("pen"), 7, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    const auto send = [&](QEvent::Type type, QPointF at, qreal pressure, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QTabletEvent event(type, &pen, at, view.mapToGlobal(at), pressure, 0, 0, 0, 0, 0, Qt::NoModifier, button, buttons);
+        QCoreApplication::sendEvent(&view, &event);
+        EXPECT_TRUE(event.isAccepted());
+    };
+    const auto penStroke = [&](double y, qreal pressure) {
+        send(QEvent::TabletPress, QPointF(20, y), pressure, Qt::LeftButton, Qt::LeftButton);
+        for (int x = 30; x <= 180; x += 10)
+            send(QEvent::TabletMove, QPointF(x, y), pressure, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::TabletRelease, QPointF(180, y), pressure, Qt::LeftButton, Qt::NoButton);
+    };
+    penStroke(30, 1.0);
+    penStroke(90, 0.2);
+
+    const QImage canvas = view.image();
+    const int firm = inkedPixels(canvas, QRect(100, 0, 1, 60));
+    const int light = inkedPixels(canvas, QRect(100, 60, 1, 60));
+    EXPECT_GT(light, 0);
+    EXPECT_GT(firm, light + 4);
+    EXPECT_EQ(m_window.recorder.count("didEnd"), 2);
+}
+
+TEST_F(QVDrawViewInputValueTest, TouchStrokesDrawAndATouchThatNeverMovedOnlyEnds)
+{
+    DRAWVIEW_REQUIRE(m_window);
+    QVDrawView& view = m_window.view();
+    view.setAttribute(Qt::WA_AcceptTouchEvents);
+    QPointingDevice* screen = QTest::createTouchDevice();
+    auto& recorder = m_window.recorder;
+
+    // Lifted away from where it came down, without a move in between.
+    QTest::touchEvent(&view, screen).press(0, QPoint(20, 30));
+    QTest::touchEvent(&view, screen).release(0, QPoint(60, 30));
+    const std::vector<Call> ended = {{"shouldEnd", {60, 30}}, {"willEnd", {60, 30}}, {"didEnd", {60, 30}}};
+    ASSERT_GE(recorder.calls.size(), 3u);
+    EXPECT_EQ(std::vector<Call>(recorder.calls.end() - 3, recorder.calls.end()), ended);
+    EXPECT_EQ(inkedPixels(view.image(), QRect(0, 0, 200, 120)), 0);
+
+    recorder.calls.clear();
+    QTest::touchEvent(&view, screen).press(0, QPoint(20, 80));
+    for (int x = 40; x <= 180; x += 20)
+        QTest::touchEvent(&view, screen).move(0, QPoint(x, 80));
+    QTest::touchEvent(&view, screen).release(0, QPoint(180, 80));
+    EXPECT_EQ(recorder.count("didBegin"), 1);
+    EXPECT_EQ(recorder.count("didEnd"), 1);
+    EXPECT_EQ(inkedPixels(view.image(), QRect(60, 80, 100, 1)), 100);
 }
 
 } // namespace

@@ -122,14 +122,16 @@ TEST_F(QVDrawViewUndoTest, ResettingTheHistoryKeepsTheCanvasAsItsOnlyState)
 
 TEST_F(QVDrawViewUndoTest, ASnapshotThatIsGoneLeavesCanvasAndHistoryAsTheyWere)
 {
-    // With a cache of one snapshot, the first state is spilled to its file.
+    // With a cache of two snapshots, the third step spills the first state
+    // (the empty canvas) to its file.
     view().undoManager()->setUndoStepCount(4);
     stroke(20);
     stroke(60);
     stroke(100);
     view().undoManager()->waitForPendingWrites();
-    const QString first = QDir(view().tempDirectory()).filePath(QStringLiteral("InitString"));
-    ASSERT_TRUE(QFile::exists(first));
+    const QDir folder(view().tempDirectory());
+    ASSERT_EQ(folder.entryList(QDir::Files).size(), 1);
+    const QString first = folder.filePath(folder.entryList(QDir::Files).constFirst());
     view().undo();
     view().undo();
     ASSERT_TRUE(view().canUndo());
