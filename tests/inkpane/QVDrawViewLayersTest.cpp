@@ -76,6 +76,37 @@ TEST_F(QVDrawViewLayersTest, ClearingOfflineStillRedisplaysTheWholeView)
     EXPECT_LE(largestDifference(view->grab().toImage(), Rgba{0, 0, 255, 255}), 1);
 }
 
+// Each recomposed segment is shown again where it lies in view points: at
+// half scale, in half the buffer rectangle. Offline segments are not shown.
+TEST_F(QVDrawViewLayersTest, ComposingRedisplaysTheTouchedAreaInViewPoints)
+{
+    vdtest::HostWindow host(QPoint(80, 80), QSize(200, 150));
+    std::unique_ptr<QVDrawViewLayersPaintedView> view(
+        inkpane::QVDrawView::create<QVDrawViewLayersPaintedView>(QRect(0, 0, 400, 300), &host));
+    ASSERT_TRUE(view);
+    view->setFrame(QRect(0, 0, 200, 150));
+    view->setRadius(10.0f);
+    ASSERT_TRUE(vdtest::showPassive(&host));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !view->painted.isEmpty(); }));
+
+    view->drawingWithBeginPoint(QPointF(20, 20), 1.0f);
+    view->drawingWithMoveToPoint(QPointF(50, 20), 1.0f, -1.0f, false);
+    vdtest::spin(100);
+    view->painted = QRegion();
+    view->drawingWithMoveToPoint(QPointF(80, 20), 1.0f, -1.0f, false);
+    vdtest::spin(100);
+    EXPECT_TRUE(view->painted.isEmpty());
+
+    view->drawingWithMoveToPoint(QPointF(110, 20), 1.0f);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !view->painted.isEmpty(); }));
+    // The segment's stamps, 10 buffer pixels wide along buffer y = 40, lie
+    // within 5 view points of y = 20 and between the segment's ends.
+    const QRect shown = view->painted.boundingRect();
+    EXPECT_TRUE(QRect(35, 14, 80, 12).contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    view->drawingWithEndPoint(QPointF(110, 20), 1.0f);
+}
+
 struct QVDrawViewLayersSnapshot
 {
     const char* name;
