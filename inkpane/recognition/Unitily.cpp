@@ -1,0 +1,10 @@
+#include "recognition/Unitily.h"
+
+namespace inkpane {
+
+ShapeResult Unitily::recogniseWithPoints(const QList<QPointF>& /*points*/)
+{
+    return ShapeResult{};
+}
+
+} // namespace inkpane

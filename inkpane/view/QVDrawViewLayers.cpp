@@ -1,0 +1,190 @@
+// The canvas and its stroke layers. Strokes are stamped at full strength into
+// the line, sub-line and smudge layers; the canvas is recomposed inside the
+// touched rectangle from the background texture (the canvas as it was before
+// the stroke) and the stroke layers, under the view's blend type. Dirty
+// rectangles, in buffer pixels, keep every step to the part that changed.
+#include "inkpane/QVDrawView.h"
+
+#include "context/ESContext.h"
+#include "render/ESImageRender.h"
+#include "render/ESLineRender.h"
+#include "render/ESSmudgeRender.h"
+#include "render/utilities/GLFunctions.h"
+
+namespace inkpane {
+
+LPPoint QVDrawView::compositionQuad(const QRectF& rect)
+{
+    const QPointF center = rect.center();
+    return LPPoint{{float(center.x()), float(center.y())}, float(rect.width()), {1.0f, 1.0f, 1.0f}};
+}
+
+void QVDrawView::setUpCanvasComposition(const QRectF& rect)
+{
+    m_esRender->setFlipX(false);
+    m_esRender->setFlipY(true);
+    m_esRender->setUseLargeTexture(false);
+    m_esRender->setRadian(0.0f);
+    m_esRender->setOpacity(m_opacity);
+    m_esRender->setFlow(m_flow);
+    m_esRender->setRoundness(rect.height() / rect.width());
+}
+
+void QVDrawView::updateImage(bool online)
+{
+    updateImage(online, isSmudgeType());
+}
+
+void QVDrawView::updateImage(bool online, bool forType)
+{
+    m_edited = true;
+    const QRectF r = m_tempRect;
+    if (r.width() == 0 || r.height() == 0 || !m_esContext)
+        return;
+    m_drawRect = m_drawRect.united(r);
+    m_updateRect = m_updateRect.united(r);
+
+    m_esContext->beginRenderForType(0);
+    m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    const LPPoint quad = compositionQuad(r);
+    if (forType) {
+        // The smudge brush's show pass writes the smudge layer into the canvas.
+        m_smudgeRender->setRoundness(float(r.height() / r.width()));
+        m_smudgeRender->drawPoints(&quad, 1, 1);
+        m_smudgeRender->setRoundness(m_roundness);
+    } else {
+        setUpCanvasComposition(r);
+        m_esRender->drawPoints(&quad, 1);
+    }
+    m_esContext->finishRender();
+    if (online)
+        update(viewRectForBufferRect(r).toAlignedRect());
+}
+
+void QVDrawView::updateBGImage(const QByteArray& data)
+{
+    if (!m_esContext)
+        return;
+    m_esContext->beginRenderForType(0);
+    if (!data.isNull() || !m_enableRecogition)
+        m_curImageData = data;
+    else
+        m_curImageData = canvasSnapshot();
+    m_esContext->beginRenderForType(0);
+    m_esRender->updateBGTextureAtOrigin(m_updateRect.topLeft(), m_updateRect.size(), GL_TEXTURE3);
+    m_updateRect = QRectF();
+}
+
+void QVDrawView::updateSmudgeBGTexture()
+{
+    if (!m_esContext)
+        return;
+    clearSmudgeBuffer();
+    m_esContext->beginRenderForType(3);
+    const QRectF whole(0, 0, m_bufferWidth, m_bufferHeight);
+    m_smudgeRenderRect = whole;
+    m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    const LPPoint quad = compositionQuad(whole);
+    m_smudgeRender->setRoundness(float(whole.height() / whole.width()));
+    // The smear's source is the background texture: the canvas as of the
+    // last refresh.
+    m_smudgeRender->drawPoints(&quad, 1, 1, [this](GLenum unit) {
+        GLFunctions* f = gl();
+        f->glActiveTexture(unit);
+        f->glBindTexture(GL_TEXTURE_2D, m_esRender->bgTextureIndex());
+        return m_esRender->bgTextureSize();
+    });
+    m_smudgeRender->setRoundness(m_roundness);
+}
+
+void QVDrawView::resetWithRenderRect(const QRectF& rect)
+{
+    if (!m_esContext)
+        return;
+    m_esContext->beginRenderForType(0);
+    m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    const LPPoint quad = compositionQuad(rect);
+    setUpCanvasComposition(rect);
+    // The renderer goes back to the type it had, which is the view's, also
+    // when the view's blend comes from a shader text of its own.
+    const int blendType = m_esRender->blendType();
+    if (blendType != ESImageRender::Reset)
+        m_esRender->setBlendType(ESImageRender::Reset);
+    m_esRender->drawPoints(&quad, 1);
+    m_esRender->setBlendType(blendType);
+    m_esContext->finishRender();
+}
+
+// --- Clearing -----------------------------------------------------------------
+
+void QVDrawView::clear()
+{
+    const QRectF whole(0, 0, m_bufferWidth, m_bufferHeight);
+    m_lineRenderRect = whole;
+    m_subLineRenderRect = whole;
+    m_smudgeRenderRect = whole;
+    clearOnline(true);
+}
+
+void QVDrawView::clearOnline(bool online)
+{
+    clearWithColor(QColor(), online);
+}
+
+void QVDrawView::clearESBufferOnline(bool online)
+{
+    clearOnline(online);
+}
+
+void QVDrawView::clearWithColor(const QColor& color, bool online)
+{
+    m_edited = true;
+    clearExtenBuffer();
+    clearSubBuffer();
+    clearSmudgeBuffer();
+    clearESBufferWithColor(color, online);
+}
+
+void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
+{
+    if (!m_esContext)
+        return;
+    m_esContext->beginRenderForType(0);
+    m_updateRect = m_updateRect.united(QRectF(0, 0, m_bufferWidth, m_bufferHeight));
+    m_drawRect = QRectF();
+    if (color.isValid())
+        m_esRender->clearWithRed(color.redF(), color.greenF(), color.blueF(), color.alphaF());
+    else
+        m_esRender->clear();
+    if (online)
+        m_esContext->finishRender();
+    update();
+    updateBGImage(m_autoMark ? markAction() : QByteArray());
+}
+
+void QVDrawView::clearExtenBuffer()
+{
+    clearStrokeLayer(m_lineRenderRect, 1, *m_extenRender);
+}
+
+void QVDrawView::clearSubBuffer()
+{
+    clearStrokeLayer(m_subLineRenderRect, 2, *m_subRender);
+}
+
+void QVDrawView::clearSmudgeBuffer()
+{
+    clearStrokeLayer(m_smudgeRenderRect, 3, *m_smudgeRender);
+}
+
+// A layer is cleared only when something was drawn into it since.
+void QVDrawView::clearStrokeLayer(QRectF& dirtyRect, int layerType, ESBaseRender& render)
+{
+    if (dirtyRect.isEmpty() || !m_esContext)
+        return;
+    m_esContext->beginRenderForType(layerType);
+    dirtyRect = QRectF();
+    render.clear();
+}
+
+} // namespace inkpane
