@@ -133,6 +133,25 @@ TEST_F(QVDrawViewInputPointerTest, LeavingThroughTheRightEdgeEndsTheStrokeOnceAt
     EXPECT_EQ(recorder.count("didBegin"), 1);
 }
 
+TEST_F(QVDrawViewInputPointerTest, AMoveOfLessThanABufferPixelIsFiltered)
+{
+    DRAWVIEW_REQUIRE(*m_window);
+    // Shown at 1.25 times its buffer, one pixel of the screen is 0.8 of the buffer.
+    m_window.reset();
+    m_window = std::make_unique<Window>(QPoint(300, 200), QSize(400, 300), QSize(500, 375));
+    DRAWVIEW_REQUIRE(*m_window);
+    auto& recorder = m_window->recorder;
+
+    press({100, 100});
+    moveTo({101, 100});
+    EXPECT_EQ(recorder.count("willMove"), 1);
+    EXPECT_EQ(recorder.count("didMove"), 0);
+    moveTo({110, 100});
+    EXPECT_EQ(recorder.count("didMove"), 1);
+    input::release();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.count("didEnd") == 1; }));
+}
+
 // Strokes through the value interface, on a view shown at its buffer size.
 class QVDrawViewInputValueTest : public ::testing::Test
 {
