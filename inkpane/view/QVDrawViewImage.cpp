@@ -73,7 +73,8 @@ void QVDrawView::drawImage(const QImage& image, QSizeF size, QPointF center, flo
     drawImage(image, size, center, radian, false);
 }
 
-void QVDrawView::drawImage(const QImage& image, QSizeF size, QPointF center, float radian, QPointF anchorPoint)
+void QVDrawView::drawImage(const QImage& image, QSizeF size, QPointF center, float radian,
+                           QPointF anchorPoint)
 {
     const QPointF offset =
         offsetWithCenter(QPointF(size.width() * 0.5, size.height() * 0.5), anchorPoint, radian);
@@ -100,7 +101,8 @@ void QVDrawView::drawData(const uchar* data, QSizeF dataSize, QSizeF size, QPoin
     drawData(data, dataSize, size, center, radian, false);
 }
 
-void QVDrawView::drawData(const uchar* data, QSizeF dataSize, QSizeF size, QPointF center, float radian, bool isUndo)
+void QVDrawView::drawData(const uchar* data, QSizeF dataSize, QSizeF size, QPointF center, float radian,
+                          bool isUndo)
 {
     place({nullptr, data, dataSize, 1, true, false}, size, center, radian, isUndo);
 }
@@ -135,7 +137,8 @@ void QVDrawView::setImage(const QImage& image, QSizeF size, QPointF center, floa
     place({&image, nullptr, {}, 2, true, false}, size, center, radian, isUndo);
 }
 
-void QVDrawView::setImageInBufferSize(const QImage& image, QSizeF size, QPointF center, float radian, bool isUndo)
+void QVDrawView::setImageInBufferSize(const QImage& image, QSizeF size, QPointF center, float radian,
+                                      bool isUndo)
 {
     place({&image, nullptr, {}, 2, false, false}, size, center, radian, isUndo);
 }
@@ -155,7 +158,8 @@ void QVDrawView::setData(const uchar* data, QSizeF dataSize, QSizeF size, QPoint
     setData(data, dataSize, size, center, radian, false);
 }
 
-void QVDrawView::setData(const uchar* data, QSizeF dataSize, QSizeF size, QPointF center, float radian, bool isUndo)
+void QVDrawView::setData(const uchar* data, QSizeF dataSize, QSizeF size, QPointF center, float radian,
+                         bool isUndo)
 {
     place({nullptr, data, dataSize, 2, true, true}, size, center, radian, isUndo);
 }

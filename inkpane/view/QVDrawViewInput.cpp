@@ -352,7 +352,9 @@ QRectF QVDrawView::drawLastSegment(int layerType, uint32_t skip)
     if (count <= skip)
         return QRectF();
     const QRectF drawn = drawPoints(points.data() + skip, count - skip, layerType);
-    QRectF& layerRect = layerType == 2 ? m_subLineRenderRect : layerType == 3 ? m_smudgeRenderRect : m_lineRenderRect;
+    QRectF& layerRect = layerType == 2   ? m_subLineRenderRect
+                        : layerType == 3 ? m_smudgeRenderRect
+                                         : m_lineRenderRect;
     layerRect = layerRect.united(drawn);
     return drawn;
 }
@@ -365,7 +367,8 @@ void QVDrawView::drawingWithMoveToPoint(QPointF p, float pressure, float altitud
     if (p.x() < 0 || p.y() < 0 || p.x() > width() || p.y() > height()) {
         // Leaving the view ends the stroke where it crossed the edge; the
         // delegate hears that end once.
-        const QPointF clamped(std::clamp(p.x(), 0.0, double(width())), std::clamp(p.y(), 0.0, double(height())));
+        const QPointF clamped(std::clamp(p.x(), 0.0, double(width())),
+                              std::clamp(p.y(), 0.0, double(height())));
         setPointBounds(true);
         cancelDrawWithPoint(clamped, pressure, altitude);
         m_isProcess = false;
@@ -434,7 +437,8 @@ void QVDrawView::drawingWithEndPoint(QPointF p, float pressure, float altitude, 
             const uint32_t appended = lpAppendingLineWithParams(position, true, pressure, altitude);
             // An end within a pixel of the last traced point adds nothing to
             // the sub line.
-            if (std::abs(q.x() - m_lastRenderObject.x()) >= 1.0 || std::abs(q.y() - m_lastRenderObject.y()) >= 1.0) {
+            if (std::abs(q.x() - m_lastRenderObject.x()) >= 1.0 ||
+                std::abs(q.y() - m_lastRenderObject.y()) >= 1.0) {
                 subCount = appended;
                 subDirty = drawLastSegment(2, 0);
             }
@@ -469,7 +473,8 @@ void QVDrawView::endRecognisedStroke(QPointF q)
     m_points.append(q / recogPointScale());
     if (!curImageData().isEmpty()) {
         const QSizeF size = bufferSize();
-        setData(reinterpret_cast<const uchar*>(curImageData().constData()), size, QRectF(QPointF(), size), true);
+        setData(reinterpret_cast<const uchar*>(curImageData().constData()), size, QRectF(QPointF(), size),
+                true);
     } else if (m_esContext && m_esRender) {
         m_esContext->beginRenderForType(0);
         m_esRender->clear();

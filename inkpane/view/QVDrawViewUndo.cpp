@@ -83,7 +83,8 @@ QByteArray QVDrawView::markAction()
 QImage QVDrawView::currentImage() const
 {
     if (!curImageData().isEmpty())
-        return ESContext::imageWithData(reinterpret_cast<const uchar*>(curImageData().constData()), bufferSize());
+        return ESContext::imageWithData(reinterpret_cast<const uchar*>(curImageData().constData()),
+                                        bufferSize());
     return image();
 }
 

@@ -83,14 +83,22 @@ TEST_F(QVDrawViewImageTest, PlacementsCoverTheirRectangleAndRecordAStepUnlessThe
     const std::vector<Case> cases = {
         {"drawImage", [&](QVDrawView& v) { v.drawImage(picture, rect); }, QRect(20, 20, 40, 20), true},
         {"setImage", [&](QVDrawView& v) { v.setImage(picture, rect); }, QRect(20, 20, 40, 20), true},
-        {"setImageInBufferRect", [&](QVDrawView& v) { v.setImageInBufferRect(picture, rect); }, QRect(40, 40, 80, 40),
-         false},
-        {"drawData", [&](QVDrawView& v) { v.drawData(reinterpret_cast<const uchar*>(pixels.constData()), QSizeF(16, 16), rect); },
+        {"setImageInBufferRect", [&](QVDrawView& v) { v.setImageInBufferRect(picture, rect); },
+         QRect(40, 40, 80, 40), false},
+        {"drawData",
+         [&](QVDrawView& v) {
+             v.drawData(reinterpret_cast<const uchar*>(pixels.constData()), QSizeF(16, 16), rect);
+         },
          QRect(20, 20, 40, 20), true},
-        {"setData", [&](QVDrawView& v) { v.setData(reinterpret_cast<const uchar*>(pixels.constData()), QSizeF(16, 16), rect); },
+        {"setData",
+         [&](QVDrawView& v) {
+             v.setData(reinterpret_cast<const uchar*>(pixels.constData()), QSizeF(16, 16), rect);
+         },
          QRect(20, 20, 40, 20), true},
         {"setData isUndo",
-         [&](QVDrawView& v) { v.setData(reinterpret_cast<const uchar*>(pixels.constData()), QSizeF(16, 16), rect, true); },
+         [&](QVDrawView& v) {
+             v.setData(reinterpret_cast<const uchar*>(pixels.constData()), QSizeF(16, 16), rect, true);
+         },
          QRect(40, 40, 80, 40), false},
         {"drawImage rotated a quarter about its centre",
          [&](QVDrawView& v) { v.drawImage(picture, QSizeF(80, 40), QPointF(80, 60), float(M_PI / 2)); },
@@ -135,8 +143,10 @@ TEST_F(QVDrawViewImageTest, DrawBlendsOverTheCanvasAndSetReplacesIt)
 
 TEST_F(QVDrawViewImageTest, ARestoreGivesTheSnapshotBackPixelForPixel)
 {
-    view().drawImage(drawViewImagePicture(QSize(8, 8), QColor(30, 90, 200, 180)), QRectF(10, 10, 200, 120), false);
-    view().setImageInBufferRect(drawViewImagePicture(QSize(8, 8), QColor(250, 10, 10)), QRectF(120, 60, 50, 50));
+    view().drawImage(drawViewImagePicture(QSize(8, 8), QColor(30, 90, 200, 180)), QRectF(10, 10, 200, 120),
+                     false);
+    view().setImageInBufferRect(drawViewImagePicture(QSize(8, 8), QColor(250, 10, 10)),
+                                QRectF(120, 60, 50, 50));
     QByteArray snapshot(200 * 150 * 4, '\0');
     view().readDataInBufferRect(reinterpret_cast<uchar*>(snapshot.data()), QRectF(0, 0, 200, 150));
     const QImage before = view().image();
@@ -145,7 +155,8 @@ TEST_F(QVDrawViewImageTest, ARestoreGivesTheSnapshotBackPixelForPixel)
     view().clear();
     view().drawImage(drawViewImagePicture(QSize(8, 8), QColor(0, 255, 0)), QRectF(0, 0, 400, 300));
     view().resetUndoManager();
-    view().setData(reinterpret_cast<const uchar*>(snapshot.constData()), QSizeF(200, 150), QRectF(0, 0, 200, 150), true);
+    view().setData(reinterpret_cast<const uchar*>(snapshot.constData()), QSizeF(200, 150),
+                   QRectF(0, 0, 200, 150), true);
 
     EXPECT_EQ(vdtest::largestRgbaDifference(view().image(), before), 0);
     EXPECT_FALSE(view().canUndo());

@@ -50,7 +50,10 @@ public:
         return found;
     }
 
-    QPointF drawViewShouldDrawBegin(inkpane::QVDrawView*, QPointF p) override { return note("shouldBegin", p); }
+    QPointF drawViewShouldDrawBegin(inkpane::QVDrawView*, QPointF p) override
+    {
+        return note("shouldBegin", p);
+    }
     void drawViewWillDrawBegin(inkpane::QVDrawView*, QPointF p) override { note("willBegin", p); }
     void drawViewDidDrawBegin(inkpane::QVDrawView*, QPointF p) override { note("didBegin", p); }
     QPointF drawViewShouldDrawMove(inkpane::QVDrawView*, QPointF p) override { return note("shouldMove", p); }
@@ -59,8 +62,14 @@ public:
     QPointF drawViewShouldDrawEnd(inkpane::QVDrawView*, QPointF p) override { return note("shouldEnd", p); }
     void drawViewWillDrawEnd(inkpane::QVDrawView*, QPointF p) override { note("willEnd", p); }
     void drawViewDidDrawEnd(inkpane::QVDrawView*, QPointF p) override { note("didEnd", p); }
-    void drawViewDidUpdateUndoStatus(inkpane::QVDrawView*, bool value) override { statuses.push_back({"undo", value}); }
-    void drawViewDidUpdateRedoStatus(inkpane::QVDrawView*, bool value) override { statuses.push_back({"redo", value}); }
+    void drawViewDidUpdateUndoStatus(inkpane::QVDrawView*, bool value) override
+    {
+        statuses.push_back({"undo", value});
+    }
+    void drawViewDidUpdateRedoStatus(inkpane::QVDrawView*, bool value) override
+    {
+        statuses.push_back({"redo", value});
+    }
 
 private:
     QPointF note(const char* name, QPointF p)
@@ -81,7 +90,8 @@ public:
     {
         m_window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
         m_window->setGeometry(QRect(place, frameSize));
-        m_view = inkpane::QVDrawView::create<inkpane::QVDrawView>(QRect(QPoint(), bufferSize), m_window.get());
+        m_view =
+            inkpane::QVDrawView::create<inkpane::QVDrawView>(QRect(QPoint(), bufferSize), m_window.get());
         if (!m_view)
             return;
         m_view->setFrame(QRect(QPoint(), frameSize));
@@ -112,6 +122,6 @@ inline int inkedPixels(const QImage& canvas, const QRect& rect)
 
 } // namespace drawviewtest
 
-#define DRAWVIEW_REQUIRE(window)                                                                              \
-    if (!(window).isValid())                                                                                  \
+#define DRAWVIEW_REQUIRE(window)                                                                             \
+    if (!(window).isValid())                                                                                 \
     GTEST_SKIP() << "no OpenGL 3.2 core context for the drawing view here"

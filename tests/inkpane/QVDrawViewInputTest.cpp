@@ -67,7 +67,8 @@ TEST_F(QVDrawViewInputPointerTest, PressAndReleaseAloneGiveTheBeginCallsAndDrawN
     press({10, 10});
     release();
 
-    const std::vector<Call> expected = {{"shouldBegin", {10, 10}}, {"willBegin", {10, 10}}, {"didBegin", {20, 20}}};
+    const std::vector<Call> expected = {
+        {"shouldBegin", {10, 10}}, {"willBegin", {10, 10}}, {"didBegin", {20, 20}}};
     EXPECT_EQ(m_window->recorder.calls, expected);
     EXPECT_EQ(inkedPixels(m_window->view().image(), QRect(0, 0, 400, 300)), 0);
 }
@@ -87,9 +88,11 @@ TEST_F(QVDrawViewInputPointerTest, ADragDrawsAlongItsPathAndReportsViewAndBuffer
 
     const auto& calls = m_window->recorder.calls;
     ASSERT_GE(calls.size(), 9u);
-    const std::vector<Call> begin = {{"shouldBegin", {5, 10}}, {"willBegin", {5, 10}}, {"didBegin", {10, 20}}};
+    const std::vector<Call> begin = {
+        {"shouldBegin", {5, 10}}, {"willBegin", {5, 10}}, {"didBegin", {10, 20}}};
     EXPECT_EQ(std::vector<Call>(calls.begin(), calls.begin() + 3), begin);
-    const std::vector<Call> firstMove = {{"shouldMove", {10, 10}}, {"willMove", {10, 10}}, {"didMove", {20, 20}}};
+    const std::vector<Call> firstMove = {
+        {"shouldMove", {10, 10}}, {"willMove", {10, 10}}, {"didMove", {20, 20}}};
     EXPECT_EQ(std::vector<Call>(calls.begin() + 3, calls.begin() + 6), firstMove);
     const std::vector<Call> end = {{"shouldEnd", {180, 10}}, {"willEnd", {180, 10}}, {"didEnd", {360, 20}}};
     EXPECT_EQ(std::vector<Call>(calls.end() - 3, calls.end()), end);
@@ -130,6 +133,25 @@ TEST_F(QVDrawViewInputPointerTest, LeavingThroughTheRightEdgeEndsTheStrokeOnceAt
     EXPECT_EQ(recorder.count("didBegin"), 1);
 }
 
+TEST_F(QVDrawViewInputPointerTest, AMoveOfLessThanABufferPixelIsFiltered)
+{
+    DRAWVIEW_REQUIRE(*m_window);
+    // Shown at 1.25 times its buffer, one pixel of the screen is 0.8 of the buffer.
+    m_window.reset();
+    m_window = std::make_unique<Window>(QPoint(300, 200), QSize(400, 300), QSize(500, 375));
+    DRAWVIEW_REQUIRE(*m_window);
+    auto& recorder = m_window->recorder;
+
+    press({100, 100});
+    moveTo({101, 100});
+    EXPECT_EQ(recorder.count("willMove"), 1);
+    EXPECT_EQ(recorder.count("didMove"), 0);
+    moveTo({110, 100});
+    EXPECT_EQ(recorder.count("didMove"), 1);
+    input::release();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.count("didEnd") == 1; }));
+}
+
 // Strokes through the value interface, on a view shown at its buffer size.
 class QVDrawViewInputValueTest : public ::testing::Test
 {
@@ -168,14 +190,14 @@ TEST_F(QVDrawViewInputValueTest, RecognitionModeTakesTheStrokeBackOutOfTheCanvas
         view.drawingWithBeginPoint(QPointF(20, 60));
         for (int i = 1; i <= moves; ++i)
             view.drawingWithMoveToPoint(QPointF(20 + i * 15, 60));
-        EXPECT_GT(inkedPixels(view.image(), QRect(0, 0, 200, 120)), 0) << "the stroke shows while it is drawn";
+        EXPECT_GT(inkedPixels(view.image(), QRect(0, 0, 200, 120)), 0)
+            << "the stroke shows while it is drawn";
         view.drawingWithEndPoint(QPointF(20 + moves * 15, 60));
 
         EXPECT_EQ(inkedPixels(view.image(), QRect(0, 0, 200, 120)), 0);
         EXPECT_EQ(m_window.recorder.count("didEnd"), 1);
     }
 }
-
 
 TEST_F(QVDrawViewInputValueTest, ASmudgeStrokeDragsTheCanvasAlong)
 {
@@ -206,8 +228,8 @@ TEST_F(QVDrawViewInputValueTest, TheLeafBrushFillsTheOutlineOfItsStroke)
     QVDrawView& view = m_window.view();
     view.setRenderColor(QColor(0, 160, 0));
     view.setBrushType(4);
-    const std::vector<QPointF> outline = {{40, 20}, {100, 20}, {160, 20}, {160, 60}, {160, 100},
-                                          {100, 100}, {40, 100}, {40, 60}, {40, 25}};
+    const std::vector<QPointF> outline = {{40, 20},   {100, 20}, {160, 20}, {160, 60}, {160, 100},
+                                          {100, 100}, {40, 100}, {40, 60},  {40, 25}};
     view.drawingWithBeginPoint(outline.front());
     for (size_t i = 1; i < outline.size(); ++i)
         view.drawingWithMoveToPoint(outline[i]);
@@ -220,17 +242,19 @@ TEST_F(QVDrawViewInputValueTest, TheLeafBrushFillsTheOutlineOfItsStroke)
     EXPECT_EQ(m_window.recorder.count("didEnd"), 1);
 }
 
-
 TEST_F(QVDrawViewInputValueTest, APenDrawsWithItsPressure)
 {
     DRAWVIEW_REQUIRE(m_window);
     QVDrawView& view = m_window.view();
     view.setRadius(24);
     view.setRadiusControl({1.0f, 0.0f, 0.0f});
-    QPointingDevice pen(QStringLiteral("pen"), 7, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+    QPointingDevice pen(QStringLiteral("pen"), 7, QInputDevice::DeviceType::Stylus,
+                        QPointingDevice::PointerType::Pen,
                         QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-    const auto send = [&](QEvent::Type type, QPointF at, qreal pressure, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QTabletEvent event(type, &pen, at, view.mapToGlobal(at), pressure, 0, 0, 0, 0, 0, Qt::NoModifier, button, buttons);
+    const auto send = [&](QEvent::Type type, QPointF at, qreal pressure, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        QTabletEvent event(type, &pen, at, view.mapToGlobal(at), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                           button, buttons);
         QCoreApplication::sendEvent(&view, &event);
         EXPECT_TRUE(event.isAccepted());
     };

@@ -77,8 +77,8 @@ TEST_F(QVDrawViewUndoTest, StepsThatCannotBeTakenAnswerNothingAndSayNothing)
         const char* name;
         QByteArray (QVDrawView::*operation)();
     };
-    for (const Case& c : {Case{"mark without a change", &QVDrawView::markAction}, Case{"undo", &QVDrawView::undo},
-                          Case{"redo", &QVDrawView::redo}}) {
+    for (const Case& c : {Case{"mark without a change", &QVDrawView::markAction},
+                          Case{"undo", &QVDrawView::undo}, Case{"redo", &QVDrawView::redo}}) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE((view().*c.operation)().isEmpty());
         EXPECT_TRUE(takeStatuses().empty());
