@@ -1,3 +1,4 @@
+#include "InkpaneTestEnvironment.h"
 #include "inkpane/Inkpane.h"
 #include "platform/foundation/Bundle.h"
 

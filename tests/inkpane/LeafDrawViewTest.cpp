@@ -143,17 +143,15 @@ TEST_F(LeafDrawViewTest, OverlayFollowsItsParentsSize)
     EXPECT_EQ(shown({400, 225}), QColor(0, 0, 255));
     EXPECT_EQ(shown({250, 225}), QColor(Qt::white));
 
-    // Moved into another view, it follows that one only.
-    QWidget other;
-    other.resize(300, 200);
+    // Moved into another view, it follows that one only. (A child widget:
+    // the window manager's own resizes of a window would blur the test.)
+    QWidget other(&parent);
+    other.setGeometry(0, 0, 300, 200);
     other.show();
     leaf->setParent(&other);
     leaf->resize(300, 200);
-    parent.resize(500, 300);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return parent.size() == QSize(500, 300); }));
     other.resize(350, 260);
     EXPECT_TRUE(vdtest::waitUntil([&] { return leaf->size() == QSize(350, 260); }));
-    // The old parent's later resize reaches it no more.
     parent.resize(520, 310);
     ASSERT_TRUE(vdtest::waitUntil([&] { return parent.size() == QSize(520, 310); }));
     vdtest::spin(50);

@@ -86,9 +86,11 @@ class Window
 public:
     Recorder recorder;
 
-    Window(QPoint place, QSize bufferSize, QSize frameSize)
+    // `extraFlags`: Qt::WindowStaysOnTopHint keeps windows that other tests
+    // show meanwhile from covering the one that the pointer is sent to.
+    Window(QPoint place, QSize bufferSize, QSize frameSize, Qt::WindowFlags extraFlags = {})
     {
-        m_window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        m_window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | extraFlags);
         m_window->setGeometry(QRect(place, frameSize));
         m_view =
             inkpane::QVDrawView::create<inkpane::QVDrawView>(QRect(QPoint(), bufferSize), m_window.get());
