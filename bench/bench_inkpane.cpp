@@ -177,7 +177,7 @@ void BM_DrawingViewStrokeVersusPainter(benchmark::State& state)
         const double p95 = percentile(latencies, 0.95);
         std::fprintf(stderr,
                      "%zu stamps of a %d-point stroke on %dx%d: view %.3f s (%.0f stamps/s), QPainter %.3f s "
-                     "(%.0f stamps/s), ratio %.2f; move to display: median %.2f ms, 95th percentile %.2f ms\n",
+                     "(%.0f stamps/s), ratio %.3f; move to display: median %.2f ms, 95th percentile %.2f ms\n",
                      stamps.size(), kStrokePoints, kBufferWidth, kBufferHeight, ours, ourRate, theirs, painterRate,
                      ourRate / painterRate, median, p95);
         state.counters["stamps"] = double(stamps.size());
