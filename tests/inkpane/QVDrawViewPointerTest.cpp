@@ -1,5 +1,4 @@
-#include "tests/inkpane/InkpaneTestEnvironment.h"
-#include "tests/inkpane/QVDrawViewInputFixture.h"
+#include "QVDrawViewInputFixture.h"
 
 #include "support/SyntheticInput.h"
 
