@@ -3,18 +3,9 @@
 #include <QList>
 #include <QPointF>
 
-#include <cstdint>
+#include "inkpane/ShapeTypes.h"
 
 namespace inkpane {
-
-// What a recognition answers: the kind of shape the stroke was taken for.
-struct ShapeResult
-{
-    // The kind that means no shape was recognised.
-    static constexpr int32_t kNone = 10;
-
-    int32_t type = kNone;
-};
 
 // The entry to shape recognition. The drawing view calls it at the end of a
 // stroke in recognition mode, with the stroke's points in recognition units,

@@ -1,0 +1,11 @@
+#include "inkpane/ShapeTypes.h"
+
+namespace inkpane {
+
+RecognitionHistory& recognitionHistory()
+{
+    static RecognitionHistory history;
+    return history;
+}
+
+} // namespace inkpane
