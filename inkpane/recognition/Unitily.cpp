@@ -1,4 +1,4 @@
-#include "recognition/Unitily.h"
+#include "inkpane/Unitily.h"
 
 namespace inkpane {
 

@@ -8,7 +8,7 @@
 #include "inkpane/QVDrawViewDelegate.h"
 
 #include "context/ESContext.h"
-#include "recognition/Unitily.h"
+#include "inkpane/Unitily.h"
 #include "render/ESImageRender.h"
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"

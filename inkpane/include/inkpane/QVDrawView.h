@@ -2,6 +2,7 @@
 
 #include "inkpane/InkpaneExport.h"
 #include "inkpane/LPTypes.h"
+#include "inkpane/ShapeTypes.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -410,6 +411,18 @@ public:
     void setRecogPointScale(float scale) { m_recogPointScale = scale; }
     int shapesMark() const { return m_shapesMark; }
     void setShapesMark(int mark) { m_shapesMark = mark; }
+
+    // Shape recognition
+    // Draws a recognised shape's outline with the current brush, scaled by
+    // recogPointScale, and commits it to the canvas. False, touching
+    // nothing, when the kind cannot be drawn or its bit in shapesMark is
+    // clear: 0x1 line, 0x2 triangle, 0x4 circle, 0x8 ellipse, 0x10
+    // rectangle, 0x20 curve, 0x40 quadrangle, 0x100 arrow, 0x200
+    // parallelogram.
+    bool drawShape(const ShapeResult& shape);
+    // Lets a curve's points go; other kinds hold nothing to free.
+    void freeShapeMemory(ShapeResult& shape);
+
     // Marks an undo step after each stroke, clear and placement.
     bool autoMark() const { return m_autoMark; }
     void setAutoMark(bool autoMark) { m_autoMark = autoMark; }
