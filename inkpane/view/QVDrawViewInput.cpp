@@ -484,11 +484,14 @@ void QVDrawView::endRecognisedStroke(QPointF q)
     setGlobalScissor(false);
     setScissorRect(QRectF());
 
-    // The recogniser answers no shape yet, so nothing takes the stroke's place.
+    // A recognised shape takes the stroke's place and is marked like a
+    // finished stroke; otherwise the stroke is simply gone.
     if (m_points.size() > 4) {
         m_recognizeSemaphore.acquire();
-        Unitily::recogniseWithPoints(m_points);
+        const bool drawn = drawShape(Unitily::recogniseWithPoints(m_points));
         m_recognizeSemaphore.release();
+        if (drawn)
+            updateBGImage(autoMark() ? markAction() : QByteArray());
     }
     if (m_delegate)
         m_delegate->drawViewDidDrawEnd(this, q);
