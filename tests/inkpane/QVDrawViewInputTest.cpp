@@ -46,6 +46,8 @@ TEST_F(QVDrawViewInputValueTest, RecognitionModeTakesTheStrokeBackOutOfTheCanvas
     DRAWVIEW_REQUIRE(m_window);
     QVDrawView& view = m_window.view();
     view.setEnableRecogition(true);
+    // With every shape switched off, nothing takes a recognised stroke's place.
+    view.setShapesMark(0);
     for (const int moves : {2, 8}) {
         SCOPED_TRACE(moves);
         m_window.recorder.calls.clear();
