@@ -7,12 +7,15 @@
 
 #include "support/Images.h"
 #include "support/QtApp.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointF>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -121,6 +124,50 @@ inline int inkedPixels(const QImage& canvas, const QRect& rect)
             inked += qAlpha(canvas.pixel(x, y)) > 0;
     return inked;
 }
+
+// Strokes through the X server, as a user's would, on a view whose buffer
+// is twice its frame, in a window that stays on top.
+class PointerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!vdtest::SyntheticInput::available())
+            GTEST_SKIP() << "needs the X display with XTEST";
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        vdtest::SyntheticInput::moveTo(screen.bottomRight() - QPoint(5, 5));
+        // The buffer is twice the frame: (10, 10) in the view is (20, 20) in the buffer.
+        m_window = std::make_unique<Window>(QPoint(300, 200), QSize(400, 300), QSize(200, 150),
+                                            Qt::WindowStaysOnTopHint);
+    }
+
+    QPoint at(QPointF viewPoint) const { return m_window->view().mapToGlobal(viewPoint.toPoint()); }
+
+    // Moves the pointer and waits until the view has seen the move.
+    void moveTo(QPointF viewPoint)
+    {
+        const int moves = m_window->recorder.count("shouldMove");
+        vdtest::SyntheticInput::moveTo(at(viewPoint));
+        EXPECT_TRUE(vdtest::waitUntil([&] { return m_window->recorder.count("shouldMove") > moves; }));
+    }
+
+    void press(QPointF viewPoint)
+    {
+        vdtest::SyntheticInput::moveTo(at(viewPoint));
+        const size_t before = m_window->recorder.calls.size();
+        vdtest::SyntheticInput::press();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return m_window->recorder.calls.size() > before; }));
+    }
+
+    // Releases and gives the view time to answer (or not).
+    void release()
+    {
+        vdtest::SyntheticInput::release();
+        vdtest::spin(150);
+    }
+
+    std::unique_ptr<Window> m_window;
+};
 
 } // namespace drawviewtest
 

@@ -1,10 +1,5 @@
 #include "QVDrawViewInputFixture.h"
 
-#include "support/SyntheticInput.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <gtest/gtest.h>
 
 using drawviewtest::Call;
@@ -14,48 +9,7 @@ namespace input = vdtest::SyntheticInput;
 
 namespace {
 
-// The pointer strokes go through the X server, as a user's would.
-class QVDrawViewInputPointerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (!input::available())
-            GTEST_SKIP() << "needs the X display with XTEST";
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        input::moveTo(screen.bottomRight() - QPoint(5, 5));
-        // The buffer is twice the frame: (10, 10) in the view is (20, 20) in the buffer.
-        m_window = std::make_unique<Window>(QPoint(300, 200), QSize(400, 300), QSize(200, 150),
-                                            Qt::WindowStaysOnTopHint);
-    }
-
-    QPoint at(QPointF viewPoint) const { return m_window->view().mapToGlobal(viewPoint.toPoint()); }
-
-    // Moves the pointer and waits until the view has seen the move.
-    void moveTo(QPointF viewPoint)
-    {
-        const int moves = m_window->recorder.count("shouldMove");
-        input::moveTo(at(viewPoint));
-        EXPECT_TRUE(vdtest::waitUntil([&] { return m_window->recorder.count("shouldMove") > moves; }));
-    }
-
-    void press(QPointF viewPoint)
-    {
-        input::moveTo(at(viewPoint));
-        const size_t before = m_window->recorder.calls.size();
-        input::press();
-        EXPECT_TRUE(vdtest::waitUntil([&] { return m_window->recorder.calls.size() > before; }));
-    }
-
-    // Releases and gives the view time to answer (or not).
-    void release()
-    {
-        input::release();
-        vdtest::spin(150);
-    }
-
-    std::unique_ptr<Window> m_window;
-};
+using QVDrawViewInputPointerTest = drawviewtest::PointerTest;
 
 TEST_F(QVDrawViewInputPointerTest, PressAndReleaseAloneGiveTheBeginCallsAndDrawNothing)
 {

@@ -216,4 +216,66 @@ TEST_F(UnitilyHistoryTest, ARepeatedOrAxisLastPointIsDropped)
     }
 }
 
+// A line 2.9 degrees off level, drawn from left to right.
+const std::vector<ShapePoint> kUnitilyTestSlantedLine = shapestroke::polyline({{20, 100}, {220, 110}}, 10);
+
+ShapeResult UnitilyTestRecognise(const std::vector<ShapePoint>& stroke)
+{
+    return Unitily::recogniseWithPoints(UnitilyTestList(stroke));
+}
+
+TEST_F(UnitilyHistoryTest, OnlyALineAfterTheFirstOfACycleIsSnappedAndRespaced)
+{
+    const ShapeResult first = UnitilyTestRecognise(kUnitilyTestSlantedLine);
+    ASSERT_EQ(first.type, inkpane::kShapeLine);
+    EXPECT_EQ(first.Output.line.start, ShapePoint({20, 100}));
+    EXPECT_EQ(first.Output.line.end, ShapePoint({220, 110}));
+    EXPECT_EQ(history().result[0], 8);
+
+    const ShapeResult second = UnitilyTestRecognise(kUnitilyTestSlantedLine);
+    ASSERT_EQ(second.type, inkpane::kShapeLine);
+    const inkpane::ShapeLine line = second.Output.line;
+    EXPECT_EQ(line.start, ShapePoint({20, 100}));
+    EXPECT_EQ(line.end.y, line.start.y);
+    EXPECT_EQ(history().shapeResult[1].Output.line.end, line.end);
+
+    // The kept stroke is the snapped line, evenly divided, ending exactly at
+    // its end.
+    const std::vector<ShapePoint>& kept = history().pointsSave[1];
+    ASSERT_GE(kept.size(), size_t(4));
+    const float step = (line.end.x - line.start.x) / float(kept.size() - 1);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].y, line.start.y) << i;
+        EXPECT_NEAR(kept[i].x, line.start.x + float(i) * step, 1e-3) << i;
+    }
+    EXPECT_EQ(kept.back(), line.end);
+    // The first stroke's points stayed as drawn.
+    EXPECT_EQ(history().pointsSave[0].back(), ShapePoint({220, 110}));
+}
+
+// A 200-unit shaft, then a 30-unit barb starting 5 from its end at 45
+// degrees: an arrow when the shaft is the stroke before in the cycle.
+TEST_F(UnitilyHistoryTest, AfterTenStrokesTheCycleStartsAgainWithoutAPredecessor)
+{
+    const std::vector<ShapePoint> shaft = shapestroke::polyline({{20, 100}, {220, 100}}, 10);
+    const std::vector<ShapePoint> barb = shapestroke::polyline({{220, 105}, {198.79f, 126.21f}}, 10);
+
+    EXPECT_EQ(UnitilyTestRecognise(shaft).type, inkpane::kShapeLine);
+    const ShapeResult arrow = UnitilyTestRecognise(barb);
+    ASSERT_EQ(arrow.type, inkpane::kShapeArrow);
+    EXPECT_EQ(arrow.Output.arrow.tip, ShapePoint({220, 100}));
+    EXPECT_EQ(history().result[1], 9);
+
+    for (int i = 2; i < 9; ++i)
+        UnitilyTestRecognise(kUnitilyTestSlantedLine);
+    EXPECT_EQ(UnitilyTestRecognise(shaft).type, inkpane::kShapeLine);
+    EXPECT_EQ(history().result[9], 8);
+    EXPECT_EQ(history().numberInput, 0);
+    for (const std::vector<ShapePoint>& slot : history().pointsSave)
+        EXPECT_TRUE(slot.empty());
+
+    // Slot 0 again: the shaft of slot 9 is not its predecessor.
+    EXPECT_EQ(UnitilyTestRecognise(barb).type, inkpane::kShapeLine);
+}
+
 } // namespace
