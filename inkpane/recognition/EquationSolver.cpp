@@ -187,29 +187,20 @@ int _DebugSeekSolutionOfEquation(std::istream& in, std::ostream& out)
 
 ShapeConic FittingCurve(const ShapePoint* points, int count)
 {
-    // Power sums of x and y, p = 0 to 4.
-    EquationVector sx{1, 0, 0, 0, 0};
-    EquationVector sy{1, 0, 0, 0, 0};
-    for (int i = 0; i < count; ++i) {
-        const double x = points[i].x;
-        const double y = points[i].y;
-        sx[1] += x;
-        sy[1] += y;
-        for (int p = 2; p <= 4; ++p) {
-            sx[p] += std::pow(x, p);
-            sy[p] += std::pow(y, p);
-        }
-    }
-
-    // The monomials x^2, x y, y^2, x, y as powers of x and of y.
-    constexpr int xPower[kEquationSize] = {2, 1, 0, 1, 0};
-    constexpr int yPower[kEquationSize] = {0, 1, 2, 0, 1};
+    // Least squares for A x^2 + B x y + C y^2 + D x + E y = 1: the normal
+    // equations sum u u^T * coefficients = sum u over the monomials
+    // u = (x^2, x y, y^2, x, y) of every point.
     EquationMatrix m{};
     EquationVector b{};
-    for (int i = 0; i < kEquationSize; ++i) {
-        for (int j = 0; j < kEquationSize; ++j)
-            m[i][j] = count * sx[xPower[i] + xPower[j]] * sy[yPower[i] + yPower[j]];
-        b[i] = -count * sx[xPower[i]] * sy[yPower[i]];
+    for (int p = 0; p < count; ++p) {
+        const double x = points[p].x;
+        const double y = points[p].y;
+        const EquationVector u{x * x, x * y, y * y, x, y};
+        for (int i = 0; i < kEquationSize; ++i) {
+            for (int j = 0; j < kEquationSize; ++j)
+                m[i][j] += u[i] * u[j];
+            b[i] += u[i];
+        }
     }
 
     EquationVector x{};

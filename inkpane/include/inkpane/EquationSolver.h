@@ -46,7 +46,9 @@ INKPANE_EXPORT double getmx(const EquationMatrix& m, const EquationVector& x, in
 INKPANE_EXPORT int _DebugSeekSolutionOfEquation(std::istream& in, std::ostream& out);
 
 // The conic A x^2 + B x y + C y^2 + D x + E y - 1 = 0 fitted to `count` points
-// from their power sums. A singular system leaves (0, 0, 0, 0, 0, -1).
+// by least squares; five points of a conic that misses the origin give it
+// exactly. A singular system (fewer than five points, or points that admit
+// more than one such conic) gives (0, 0, 0, 0, 0, -1).
 INKPANE_EXPORT ShapeConic FittingCurve(const ShapePoint* points, int count);
 
 // The best of the conics fitted to samples of `k` points spread over the
