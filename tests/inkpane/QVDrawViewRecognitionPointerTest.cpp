@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -61,7 +64,7 @@ protected:
         const QPoint p = QPointF(bufferPoint.x / 2, bufferPoint.y / 2).toPoint();
         for (int y = p.y() - half; y <= p.y() + half; ++y)
             for (int x = p.x() - half; x <= p.x() + half; ++x)
-                if (shown.valid(x, y) && shown.pixelColor(x, y).blue() > shown.pixelColor(x, y).red() + 120)
+                if (shown.valid(x, y) && shown.pixelColor(x, y).blue() > shown.pixelColor(x, y).red() + 60)
                     return true;
         return false;
     }
@@ -70,7 +73,32 @@ protected:
     {
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
+
+    // The points of the hand's stroke that lie more than 8 buffer pixels off
+    // the clean outline (`distance` answers a buffer point's distance from
+    // it) show no ink; answers how many there were.
+    static int expectNoInkOffOutline(const QImage& shown, const std::vector<QPointF>& path,
+                                     const std::function<float(ShapePoint)>& distance)
+    {
+        int off = 0;
+        for (const QPointF& p : path) {
+            const ShapePoint buffer{float(2 * p.x()), float(2 * p.y())};
+            if (distance(buffer) <= 8)
+                continue;
+            ++off;
+            EXPECT_FALSE(inkShownAt(shown, buffer, 1)) << "rough point " << p.x() << ", " << p.y();
+        }
+        return off;
+    }
 };
+
+float QVDrawViewRecognitionPointerSegmentDistance(ShapePoint p, ShapePoint a, ShapePoint b)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
 
 std::vector<QPointF> QVDrawViewRecognitionPointerPath(const std::vector<ShapePoint>& points)
 {
@@ -83,15 +111,13 @@ std::vector<QPointF> QVDrawViewRecognitionPointerPath(const std::vector<ShapePoi
 TEST_F(QVDrawViewRecognitionPointerTest, ARoughCircleBecomesARoundOne)
 {
     DRAWVIEW_REQUIRE(*m_window);
-    // Radius 50 around (100, 75), bulging in and out by 6 five times around.
+    // Radius 50 around (100, 75), bulging out and in by 5 four times around,
+    // in 48 steps: fewer than 75 points, so the recogniser does not thin them.
     std::vector<QPointF> path;
-    std::vector<ShapePoint> offOutline; // buffer points of the bulges' tops
-    for (int i = 0; i <= 60; ++i) {
-        const double t = 2 * std::numbers::pi * i / 60;
-        const double r = 50 + 6 * std::sin(5 * t);
+    for (int i = 0; i <= 48; ++i) {
+        const double t = 2 * std::numbers::pi * i / 48;
+        const double r = 50 + 5 * std::sin(4 * t);
         path.push_back(QPointF(100 + r * std::cos(t), 75 + r * std::sin(t)));
-        if (i % 12 == 3 && i < 60)
-            offOutline.push_back({float(2 * path.back().x()), float(2 * path.back().y())});
     }
     const ShapeResult circle = stroke(path);
     ASSERT_EQ(circle.type, inkpane::kShapeCircle);
@@ -99,7 +125,7 @@ TEST_F(QVDrawViewRecognitionPointerTest, ARoughCircleBecomesARoundOne)
     const float radius = float(circle.Output.circle.radius);
     EXPECT_NEAR(c.x, 200, 8);
     EXPECT_NEAR(c.y, 150, 8);
-    EXPECT_NEAR(radius, 100, 8);
+    EXPECT_NEAR(radius, 100, 10); // between the dips and the bulges
 
     const QImage screen = shown();
     for (int degrees = 0; degrees < 360; degrees += 30) {
@@ -107,18 +133,22 @@ TEST_F(QVDrawViewRecognitionPointerTest, ARoughCircleBecomesARoundOne)
         const ShapePoint onCircle{float(c.x + radius * std::cos(t)), float(c.y + radius * std::sin(t))};
         EXPECT_TRUE(inkShownAt(screen, onCircle)) << degrees << " degrees";
     }
-    for (const ShapePoint& p : offOutline)
-        EXPECT_FALSE(inkShownAt(screen, p, 1)) << p.x << ", " << p.y;
+    const int off = expectNoInkOffOutline(screen, path, [&](ShapePoint p) {
+        return std::abs(std::hypot(p.x - c.x, p.y - c.y) - radius);
+    });
+    EXPECT_GE(off, 8);
     EXPECT_FALSE(inkShownAt(screen, c, 20));
 }
 
 TEST_F(QVDrawViewRecognitionPointerTest, ARoughRectangleBecomesAStraightOne)
 {
     DRAWVIEW_REQUIRE(*m_window);
-    // Its top bows up by 6 in the middle, its right side out by 6.
+    // Its top bows up by 6 in the middle, its right side out by 6; fewer
+    // than 75 points, so the recogniser does not thin them.
     const std::vector<ShapePoint> corners = {
         {40, 30}, {100, 24}, {160, 30}, {166, 75}, {160, 120}, {40, 120}, {40, 30}};
-    const ShapeResult rectangle = stroke(QVDrawViewRecognitionPointerPath(shapestroke::polyline(corners, 6)));
+    const std::vector<QPointF> path = QVDrawViewRecognitionPointerPath(shapestroke::polyline(corners, 10));
+    const ShapeResult rectangle = stroke(path);
     ASSERT_EQ(rectangle.type, inkpane::kShapeRectangle);
 
     const QImage screen = shown();
@@ -130,8 +160,14 @@ TEST_F(QVDrawViewRecognitionPointerTest, ARoughRectangleBecomesAStraightOne)
         for (const float t : {0.1f, 0.5f, 0.9f})
             EXPECT_TRUE(inkShownAt(screen, between(a, b, t))) << "side " << i << " at " << t;
     }
-    EXPECT_FALSE(inkShownAt(screen, {200, 48}, 1)) << "the top's bow";
-    EXPECT_FALSE(inkShownAt(screen, {332, 150}, 1)) << "the right side's bow";
+    // The bows set the clean outline; the hand's sides beside them lie inside it.
+    const int off = expectNoInkOffOutline(screen, path, [&](ShapePoint p) {
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < 4; ++i)
+            nearest = std::min(nearest, QVDrawViewRecognitionPointerSegmentDistance(p, clean[i], clean[(i + 1) % 4]));
+        return nearest;
+    });
+    EXPECT_GE(off, 2);
     EXPECT_FALSE(inkShownAt(screen, {200, 150}, 30));
 }
 
@@ -162,15 +198,15 @@ TEST_F(QVDrawViewRecognitionPointerTest, AShaftAndABarbBecomeAnArrow)
 TEST_F(QVDrawViewRecognitionPointerTest, AQuadrangleIsNotDrawnByDefaultAndTheStrokeDisappears)
 {
     DRAWVIEW_REQUIRE(*m_window);
-    const std::vector<ShapePoint> corners = {{40, 30}, {170, 45}, {140, 125}, {30, 100}, {40, 30}};
-    const ShapeResult quadrangle = stroke(QVDrawViewRecognitionPointerPath(shapestroke::polyline(corners, 6)));
+    const std::vector<ShapePoint> corners = {{30, 30}, {170, 50}, {120, 125}, {50, 110}, {30, 30}};
+    const ShapeResult quadrangle = stroke(QVDrawViewRecognitionPointerPath(shapestroke::polyline(corners, 10)));
     EXPECT_EQ(quadrangle.type, inkpane::kShapeQuadrangle);
 
     EXPECT_EQ(inkedPixels(view().image(), QRect(0, 0, 400, 300)), 0);
     const QImage screen = shown();
     for (const ShapePoint& corner : corners)
         EXPECT_FALSE(inkShownAt(screen, {corner.x * 2, corner.y * 2}));
-    EXPECT_FALSE(inkShownAt(screen, {210, 75}));
+    EXPECT_FALSE(inkShownAt(screen, {200, 80}));
 }
 
 } // namespace

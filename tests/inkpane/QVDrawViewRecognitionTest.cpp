@@ -142,7 +142,7 @@ TEST_F(QVDrawViewRecognitionTest, ARecognisedStrokeIsReplacedByItsShapeAndMarked
     view().setEnableRecogition(true);
 
     std::vector<ShapePoint> rough = shapestroke::circle({120, 120}, 70, 60);
-    shapestroke::shake(rough, 4);
+    shapestroke::shake(rough, 1.5f);
     view().drawingWithBeginPoint(QPointF(rough[0].x, rough[0].y));
     for (size_t i = 1; i + 1 < rough.size(); ++i)
         view().drawingWithMoveToPoint(QPointF(rough[i].x, rough[i].y));

@@ -209,9 +209,10 @@ TEST_F(UnitilyHistoryTest, ARepeatedOrAxisLastPointIsDropped)
         SCOPED_TRACE(c.name);
         std::vector<ShapePoint> stroke = row;
         stroke.push_back(c.last);
-        const int32_t slot = history().numberInput;
+        // In the first slot, so that no line is snapped.
+        history() = RecognitionHistory{};
         Unitily::recogniseWithPoints(UnitilyTestList(stroke));
-        const std::vector<ShapePoint>& kept = history().pointsSave[size_t(slot)];
+        const std::vector<ShapePoint>& kept = history().pointsSave[0];
         EXPECT_EQ(kept, std::vector<ShapePoint>(stroke.begin(), stroke.begin() + long(c.kept)));
     }
 }
