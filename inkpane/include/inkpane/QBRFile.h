@@ -108,8 +108,8 @@ INKPANE_EXPORT std::optional<QByteArray> ReadBrushName(QFileDevice* handle);
 // Writes one record at the current position; a method longer than 39 bytes is
 // cut. For 4106 the payload must be width x height x bytesPerPixel bytes. The
 // add functions answer false for no handle or a failed write.
-INKPANE_EXPORT bool AddValue(QFileDevice* handle, int32_t paramID, const QByteArray& method, int32_t propertyType,
-                             const _QBRParamValue& value);
+INKPANE_EXPORT bool AddValue(QFileDevice* handle, int32_t paramID, const QByteArray& method,
+                             int32_t propertyType, const _QBRParamValue& value);
 // Reads the next record; ID 0 at the end record, at the end of the file, and
 // for a record that cannot be trusted.
 INKPANE_EXPORT _QBRParamData NextParamData(QFileDevice* handle);
