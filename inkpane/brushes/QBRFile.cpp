@@ -416,7 +416,7 @@ QVariantMap paramFromRecord(const _QBRParamData& record)
         break;
     }
     return {{kBrushParamIDValueKey, record.paramID},
-            {kBrushParamMethodValueKey, QString::fromUtf8(record.method)},
+            {kBrushParamMethodValueKey, QString::fromUtf8(static_cast<const char*>(record.method))},
             {kBrushParamPropertyValueKey, property},
             {kBrushParamPropertyTypeKey, record.propertyType}};
 }

@@ -3,14 +3,13 @@
 #include "inkpane/InkpaneExport.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QVariant>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-class QFileDevice;
 
 // Brush parameter files (".qbr"): a 12-byte header (version, kind 4097, brush
 // count), then per brush a 4-byte name length, the UTF-8 name, its parameter
