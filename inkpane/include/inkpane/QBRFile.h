@@ -3,14 +3,13 @@
 #include "inkpane/InkpaneExport.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 #include <QVariant>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-class QFileDevice;
 
 // Brush parameter files (".qbr"): a 12-byte header (version, kind 4097, brush
 // count), then per brush a 4-byte name length, the UTF-8 name, its parameter
@@ -108,8 +107,8 @@ INKPANE_EXPORT std::optional<QByteArray> ReadBrushName(QFileDevice* handle);
 // Writes one record at the current position; a method longer than 39 bytes is
 // cut. For 4106 the payload must be width x height x bytesPerPixel bytes. The
 // add functions answer false for no handle or a failed write.
-INKPANE_EXPORT bool AddValue(QFileDevice* handle, int32_t paramID, const QByteArray& method, int32_t propertyType,
-                             const _QBRParamValue& value);
+INKPANE_EXPORT bool AddValue(QFileDevice* handle, int32_t paramID, const QByteArray& method,
+                             int32_t propertyType, const _QBRParamValue& value);
 // Reads the next record; ID 0 at the end record, at the end of the file, and
 // for a record that cannot be trusted.
 INKPANE_EXPORT _QBRParamData NextParamData(QFileDevice* handle);
