@@ -44,7 +44,8 @@ public:
     // version 200). False, and any old file at `path` unchanged, without a
     // view or a path or when the file cannot be written whole.
     static bool saveParamsWithDrawView(const QVDrawView* view, const QString& name, const QString& path);
-    static bool saveParams(const QVariantList& params, int32_t version, const QString& name, const QString& path);
+    static bool saveParams(const QVariantList& params, int32_t version, const QString& name,
+                           const QString& path);
 
     // The brush dictionaries of a file, none when it cannot be opened;
     // `version`, when given, receives the file's version.
