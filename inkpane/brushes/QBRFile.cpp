@@ -291,6 +291,8 @@ std::optional<QByteArray> ReadBrushName(QFileDevice* handle)
     if (!handle)
         return std::nullopt;
     const std::optional<int32_t> length = QBRFileReadInt32(handle);
+    if (length && *length < 0)
+        QBRFileGiveUp(handle);
     if (!length || *length < 1)
         return std::nullopt;
     std::optional<QByteArray> name = QBRFileRead(handle, *length);
@@ -457,7 +459,12 @@ std::optional<QVariantList> readBrushFile(const QString& path, int32_t* version)
     QVariantList brushes;
     // The count is only a claim: a file that ends holds no more brushes.
     for (int32_t i = 0; i < info.brushCount && !handle->atEnd(); ++i) {
-        const QByteArray name = ReadBrushName(handle.get()).value_or(QByteArray());
+        const std::optional<QByteArray> storedName = ReadBrushName(handle.get());
+        // A name the file cannot hold means the rest is damaged: no brush
+        // is made of it (an empty name of length 0 still is one).
+        if (!storedName && handle->atEnd())
+            break;
+        const QByteArray name = storedName.value_or(QByteArray());
         QVariantList params;
         for (_QBRParamData record = NextParamData(handle.get()); record.paramID != 0;
              record = NextParamData(handle.get()))

@@ -425,6 +425,15 @@ TEST_F(QBRFileTest, HeadersThatPromiseMoreThanTheFileHolds)
     EXPECT_EQ(brushes->first().toMap().value(QStringLiteral("BrushName")), QString());
     EXPECT_EQ(qbrFileTestParamsOf(brushes->first()).size(), 1);
 
+    // A name the file cannot hold is damage, not a brush: junk loaded as a
+    // preset must not pass for an empty brush.
+    for (const int32_t length : {-1, 1000}) {
+        SCOPED_TRACE(length);
+        brushes = readBytes(qbrFileTestHeader(200, 1).i32(length).floatRecord(0x2002, 3.0f).end().bytes);
+        ASSERT_TRUE(brushes);
+        EXPECT_TRUE(brushes->isEmpty());
+    }
+
     // The end record is missing: the brush ends with the records read.
     brushes = readBytes(qbrFileTestHeader(200, 1).name("B").floatRecord(0x2002, 3.0f).bytes);
     ASSERT_TRUE(brushes && brushes->size() == 1);

@@ -68,9 +68,6 @@ TEST(QVBrushManagerPresetTest, ALoadedPresetDrawsWithItsRadiusOpacityAndTip)
     source->setTextureImages({square});
     source->setRadius(12.0f);
     source->setOpacity(0.5f);
-    // Presets carry a largest size factor of 1; a new view's property says 0,
-    // which would draw nothing once loaded.
-    source->setMaxRadius(1.0f);
     const QString path = home.filePath(QStringLiteral("brush_parameters.qbr"));
     ASSERT_TRUE(
         inkpane::QVBrushManager::saveParamsWithDrawView(source.get(), QStringLiteral("square"), path));

@@ -609,7 +609,9 @@ private:
     float m_gaussianRadius = 0;
     float m_radius = 0;
     float m_minRadius = 0;
-    float m_maxRadius = 0;
+    // What the stroke traces start with, so a brush saved from a new view
+    // draws the same once loaded.
+    float m_maxRadius = 1;
     float m_startRadius = 0;
     float m_endRadius = 0;
     float m_strokeControlValue = 0;
