@@ -6,9 +6,9 @@
 
 #include "inkpane/LPStroke.h"
 #include "inkpane/QVDrawViewDelegate.h"
+#include "inkpane/Unitily.h"
 
 #include "context/ESContext.h"
-#include "inkpane/Unitily.h"
 #include "render/ESImageRender.h"
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
