@@ -15,7 +15,9 @@ extern "C" const unsigned char InkpaneVersionString[] = "Inkpane " INKPANE_STRIN
 
 namespace inkpane {
 
-Q_LOGGING_CATEGORY(lcInkpane, "inkpane")
+// The recognisers explain their decisions at debug level; those lines are
+// off unless asked for ("inkpane.debug=true" in QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcInkpane, "inkpane", QtInfoMsg)
 
 namespace {
 

@@ -314,6 +314,8 @@ ShapeRectangle AdjusRecAndPal(const ShapeRectangle& corners)
         turn = corners.angle;
     } else if (std::fabs(degrees - 90) < 5) {
         qCDebug(lcInkpane) << "Shape turned level by" << 90 - degrees << "degrees";
+        // Back by 90 degrees less the angle: turning forward by that much
+        // would leave the sides off the axes by twice the error.
         turn = corners.angle - kShapePi / 2;
     } else {
         return corners;

@@ -256,6 +256,7 @@ int32_t OptimizeEndPoint(const ShapePoint* points, int32_t n, int32_t gapLimit, 
         return n;
     double best = ends;
     int32_t count = n;
+    // A tail longer than the stroke starts at its first point.
     for (int32_t k = std::max(n - tail, 0); k <= n - 2; ++k) {
         const double d = DisTwoPoint(points[0], points[k]);
         if (d <= best) {

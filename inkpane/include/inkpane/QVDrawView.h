@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstddef>
@@ -427,6 +428,21 @@ public:
     bool needRepeatedlyRender() const;
     bool needColorTendency() const;
 
+    // --- Brush presets ----------------------------------------------------
+
+    // Sets the brush settings to their defaults before a preset is applied;
+    // the colours, maxRadius, maxFlow, the smudge control, the texture
+    // control value, lineProcessType, the radian switches, the tip images
+    // and the blend shader text keep their values.
+    void resetParams();
+    // Resets the brush and applies a parameter list (QVariantMaps keyed as
+    // in "inkpane/QVBrush.h") of a file of `version`: QVBrushManager's
+    // resetDrawView for this view.
+    bool resetWithParams(const QVariantList& params, int32_t version);
+    // The last brush of a preset file; false, and the brush as it was, when
+    // the file holds no brush.
+    bool resetWithQBRPath(const QString& path);
+
     // --- State of the stroke in progress ---------------------------------
 
     bool lineFinish() const { return m_lineFinish; }
@@ -593,7 +609,9 @@ private:
     float m_gaussianRadius = 0;
     float m_radius = 0;
     float m_minRadius = 0;
-    float m_maxRadius = 0;
+    // What the stroke traces start with, so a brush saved from a new view
+    // draws the same once loaded.
+    float m_maxRadius = 1;
     float m_startRadius = 0;
     float m_endRadius = 0;
     float m_strokeControlValue = 0;
