@@ -72,9 +72,23 @@ void LayerViewHost::paintEvent(QPaintEvent*)
     m_root.displayTree(painter);
 }
 
-void LayerViewHost::resizeEvent(QResizeEvent*)
+LayerView* LayerViewHost::rootView()
 {
-    m_root.setFrame(QRectF(0, 0, width(), height()));
+    syncRootFrame();
+    return &m_root;
+}
+
+void LayerViewHost::syncRootFrame()
+{
+    const QRectF frame(0, 0, width(), height());
+    if (m_root.frame() != frame)
+        m_root.setFrame(frame);
+}
+
+bool LayerViewHost::event(QEvent* event)
+{
+    syncRootFrame();
+    return QWidget::event(event);
 }
 
 void LayerViewHost::press(QMouseEvent* event, int clickCount)

@@ -29,7 +29,7 @@ public:
     explicit LayerViewHost(QWidget* parent = nullptr);
     ~LayerViewHost() override;
 
-    LayerView* rootView() { return &m_root; }
+    LayerView* rootView();
 
     // The view that receives key events, or null.
     LayerView* firstResponder() const { return m_firstResponder; }
@@ -48,8 +48,8 @@ public:
     QPointF widgetPoint(const QPointF& windowPoint) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -60,6 +60,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    // A hidden widget gets no resize events until it is shown, so the root
+    // view catches up with the widget's size whenever it is used.
+    void syncRootFrame();
     void press(QMouseEvent* event, int clickCount);
     void updateHover(const QPointF& location, Qt::KeyboardModifiers modifiers, double timestamp);
     void deliverKey(QKeyEvent* event, LayerEvent::Type type);
