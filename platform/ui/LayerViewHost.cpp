@@ -165,7 +165,7 @@ void LayerViewHost::leaveEvent(QEvent*)
 {
     if (LayerView* old = m_hovered) {
         m_hovered.clear();
-        LayerEvent exited = LayerEvent::mouse(LayerEvent::Type::MouseExited, m_lastLocation);
+        LayerEvent exited = LayerEvent::mouse(LayerEvent::Type::MouseExited, m_lastLocation, {}, 0);
         old->dispatchEvent(exited);
     }
 }
