@@ -102,7 +102,8 @@ private:
 //
 // The tree does not own its views: whoever makes a view keeps it (a member, a
 // unique_ptr, a list). Destroying a view takes it out of its superview and
-// leaves its subviews without one. Hold views weakly with QPointer.
+// leaves its subviews without one. Hold views weakly with QPointer; the
+// QObject parent plays no part in the tree.
 //
 // Main thread only.
 class LayerView : public QObject

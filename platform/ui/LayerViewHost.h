@@ -14,7 +14,8 @@ namespace platform {
 //   release of that button go to the same view, wherever the pointer is;
 // - moves go to the view under the pointer, which is told when the pointer
 //   enters or leaves it;
-// - wheel events go to the view under the pointer, keys to the first responder;
+// - wheel events go to the view under the pointer, keys to the first responder
+//   (while the host has the focus; its focus policy is the caller's);
 // - an event that no view takes is ignored, so Qt offers it to the parent widget.
 //
 // Its root view always fills the widget; views are added under it. Window

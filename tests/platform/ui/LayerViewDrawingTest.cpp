@@ -153,6 +153,14 @@ TEST(LayerViewDrawing, HostPaintsItsTreeOverWhatLiesBelow)
     EXPECT_EQ(image.pixelColor(20, 80 - 1 - 15), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(100, 10), QColor(Qt::yellow));
     EXPECT_EQ(image.pixelColor(20, 10), QColor(Qt::yellow));
+
+    // Views that follow the root's size follow the widget's.
+    LayerView cover(QRectF(0, 0, 120, 80));
+    cover.setAutoresizingMask(LayerView::ViewWidthSizable | LayerView::ViewHeightSizable);
+    host.rootView()->addSubview(&cover);
+    host.resize(200, 100);
+    EXPECT_EQ(host.rootView()->frame(), QRectF(0, 0, 200, 100));
+    EXPECT_EQ(cover.frame(), QRectF(0, 0, 200, 100));
 }
 
 } // namespace platform
