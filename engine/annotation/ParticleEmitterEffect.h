@@ -17,8 +17,9 @@ namespace engine {
 // and draws it; all particle sizes and speeds follow the view's height.
 //
 // Created → start() → running → pause()/play() → stop() → no layer; start()
-// after stop() builds fresh layers. play(), pause() and setFrame() before
-// start() or after stop() only note the frame. Main thread only.
+// after stop() builds fresh layers. Before start() and after stop(), play()
+// and pause() do nothing and setFrame() only notes the frame. Main thread
+// only.
 class ParticleEmitterEffect
 {
 public:

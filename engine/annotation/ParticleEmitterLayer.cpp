@@ -119,6 +119,8 @@ void ParticleEmitterLayer::step(double seconds)
             particle.color.blue = particleClamp01(particle.color.blue + particle.colorSpeed.blue * float(t));
             particle.color.alpha = particleClamp01(particle.color.alpha + particle.colorSpeed.alpha * float(t));
             const auto& subCells = particle.cell->emitterCells;
+            // The cell is shared: sub-cells may have been added since the birth.
+            particle.owed.resize(subCells.size(), 0.0);
             for (std::size_t c = 0; c < subCells.size(); ++c) {
                 for (int n = due(*subCells[c], particle.owed[c], t); n > 0; --n)
                     bear(subCells[c], particle.position, particle.cellSpeed, born);

@@ -60,7 +60,8 @@ class ParticleEmitterLayer
 {
 public:
     enum class Shape { Point, Line, Rectangle, Circle };
-    // Points: the shape's corners (a point's own position, a line's two ends);
+    // Points: the shape's corners (a point's own position, a line's two ends,
+    // a circle's centre);
     // Outline: anywhere on its edge; Surface: anywhere on its area.
     enum class Mode { Points, Outline, Surface };
     // Unordered draws particles over each other; Additive adds their colours.
