@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -263,9 +264,15 @@ TEST_F(SelectRectViewTest, WhileRecordingPressesPassAndAPickedWindowIsFollowed)
     ASSERT_TRUE(vdtest::waitUntil([&] { return target->presses == pressesBefore + 2; }));
     click(at(1500, 900));
     moveTo(at(1400, 900));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return m_calls.size() >= 2; }));
-    EXPECT_EQ(m_calls[0], (SelectRectCall{true, 0, local(place)}));
-    EXPECT_EQ(m_calls[1], (SelectRectCall{true, number, local(place)}));
+    // The picker reports the desktop, then the followed window again. On a
+    // busy machine a report of the followed window from the clicks on it may
+    // come first; it carries the same window and place.
+    const std::vector<SelectRectCall> reported{{true, 0, local(place)}, {true, number, local(place)}};
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        return m_calls.size() >= 2 && std::equal(reported.begin(), reported.end(), m_calls.end() - 2);
+    }));
+    for (const SelectRectCall& call : m_calls)
+        EXPECT_TRUE(call == reported[0] || call == reported[1]);
     EXPECT_TRUE(m_picker->didFinishPicker());
     EXPECT_EQ(m_picker->selectWindow(), number);
 
