@@ -62,16 +62,19 @@ void KeyValueObservable::rk_addObserver(KeyValueObserver* observer, const QStrin
     observer->m_observerHelpers.push_back(std::move(observerToken));
 }
 
-void KeyValueObservable::removeSelfRemovingObservation(const KeyValueObserver* observer, const QString& keyPath)
+void KeyValueObservable::removeSelfRemovingObservation(const KeyValueObserver* observer,
+                                                       const QString& keyPath)
 {
-    const auto found = std::find_if(m_registrations.begin(), m_registrations.end(), [&](const Registration& r) {
-        return r.selfRemovingObserver == observer && r.keyPath == keyPath;
-    });
+    const auto found =
+        std::find_if(m_registrations.begin(), m_registrations.end(), [&](const Registration& r) {
+            return r.selfRemovingObserver == observer && r.keyPath == keyPath;
+        });
     if (found != m_registrations.end())
         m_registrations.erase(found);
 }
 
-bool KeyValueObservable::hasSelfRemovingObservation(const KeyValueObserver* observer, const QString& keyPath) const
+bool KeyValueObservable::hasSelfRemovingObservation(const KeyValueObserver* observer,
+                                                    const QString& keyPath) const
 {
     return std::any_of(m_registrations.begin(), m_registrations.end(), [&](const Registration& r) {
         return r.selfRemovingObserver == observer && r.keyPath == keyPath;

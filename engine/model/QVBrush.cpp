@@ -30,10 +30,8 @@ const std::shared_ptr<QVBrushItem>& QVBrush::made(std::shared_ptr<QVBrushItem>& 
 QVariantMap QVBrush::brushInfo()
 {
     return {
-        {kPenKey, pen()->brushItemInfo()},
-        {kPencilKey, pencil()->brushItemInfo()},
-        {kEraserKey, eraser()->brushItemInfo()},
-        {kMarkerKey, marker()->brushItemInfo()},
+        {kPenKey, pen()->brushItemInfo()},       {kPencilKey, pencil()->brushItemInfo()},
+        {kEraserKey, eraser()->brushItemInfo()}, {kMarkerKey, marker()->brushItemInfo()},
         {kBrushKey, brush()->brushItemInfo()},
     };
 }

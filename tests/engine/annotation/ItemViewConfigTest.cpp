@@ -31,7 +31,7 @@ TEST(ItemViewConfig, EditableKindsFollowTheSelectFlags)
         bool clipEditable;
     };
     const Case cases[] = {
-        {0, false, false}, {1, true, false}, {2, false, true}, {3, true, true},
+        {0, false, false}, {1, true, false}, {2, false, true},  {3, true, true},
         {4, true, true},   {5, true, true},  {8, false, false},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,8 @@ TEST(BrushRecords, SavedSetLoadsBackWithOneDecimal)
 
     const QVariantMap info = brush.brushInfo();
     EXPECT_EQ(info.value("marker").toMap(),
-              (QVariantMap{{"brushType", "3"}, {"opacity", "0.5"}, {"size", "12.3"}, {"colorHexString", "FF8000"}}));
+              (QVariantMap{
+                  {"brushType", "3"}, {"opacity", "0.5"}, {"size", "12.3"}, {"colorHexString", "FF8000"}}));
 
     QVBrush loaded(throughPropertyList(info));
     const auto& marker = loaded.marker();
@@ -55,7 +56,8 @@ TEST(BrushRecords, SavedSetLoadsBackWithOneDecimal)
 // is no dictionary is made with defaults, unreadable values start from zero.
 TEST(BrushRecords, MissingOrMalformedEntriesNeverFail)
 {
-    QVBrush onlyPen(QVariantMap{{"pen", QVariantMap{{"brushType", "2"}, {"size", "4"}}}, {"pencil", "thin"},
+    QVBrush onlyPen(QVariantMap{{"pen", QVariantMap{{"brushType", "2"}, {"size", "4"}}},
+                                {"pencil", "thin"},
                                 {"eraser", QVariantList{1, 2}}});
     EXPECT_EQ(onlyPen.pen()->brushType(), 2);
     EXPECT_EQ(onlyPen.pen()->size(), 4.0);
@@ -75,9 +77,17 @@ TEST(BrushRecords, MissingOrMalformedEntriesNeverFail)
     const Case cases[] = {
         {"empty", {}, 0, 0, 0, QString()},
         {"no colour", {{"brushType", "1"}, {"size", "7.5"}}, 1, 7.5, 0, QString()},
-        {"numbers as numbers", {{"brushType", 4}, {"opacity", 0.5}, {"colorHexString", "000000"}}, 4, 0, 0.5,
+        {"numbers as numbers",
+         {{"brushType", 4}, {"opacity", 0.5}, {"colorHexString", "000000"}},
+         4,
+         0,
+         0.5,
          "000000"},
-        {"wrong types", {{"brushType", QVariantMap{}}, {"size", "big"}, {"colorHexString", 255}}, 0, 0, 0,
+        {"wrong types",
+         {{"brushType", QVariantMap{}}, {"size", "big"}, {"colorHexString", 255}},
+         0,
+         0,
+         0,
          QString()},
         {"leading numbers", {{"brushType", "12px"}, {"size", " 2.5pt"}}, 12, 2.5, 0, QString()},
     };
@@ -111,7 +121,10 @@ TEST(BrushRecords, CopiesAreIndependent)
 
 TEST(CommentRecords, PointRoundTripKeepsTrimTimeAndCommentsOnly)
 {
-    const QVariantMap full{{"startTime", 1.5}, {"userID", "u1"}, {"userName", "Ann"}, {"imageString", "a.png"},
+    const QVariantMap full{{"startTime", 1.5},
+                           {"userID", "u1"},
+                           {"userName", "Ann"},
+                           {"imageString", "a.png"},
                            {"describe", "too dark"}};
     const QVariantMap anonymous{{"startTime", 2.0}, {"userID", "u2"}, {"describe", "ok"}};
     QVCommentPoint point(
@@ -137,8 +150,8 @@ TEST(CommentRecords, MissingOrMalformedEntriesGiveEmptyValues)
     EXPECT_TRUE(bare.comments().isEmpty());
     EXPECT_EQ(bare.commentPointInfo(), (QVariantMap{{"trimTime", 0.0f}, {"comments", QVariantList{}}}));
 
-    const QVCommentPoint damaged(
-        QVariantMap{{"trimTime", "3.5s"}, {"comments", QVariantList{"text", 4, QVariantMap{{"describe", 9}}}}});
+    const QVCommentPoint damaged(QVariantMap{
+        {"trimTime", "3.5s"}, {"comments", QVariantList{"text", 4, QVariantMap{{"describe", 9}}}}});
     EXPECT_EQ(damaged.trimTime(), 3.5f);
     ASSERT_EQ(damaged.comments().size(), 1);
     EXPECT_EQ(damaged.comments()[0]->commentInfo(), (QVariantMap{{"startTime", 0.0f}}));

@@ -109,7 +109,9 @@ TEST(SelfRemovingObservation, ObserverDestroyedWhileChangesAreDeliveredIsNotCall
     auto second = std::make_unique<SelfRemovingRecorder>("second", log);
     observed.rk_addObserver(&first, "hidden");
     observed.rk_addObserver(second.get(), "hidden");
-    first.onChange = [&] { second.reset(); };
+    first.onChange = [&] {
+        second.reset();
+    };
 
     observed.change("hidden", true);
     EXPECT_EQ(log, QStringList{"first:hidden=true"});
