@@ -1,5 +1,6 @@
 #include "engine/annotation/DottedView.h"
 
+#include "engine/annotation/QVBaseItemView.h"
 #include "engine/annotation/QVVideoCustomConfig.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVVideoGeneral.h"
@@ -89,6 +90,12 @@ DottedView::DottedView(const QRectF& frame) : LayerView(frame)
     setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
 }
 
+double DottedView::nodeHalfWidth()
+{
+    const float nodeWidth = QVVideoCustomConfig::sourceItemViewConfig().nodeWidth();
+    return nodeWidth > 0 ? nodeWidth / 2.0 : kDefaultNodeHalfWidth;
+}
+
 void DottedView::setFrame(const QRectF& frame)
 {
     if (!QVVideoGeneral::isNormalRect(frame) || !std::isfinite(frame.x()) || !std::isfinite(frame.y()))
@@ -114,7 +121,7 @@ bool DottedView::isTextLike() const
 
 void DottedView::drawRect(QPainter& painter, const QRectF&)
 {
-    if (isTextLike() && m_state == 2)
+    if (isTextLike() && m_state == QVBaseItemView::StateEditing)
         return;
 
     const QVSourceItemViewConfig& config = QVVideoCustomConfig::sourceItemViewConfig();
@@ -138,7 +145,7 @@ void DottedView::drawRect(QPainter& painter, const QRectF&)
 
     // A handle's square is kept clear of the frame line, so the line stops at
     // each handle instead of running through it.
-    const double h = config.nodeWidth() > 0 ? config.nodeWidth() / 2.0 : kDefaultNodeHalfWidth;
+    const double h = nodeHalfWidth();
     QPainterPath frameArea;
     frameArea.addRect(bounds());
     if (showsHandles && m_verticesP) {

@@ -37,6 +37,10 @@ public:
 
     explicit DottedView(const QRectF& frame = {});
 
+    // Half the side of a handle's square, which is also its hit area: the
+    // configured node width's half, or the view's own size when none is set.
+    static double nodeHalfWidth();
+
     // Applied only when QVVideoGeneral::isNormalRect accepts it and its origin
     // is finite; then the view redraws.
     void setFrame(const QRectF& frame) override;

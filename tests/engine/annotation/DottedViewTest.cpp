@@ -105,6 +105,9 @@ TEST_F(DottedViewTest, PutsHandlesOnTheFrameInsideTheBand)
 
 TEST_F(DottedViewTest, DrawsASolidFrameLineAlongTheBand)
 {
+    // Without a configured size the handles keep their own 10-point squares.
+    config().setNodeWidth(0);
+    EXPECT_EQ(DottedView::nodeHalfWidth(), 5);
     config().setIsDotted(false);
     config().setWidth(3);
     config().setLineWidth(2);
@@ -120,6 +123,7 @@ TEST_F(DottedViewTest, HandleStylesFillOrOutlineTheirSquare)
     config().setNodeOuterCircle(Qt::white);
     config().setWidth(9);
     config().setNodeWidth(20); // square (180, 80, 20, 20) about handle 8 at (190, 90); S1 (181, 81, 18, 18)
+    EXPECT_EQ(DottedView::nodeHalfWidth(), 10);
     struct Case
     {
         std::int64_t type;
