@@ -3,6 +3,7 @@
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/ModelLog.h"
 #include "engine/model/PVGeneral.h"
+#include "engine/model/QVBrush.h"
 #include "engine/model/ProjectFileNames.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVVideoSource.h"
@@ -103,6 +104,7 @@ void QVProject::initDefaults()
     m_modifyTime = m_createTime;
     m_aspectRatio = std::make_shared<QVAspectRatio>();
     m_volume = 1.0f;
+    m_brush = QVBrush().brushInfo();
     setSourceLink(std::make_shared<QVSourceLink>());
     m_projectID = randomProjectID();
 }

@@ -172,7 +172,8 @@ public:
     QSizeF videoSize() const;
     // Makes the output size custom.
     void setVideoSize(double width, double height);
-    // The drawing brush set, kept as its stored dictionary.
+    // The drawing brush set, kept as its stored dictionary (QVBrush reads and
+    // writes it); a new project holds the default set.
     QVariantMap brush() const { return m_brush; }
     void setBrush(const QVariantMap& brush) { m_brush = brush; }
     std::int64_t projectEditAnnotationType() const { return m_projectEditAnnotationType; }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/annotation/QVSourceItemViewConfig.h"
+
+#include <QColor>
+
+#include <cstdint>
+
+namespace engine {
+
+// What the preview and overlay views ask of the editor's configuration: the
+// shared item-view look, the selectable kinds, and fixed answers for deleting
+// a source and for the empty background. Main thread only.
+class QVVideoCustomConfig
+{
+public:
+    QVVideoCustomConfig() = delete;
+
+    // The shared QVSourceItemViewConfig, with anchors turned off on every
+    // call: the editor never shows them.
+    static QVSourceItemViewConfig& sourceItemViewConfig();
+    // The shared record's supportSelectType.
+    static std::int64_t supportSelectType();
+    // The handle type under which the canvas removes a deleted source.
+    static std::int64_t sourceMoveHandleType();
+    // The composition's background when the project has no colour of its own.
+    static QColor editViewBackgroundColor();
+};
+
+} // namespace engine
