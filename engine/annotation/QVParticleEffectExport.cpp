@@ -41,10 +41,15 @@ bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString&
     settings.timeScale = kParticleExportTimeScale;
     platform::Error error;
     bool written = writer.addVideoTrack(settings, &error) && writer.start(&error);
-    for (qint64 pts = 0; written && pts < hundredths; pts += kParticleExportFrameTicks) {
+    qint64 pts = 0;
+    for (; written && pts < hundredths; pts += kParticleExportFrameTicks) {
         movieTime = double(pts) / kParticleExportTimeScale;
         written = writer.appendVideo(platform::media::PixelBuffer::fromImage(view->screenshotImage()), pts, &error);
     }
+    // The file ends one tick after its last picture: the last picture shown
+    // again a tick before the end makes the movie exactly as long as asked.
+    if (written && hundredths - 1 > pts - kParticleExportFrameTicks)
+        written = writer.repeatVideo(hundredths - 1, &error);
     written = written && writer.finish(&error);
     if (!written) {
         qCWarning(lcAnnotation) << "Particle movie" << path << "failed:" << error.message();
