@@ -1,8 +1,60 @@
 #include "engine/annotation/QVParticleEffectView.h"
 
+#include "engine/model/QVVideoGeneral.h"
+
 #include <QPainter>
 
+#include <algorithm>
+#include <numbers>
+
 namespace engine {
+
+namespace {
+
+QImage radiationParticleImage()
+{
+    QImage image = QVVideoGeneral::createContextWithSize(QSizeF(90, 6));
+    QPainter painter(&image);
+    const QColor thirds[] = {QColor::fromRgbF(1, 0, 0, 0.6f), QColor::fromRgbF(0, 1, 0, 0.6f),
+                             QColor::fromRgbF(0, 0, 1, 0.6f)};
+    for (int i = 0; i < 3; ++i)
+        painter.fillRect(QRectF(30 * i, 0, 30, 6), thirds[i]);
+    return image;
+}
+
+// Sparks born on the outline of a circle whose shorter side is 70 points.
+class ParticleRadiationEffect final : public ParticleEmitterEffect
+{
+public:
+    void build(ParticleEmitterLayer& layer) override
+    {
+        layer.setEmitterPosition({width() * 0.5, height() * 0.5});
+        const float f = std::max(float(70 / width()), float(70 / height()));
+        layer.setEmitterSize({width() * f, height() * f});
+        layer.setEmitterMode(ParticleEmitterLayer::Mode::Outline);
+        layer.setEmitterShape(ParticleEmitterLayer::Shape::Circle);
+
+        auto cell = std::make_shared<ParticleEmitterCell>();
+        cell->name = QStringLiteral("explosionCell");
+        cell->contents = radiationParticleImage();
+        cell->scale = 0.05f;
+        cell->scaleRange = 0.4f;
+        cell->scaleSpeed = 0.1f;
+        cell->lifetime = 4;
+        cell->lifetimeRange = 8;
+        cell->velocity = 40;
+        cell->velocityRange = 10;
+        cell->birthRate = 60;
+        cell->spin = std::numbers::pi_v<float> / 4;
+        cell->spinRange = std::numbers::pi_v<float> / 4;
+        layer.setEmitterCells({cell});
+    }
+
+    // The ring stays where the first start placed it.
+    void changeEmitterPosition() override {}
+};
+
+} // namespace
 
 std::unique_ptr<QVParticleEffectView> QVParticleEffectView::particleEffectViewWithType(int type)
 {
@@ -97,6 +149,16 @@ ParticleEmitterCellPtr QVBubbleEffectView::cell(size_t index) const
     if (!layer || layer->emitterCells().size() <= index)
         return nullptr;
     return layer->emitterCells()[index];
+}
+
+QVRadiationEffectView::QVRadiationEffectView()
+    : QVParticleEffectView(std::make_unique<ParticleRadiationEffect>())
+{
+}
+
+QImage QVRadiationEffectView::image() const
+{
+    return radiationParticleImage();
 }
 
 } // namespace engine

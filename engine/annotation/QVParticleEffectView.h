@@ -90,4 +90,19 @@ private:
     ParticleEmitterCellPtr cell(size_t index) const;
 };
 
+// A ring of red, green and blue sparks bursting outwards from a small circle
+// at the view's centre. No effect code makes it; the ring stays centred where
+// its first start() placed it.
+class QVRadiationEffectView final : public QVParticleEffectView
+{
+    Q_OBJECT
+
+public:
+    QVRadiationEffectView();
+
+    // The particle: a 90 x 6 strip of red, green and blue thirds at 60 %
+    // opacity.
+    QImage image() const;
+};
+
 } // namespace engine

@@ -161,6 +161,41 @@ TEST(QVParticleEffectView, BubbleCellsDriftApartAndGrowWithTheHeight)
     EXPECT_EQ(view.mitterLayer()->emitterPosition(), QPointF(600, -100));
 }
 
+TEST(QVParticleEffectView, RadiationRingsTheCentreWithColouredSparks)
+{
+    engine::QVRadiationEffectView view;
+    double now = 0;
+    view.effect().setClock([&now] { return now; });
+    view.setFrame(QRectF(0, 0, 1920, 1080));
+    view.start();
+    const auto& layer = *view.mitterLayer();
+    EXPECT_EQ(layer.emitterPosition(), QPointF(960, 540));
+    EXPECT_NEAR(layer.emitterSize().width(), 124.44, 0.01);
+    EXPECT_NEAR(layer.emitterSize().height(), 70, 1e-4);
+    EXPECT_EQ(layer.emitterShape(), engine::ParticleEmitterLayer::Shape::Circle);
+    EXPECT_EQ(layer.emitterMode(), engine::ParticleEmitterLayer::Mode::Outline);
+    ASSERT_EQ(layer.emitterCells().size(), 1u);
+    EXPECT_EQ(layer.emitterCells()[0]->name, QStringLiteral("explosionCell"));
+    view.screenshotImage();
+    now = 1;
+    EXPECT_GT(particleViewInkedPixels(view.screenshotImage()), 0);
+
+    const QImage image = view.image();
+    ASSERT_EQ(image.size(), QSize(90, 6));
+    struct Third
+    {
+        int x;
+        QColor colour;
+    };
+    for (const Third& third : {Third{5, Qt::red}, Third{45, Qt::green}, Third{85, Qt::blue}}) {
+        const QColor pixel = image.pixelColor(third.x, 3);
+        EXPECT_NEAR(pixel.alphaF(), 0.6, 0.01) << third.x;
+        EXPECT_NEAR(pixel.redF(), third.colour.redF(), 0.01) << third.x;
+        EXPECT_NEAR(pixel.greenF(), third.colour.greenF(), 0.01) << third.x;
+        EXPECT_NEAR(pixel.blueF(), third.colour.blueF(), 0.01) << third.x;
+    }
+}
+
 namespace {
 
 // A snow view that counts its drawings.
