@@ -21,13 +21,13 @@ constexpr int kParticleExportFrameTicks = kParticleExportTimeScale / kParticleEx
 
 bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString& path)
 {
+    // The movie's own time drives the particles, one frame after another.
+    double movieTime = 0;
     auto view = QVParticleEffectView::particleEffectViewWithType(type);
     if (!view) {
         qCWarning(lcAnnotation) << "No particle effect of type" << type;
         return false;
     }
-    // The movie's own time drives the particles, one frame after another.
-    double movieTime = 0;
     view->effect().setClock([&movieTime] { return movieTime; });
     view->setIsExport(true);
     view->setFrame(QRectF(QPointF(0, 0), QSizeF(size)));
