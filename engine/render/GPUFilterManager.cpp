@@ -9,7 +9,7 @@
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/LookupImageFiles.h"
-#include "engine/render/QVParticleEffectExport.h"
+#include "engine/annotation/QVParticleEffectExport.h"
 #include "engine/render/VitrelFilterTypes.h"
 
 #include "platform/foundation/Bundle.h"

@@ -1,0 +1,3 @@
+#include "engine/annotation/AnnotationLog.h"
+
+Q_LOGGING_CATEGORY(lcAnnotation, "vd.annotation")
