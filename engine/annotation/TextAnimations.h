@@ -11,7 +11,7 @@
 // works out the picture for one instant from the values it is given and
 // returns what the text view must set; none of them touches a view, keeps a
 // timer or remembers anything, so preview, scrubbing and seeking show the same
-// picture for the same time. The marquees' phase is the one piece of state:
+// picture for the same time. The marquees' phase is the only state they carry:
 // the view passes it in and stores what comes back.
 //
 // Lengths are in view points, times in seconds, y grows upward.
