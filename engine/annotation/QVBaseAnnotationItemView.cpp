@@ -564,9 +564,19 @@ void QVBaseAnnotationItemView::changeAngle(const QPointF& point, std::int64_t st
 
 // --- Key frames ---
 
+QRectF QVBaseAnnotationItemView::unturnedRect(const QRectF& viewRect) const
+{
+    if (!source() || frameRotation() == 0)
+        return viewRect;
+    const QPointF offset = anchorTurnOffset(viewRect.size(), frameRotation());
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+        return viewRect;
+    return viewRect.translated(-offset);
+}
+
 void QVBaseAnnotationItemView::changePositionKeyframe(const QRectF& viewRect)
 {
-    const QPointF origin = viewFrameToBaseFrame(viewRect).topLeft();
+    const QPointF origin = viewFrameToBaseFrame(unturnedRect(viewRect)).topLeft();
     if (source())
         KeyValuesModel::setKeyFrameParameterWithValue(origin, source(), QVKeyFramesParameter::Position,
                                                       currentTime(), false);

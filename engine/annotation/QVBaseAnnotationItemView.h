@@ -166,7 +166,8 @@ public:
 
     // --- Key frames at `currentTime` ---
 
-    // View rectangles; the base-frame origin and the scale factors are written.
+    // View rectangles (frames of this item, turned as it is); the base-frame
+    // origin and the scale factors are written.
     virtual void changePositionKeyframe(const QRectF& viewRect);
     virtual void changeScaleKeyframe(const QRectF& viewRect);
     // Degrees.
@@ -227,6 +228,9 @@ private:
 
     // The anchor as a fraction of the base frame at `currentTime`.
     QPointF anchorFractionNow() const;
+    // A frame of this item as it would be unturned: a turned item's frame
+    // origin is moved to keep the anchor in place.
+    QRectF unturnedRect(const QRectF& viewRect) const;
     // "DidChangedKeyFrame" with the type, value and gesture state.
     void postKeyFrameChange(std::int64_t type, const QVariant& value, std::int64_t state);
     // The project this item edits in (the source's, else the current one).

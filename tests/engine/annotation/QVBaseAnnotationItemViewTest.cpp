@@ -753,3 +753,18 @@ TEST_F(AnnotationItemViewTest, TheMappingViewCallsItsCallbacksAfterTheItemsOwnHa
     release(start + QPointF(10, 0));
     EXPECT_EQ(calls, QStringList({"down", "changed", "up"}));
 }
+
+TEST_F(AnnotationItemViewTest, ATurnedItemMovesAsFarAsThePointerAndStaysThereOnRelease)
+{
+    source->parameter()->setAnchorPoint(QPointF(100, 50));
+    source->parameter()->setRotate(90);
+    item.updateFrameWithKeyframe();
+    select();
+    const QPointF pivot = inWindow(item.bounds().center());
+    press(pivot);
+    drag(pivot + QPointF(10, 6));
+    expectItemPointNear(inWindow(item.bounds().center()), pivot + QPointF(10, 6));
+    release(pivot + QPointF(10, 6));
+    expectItemPointNear(inWindow(item.bounds().center()), pivot + QPointF(10, 6));
+    EXPECT_NEAR(item.frameRotation(), 90, 1e-4);
+}
