@@ -1,5 +1,7 @@
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 
+#include "AnnotationItemFixture.h"
+
 #include "engine/annotation/QVVideoCustomConfig.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
@@ -31,25 +33,9 @@ protected:
     {
         if (!vdtest::SyntheticInput::available())
             GTEST_SKIP() << "needs the X display with XTEST";
-        QVSourceItemViewConfig& config = QVSourceItemViewConfig::defaultConfig();
-        m_saved = config;
-        config.setWidth(3);
-        config.setLineWidth(1);
-        config.setNodeWidth(0);
-        config.setFrameNodeType(1);
-        config.setNodeColor(Qt::red);
-        config.setSupportSelectType(QVSourceItemViewConfig::SelectAll);
-
-        project = QVProject::create();
-        project->setScale(0.5f);
-        project->setVideoSize(1000, 1000);
-        QVProjectManager::defaultManager().setCurrentProject(project);
-        source = QVImageSource::create();
-        source->setSubType(QVSource::StickerSubType);
-        source->setBaseFrame(QRectF(100, 100, 200, 100));
-        source->setScalePoint(QPointF(1, 1));
-        source->parameter()->setIsSupportTransform(true);
-        source->setProject(project);
+        m_saved = annotationtest::useItemTestLook(Qt::red);
+        project = annotationtest::makeCurrentItemTestProject();
+        source = annotationtest::makeItemTestSticker(project, QRectF(100, 100, 200, 100));
         project->annotations().append(source);
 
         host.setGeometry(200, 200, 400, 300);

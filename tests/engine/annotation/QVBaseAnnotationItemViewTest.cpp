@@ -1,5 +1,7 @@
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 
+#include "AnnotationItemFixture.h"
+
 #include "engine/annotation/DottedView.h"
 #include "engine/annotation/QVMappingView.h"
 #include "engine/annotation/QVVideoCustomConfig.h"
@@ -108,19 +110,8 @@ class AnnotationItemViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QVSourceItemViewConfig& config = QVSourceItemViewConfig::defaultConfig();
-        m_saved = config;
-        config.setWidth(3);
-        config.setLineWidth(1);
-        config.setNodeWidth(0);
-        config.setFrameNodeType(1);
-        config.setSupportSelectType(QVSourceItemViewConfig::SelectAll);
-
-        project = QVProject::create();
-        project->setScale(0.5f);
-        project->setVideoSize(1000, 1000);
-        QVProjectManager::defaultManager().setCurrentProject(project);
-
+        m_saved = annotationtest::useItemTestLook();
+        project = annotationtest::makeCurrentItemTestProject();
         source = makeSticker(QRectF(100, 100, 200, 100));
         project->annotations().append(source);
 
@@ -139,13 +130,7 @@ protected:
 
     std::shared_ptr<QVImageSource> makeSticker(const QRectF& frame)
     {
-        auto sticker = QVImageSource::create();
-        sticker->setSubType(QVSource::StickerSubType);
-        sticker->setBaseFrame(frame);
-        sticker->setScalePoint(QPointF(1, 1));
-        sticker->parameter()->setIsSupportTransform(true);
-        sticker->setProject(project);
-        return sticker;
+        return annotationtest::makeItemTestSticker(project, frame);
     }
 
     // Selects the item through the project and lets the frame show and draw
