@@ -98,13 +98,18 @@ public:
     std::int64_t animationTypeBaseType() const { return m_animationTypeBaseType; }
     void setAnimationTypeBaseType(std::int64_t type) { m_animationTypeBaseType = type; }
 
-private:
+protected:
     // The anchor in base pixels at `currentTime`.
     QPointF anchor() const;
     // The anchor as a fraction of the base frame's size (not numbers for an
     // empty base frame).
     QPointF anchorFraction(const QPointF& anchor) const;
+    // How far turning a view rectangle of `size` by `degrees` about the
+    // anchor at `currentTime` moves its frame origin, the anchor keeping its
+    // place. Needs a source.
+    QPointF anchorTurnOffset(const QSizeF& size, double degrees) const;
 
+private:
     SourcePtr m_source;
     std::unique_ptr<platform::LayerView> m_contentView;
     double m_currentTime = 0;
