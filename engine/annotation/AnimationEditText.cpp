@@ -68,8 +68,7 @@ void AnimationEditText::enterEvent(QEnterEvent* event)
     QTextEdit::enterEvent(event);
     if (!m_isEdit)
         return;
-    // A colour picked while the pointer is back over the text would restyle
-    // what is being typed; the panel goes away.
+    // Back over the text, typing takes over from choosing a colour.
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* panel = qobject_cast<QColorDialog*>(window); panel && panel->isVisible())
             panel->close();
