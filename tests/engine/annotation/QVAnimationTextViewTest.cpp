@@ -187,8 +187,10 @@ TEST_F(AnimationTextViewTest, EachObservedStyleKeyRestylesTextEditorAndGlyphs)
     source->setAnimationTextType(3);
     QVAnimationTextView view;
     view.setSource(source);
-    const auto drawn = [&view] { return *view.animationText()->attributeDic(); };
-    const auto glyph = [&view] { return *view.glyphViews().front()->attributeDic(); };
+    ASSERT_EQ(view.glyphViews().size(), 5u);
+    // A jump text's whole-text view gets its attributes at the first restyle.
+    const auto drawn = [&view] { return view.animationText()->attributeDic().value_or(QVTextAttributes()); };
+    const auto glyph = [&view] { return view.glyphViews().front()->attributeDic().value_or(QVTextAttributes()); };
     const struct
     {
         const char* key;
