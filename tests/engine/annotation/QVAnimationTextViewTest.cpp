@@ -12,6 +12,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayerViewHost.h"
 
+#include <QTest>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -324,10 +325,11 @@ TEST_F(AnimationTextViewTest, PressesGoToTheEditorTheItemOrTheCallback)
         [&](const platform::Notification&) { ++began; });
     int handed = 0;
     view.setAnimationTextViewDidSeleted([&](QVAnimationTextView*, const platform::LayerEvent&) { ++handed; });
-    const auto press = [&view] {
+    // Through the host onto the middle of the text, where the glyph view lies
+    // on top and passes the press on.
+    const auto press = [&] {
         const QPointF centre = view.convertPoint(view.bounds().center(), nullptr);
-        platform::LayerEvent event = platform::LayerEvent::mouse(platform::LayerEvent::Type::MouseDown, centre);
-        view.mouseDown(event);
+        QTest::mouseClick(&host, Qt::LeftButton, {}, host.widgetPoint(centre).toPoint());
     };
 
     view.setState(QVBaseItemView::StateEditing);
@@ -341,9 +343,11 @@ TEST_F(AnimationTextViewTest, PressesGoToTheEditorTheItemOrTheCallback)
     EXPECT_EQ(began, 0);
     EXPECT_FALSE(editor->textCursor().hasSelection());
 
-    view.setState(QVBaseItemView::StateSelected);
+    view.setState(QVBaseItemView::StateNotSelected);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(view.animationText()->isHidden());
+    const QPointF centre = view.convertPoint(view.bounds().center(), nullptr);
+    EXPECT_EQ(host.rootView()->hitTest(centre), view.animationText());
     press();
     EXPECT_EQ(began, 1);
     EXPECT_EQ(handed, 0);
