@@ -21,6 +21,8 @@ namespace engine {
 
 class DottedView;
 class KeyValueObservable;
+class QVAnimation;
+class QVRenderParameter;
 
 // An overlay item the user edits on the picture: it adds to the placement of
 // QVBaseItemView the selection frame with its handles, an optional anchor
@@ -104,11 +106,14 @@ public:
     // Ends the observations of the source that setSource made.
     virtual void removeObserver();
     // Drops the old source's observations, binds the source, observes its
-    // "selected" and "hidden" and hands it to the selection frame.
+    // "selected" and "hidden", its render parameter's "mirrorType" and its
+    // animation's settings (for subclasses), and hands it to the selection
+    // frame.
     void setSource(const SourcePtr& source) override;
     // The base version, then places the anchor marker.
     void setCurrentTime(double currentTime) override;
-    // A change of an observed property of the source.
+    // A change of an observed property of the source, its render parameter
+    // or its animation. Subclasses that override it call this version.
     virtual void observeValueForKeyPath(const QString& keyPath, KeyValueObservable* object,
                                         const QVariantMap& change, void* context);
 
@@ -234,8 +239,10 @@ private:
     std::unique_ptr<DottedView> m_dottedView;
     std::unique_ptr<platform::LayerView> m_anchorView;
     std::shared_ptr<SourceObserver> m_observer;
-    // The source whose observations are registered.
+    // What the observations were registered on.
     SourcePtr m_observedSource;
+    std::shared_ptr<QVRenderParameter> m_observedRender;
+    std::shared_ptr<QVAnimation> m_observedAnimation;
     platform::ObserverToken m_shortcutToken;
     QTimer m_clickResetTimer;
 
