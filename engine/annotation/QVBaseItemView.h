@@ -98,13 +98,14 @@ public:
     std::int64_t animationTypeBaseType() const { return m_animationTypeBaseType; }
     void setAnimationTypeBaseType(std::int64_t type) { m_animationTypeBaseType = type; }
 
-private:
+protected:
     // The anchor in base pixels at `currentTime`.
     QPointF anchor() const;
     // The anchor as a fraction of the base frame's size (not numbers for an
     // empty base frame).
     QPointF anchorFraction(const QPointF& anchor) const;
 
+private:
     SourcePtr m_source;
     std::unique_ptr<platform::LayerView> m_contentView;
     double m_currentTime = 0;
