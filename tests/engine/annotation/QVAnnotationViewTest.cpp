@@ -1,0 +1,227 @@
+#include "engine/annotation/QVAnnotationView.h"
+#include "engine/annotation/QVBaseAnnotationItemView.h"
+#include "engine/decode/QVAudioPlayer.h"
+#include "engine/model/QVAudioSource.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVProjectManager.h"
+#include "engine/model/QVSourceParameter.h"
+
+#include "support/MediaFixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+// A layer of 640 x 360 bound to a new project, the project made current
+// while the test runs.
+class AnnotationLayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { QVProjectManager::defaultManager().setCurrentProject(project); }
+    void TearDown() override { QVProjectManager::defaultManager().setCurrentProject(nullptr); }
+
+    template <typename Source>
+    std::shared_ptr<Source> addOverlay(std::shared_ptr<Source> source, double start, double duration)
+    {
+        source->setStartTime(start);
+        source->setDuration(duration);
+        source->setProject(project);
+        project->annotations() << source;
+        return source;
+    }
+
+    // The players the layer holds, in its order.
+    QList<std::shared_ptr<QVAudioPlayer>> players() const
+    {
+        QList<std::shared_ptr<QVAudioPlayer>> found;
+        for (const auto& entry : layer.annotationArray()) {
+            if (entry.player)
+                found << entry.player;
+        }
+        return found;
+    }
+
+    QVProjectPtr project = QVProject::create();
+    QVAnnotationView layer{QRectF(0, 0, 640, 360)};
+};
+
+class AnnotationLayerSoundTest : public AnnotationLayerTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(vdtest::makeMedia(tonePath(), {.seconds = 4.0, .audioFrequency = 440, .video = false}));
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+    static QString tonePath() { return s_dir->filePath("tone.m4a"); }
+
+    // A sound overlay of the tone from 2 s to 5 s.
+    std::shared_ptr<QVAudioSource> addTone(const QString& path)
+    {
+        auto source = QVAudioSource::sourceWithFilePath(path, false);
+        source->setSubType(QVSource::MusicSubType);
+        return addOverlay(source, 2, 3);
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_dir;
+};
+
+} // namespace
+
+TEST_F(AnnotationLayerSoundTest, PlayingStartsOnePlayerAtTheOffsetPausesItAndDropsItPastTheEnd)
+{
+    const auto tone = addTone(tonePath());
+    tone->setTrimLocation(0.5);
+    tone->parameter()->setIsMute(true);
+    layer.setProject(project);
+
+    layer.setCurrentTime(3);
+    EXPECT_TRUE(players().isEmpty()) << "no players while the project stands";
+
+    layer.play();
+    layer.setCurrentTime(3);
+    ASSERT_EQ(players().size(), 1);
+    const auto player = players().first();
+    EXPECT_EQ(player->source(), tone);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_FLOAT_EQ(player->currentTime(), 1);
+    EXPECT_FLOAT_EQ(player->trimTime(), 0.5f);
+    EXPECT_TRUE(player->isMute());
+
+    layer.setCurrentTime(3.5);
+    ASSERT_EQ(players().size(), 1);
+    EXPECT_EQ(players().first(), player) << "the running player is kept";
+    EXPECT_FLOAT_EQ(player->currentTime(), 1.5f);
+
+    layer.pause();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(players().size(), 1) << "pausing keeps the player";
+
+    layer.play();
+    layer.setCurrentTime(4);
+    EXPECT_TRUE(player->isPlaying()) << "a paused player starts again";
+    EXPECT_FLOAT_EQ(player->currentTime(), 2);
+
+    layer.setCurrentTime(5.5);
+    EXPECT_TRUE(layer.annotationArray().empty());
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FLOAT_EQ(player->currentTime(), 0) << "stopped, not just paused";
+}
+
+TEST_F(AnnotationLayerSoundTest, AnOverlayThatCannotPlayGetsNoPlayerAndTheOthersStillDo)
+{
+    addTone(s_dir->filePath("missing.m4a"));
+    const auto tone = addTone(tonePath());
+    layer.setProject(project);
+    layer.play();
+    layer.setCurrentTime(2.5);
+    ASSERT_EQ(players().size(), 1);
+    EXPECT_EQ(players().first()->source(), tone);
+    layer.pause();
+}
+
+TEST_F(AnnotationLayerSoundTest, ASoundOverlayTakenOutOfTheProjectLetsItsPlayerGo)
+{
+    const auto tone = addTone(tonePath());
+    layer.setProject(project);
+    layer.play();
+    layer.setCurrentTime(3);
+    ASSERT_EQ(players().size(), 1);
+    project->annotations().removeAll(tone);
+    layer.refresh();
+    EXPECT_TRUE(layer.annotationArray().empty());
+}
+
+TEST_F(AnnotationLayerTest, TheCurrentSourceMakesItsItemTheEditedOneOfTheLayerAndTheProject)
+{
+    const auto first = addOverlay(QVSource::create(), 0, 10);
+    const auto second = addOverlay(QVSource::create(), 0, 10);
+    const auto withoutView = addOverlay(QVSource::create(), 0, 10);
+    QVBaseAnnotationItemView firstView;
+    QVBaseAnnotationItemView secondView;
+    firstView.setSource(first);
+    secondView.setSource(second);
+    layer.contentView()->addSubview(&firstView);
+    layer.contentView()->addSubview(&secondView);
+    layer.setProject(project);
+
+    EXPECT_EQ(layer.fetchSourceViewFromSource(second), &secondView);
+    EXPECT_EQ(layer.fetchSourceViewFromSource(withoutView), nullptr);
+
+    project->setCurrentSource(second);
+    EXPECT_EQ(layer.editAnnotationView(), &secondView);
+    EXPECT_EQ(project->currentAnnotationItemView(), &secondView);
+
+    project->setCurrentSource(withoutView);
+    EXPECT_EQ(layer.editAnnotationView(), &secondView) << "no match leaves both as they were";
+    EXPECT_EQ(project->currentAnnotationItemView(), &secondView);
+
+    layer.setHidden(true);
+    project->setCurrentSource(first);
+    EXPECT_EQ(layer.editAnnotationView(), &secondView) << "a hidden layer does not follow";
+    layer.setHidden(false);
+
+    // Another project: the old one is no longer followed.
+    const auto other = QVProject::create();
+    layer.setProject(other);
+    project->setCurrentSource(second);
+    project->setCurrentSource(first);
+    EXPECT_EQ(layer.editAnnotationView(), &secondView);
+    other->setCurrentSource(first);
+    EXPECT_EQ(layer.editAnnotationView(), &firstView);
+    EXPECT_EQ(other->currentAnnotationItemView(), &firstView);
+}
+
+TEST_F(AnnotationLayerTest, RelaysTheEditedItemsRightClickAndPassesTheScaleToItems)
+{
+    const auto source = addOverlay(QVSource::create(), 0, 10);
+    source->setBaseFrame(QRectF(100, 100, 200, 50));
+    QVBaseAnnotationItemView view;
+    view.setSource(source);
+    layer.contentView()->addSubview(&view);
+
+    QVBaseAnnotationItemView* relayedView = nullptr;
+    QVAnnotationView::SourcePtr relayedSource;
+    layer.setPreviewSourceViewDidRightMouseDown(
+        [&](QVBaseAnnotationItemView* item, const QVAnnotationView::SourcePtr& itemSource,
+            const platform::LayerEvent&) {
+            relayedView = item;
+            relayedSource = itemSource;
+        });
+    layer.setEditAnnotationView(&view);
+    ASSERT_TRUE(view.previewSourceViewDidRightMouseDown());
+    view.previewSourceViewDidRightMouseDown()(&view, source,
+                                              platform::LayerEvent::mouse(platform::LayerEvent::Type::RightMouseDown,
+                                                                          QPointF(1, 1)));
+    EXPECT_EQ(relayedView, &view);
+    EXPECT_EQ(relayedSource, source);
+
+    layer.setScale(0.5f);
+    EXPECT_FLOAT_EQ(view.scale(), 0.5f);
+}
+
+TEST_F(AnnotationLayerTest, TheCoverViewKeepsClicksFromTheItemsWhileGesturesAreOff)
+{
+    const auto source = addOverlay(QVSource::create(), 0, 10);
+    source->setBaseFrame(QRectF(100, 100, 200, 50));
+    QVBaseAnnotationItemView view;
+    view.setSource(source);
+    layer.contentView()->addSubview(&view);
+    const QPointF onItem(200, 125);
+    ASSERT_TRUE(layer.hitTest(onItem) && layer.hitTest(onItem)->isDescendantOf(&view));
+
+    layer.setEnableGesture(false);
+    EXPECT_EQ(layer.hitTest(onItem), layer.coverView());
+    EXPECT_EQ(layer.coverView()->frame(), layer.bounds());
+
+    layer.setEnableGesture(true);
+    EXPECT_TRUE(layer.coverView()->isHidden());
+    EXPECT_TRUE(layer.hitTest(onItem)->isDescendantOf(&view));
+}
