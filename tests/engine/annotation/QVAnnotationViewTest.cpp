@@ -36,6 +36,17 @@ protected:
         return source;
     }
 
+    // An overlay of the whole first ten seconds shown by `view`, which the
+    // test adds to the layer by hand.
+    QVSourcePtr showInView(QVBaseAnnotationItemView& view)
+    {
+        const auto source = addOverlay(QVSource::create(), 0, 10);
+        source->setBaseFrame(QRectF(100, 100, 200, 50));
+        view.setSource(source);
+        layer.contentView()->addSubview(&view);
+        return source;
+    }
+
     // The players the layer holds, in its order.
     QList<std::shared_ptr<QVAudioPlayer>> players() const
     {
@@ -141,15 +152,11 @@ TEST_F(AnnotationLayerSoundTest, ASoundOverlayTakenOutOfTheProjectLetsItsPlayerG
 
 TEST_F(AnnotationLayerTest, TheCurrentSourceMakesItsItemTheEditedOneOfTheLayerAndTheProject)
 {
-    const auto first = addOverlay(QVSource::create(), 0, 10);
-    const auto second = addOverlay(QVSource::create(), 0, 10);
-    const auto withoutView = addOverlay(QVSource::create(), 0, 10);
     QVBaseAnnotationItemView firstView;
     QVBaseAnnotationItemView secondView;
-    firstView.setSource(first);
-    secondView.setSource(second);
-    layer.contentView()->addSubview(&firstView);
-    layer.contentView()->addSubview(&secondView);
+    const auto first = showInView(firstView);
+    const auto second = showInView(secondView);
+    const auto withoutView = addOverlay(QVSource::create(), 0, 10);
     layer.setProject(project);
 
     EXPECT_EQ(layer.fetchSourceViewFromSource(second), &secondView);
@@ -181,11 +188,8 @@ TEST_F(AnnotationLayerTest, TheCurrentSourceMakesItsItemTheEditedOneOfTheLayerAn
 
 TEST_F(AnnotationLayerTest, RelaysTheEditedItemsRightClickAndPassesTheScaleToItems)
 {
-    const auto source = addOverlay(QVSource::create(), 0, 10);
-    source->setBaseFrame(QRectF(100, 100, 200, 50));
     QVBaseAnnotationItemView view;
-    view.setSource(source);
-    layer.contentView()->addSubview(&view);
+    const auto source = showInView(view);
 
     QVBaseAnnotationItemView* relayedView = nullptr;
     QVAnnotationView::SourcePtr relayedSource;
@@ -209,11 +213,8 @@ TEST_F(AnnotationLayerTest, RelaysTheEditedItemsRightClickAndPassesTheScaleToIte
 
 TEST_F(AnnotationLayerTest, TheCoverViewKeepsClicksFromTheItemsWhileGesturesAreOff)
 {
-    const auto source = addOverlay(QVSource::create(), 0, 10);
-    source->setBaseFrame(QRectF(100, 100, 200, 50));
     QVBaseAnnotationItemView view;
-    view.setSource(source);
-    layer.contentView()->addSubview(&view);
+    showInView(view);
     const QPointF onItem(200, 125);
     ASSERT_TRUE(layer.hitTest(onItem) && layer.hitTest(onItem)->isDescendantOf(&view));
 
