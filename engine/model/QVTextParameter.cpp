@@ -7,7 +7,93 @@
 
 namespace engine {
 
-namespace {} // namespace
+namespace {
+
+QVariant textParameterValue(const std::optional<QFont>& font)
+{
+    return font ? QVariant(*font) : QVariant();
+}
+
+template <typename T>
+QVariant textParameterValue(const T& value)
+{
+    return QVariant::fromValue(value);
+}
+
+} // namespace
+
+template <typename T>
+void QVTextParameter::changeValue(T& field, T value, const QString& key)
+{
+    const QVariant old = textParameterValue(field);
+    field = std::move(value);
+    didChangeValueForKey(key, old, textParameterValue(field));
+}
+
+void QVTextParameter::setTextFont(std::optional<QFont> font)
+{
+    changeValue(m_textFont, std::move(font), kTextFontKey);
+}
+
+void QVTextParameter::setTextAligment(std::int64_t alignment)
+{
+    changeValue(m_textAligment, alignment, kTextAligmentKey);
+}
+
+void QVTextParameter::setLineSpacing(double spacing)
+{
+    changeValue(m_lineSpacing, spacing, kLineSpacingKey);
+}
+
+void QVTextParameter::setKern(double kern)
+{
+    changeValue(m_kern, kern, kKernKey);
+}
+
+void QVTextParameter::setTextColor(const QColor& color)
+{
+    changeValue(m_textColor, color, kTextColorKey);
+}
+
+void QVTextParameter::setFieldColor(const QColor& color)
+{
+    changeValue(m_fieldColor, color, kFieldColorKey);
+}
+
+void QVTextParameter::setOutlineColor(const QColor& color)
+{
+    changeValue(m_outlineColor, color, kOutlineColorKey);
+}
+
+void QVTextParameter::setThickness(double thickness)
+{
+    changeValue(m_thickness, thickness, kThicknessKey);
+}
+
+void QVTextParameter::setTextOpacity(double opacity)
+{
+    changeValue(m_textOpacity, opacity, kTextOpacityKey);
+}
+
+void QVTextParameter::setTextAttributed(std::int64_t decoration)
+{
+    changeValue(m_textAttributed, decoration, kTextAttributedKey);
+}
+
+void QVTextParameter::setTextAttributeEnabled(bool enabled)
+{
+    changeValue(m_textAttributeEnabled, enabled, kTextAttributeEnabledKey);
+}
+
+void QVTextParameter::setTextStrokeEnabled(bool enabled)
+{
+    changeValue(m_textStrokeEnabled, enabled, kTextStrokeEnabledKey);
+}
+
+void QVTextParameter::setTextBackgroundEnabled(bool enabled)
+{
+    changeValue(m_textBackgroundEnabled, enabled, kTextBackgroundEnabledKey);
+}
 
 QVTextParameter::QVTextParameter()
     : m_textFont(defaultFont()), m_textColor(Qt::white), m_fieldColor(QColor(Qt::transparent)),

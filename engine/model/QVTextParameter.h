@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/model/KeyValueObservable.h"
+
 #include <QColor>
 #include <QFont>
 #include <QVariantMap>
@@ -15,10 +17,15 @@ namespace engine {
 // keys lie flat in the source's parameter file. An invalid QColor stands for
 // no colour, an empty optional for no font.
 //
+// Observable: each setter tells the observers of its property's name
+// ("textFont", "textColor", ...) with the old and new values.
+//
 // Main-thread model object, not thread-safe.
-class QVTextParameter
+class QVTextParameter : public KeyValueObservable
 {
 public:
+    // The property name of the font, which the file keeps as name and size.
+    static inline const QString kTextFontKey = QStringLiteral("textFont");
     static inline const QString kTextFontNameKey = QStringLiteral("textFontName");
     static inline const QString kTextFontSizeKey = QStringLiteral("textFontSize");
     static inline const QString kTextColorKey = QStringLiteral("textColor");
@@ -58,33 +65,37 @@ public:
     static QFont defaultFont(double pointSize = 18);
 
     const std::optional<QFont>& textFont() const { return m_textFont; }
-    void setTextFont(std::optional<QFont> font) { m_textFont = std::move(font); }
+    void setTextFont(std::optional<QFont> font);
     std::int64_t textAligment() const { return m_textAligment; }
-    void setTextAligment(std::int64_t alignment) { m_textAligment = alignment; }
+    void setTextAligment(std::int64_t alignment);
     double lineSpacing() const { return m_lineSpacing; }
-    void setLineSpacing(double spacing) { m_lineSpacing = spacing; }
+    void setLineSpacing(double spacing);
     double kern() const { return m_kern; }
-    void setKern(double kern) { m_kern = kern; }
+    void setKern(double kern);
     QColor textColor() const { return m_textColor; }
-    void setTextColor(const QColor& color) { m_textColor = color; }
+    void setTextColor(const QColor& color);
     QColor fieldColor() const { return m_fieldColor; }
-    void setFieldColor(const QColor& color) { m_fieldColor = color; }
+    void setFieldColor(const QColor& color);
     QColor outlineColor() const { return m_outlineColor; }
-    void setOutlineColor(const QColor& color) { m_outlineColor = color; }
+    void setOutlineColor(const QColor& color);
     double thickness() const { return m_thickness; }
-    void setThickness(double thickness) { m_thickness = thickness; }
+    void setThickness(double thickness);
     double textOpacity() const { return m_textOpacity; }
-    void setTextOpacity(double opacity) { m_textOpacity = opacity; }
+    void setTextOpacity(double opacity);
     std::int64_t textAttributed() const { return m_textAttributed; }
-    void setTextAttributed(std::int64_t decoration) { m_textAttributed = decoration; }
+    void setTextAttributed(std::int64_t decoration);
     bool textAttributeEnabled() const { return m_textAttributeEnabled; }
-    void setTextAttributeEnabled(bool enabled) { m_textAttributeEnabled = enabled; }
+    void setTextAttributeEnabled(bool enabled);
     bool textStrokeEnabled() const { return m_textStrokeEnabled; }
-    void setTextStrokeEnabled(bool enabled) { m_textStrokeEnabled = enabled; }
+    void setTextStrokeEnabled(bool enabled);
     bool textBackgroundEnabled() const { return m_textBackgroundEnabled; }
-    void setTextBackgroundEnabled(bool enabled) { m_textBackgroundEnabled = enabled; }
+    void setTextBackgroundEnabled(bool enabled);
 
 private:
+    // Stores `value` in `field` and tells the observers of `key`.
+    template <typename T>
+    void changeValue(T& field, T value, const QString& key);
+
     std::optional<QFont> m_textFont;
     std::int64_t m_textAligment = Left;
     double m_lineSpacing = 0;

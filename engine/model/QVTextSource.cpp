@@ -1,26 +1,16 @@
 #include "engine/model/QVTextSource.h"
 
+#include "engine/model/AttributedTextLayout.h"
 #include "engine/model/FontFaces.h"
 #include "engine/model/KeyValuesModel.h"
 
 #include "platform/foundation/StoredValues.h"
-
-#include <QFontMetricsF>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace engine {
-
-namespace {
-
-// Text layout keeps positions in 26.6 fixed point; wider bounds mean
-// "unbounded".
-constexpr double kWidestLine = 1e7;
-
-} // namespace
 
 std::shared_ptr<QVTextSource> QVTextSource::create()
 {
@@ -92,30 +82,9 @@ QSizeF QVTextSource::calculateRowHeight(const QString& text, const QVTextAttribu
 {
     if (text.isEmpty())
         return {1, 1};
-    QTextOption option(attributes.paragraphStyle.qtAlignment());
-    option.setWrapMode(attributes.paragraphStyle.lineBreakByCharacter ? QTextOption::WrapAnywhere
-                                                                      : QTextOption::WordWrap);
-    QString laidOut = text;
-    laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laidOut, attributes.drawingFont());
-    layout.setTextOption(option);
-    const double lineWidth = std::clamp(size.width(), 0.0, kWidestLine);
-
-    double height = 0;
-    double width = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (height > 0)
-            height += attributes.paragraphStyle.lineSpacing;
-        line.setLeadingIncluded(true);
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        width = std::max(width, line.horizontalAdvance());
-    }
-    layout.endLayout();
-    height = std::min(height, std::clamp(size.height(), 0.0, std::numeric_limits<double>::max()));
-    return {std::ceil(width) + 1, std::ceil(height) + 1};
+    const QSizeF used = AttributedTextLayout({text, attributes}, size.width()).size();
+    const double height = std::min(used.height(), std::clamp(size.height(), 0.0, std::numeric_limits<double>::max()));
+    return {std::ceil(used.width()) + 1, std::ceil(height) + 1};
 }
 
 QSizeF QVTextSource::textSize(const QSizeF& size, double scale)
