@@ -27,6 +27,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -482,6 +483,12 @@ void QVProject::setVideoSize(double width, double height)
 QVProject::SourceList QVProject::allSources() const
 {
     return m_assetClips + m_annotations + m_filterSources;
+}
+
+void QVProject::setProjectEditAnnotationType(std::int64_t type)
+{
+    const std::int64_t old = std::exchange(m_projectEditAnnotationType, type);
+    didChangeValueForKey(kProjectEditAnnotationTypeKey, qlonglong(old), qlonglong(type));
 }
 
 void QVProject::setBackgroundColor(const QColor& color)

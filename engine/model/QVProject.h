@@ -48,6 +48,10 @@ namespace engine {
 // previous file) and reports failure. Names read from the record are used
 // only when they are plain names inside the folder.
 //
+// The annotation edit type and the current source are observable
+// (KeyValueObservable), so the item views follow the editor into and out of
+// drawing and the annotation layer follows the selection.
+//
 // Main-thread model object, not thread-safe; made by the factories below.
 class QVProject : public KeyValueObservable,
                   public KeyValueObserver,
@@ -82,6 +86,7 @@ public:
     static inline const QString kProjectIdKey = QStringLiteral("projectId");
     static inline const QString kProjectNameKey = QStringLiteral("projectName");
     static inline const QString kCoverImageNameKey = QStringLiteral("coverImageName");
+    static inline const QString kProjectEditAnnotationTypeKey = QStringLiteral("projectEditAnnotationType");
     static inline const QString kFpsKey = QStringLiteral("fps");
     static inline const QString kScaleKey = QStringLiteral("scale");
     static inline const QString kBackgroundColorKey = QStringLiteral("backgroundColor");
@@ -184,7 +189,8 @@ public:
     QVariantMap brush() const { return m_brush; }
     void setBrush(const QVariantMap& brush) { m_brush = brush; }
     std::int64_t projectEditAnnotationType() const { return m_projectEditAnnotationType; }
-    void setProjectEditAnnotationType(std::int64_t type) { m_projectEditAnnotationType = type; }
+    // Reported to the project's observers under kProjectEditAnnotationTypeKey.
+    void setProjectEditAnnotationType(std::int64_t type);
     QVPreviewLayerConfig& previewLayerConfig() { return m_previewLayerConfig; }
     const QVPreviewLayerConfig& previewLayerConfig() const { return m_previewLayerConfig; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/model/KeyValueObservable.h"
+
 #include <QColor>
 #include <QVariantMap>
 
@@ -10,9 +12,10 @@ namespace engine {
 
 // The brush of a drawing source: type, size, opacity and colour. One of the
 // records of a source's parameters; its keys lie flat in the parameter file.
-// An invalid QColor stands for no colour. Main-thread model object, not
-// thread-safe.
-class QVSketchParameter
+// An invalid QColor stands for no colour. Each setter reports the change of
+// its key to the parameter's observers (the drawing surface follows them).
+// Main-thread model object, not thread-safe.
+class QVSketchParameter : public KeyValueObservable
 {
 public:
     static inline const QString kBrushColorKey = QStringLiteral("brushColor");
@@ -31,13 +34,13 @@ public:
     std::shared_ptr<QVSketchParameter> copy() const;
 
     std::int64_t brushType() const { return m_brushType; }
-    void setBrushType(std::int64_t type) { m_brushType = type; }
+    void setBrushType(std::int64_t type);
     double brushSize() const { return m_brushSize; }
-    void setBrushSize(double size) { m_brushSize = size; }
+    void setBrushSize(double size);
     double brushOpacity() const { return m_brushOpacity; }
-    void setBrushOpacity(double opacity) { m_brushOpacity = opacity; }
+    void setBrushOpacity(double opacity);
     QColor brushColor() const { return m_brushColor; }
-    void setBrushColor(const QColor& color) { m_brushColor = color; }
+    void setBrushColor(const QColor& color);
 
 private:
     std::int64_t m_brushType = 0;
