@@ -1,6 +1,7 @@
 #include "engine/annotation/QVAnnotationView.h"
 
 #include "engine/annotation/AnnotationLog.h"
+#include "engine/annotation/QVAnimationTextView.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "engine/decode/QVAudioPlayer.h"
 #include "engine/model/KeyValueObserver.h"
@@ -114,6 +115,9 @@ void QVAnnotationView::updateAnnotations(const SourceList& annotations, double t
 {
     for (const SourcePtr& source : annotations) {
         switch (source->sourceType()) {
+        case QVSource::TextSource:
+            showTextAnnotation(source);
+            break;
         case QVSource::AudioSource:
             if (m_isPlaying)
                 playAudioAnnotation(source, time);
@@ -135,6 +139,38 @@ void QVAnnotationView::updateAnnotations(const SourceList& annotations, double t
         [&](const Annotation& entry) { return inRange(entry.source) && !annotations.contains(entry.source); },
         false);
     removeAnnotations([&](const Annotation& entry) { return !inRange(entry.source); }, true);
+}
+
+void QVAnnotationView::showTextAnnotation(const SourcePtr& source)
+{
+    Annotation* entry = annotationOfSource(source);
+    if (!entry || !dynamic_cast<QVAnimationTextView*>(entry->view.get())) {
+        if (source->hidden())
+            return;
+        auto view = std::make_unique<QVAnimationTextView>(source->baseFrame());
+        QVAnimationTextView* textView = view.get();
+        m_contentView->addSubview(textView);
+        textView->setSource(source);
+        textView->setState(QVBaseItemView::StateNotSelected);
+        const QPointer<QVAnnotationView> layer = this;
+        textView->setAnimationTextViewTextChange([layer](QVAnimationTextView* changed, const QString& text) {
+            if (layer && layer->m_annotationViewTextChange)
+                layer->m_annotationViewTextChange(changed, changed->source(), text);
+        });
+        m_annotationArray.push_back({source, std::move(view), nullptr});
+        // A view made in the middle of its overlay starts at the layer's
+        // time, not at the overlay's start.
+        textView->setCurrentTime(m_currentTime - source->startTime());
+        return;
+    }
+    placeAnnotationView(entry->view.get(), source);
+}
+
+void QVAnnotationView::placeAnnotationView(QVBaseItemView* view, const SourcePtr& source)
+{
+    m_contentView->addSubview(view);
+    view->setHidden(source->hidden());
+    view->setCurrentTime(m_currentTime - source->startTime());
 }
 
 void QVAnnotationView::playAudioAnnotation(const SourcePtr& source, double time)

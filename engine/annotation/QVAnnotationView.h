@@ -119,6 +119,9 @@ private:
     void setup();
     // The update itself, for the list `annotations` read at time `time`.
     void updateAnnotations(const SourceList& annotations, double time);
+    void showTextAnnotation(const SourcePtr& source);
+    // Raises the view, shows or hides it as its source asks and moves it to `currentTime`.
+    void placeAnnotationView(QVBaseItemView* view, const SourcePtr& source);
     void playAudioAnnotation(const SourcePtr& source, double time);
     void pauseAudioAnnotation(const SourcePtr& source);
     // The entry of that source, or null.

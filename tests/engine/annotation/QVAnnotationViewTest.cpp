@@ -1,3 +1,4 @@
+#include "engine/annotation/QVAnimationTextView.h"
 #include "engine/annotation/QVAnnotationView.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "engine/decode/QVAudioPlayer.h"
@@ -5,9 +6,12 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
 #include "engine/model/QVSourceParameter.h"
+#include "engine/model/QVTextSource.h"
 
 #include "support/MediaFixture.h"
+#include "support/Widgets.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,6 +49,15 @@ protected:
         view.setSource(source);
         layer.contentView()->addSubview(&view);
         return source;
+    }
+
+    // The item views in the layer, back to front.
+    QList<QVBaseItemView*> itemViews() const
+    {
+        QList<QVBaseItemView*> views;
+        for (platform::LayerView* view : layer.contentView()->subviews())
+            views << qobject_cast<QVBaseItemView*>(view);
+        return views;
     }
 
     // The players the layer holds, in its order.
@@ -148,6 +161,104 @@ TEST_F(AnnotationLayerSoundTest, ASoundOverlayTakenOutOfTheProjectLetsItsPlayerG
     project->annotations().removeAll(tone);
     layer.refresh();
     EXPECT_TRUE(layer.annotationArray().empty());
+}
+
+TEST_F(AnnotationLayerTest, ATextOverlayHasAViewInStateThreeOnlyWithinItsTimeAtTheItemsTime)
+{
+    const auto text = addOverlay(QVTextSource::create(), 2, 3);
+    text->setText(QStringLiteral("Title"));
+    layer.setProject(project);
+
+    layer.setCurrentTime(1);
+    EXPECT_TRUE(itemViews().isEmpty());
+
+    layer.setCurrentTime(2);
+    ASSERT_EQ(itemViews().size(), 1);
+    auto* view = qobject_cast<QVAnimationTextView*>(itemViews().first());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->source(), text);
+    EXPECT_EQ(view->state(), QVBaseItemView::StateNotSelected);
+    EXPECT_DOUBLE_EQ(view->currentTime(), 0);
+
+    layer.setCurrentTime(4);
+    ASSERT_EQ(itemViews().size(), 1);
+    EXPECT_EQ(itemViews().first(), view) << "the same view moves on";
+    EXPECT_DOUBLE_EQ(view->currentTime(), 2);
+
+    const QPointer<QVBaseItemView> gone = view;
+    layer.setCurrentTime(5.5);
+    EXPECT_TRUE(itemViews().isEmpty());
+    EXPECT_TRUE(layer.annotationArray().empty());
+    EXPECT_TRUE(vdtest::waitDeleted(gone)) << "the dropped view is destroyed";
+
+    // Entering the range in its middle starts the new view at the layer's time.
+    layer.setCurrentTime(3.5);
+    ASSERT_EQ(itemViews().size(), 1);
+    EXPECT_DOUBLE_EQ(itemViews().first()->currentTime(), 1.5);
+}
+
+TEST_F(AnnotationLayerTest, AHiddenOverlayKeepsItsViewHiddenAndGetsNoNewOne)
+{
+    const auto text = addOverlay(QVTextSource::create(), 2, 3);
+    layer.setProject(project);
+    layer.setCurrentTime(2.5);
+    ASSERT_EQ(itemViews().size(), 1);
+    QVBaseItemView* view = itemViews().first();
+
+    text->setHidden(true);
+    layer.setCurrentTime(3);
+    ASSERT_EQ(itemViews().size(), 1);
+    EXPECT_EQ(itemViews().first(), view);
+    EXPECT_TRUE(view->isHidden());
+
+    layer.setCurrentTime(6);
+    layer.setCurrentTime(3);
+    EXPECT_TRUE(itemViews().isEmpty()) << "no view for a hidden overlay after a seek";
+
+    text->setHidden(false);
+    layer.refresh();
+    ASSERT_EQ(itemViews().size(), 1);
+    EXPECT_FALSE(itemViews().first()->isHidden());
+}
+
+TEST_F(AnnotationLayerTest, AnOverlayDeletedFromTheProjectLosesItsViewAtTheNextUpdate)
+{
+    const auto kept = addOverlay(QVTextSource::create(), 0, 10);
+    const auto deleted = addOverlay(QVTextSource::create(), 0, 10);
+    layer.setProject(project);
+    layer.setCurrentTime(1);
+    ASSERT_EQ(itemViews().size(), 2);
+
+    project->annotations().removeAll(deleted);
+    EXPECT_EQ(itemViews().size(), 2) << "nothing happens before the update";
+    layer.refresh();
+    ASSERT_EQ(itemViews().size(), 1);
+    EXPECT_EQ(itemViews().first()->source(), kept);
+    EXPECT_EQ(layer.fetchSourceViewFromSource(deleted), nullptr);
+}
+
+TEST_F(AnnotationLayerTest, RelaysATextItemsEditedText)
+{
+    const auto text = addOverlay(QVTextSource::create(), 0, 10);
+    layer.setProject(project);
+    layer.setCurrentTime(1);
+    auto* view = qobject_cast<QVAnimationTextView*>(layer.fetchSourceViewFromSource(text));
+    ASSERT_NE(view, nullptr);
+
+    QString relayed;
+    QVAnnotationView::SourcePtr relayedSource;
+    QVAnimationTextView* relayedView = nullptr;
+    layer.setAnnotationViewTextChange(
+        [&](QVAnimationTextView* changed, const QVAnnotationView::SourcePtr& source, const QString& edited) {
+            relayedView = changed;
+            relayedSource = source;
+            relayed = edited;
+        });
+    ASSERT_TRUE(view->animationTextViewTextChange());
+    view->animationTextViewTextChange()(view, QStringLiteral("Edited"));
+    EXPECT_EQ(relayedView, view);
+    EXPECT_EQ(relayedSource, text);
+    EXPECT_EQ(relayed, QStringLiteral("Edited"));
 }
 
 TEST_F(AnnotationLayerTest, TheCurrentSourceMakesItsItemTheEditedOneOfTheLayerAndTheProject)
