@@ -3,6 +3,7 @@
 #include "engine/annotation/AnnotationLog.h"
 #include "engine/annotation/QVAnimationTextView.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
+#include "engine/annotation/QVStickerView.h"
 #include "engine/decode/QVAudioPlayer.h"
 #include "engine/model/KeyValueObserver.h"
 #include "engine/model/QVProject.h"
@@ -118,6 +119,9 @@ void QVAnnotationView::updateAnnotations(const SourceList& annotations, double t
         case QVSource::TextSource:
             showTextAnnotation(source);
             break;
+        case QVSource::ImageSource:
+            showImageAnnotation(source);
+            break;
         case QVSource::AudioSource:
             if (m_isPlaying)
                 playAudioAnnotation(source, time);
@@ -143,34 +147,44 @@ void QVAnnotationView::updateAnnotations(const SourceList& annotations, double t
 
 void QVAnnotationView::showTextAnnotation(const SourcePtr& source)
 {
-    Annotation* entry = annotationOfSource(source);
-    if (!entry || !dynamic_cast<QVAnimationTextView*>(entry->view.get())) {
-        if (source->hidden())
-            return;
-        auto view = std::make_unique<QVAnimationTextView>(source->baseFrame());
-        QVAnimationTextView* textView = view.get();
-        m_contentView->addSubview(textView);
-        textView->setSource(source);
-        textView->setState(QVBaseItemView::StateNotSelected);
-        const QPointer<QVAnnotationView> layer = this;
-        textView->setAnimationTextViewTextChange([layer](QVAnimationTextView* changed, const QString& text) {
-            if (layer && layer->m_annotationViewTextChange)
-                layer->m_annotationViewTextChange(changed, changed->source(), text);
-        });
-        m_annotationArray.push_back({source, std::move(view), nullptr});
-        // A view made in the middle of its overlay starts at the layer's
-        // time, not at the overlay's start.
-        textView->setCurrentTime(m_currentTime - source->startTime());
+    if (placeAnnotationView(source) || source->hidden())
         return;
-    }
-    placeAnnotationView(entry->view.get(), source);
+    auto* textView = makeAnnotationView<QVAnimationTextView>(source);
+    textView->setState(QVBaseItemView::StateNotSelected);
+    const QPointer<QVAnnotationView> layer = this;
+    textView->setAnimationTextViewTextChange([layer](QVAnimationTextView* changed, const QString& text) {
+        if (layer && layer->m_annotationViewTextChange)
+            layer->m_annotationViewTextChange(changed, changed->source(), text);
+    });
+    textView->setCurrentTime(m_currentTime - source->startTime());
 }
 
-void QVAnnotationView::placeAnnotationView(QVBaseItemView* view, const SourcePtr& source)
+void QVAnnotationView::showImageAnnotation(const SourcePtr& source)
 {
-    m_contentView->addSubview(view);
-    view->setHidden(source->hidden());
-    view->setCurrentTime(m_currentTime - source->startTime());
+    if (placeAnnotationView(source) || source->hidden())
+        return;
+    makeAnnotationView<QVStickerView>(source)->setCurrentTime(m_currentTime - source->startTime());
+}
+
+template <typename View> View* QVAnnotationView::makeAnnotationView(const SourcePtr& source)
+{
+    auto view = std::make_unique<View>(source->baseFrame());
+    View* made = view.get();
+    m_contentView->addSubview(made);
+    made->setSource(source);
+    m_annotationArray.push_back({source, std::move(view), nullptr});
+    return made;
+}
+
+bool QVAnnotationView::placeAnnotationView(const SourcePtr& source)
+{
+    const Annotation* entry = annotationOfSource(source);
+    if (!entry || !entry->view)
+        return false;
+    m_contentView->addSubview(entry->view.get());
+    entry->view->setHidden(source->hidden());
+    entry->view->setCurrentTime(m_currentTime - source->startTime());
+    return true;
 }
 
 void QVAnnotationView::playAudioAnnotation(const SourcePtr& source, double time)

@@ -119,9 +119,15 @@ private:
     void setup();
     // The update itself, for the list `annotations` read at time `time`.
     void updateAnnotations(const SourceList& annotations, double time);
+    // A new view is made only for a visible overlay; a view made in the
+    // middle of its overlay starts at the layer's time.
     void showTextAnnotation(const SourcePtr& source);
-    // Raises the view, shows or hides it as its source asks and moves it to `currentTime`.
-    void placeAnnotationView(QVBaseItemView* view, const SourcePtr& source);
+    void showImageAnnotation(const SourcePtr& source);
+    // A view of that kind for the overlay, added on top and listed.
+    template <typename View> View* makeAnnotationView(const SourcePtr& source);
+    // Raises the overlay's view, shows or hides it as its source asks and
+    // moves it to `currentTime`; false when the overlay has no view.
+    bool placeAnnotationView(const SourcePtr& source);
     void playAudioAnnotation(const SourcePtr& source, double time);
     void pauseAudioAnnotation(const SourcePtr& source);
     // The entry of that source, or null.

@@ -1,8 +1,10 @@
 #include "engine/annotation/QVAnimationTextView.h"
 #include "engine/annotation/QVAnnotationView.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
+#include "engine/annotation/QVStickerView.h"
 #include "engine/decode/QVAudioPlayer.h"
 #include "engine/model/QVAudioSource.h"
+#include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
 #include "engine/model/QVSourceParameter.h"
@@ -235,6 +237,30 @@ TEST_F(AnnotationLayerTest, AnOverlayDeletedFromTheProjectLosesItsViewAtTheNextU
     ASSERT_EQ(itemViews().size(), 1);
     EXPECT_EQ(itemViews().first()->source(), kept);
     EXPECT_EQ(layer.fetchSourceViewFromSource(deleted), nullptr);
+}
+
+TEST_F(AnnotationLayerTest, OfTwoOverlappingStickersTheLaterInTheProjectIsOnTopAfterEveryUpdate)
+{
+    auto lower = QVImageSource::create();
+    auto upper = QVImageSource::create();
+    for (const auto& sticker : {lower, upper}) {
+        sticker->setSubType(QVSource::StickerSubType);
+        sticker->setBaseFrame(QRectF(100, 100, 120, 80));
+        addOverlay(sticker, 0, 10);
+    }
+    layer.setProject(project);
+    layer.setCurrentTime(1);
+    ASSERT_EQ(itemViews().size(), 2);
+    EXPECT_NE(qobject_cast<QVStickerView*>(itemViews().first()), nullptr);
+    EXPECT_EQ(itemViews().last()->source(), upper);
+
+    // The user brings the other one forward in the project.
+    project->annotations().swapItemsAt(0, 1);
+    layer.setCurrentTime(2);
+    ASSERT_EQ(itemViews().size(), 2);
+    EXPECT_EQ(itemViews().last()->source(), lower);
+    platform::LayerView* hit = layer.hitTest(QPointF(160, 140));
+    EXPECT_TRUE(hit && hit->isDescendantOf(layer.fetchSourceViewFromSource(lower))) << "clicks reach the top one";
 }
 
 TEST_F(AnnotationLayerTest, RelaysATextItemsEditedText)
