@@ -4,9 +4,11 @@
 #include "engine/annotation/DottedView.h"
 #include "engine/annotation/QVVideoCustomConfig.h"
 #include "engine/model/KeyValuesModel.h"
+#include "engine/model/QVAnimation.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
+#include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVVideoGeneral.h"
 
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -23,8 +26,6 @@
 namespace engine {
 
 namespace {
-
-const QString kAnnotationItemSelectedKey = QStringLiteral("selected");
 
 // Degrees per radian.
 constexpr double kAnnotationItemDegrees = 57.29577951308232;
@@ -38,6 +39,15 @@ bool annotationItemFocusTakesText()
     QWidget* focus = QApplication::focusWidget();
     return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
            qobject_cast<QPlainTextEdit*>(focus);
+}
+
+// The animation settings an item's subclasses follow.
+const QStringList& annotationItemAnimationKeys()
+{
+    static const QStringList keys{QVAnimation::kIntervalDurationKey, QVAnimation::kInAnimationTypeBaseTypeKey,
+                                  QVAnimation::kOutAnimationTypeBaseTypeKey, QVAnimation::kAnimationTypeCycleTypeKey,
+                                  QVAnimation::kAnimationTypeKey};
+    return keys;
 }
 
 bool annotationItemIsArrow(int code)
@@ -104,11 +114,19 @@ void QVBaseAnnotationItemView::addShortcutEvent()
 
 void QVBaseAnnotationItemView::removeObserver()
 {
-    if (!m_observedSource)
-        return;
-    m_observedSource->qvRemoveObserver(m_observer.get(), kAnnotationItemSelectedKey);
-    m_observedSource->qvRemoveObserver(m_observer.get(), QVSource::kHiddenKey);
+    if (m_observedSource) {
+        m_observedSource->qvRemoveObserver(m_observer.get(), QVSource::kSelectedKey);
+        m_observedSource->qvRemoveObserver(m_observer.get(), QVSource::kHiddenKey);
+    }
+    if (m_observedRender)
+        m_observedRender->qvRemoveObserver(m_observer.get(), QVRenderParameter::kMirrorTypeKey);
+    if (m_observedAnimation) {
+        for (const QString& key : annotationItemAnimationKeys())
+            m_observedAnimation->qvRemoveObserver(m_observer.get(), key);
+    }
     m_observedSource.reset();
+    m_observedRender.reset();
+    m_observedAnimation.reset();
 }
 
 void QVBaseAnnotationItemView::setSource(const SourcePtr& source)
@@ -116,9 +134,16 @@ void QVBaseAnnotationItemView::setSource(const SourcePtr& source)
     removeObserver();
     QVBaseItemView::setSource(source);
     if (source) {
-        source->qvAddObserver(m_observer, kAnnotationItemSelectedKey, KeyValueObservable::OptionNew, nullptr);
-        source->qvAddObserver(m_observer, QVSource::kHiddenKey, KeyValueObservable::OptionNew, nullptr);
+        constexpr int options = KeyValueObservable::OptionNew;
+        source->qvAddObserver(m_observer, QVSource::kSelectedKey, options, nullptr);
+        source->qvAddObserver(m_observer, QVSource::kHiddenKey, options, nullptr);
         m_observedSource = source;
+        m_observedRender = source->parameter()->renderParameter();
+        if (m_observedRender)
+            m_observedRender->qvAddObserver(m_observer, QVRenderParameter::kMirrorTypeKey, options, nullptr);
+        m_observedAnimation = source->animation();
+        for (const QString& key : annotationItemAnimationKeys())
+            m_observedAnimation->qvAddObserver(m_observer, key, options, nullptr);
     }
     if (DottedView* frameView = dottedView())
         frameView->setSource(source);
@@ -150,14 +175,18 @@ void QVBaseAnnotationItemView::observeValueForKeyPath(const QString& keyPath, Ke
                                                       const QVariantMap&, void*)
 {
     const SourcePtr& source = this->source();
-    if (!source || object != source.get())
+    if (!source)
         return;
-    if (keyPath == kAnnotationItemSelectedKey) {
-        setIsSelected(source->selected());
-    } else if (keyPath == QVSource::kHiddenKey) {
-        setHidden(source->hidden());
-        if (isHidden())
-            source->setSelected(false);
+    if (object == source.get()) {
+        if (keyPath == QVSource::kSelectedKey) {
+            setIsSelected(source->selected());
+        } else if (keyPath == QVSource::kHiddenKey) {
+            setHidden(source->hidden());
+            if (isHidden())
+                source->setSelected(false);
+        }
+    } else if (object == m_observedRender.get() && keyPath == QVRenderParameter::kMirrorTypeKey) {
+        refreshUI();
     }
 }
 
@@ -535,9 +564,19 @@ void QVBaseAnnotationItemView::changeAngle(const QPointF& point, std::int64_t st
 
 // --- Key frames ---
 
+QRectF QVBaseAnnotationItemView::unturnedRect(const QRectF& viewRect) const
+{
+    if (!source() || frameRotation() == 0)
+        return viewRect;
+    const QPointF offset = anchorTurnOffset(viewRect.size(), frameRotation());
+    if (!std::isfinite(offset.x()) || !std::isfinite(offset.y()))
+        return viewRect;
+    return viewRect.translated(-offset);
+}
+
 void QVBaseAnnotationItemView::changePositionKeyframe(const QRectF& viewRect)
 {
-    const QPointF origin = viewFrameToBaseFrame(viewRect).topLeft();
+    const QPointF origin = viewFrameToBaseFrame(unturnedRect(viewRect)).topLeft();
     if (source())
         KeyValuesModel::setKeyFrameParameterWithValue(origin, source(), QVKeyFramesParameter::Position,
                                                       currentTime(), false);

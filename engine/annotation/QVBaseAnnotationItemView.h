@@ -21,6 +21,8 @@ namespace engine {
 
 class DottedView;
 class KeyValueObservable;
+class QVAnimation;
+class QVRenderParameter;
 
 // An overlay item the user edits on the picture: it adds to the placement of
 // QVBaseItemView the selection frame with its handles, an optional anchor
@@ -104,11 +106,14 @@ public:
     // Ends the observations of the source that setSource made.
     virtual void removeObserver();
     // Drops the old source's observations, binds the source, observes its
-    // "selected" and "hidden" and hands it to the selection frame.
+    // "selected" and "hidden", its render parameter's "mirrorType" and its
+    // animation's settings (for subclasses), and hands it to the selection
+    // frame.
     void setSource(const SourcePtr& source) override;
     // The base version, then places the anchor marker.
     void setCurrentTime(double currentTime) override;
-    // A change of an observed property of the source.
+    // A change of an observed property of the source, its render parameter
+    // or its animation. Subclasses that override it call this version.
     virtual void observeValueForKeyPath(const QString& keyPath, KeyValueObservable* object,
                                         const QVariantMap& change, void* context);
 
@@ -161,7 +166,8 @@ public:
 
     // --- Key frames at `currentTime` ---
 
-    // View rectangles; the base-frame origin and the scale factors are written.
+    // View rectangles (frames of this item, turned as it is); the base-frame
+    // origin and the scale factors are written.
     virtual void changePositionKeyframe(const QRectF& viewRect);
     virtual void changeScaleKeyframe(const QRectF& viewRect);
     // Degrees.
@@ -222,6 +228,9 @@ private:
 
     // The anchor as a fraction of the base frame at `currentTime`.
     QPointF anchorFractionNow() const;
+    // A frame of this item as it would be unturned: a turned item's frame
+    // origin is moved to keep the anchor in place.
+    QRectF unturnedRect(const QRectF& viewRect) const;
     // "DidChangedKeyFrame" with the type, value and gesture state.
     void postKeyFrameChange(std::int64_t type, const QVariant& value, std::int64_t state);
     // The project this item edits in (the source's, else the current one).
@@ -234,8 +243,10 @@ private:
     std::unique_ptr<DottedView> m_dottedView;
     std::unique_ptr<platform::LayerView> m_anchorView;
     std::shared_ptr<SourceObserver> m_observer;
-    // The source whose observations are registered.
+    // What the observations were registered on.
     SourcePtr m_observedSource;
+    std::shared_ptr<QVRenderParameter> m_observedRender;
+    std::shared_ptr<QVAnimation> m_observedAnimation;
     platform::ObserverToken m_shortcutToken;
     QTimer m_clickResetTimer;
 

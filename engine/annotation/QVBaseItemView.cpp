@@ -100,25 +100,30 @@ QRectF QVBaseItemView::viewFrameToBaseFrame(const QRectF& viewFrame) const
     return {(viewFrame.x() + b + f.x() * w) / s, (viewFrame.y() + b + f.y() * h) / s, w / s, h / s};
 }
 
+QPointF QVBaseItemView::anchorTurnOffset(const QSizeF& size, double degrees) const
+{
+    // The pivot's offset from the unturned origin; turning about the frame
+    // origin after moving the origin by p - rot(theta) p keeps the pivot
+    // where it was.
+    const QPointF f = anchorFraction(anchor());
+    const double px = float(f.x() * size.width());
+    const double py = float(f.y() * size.height());
+    const double radians = degrees / 180.0 * std::numbers::pi;
+    const double c = std::cos(radians);
+    const double sn = std::sin(radians);
+    return {px - (px * c - py * sn), py - (px * sn + py * c)};
+}
+
 void QVBaseItemView::updateFrameWithKeyframe()
 {
     if (m_source) {
         const QRectF r = KeyValuesModel::fetchBeforeRotatePointWithSource(m_source, m_currentTime, false);
-        const QPointF f = anchorFraction(anchor());
         const double theta =
             KeyValuesModel::fetchKeyValue(m_source, QVKeyFramesParameter::Rotate, m_currentTime);
         const double alpha =
             KeyValuesModel::fetchKeyValue(m_source, QVKeyFramesParameter::Opacity, m_currentTime);
         const QRectF v = baseFrameToViewFrame(r);
-        // The pivot's offset from the unturned origin; turning about the frame
-        // origin after moving the origin by p - rot(theta) p keeps the pivot
-        // where it was.
-        const double px = float(f.x() * v.width());
-        const double py = float(f.y() * v.height());
-        const double radians = theta / 180.0 * std::numbers::pi;
-        const double c = std::cos(radians);
-        const double sn = std::sin(radians);
-        const QRectF turned = v.translated(px - (px * c - py * sn), py - (px * sn + py * c));
+        const QRectF turned = v.translated(anchorTurnOffset(v.size(), theta));
         if (QVVideoGeneral::isNormalRect(turned) && std::isfinite(theta) && std::isfinite(turned.x()) &&
             std::isfinite(turned.y())) {
             setFrameRotation(0);

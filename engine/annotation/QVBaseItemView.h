@@ -104,6 +104,10 @@ protected:
     // The anchor as a fraction of the base frame's size (not numbers for an
     // empty base frame).
     QPointF anchorFraction(const QPointF& anchor) const;
+    // How far turning a view rectangle of `size` by `degrees` about the
+    // anchor at `currentTime` moves its frame origin, the anchor keeping its
+    // place. Needs a source.
+    QPointF anchorTurnOffset(const QSizeF& size, double degrees) const;
 
 private:
     SourcePtr m_source;

@@ -153,6 +153,12 @@ void QVStickerView::setFrame(const QRectF& frame)
     placeDrawView();
 }
 
+void QVStickerView::removeFromSuperview()
+{
+    removeDrawView();
+    QVBaseAnnotationItemView::removeFromSuperview();
+}
+
 void QVStickerView::addDrawView()
 {
     if (m_drawView)

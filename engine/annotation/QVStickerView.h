@@ -71,6 +71,8 @@ public:
     void setState(std::int64_t state) override;
     void refreshUI() override;
     void setFrame(const QRectF& frame) override;
+    // The surface, a widget of the host, goes with the item.
+    void removeFromSuperview() override;
 
     // Makes the drawing surface (when there is none) over the content view.
     void addDrawView();

@@ -46,7 +46,8 @@ TextAnimationResult textAnimFly(const TextAnimationInput& in, double enterX, dou
     if (t <= textAnimFlyFastTime) {
         x = enterX + t * (0.8 * way / textAnimFlyFastTime);
     } else if (t <= textAnimFlyTime) {
-        x = enterX + 0.8 * way + (t - textAnimFlyFastTime) * (0.2 * way / (textAnimFlyTime - textAnimFlyFastTime));
+        x = enterX + 0.8 * way +
+            (t - textAnimFlyFastTime) * (0.2 * way / (textAnimFlyTime - textAnimFlyFastTime));
     } else {
         opacity = textAnimFlyOpacity(t, in.duration);
     }
@@ -259,7 +260,8 @@ TextJumpResult animationTextTypeJumpOut(const TextJumpInput& input)
         }
         const double S = (h + G) / textAnimJumpRiseTime * 3 * (t - t0);
         const double lead = textAnimJumpStagger * (n - j);
-        const double y = G - S + lead - h > 0 ? std::max(G, h + S + G - lead - bw) : H + G - S + lead - 2 * h - bw;
+        const double y =
+            G - S + lead - h > 0 ? std::max(G, h + S + G - lead - bw) : H + G - S + lead - 2 * h - bw;
         result.glyphs.push_back({j, 1.0, textAnimGlyphFrame(g, y)});
     }
     return result;

@@ -11,7 +11,7 @@
 // works out the picture for one instant from the values it is given and
 // returns what the text view must set; none of them touches a view, keeps a
 // timer or remembers anything, so preview, scrubbing and seeking show the same
-// picture for the same time. The marquees' phase is the one piece of state:
+// picture for the same time. The marquees' phase is the only state they carry:
 // the view passes it in and stores what comes back.
 //
 // Lengths are in view points, times in seconds, y grows upward.
@@ -19,7 +19,8 @@
 namespace engine {
 
 // What a routine needs of the text view at the time of the call.
-struct TextAnimationInput {
+struct TextAnimationInput
+{
     double currentTime = 0; // seconds since the item's start
     double duration = 0;    // the source's duration
     double scale = 1;       // the preview scale
@@ -36,7 +37,8 @@ struct TextAnimationInput {
 // Apply in this order: opacity and hidden, then the frame, then the anchor
 // point, then the affine transform (setting a LayerView's frame resets its
 // anchor and transform, and setting the anchor keeps its position).
-struct TextAnimationResult {
+struct TextAnimationResult
+{
     // Opacity of the text view itself (also when a turn acts on its glyph view).
     std::optional<double> opacity;
     // The rest act on the target: the text view, or in the animation-preview
@@ -60,7 +62,8 @@ TextAnimationResult animationTextTypeRightTransform(const TextAnimationInput& in
 TextAnimationResult animationTextTypeLeftTransform(const TextAnimationInput& input);
 
 // A marquee step: the frame to set (unset: the text rests) and the phase to store.
-struct TextMarqueeResult {
+struct TextMarqueeResult
+{
     std::optional<QRectF> frame;
     double queetime = 0;
 };
@@ -71,7 +74,8 @@ TextMarqueeResult animationTextTypeLeftMarquee(const TextAnimationInput& input, 
 TextMarqueeResult animationTextTypeRightMarquee(const TextAnimationInput& input, double queetime);
 
 // One per-character glyph view as a jump finds it.
-struct TextJumpGlyph {
+struct TextJumpGlyph
+{
     double width = 0;  // kept as it is
     double height = 0; // the current height
     double y = 0;      // the current frame's y
@@ -81,7 +85,8 @@ struct TextJumpGlyph {
     double restHeight = 0;
 };
 
-struct TextJumpInput {
+struct TextJumpInput
+{
     double currentTime = 0;
     double duration = 0;
     double backgroundHeight = 0; // the height of the view holding the glyph views
@@ -93,13 +98,15 @@ struct TextJumpInput {
 };
 
 // Where one glyph view goes; it is also shown.
-struct TextGlyphPlacement {
+struct TextGlyphPlacement
+{
     int index = 0;
     double opacity = 1;
     QRectF frame;
 };
 
-struct TextJumpResult {
+struct TextJumpResult
+{
     std::vector<TextGlyphPlacement> glyphs;
     std::optional<double> beforeTime;
 };

@@ -100,4 +100,38 @@ double QVAnimation::specialTextProgress(double t) const
     return std::min(t / m_specialTextDuration, 1.0);
 }
 
+void QVAnimation::setType(std::int64_t& field, const QString& key, std::int64_t type)
+{
+    const std::int64_t old = field;
+    field = type;
+    didChangeValueForKey(key, qlonglong(old), qlonglong(type));
+}
+
+void QVAnimation::setAnimationType(std::int64_t type)
+{
+    setType(m_animationType, kAnimationTypeKey, type);
+}
+
+void QVAnimation::setInAnimationTypeBaseType(std::int64_t type)
+{
+    setType(m_inAnimationTypeBaseType, kInAnimationTypeBaseTypeKey, type);
+}
+
+void QVAnimation::setOutAnimationTypeBaseType(std::int64_t type)
+{
+    setType(m_outAnimationTypeBaseType, kOutAnimationTypeBaseTypeKey, type);
+}
+
+void QVAnimation::setAnimationTypeCycleType(std::int64_t type)
+{
+    setType(m_animationTypeCycleType, kAnimationTypeCycleTypeKey, type);
+}
+
+void QVAnimation::setIntervalDuration(double seconds)
+{
+    const auto old = m_intervalDuration;
+    m_intervalDuration = seconds;
+    didChangeValueForKey(kIntervalDurationKey, double(old), double(seconds));
+}
+
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/model/KeyValueObservable.h"
+
 #include <QVariantMap>
 
 #include <cstdint>
@@ -12,8 +14,11 @@ namespace engine {
 // entrance and exit, 2 a repeated loop, 3 a special text effect, 0 none.
 // Each source keeps one under "animation" of its project-file entry.
 //
+// Observers of the kind, the entrance, exit and loop types and the pause hear
+// every set of them.
+//
 // Main-thread model object, not thread-safe.
-class QVAnimation
+class QVAnimation : public KeyValueObservable
 {
 public:
     enum AnimationType : std::int64_t { None = 0, EntranceAndExit = 1, Cycle = 2, SpecialText = 3 };
@@ -45,7 +50,7 @@ public:
     // The stored kind, except 0 when no loop, entrance or exit is chosen and
     // the special text type is kNoSpecialText.
     std::int64_t animationType() const;
-    void setAnimationType(std::int64_t type) { m_animationType = type; }
+    void setAnimationType(std::int64_t type);
 
     // Progress (0-1) of the parts at time `t` from the source's start, for a
     // source `duration` long; none while that part does not run. A duration
@@ -56,11 +61,11 @@ public:
     double specialTextProgress(double t) const;
 
     std::int64_t inAnimationTypeBaseType() const { return m_inAnimationTypeBaseType; }
-    void setInAnimationTypeBaseType(std::int64_t type) { m_inAnimationTypeBaseType = type; }
+    void setInAnimationTypeBaseType(std::int64_t type);
     std::int64_t outAnimationTypeBaseType() const { return m_outAnimationTypeBaseType; }
-    void setOutAnimationTypeBaseType(std::int64_t type) { m_outAnimationTypeBaseType = type; }
+    void setOutAnimationTypeBaseType(std::int64_t type);
     std::int64_t animationTypeCycleType() const { return m_animationTypeCycleType; }
-    void setAnimationTypeCycleType(std::int64_t type) { m_animationTypeCycleType = type; }
+    void setAnimationTypeCycleType(std::int64_t type);
     std::int64_t specialTextType() const { return m_specialTextType; }
     void setSpecialTextType(std::int64_t type) { m_specialTextType = type; }
     bool isEntrance() const { return m_isEntrance; }
@@ -72,11 +77,14 @@ public:
     double cycleAnimationDuration() const { return m_cycleAnimationDuration; }
     void setCycleAnimationDuration(double seconds) { m_cycleAnimationDuration = seconds; }
     double intervalDuration() const { return m_intervalDuration; }
-    void setIntervalDuration(double seconds) { m_intervalDuration = seconds; }
+    void setIntervalDuration(double seconds);
     double specialTextDuration() const { return m_specialTextDuration; }
     void setSpecialTextDuration(double seconds) { m_specialTextDuration = seconds; }
 
 private:
+    // Stores a type and tells the observers of `key`.
+    void setType(std::int64_t& field, const QString& key, std::int64_t type);
+
     std::int64_t m_animationType = 0;
     std::int64_t m_inAnimationTypeBaseType = 0;
     std::int64_t m_outAnimationTypeBaseType = 0;

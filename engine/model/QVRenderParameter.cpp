@@ -121,14 +121,21 @@ std::shared_ptr<QVRenderParameter> QVRenderParameter::copy() const
     return copy;
 }
 
+void QVRenderParameter::setMirrorType(std::int64_t bits)
+{
+    const std::int64_t old = m_mirrorType;
+    m_mirrorType = bits;
+    didChangeValueForKey(kMirrorTypeKey, qlonglong(old), qlonglong(bits));
+}
+
 void QVRenderParameter::setIsHorizontalMirror(bool on)
 {
-    m_mirrorType = on ? (m_mirrorType | HorizontalMirror) : (m_mirrorType & ~std::int64_t(HorizontalMirror));
+    setMirrorType(on ? (m_mirrorType | HorizontalMirror) : (m_mirrorType & ~std::int64_t(HorizontalMirror)));
 }
 
 void QVRenderParameter::setIsVerticalMirror(bool on)
 {
-    m_mirrorType = on ? (m_mirrorType | VerticalMirror) : (m_mirrorType & ~std::int64_t(VerticalMirror));
+    setMirrorType(on ? (m_mirrorType | VerticalMirror) : (m_mirrorType & ~std::int64_t(VerticalMirror)));
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVCropFilter.h"
+#include "engine/model/KeyValueObservable.h"
 #include "engine/model/QVRemoveBackgroundFilter.h"
 
 #include <QList>
@@ -26,8 +27,10 @@ class QVSource;
 // made from their stored records by the project's filter-source factory
 // (QVProject::setFilterSourceFactory) and written back as their records.
 //
+// Observers of "mirrorType" hear every change of the mirror bits.
+//
 // Main-thread model object, not thread-safe.
-class QVRenderParameter
+class QVRenderParameter : public KeyValueObservable
 {
 public:
     static inline const QString kCropTypeKey = QStringLiteral("cropType");
@@ -112,7 +115,7 @@ public:
     std::int32_t specialEffectType() const { return m_specialEffectType; }
     void setSpecialEffectType(std::int32_t type) { m_specialEffectType = type; }
     std::int64_t mirrorType() const { return m_mirrorType; }
-    void setMirrorType(std::int64_t bits) { m_mirrorType = bits; }
+    void setMirrorType(std::int64_t bits);
     bool isHorizontalMirror() const { return m_mirrorType & HorizontalMirror; }
     void setIsHorizontalMirror(bool on);
     bool isVerticalMirror() const { return m_mirrorType & VerticalMirror; }

@@ -418,6 +418,20 @@ void QVSource::setStartTime(double time)
     didChangeValueForKey(kStartTimeKey, old, time);
 }
 
+void QVSource::setSelected(bool selected)
+{
+    const bool old = m_selected;
+    m_selected = selected;
+    didChangeValueForKey(kSelectedKey, old, selected);
+}
+
+void QVSource::setHidden(bool hidden)
+{
+    const bool old = m_hidden;
+    m_hidden = hidden;
+    didChangeValueForKey(kHiddenKey, old, hidden);
+}
+
 void QVSource::setDuration(double duration)
 {
     const double old = m_duration;

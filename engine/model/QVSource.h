@@ -74,6 +74,7 @@ public:
     static inline const QString kLayerIndexKey = QStringLiteral("layerIndex");
     static inline const QString kTrackIndexKey = QStringLiteral("trackIndex");
     static inline const QString kHiddenKey = QStringLiteral("hidden");
+    static inline const QString kSelectedKey = QStringLiteral("selected");
     static inline const QString kParameterFileNameKey = QStringLiteral("parameterFileName");
     static inline const QString kHeadTransitionKey = QStringLiteral("headTransition");
     static inline const QString kContainerKey = QStringLiteral("container");
@@ -198,15 +199,17 @@ public:
     void setBaseFrame(const QRectF& frame) { m_baseFrame = frame; }
     QPointF scalePoint() const { return m_scalePoint; }
     void setScalePoint(const QPointF& scale) { m_scalePoint = scale; }
+    // Observers of "selected" hear every set, as item views follow it.
     bool selected() const { return m_selected; }
-    void setSelected(bool selected) { m_selected = selected; }
+    void setSelected(bool selected);
     // Clip sources are video, plain, and images used as clips; all other
     // kinds but filters are overlays.
     bool isClipSource() const;
     std::int64_t annotaionLayerIndex() const { return m_annotaionLayerIndex; }
     void setAnnotaionLayerIndex(std::int64_t index) { m_annotaionLayerIndex = index; }
+    // Observers of "hidden" hear every set.
     bool hidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
+    void setHidden(bool hidden);
     QString trackId() const { return m_trackId; }
     void setTrackId(const QString& id) { m_trackId = id; }
     std::int64_t trackIndex() const { return m_trackIndex; }

@@ -157,7 +157,20 @@ std::shared_ptr<QVTextParameter> QVTextParameter::copy() const
 
 void QVTextParameter::replaceParameterInfo(const QVTextParameter& other)
 {
-    *this = other;
+    // Through the setters, so that observers follow each field.
+    setTextFont(other.m_textFont);
+    setTextAligment(other.m_textAligment);
+    setLineSpacing(other.m_lineSpacing);
+    setKern(other.m_kern);
+    setTextColor(other.m_textColor);
+    setFieldColor(other.m_fieldColor);
+    setOutlineColor(other.m_outlineColor);
+    setThickness(other.m_thickness);
+    setTextOpacity(other.m_textOpacity);
+    setTextAttributed(other.m_textAttributed);
+    setTextAttributeEnabled(other.m_textAttributeEnabled);
+    setTextStrokeEnabled(other.m_textStrokeEnabled);
+    setTextBackgroundEnabled(other.m_textBackgroundEnabled);
 }
 
 } // namespace engine

@@ -58,7 +58,7 @@ public:
     // font the size is written as 0.
     QVariantMap parameterInfo() const;
     std::shared_ptr<QVTextParameter> copy() const;
-    // Takes every field of `other`.
+    // Takes every field of `other`, telling the observers of each.
     void replaceParameterInfo(const QVTextParameter& other);
 
     // The default font: "Helvetica" at `pointSize`.

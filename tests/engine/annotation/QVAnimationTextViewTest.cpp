@@ -12,6 +12,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayerViewHost.h"
 
+#include <QTest>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
@@ -187,8 +188,10 @@ TEST_F(AnimationTextViewTest, EachObservedStyleKeyRestylesTextEditorAndGlyphs)
     source->setAnimationTextType(3);
     QVAnimationTextView view;
     view.setSource(source);
-    const auto drawn = [&view] { return *view.animationText()->attributeDic(); };
-    const auto glyph = [&view] { return *view.glyphViews().front()->attributeDic(); };
+    ASSERT_EQ(view.glyphViews().size(), 5u);
+    // A jump text's whole-text view gets its attributes at the first restyle.
+    const auto drawn = [&view] { return view.animationText()->attributeDic().value_or(QVTextAttributes()); };
+    const auto glyph = [&view] { return view.glyphViews().front()->attributeDic().value_or(QVTextAttributes()); };
     const struct
     {
         const char* key;
@@ -322,10 +325,11 @@ TEST_F(AnimationTextViewTest, PressesGoToTheEditorTheItemOrTheCallback)
         [&](const platform::Notification&) { ++began; });
     int handed = 0;
     view.setAnimationTextViewDidSeleted([&](QVAnimationTextView*, const platform::LayerEvent&) { ++handed; });
-    const auto press = [&view] {
+    // Through the host onto the middle of the text, where the glyph view lies
+    // on top and passes the press on.
+    const auto press = [&] {
         const QPointF centre = view.convertPoint(view.bounds().center(), nullptr);
-        platform::LayerEvent event = platform::LayerEvent::mouse(platform::LayerEvent::Type::MouseDown, centre);
-        view.mouseDown(event);
+        QTest::mouseClick(&host, Qt::LeftButton, {}, host.widgetPoint(centre).toPoint());
     };
 
     view.setState(QVBaseItemView::StateEditing);
@@ -339,9 +343,11 @@ TEST_F(AnimationTextViewTest, PressesGoToTheEditorTheItemOrTheCallback)
     EXPECT_EQ(began, 0);
     EXPECT_FALSE(editor->textCursor().hasSelection());
 
-    view.setState(QVBaseItemView::StateSelected);
+    view.setState(QVBaseItemView::StateNotSelected);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_FALSE(view.animationText()->isHidden());
+    const QPointF centre = view.convertPoint(view.bounds().center(), nullptr);
+    EXPECT_EQ(host.rootView()->hitTest(centre), view.animationText());
     press();
     EXPECT_EQ(began, 1);
     EXPECT_EQ(handed, 0);

@@ -336,4 +336,11 @@ TEST_F(StickerViewTest, APointerStrokeOnAShownDrawingIsDrawnAndSaved)
     view.setIsSelected(false);
     EXPECT_EQ(view.drawView(), nullptr);
     EXPECT_GT(qAlpha(view.imageView()->image().pixel(100, 50)), 0);
+
+    // An item taken out of the layer while editing takes its surface along.
+    view.setIsSelected(true);
+    ASSERT_NE(view.drawView(), nullptr);
+    view.removeFromSuperview();
+    EXPECT_EQ(view.drawView(), nullptr);
+    EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
 }
