@@ -531,11 +531,13 @@ void QVProject::setSourceLink(QVSourceLinkPtr link)
 
 void QVProject::setCurrentSource(const QVSourcePtr& source)
 {
-    if (m_currentSource)
-        m_currentSource->setSelected(false);
+    const QVSourcePtr old = m_currentSource;
+    if (old)
+        old->setSelected(false);
     m_currentSource = source;
     if (m_currentSource)
         m_currentSource->setSelected(true);
+    didChangeValueForKey(kCurrentSourceKey, QVariant::fromValue(old), QVariant::fromValue(source));
 }
 
 QString QVProject::coverImageName()
@@ -925,10 +927,8 @@ void QVProject::removeTrackAtIndex(std::int64_t index)
     const SourceList onTrack = track->sources();
     for (const QVSourcePtr& source : onTrack)
         removeSource(source, kSourceMoveHandleType);
-    if (m_currentSource && m_currentSource->trackIndex() == index) {
-        m_currentSource->setSelected(false);
-        m_currentSource = nullptr;
-    }
+    if (m_currentSource && m_currentSource->trackIndex() == index)
+        setCurrentSource(nullptr);
     m_tracks.removeAt(index);
     renumberTracks();
     resetDuration();

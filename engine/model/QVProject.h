@@ -15,6 +15,8 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
@@ -46,8 +48,9 @@ namespace engine {
 // previous file) and reports failure. Names read from the record are used
 // only when they are plain names inside the folder.
 //
-// The annotation edit type is observable (KeyValueObservable), so the item
-// views follow the editor into and out of drawing.
+// The annotation edit type and the current source are observable
+// (KeyValueObservable), so the item views follow the editor into and out of
+// drawing and the annotation layer follows the selection.
 //
 // Main-thread model object, not thread-safe; made by the factories below.
 class QVProject : public KeyValueObservable,
@@ -100,6 +103,8 @@ public:
     static inline const QString kModifyTimeKey = QStringLiteral("modifyTime");
     static inline const QString kModifyVersionKey = QStringLiteral("modifyVersion");
     static inline const QString kSubtitleKey = QStringLiteral("subtitle");
+    // Observable key path.
+    static inline const QString kCurrentSourceKey = QStringLiteral("currentSource");
 
     // Empty fields, as a project read from a folder starts; use the
     // factories.
@@ -214,8 +219,13 @@ public:
     const QVSourceLinkPtr& sourceLink() const { return m_sourceLink; }
     void setSourceLink(QVSourceLinkPtr link);
     QVSourcePtr currentSource() const { return m_currentSource; }
-    // Moves the selection mark from the previous current source.
+    // Moves the selection mark from the previous current source and tells
+    // the "currentSource" observers (old and new values are QVSourcePtr).
     void setCurrentSource(const QVSourcePtr& source);
+    // The overlay's item view being edited on the canvas, held weakly (the
+    // model cannot know the view classes); null once that view is gone.
+    QObject* currentAnnotationItemView() const { return m_currentAnnotationItemView; }
+    void setCurrentAnnotationItemView(QObject* view) { m_currentAnnotationItemView = view; }
     QVSourcePtr tmpAudioSource() const { return m_tmpAudioSource; }
     QVSourcePtr tmpVideoSource() const { return m_tmpVideoSource; }
     // A fresh random name plus ".png" when none is held.
@@ -400,6 +410,7 @@ private:
     std::shared_ptr<QVProjectSubtitle> m_subtitle;
     QVSourceLinkPtr m_sourceLink;
     QVSourcePtr m_currentSource;
+    QPointer<QObject> m_currentAnnotationItemView;
     QVSourcePtr m_tmpAudioSource;
     QVSourcePtr m_tmpVideoSource;
     QString m_coverImageName;
