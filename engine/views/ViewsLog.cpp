@@ -1,0 +1,3 @@
+#include "engine/views/ViewsLog.h"
+
+Q_LOGGING_CATEGORY(lcViews, "vd.views")
