@@ -7,6 +7,7 @@ namespace engine {
 // Runs a block on the main thread or on the default-priority global queue.
 // A null block does nothing. Blocks queued on the main thread run in the
 // order they were queued; blocks on the global queue may run side by side.
+// Stateless and thread-safe.
 class ThreadTools
 {
 public:

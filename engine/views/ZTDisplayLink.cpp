@@ -29,7 +29,8 @@ std::unique_ptr<ZTDisplayLink> ZTDisplayLink::displayLink()
     return std::make_unique<ZTDisplayLink>();
 }
 
-ZTDisplayLink::ZTDisplayLink() : ZTDisplayLink(QGuiApplication::primaryScreen(), ztDisplayLinkSteadySeconds) {}
+ZTDisplayLink::ZTDisplayLink() : ZTDisplayLink(QGuiApplication::primaryScreen(), ztDisplayLinkSteadySeconds)
+{}
 
 ZTDisplayLink::ZTDisplayLink(QScreen* screen, Clock clock) : m_clock(std::move(clock))
 {

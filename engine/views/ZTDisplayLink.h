@@ -18,6 +18,8 @@ namespace engine {
 // call. The callback runs on the owner's thread; it gets the link and the
 // clock's time of the refresh.
 //
+// Owned by its user; used on the thread that made it (not thread-safe).
+//
 // Without a display (or one that reports no refresh rate) the link logs the
 // failure once, never runs, and start, pause and stop do nothing.
 class ZTDisplayLink : public QObject

@@ -133,7 +133,7 @@ TEST(ThreadToolsTest, GlobalBlocksRunSideBySideOffTheMainThread)
 TEST(ThreadToolsTest, NullBlocksDoNothing)
 {
     void (*const methods[])(ThreadTools::Block) = {
-        &ThreadTools::runInMainThread,    &ThreadTools::syncInMainThread,   &ThreadTools::asyncInMainThread,
+        &ThreadTools::runInMainThread,    &ThreadTools::syncInMainThread,    &ThreadTools::asyncInMainThread,
         &ThreadTools::syncInGlobalThread, &ThreadTools::asyncInGlobalThread,
     };
     for (auto method : methods) {
