@@ -135,7 +135,8 @@ SourceAnimationResult animationTextBaseTypeToDirectionType(const SourceAnimation
 SourceAnimationResult animationTextBaseTypeEnlarge(const SourceAnimationInput& in);
 SourceAnimationResult animationTextBaseTypeShrink(const SourceAnimationInput& in);
 // Wipes the content in or out in `direction` behind a soft band.
-SourceAnimationResult animationTextBaseTypeScrollType(const SourceAnimationInput& in, ScrollDirectionType direction);
+SourceAnimationResult animationTextBaseTypeScrollType(const SourceAnimationInput& in,
+                                                      ScrollDirectionType direction);
 SourceAnimationResult animationTypeBaseTypeBlur(const SourceAnimationInput& in);
 SourceAnimationResult animationTypeBaseTypeHorizentalBlur(const SourceAnimationInput& in);
 
