@@ -23,10 +23,10 @@ namespace {
 // The properties of the text look that restyle the item.
 const QStringList& animationTextStyleKeys()
 {
-    static const QStringList keys{QVTextParameter::kTextFontKey,    QVTextParameter::kTextAligmentKey,
-                                  QVTextParameter::kTextColorKey,   QVTextParameter::kFieldColorKey,
+    static const QStringList keys{QVTextParameter::kTextFontKey,     QVTextParameter::kTextAligmentKey,
+                                  QVTextParameter::kTextColorKey,    QVTextParameter::kFieldColorKey,
                                   QVTextParameter::kOutlineColorKey, QVTextParameter::kThicknessKey,
-                                  QVTextParameter::kTextOpacityKey, QVTextParameter::kTextAttributedKey};
+                                  QVTextParameter::kTextOpacityKey,  QVTextParameter::kTextAttributedKey};
     return keys;
 }
 
@@ -53,24 +53,7 @@ QRectF animationTextDoubledDown(const QRectF& rect)
 
 } // namespace
 
-// Hands the look's changes to the view; the look holds it weakly.
-class QVAnimationTextView::StyleObserver : public KeyValueObserver
-{
-public:
-    explicit StyleObserver(QVAnimationTextView* view) : m_view(view) {}
-
-    void observeValueForKeyPath(const QString& keyPath, KeyValueObservable* object, const QVariantMap& change,
-                                void* context) override
-    {
-        m_view->observeValueForKeyPath(keyPath, object, change, context);
-    }
-
-private:
-    QVAnimationTextView* m_view;
-};
-
-QVAnimationTextView::QVAnimationTextView(const QRectF& frame)
-    : QVBaseAnnotationItemView(frame), m_styleObserver(std::make_shared<StyleObserver>(this))
+QVAnimationTextView::QVAnimationTextView(const QRectF& frame) : QVBaseAnnotationItemView(frame)
 {
     // The base constructors' set-up could not reach this class's additions.
     initData();
@@ -163,7 +146,7 @@ void QVAnimationTextView::addNotification()
     if (!look)
         return;
     for (const QString& key : animationTextStyleKeys())
-        look->qvAddObserver(m_styleObserver, key, KeyValueObservable::OptionNew, nullptr);
+        look->qvAddObserver(itemObserver(), key, KeyValueObservable::OptionNew, nullptr);
     m_observedLook = look;
 }
 
@@ -173,7 +156,7 @@ void QVAnimationTextView::removeNotification()
     if (!look)
         return;
     for (const QString& key : animationTextStyleKeys())
-        look->qvRemoveObserver(m_styleObserver.get(), key);
+        look->qvRemoveObserver(itemObserver().get(), key);
     m_observedLook.reset();
 }
 
@@ -368,15 +351,15 @@ void QVAnimationTextView::runFlyOrTurn(std::int32_t type)
 {
     // The turns act on the glyph view in the animation preview, where the
     // view itself has been made room to turn in.
-    const bool onGlyph = state() == StateAnimationPreview &&
-                         (type == TextAnimationSpinIn || type == TextAnimationSpinOut);
+    const bool onGlyph =
+        state() == StateAnimationPreview && (type == TextAnimationSpinIn || type == TextAnimationSpinOut);
     platform::LayerView* target = onGlyph ? static_cast<platform::LayerView*>(m_animationText.get()) : this;
     TextAnimationInput input;
     input.currentTime = currentTime();
     input.duration = source()->duration();
     input.scale = scale();
-    input.itemRect = onGlyph ? m_animationText->frame()
-                             : addBorder(QVVideoGeneral::rect(source()->baseFrame(), scale()));
+    input.itemRect =
+        onGlyph ? m_animationText->frame() : addBorder(QVVideoGeneral::rect(source()->baseFrame(), scale()));
     input.frame = target->frame();
     input.backgroundRect = fetchAnimationTextBackgroundRect();
 
@@ -495,11 +478,10 @@ void QVAnimationTextView::reloadData()
     const double frameHeight = frame().height();
     for (qsizetype i = 0; i < m_textString.size(); ++i) {
         // A character outside the basic plane is two units; its view holds both.
-        const qsizetype units =
-            m_textString.at(i).isHighSurrogate() && i + 1 < m_textString.size() &&
-                    m_textString.at(i + 1).isLowSurrogate()
-                ? 2
-                : 1;
+        const qsizetype units = m_textString.at(i).isHighSurrogate() && i + 1 < m_textString.size() &&
+                                        m_textString.at(i + 1).isLowSurrogate()
+                                    ? 2
+                                    : 1;
         const QString character = m_textString.mid(i, units);
         const QVTextAttributes attributes = fetchAttribute();
         const QSizeF size = QVTextSource::calculateRowHeight(character, attributes, {largest, frameHeight});

@@ -158,8 +158,6 @@ public:
     }
 
 private:
-    class StyleObserver;
-
     const QVTextParameter* textLook() const;
     bool isJumpType() const;
     bool isPreviewState() const;
@@ -169,7 +167,6 @@ private:
     void runMarquee(std::int32_t type);
     void runJump(std::int32_t type);
 
-    std::shared_ptr<StyleObserver> m_styleObserver;
     // The look whose properties are followed.
     std::weak_ptr<QVTextParameter> m_observedLook;
     std::shared_ptr<QVSourceParameter> m_parameter;

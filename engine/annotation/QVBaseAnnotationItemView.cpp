@@ -74,6 +74,11 @@ private:
     QVBaseAnnotationItemView* m_view;
 };
 
+std::shared_ptr<KeyValueObserver> QVBaseAnnotationItemView::itemObserver() const
+{
+    return m_observer;
+}
+
 QVBaseAnnotationItemView::QVBaseAnnotationItemView(const QRectF& frame)
     : QVBaseItemView(frame), m_observer(std::make_shared<SourceObserver>(this))
 {

@@ -69,7 +69,8 @@ public:
     static constexpr int kClickResetMilliseconds = 200;
 
     static inline const QString kObjectKey = QStringLiteral("object");
-    static inline const QString kDidBeginChangeKeyFrameNotification = QStringLiteral("DidBeginChangeKeyFrame");
+    static inline const QString kDidBeginChangeKeyFrameNotification =
+        QStringLiteral("DidBeginChangeKeyFrame");
     static inline const QString kSelectedSourceNotification = QStringLiteral("selectedSource");
     static inline const QString kSingleTapEventNotification = QStringLiteral("singleTapEvent");
     static inline const QString kDoubleTapEventNotification = QStringLiteral("doubleTapEvent");
@@ -89,8 +90,8 @@ public:
 
     // Called with the item, its source and the event on a right click that
     // editing allows.
-    using RightMouseDownHandler =
-        std::function<void(QVBaseAnnotationItemView* item, const SourcePtr& source, const platform::LayerEvent& event)>;
+    using RightMouseDownHandler = std::function<void(QVBaseAnnotationItemView* item, const SourcePtr& source,
+                                                     const platform::LayerEvent& event)>;
 
     explicit QVBaseAnnotationItemView(const QRectF& frame = {});
     ~QVBaseAnnotationItemView() override;
@@ -217,6 +218,9 @@ public:
     void setOperationHandler(std::function<void()> handler) { m_operationHandler = std::move(handler); }
 
 protected:
+    // Hands every change it hears to observeValueForKeyPath; subclasses
+    // register it for the keys they follow too.
+    std::shared_ptr<KeyValueObserver> itemObserver() const;
     // Posts `name` on the default center with this view as the sender and
     // `object` under kObjectKey.
     void postNotification(const QString& name, const QVariant& object);

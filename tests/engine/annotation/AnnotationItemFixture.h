@@ -12,15 +12,24 @@
 
 namespace annotationtest {
 
-// The shared item look the item tests draw in: a band of 4 (width 3 + line 1),
-// handles of the default size drawn as filled squares of `nodeColor`, every
-// kind selectable. Returns the look it replaced, for the test to put back.
-inline engine::QVSourceItemViewConfig useItemTestLook(const QColor& nodeColor = QColor(0x1c, 0xce, 0x85))
+// A border band of 4 (width 3 + line 1) in the shared item look. Returns the
+// look it replaced, for the test to put back.
+inline engine::QVSourceItemViewConfig useItemTestBand()
 {
     engine::QVSourceItemViewConfig& config = engine::QVSourceItemViewConfig::defaultConfig();
     const engine::QVSourceItemViewConfig saved = config;
     config.setWidth(3);
     config.setLineWidth(1);
+    return saved;
+}
+
+// The shared item look the item tests draw in: a band of 4 (width 3 + line 1),
+// handles of the default size drawn as filled squares of `nodeColor`, every
+// kind selectable. Returns the look it replaced, for the test to put back.
+inline engine::QVSourceItemViewConfig useItemTestLook(const QColor& nodeColor = QColor(0x1c, 0xce, 0x85))
+{
+    const engine::QVSourceItemViewConfig saved = useItemTestBand();
+    engine::QVSourceItemViewConfig& config = engine::QVSourceItemViewConfig::defaultConfig();
     config.setNodeWidth(0);
     config.setFrameNodeType(1);
     config.setNodeColor(nodeColor);

@@ -1,3 +1,4 @@
+#include "AnnotationItemFixture.h"
 #include "engine/annotation/AnimationEditText.h"
 #include "engine/annotation/AnimationText.h"
 #include "engine/annotation/QVAnimationTextView.h"
@@ -31,11 +32,7 @@ class AnimationTextViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QVSourceItemViewConfig& config = QVSourceItemViewConfig::defaultConfig();
-        m_savedWidth = config.width();
-        m_savedLineWidth = config.lineWidth();
-        config.setWidth(3);
-        config.setLineWidth(1);
+        m_savedLook = annotationtest::useItemTestBand();
         QVProjectManager::defaultManager().setCurrentProject(nullptr);
         source->setBaseFrame(QRectF(100, 100, 200, 50));
         source->setScalePoint(QPointF(1, 1));
@@ -45,9 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        QVSourceItemViewConfig& config = QVSourceItemViewConfig::defaultConfig();
-        config.setWidth(m_savedWidth);
-        config.setLineWidth(m_savedLineWidth);
+        QVSourceItemViewConfig::defaultConfig() = m_savedLook;
     }
 
     QVTextParameter& look() { return *source->parameter()->textParameter(); }
@@ -55,8 +50,7 @@ protected:
     const std::shared_ptr<QVTextSource> source = QVTextSource::create();
 
 private:
-    double m_savedWidth = 0;
-    double m_savedLineWidth = 0;
+    QVSourceItemViewConfig m_savedLook;
 };
 
 } // namespace

@@ -1,4 +1,7 @@
 #include "engine/annotation/QVBaseItemView.h"
+
+#include "AnnotationItemFixture.h"
+
 #include "engine/annotation/QVVideoCustomConfig.h"
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVProject.h"
@@ -21,19 +24,13 @@ class BaseItemViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QVSourceItemViewConfig& config = QVSourceItemViewConfig::defaultConfig();
-        m_savedWidth = config.width();
-        m_savedLineWidth = config.lineWidth();
-        config.setWidth(3);
-        config.setLineWidth(1);
+        m_savedLook = annotationtest::useItemTestBand();
         source->setBaseFrame(QRectF(100, 100, 200, 50));
         source->setScalePoint(QPointF(1, 1));
     }
     void TearDown() override
     {
-        QVSourceItemViewConfig& config = QVSourceItemViewConfig::defaultConfig();
-        config.setWidth(m_savedWidth);
-        config.setLineWidth(m_savedLineWidth);
+        QVSourceItemViewConfig::defaultConfig() = m_savedLook;
         QVProjectManager::defaultManager().setCurrentProject(nullptr);
     }
 
@@ -47,8 +44,7 @@ protected:
     std::shared_ptr<QVSource> source = std::make_shared<QVSource>();
 
 private:
-    double m_savedWidth = 0;
-    double m_savedLineWidth = 0;
+    QVSourceItemViewConfig m_savedLook;
 };
 
 void expectRectNear(const QRectF& actual, const QRectF& expected)
