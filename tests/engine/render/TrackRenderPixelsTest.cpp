@@ -14,7 +14,7 @@
 
 #include "support/OpenGLTests.h"
 #include "tests/engine/metal/MetalTestSupport.h"
-#include "tests/engine/render/ForcedOpenGLPath.h"
+#include "support/ForcedOpenGLPath.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

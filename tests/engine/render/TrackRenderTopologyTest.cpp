@@ -8,7 +8,7 @@
 
 #include "support/QtPrinters.h"
 #include "tests/engine/metal/MetalTestSupport.h"
-#include "tests/engine/render/ForcedOpenGLPath.h"
+#include "support/ForcedOpenGLPath.h"
 
 #include <QStringList>
 
