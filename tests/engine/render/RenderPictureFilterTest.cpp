@@ -52,7 +52,8 @@ QImage renderedThrough(int transitionType, const std::function<void(VitrelRender
     platform::gl::VitrelPicture picture(source);
     picture.addTarget(filter);
     filter->useNextFrameForImageCapture();
-    EXPECT_TRUE(picture.processImage());
+    // Without a picture sent the capture is null, which the size checks catch.
+    picture.processImage();
     return filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
 }
 
@@ -284,4 +285,24 @@ TEST(RenderPictureFilter, EvaporateEatsThePictureAwayWhereTheMaskIsDark)
             cleared += image.pixelColor(x, y).alpha() == 0 ? 1 : 0;
     const double clearedShare = double(cleared) / (image.width() * image.height());
     EXPECT_NEAR(clearedShare, darkShare, 0.08);
+}
+
+TEST(RenderPictureFilter, WithoutOpenGLOnlyTheFilterIsMadeAndDrawsNothing)
+{
+    if (platform::gl::GLThread::isAvailable())
+        GTEST_SKIP() << "runs on Qt's offscreen platform only";
+    for (int type : {0, 47}) {
+        SCOPED_TRACE(type);
+        const QImage image = renderedThrough(type, placeRenderPicture);
+        EXPECT_TRUE(image.isNull());
+    }
+}
+
+TEST(RenderPictureFilter, RefusesCleanlyWithoutOpenGL)
+{
+    if (!platform::gl::GLThread::isAvailable())
+        GTEST_SKIP() << "the parent run checks this";
+    QString output;
+    EXPECT_TRUE(vdtest::passesWithoutOpenGL(QStringLiteral("RenderPictureFilter.WithoutOpenGLOnly*"), &output))
+        << output.toStdString();
 }
