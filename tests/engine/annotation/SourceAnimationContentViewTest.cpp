@@ -6,14 +6,17 @@
 #include "platform/media/GifWriter.h"
 
 #include "tests/support/Images.h"
+#include "tests/support/QtApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace engine;
 
@@ -120,6 +123,15 @@ TEST(SourceAnimationContentView, TurningTextsGetSquareMarginsOthersNone)
     EXPECT_EQ(other.contentEdgeInsets(), QMarginsF(1, 2, 3, 4));
     EXPECT_EQ(other.animationView()->frame(), QRectF());
     EXPECT_EQ(srcAnimContentCount(other.screenshot(), 0, 40, [](QColor c) { return c.alpha() > 0; }), 0);
+
+    // An image used as a clip is laid out but not drawn.
+    auto clip = srcAnimContentSticker(QRectF(0, 0, 40, 30), vdtest::filledImage(Qt::red, QSize(4, 3)));
+    clip->setSubType(QVSource::ClipSubType);
+    QVSourceAnimationContentView clipView(clip->baseFrame());
+    clipView.setSource(clip);
+    clipView.updateWithTime(1);
+    EXPECT_EQ(clipView.animationView()->frame(), QRectF(0, 0, 40, 30));
+    EXPECT_EQ(srcAnimContentCount(clipView.screenshot(), 0, 40, [](QColor c) { return c.alpha() > 0; }), 0);
 }
 
 TEST(SourceAnimationContentView, GifFramesStepEveryThreeHundredthsFromTheFirst)
@@ -165,43 +177,47 @@ TEST(SourceAnimationContentView, GifFramesStepEveryThreeHundredthsFromTheFirst)
     EXPECT_TRUE(vdtest::closeColour(view.screenshot().pixelColor(10, 10), Qt::yellow, 8));
 }
 
-TEST(SourceAnimationContentView, StickerWipesInBehindASoftBandAndFadesWithTheAlphaType)
+TEST(SourceAnimationContentView, StickersAndDrawingsWipeInBehindASoftBandAndFadeWithTheAlphaType)
 {
     // Left half red, right half green: the fitted picture must not be mirrored.
     QImage picture(200, 100, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     QPainter(&picture).fillRect(100, 0, 100, 100, Qt::green);
-    auto sticker = srcAnimContentSticker(QRectF(0, 0, 200, 100), picture);
-    QVAnimation& record = *sticker->animation();
-    record.setAnimationType(QVAnimation::EntranceAndExit);
-    record.setInAnimationTypeBaseType(BaseTypeScrollUp);
-    record.setOutAnimationTypeBaseType(BaseTypeAlpha);
-    record.setInAnimationDuration(1);
-    record.setOutAnimationDuration(2);
+    for (QVSource::SubType kind : {QVSource::StickerSubType, QVSource::DrawingSubType}) {
+        SCOPED_TRACE(kind);
+        auto sticker = srcAnimContentSticker(QRectF(0, 0, 200, 100), picture);
+        sticker->setSubType(kind);
+        QVAnimation& record = *sticker->animation();
+        record.setAnimationType(QVAnimation::EntranceAndExit);
+        record.setInAnimationTypeBaseType(BaseTypeScrollUp);
+        record.setOutAnimationTypeBaseType(BaseTypeAlpha);
+        record.setInAnimationDuration(1);
+        record.setOutAnimationDuration(2);
 
-    QVSourceAnimationContentView view(sticker->baseFrame());
-    view.setSource(sticker);
-    // At 0.6 of an upward wipe of a 100-high view: opaque up to y = 10
-    // (counted from the bottom), clear from y = 60.
-    view.updateWithTime(0.6);
-    QImage shot = view.screenshot();
-    ASSERT_EQ(shot.size(), QSize(200, 100));
-    const auto alphaAt = [&](int x, int yUp) { return shot.pixelColor(x, 99 - yUp).alpha(); };
-    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(50, 99 - 5), Qt::red, 4));
-    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(150, 99 - 5), Qt::green, 4));
-    EXPECT_EQ(alphaAt(50, 5), 255);
-    EXPECT_NEAR(alphaAt(50, 35), 128, 8);
-    EXPECT_EQ(alphaAt(150, 70), 0);
-    EXPECT_EQ(alphaAt(50, 95), 0);
+        QVSourceAnimationContentView view(sticker->baseFrame());
+        view.setSource(sticker);
+        // At 0.6 of an upward wipe of a 100-high view: opaque up to y = 10
+        // (counted from the bottom), clear from y = 60.
+        view.updateWithTime(0.6);
+        QImage shot = view.screenshot();
+        ASSERT_EQ(shot.size(), QSize(200, 100));
+        const auto alphaAt = [&](int x, int yUp) { return shot.pixelColor(x, 99 - yUp).alpha(); };
+        EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(50, 99 - 5), Qt::red, 4));
+        EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(150, 99 - 5), Qt::green, 4));
+        EXPECT_EQ(alphaAt(50, 5), 255);
+        EXPECT_NEAR(alphaAt(50, 35), 128, 8);
+        EXPECT_EQ(alphaAt(150, 70), 0);
+        EXPECT_EQ(alphaAt(50, 95), 0);
 
-    // At rest, whole; half-way through the exit's fade, 0.7 opaque.
-    view.updateWithTime(5);
-    shot = view.screenshot();
-    EXPECT_EQ(alphaAt(50, 95), 255);
-    view.updateWithTime(9);
-    shot = view.screenshot();
-    EXPECT_NEAR(alphaAt(50, 50), int(0.7 * 255), 2);
-    EXPECT_NEAR(shot.pixelColor(50, 50).redF(), 1.0, 0.02);
+        // At rest, whole; half-way through the exit's fade, 0.7 opaque.
+        view.updateWithTime(5);
+        shot = view.screenshot();
+        EXPECT_EQ(alphaAt(50, 95), 255);
+        view.updateWithTime(9);
+        shot = view.screenshot();
+        EXPECT_NEAR(alphaAt(50, 50), int(0.7 * 255), 2);
+        EXPECT_NEAR(shot.pixelColor(50, 50).redF(), 1.0, 0.02);
+    }
 }
 
 TEST(SourceAnimationContentView, PrinterTypesTheTextOutOverItsField)
@@ -322,4 +338,53 @@ TEST(SourceAnimationContentView, BlurTypesBlurTheSnapshotMostAtTheFarEndOfTheirP
     record.setInAnimationTypeBaseType(BaseTypeEnlarge);
     view.updateWithTime(1);
     EXPECT_EQ(view.screenshot(), sharp);
+}
+
+TEST(SourceAnimationContentView, OutlinedTextGetsAWideOutlineUnderItsFillAndNoFieldWithoutAColour)
+{
+    auto text = srcAnimContentText(QRectF(0, 0, 200, 60), QStringLiteral("Hi"));
+    QVTextParameter& look = *text->parameter()->textParameter();
+    look.setFieldColor(QColor());
+    QVSourceAnimationContentView view(text->baseFrame());
+    view.setSource(text);
+    view.updateWithTime(1);
+    const auto red = [](QColor c) { return c.alpha() > 200 && c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    QImage plain = view.screenshot();
+    const int plainWhite = srcAnimContentCount(plain, 0, 200, srcAnimContentWhite);
+    ASSERT_GT(plainWhite, 20);
+    EXPECT_EQ(srcAnimContentCount(plain, 0, 200, red), 0);
+    EXPECT_EQ(plain.pixelColor(199, 59).alpha(), 0);
+
+    // A thickness of 1 is an outline 0.3 of the font size wide, the glyphs filled over it.
+    look.setOutlineColor(Qt::red);
+    look.setThickness(1);
+    view.updateWithTime(1);
+    const QImage outlined = view.screenshot();
+    EXPECT_GT(srcAnimContentCount(outlined, 0, 200, red), plainWhite);
+    EXPECT_GT(srcAnimContentCount(outlined, 0, 200, srcAnimContentWhite), plainWhite / 2);
+}
+
+TEST(SourceAnimationContentView, CallsFromAnotherThreadRunOnTheMainThread)
+{
+    QImage picture(40, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    auto sticker = srcAnimContentSticker(QRectF(0, 0, 40, 20), picture);
+    sticker->animation()->setAnimationType(QVAnimation::EntranceAndExit);
+    sticker->animation()->setInAnimationTypeBaseType(BaseTypeAlpha);
+    QVSourceAnimationContentView view(sticker->baseFrame());
+
+    QImage fromWorker;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        view.setSource(sticker);
+        view.updateWithTime(0.5);
+        fromWorker = view.screenshot();
+        done = true;
+    });
+    const bool finished = vdtest::waitUntil([&] { return done.load(); });
+    worker.join();
+    ASSERT_TRUE(finished);
+    view.updateWithTime(0.5);
+    EXPECT_EQ(fromWorker, view.screenshot());
+    EXPECT_NEAR(fromWorker.pixelColor(20, 10).alphaF(), 0.7, 0.01);
 }

@@ -173,3 +173,46 @@ TEST(SourceAnimationViewStep, EachStepStartsFromRestAndTurnsAboutTheCentre)
     EXPECT_EQ(view.anchorPoint(), QPointF());
     EXPECT_TRUE(view.affineTransform().isIdentity());
 }
+
+TEST(SourceAnimationViewStep, OnScreenViewsBlurThemselvesAndKeepTheBlurOffScreenOnesLeaveItToExport)
+{
+    auto text = srcAnimViewTestText();
+    text->parameter()->textParameter()->setFieldColor(Qt::blue);
+    text->parameter()->textParameter()->setTextColor(Qt::white);
+    QVAnimation& record = *text->animation();
+    record.setAnimationType(QVAnimation::EntranceAndExit);
+    record.setInAnimationTypeBaseType(BaseTypeBlur);
+    record.setInAnimationDuration(1);
+    record.setOutAnimationDuration(1);
+
+    // White pixels of the text: sharp text has some, text blurred by 4 none.
+    const auto whitePixels = [](const QImage& shot) {
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += c.red() > 230 && c.green() > 230 && c.blue() > 230 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    QVSourceAnimationView offScreen(QRectF(0, 0, 200, 50));
+    offScreen.setState(QVSourceAnimationView::kOffscreenState);
+    offScreen.setSource(text);
+    offScreen.updateWithTime(5);
+    const int sharp = whitePixels(offScreen.screenshot());
+    ASSERT_GT(sharp, 20);
+    offScreen.updateWithTime(0);
+    EXPECT_EQ(whitePixels(offScreen.screenshot()), sharp);
+
+    QVSourceAnimationView onScreen(QRectF(0, 0, 200, 50));
+    onScreen.setSource(text);
+    onScreen.updateWithTime(0);
+    EXPECT_EQ(whitePixels(onScreen.screenshot()), 0);
+    // The filter stays on the layer after the entrance.
+    onScreen.updateWithTime(5);
+    EXPECT_EQ(whitePixels(onScreen.screenshot()), 0);
+    // Until a blur step sets it to nothing.
+    onScreen.updateWithTime(1);
+    EXPECT_EQ(whitePixels(onScreen.screenshot()), sharp);
+}
