@@ -79,15 +79,18 @@ QImage gaussianBlur(const QImage& image, double deviation)
     gaussianBlurPass(rowsBlurred, pixels, width, height, 4, rowStep, weights);
 
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
-    const auto channel = [](float value) { return std::clamp(static_cast<int>(std::lround(value)), 0, 255); };
+    const auto channel = [](float value) {
+        return std::clamp(static_cast<int>(std::lround(value)), 0, 255);
+    };
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
         const float* from = &pixels[static_cast<size_t>(y) * rowStep];
         for (int x = 0; x < width; ++x) {
             const int alpha = channel(from[4 * x]);
             // Rounding must not leave a colour channel above its coverage.
-            row[x] = qRgba(std::min(channel(from[4 * x + 1]), alpha), std::min(channel(from[4 * x + 2]), alpha),
-                           std::min(channel(from[4 * x + 3]), alpha), alpha);
+            row[x] =
+                qRgba(std::min(channel(from[4 * x + 1]), alpha), std::min(channel(from[4 * x + 2]), alpha),
+                      std::min(channel(from[4 * x + 3]), alpha), alpha);
         }
     }
     return result;

@@ -57,13 +57,15 @@ void QVSourceAnimationContentView::setSource(const std::shared_ptr<QVSource>& so
         if (!source)
             return;
         if (srcAnimContentTurns(*source)) {
-            const QRectF rect = KeyValuesModel::fetchBeforeRotatePointWithSource(source, m_currentTime, false);
+            const QRectF rect =
+                KeyValuesModel::fetchBeforeRotatePointWithSource(source, m_currentTime, false);
             const double w = rect.width();
             const double h = rect.height();
             const double vertical = w > h ? (w - h) * 0.5 : 0;
             const double horizontal = w > h ? 0 : (h - w) * 0.5;
             setContentEdgeInsets(QMarginsF(horizontal, vertical, horizontal, vertical));
-        } else if (source->sourceType() == QVSource::TextSource || source->sourceType() == QVSource::ImageSource) {
+        } else if (source->sourceType() == QVSource::TextSource ||
+                   source->sourceType() == QVSource::ImageSource) {
             setContentEdgeInsets(QMarginsF());
         }
         m_animationView->setSource(source);
@@ -77,7 +79,8 @@ void QVSourceAnimationContentView::setContentEdgeInsets(const QMarginsF& insets)
     if (!m_source)
         return;
     const QRectF rect = KeyValuesModel::fetchBeforeRotatePointWithSource(m_source, m_currentTime, false);
-    setFrame(QRectF(rect.x() - insets.left(), rect.y() - insets.bottom(), rect.width() + insets.left() + insets.right(),
+    setFrame(QRectF(rect.x() - insets.left(), rect.y() - insets.bottom(),
+                    rect.width() + insets.left() + insets.right(),
                     rect.height() + insets.top() + insets.bottom()));
     const QRectF inside(insets.left(), insets.bottom(), rect.width(), rect.height());
     m_animationView->setFrame(inside);

@@ -131,6 +131,7 @@ void QVSourceAnimationView::drawStep()
         const QColor field = text->parameter()->textParameter()->fieldColor();
         setBackgroundColor(field.isValid() ? field : QColor(Qt::transparent));
         m_attributes = text->fetchAtttributeWithScale(m_scale);
+        m_text = text->text();
         m_content = Content::Text;
     } else if (srcAnimViewDrawsImage(*m_source)) {
         m_content = Content::Image;
@@ -163,8 +164,7 @@ void QVSourceAnimationView::updateAnimation()
     in.bounds = bounds().size();
     in.previewFrame = previewFrame();
     in.state = m_state;
-    if (auto text = std::dynamic_pointer_cast<QVTextSource>(m_source))
-        in.text = text->text();
+    in.text = m_content == Content::Text ? m_text : QString();
 
     switch (m_animationType) {
     case QVAnimation::EntranceAndExit:
@@ -197,8 +197,7 @@ void QVSourceAnimationView::applyAnimation(const SourceAnimationResult& result)
     if (result.blurRadius)
         m_blurRadius = *result.blurRadius;
     m_mask = result.mask;
-    if (m_content == Content::Text)
-        m_specialText = result.text;
+    m_specialText = result.text;
 }
 
 void QVSourceAnimationView::drawRect(QPainter& painter, const QRectF&)
@@ -228,10 +227,7 @@ void QVSourceAnimationView::drawRect(QPainter& painter, const QRectF&)
             // only the mask's whole pixels show.
             const QRectF maskArea(area.topLeft(), QSizeF(m_mask->size));
             layerPainter.setClipRect(maskArea);
-            if (m_content == Content::Text)
-                drawInRect(layerPainter, area, std::static_pointer_cast<QVTextSource>(m_source)->text(), m_attributes);
-            else
-                drawInRect(layerPainter, area, m_image);
+            drawWholeContent(layerPainter);
             layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             QLinearGradient gradient = m_mask->gradient;
             gradient.setStart(gradient.start() + area.topLeft());
@@ -252,15 +248,18 @@ void QVSourceAnimationView::drawRect(QPainter& painter, const QRectF&)
 
 void QVSourceAnimationView::drawContent(QPainter& painter)
 {
-    const QRectF area = bounds();
-    if (m_content == Content::Image) {
-        drawInRect(painter, area, m_image);
-        return;
-    }
-    if (!sourceAnimationSpecialTypeDrawsText(m_animationTypeSpecialType))
-        drawInRect(painter, area, std::static_pointer_cast<QVTextSource>(m_source)->text(), m_attributes);
-    if (m_specialText)
-        drawInRect(painter, area, *m_specialText, m_attributes);
+    if (m_content == Content::Image || !sourceAnimationSpecialTypeDrawsText(m_animationTypeSpecialType))
+        drawWholeContent(painter);
+    if (m_content == Content::Text && m_specialText)
+        drawInRect(painter, bounds(), *m_specialText, m_attributes);
+}
+
+void QVSourceAnimationView::drawWholeContent(QPainter& painter)
+{
+    if (m_content == Content::Image)
+        drawInRect(painter, bounds(), m_image);
+    else
+        drawInRect(painter, bounds(), m_text, m_attributes);
 }
 
 void QVSourceAnimationView::drawInRect(QPainter& painter, const QRectF&, const QString& string,
@@ -291,7 +290,7 @@ void QVSourceAnimationView::drawInRect(QPainter& painter, const QRectF& rect, co
         return;
     const double ratio = double(image.width()) / image.height();
     const QSizeF drawn = ratio > area.width() / area.height() ? QSizeF(area.width(), rect.width() / ratio)
-                                                               : QSizeF(rect.height() * ratio, area.height());
+                                                              : QSizeF(rect.height() * ratio, area.height());
     const QRectF target(area.x() + (area.width() - drawn.width()) * 0.5,
                         area.y() + (area.height() - drawn.height()) * 0.5, drawn.width(), drawn.height());
     // The picture's rows run top-down.

@@ -123,8 +123,11 @@ private:
 
     void drawStep();
     void applyAnimation(const SourceAnimationResult& result);
-    // Draws the whole content: the text with both passes, or the picture.
+    // Draws what the step shows: the text unless a special type draws it,
+    // the special type's text, or the picture.
     void drawContent(QPainter& painter);
+    // Draws the whole text, or the picture.
+    void drawWholeContent(QPainter& painter);
 
     std::shared_ptr<QVSource> m_source;
     double m_scale = 1.0;
@@ -146,6 +149,7 @@ private:
 
     // What the latest step paints.
     Content m_content = Content::None;
+    QString m_text;
     QVTextAttributes m_attributes;
     std::optional<SourceAnimationMask> m_mask;
     std::optional<QString> m_specialText;

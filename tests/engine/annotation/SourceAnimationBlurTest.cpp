@@ -62,7 +62,8 @@ TEST(SourceAnimationBlur, AWhiteEdgeSpreadsByTheDeviation)
             EXPECT_NEAR(total, 255, 1);
             // The step from pixel 299 to 300 is the edge.
             EXPECT_NEAR(mean, 299, 0.1);
-            EXPECT_NEAR(std::sqrt(square2 / total - mean * mean), std::sqrt(sigma * sigma + 1.0 / 12), sigma * 0.05);
+            EXPECT_NEAR(std::sqrt(square2 / total - mean * mean), std::sqrt(sigma * sigma + 1.0 / 12),
+                        sigma * 0.05);
         }
         // White stays white where it shows.
         const QRgb edge = blurred.pixel(300, 200);
@@ -79,8 +80,9 @@ TEST(SourceAnimationBlur, TwoPassesEqualTheDirectKernelWithClearOutside)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const int a = int(random.bounded(256));
-            image.setPixel(x, y, qRgba(int(random.bounded(a + 1)), int(random.bounded(a + 1)),
-                                       int(random.bounded(a + 1)), a));
+            image.setPixel(
+                x, y,
+                qRgba(int(random.bounded(a + 1)), int(random.bounded(a + 1)), int(random.bounded(a + 1)), a));
         }
     }
 

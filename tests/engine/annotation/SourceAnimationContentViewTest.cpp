@@ -25,7 +25,8 @@ namespace {
 const QColor srcAnimContentBlue(0, 0, 255);
 
 // A 10 s text source of white text on a blue field over `rect`.
-std::shared_ptr<QVTextSource> srcAnimContentText(const QRectF& rect, const QString& string = QStringLiteral("Hi"))
+std::shared_ptr<QVTextSource> srcAnimContentText(const QRectF& rect,
+                                                 const QString& string = QStringLiteral("Hi"))
 {
     auto text = QVTextSource::create();
     text->setText(string);
@@ -95,9 +96,12 @@ TEST(SourceAnimationContentView, TurningTextsGetSquareMarginsOthersNone)
         QRectF inside;
     };
     const Case cases[] = {
-        {"wide turn", turningWide, QMarginsF(0, 75, 0, 75), QRectF(10, -55, 200, 200), QRectF(0, 75, 200, 50)},
-        {"tall turn", turningTall, QMarginsF(75, 0, 75, 0), QRectF(-65, 20, 200, 200), QRectF(75, 0, 50, 200)},
-        {"turning text", spinning, QMarginsF(0, 75, 0, 75), QRectF(10, -55, 200, 200), QRectF(0, 75, 200, 50)},
+        {"wide turn", turningWide, QMarginsF(0, 75, 0, 75), QRectF(10, -55, 200, 200),
+         QRectF(0, 75, 200, 50)},
+        {"tall turn", turningTall, QMarginsF(75, 0, 75, 0), QRectF(-65, 20, 200, 200),
+         QRectF(75, 0, 50, 200)},
+        {"turning text", spinning, QMarginsF(0, 75, 0, 75), QRectF(10, -55, 200, 200),
+         QRectF(0, 75, 200, 50)},
         {"seesaw", seesaw, QMarginsF(), QRectF(10, 20, 200, 50), QRectF(0, 0, 200, 50)},
         {"sticker", sticker, QMarginsF(), QRectF(10, 20, 200, 50), QRectF(0, 0, 200, 50)},
     };
@@ -161,7 +165,8 @@ TEST(SourceAnimationContentView, GifFramesStepEveryThreeHundredthsFromTheFirst)
         double time;
         QColor colour;
     } cases[] = {
-        {0, Qt::red}, {0.03, Qt::green}, {0.06, Qt::blue}, {0.1, Qt::red}, {0.125, Qt::green}, {-0.05, Qt::red},
+        {0, Qt::red},   {0.03, Qt::green},  {0.06, Qt::blue},
+        {0.1, Qt::red}, {0.125, Qt::green}, {-0.05, Qt::red},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
@@ -201,7 +206,9 @@ TEST(SourceAnimationContentView, StickersAndDrawingsWipeInBehindASoftBandAndFade
         view.updateWithTime(0.6);
         QImage shot = view.screenshot();
         ASSERT_EQ(shot.size(), QSize(200, 100));
-        const auto alphaAt = [&](int x, int yUp) { return shot.pixelColor(x, 99 - yUp).alpha(); };
+        const auto alphaAt = [&](int x, int yUp) {
+            return shot.pixelColor(x, 99 - yUp).alpha();
+        };
         EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(50, 99 - 5), Qt::red, 4));
         EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(150, 99 - 5), Qt::green, 4));
         EXPECT_EQ(alphaAt(50, 5), 255);
@@ -278,7 +285,8 @@ TEST(SourceAnimationContentView, TurningTextKeepsItsEndsInsideThePicture)
         const QImage shot = view.screenshot();
         ASSERT_EQ(shot.size(), QSize(200, 200));
         for (const QPoint p : {QPoint(100, 2), QPoint(100, 197), QPoint(80, 100), QPoint(119, 100)})
-            EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(p), srcAnimContentBlue, 2)) << p.x() << "," << p.y();
+            EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(p), srcAnimContentBlue, 2))
+                << p.x() << "," << p.y();
         for (const QPoint p : {QPoint(10, 100), QPoint(190, 100), QPoint(70, 2)})
             EXPECT_EQ(shot.pixelColor(p).alpha(), 0) << p.x() << "," << p.y();
         // The text turns with its field.
@@ -348,7 +356,9 @@ TEST(SourceAnimationContentView, OutlinedTextGetsAWideOutlineUnderItsFillAndNoFi
     QVSourceAnimationContentView view(text->baseFrame());
     view.setSource(text);
     view.updateWithTime(1);
-    const auto red = [](QColor c) { return c.alpha() > 200 && c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const auto red = [](QColor c) {
+        return c.alpha() > 200 && c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    };
     QImage plain = view.screenshot();
     const int plainWhite = srcAnimContentCount(plain, 0, 200, srcAnimContentWhite);
     ASSERT_GT(plainWhite, 20);
