@@ -64,9 +64,10 @@ class QVProjectEditView : public QWidget
 public:
     using ProjectPtr = std::shared_ptr<QVProject>;
     using SourcePtr = std::shared_ptr<QVSource>;
-    // A right click on a clip view or an item view: the view, its source and the event.
+    // A right click on a clip's overlay or an overlay item: the view, its
+    // source and the event.
     using RightMouseDownHandler =
-        std::function<void(platform::LayerView* view, const SourcePtr& source, const platform::LayerEvent& event)>;
+        std::function<void(QVBaseAnnotationItemView* view, const SourcePtr& source, const platform::LayerEvent& event)>;
     // A text item's edited text.
     using TextChangeHandler =
         std::function<void(QVAnimationTextView* view, const SourcePtr& source, const QString& text)>;
