@@ -143,10 +143,13 @@ private:
     // Places the clip's particle view in background-only mode (over the
     // overlay); pauses it when asked.
     void placeParticleViewForBackground(bool pause);
-    void renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source);
+    void renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time);
     void renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time);
     void refreshImageSourceMetal();
     void refreshImageSourceOpenGL();
+    // A record of this view; the track view sets its orbit.
+    RenderCallBackObjectPtr makeRecord(float time, QVTrackRender::TrackNode output,
+                                       std::vector<RenderCallBackObject::VitrelOutputPtr> inputs);
     void deliver(const RenderCallBackObjectPtr& object);
 
     SourcePtr m_currentSource;

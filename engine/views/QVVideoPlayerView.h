@@ -138,7 +138,8 @@ public:
     // Whether a slot shows a clip that is not hidden on a visible track.
     bool isHadSourceRendering() const;
 
-    // The slot showing the track's current clip; null when none.
+    // The slot showing the track's current clip: the compute path's slot
+    // while it has a clip, the OpenGL path's raised slot; null when none.
     QVVideoPlayerItemView* currentPlayerView() const;
     QVVideoPlayerItemView* playerItemView() const { return m_playerItemView.get(); }
     // OpenGL path only; null on the compute path.
@@ -186,6 +187,9 @@ private:
     std::unique_ptr<QVVideoPlayerItemView> m_otherPlayerItemView;
     RenderCallBackObjectPtr m_firstRenderObject;
     RenderCallBackObjectPtr m_secondRenderObject;
+    // OpenGL path: the slot raised to show the current clip; null while no
+    // slot shows it.
+    QVVideoPlayerItemView* m_currentSlot = nullptr;
 };
 
 } // namespace engine

@@ -12,12 +12,13 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QPointer>
 #include <QRect>
-#include <QString>
+#include <QSizeF>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,20 @@ class QVProject;
 class QVSource;
 class QVVideoPlayerItemView;
 class QVVideoPlayerView;
+
+// One track of the composition as the waiting rule sees it.
+struct VideoViewTrackState
+{
+    std::int64_t trackIndex = 0;
+    // The track view shows a clip now (QVVideoPlayerView::isHadSourceRendering).
+    bool isRendering = false;
+};
+using VideoViewOutputDict = QMap<std::int64_t, RenderCallBackObjectPtr>;
+
+// The tracks to mix, in track order: the delivered record of each track that
+// has one. Nothing while a track that shows a clip has not delivered yet.
+std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vector<VideoViewTrackState>& tracks,
+                                                                 const VideoViewOutputDict& delivered);
 
 // The video layer of the editor canvas: the composited picture of all tracks
 // of a project. It keeps one track view (QVVideoPlayerView) per project
@@ -81,7 +96,7 @@ public:
     // without reloading.
     void renderAllTracks();
 
-    double currentTime() const { return m_currentTime; }
+    double currentTime() const { return m_currentTime.load(); }
     // Passes the time to every track view; asks for no new picture.
     void setCurrentTime(double currentTime);
     // Passes the seek to every track view, then renders all tracks.
@@ -122,7 +137,6 @@ public:
     platform::LayerView* videoView() const { return m_videoView.get(); }
     // One per project track, in track order.
     const QList<QVVideoPlayerView*>& playViewArray() const { return m_playViewArray; }
-    QVTrackRender& trackRender() { return *m_trackRender; }
 
     // Right clicks on a clip of any track, for the canvas.
     void setPreviewSourceViewDidRightMouseDown(RightMouseDownHandler handler)
@@ -141,34 +155,50 @@ protected:
 
 private:
     class ProjectObserver;
-    using OutputDict = QMap<QString, RenderCallBackObjectPtr>;
+
+    // What the composition keeps between deliveries, and the renderer that
+    // mixes: one lock, as records arrive on several threads.
+    struct Composition
+    {
+        VideoViewOutputDict trackOutputDict;
+        std::unique_ptr<QVTrackRender> trackRender;
+    };
 
     // The record delivered by a track view.
     void trackDidRender(const RenderCallBackObjectPtr& record);
-    // Whether the track at `orbit` has a filter source active at the time,
-    // which the track renderer applies itself.
+    // Whether the track at `orbit` is visible and has a filter source active
+    // at the time, which the track renderer applies itself.
     bool trackHasActiveFilter(std::int64_t orbit, float time) const;
-    // Fills the record's output with the empty node of the path in use.
+    // Fills the record's output with the empty picture of the path in use.
     void setPlaceholderOutput(RenderCallBackObject& record);
-    // The project's clips on the track of a track view, in the project's order.
+    // The waiting rule's view of the track views. Read where the track views
+    // cannot change meanwhile: on the main thread, or in a GL job that the
+    // main thread waits for.
+    std::vector<VideoViewTrackState> trackStates() const;
+    void mix(const std::vector<VideoViewTrackState>& tracks);
+    // The project's clips on a track, in the project's order.
     QList<SourcePtr> clipsOfTrack(std::int64_t trackIndex) const;
-    void clearTrackOutputs();
+    // Empties the delivered records and refreshes the filter tracks at the time.
+    void startComposition();
     void removeTrackViews();
+    void renderTracks(bool reload);
 
     ProjectPtr m_project;
     std::shared_ptr<ProjectObserver> m_projectObserver;
-    double m_currentTime = 0;
+    std::atomic<double> m_currentTime{0};
     bool m_isPlaying = false;
     bool m_enableGesture = false;
     QColor m_backgroundColor;
     QWidget* m_outputView = nullptr;
+    QVTrackRender::Target m_outputTarget;
+    // The output view's size, kept on the main thread for the threads that mix.
+    platform::Guarded<QSizeF> m_outputSize;
     platform::LayerViewHost* m_layerHost = nullptr;
     std::unique_ptr<platform::LayerView> m_videoView;
     std::unique_ptr<platform::LayerView> m_coverView;
     std::vector<std::unique_ptr<QVVideoPlayerView>> m_trackViews;
     QList<QVVideoPlayerView*> m_playViewArray;
-    std::unique_ptr<QVTrackRender> m_trackRender;
-    platform::Guarded<OutputDict> m_trackOutputDict;
+    platform::Guarded<Composition> m_composition;
     RightMouseDownHandler m_previewSourceViewDidRightMouseDown;
     platform::ObserverToken m_refreshAllTrackToken;
 };
