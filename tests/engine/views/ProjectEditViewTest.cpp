@@ -2,6 +2,7 @@
 
 #include "engine/annotation/LyricView.h"
 #include "engine/annotation/QVAnnotationView.h"
+#include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVProjectSubtitle.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoSource.h"
@@ -10,8 +11,10 @@
 #include "engine/views/QVVideoView.h"
 
 #include "support/LogLines.h"
+#include "support/MediaFixture.h"
 #include "support/QtApp.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -177,6 +180,28 @@ TEST_F(ProjectEditPlayTest, PlayClearsTheSelectionAndSetsClipVolumes)
     EXPECT_EQ(project->currentSource(), nullptr);
     EXPECT_FALSE(overlay->selected());
     EXPECT_FLOAT_EQ(player->volume(), 0.25f);
+}
+
+TEST_F(ProjectEditPlayTest, AnFpsChangeReachesTheVideoClipsAtOnce)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("clip.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(path, {.seconds = 0.5, .width = 64, .height = 48}));
+    canvas->setProject(project);
+    // Clips the tracks have not been given: only the canvas reaches them.
+    const auto video = std::make_shared<QVVideoSource>();
+    const QVPlayerItemPtr videoItem = QVPlayerItem::create(path);
+    ASSERT_NE(videoItem, nullptr);
+    video->setPlayerItem(videoItem);
+    const auto picture = QVSource::create();
+    const QVPlayerItemPtr pictureItem = QVPlayerItem::create(path);
+    picture->setPlayerItem(pictureItem);
+    project->assetClips() << video << picture;
+    const float pictureRate = pictureItem->playFPS();
+
+    project->setFps(12);
+    EXPECT_FLOAT_EQ(videoItem->playFPS(), 12);
+    EXPECT_FLOAT_EQ(pictureItem->playFPS(), pictureRate);
 }
 
 TEST_F(ProjectEditPlayTest, SeeksClampAtZeroOnlyAndMoveTheLayers)
