@@ -10,6 +10,7 @@
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
+#include "platform/ui/LayerViewHost.h"
 
 #include "ClipViewFixture.h"
 #include "support/ForcedOpenGLPath.h"
@@ -146,11 +147,19 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
 TEST_P(VideoViewTest, ProjectsWithoutPicturesShowBlack)
 {
     project->tracks().clear();
+    addSilentClipTrack();
+    view->setProject(project);
+    deliver(0, vdtest::filledImage(Qt::red, QSize(64, 36)));
+    ASSERT_TRUE(showsSoon(Qt::red));
+
+    // No tracks: the picture is cleared.
+    project = QVProject::create();
+    project->tracks().clear();
     view->setProject(project);
     EXPECT_TRUE(view->playViewArray().isEmpty());
     EXPECT_TRUE(showsSoon(Qt::black));
 
-    // One track without clips: the stand-in is mixed, the picture stays black.
+    // One track without clips: a stand-in is mixed, the picture stays black.
     addTrack();
     view->setProject(project);
     ASSERT_EQ(view->playViewArray().size(), 1);
@@ -162,7 +171,7 @@ TEST_P(VideoViewTest, MixWaitsForTheTracksThatShowClipsAndLaysLaterOnesOnTop)
 {
     project->tracks().clear();
     const auto lower = addSilentClipTrack();
-    addTrack();
+    addTrack(false); // answers with an empty record: a stand-in is mixed
     const auto upper = addSilentClipTrack();
     view->setProject(project);
     ASSERT_EQ(view->playViewArray().size(), 3);
@@ -222,6 +231,20 @@ TEST_P(VideoViewTest, BackgroundFollowsTheProject)
     project->setBackgroundColor(Qt::blue);
     QCoreApplication::processEvents();
     EXPECT_EQ(view->backgroundColor(), QColor(Qt::black));
+}
+
+TEST_P(VideoViewTest, GesturesOffCoverTheTracks)
+{
+    addSilentClipTrack();
+    view->setProject(project);
+    platform::LayerView* root = view->layerHost()->rootView();
+    const QPointF middle = root->bounds().center();
+    view->setEnableGesture(true);
+    EXPECT_TRUE(root->hitTest(middle)->isDescendantOf(view->videoView()));
+    view->setEnableGesture(false);
+    EXPECT_FALSE(root->hitTest(middle)->isDescendantOf(view->videoView()));
+    view->setEnableGesture(true);
+    EXPECT_TRUE(root->hitTest(middle)->isDescendantOf(view->videoView()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, VideoViewTest, ::testing::Values(false, true),
