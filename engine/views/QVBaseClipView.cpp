@@ -51,6 +51,7 @@ QVBaseClipView::QVBaseClipView(const QRectF& frame)
     setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
     if (QVVideoGeneral::isSupportMetal()) {
         auto manager = std::make_shared<QVFilterManager>();
+        manager->setIsAsyncProcess(true);
         m_filterManager = manager;
     } else {
         m_filterManager = std::make_shared<GPUFilterManager>();
@@ -113,6 +114,8 @@ void QVBaseClipView::setSource(const SourcePtr& source)
                 weakSelf->m_mappingView->setSource(source);
         }
         weakSelf->m_mappingView->setHidden(true);
+        if (const auto* manager = std::get_if<std::shared_ptr<QVFilterManager>>(&weakSelf->m_filterManager))
+            (*manager)->setProject(source ? source->project() : nullptr);
         weakSelf->m_isOnlyShowBackground = false;
     });
 }

@@ -103,9 +103,35 @@ void QVVideoPlayerItemView::addFilterWithYUVFrame(const QVFramePtr& frame, const
 
 void QVVideoPlayerItemView::renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time)
 {
-    Q_UNUSED(frame)
-    Q_UNUSED(source)
-    Q_UNUSED(time)
+    renderMetal(source, QVFilterManager::Content(frame), m_renderSize, float(source->startTime()) + time);
+}
+
+void QVVideoPlayerItemView::renderMetal(const SourcePtr& clip, const QVFilterManager::Content& content,
+                                        const QSizeF& containerSize, float recordTime)
+{
+    const auto project = clip->project();
+    if (!project) {
+        qCWarning(lcViews) << "A clip without a project is not rendered";
+        return;
+    }
+    const auto manager = std::get<std::shared_ptr<QVFilterManager>>(filterManager());
+    const double scale = project->scale();
+    // The chain completes on the device's thread: take the handler now.
+    const auto completion = refreshCompletionHandler();
+    QPointer<QVVideoPlayerItemView> weakSelf(this);
+    manager->setProject(project);
+    manager->filterWithSource(
+        clip, content, containerSize, QSizeF(scale, scale), project->currentTime(), isOnlyShowBackground(),
+        [](const QVMetalImageOutputPtr&) {},
+        [completion, weakSelf] {
+            if (completion)
+                completion();
+            QVVideoGeneral::mainTheadHandler([weakSelf] {
+                if (weakSelf)
+                    weakSelf->placeParticleViewForBackground(false);
+            });
+        });
+    deliver(makeRecord(recordTime, manager->lastFilter(), {}));
 }
 
 void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time)
@@ -154,7 +180,13 @@ void QVVideoPlayerItemView::refreshImageSource()
     });
 }
 
-void QVVideoPlayerItemView::refreshImageSourceMetal() {}
+void QVVideoPlayerItemView::refreshImageSourceMetal()
+{
+    const SourcePtr clip = m_currentSource;
+    const QImage image = static_cast<QVImageSource*>(clip.get())->image();
+    renderMetal(clip, QVFilterManager::Content(image), frame().size(),
+                float(clip->startTime()) + kClipPictureTimeOffset);
+}
 
 void QVVideoPlayerItemView::refreshImageSourceOpenGL()
 {
