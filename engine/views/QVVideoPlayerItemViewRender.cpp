@@ -103,7 +103,8 @@ void QVVideoPlayerItemView::addFilterWithYUVFrame(const QVFramePtr& frame, const
 
 void QVVideoPlayerItemView::renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time)
 {
-    renderMetal(source, QVFilterManager::Content(frame), m_renderSize, float(source->startTime()) + time);
+    const QVFilterManager::Content content = frame ? QVFilterManager::Content(frame) : QVFilterManager::Content();
+    renderMetal(source, content, m_renderSize, float(source->startTime()) + time);
 }
 
 void QVVideoPlayerItemView::renderMetal(const SourcePtr& clip, const QVFilterManager::Content& content,
@@ -163,7 +164,7 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
 
 void QVVideoPlayerItemView::refreshImageSource()
 {
-    if (!m_currentSource || m_currentSource->hidden())
+    if (!m_currentSource || m_currentSource->hidden() || m_currentSource->sourceType() != QVSource::ImageSource)
         return;
     const auto project = m_currentSource->project();
     if (project)
