@@ -149,8 +149,8 @@ private:
     void refreshImageSourceMetal();
     // Starts the clip's compute chain at the project's time and hands on its
     // record at once, before the chain completes.
-    void renderMetal(const SourcePtr& clip, const QVFilterManager::Content& content, const QSizeF& containerSize,
-                     float recordTime);
+    void renderMetal(const SourcePtr& clip, const QVFilterManager::Content& content,
+                     const QSizeF& containerSize, float recordTime);
     void refreshImageSourceOpenGL();
     // A record of this view; the track view sets its orbit.
     RenderCallBackObjectPtr makeRecord(float time, QVTrackRender::TrackNode output,

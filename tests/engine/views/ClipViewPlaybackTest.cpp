@@ -7,10 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include "ClipViewFixture.h"
-#include "support/MediaFixture.h"
 #include "support/QtApp.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,28 +20,15 @@ namespace {
 
 struct ClipViewPlaybackTest : ::testing::Test
 {
-    static void SetUpTestSuite()
-    {
-        SourcePlayerItem::setFactory([](const QString& path) -> SourcePlayerItemPtr {
-            return QVPlayerItem::create(path);
-        });
-        folder = std::make_unique<QTemporaryDir>();
-        moviePath = folder->filePath(QStringLiteral("clip.mp4"));
-        vdtest::MediaSpec spec;
-        spec.seconds = 1;
-        ASSERT_TRUE(vdtest::makeMedia(moviePath, spec));
-    }
-    static void TearDownTestSuite()
-    {
-        SourcePlayerItem::setFactory({});
-        folder.reset();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(clipviewtest::ClipViewMovie::setUp()); }
+    static void TearDownTestSuite() { clipviewtest::ClipViewMovie::tearDown(); }
 
     void SetUp() override
     {
         project = clipviewtest::makeClipViewProject();
         refreshes = platform::NotificationCenter::defaultCenter().addObserverForName(
-            QVVideoPlayerItemView::kRefreshAllTrackNotification, nullptr, [this](const platform::Notification&) {
+            QVVideoPlayerItemView::kRefreshAllTrackNotification, nullptr,
+            [this](const platform::Notification&) {
                 ++refreshCount;
                 recordsAtFirstRefresh = refreshCount == 1 ? records : recordsAtFirstRefresh;
             });
@@ -59,7 +43,7 @@ struct ClipViewPlaybackTest : ::testing::Test
 
     std::shared_ptr<QVVideoSource> makeVideoClip()
     {
-        auto clip = QVVideoSource::sourceWithFilePath(moviePath);
+        auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
         clip->setProject(project);
         clip->parameter()->setIsSupportTransform(true);
         project->assetClips().append(clip);
@@ -70,8 +54,6 @@ struct ClipViewPlaybackTest : ::testing::Test
         return std::dynamic_pointer_cast<QVPlayerItem>(clip->playerItem());
     }
 
-    static inline std::unique_ptr<QTemporaryDir> folder;
-    static inline QString moviePath;
     QVProjectPtr project;
     QVVideoPlayerItemView view{QRectF(0, 0, 320, 180)};
     platform::ObserverToken refreshes;

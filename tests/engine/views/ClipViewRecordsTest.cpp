@@ -10,11 +10,8 @@
 
 #include "ClipViewFixture.h"
 #include "support/ForcedOpenGLPath.h"
-#include "support/MediaFixture.h"
 #include "support/OpenGLTests.h"
 #include "support/QtApp.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -36,22 +33,8 @@ bool clipRecordHasOutput(const RenderCallBackObject& record)
 // One test runs on each path.
 struct ClipViewRecordsTest : ::testing::TestWithParam<bool>
 {
-    static void SetUpTestSuite()
-    {
-        SourcePlayerItem::setFactory([](const QString& path) -> SourcePlayerItemPtr {
-            return QVPlayerItem::create(path);
-        });
-        folder = std::make_unique<QTemporaryDir>();
-        moviePath = folder->filePath(QStringLiteral("clip.mp4"));
-        vdtest::MediaSpec spec;
-        spec.seconds = 1;
-        ASSERT_TRUE(vdtest::makeMedia(moviePath, spec));
-    }
-    static void TearDownTestSuite()
-    {
-        SourcePlayerItem::setFactory({});
-        folder.reset();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(clipviewtest::ClipViewMovie::setUp()); }
+    static void TearDownTestSuite() { clipviewtest::ClipViewMovie::tearDown(); }
 
     void SetUp() override
     {
@@ -91,7 +74,8 @@ struct ClipViewRecordsTest : ::testing::TestWithParam<bool>
         return records.size();
     }
     // The output and inputs a record of this path must carry.
-    void expectPathRecord(const RenderCallBackObject& record, const std::vector<RenderCallBackObject::VitrelOutputPtr>& inputs)
+    void expectPathRecord(const RenderCallBackObject& record,
+                          const std::vector<RenderCallBackObject::VitrelOutputPtr>& inputs)
     {
         EXPECT_EQ(record.clipView(), view.get());
         EXPECT_EQ(record.orbit(), 0);
@@ -110,8 +94,6 @@ struct ClipViewRecordsTest : ::testing::TestWithParam<bool>
         }
     }
 
-    static inline std::unique_ptr<QTemporaryDir> folder;
-    static inline QString moviePath;
     std::optional<vdtest::ForcedOpenGLPath> forced;
     QVProjectPtr project;
     std::unique_ptr<QVVideoPlayerItemView> view;
@@ -144,7 +126,7 @@ TEST_P(ClipViewRecordsTest, PictureClipRecord)
 
 TEST_P(ClipViewRecordsTest, VideoFrameRecord)
 {
-    auto clip = QVVideoSource::sourceWithFilePath(moviePath);
+    auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
     clip->setProject(project);
     clip->setStartTime(1);
     project->setCurrentTime(1.5f);
@@ -167,7 +149,8 @@ TEST_P(ClipViewRecordsTest, VideoFrameRecord)
 TEST_P(ClipViewRecordsTest, NoPictureGivesARecordWithoutOutput)
 {
     // A clip whose file has gone has no player item: it renders once, empty.
-    auto missing = QVVideoSource::sourceWithFilePath(folder->filePath(QStringLiteral("gone.mp4")));
+    auto missing = QVVideoSource::sourceWithFilePath(
+        clipviewtest::ClipViewMovie::folder->filePath(QStringLiteral("gone.mp4")));
     missing->setProject(project);
     missing->setStartTime(3);
     project->setCurrentTime(3);
@@ -193,7 +176,7 @@ TEST_P(ClipViewRecordsTest, OnlyPictureFramesRenderOnTheOpenGLPath)
 {
     if (!openGL())
         GTEST_SKIP() << "the compute path takes every frame";
-    auto clip = QVVideoSource::sourceWithFilePath(moviePath);
+    auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
     clip->setProject(project);
     view->setSource(clip);
     auto sound = std::make_shared<QVFrame>();
