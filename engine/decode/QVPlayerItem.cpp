@@ -8,8 +8,8 @@
 #include "engine/decode/VideoDecode.h"
 #include "engine/model/QVVideoGeneral.h"
 
-#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/DisplayLink.h"
+#include "platform/foundation/Dispatch.h"
 
 #include <QFileInfo>
 
@@ -85,8 +85,7 @@ QVPlayerItem::~QVPlayerItem()
     releasePlayer();
 }
 
-bool QVPlayerItem::loadWithFilePath(const QString& filePath, std::int64_t audioSampleRate,
-                                    std::int32_t frameSize)
+bool QVPlayerItem::loadWithFilePath(const QString& filePath, std::int64_t audioSampleRate, std::int32_t frameSize)
 {
     m_filePath = filePath;
     if (!playerItemFileExists(filePath))

@@ -203,10 +203,7 @@ public:
     void clear();
     void reset();
     void seekToTime(float time, bool isAccurate, bool isAsync, bool isPreview);
-    void seekToTime(float time, bool isAccurate, bool isPreview)
-    {
-        seekToTime(time, isAccurate, false, isPreview);
-    }
+    void seekToTime(float time, bool isAccurate, bool isPreview) { seekToTime(time, isAccurate, false, isPreview); }
     void syncSeekToTime(float time);
     void willSeekToTime();
     void stopSeekToTime();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/model/KeyValueObservable.h"
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVCropFilter.h"
+#include "engine/model/KeyValueObservable.h"
 #include "engine/model/QVRemoveBackgroundFilter.h"
 
 #include <QList>
