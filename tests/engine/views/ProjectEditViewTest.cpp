@@ -10,6 +10,7 @@
 #include "engine/model/ZTSubtitleSRT.h"
 #include "engine/views/QVVideoView.h"
 
+#include "support/ForcedOpenGLPath.h"
 #include "support/LogLines.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace engine;
 using projectedittest::ProjectEditViewFixture;
@@ -461,23 +463,31 @@ TEST_F(ProjectEditGeometryTest, LeavingTheAreaDropsTheTimerAndFollowsNoAreaAgain
     EXPECT_EQ(canvas->frame(), frame);
 }
 
-TEST_F(ProjectEditGeometryTest, AZeroSizeCanvasWorksWithoutCrashing)
+TEST(ProjectEditZeroSizeTest, AZeroSizeCanvasWorksOnBothPaths)
 {
-    QVProjectEditView empty{QRectF()};
-    project->setFps(25);
-    project->setDuration(0.1);
-    empty.setProject(project);
-    empty.setViewScale(0.5, 2);
-    EXPECT_TRUE(empty.frame().isEmpty());
-    empty.seekToTime(0.05);
-    empty.play();
-    empty.runPlay();
-    empty.runPlay();
-    EXPECT_DOUBLE_EQ(empty.currentTime(), 0.1);
-    EXPECT_FALSE(empty.timer()->isActive());
-    empty.show();
-    vdtest::spin(50);
-    empty.imageOfCurrentVideo();
+    for (const bool openGL : {false, true}) {
+        SCOPED_TRACE(openGL);
+        std::optional<vdtest::ForcedOpenGLPath> forced;
+        if (openGL)
+            forced.emplace();
+        const QVProjectPtr project = QVProject::create();
+        project->setFps(25);
+        project->setDuration(0.1);
+        QVProjectEditView empty{QRectF()};
+        empty.setProject(project);
+        empty.setViewScale(0.5, 2);
+        EXPECT_TRUE(empty.frame().isEmpty());
+        empty.seekToTime(0.05);
+        empty.play();
+        empty.runPlay();
+        empty.runPlay();
+        EXPECT_DOUBLE_EQ(empty.currentTime(), 0.1);
+        EXPECT_FALSE(empty.timer()->isActive());
+        empty.show();
+        vdtest::spin(50);
+        empty.imageOfCurrentVideo();
+        QVProjectManager::defaultManager().setCurrentProject(nullptr);
+    }
 }
 
 } // namespace
