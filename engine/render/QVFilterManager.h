@@ -89,8 +89,10 @@ public:
     // Sets the crop node from the clip's crop: no crop gives the whole
     // picture fitted with its proportions; crop type 2 the crop key frame at
     // `atTime` (seconds from the clip's start, never below 0), fitted; other
-    // types the clip's crop rectangle, fitted only for type 3. Then the
-    // orientation code of the picture.
+    // types the clip's crop rectangle, fitted only for type 3. A picture
+    // turned a quarter (orientation 3 or 4) is never fitted: it fills the
+    // node, whose size is its input's, and regains its proportions where it
+    // is placed. Then the orientation code of the picture.
     static void setTailoringFilter(QVMetalImageTailoringFilter& tailoringFilter, const QVSourcePtr& source,
                                    std::int32_t orientation, double atTime);
 

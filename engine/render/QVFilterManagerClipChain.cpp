@@ -115,16 +115,19 @@ void QVFilterManager::setTailoringFilter(QVMetalImageTailoringFilter& tailoringF
     const QVRenderParameterPtr parameter = source ? source->parameter()->renderParameter() : nullptr;
     const std::shared_ptr<QVCropFilter> crop = parameter ? parameter->cropFilter() : nullptr;
     const std::int32_t cropType = crop ? crop->cropType() : 0;
+    // The node keeps its input's size: a picture turned a quarter fills it,
+    // stretched, and gets its own proportions back where it is placed.
+    const bool quarterTurn = orientation == 3 || orientation == 4;
     if (cropType == 0) {
         tailoringFilter.setCropRect({0, 0, 1, 1});
-        tailoringFilter.setIsAutoFit(true);
+        tailoringFilter.setIsAutoFit(!quarterTurn);
     } else if (cropType == kKeyFrameCropType) {
         tailoringFilter.setCropRect(
             KeyValuesModel::fetchKeyValueRect(source, QVKeyFramesParameter::Tailor, std::max(0.0, atTime)));
-        tailoringFilter.setIsAutoFit(true);
+        tailoringFilter.setIsAutoFit(!quarterTurn);
     } else {
         tailoringFilter.setCropRect(crop->cropRect());
-        tailoringFilter.setIsAutoFit(cropType == kFittedCropType);
+        tailoringFilter.setIsAutoFit(cropType == kFittedCropType && !quarterTurn);
     }
     tailoringFilter.setOrientation(orientation);
 }
