@@ -4,12 +4,14 @@
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/decode/QVYUVFrame.h"
 #include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageRemoveBackgroundFilter.h"
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageView.h"
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
+#include "engine/model/QVRemoveBackgroundFilter.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/render/QVClipMapping.h"
@@ -161,8 +163,13 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
     removeTargets(m_input);
     m_input->addTarget(m_tailoringFilter);
-    const QVMetalImageOutputPtr filtered = processFiltersWithCurrentOutput(
-        m_tailoringFilter, clipFilters(parameter), source->renderIndex(), double(atTime));
+    QVMetalImageOutputPtr keyed = m_tailoringFilter;
+    if (QVMetalImageOutputPtr removal = removeBackgroundFilter(parameter)) {
+        keyed->addTarget(removal);
+        keyed = removal;
+    }
+    const QVMetalImageOutputPtr filtered =
+        processFiltersWithCurrentOutput(keyed, clipFilters(parameter), source->renderIndex(), double(atTime));
     filtered->addTarget(picture);
 
     const QRectF placed = QVClipMapping().mappingRectWithSource(source, scale, containerSize, clipTime);
@@ -185,6 +192,20 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     if (lastFilter)
         lastFilter(m_lastFilter);
     processChain(std::move(lock), completeHandler);
+}
+
+QVMetalImageOutputPtr QVFilterManager::removeBackgroundFilter(const QVRenderParameterPtr& parameter)
+{
+    const std::shared_ptr<QVRemoveBackgroundFilter> removal = parameter ? parameter->removeBGFilter() : nullptr;
+    if (!removal || !removal->color().isValid())
+        return nullptr;
+    if (!m_removeBackgroundFilter)
+        m_removeBackgroundFilter = QVMetalImageOutput::make<QVMetalImageRemoveBackgroundFilter>();
+    if (m_removeBackgroundFilter) {
+        m_removeBackgroundFilter->setColor(removal->color());
+        m_removeBackgroundFilter->setTolerance(removal->tolerance());
+    }
+    return m_removeBackgroundFilter;
 }
 
 void QVFilterManager::renderPreviewRenderWithContent(const QVFramePtr& frame, const QSizeF& outputSize)

@@ -4,11 +4,13 @@
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVKeyFramesPoint.h"
+#include "engine/model/QVRemoveBackgroundFilter.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/render/QVClipMapping.h"
 #include "engine/render/QVFilterManager.h"
+#include "engine/render/QVFilterSource.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
 
 #include "platform/gl/GLThread.h"
@@ -124,6 +126,16 @@ TEST(FilterManagerClipChain, PlacesMirrorsFadesAndFillsTheClip)
         {"mirrored down",
          [](const QVSourcePtr& s) { clipChainLook(s).setIsVerticalMirror(true); },
          {{45, 45, kClipChainBlue}, {65, 25, kClipChainGreen}}},
+        {"through its own filters: turned upside down",
+         [](const QVSourcePtr& s) {
+             auto flip = std::make_shared<QVFilterSource>();
+             flip->setFilterType(26);
+             clipChainLook(s).setFilters({flip});
+         },
+         {{45, 45, kClipChainBlue}, {65, 25, kClipChainGreen}, {20, 30, kClipChainClear}}},
+        {"its removed colour transparent",
+         [](const QVSourcePtr& s) { clipChainLook(s).removeBGFilter()->setColor(kClipChainGreen); },
+         {{45, 45, kClipChainRed}, {65, 45, kClipChainClear}}},
         {"scaled to half about its origin",
          [](const QVSourcePtr& s) { s->setScalePoint({0.5, 0.5}); },
          {{43, 32, kClipChainRed}, {52, 23, kClipChainWhite}, {65, 45, kClipChainClear}}},
