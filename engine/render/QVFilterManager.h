@@ -76,7 +76,8 @@ public:
     // and scale times `scale`, rotation, opacity), mirrored, over its
     // background colour or blurred background; with `isOnlyShowBackground`
     // only that background. The chain's end goes to `lastFilter` before the
-    // call returns, and into the output view when there is one;
+    // call returns (none without a compute device, and then nothing more
+    // happens), and into the output view when there is one;
     // `completeHandler` runs once the picture is readable. Nothing, and no
     // callback, without a source or when `atTime` is not before the
     // source's end.
@@ -154,7 +155,7 @@ private:
     std::shared_ptr<QVMetalImageInput> m_input;
     std::shared_ptr<QVMetalImageTailoringFilter> m_tailoringFilter;
     std::shared_ptr<QVMetalImageRemoveBackgroundFilter> m_removeBackgroundFilter;
-    std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
+    std::shared_ptr<QVMetalImageRenderPictureFilter> m_pictureFilter;
     // Stretches the preview picture to its output size.
     QVMetalImageOutputPtr m_previewFilter;
     QVMetalImageOutputPtr m_lastFilter;

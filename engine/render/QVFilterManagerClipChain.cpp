@@ -48,6 +48,15 @@ QImage pictureOfFrame(const QVFrame& frame)
     }
 }
 
+// What the chain's input holds for a clip without a picture: one
+// transparent pixel.
+QImage noPicture()
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    return pixel;
+}
+
 // The clip's own filters, in the order they apply.
 QVFilterManager::FilterList clipFilters(const QVRenderParameterPtr& parameter)
 {
@@ -143,15 +152,13 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         return;
     std::unique_lock lock(m_chainMutex);
     const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
-    const std::int32_t transitionType = 0;
-    auto& picture = m_pictureFilters[transitionType];
-    if (!picture)
-        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transitionType);
+    if (!m_pictureFilter)
+        m_pictureFilter = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>();
+    const std::shared_ptr<QVMetalImageRenderPictureFilter> picture = m_pictureFilter;
 
     std::int32_t orientation = 1;
     const QImage contentPicture = pictureOfContent(content, &orientation);
-    if (!picture || !loadInput(contentPicture.isNull() ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied)
-                                                        : contentPicture)) {
+    if (!picture || !loadInput(contentPicture.isNull() ? noPicture() : contentPicture)) {
         lock.unlock();
         if (lastFilter)
             lastFilter(nullptr);
