@@ -1,6 +1,5 @@
 #include "engine/decode/QVYUVFrame.h"
 #include "engine/metal/QVMetalImageOutput.h"
-#include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVKeyFramesPoint.h"
@@ -8,7 +7,7 @@
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVSourceParameter.h"
-#include "engine/render/QVClipMapping.h"
+#include "engine/render/ClipPictureSettings.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/QVFilterSource.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
@@ -236,20 +235,11 @@ TEST(FilterManagerClipChain, MatchesTheOpenGLClipFilter)
     QVFilterManager manager;
     const QImage compute = clipChainRender(manager, source);
 
-    // The OpenGL clip filter set up from the same clip as a clip preview
-    // sets it.
-    const double clipTime = 1;
-    const QRectF placed = QVClipMapping().mappingRectWithSource(source, {1, 1}, kClipChainContainer, clipTime);
+    // The OpenGL clip filter with the same clip's settings.
     auto filter = std::make_shared<VitrelRenderPictureFilter>(0);
     filter->forceProcessingAtSize(kClipChainContainer.toSize());
     filter->setCoordSize(kClipChainContainer);
-    filter->setCenterAspect(placed.topLeft());
-    filter->setScaleAspect(placed.size());
-    filter->setOpacity(float(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Opacity, clipTime)));
-    filter->setRotate(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Rotate, clipTime) / 180.0 *
-                      -std::numbers::pi);
-    filter->setIsHorizontalMirror(true);
-    filter->setBlurRadius(2);
+    ClipPictureSettings::atTime(source, {1, 1}, kClipChainContainer, 1).applyTo(*filter);
     platform::gl::VitrelPicture picture(clipChainQuarters());
     picture.addTarget(filter);
     filter->useNextFrameForImageCapture();
@@ -320,4 +310,37 @@ TEST(FilterManagerClipChain, PreviewTurnsAFrameUprightAtItsSize)
     manager.renderPreviewRenderWithContent(nullptr, {40, 20});
     manager.renderPreviewRenderWithContent(still, {0, 0});
     EXPECT_EQ(manager.lastFilter(), last);
+}
+
+TEST(FilterManagerClipChain, PictureSettingsFromTheClipAtItsTime)
+{
+    const QVSourcePtr source = clipChainSource();
+    auto turn = [](double time, double degrees) {
+        auto point = std::make_shared<QVKeyFramesPoint>();
+        point->setTime(time);
+        point->setValue(degrees);
+        return point;
+    };
+    // A quarter turn anticlockwise at 1 s into the clip.
+    source->parameter()->keyFramesParameter()->setRotateArray({turn(0, 0), turn(2, 180)});
+    source->parameter()->setOpacity(0.25f);
+    clipChainLook(source).setIsVerticalMirror(true);
+    clipChainLook(source).backgroundFilter()->setColor(QColor(1, 2, 3));
+    clipChainLook(source).backgroundFilter()->setBlurRadius(4);
+    const ClipPictureSettings settings = ClipPictureSettings::atTime(source, {0.5, 0.5}, {50, 30}, 1);
+    EXPECT_NEAR(settings.rotate, -std::numbers::pi / 2, 1e-9);
+    EXPECT_FLOAT_EQ(settings.opacity, 0.25f);
+    EXPECT_FALSE(settings.isHorizontalMirror);
+    EXPECT_TRUE(settings.isVerticalMirror);
+    EXPECT_EQ(settings.bgColor, QColor(1, 2, 3));
+    EXPECT_FLOAT_EQ(settings.blurRadius, 4);
+    // Half way along its position key frames, at half scale in a container
+    // of half the size: the same parts as at full size.
+    EXPECT_NEAR(settings.centerAspect.x(), 0.4, 1e-9);
+    EXPECT_NEAR(settings.centerAspect.y(), 20.0 / 60.0, 1e-9);
+    EXPECT_NEAR(settings.scaleAspect.width(), 0.3, 1e-9);
+
+    const ClipPictureSettings none = ClipPictureSettings::atTime(nullptr, {1, 1}, {50, 30}, 1);
+    EXPECT_EQ(none.scaleAspect, QSizeF(0, 0));
+    EXPECT_FLOAT_EQ(none.opacity, 1);
 }
