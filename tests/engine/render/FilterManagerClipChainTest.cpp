@@ -1,4 +1,5 @@
 #include "engine/decode/QVYUVFrame.h"
+#include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageOutput.h"
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
@@ -10,6 +11,7 @@
 #include "engine/render/ClipPictureSettings.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/QVFilterSource.h"
+#include "engine/render/QVMetalImageRenderPictureFilter.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
 
 #include "platform/gl/GLThread.h"
@@ -102,6 +104,24 @@ struct ClipChainProbe
     int yUp;
     QColor colour;
 };
+
+// The mean difference of all channels of two pictures of one size, 0 to
+// 255; 255 for pictures of different sizes.
+double clipChainMeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            total += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                     std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha());
+        }
+    }
+    return total / (a.width() * a.height() * 4.0);
+}
 
 } // namespace
 
@@ -246,17 +266,7 @@ TEST(FilterManagerClipChain, MatchesTheOpenGLClipFilter)
     ASSERT_TRUE(picture.processImage());
     const QImage openGL = filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
 
-    ASSERT_EQ(compute.size(), openGL.size());
-    double total = 0;
-    for (int y = 0; y < compute.height(); ++y) {
-        for (int x = 0; x < compute.width(); ++x) {
-            const QColor a = compute.pixelColor(x, y);
-            const QColor b = openGL.pixelColor(x, y);
-            total += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) +
-                     std::abs(a.alpha() - b.alpha());
-        }
-    }
-    EXPECT_LT(total / (compute.width() * compute.height() * 4.0), 2.0);
+    EXPECT_LT(clipChainMeanDifference(compute, openGL), 2.0);
 }
 
 TEST(FilterManagerClipChain, PreviewTurnsAFrameUprightAtItsSize)
@@ -343,4 +353,39 @@ TEST(FilterManagerClipChain, PictureSettingsFromTheClipAtItsTime)
     const ClipPictureSettings none = ClipPictureSettings::atTime(nullptr, {1, 1}, {50, 30}, 1);
     EXPECT_EQ(none.scaleAspect, QSizeF(0, 0));
     EXPECT_FLOAT_EQ(none.opacity, 1);
+}
+
+TEST(FilterManagerClipChain, TransitionPicturesMatchTheOpenGLClipFilter)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    REQUIRE_OPENGL();
+    // One type of each family of shader: a tone, the crossing fade, a shape,
+    // a wipe, the masked fade.
+    const QSize size = kClipChainContainer.toSize();
+    for (const int type : {1, 3, 10, 34, 47}) {
+        SCOPED_TRACE(type);
+        const auto compute = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(type);
+        ASSERT_NE(compute, nullptr);
+        compute->setCoordSize(kClipChainContainer);
+        compute->setAspect(0.5f);
+        auto input = QVMetalImageInput::initWithImage(clipChainQuarters());
+        ASSERT_NE(input, nullptr);
+        input->addTarget(compute);
+        std::atomic<bool> done = false;
+        input->processImageWithHander([&](QVMetalImageOutput&) { done = true; });
+        ASSERT_TRUE(vdtest::waitUntil([&] { return done.load(); }));
+
+        auto filter = std::make_shared<VitrelRenderPictureFilter>(type);
+        filter->forceProcessingAtSize(size);
+        filter->setCoordSize(kClipChainContainer);
+        filter->setAspect(0.5f);
+        platform::gl::VitrelPicture picture(clipChainQuarters());
+        picture.addTarget(filter);
+        filter->useNextFrameForImageCapture();
+        ASSERT_TRUE(picture.processImage());
+        EXPECT_LT(clipChainMeanDifference(compute->image().convertToFormat(QImage::Format_RGBA8888),
+                                          filter->imageFromCurrentFramebuffer().convertToFormat(
+                                              QImage::Format_RGBA8888)),
+                  2.0);
+    }
 }
