@@ -8,6 +8,7 @@
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageView.h"
 #include "engine/render/ClipPictureSettings.h"
+#include "engine/render/ClipTransitionWindow.h"
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
@@ -150,9 +151,12 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         return;
     std::unique_lock lock(m_chainMutex);
     const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
-    if (!m_pictureFilter)
-        m_pictureFilter = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>();
-    const std::shared_ptr<QVMetalImageRenderPictureFilter> picture = m_pictureFilter;
+    // The clip time, as its key frames and transitions count it.
+    const double clipTime = double(atTime) - source->startTime();
+    const ClipTransitionWindow transition = ClipTransitionWindow::atClipTime(*source, clipTime);
+    auto& picture = m_pictureFilters[transition.transitionType];
+    if (!picture)
+        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transition.transitionType);
 
     std::int32_t orientation = 1;
     const QImage contentPicture = pictureOfContent(content, &orientation);
@@ -163,8 +167,6 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         return;
     }
 
-    // The clip time, as its key frames count it.
-    const double clipTime = double(atTime) - source->startTime();
     setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
     removeTargets(m_input);
     m_input->addTarget(m_tailoringFilter);
@@ -178,6 +180,7 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     filtered->addTarget(picture);
 
     picture->setCoordSize(containerSize);
+    picture->setAspect(float(transition.aspect));
     ClipPictureSettings::atTime(source, scale, containerSize, clipTime).applyTo(*picture);
     picture->setIsEmptyTexture(contentPicture.isNull());
     picture->setIsOnlyShowBG(isOnlyShowBackground);

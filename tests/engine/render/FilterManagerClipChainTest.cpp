@@ -8,6 +8,7 @@
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVSourceParameter.h"
+#include "engine/model/QVTransition.h"
 #include "engine/render/ClipPictureSettings.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/QVFilterSource.h"
@@ -388,4 +389,22 @@ TEST(FilterManagerClipChain, TransitionPicturesMatchTheOpenGLClipFilter)
                                               QImage::Format_RGBA8888)),
                   2.0);
     }
+}
+
+TEST(FilterManagerClipChain, DrawsItsOwnTransitionInsideItsWindow)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    // A fade from white over the clip's first 2 s: the clip starts at 2 s of
+    // the project, so project time 3 lies half way.
+    const QVSourcePtr source = clipChainSource();
+    auto fade = std::make_shared<QVTransition>();
+    fade->setTransitionType(1);
+    fade->setDuration(2);
+    source->setHeadTransition(fade);
+    QVFilterManager manager;
+    const QImage fading = clipChainRender(manager, source);
+    source->setHeadTransition(nullptr);
+    const QImage plain = clipChainRender(manager, source);
+    EXPECT_TRUE(vdtest::closeColour(clipChainAt(plain, 45, 45), kClipChainRed, 3));
+    EXPECT_GT(clipChainMeanDifference(fading, plain), 10);
 }
