@@ -12,11 +12,6 @@ namespace {
 // The last-only type repeats its effect in cycles of this length, seconds.
 constexpr double kLastOnlyCycle = 1.5;
 constexpr double kLargestAspect = 0.999;
-// Types 13 to 21 run one way only.
-bool isReversibleTransition(std::int32_t type)
-{
-    return type < 13 || type > 21;
-}
 
 } // namespace
 
@@ -32,7 +27,7 @@ ClipTransitionWindow ClipTransitionWindow::atClipTime(const QVSource& clip, doub
         if (QVSource::isBlendTransition(type) || QVSource::isOnlyLastTransition(type))
             return window;
         const double p = (head->duration() - clipTime) / head->duration();
-        if (isReversibleTransition(type))
+        if (QVSource::isSupportReverseOrder(type))
             aspect = std::min(p, kLargestAspect);
         else if (head->sourceLocationType() == QVTransition::HeadOfShared)
             aspect = 1 - 0.5 * p;
@@ -49,7 +44,7 @@ ClipTransitionWindow ClipTransitionWindow::atClipTime(const QVSource& clip, doub
                 into -= kLastOnlyCycle;
             q = into / kLastOnlyCycle;
         }
-        const bool halfWay = tail->sourceLocationType() == QVTransition::TailOfShared && !isReversibleTransition(type);
+        const bool halfWay = tail->sourceLocationType() == QVTransition::TailOfShared && !QVSource::isSupportReverseOrder(type);
         aspect = std::min(halfWay ? q * 0.5 : q, kLargestAspect);
     }
     if (type != 0 && aspect < 1) {
