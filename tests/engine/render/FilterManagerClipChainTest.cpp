@@ -10,12 +10,14 @@
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVTransition.h"
 #include "engine/render/ClipPictureSettings.h"
+#include "engine/render/GPUFilterManager.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/QVFilterSource.h"
 #include "engine/render/QVMetalImageRenderPictureFilter.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
 
 #include "platform/gl/GLThread.h"
+#include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelPicture.h"
 
 #include "support/Images.h"
@@ -242,7 +244,7 @@ TEST(FilterManagerClipChain, LastFilterBeforeReturningAndCompletionLater)
     }
 }
 
-TEST(FilterManagerClipChain, MatchesTheOpenGLClipFilter)
+TEST(FilterManagerClipChain, MatchesTheOpenGLChainOfTheClip)
 {
     VD_REQUIRE_METAL_DEVICE();
     REQUIRE_OPENGL();
@@ -256,17 +258,22 @@ TEST(FilterManagerClipChain, MatchesTheOpenGLClipFilter)
     QVFilterManager manager;
     const QImage compute = clipChainRender(manager, source);
 
-    // The OpenGL clip filter with the same clip's settings.
-    auto filter = std::make_shared<VitrelRenderPictureFilter>(0);
-    filter->forceProcessingAtSize(kClipChainContainer.toSize());
-    filter->setCoordSize(kClipChainContainer);
-    ClipPictureSettings::atTime(source, {1, 1}, kClipChainContainer, 1).applyTo(*filter);
-    platform::gl::VitrelPicture picture(clipChainQuarters());
-    picture.addTarget(filter);
-    filter->useNextFrameForImageCapture();
-    ASSERT_TRUE(picture.processImage());
-    const QImage openGL = filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
-
+    // The OpenGL path's chain of the same clip: the clip chain behind its
+    // picture, then the clip filter set up from the clip at that time.
+    QImage openGL;
+    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        GPUFilterManager chain;
+        chain.renderImage(clipChainQuarters(), 0, source, [&](const GPUFilterManager::Filter& last) {
+            auto filter = std::make_shared<VitrelRenderPictureFilter>(0);
+            filter->forceProcessingAtSize(kClipChainContainer.toSize());
+            filter->setCoordSize(kClipChainContainer);
+            ClipPictureSettings::atTime(source, {1, 1}, kClipChainContainer, 1).applyTo(*filter);
+            last->addTarget(filter);
+            filter->useNextFrameForImageCapture();
+            chain.firstpicture()->processImage();
+            openGL = filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+        });
+    });
     EXPECT_LT(clipChainMeanDifference(compute, openGL), 2.0);
 }
 
