@@ -71,6 +71,8 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
         if (GetParam())
             openGL.emplace();
         project = clipviewtest::makeClipViewProject();
+        // Tracks are added by each test.
+        project->tracks().clear();
         view = std::make_unique<QVVideoView>(QRect(0, 0, 320, 180));
         view->show();
         ASSERT_TRUE(vdtest::waitUntil([this] { return view->isVisible(); }));
@@ -146,7 +148,6 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
 
 TEST_P(VideoViewTest, ProjectsWithoutPicturesShowBlack)
 {
-    project->tracks().clear();
     addSilentClipTrack();
     view->setProject(project);
     deliver(0, vdtest::filledImage(Qt::red, QSize(64, 36)));
@@ -169,7 +170,6 @@ TEST_P(VideoViewTest, ProjectsWithoutPicturesShowBlack)
 
 TEST_P(VideoViewTest, MixWaitsForTheTracksThatShowClipsAndLaysLaterOnesOnTop)
 {
-    project->tracks().clear();
     const auto lower = addSilentClipTrack();
     addTrack(false); // answers with an empty record: a stand-in is mixed
     const auto upper = addSilentClipTrack();
@@ -213,6 +213,21 @@ TEST_P(VideoViewTest, HandingTheClipsAgainWhilePlayingStops)
     EXPECT_FALSE(view->isPlaying());
     for (QVVideoPlayerView* trackView : view->playViewArray())
         EXPECT_FALSE(trackView->isPlaying());
+}
+
+TEST_P(VideoViewTest, SeekingRendersEveryTrackAndATimeAloneDoesNot)
+{
+    addSilentClipTrack();
+    addTrack(false);
+    view->setProject(project);
+    // The invisible track answers every render with an empty record.
+    int answers = 0;
+    view->playViewArray()[1]->setRenderHandler([&](const RenderCallBackObjectPtr&) { ++answers; });
+    view->setCurrentTime(1);
+    EXPECT_EQ(answers, 0);
+    view->seekToTime(1, true);
+    EXPECT_EQ(answers, 1);
+    EXPECT_DOUBLE_EQ(view->playViewArray()[0]->currentTime(), 1);
 }
 
 TEST_P(VideoViewTest, BackgroundFollowsTheProject)
