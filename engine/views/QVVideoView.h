@@ -174,7 +174,7 @@ private:
     void trackDidRender(const RenderCallBackObjectPtr& record);
     // Whether the track at `orbit` is visible and has a filter source active
     // at the time, which the track renderer applies itself.
-    bool trackHasActiveFilter(std::int64_t orbit, float time) const;
+    bool trackHasActiveFilter(std::int64_t orbit, float time);
     // Fills the record's output with the empty picture of the path in use.
     void setPlaceholderOutput(RenderCallBackObject& record);
     // The waiting rule's view of the track views. Read where the track views

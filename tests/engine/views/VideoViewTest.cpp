@@ -228,6 +228,21 @@ TEST_P(VideoViewTest, SeekingRendersEveryTrackAndATimeAloneDoesNot)
     view->seekToTime(1, true);
     EXPECT_EQ(answers, 1);
     EXPECT_DOUBLE_EQ(view->playViewArray()[0]->currentTime(), 1);
+    // A clip whose render inputs changed has every track rendered again.
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        QVVideoPlayerItemView::kRefreshAllTrackNotification);
+    EXPECT_EQ(answers, 2);
+}
+
+TEST_P(VideoViewTest, ZeroSizedLayerShowsNothingWithoutFailing)
+{
+    QVVideoView empty(QRect(0, 0, 0, 0));
+    addSilentClipTrack();
+    addTrack(false);
+    empty.setProject(project);
+    empty.seekToTime(0.5, true);
+    empty.clearCacheOutput();
+    EXPECT_EQ(empty.playViewArray().size(), 2);
 }
 
 TEST_P(VideoViewTest, BackgroundFollowsTheProject)
