@@ -321,6 +321,12 @@ void QVVideoPlayerItemView::clear()
     });
 }
 
+void QVVideoPlayerItemView::removeFromSuperview()
+{
+    stop();
+    QVBaseClipView::removeFromSuperview();
+}
+
 void QVVideoPlayerItemView::resetSpeeds()
 {
     if (clipPreviewIsVideo(m_currentSource) && m_playerItem)

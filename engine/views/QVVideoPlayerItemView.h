@@ -70,6 +70,8 @@ public:
     // Stops, then on the main thread drops the particle view, the subtitle
     // strip and the clip, and delivers an empty record.
     void clear();
+    // Stops the clip before leaving the tree.
+    void removeFromSuperview() override;
     // The player item follows the clip's speed curve.
     void resetSpeeds();
     // The clip's picture at its current frame; cached while the frame stays.
