@@ -77,8 +77,9 @@ void QVVideoPlayerItemView::unbindPreviousSource()
     removeObservation(*previous, QVSource::kHiddenKey);
     for (const QString& key : clipPreviewVideoKeys())
         removeObservation(*previous, key);
-    if (const auto& render = previous->parameter()->renderParameter())
+    if (const auto render = m_observedRender.lock())
         removeObservation(*render, QVRenderParameter::kSpecialEffectTypeKey);
+    m_observedRender.reset();
     if (clipPreviewIsVideo(previous) && previous->hasPlayerItem()) {
         if (const auto item = std::dynamic_pointer_cast<QVPlayerItem>(previous->playerItem()))
             item->stopSeekToTime();
@@ -104,8 +105,10 @@ void QVVideoPlayerItemView::setSource(const SourcePtr& source)
     addObservation(*source, QVSource::kHiddenKey);
     // The preview follows the clip's special effect, which its render
     // parameter holds.
-    if (const auto& render = source->parameter()->renderParameter())
+    if (const auto& render = source->parameter()->renderParameter()) {
         addObservation(*render, QVRenderParameter::kSpecialEffectTypeKey);
+        m_observedRender = render;
+    }
 
     if (source->sourceType() == QVSource::VideoSource)
         bindVideoSource(source);

@@ -17,6 +17,7 @@ namespace engine {
 class LyricView;
 class QVClipMapping;
 class QVPlayerItem;
+class QVRenderParameter;
 class QVVitrelMovie;
 class VitrelRenderPictureFilter;
 class ZTSubtitleItem;
@@ -172,6 +173,8 @@ private:
     std::shared_ptr<QVVitrelMovie> m_gpuImageMovie;
     std::shared_ptr<QVClipMapping> m_clipMapping;
     std::unique_ptr<LyricView> m_builtInLyricView;
+    // The render parameter whose special effect is followed.
+    std::weak_ptr<QVRenderParameter> m_observedRender;
 };
 
 } // namespace engine
