@@ -11,7 +11,6 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
-#include "engine/render/QVClipMapping.h"
 #include "engine/views/ViewsLog.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -54,7 +53,6 @@ QVVideoPlayerItemView::QVVideoPlayerItemView(const QRectF& frame) : QVBaseClipVi
     m_renderSize = frame.size();
     if (!QVVideoGeneral::isSupportMetal()) {
         m_gpuImageMovie = std::make_shared<QVVitrelMovie>();
-        m_clipMapping = std::make_shared<QVClipMapping>();
     }
 }
 

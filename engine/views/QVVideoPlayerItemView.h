@@ -15,7 +15,6 @@
 namespace engine {
 
 class LyricView;
-class QVClipMapping;
 class QVPlayerItem;
 class QVRenderParameter;
 class QVVitrelMovie;
@@ -106,10 +105,8 @@ public:
     bool isTransitioning() const { return m_isTransitioning; }
     void setIsTransitioning(bool isTransitioning) { m_isTransitioning = isTransitioning; }
 
-    // OpenGL path only: the movie source at the head of the clip's chain and
-    // the clip's key-frame geometry.
+    // OpenGL path only: the movie source at the head of the clip's chain.
     const std::shared_ptr<QVVitrelMovie>& gpuImageMovie() const { return m_gpuImageMovie; }
-    const std::shared_ptr<QVClipMapping>& clipMapping() const { return m_clipMapping; }
 
     // --- Rendering and overlays ---
 
@@ -171,7 +168,6 @@ private:
     float m_aspect = 0;
     bool m_isTransitioning = false;
     std::shared_ptr<QVVitrelMovie> m_gpuImageMovie;
-    std::shared_ptr<QVClipMapping> m_clipMapping;
     std::unique_ptr<LyricView> m_builtInLyricView;
     // The render parameter whose special effect is followed.
     std::weak_ptr<QVRenderParameter> m_observedRender;
