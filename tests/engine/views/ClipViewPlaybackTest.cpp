@@ -198,3 +198,15 @@ TEST_F(ClipViewPlaybackTest, PlayerItemFollowsTheClipsSettings)
     clip->setTrimLocation(0.1);
     EXPECT_FLOAT_EQ(item->trimTime(), 0.25f);
 }
+
+TEST_F(ClipViewPlaybackTest, LeavingTheTreeStopsTheClip)
+{
+    platform::LayerView track(QRectF(0, 0, 320, 180));
+    track.addSubview(&view);
+    view.setSource(makeVideoClip());
+    view.play();
+    ASSERT_TRUE(view.isPlaying());
+    view.removeFromSuperview();
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.superview(), nullptr);
+}
