@@ -202,6 +202,24 @@ TEST_P(VideoViewTest, MixWaitsForTheTracksThatShowClipsAndLaysLaterOnesOnTop)
     EXPECT_EQ(view->fetchSourceViewFromSource(lower), nullptr);
 }
 
+TEST_P(VideoViewTest, PictureClipsOfTwoTracksAreComposited)
+{
+    addTrack();
+    auto lower = clipviewtest::makePictureClip(project, Qt::red);
+    project->assetClips().append(lower);
+    addTrack();
+    // The upper clip covers the left half of the picture.
+    auto upper = clipviewtest::makePictureClip(project, Qt::blue);
+    upper->setBaseFrame(QRectF(0, 0, 320, 360));
+    upper->setTrackIndex(1);
+    project->assetClips().append(upper);
+    view->setProject(project);
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return vdtest::closeColour(pixel(0.25, 0.5), Qt::blue, 8) &&
+               vdtest::closeColour(pixel(0.75, 0.5), Qt::red, 8);
+    }));
+}
+
 TEST_P(VideoViewTest, HandingTheClipsAgainWhilePlayingStops)
 {
     addSilentClipTrack();
