@@ -4,6 +4,7 @@
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/model/QVProjectManager.h"
 #include "engine/model/QVTrackItem.h"
+#include "engine/model/QVTransition.h"
 #include "engine/views/QVVideoPlayerItemView.h"
 #include "engine/views/QVVideoPlayerView.h"
 
@@ -218,6 +219,51 @@ TEST_P(VideoViewTest, PictureClipsOfTwoTracksAreComposited)
         return vdtest::closeColour(pixel(0.25, 0.5), Qt::blue, 8) &&
                vdtest::closeColour(pixel(0.75, 0.5), Qt::red, 8);
     }));
+}
+
+TEST_P(VideoViewTest, CrossingOfTwoPicturesRunsThroughBoth)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "on the compute path the clip chain makes the transition";
+    addTrack();
+    auto first = clipviewtest::makePictureClip(project, Qt::red, 0);
+    first->setDuration(5);
+    auto second = clipviewtest::makePictureClip(project, Qt::blue, 5);
+    second->setDuration(5);
+    const auto half = [](QVTransition::LocationType location) {
+        auto transition = std::make_shared<QVTransition>();
+        transition->setTransitionType(3);
+        transition->setDuration(1);
+        transition->setSourceLocationType(location);
+        return transition;
+    };
+    first->setTailTransition(half(QVTransition::TailOfShared));
+    second->setHeadTransition(half(QVTransition::HeadOfShared));
+    project->assetClips().append(first);
+    project->assetClips().append(second);
+    view->setProject(project);
+
+    // (time, least red, least blue, most red, most blue), in 0-255.
+    const struct
+    {
+        double time;
+        int redMin, blueMin, redMax, blueMax;
+    } cases[] = {
+        {2.0, 240, 0, 255, 15},   // the first clip alone
+        {4.5, 60, 30, 230, 200},  // both, the first more
+        {5.5, 5, 120, 120, 255},  // both, the second more
+        {7.0, 0, 240, 15, 255},   // the second clip alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        project->setCurrentTime(float(c.time));
+        view->seekToTime(c.time, true);
+        EXPECT_TRUE(vdtest::waitUntil([&] {
+            const QColor shown = pixel(0.5, 0.5);
+            return shown.red() >= c.redMin && shown.red() <= c.redMax && shown.blue() >= c.blueMin &&
+                   shown.blue() <= c.blueMax;
+        })) << "shown " << qPrintable(pixel(0.5, 0.5).name());
+    }
 }
 
 TEST_P(VideoViewTest, HandingTheClipsAgainWhilePlayingStops)
