@@ -172,10 +172,11 @@ TEST_P(ClipViewRecordsTest, NoPictureGivesARecordWithoutOutput)
     EXPECT_EQ(view->source(), nullptr);
 }
 
-TEST_P(ClipViewRecordsTest, OnlyPictureFramesRenderOnTheOpenGLPath)
+// The OpenGL path alone tells frame kinds apart.
+using ClipViewRecordsOpenGLTest = ClipViewRecordsTest;
+
+TEST_P(ClipViewRecordsOpenGLTest, OnlyPictureFramesRender)
 {
-    if (!openGL())
-        GTEST_SKIP() << "the compute path takes every frame";
     auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
     clip->setProject(project);
     view->setSource(clip);
@@ -187,3 +188,4 @@ TEST_P(ClipViewRecordsTest, OnlyPictureFramesRenderOnTheOpenGLPath)
 
 INSTANTIATE_TEST_SUITE_P(Paths, ClipViewRecordsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OpenGL" : "Compute"; });
+INSTANTIATE_TEST_SUITE_P(Paths, ClipViewRecordsOpenGLTest, ::testing::Values(true));
