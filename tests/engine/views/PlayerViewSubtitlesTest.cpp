@@ -77,6 +77,16 @@ TEST_F(PlayerViewSubtitles, BuiltInTrackShowsOnThePicturesLowerEdge)
     EXPECT_EQ(strip.frame(), QRectF(0, 60, 320, QVPlayerView::kSubtitleStripHeight));
     EXPECT_FALSE(strip.isHidden());
     EXPECT_EQ(strip.scale(), 1.0f);
+    // The strip's white letters lie over the red picture in the window.
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        const QImage window = player->grab().toImage();
+        int white = 0;
+        for (int y = 360 - 60 - 75; y < 360 - 60; ++y) {
+            for (int x = 0; x < window.width(); ++x)
+                white += vdtest::closeColour(window.pixelColor(x, y), Qt::white, 30);
+        }
+        return white > 20;
+    }));
 
     player->seekToTime(2.0f, true);
     EXPECT_TRUE(builtInShows(*player, "Second line"));

@@ -1,7 +1,6 @@
 #include "PlayerViewMedia.h"
 
 #include "engine/decode/QVFrame.h"
-#include "engine/decode/QVYUVFrame.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoSource.h"
 
@@ -311,6 +310,33 @@ protected:
             << "the test sound server is not running";
     }
 };
+
+TEST_F(PlayerViewSound, SoundFileReportsItsEndOncePerPass)
+{
+    const QString sound = folder->filePath("tone.m4a");
+    ASSERT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-c:a",
+                                   "aac", sound}));
+    QVPlayerView player(sound);
+    EXPECT_EQ(player.source()->sourceType(), QVSource::AudioSource);
+    int finished = 0;
+    std::vector<float> progresses;
+    player.setPlayProcessHandler([&](bool isFinished, float, float progress) {
+        finished += isFinished;
+        progresses.push_back(progress);
+    });
+    player.play();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return finished > 0; }));
+    vdtest::spin(400);
+    EXPECT_EQ(finished, 1);
+    EXPECT_GE(progresses.back(), 0.99f);
+    EXPECT_GT(player.currentTime(), 0.9f);
+
+    player.seekToTime(0.5f, true);
+    player.play();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return finished > 1; }));
+    vdtest::spin(400);
+    EXPECT_EQ(finished, 2) << "a seek back starts a new pass";
+}
 
 TEST_F(PlayerViewSound, PlaysTheSoundOnceTheOwnerSetsAVolume)
 {
