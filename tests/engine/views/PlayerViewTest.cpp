@@ -236,6 +236,15 @@ TEST_P(PlayerViewPicture, SeeksShowTheFrameAtTheTimeAtAnySpeedAndBackwards)
     player.seekToTime(0.5f, true);
     EXPECT_TRUE(showsColour(player, kRed));
     EXPECT_NEAR(item->currentTime(), kMovieSeconds - 0.5, 0.1);
+
+    // Another file: the old one is reported finished and its picture goes.
+    std::vector<bool> finished;
+    player.setPlayProcessHandler([&](bool isFinished, float, float) { finished.push_back(isFinished); });
+    QWidget* output = player.outputView();
+    player.setFilePath(folder->filePath("missing.mp4"));
+    EXPECT_EQ(finished, std::vector<bool>{true});
+    EXPECT_EQ(player.outputView(), output);
+    EXPECT_TRUE(showsColour(player, Qt::black));
 }
 
 TEST_P(PlayerViewPicture, PlaysToTheEndReportingFinishedOncePerPass)
