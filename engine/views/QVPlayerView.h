@@ -44,8 +44,7 @@ class QVVitrelMovie;
 //
 // The output view lies at the bottom; above it a layer host holds the strips.
 // The picture sits in the source's base frame: the file's natural size fitted
-// into the player and centred, worked out again on every resize once a frame
-// has been shown.
+// into the player and centred, worked out again on every resize.
 //
 // Threads: made and called on the main thread. The player item calls the
 // frame handler on its display thread: the OpenGL drawing runs there,
@@ -218,7 +217,9 @@ private:
     void reportProgress(bool finished, float time, float progress);
     // Main-thread half of a video frame: subtitles, progress, compute drawing.
     void showFrame(const QVFramePtr& frame, float position);
-    // The OpenGL drawing of a frame, on the processing queue.
+    // The OpenGL drawing of a frame, from the display thread through the
+    // processing queue; the view's new centre and scale aspects go to the
+    // main thread.
     static void drawOpenGLFrame(const std::shared_ptr<FrameState>& state, const QVSourcePtr& source,
                                 const QVFramePtr& frame, float position);
     void drawMetalFrame(const QVFramePtr& frame, const QSizeF& containerSize);
@@ -228,8 +229,8 @@ private:
     void showBuiltInSubtitle(float position);
     // Keeps the built-in strip's lower edge on the picture's.
     void layoutBuiltInLyricView();
-    // The external strip follows the player's width at once; the built-in
-    // one, once a frame was shown, the picture's place, width and scale.
+    // The external strip follows the player's width; the built-in one, once
+    // a frame was shown, the picture's place, width and scale.
     void resizeSubtitles(const QSizeF& size);
     void resizeBuiltInLyricView(const QSizeF& size);
     float builtInLyricScale() const;
