@@ -23,6 +23,7 @@
 namespace engine {
 
 class QVMetalImageInput;
+class QVMetalImageRemoveBackgroundFilter;
 class QVMetalImageRenderPictureFilter;
 class QVMetalImageTailoringFilter;
 class QVMetalImageView;
@@ -70,12 +71,14 @@ public:
 
     // Renders `source` at the project time `atTime` (seconds) into a picture
     // of `containerSize` pixels: the content (a frame, a picture, or none
-    // for a picture of the background only) cropped and turned upright, the
-    // clip's own filters, then its placement from its key frames (position
+    // for a picture of the background only) cropped and turned upright, its
+    // removed colour made transparent, the clip's own filters, then its placement from its key frames (position
     // and scale times `scale`, rotation, opacity), mirrored, over its
-    // background colour or blurred background; with `isOnlyShowBackground`
-    // only that background. The chain's end goes to `lastFilter` before the
-    // call returns, and into the output view when there is one;
+    // background colour or blurred background, through the transition of
+    // its head or tail window that it draws alone (ClipTransitionWindow);
+    // with `isOnlyShowBackground` only that background. The chain's end goes to `lastFilter` before the
+    // call returns (none without a compute device, and then nothing more
+    // happens), and into the output view when there is one;
     // `completeHandler` runs once the picture is readable. Nothing, and no
     // callback, without a source or when `atTime` is not before the
     // source's end.
@@ -133,6 +136,9 @@ private:
     // The picture of the content, upright as stored, and its orientation
     // code; a null picture when there is none.
     static QImage pictureOfContent(const Content& content, std::int32_t* orientation);
+    // The node that makes the clip's removed colour transparent; none when
+    // the clip removes no colour.
+    QVMetalImageOutputPtr removeBackgroundFilter(const QVRenderParameterPtr& parameter);
     // Feeds the picture to the chain's input node, made on first need.
     bool loadInput(const QImage& picture);
     // Starts the chain at its input; unless asynchronous, lets the chain go
@@ -149,6 +155,8 @@ private:
     mutable std::mutex m_chainMutex;
     std::shared_ptr<QVMetalImageInput> m_input;
     std::shared_ptr<QVMetalImageTailoringFilter> m_tailoringFilter;
+    std::shared_ptr<QVMetalImageRemoveBackgroundFilter> m_removeBackgroundFilter;
+    // One placement node per transition type, made on first need.
     std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
     // Stretches the preview picture to its output size.
     QVMetalImageOutputPtr m_previewFilter;

@@ -4,21 +4,22 @@
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/decode/QVYUVFrame.h"
 #include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageRemoveBackgroundFilter.h"
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageView.h"
+#include "engine/render/ClipPictureSettings.h"
+#include "engine/render/ClipTransitionWindow.h"
 #include "engine/model/KeyValuesModel.h"
-#include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
+#include "engine/model/QVRemoveBackgroundFilter.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
-#include "engine/render/QVClipMapping.h"
 #include "engine/render/QVMetalImageRenderPictureFilter.h"
 
 #include <algorithm>
 #include <future>
 #include <mutex>
-#include <numbers>
 
 namespace engine {
 
@@ -44,6 +45,15 @@ QImage pictureOfFrame(const QVFrame& frame)
     default:
         return frame.content();
     }
+}
+
+// What the chain's input holds for a clip without a picture: one
+// transparent pixel.
+QImage noPicture()
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    return pixel;
 }
 
 // The clip's own filters, in the order they apply.
@@ -141,43 +151,38 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         return;
     std::unique_lock lock(m_chainMutex);
     const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
-    const std::int32_t transitionType = 0;
-    auto& picture = m_pictureFilters[transitionType];
+    // The clip time, as its key frames and transitions count it.
+    const double clipTime = double(atTime) - source->startTime();
+    const ClipTransitionWindow transition = ClipTransitionWindow::atClipTime(*source, clipTime);
+    auto& picture = m_pictureFilters[transition.transitionType];
     if (!picture)
-        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transitionType);
+        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transition.transitionType);
 
     std::int32_t orientation = 1;
     const QImage contentPicture = pictureOfContent(content, &orientation);
-    if (!picture || !loadInput(contentPicture.isNull() ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied)
-                                                        : contentPicture)) {
+    if (!picture || !loadInput(contentPicture.isNull() ? noPicture() : contentPicture)) {
         lock.unlock();
         if (lastFilter)
             lastFilter(nullptr);
         return;
     }
 
-    // The clip time, as its key frames count it.
-    const double clipTime = double(atTime) - source->startTime();
     setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
     removeTargets(m_input);
     m_input->addTarget(m_tailoringFilter);
-    const QVMetalImageOutputPtr filtered = processFiltersWithCurrentOutput(
-        m_tailoringFilter, clipFilters(parameter), source->renderIndex(), double(atTime));
+    QVMetalImageOutputPtr keyed = m_tailoringFilter;
+    if (QVMetalImageOutputPtr removal = removeBackgroundFilter(parameter)) {
+        keyed->addTarget(removal);
+        keyed = removal;
+    }
+    const QVMetalImageOutputPtr filtered =
+        processFiltersWithCurrentOutput(keyed, clipFilters(parameter), source->renderIndex(), double(atTime));
     filtered->addTarget(picture);
 
-    const QRectF placed = QVClipMapping().mappingRectWithSource(source, scale, containerSize, clipTime);
     picture->setCoordSize(containerSize);
-    picture->setCenterAspect(placed.topLeft());
-    picture->setScaleAspect(placed.size());
-    picture->setOpacity(float(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Opacity, clipTime)));
-    picture->setRotate(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Rotate, clipTime) / 180.0 *
-                       -std::numbers::pi);
+    picture->setAspect(float(transition.aspect));
+    ClipPictureSettings::atTime(source, scale, containerSize, clipTime).applyTo(*picture);
     picture->setIsEmptyTexture(contentPicture.isNull());
-    picture->setIsHorizontalMirror(parameter && parameter->isHorizontalMirror());
-    picture->setIsVerticalMirror(parameter && parameter->isVerticalMirror());
-    const std::shared_ptr<QVBackgroundFilter> background = parameter ? parameter->backgroundFilter() : nullptr;
-    picture->setBgColor(background ? background->color() : QColor(0, 0, 0, 0));
-    picture->setBlurRadius(background ? float(background->blurRadius()) : 0.0f);
     picture->setIsOnlyShowBG(isOnlyShowBackground);
     if (m_outputView && m_outputView->target())
         picture->addTarget(m_outputView->target());
@@ -185,6 +190,20 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     if (lastFilter)
         lastFilter(m_lastFilter);
     processChain(std::move(lock), completeHandler);
+}
+
+QVMetalImageOutputPtr QVFilterManager::removeBackgroundFilter(const QVRenderParameterPtr& parameter)
+{
+    const std::shared_ptr<QVRemoveBackgroundFilter> removal = parameter ? parameter->removeBGFilter() : nullptr;
+    if (!removal || !removal->color().isValid())
+        return nullptr;
+    if (!m_removeBackgroundFilter)
+        m_removeBackgroundFilter = QVMetalImageOutput::make<QVMetalImageRemoveBackgroundFilter>();
+    if (m_removeBackgroundFilter) {
+        m_removeBackgroundFilter->setColor(removal->color());
+        m_removeBackgroundFilter->setTolerance(removal->tolerance());
+    }
+    return m_removeBackgroundFilter;
 }
 
 void QVFilterManager::renderPreviewRenderWithContent(const QVFramePtr& frame, const QSizeF& outputSize)
