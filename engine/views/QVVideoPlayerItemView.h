@@ -146,6 +146,8 @@ private:
     void placeParticleViewForBackground(bool pause);
     void renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time);
     void renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time);
+    // Cuts the movie source off the chains of earlier frames (GL thread).
+    void dropStaleMovieChains();
     void refreshImageSourceMetal();
     // Starts the clip's compute chain at the project's time and hands on its
     // record at once, before the chain completes.

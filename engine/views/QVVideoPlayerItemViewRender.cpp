@@ -144,8 +144,7 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
     const auto manager = std::get<std::shared_ptr<GPUFilterManager>>(filterManager());
     const float clipStart = float(source->startTime());
     platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        if (!m_isTransitioning)
-            m_gpuImageMovie->removeAllTargets();
+        dropStaleMovieChains();
         if (!frame) {
             deliver(makeRecord(clipStart + time, {}, {}));
         } else if (frame->type() == QVFrame::YUVPlanes || frame->type() == QVFrame::PixelBufferPicture) {
@@ -166,6 +165,19 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
         }
     });
     placeParticleViewForBackground(true);
+}
+
+void QVVideoPlayerItemView::dropStaleMovieChains()
+{
+    auto targets = m_gpuImageMovie->targets();
+    // While a transition window is open the chain of the previous frame
+    // stays: the track view may hold its record until the other slot's
+    // arrives for the merge. Older chains feed nothing any more, and keeping
+    // them would make every frame of the window draw all of them again.
+    if (m_isTransitioning && !targets.empty())
+        targets.pop_back();
+    for (const auto& target : targets)
+        m_gpuImageMovie->removeTarget(target);
 }
 
 // --- Picture clips ---

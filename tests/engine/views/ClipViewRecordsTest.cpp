@@ -6,6 +6,7 @@
 #include "engine/render/VitrelRenderPictureFilter.h"
 #include "engine/views/QVVideoPlayerItemView.h"
 #include "platform/gl/GLThread.h"
+#include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelPicture.h"
 
 #include "ClipViewFixture.h"
@@ -184,6 +185,31 @@ TEST_P(ClipViewRecordsOpenGLTest, OnlyPictureFramesRender)
     sound->setType(QVFrame::AudioSamples);
     view->addFilterWithYUVFrame(sound, clip, 0.1f);
     EXPECT_EQ(recordCount(), 0u);
+}
+
+TEST_P(ClipViewRecordsOpenGLTest, ATransitionKeepsOnlyThePreviousFramesChain)
+{
+    auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
+    clip->setProject(project);
+    view->setSource(clip);
+    view->seekToTime(0.5, true);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return view->cacheFrame() && recordCount() > 0; }));
+    if (view->cacheFrame()->type() == QVFrame::ImagePixelBuffer)
+        GTEST_SKIP() << "this clip decodes to pictures, which feed no movie source";
+
+    const auto chainHeads = [&] {
+        std::size_t count = 0;
+        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue(
+            [&] { count = view->gpuImageMovie()->targets().size(); });
+        return count;
+    };
+    view->setIsTransitioning(true);
+    for (int frame = 0; frame < 5; ++frame)
+        view->renderSource();
+    EXPECT_EQ(chainHeads(), 2u) << "the chain of this frame and of the one before";
+    view->setIsTransitioning(false);
+    view->renderSource();
+    EXPECT_EQ(chainHeads(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ClipViewRecordsTest, ::testing::Values(false, true),
