@@ -98,6 +98,25 @@ TEST(ProjectEditTickTest, EachTickAdvancesTwoFramesAndTheEndComesOnceWithTheTime
     }
 }
 
+TEST(ProjectEditTickTest, PlayEndsWithoutADelegateToo)
+{
+    QVProjectEditView canvas{QRectF(0, 0, 320, 180)};
+    const QVProjectPtr project = QVProject::create();
+    project->setFps(30);
+    project->setDuration(0.1);
+    canvas.setProject(project);
+    canvas.play();
+    canvas.runPlay();
+    canvas.runPlay();
+    EXPECT_DOUBLE_EQ(canvas.currentTime(), 0.1);
+    EXPECT_FALSE(canvas.isPlaying());
+    EXPECT_FALSE(project->isPlaying());
+    EXPECT_FALSE(canvas.videoView()->isPlaying());
+    ASSERT_NE(canvas.timer(), nullptr);
+    EXPECT_FALSE(canvas.timer()->isActive());
+    QVProjectManager::defaultManager().setCurrentProject(nullptr);
+}
+
 TEST_F(ProjectEditPlayTest, TheTimerDrivesPlayToTheEndAndAResumedPlayReusesIt)
 {
     project->setFps(30);
