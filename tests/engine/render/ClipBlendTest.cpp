@@ -148,13 +148,13 @@ QColor clipBlendCentre(const QImage& image)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
-// A movie of one colour, `seconds` long.
-bool clipBlendMovie(const QString& path, const QColor& colour, double seconds)
+// A 6 s movie, green from 1 s to 5 s and blue before and after.
+bool clipBlendMovie(const QString& path)
 {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            QStringLiteral("color=c=%1:size=64x48:rate=25:duration=%2")
-                                .arg(colour.name(), QString::number(seconds)),
+                            "color=c=blue:size=64x48:rate=25:duration=6,"
+                            "drawbox=x=0:y=0:w=iw:h=ih:color=green:t=fill:enable='between(t,1,5)'",
                             "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path});
     return ffmpeg.waitForFinished(30000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
@@ -292,20 +292,23 @@ TEST(ClipBlendChain, ReadsAVideoNeighbourAtItsFirstAndHeldPictures)
 {
     VD_REQUIRE_METAL_DEVICE();
     QTemporaryDir folder;
-    const QString path = folder.filePath("blue.mp4");
-    ASSERT_TRUE(clipBlendMovie(path, kClipBlendBlue, 4.5));
+    const QString path = folder.filePath("movie.mp4");
+    ASSERT_TRUE(clipBlendMovie(path));
     for (const bool videoFirst : {false, true}) {
         SCOPED_TRACE(videoFirst ? "outgoing movie" : "incoming movie");
         auto movie = std::make_shared<QVVideoSource>();
         movie->setFilePath(path);
-        // The used part starts half a second into the file.
-        movie->setTrimLocation(0.5);
+        // The used part starts 1.2 s into the file: its first picture is
+        // green, the one held 0.1 s before its end (5.1 s) blue.
+        movie->setTrimLocation(1.2);
         const QVSourcePtr picture = clipBlendPicture(kClipBlendRed);
         const ClipBlendTrack track(videoFirst ? QVSourcePtr(movie) : picture,
                                    videoFirst ? picture : QVSourcePtr(movie), 3);
         QVFilterManager manager;
-        const QColor mean = clipBlendMean(track.render(manager, videoFirst ? 5.0 : 3.0));
-        EXPECT_GT(mean.red(), 10) << mean.name().toStdString();
-        EXPECT_GT(mean.blue(), 10) << mean.name().toStdString();
+        const QImage image = track.render(manager, videoFirst ? 4.2 : 3.0);
+        const QColor shown = image.pixelColor(image.width() / 2, image.height() / 2);
+        EXPECT_GT(shown.red(), 10) << shown.name().toStdString();
+        EXPECT_GT(videoFirst ? shown.blue() : shown.green(), 10) << shown.name().toStdString();
+        EXPECT_LT(videoFirst ? shown.green() : shown.blue(), 5) << shown.name().toStdString();
     }
 }
