@@ -6,13 +6,20 @@ namespace engine {
 
 // Lays its second input over its first by the second input's alpha (kernel
 // "MetalImageTwoMergeFilter"); with no second input the first goes through.
-// Buffer 0 tells the kernel whether the second input is there (a 32-bit
-// integer, 1 or 0): two buffers made at load, one bound per frame, so
-// frames already encoded keep theirs.
+// With `isPremultiplied` both inputs hold premultiplied colour and the
+// second is laid over as the OpenGL path's merge lays it (second + first x
+// (1 - second's alpha)), alpha included.
+// Buffer 0 tells the kernel whether the second input is there and how it is
+// laid (a 32-bit integer: 0 none, 1 by its alpha, 2 premultiplied): three
+// buffers made at load, one bound per frame, so frames already encoded keep
+// theirs.
 class QVMetalImageTwoMergeFilter : public QVMetalImageOutput
 {
 public:
     bool loadCPS() override;
+
+    bool isPremultiplied() const { return m_isPremultiplied; }
+    void setIsPremultiplied(bool premultiplied) { m_isPremultiplied = premultiplied; }
 
     // The buffer bound for the next frame, as the inputs stand now.
     platform::metal::BufferPtr overlayFlagBuffer() const;
@@ -23,6 +30,8 @@ protected:
 private:
     platform::metal::BufferPtr m_withOverlay;
     platform::metal::BufferPtr m_withoutOverlay;
+    platform::metal::BufferPtr m_withPremultipliedOverlay;
+    bool m_isPremultiplied = false;
 };
 
 } // namespace engine

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <variant>
 
 namespace engine {
@@ -26,8 +27,11 @@ class QVMetalImageInput;
 class QVMetalImageRemoveBackgroundFilter;
 class QVMetalImageRenderPictureFilter;
 class QVMetalImageTailoringFilter;
+class QVMetalImageTwoMergeFilter;
 class QVMetalImageView;
 class QVProject;
+struct ClipBlendPair;
+struct ClipTransitionWindow;
 
 // The compute path's filter chains: the chain of one clip (its picture,
 // crop, filters and placement in the output), the filter tracks of a frame
@@ -76,7 +80,12 @@ public:
     // and scale times `scale`, rotation, opacity), mirrored, over its
     // background colour or blurred background, through the transition of
     // its head or tail window that it draws alone (ClipTransitionWindow);
-    // with `isOnlyShowBackground` only that background. The chain's end goes to `lastFilter` before the
+    // with `isOnlyShowBackground` only that background. Inside a blending
+    // window (ClipBlendPair, the neighbours taken from the clip's track in
+    // its project) the picture is merged with the still picture of the
+    // neighbour (clipStillPicture, read once and kept while the window
+    // lasts), drawn through that neighbour's own chain; a neighbour without
+    // a picture leaves the clip drawn alone. The chain's end goes to `lastFilter` before the
     // call returns (none without a compute device, and then nothing more
     // happens), and into the output view when there is one;
     // `completeHandler` runs once the picture is readable. Nothing, and no
@@ -133,6 +142,20 @@ public:
     static void filterCustomLookUpImage(const QImage& image, const QString& lookUpPath, Completion completion);
 
 private:
+    // The blend pair of `source` at `clipTime` with the neighbours of its
+    // track; none outside a window or without a project.
+    static std::optional<ClipBlendPair> blendPairOf(const QVSourcePtr& source, double clipTime);
+    // The neighbour's picture of the pair drawn through the partner chain
+    // (waited for); none when the neighbour gives no picture.
+    QVMetalImageOutputPtr renderBlendPartner(const ClipBlendPair& pair, const QSizeF& containerSize,
+                                             const QSizeF& scale, float atTime);
+    // Builds the chain of `source` up to its placement node, drawing the
+    // transition of `window`; none without a device. Called with the chain
+    // locked.
+    QVMetalImageOutputPtr buildClipChain(const QVSourcePtr& source, const Content& content,
+                                         const QSizeF& containerSize, const QSizeF& scale, double clipTime,
+                                         float atTime, bool isOnlyShowBackground,
+                                         const ClipTransitionWindow& window);
     // The picture of the content, upright as stored, and its orientation
     // code; a null picture when there is none.
     static QImage pictureOfContent(const Content& content, std::int32_t* orientation);
@@ -158,6 +181,14 @@ private:
     std::shared_ptr<QVMetalImageRemoveBackgroundFilter> m_removeBackgroundFilter;
     // One placement node per transition type, made on first need.
     std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
+    // Merges the clip's picture with its blending partner's.
+    std::shared_ptr<QVMetalImageTwoMergeFilter> m_blendMerge;
+    // Draws the blending partner's picture; made on first need.
+    std::unique_ptr<QVFilterManager> m_partnerManager;
+    // The partner's still picture, kept while its window lasts.
+    std::weak_ptr<QVSource> m_partnerSource;
+    double m_partnerClipTime = 0;
+    std::optional<Content> m_partnerContent;
     // Stretches the preview picture to its output size.
     QVMetalImageOutputPtr m_previewFilter;
     QVMetalImageOutputPtr m_lastFilter;

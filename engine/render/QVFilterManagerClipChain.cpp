@@ -6,12 +6,15 @@
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageRemoveBackgroundFilter.h"
 #include "engine/metal/QVMetalImageTailoringFilter.h"
+#include "engine/metal/QVMetalImageTwoMergeFilter.h"
 #include "engine/metal/QVMetalImageView.h"
 #include "engine/render/ClipPictureSettings.h"
+#include "engine/render/ClipStillPicture.h"
 #include "engine/render/ClipTransitionWindow.h"
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
+#include "engine/model/QVProject.h"
 #include "engine/model/QVRemoveBackgroundFilter.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
@@ -150,22 +153,99 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     if (!source || !(double(atTime) < source->endTime()))
         return;
     std::unique_lock lock(m_chainMutex);
-    const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
     // The clip time, as its key frames and transitions count it.
     const double clipTime = double(atTime) - source->startTime();
-    const ClipTransitionWindow transition = ClipTransitionWindow::atClipTime(*source, clipTime);
-    auto& picture = m_pictureFilters[transition.transitionType];
-    if (!picture)
-        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transition.transitionType);
-
-    std::int32_t orientation = 1;
-    const QImage contentPicture = pictureOfContent(content, &orientation);
-    if (!picture || !loadInput(contentPicture.isNull() ? noPicture() : contentPicture)) {
+    const std::optional<ClipBlendPair> pair = blendPairOf(source, clipTime);
+    if (!pair) {
+        // The window is over: the neighbour's picture goes.
+        m_partnerSource.reset();
+        m_partnerContent.reset();
+    }
+    const QVMetalImageOutputPtr partner =
+        pair ? renderBlendPartner(*pair, containerSize, scale, atTime) : nullptr;
+    const ClipTransitionWindow window = partner ? pair->own : ClipTransitionWindow::atClipTime(*source, clipTime);
+    const QVMetalImageOutputPtr picture = buildClipChain(source, content, containerSize, scale, clipTime, atTime,
+                                                         isOnlyShowBackground, window);
+    if (partner && !m_blendMerge) {
+        m_blendMerge = QVMetalImageOutput::make<QVMetalImageTwoMergeFilter>();
+        if (m_blendMerge)
+            m_blendMerge->setIsPremultiplied(true);
+    }
+    if (!picture || (partner && !m_blendMerge)) {
         lock.unlock();
         if (lastFilter)
             lastFilter(nullptr);
         return;
     }
+    QVMetalImageOutputPtr last = picture;
+    if (partner) {
+        // The partner's picture is ready: it goes in by hand, and the clip's
+        // picture renders the merge when it arrives.
+        const int partnerSlot = pair->partnerBelow ? 0 : 1;
+        m_blendMerge->clearAllTextures();
+        m_blendMerge->setInputTexture(partner->outputTexture(), partnerSlot, partner.get());
+        picture->addTarget(m_blendMerge, 1 - partnerSlot);
+        last = m_blendMerge;
+    }
+    if (m_outputView && m_outputView->target())
+        last->addTarget(m_outputView->target());
+    m_lastFilter = last;
+    if (lastFilter)
+        lastFilter(m_lastFilter);
+    processChain(std::move(lock), completeHandler);
+}
+
+std::optional<ClipBlendPair> QVFilterManager::blendPairOf(const QVSourcePtr& source, double clipTime)
+{
+    const std::shared_ptr<QVProject> project = source->project();
+    if (!project)
+        return std::nullopt;
+    const QList<QVSourcePtr> clips = project->fetchClipSourcesAtTrackIndex(source->trackIndex());
+    const qsizetype position = clips.indexOf(source);
+    if (position < 0)
+        return std::nullopt;
+    return ClipBlendPair::atClipTime(source, position > 0 ? clips[position - 1] : nullptr,
+                                     position + 1 < clips.size() ? clips[position + 1] : nullptr, clipTime);
+}
+
+QVMetalImageOutputPtr QVFilterManager::renderBlendPartner(const ClipBlendPair& pair, const QSizeF& containerSize,
+                                                          const QSizeF& scale, float atTime)
+{
+    if (m_partnerSource.lock() != pair.partner || m_partnerClipTime != pair.partnerClipTime) {
+        m_partnerSource = pair.partner;
+        m_partnerClipTime = pair.partnerClipTime;
+        m_partnerContent = clipStillPicture(pair.partner, pair.partnerClipTime);
+    }
+    if (!m_partnerContent)
+        return nullptr;
+    if (!m_partnerManager)
+        m_partnerManager = std::make_unique<QVFilterManager>();
+    QVFilterManager& chain = *m_partnerManager;
+    std::unique_lock lock(chain.m_chainMutex);
+    const QVMetalImageOutputPtr picture =
+        chain.buildClipChain(pair.partner, *m_partnerContent, containerSize, scale, pair.partnerClipTime, atTime,
+                             false, pair.partnerWindow);
+    if (!picture)
+        return nullptr;
+    chain.m_lastFilter = picture;
+    chain.processChain(std::move(lock), {});
+    return picture;
+}
+
+QVMetalImageOutputPtr QVFilterManager::buildClipChain(const QVSourcePtr& source, const Content& content,
+                                                      const QSizeF& containerSize, const QSizeF& scale,
+                                                      double clipTime, float atTime, bool isOnlyShowBackground,
+                                                      const ClipTransitionWindow& window)
+{
+    const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
+    auto& picture = m_pictureFilters[window.transitionType];
+    if (!picture)
+        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(window.transitionType);
+
+    std::int32_t orientation = 1;
+    const QImage contentPicture = pictureOfContent(content, &orientation);
+    if (!picture || !loadInput(contentPicture.isNull() ? noPicture() : contentPicture))
+        return nullptr;
 
     setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
     removeTargets(m_input);
@@ -180,16 +260,11 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     filtered->addTarget(picture);
 
     picture->setCoordSize(containerSize);
-    picture->setAspect(float(transition.aspect));
+    picture->setAspect(float(window.aspect));
     ClipPictureSettings::atTime(source, scale, containerSize, clipTime).applyTo(*picture);
     picture->setIsEmptyTexture(contentPicture.isNull());
     picture->setIsOnlyShowBG(isOnlyShowBackground);
-    if (m_outputView && m_outputView->target())
-        picture->addTarget(m_outputView->target());
-    m_lastFilter = picture;
-    if (lastFilter)
-        lastFilter(m_lastFilter);
-    processChain(std::move(lock), completeHandler);
+    return picture;
 }
 
 QVMetalImageOutputPtr QVFilterManager::removeBackgroundFilter(const QVRenderParameterPtr& parameter)

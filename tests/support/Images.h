@@ -47,4 +47,22 @@ inline int largestRgbaDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+// The mean difference of all channels, alpha included, of two pictures of
+// one size, 0 to 255; 255 for pictures of different sizes or none.
+inline double meanRgbaDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            total += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                     std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha());
+        }
+    }
+    return total / (a.width() * a.height() * 4.0);
+}
+
 } // namespace vdtest

@@ -4,12 +4,14 @@
 // normalised centre p = ((x + 0.5) / W, (y + 0.5) / H):
 //   a = input 1 at p, b = input 2 at p
 //   out = (a.rgb + (b.rgb - a.rgb) b.a, a.a)   when the second input is bound
+//   out = b + a (1 - b.a)                      the same, both premultiplied
 //   out = a                                    otherwise
 layout(local_size_x = 16, local_size_y = 16) in;
 
 layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;
 layout(binding = 1) uniform sampler2D baseTexture;
 layout(binding = 2) uniform sampler2D overlayTexture;
+// 0 no second input, 1 the second input, 2 the second input premultiplied.
 layout(std140, binding = 0) uniform Overlay { int hasOverlay; };
 
 void main()
@@ -20,9 +22,12 @@ void main()
         return;
     vec2 p = (vec2(gid) + 0.5) / vec2(size);
     vec4 base = texture(baseTexture, p);
-    if (hasOverlay != 0) {
+    if (hasOverlay == 1) {
         vec4 overlay = texture(overlayTexture, p);
         base.rgb = mix(base.rgb, overlay.rgb, overlay.a);
+    } else if (hasOverlay == 2) {
+        vec4 overlay = texture(overlayTexture, p);
+        base = overlay + base * (1.0 - overlay.a);
     }
     imageStore(outputTexture, gid, base);
 }

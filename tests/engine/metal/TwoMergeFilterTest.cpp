@@ -50,3 +50,29 @@ TEST(TwoMergeNode, PassesTheFirstInputThroughWithoutASecond)
     ASSERT_EQ(vdtest::metal::processChain(base).calls, 1);
     EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), input));
 }
+
+TEST(TwoMergeNode, LaysPremultipliedPicturesOverEachOtherOnRequest)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    // Half-opaque blue, its colour premultiplied (the input node takes the
+    // bytes as they are), over opaque red: the blue keeps its stored
+    // strength and the red shows through by the rest; by the alpha alone
+    // the blue would be halved once more.
+    const auto base = QVMetalImageInput::initWithImage(vdtest::metal::makeFilledImage(8, 8, qRgba(255, 0, 0, 255)));
+    const auto overlay =
+        QVMetalImageInput::initWithImage(vdtest::metal::makeFilledImage(8, 8, qRgba(0, 0, 128, 128)));
+    const auto node = QVMetalImageOutput::make<QVMetalImageTwoMergeFilter>();
+    ASSERT_TRUE(node && base && overlay);
+    node->setIsPremultiplied(true);
+    base->addTarget(node);
+    overlay->addTarget(node);
+    EXPECT_EQ(vdtest::metal::int32At(node->overlayFlagBuffer(), 0), 2);
+    ASSERT_EQ(vdtest::metal::processChain(overlay).calls, 1);
+    ASSERT_EQ(vdtest::metal::processChain(base).calls, 1);
+    const QByteArray bgra = node->data();
+    ASSERT_EQ(bgra.size(), 8 * 8 * 4);
+    EXPECT_NEAR(std::uint8_t(bgra[0]), 128, 2);
+    EXPECT_NEAR(std::uint8_t(bgra[1]), 0, 2);
+    EXPECT_NEAR(std::uint8_t(bgra[2]), 127, 2);
+    EXPECT_NEAR(std::uint8_t(bgra[3]), 255, 2);
+}

@@ -108,24 +108,6 @@ struct ClipChainProbe
     QColor colour;
 };
 
-// The mean difference of all channels of two pictures of one size, 0 to
-// 255; 255 for pictures of different sizes.
-double clipChainMeanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255;
-    double total = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            total += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                     std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha());
-        }
-    }
-    return total / (a.width() * a.height() * 4.0);
-}
-
 } // namespace
 
 TEST(FilterManagerClipChain, PlacesMirrorsFadesAndFillsTheClip)
@@ -274,7 +256,7 @@ TEST(FilterManagerClipChain, MatchesTheOpenGLChainOfTheClip)
             openGL = filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
         });
     });
-    EXPECT_LT(clipChainMeanDifference(compute, openGL), 2.0);
+    EXPECT_LT(vdtest::meanRgbaDifference(compute, openGL), 2.0);
 }
 
 TEST(FilterManagerClipChain, PreviewTurnsAFrameUprightAtItsSize)
@@ -391,7 +373,7 @@ TEST(FilterManagerClipChain, TransitionPicturesMatchTheOpenGLClipFilter)
         picture.addTarget(filter);
         filter->useNextFrameForImageCapture();
         ASSERT_TRUE(picture.processImage());
-        EXPECT_LT(clipChainMeanDifference(compute->image().convertToFormat(QImage::Format_RGBA8888),
+        EXPECT_LT(vdtest::meanRgbaDifference(compute->image().convertToFormat(QImage::Format_RGBA8888),
                                           filter->imageFromCurrentFramebuffer().convertToFormat(
                                               QImage::Format_RGBA8888)),
                   2.0);
@@ -413,5 +395,5 @@ TEST(FilterManagerClipChain, DrawsItsOwnTransitionInsideItsWindow)
     source->setHeadTransition(nullptr);
     const QImage plain = clipChainRender(manager, source);
     EXPECT_TRUE(vdtest::closeColour(clipChainAt(plain, 45, 45), kClipChainRed, 3));
-    EXPECT_GT(clipChainMeanDifference(fading, plain), 10);
+    EXPECT_GT(vdtest::meanRgbaDifference(fading, plain), 10);
 }
