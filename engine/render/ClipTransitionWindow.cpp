@@ -26,6 +26,35 @@ const QVTransition* blendingTail(const QVSourcePtr& clip)
 
 } // namespace
 
+double headTransitionAspect(const QVTransition& head, double remaining)
+{
+    const std::int32_t type = head.transitionType();
+    if (QVSource::isBlendTransition(type))
+        return remaining * 0.5;
+    if (QVSource::isSupportReverseOrder(type))
+        return std::min(remaining, kLargestAspect);
+    if (head.sourceLocationType() == QVTransition::HeadOfShared)
+        return 1 - 0.5 * remaining;
+    return std::max(0.0, 1 - remaining);
+}
+
+double tailTransitionShare(std::int32_t type, double share, double duration)
+{
+    if (!QVSource::isOnlyLastTransition(type))
+        return share;
+    double into = share * duration;
+    while (into > kLastOnlyCycle)
+        into -= kLastOnlyCycle;
+    return into / kLastOnlyCycle;
+}
+
+double tailTransitionAspect(const QVTransition& tail, double share)
+{
+    const bool halfWay = tail.sourceLocationType() == QVTransition::TailOfShared &&
+                         !QVSource::isSupportReverseOrder(tail.transitionType());
+    return std::min(halfWay ? share * 0.5 : share, kLargestAspect);
+}
+
 ClipTransitionWindow ClipTransitionWindow::atClipTime(const QVSource& clip, double clipTime)
 {
     ClipTransitionWindow window;
@@ -37,26 +66,13 @@ ClipTransitionWindow ClipTransitionWindow::atClipTime(const QVSource& clip, doub
         type = head->transitionType();
         if (QVSource::isBlendTransition(type) || QVSource::isOnlyLastTransition(type))
             return window;
-        const double p = (head->duration() - clipTime) / head->duration();
-        if (QVSource::isSupportReverseOrder(type))
-            aspect = std::min(p, kLargestAspect);
-        else if (head->sourceLocationType() == QVTransition::HeadOfShared)
-            aspect = 1 - 0.5 * p;
-        else
-            aspect = std::max(0.0, 1 - p);
+        aspect = headTransitionAspect(*head, (head->duration() - clipTime) / head->duration());
     } else if (tail && tail->duration() > 0 && clipTime >= clip.duration() - tail->duration()) {
         type = tail->transitionType();
         if (QVSource::isBlendTransition(type))
             return window;
-        double q = (clipTime - (clip.duration() - tail->duration())) / tail->duration();
-        if (QVSource::isOnlyLastTransition(type)) {
-            double into = q * tail->duration();
-            while (into > kLastOnlyCycle)
-                into -= kLastOnlyCycle;
-            q = into / kLastOnlyCycle;
-        }
-        const bool halfWay = tail->sourceLocationType() == QVTransition::TailOfShared && !QVSource::isSupportReverseOrder(type);
-        aspect = std::min(halfWay ? q * 0.5 : q, kLargestAspect);
+        const double share = (clipTime - (clip.duration() - tail->duration())) / tail->duration();
+        aspect = tailTransitionAspect(*tail, tailTransitionShare(type, share, tail->duration()));
     }
     if (type != 0 && aspect < 1) {
         window.transitionType = type;

@@ -7,6 +7,18 @@
 
 namespace engine {
 
+class QVTransition;
+
+// The progress a head transition's picture shows, `remaining` being the share
+// of its window still to run (1 at the clip's start, 0 at the window's end).
+double headTransitionAspect(const QVTransition& head, double remaining);
+// The share of a tail window of `duration` seconds reached at `share` (0 to
+// 1); the last-only type repeats its effect in cycles of 1.5 s.
+double tailTransitionShare(std::int32_t type, double share, double duration);
+// The progress a tail transition's picture shows at `share` of its window:
+// a transition shared with the next clip's head runs only to one half.
+double tailTransitionAspect(const QVTransition& tail, double share);
+
 // The transition a clip draws on its own picture at a time: inside the
 // window of its head transition (its first `duration` seconds) or of its
 // tail transition (its last), the transition's type and its progress

@@ -5,6 +5,7 @@
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVVideoGeneral.h"
+#include "engine/render/ClipTransitionWindow.h"
 #include "engine/views/QVVideoPlayerItemView.h"
 
 #include "platform/gl/VitrelTwoMergeFilter.h"
@@ -28,24 +29,6 @@ double trackTransitionDuration(const QVTransitionPtr& transition)
     return transition ? transition->duration() : 0;
 }
 
-std::int64_t trackTransitionLocation(const QVTransitionPtr& transition)
-{
-    return transition ? transition->sourceLocationType() : 0;
-}
-
-// Progress into a clip's head window, `p` running from 1 at the clip's start
-// down to 0 at the window's end.
-double trackHeadAspect(const QVTransition& head, double p)
-{
-    const std::int32_t type = head.transitionType();
-    if (QVSource::isBlendTransition(type))
-        return p * 0.5;
-    if (QVSource::isSupportReverseOrder(type))
-        return std::min(p, 0.999);
-    if (head.sourceLocationType() == QVTransition::HeadOfShared)
-        return 1 - 0.5 * p;
-    return std::max(0.0, 1 - p);
-}
 
 } // namespace
 
@@ -100,7 +83,7 @@ TrackClipChoice trackClipChoiceAtTime(const TrackSourceList& sources, double tim
         const double headDuration = trackTransitionDuration(head);
         if (time < start + headDuration) {
             if (!QVSource::isOnlyLastTransition(head->transitionType())) {
-                choice.aspect = trackHeadAspect(*head, (start + headDuration - time) / headDuration);
+                choice.aspect = headTransitionAspect(*head, (start + headDuration - time) / headDuration);
                 choice.transitionType = head->transitionType();
             }
             return choice;
@@ -109,22 +92,12 @@ TrackClipChoice trackClipChoiceAtTime(const TrackSourceList& sources, double tim
         // last instant shows it whole rather than dividing by zero.
         const double windowStart = start + duration - tailDuration;
         if (tailDuration > 0 && time >= windowStart) {
-            double q = (time - windowStart) / tailDuration;
-            if (QVSource::isOnlyLastTransition(tailType)) {
-                double into = q * tailDuration;
-                while (into > 1.5)
-                    into -= 1.5;
-                q = into / 1.5;
-            }
-            const double halfAspect = std::min(q * 0.5, 0.999);
+            const double q = tailTransitionShare(tailType, (time - windowStart) / tailDuration, tailDuration);
             if (QVSource::isBlendTransition(tailType) && i + 1 < sources.size()) {
                 choice.next = sources[i + 1];
-                choice.aspect = halfAspect;
-            } else if (trackTransitionLocation(tail) == QVTransition::TailOfShared &&
-                       !QVSource::isSupportReverseOrder(tailType)) {
-                choice.aspect = halfAspect;
+                choice.aspect = std::min(q * 0.5, 0.999);
             } else {
-                choice.aspect = std::min(q, 0.999);
+                choice.aspect = tailTransitionAspect(*tail, q);
             }
             choice.transitionType = tailType;
         }

@@ -223,8 +223,8 @@ TEST_P(VideoViewTest, PictureClipsOfTwoTracksAreComposited)
 
 TEST_P(VideoViewTest, CrossingOfTwoPicturesRunsThroughBoth)
 {
-    if (!GetParam())
-        GTEST_SKIP() << "on the compute path the clip chain makes the transition";
+    // The OpenGL path merges two slots; the compute path's clip chain merges
+    // the clip with its neighbour's picture. Both must run through both.
     addTrack();
     auto first = clipviewtest::makePictureClip(project, Qt::red, 0);
     first->setDuration(5);
