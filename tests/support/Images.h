@@ -47,4 +47,24 @@ inline int largestRgbaDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+// The mean difference of the red, green and blue values of two pictures of
+// one size, from 0 (equal) to 255; 255 when the sizes differ.
+inline double meanChannelDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 255;
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto* row1 = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* row2 = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            sum += std::abs(qRed(row1[x]) - qRed(row2[x])) + std::abs(qGreen(row1[x]) - qGreen(row2[x])) +
+                   std::abs(qBlue(row1[x]) - qBlue(row2[x]));
+        }
+    }
+    return sum / (3.0 * first.width() * first.height());
+}
+
 } // namespace vdtest
