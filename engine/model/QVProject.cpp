@@ -485,6 +485,18 @@ QVProject::SourceList QVProject::allSources() const
     return m_assetClips + m_annotations + m_filterSources;
 }
 
+void QVProject::setFps(double fps)
+{
+    const double old = std::exchange(m_fps, fps);
+    didChangeValueForKey(kFpsKey, old, fps);
+}
+
+void QVProject::setSubtitle(std::shared_ptr<QVProjectSubtitle> subtitle)
+{
+    const auto old = std::exchange(m_subtitle, std::move(subtitle));
+    didChangeValueForKey(kSubtitleKey, QVariant::fromValue(old), QVariant::fromValue(m_subtitle));
+}
+
 void QVProject::setProjectEditAnnotationType(std::int64_t type)
 {
     const std::int64_t old = std::exchange(m_projectEditAnnotationType, type);

@@ -168,7 +168,8 @@ public:
     // exists, is refused (false, nothing changed).
     bool setProjectName(const QString& name, platform::Error* error = nullptr);
     double fps() const { return m_fps; }
-    void setFps(double fps) { m_fps = fps; }
+    // Reported to the project's observers under kFpsKey.
+    void setFps(double fps);
     double duration() const { return m_duration; }
     void setDuration(double duration) { m_duration = duration; }
     std::int64_t createTime() const { return m_createTime; }
@@ -215,7 +216,8 @@ public:
     // A non-zero radius reaches the clips of the first type-1 track.
     void setBlurRadius(double radius);
     const std::shared_ptr<QVProjectSubtitle>& subtitle() const { return m_subtitle; }
-    void setSubtitle(std::shared_ptr<QVProjectSubtitle> subtitle) { m_subtitle = std::move(subtitle); }
+    // Reported to the project's observers under kSubtitleKey.
+    void setSubtitle(std::shared_ptr<QVProjectSubtitle> subtitle);
     const QVSourceLinkPtr& sourceLink() const { return m_sourceLink; }
     void setSourceLink(QVSourceLinkPtr link);
     QVSourcePtr currentSource() const { return m_currentSource; }

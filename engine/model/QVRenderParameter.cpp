@@ -121,6 +121,13 @@ std::shared_ptr<QVRenderParameter> QVRenderParameter::copy() const
     return copy;
 }
 
+void QVRenderParameter::setSpecialEffectType(std::int32_t type)
+{
+    const std::int32_t old = m_specialEffectType;
+    m_specialEffectType = type;
+    didChangeValueForKey(kSpecialEffectTypeKey, old, type);
+}
+
 void QVRenderParameter::setMirrorType(std::int64_t bits)
 {
     const std::int64_t old = m_mirrorType;

@@ -113,7 +113,8 @@ public:
     void setTint(double value) { m_tint = value; }
 
     std::int32_t specialEffectType() const { return m_specialEffectType; }
-    void setSpecialEffectType(std::int32_t type) { m_specialEffectType = type; }
+    // Observers of "specialEffectType" hear every set.
+    void setSpecialEffectType(std::int32_t type);
     std::int64_t mirrorType() const { return m_mirrorType; }
     void setMirrorType(std::int64_t bits);
     bool isHorizontalMirror() const { return m_mirrorType & HorizontalMirror; }

@@ -432,6 +432,13 @@ void QVSource::setHidden(bool hidden)
     didChangeValueForKey(kHiddenKey, old, hidden);
 }
 
+void QVSource::setTrimLocation(double location)
+{
+    const double old = m_trimLocation;
+    m_trimLocation = location;
+    didChangeValueForKey(kTrimLocationKey, old, location);
+}
+
 void QVSource::setDuration(double duration)
 {
     const double old = m_duration;

@@ -190,7 +190,8 @@ public:
     virtual void setDuration(double duration);
     double endTime() const { return m_startTime + m_duration; }
     double trimLocation() const { return m_trimLocation; }
-    void setTrimLocation(double location) { m_trimLocation = location; }
+    // Observers of "trimLocation" hear every set.
+    void setTrimLocation(double location);
     QSizeF originalSize() const { return m_originalSize; }
     void setOriginalSize(const QSizeF& size) { m_originalSize = size; }
     // A stored frame that is not usable (a side of 1 or less, not a number)

@@ -101,9 +101,18 @@ void QVVideoSource::didMakePlayerItem(const SourcePlayerItemPtr& item)
 
 void QVVideoSource::setIsRewind(bool rewind)
 {
+    const bool old = m_isRewind;
     m_isRewind = rewind;
     if (rewind)
         parameter()->setSpeed(1.0);
+    didChangeValueForKey(kIsRewindKey, old, rewind);
+}
+
+void QVVideoSource::setSubtitleTrack(const QString& track)
+{
+    const QString old = m_subtitleTrack;
+    m_subtitleTrack = track;
+    didChangeValueForKey(kSubtitleTrackKey, old, track);
 }
 
 float QVVideoSource::fps()

@@ -48,7 +48,8 @@ public:
     // Playing backwards always runs at speed 1 (the clip's length follows).
     void setIsRewind(bool rewind);
     QString subtitleTrack() const { return m_subtitleTrack; }
-    void setSubtitleTrack(const QString& track) { m_subtitleTrack = track; }
+    // Observers of "isRewind" and "subtitleTrack" hear every set.
+    void setSubtitleTrack(const QString& track);
     bool isSeparateAudio() const { return m_isSeparateAudio; }
     void setIsSeparateAudio(bool separate) { m_isSeparateAudio = separate; }
     bool audioHeadTransitionEnabled() const { return m_audioHeadTransitionEnabled; }

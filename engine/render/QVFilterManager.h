@@ -1,33 +1,102 @@
 #pragma once
 
+#include "engine/decode/QVFrame.h"
 #include "engine/metal/MetalImageEntranceFilter.h"
 #include "engine/metal/QVMetalImageOutput.h"
+#include "engine/model/QVSource.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/render/QVFilterSource.h"
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <variant>
 
 namespace engine {
 
-// The compute path's filter chains: the filter tracks of a frame joined
-// behind a node, the nodes of the filter types, and one-shot filters of
-// still pictures.
+class QVMetalImageInput;
+class QVMetalImageRenderPictureFilter;
+class QVMetalImageTailoringFilter;
+class QVMetalImageView;
+class QVProject;
+
+// The compute path's filter chains: the chain of one clip (its picture,
+// crop, filters and placement in the output), the filter tracks of a frame
+// joined behind a node, the nodes of the filter types, and one-shot filters
+// of still pictures.
 //
-// A manager and the chains it builds are used by one thread at a time (the
-// thread that renders).
+// A manager's filter-track operations are used by one thread at a time (the
+// thread that renders). The clip chain entries (filterWithSource,
+// renderPreviewRenderWithContent) may come from several threads: they take
+// turns.
 class QVFilterManager
 {
 public:
     using FilterList = QList<std::shared_ptr<QVFilterSource>>;
     using Completion = QVVideoGeneral::StillImageFilter::Completion;
+    // What a clip shows: a decoded frame, a picture, or nothing.
+    using Content = std::variant<std::monostate, QVFramePtr, QImage>;
+    using LastFilterHandler = std::function<void(const QVMetalImageOutputPtr&)>;
+    using CompleteHandler = std::function<void()>;
 
-    QVFilterManager() = default;
+    QVFilterManager();
+    // A manager whose clip chain ends in the view (not owned); none for
+    // owners that take the last node themselves.
+    explicit QVFilterManager(QVMetalImageView* outputView);
+    ~QVFilterManager();
+    QVFilterManager(const QVFilterManager&) = delete;
+    QVFilterManager& operator=(const QVFilterManager&) = delete;
+
+    // --- Clip chain ---
+
+    // With true the clip chain returns once its passes are committed and
+    // completes later on the device's completion thread; with false (the
+    // default) the call waits for the passes and completes before it
+    // returns.
+    bool isAsyncProcess() const { return m_isAsyncProcess; }
+    void setIsAsyncProcess(bool async) { m_isAsyncProcess = async; }
+    const std::shared_ptr<QVProject>& project() const { return m_project; }
+    void setProject(std::shared_ptr<QVProject> project) { m_project = std::move(project); }
+    // The end of the clip chain built last; none before the first.
+    QVMetalImageOutputPtr lastFilter() const;
+
+    // Renders `source` at the project time `atTime` (seconds) into a picture
+    // of `containerSize` pixels: the content (a frame, a picture, or none
+    // for a picture of the background only) cropped and turned upright, the
+    // clip's own filters, then its placement from its key frames (position
+    // and scale times `scale`, rotation, opacity), mirrored, over its
+    // background colour or blurred background; with `isOnlyShowBackground`
+    // only that background. The chain's end goes to `lastFilter` before the
+    // call returns, and into the output view when there is one;
+    // `completeHandler` runs once the picture is readable. Nothing, and no
+    // callback, without a source or when `atTime` is not before the
+    // source's end.
+    void filterWithSource(const QVSourcePtr& source, const Content& content, const QSizeF& containerSize,
+                          const QSizeF& scale, float atTime, bool isOnlyShowBackground,
+                          const LastFilterHandler& lastFilter, const CompleteHandler& completeHandler);
+    // Renders the frame alone, turned upright and stretched to `outputSize`,
+    // into the output view (a preview of a player item's picture). Nothing
+    // for no frame, a frame without a picture or an empty size.
+    void renderPreviewRenderWithContent(const QVFramePtr& frame, const QSizeF& outputSize);
+    // Sets the crop node from the clip's crop: no crop gives the whole
+    // picture fitted with its proportions; crop type 2 the crop key frame at
+    // `atTime` (seconds from the clip's start, never below 0), fitted; other
+    // types the clip's crop rectangle, fitted only for type 3. Then the
+    // orientation code of the picture.
+    static void setTailoringFilter(QVMetalImageTailoringFilter& tailoringFilter, const QVSourcePtr& source,
+                                   std::int32_t orientation, double atTime);
+
+    // Disconnects the whole graph downstream of the node, each target from
+    // the slot it took.
+    static void removeTargets(const QVMetalImageOutputPtr& node);
 
     // Connects the live node of each filter source, in list order, behind
     // `output` and returns the last node (`output` itself when none was
@@ -59,7 +128,29 @@ public:
     static void filterCustomLookUpImage(const QImage& image, const QString& lookUpPath, Completion completion);
 
 private:
+    // The picture of the content, upright as stored, and its orientation
+    // code; a null picture when there is none.
+    static QImage pictureOfContent(const Content& content, std::int32_t* orientation);
+    // Feeds the picture to the chain's input node, made on first need.
+    bool loadInput(const QImage& picture);
+    // Starts the chain at its input; unless asynchronous, lets the chain go
+    // (`lock`) and waits for it. `completeHandler` runs once the last node
+    // is readable.
+    void processChain(std::unique_lock<std::mutex> lock, const CompleteHandler& completeHandler);
+
     std::map<std::int32_t, std::shared_ptr<MetalImageEntranceFilter>> m_effectNodes;
+
+    QPointer<QVMetalImageView> m_outputView;
+    bool m_isAsyncProcess = false;
+    std::shared_ptr<QVProject> m_project;
+    // The clip chain: input, crop, the clip's filters, placement.
+    mutable std::mutex m_chainMutex;
+    std::shared_ptr<QVMetalImageInput> m_input;
+    std::shared_ptr<QVMetalImageTailoringFilter> m_tailoringFilter;
+    std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
+    // Stretches the preview picture to its output size.
+    QVMetalImageOutputPtr m_previewFilter;
+    QVMetalImageOutputPtr m_lastFilter;
 };
 
 } // namespace engine

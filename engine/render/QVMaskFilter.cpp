@@ -7,15 +7,15 @@
 
 namespace engine {
 
-namespace {
-
-QImage defaultMaskImage()
+QImage QVMaskFilter::defaultMaskImage()
 {
     // One decoded copy serves every mask source.
     static const QImage mask(platform::Bundle::mainBundle().pathForResource(
         QStringLiteral("08"), QStringLiteral("png"), QStringLiteral("DuvivIDISource.bundle/Masks")));
     return mask;
 }
+
+namespace {
 
 void readFloatWhenPresent(const QVariantMap& record, const QString& key, float& field)
 {

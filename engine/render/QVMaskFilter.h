@@ -24,6 +24,8 @@ public:
 
     // The mask is the bundle's "DuvivIDISource.bundle/Masks/08.png".
     QVMaskFilter();
+    // That picture, decoded once; null when the bundle lacks it.
+    static QImage defaultMaskImage();
 
     QVariantMap filterParameter() const override;
     void readParameter(const QVariantMap& record) override;

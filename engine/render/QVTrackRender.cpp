@@ -30,16 +30,6 @@ const QImage& blankImage()
     return image;
 }
 
-void removeMetalTargets(const QVMetalImageOutputPtr& node)
-{
-    const std::vector<QVMetalImageOutputPtr> targets = node->targets();
-    for (const QVMetalImageOutputPtr& target : targets) {
-        if (!target->targets().empty())
-            removeMetalTargets(target);
-        node->removeTarget(target);
-    }
-}
-
 // Views and other plain inputs stay connected: the compositor's own
 // pictures are filters, the receiving view is not.
 void removeVitrelFilterTargets(const std::shared_ptr<platform::gl::VitrelOutput>& node)
@@ -161,14 +151,14 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
     // target's first input, and the frame would reach it at another.
     for (const MixFilter& member : m_allMixFilters) {
         if (const auto* mix = std::get_if<std::shared_ptr<QVMetalImageTwoMergeFilter>>(&member))
-            removeMetalTargets(*mix);
+            QVFilterManager::removeTargets(*mix);
     }
     QVMetalImageOutputPtr picture;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const QVMetalImageOutputPtr& node = entries[i].second;
         const bool last = i + 1 == entries.size();
         const FilterList between = filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
-        removeMetalTargets(node);
+        QVFilterManager::removeTargets(node);
         const QVMetalImageOutputPtr previous = i == 0 ? node : picture;
 
         const MixFilter taken = nextMixFilter();
@@ -268,7 +258,7 @@ void QVTrackRender::removeTarget(const TrackNode& node)
 {
     if (const auto* metalNode = std::get_if<QVMetalImageOutputPtr>(&node)) {
         if (*metalNode)
-            removeMetalTargets(*metalNode);
+            QVFilterManager::removeTargets(*metalNode);
     } else if (const auto* vitrelNode = std::get_if<VitrelOutputPtr>(&node); vitrelNode && *vitrelNode) {
         removeVitrelFilterTargets(*vitrelNode);
     }

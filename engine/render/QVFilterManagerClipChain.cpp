@@ -1,0 +1,235 @@
+#include "engine/render/QVFilterManager.h"
+
+#include "engine/decode/PictureConversions.h"
+#include "engine/decode/QVPixelBufferFrame.h"
+#include "engine/decode/QVYUVFrame.h"
+#include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageTailoringFilter.h"
+#include "engine/metal/QVMetalImageView.h"
+#include "engine/model/KeyValuesModel.h"
+#include "engine/model/QVBackgroundFilter.h"
+#include "engine/model/QVCropFilter.h"
+#include "engine/model/QVKeyFramesParameter.h"
+#include "engine/model/QVRenderParameter.h"
+#include "engine/model/QVSourceParameter.h"
+#include "engine/render/QVClipMapping.h"
+#include "engine/render/QVMetalImageRenderPictureFilter.h"
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+
+// The crop types the crop node treats apart.
+constexpr std::int32_t kKeyFrameCropType = 2;
+constexpr std::int32_t kFittedCropType = 3;
+
+// The picture of a decoded frame as stored (not yet turned upright).
+QImage pictureOfFrame(const QVFrame& frame)
+{
+    switch (frame.type()) {
+    case QVFrame::YUVPlanes: {
+        QImage picture;
+        convertYUVToImage(static_cast<const QVYUVFrame&>(frame), [&](const QImage& image) { picture = image; });
+        return picture;
+    }
+    case QVFrame::PixelBufferPicture:
+        if (const auto* buffered = dynamic_cast<const QVPixelBufferFrame*>(&frame))
+            return generalImageFromPixelBuffer(buffered->pixelBuffer(), QSizeF(frame.width(), frame.height()), 1);
+        return {};
+    default:
+        return frame.content();
+    }
+}
+
+// The clip's own filters, in the order they apply.
+QVFilterManager::FilterList clipFilters(const QVRenderParameterPtr& parameter)
+{
+    QVFilterManager::FilterList filters;
+    if (!parameter)
+        return filters;
+    for (const QVSourcePtr& entry : parameter->filters()) {
+        if (auto filter = std::dynamic_pointer_cast<QVFilterSource>(entry))
+            filters.append(std::move(filter));
+    }
+    return filters;
+}
+
+} // namespace
+
+QVFilterManager::QVFilterManager() = default;
+
+QVFilterManager::QVFilterManager(QVMetalImageView* outputView) : m_outputView(outputView) {}
+
+QVFilterManager::~QVFilterManager() = default;
+
+QVMetalImageOutputPtr QVFilterManager::lastFilter() const
+{
+    std::lock_guard lock(m_chainMutex);
+    return m_lastFilter;
+}
+
+void QVFilterManager::removeTargets(const QVMetalImageOutputPtr& node)
+{
+    if (!node)
+        return;
+    const std::vector<QVMetalImageOutputPtr> targets = node->targets();
+    for (const QVMetalImageOutputPtr& target : targets) {
+        if (!target->targets().empty())
+            removeTargets(target);
+        node->removeTarget(target);
+    }
+}
+
+QImage QVFilterManager::pictureOfContent(const Content& content, std::int32_t* orientation)
+{
+    *orientation = 1;
+    if (const auto* picture = std::get_if<QImage>(&content))
+        return *picture;
+    const auto* frame = std::get_if<QVFramePtr>(&content);
+    if (!frame || !*frame)
+        return {};
+    if ((*frame)->orientation() > 1)
+        *orientation = (*frame)->orientation();
+    return pictureOfFrame(**frame);
+}
+
+bool QVFilterManager::loadInput(const QImage& picture)
+{
+    if (!m_input)
+        m_input = QVMetalImageInput::initWithImage(picture);
+    else
+        m_input->setImage(picture);
+    if (!m_tailoringFilter)
+        m_tailoringFilter = QVMetalImageOutput::make<QVMetalImageTailoringFilter>();
+    return m_input && m_tailoringFilter;
+}
+
+void QVFilterManager::setTailoringFilter(QVMetalImageTailoringFilter& tailoringFilter, const QVSourcePtr& source,
+                                         std::int32_t orientation, double atTime)
+{
+    const QVRenderParameterPtr parameter = source ? source->parameter()->renderParameter() : nullptr;
+    const std::shared_ptr<QVCropFilter> crop = parameter ? parameter->cropFilter() : nullptr;
+    const std::int32_t cropType = crop ? crop->cropType() : 0;
+    if (cropType == 0) {
+        tailoringFilter.setCropRect({0, 0, 1, 1});
+        tailoringFilter.setIsAutoFit(true);
+    } else if (cropType == kKeyFrameCropType) {
+        tailoringFilter.setCropRect(
+            KeyValuesModel::fetchKeyValueRect(source, QVKeyFramesParameter::Tailor, std::max(0.0, atTime)));
+        tailoringFilter.setIsAutoFit(true);
+    } else {
+        tailoringFilter.setCropRect(crop->cropRect());
+        tailoringFilter.setIsAutoFit(cropType == kFittedCropType);
+    }
+    tailoringFilter.setOrientation(orientation);
+}
+
+void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content& content,
+                                       const QSizeF& containerSize, const QSizeF& scale, float atTime,
+                                       bool isOnlyShowBackground, const LastFilterHandler& lastFilter,
+                                       const CompleteHandler& completeHandler)
+{
+    if (!source || !(double(atTime) < source->endTime()))
+        return;
+    std::unique_lock lock(m_chainMutex);
+    const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
+    const std::int32_t transitionType = 0;
+    auto& picture = m_pictureFilters[transitionType];
+    if (!picture)
+        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transitionType);
+
+    std::int32_t orientation = 1;
+    const QImage contentPicture = pictureOfContent(content, &orientation);
+    if (!picture || !loadInput(contentPicture.isNull() ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied)
+                                                        : contentPicture)) {
+        lock.unlock();
+        if (lastFilter)
+            lastFilter(nullptr);
+        return;
+    }
+
+    // The clip time, as its key frames count it.
+    const double clipTime = double(atTime) - source->startTime();
+    setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
+    removeTargets(m_input);
+    m_input->addTarget(m_tailoringFilter);
+    const QVMetalImageOutputPtr filtered = processFiltersWithCurrentOutput(
+        m_tailoringFilter, clipFilters(parameter), source->renderIndex(), double(atTime));
+    filtered->addTarget(picture);
+
+    const QRectF placed = QVClipMapping().mappingRectWithSource(source, scale, containerSize, clipTime);
+    picture->setCoordSize(containerSize);
+    picture->setCenterAspect(placed.topLeft());
+    picture->setScaleAspect(placed.size());
+    picture->setOpacity(float(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Opacity, clipTime)));
+    picture->setRotate(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Rotate, clipTime) / 180.0 *
+                       -std::numbers::pi);
+    picture->setIsEmptyTexture(contentPicture.isNull());
+    picture->setIsHorizontalMirror(parameter && parameter->isHorizontalMirror());
+    picture->setIsVerticalMirror(parameter && parameter->isVerticalMirror());
+    const std::shared_ptr<QVBackgroundFilter> background = parameter ? parameter->backgroundFilter() : nullptr;
+    picture->setBgColor(background ? background->color() : QColor(0, 0, 0, 0));
+    picture->setBlurRadius(background ? float(background->blurRadius()) : 0.0f);
+    picture->setIsOnlyShowBG(isOnlyShowBackground);
+    if (m_outputView && m_outputView->target())
+        picture->addTarget(m_outputView->target());
+    m_lastFilter = picture;
+    if (lastFilter)
+        lastFilter(m_lastFilter);
+    processChain(std::move(lock), completeHandler);
+}
+
+void QVFilterManager::renderPreviewRenderWithContent(const QVFramePtr& frame, const QSizeF& outputSize)
+{
+    if (!frame || outputSize.isEmpty())
+        return;
+    std::int32_t orientation = 1;
+    const QImage content = pictureOfContent(Content(frame), &orientation);
+    if (content.isNull())
+        return;
+    std::unique_lock lock(m_chainMutex);
+    if (!m_previewFilter) {
+        m_previewFilter = QVMetalImageOutput::make<QVMetalImageOutput>();
+        if (m_previewFilter)
+            m_previewFilter->setAutoSize(false);
+    }
+    if (!m_previewFilter || !loadInput(content))
+        return;
+    setTailoringFilter(*m_tailoringFilter, nullptr, orientation, 0);
+    removeTargets(m_input);
+    m_input->addTarget(m_tailoringFilter);
+    m_previewFilter->updateOutputSize(outputSize);
+    m_tailoringFilter->addTarget(m_previewFilter);
+    if (m_outputView && m_outputView->target())
+        m_previewFilter->addTarget(m_outputView->target());
+    m_lastFilter = m_previewFilter;
+    processChain(std::move(lock), {});
+}
+
+void QVFilterManager::processChain(std::unique_lock<std::mutex> lock, const CompleteHandler& completeHandler)
+{
+    const std::shared_ptr<QVMetalImageInput> input = m_input;
+    if (m_isAsyncProcess) {
+        input->processImageWithHander([completeHandler](QVMetalImageOutput&) {
+            if (completeHandler)
+                completeHandler();
+        });
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    auto told = std::make_shared<std::once_flag>();
+    std::future<void> finished = done->get_future();
+    input->processImageWithHander(
+        [done, told](QVMetalImageOutput&) { std::call_once(*told, [&] { done->set_value(); }); });
+    lock.unlock();
+    finished.wait();
+    if (completeHandler)
+        completeHandler();
+}
+
+} // namespace engine

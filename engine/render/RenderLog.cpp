@@ -1,0 +1,3 @@
+#include "engine/render/RenderLog.h"
+
+Q_LOGGING_CATEGORY(lcRender, "vd.render")

@@ -1,0 +1,144 @@
+#include "engine/render/VitrelRenderPictureFilter.h"
+
+#include "engine/render/PVTransitionFragmentString.h"
+#include "engine/render/QVMaskFilter.h"
+
+#include "platform/gl/ShaderDialect.h"
+#include "platform/gl/VitrelPicture.h"
+
+#include <QVector4D>
+
+namespace engine {
+
+namespace {
+
+bool renderPictureReadsMask(int transitionType)
+{
+    return transitionType >= 47 && transitionType <= 49;
+}
+
+// Hands the mask picture to the filter's second input. The filter cannot be
+// the picture's target itself: it is not owned by a shared pointer while it
+// is being made.
+class RenderPictureMaskInput : public platform::gl::VitrelInput
+{
+public:
+    explicit RenderPictureMaskInput(platform::gl::VitrelInput& filter) : m_filter(filter) {}
+
+    void setInputSize(QSize size, int textureIndex) override { m_filter.setInputSize(size, textureIndex); }
+    void setInputFramebuffer(const platform::gl::VitrelFramebufferPtr& framebuffer, int textureIndex) override
+    {
+        m_filter.setInputFramebuffer(framebuffer, textureIndex);
+    }
+    void newFrameReadyAtTime(const platform::gl::VitrelFrameTime& time, int textureIndex) override
+    {
+        m_filter.newFrameReadyAtTime(time, textureIndex);
+    }
+
+private:
+    platform::gl::VitrelInput& m_filter;
+};
+
+} // namespace
+
+VitrelRenderPictureFilter::VitrelRenderPictureFilter(int transitionType)
+    : VitrelFilter(vertexShaderString(),
+                   platform::gl::coreProfileFragmentShader(
+                       PVTransitionFragmentString::fragmentShaderStringForTransitionType(transitionType, false)),
+                   renderPictureReadsMask(transitionType) ? 2 : 1)
+    , m_transitionType(transitionType)
+{
+    // Filters of one shader share its program, so every uniform gets a value
+    // of this filter's own; the picture fills its output until told otherwise.
+    setSize(QSizeF(1, 1), QStringLiteral("scal"));
+    setSize(QSizeF(1, 1), QStringLiteral("scaleAspect"));
+    setPoint(QPointF(0, 0), QStringLiteral("centerAspect"));
+    setFloat(0.0f, QStringLiteral("interfaceOrientation"));
+    // Fading a picture fades its alpha, leaving the colours for the mix.
+    setInteger(1, QStringLiteral("isProcessImage"));
+    setInteger(0, QStringLiteral("rotateImage"));
+    setAspect(0.0f);
+    setOpacity(1.0f);
+    setIsEmptyTexture(false);
+    setIsHorizontalMirror(false);
+    setIsVerticalMirror(false);
+    setBgColor(QColor(0, 0, 0, 0));
+    setBlurRadius(0.0f);
+    setRotate(0.0);
+    setIsOnlyShowBG(false);
+    if (renderPictureReadsMask(transitionType))
+        takeMaskPicture();
+}
+
+void VitrelRenderPictureFilter::takeMaskPicture()
+{
+    // The picture goes once to the second input and stays there as a still
+    // input for every frame of the first.
+    platform::gl::VitrelPicture mask(QVMaskFilter::defaultMaskImage());
+    mask.addTarget(std::make_shared<RenderPictureMaskInput>(*this), 1);
+    mask.processImage();
+}
+
+void VitrelRenderPictureFilter::setAspect(float aspect)
+{
+    setFloat(aspect, QStringLiteral("aspectValue"));
+    // The motion blurs take one sample pair per whole unit of their length.
+    setInteger(std::max(0, int(aspect)), QStringLiteral("aspectCount"));
+}
+
+void VitrelRenderPictureFilter::setCoordSize(QSizeF size)
+{
+    setSize(size, QStringLiteral("coordSize"));
+}
+
+void VitrelRenderPictureFilter::setScaleAspect(QSizeF scale)
+{
+    setSize(scale, QStringLiteral("scaleAspect"));
+}
+
+void VitrelRenderPictureFilter::setCenterAspect(QPointF centre)
+{
+    setPoint(centre, QStringLiteral("centerAspect"));
+}
+
+void VitrelRenderPictureFilter::setOpacity(float opacity)
+{
+    setFloat(opacity, QStringLiteral("opacity"));
+}
+
+void VitrelRenderPictureFilter::setIsEmptyTexture(bool isEmpty)
+{
+    setInteger(isEmpty ? 1 : 0, QStringLiteral("isEmptyTexture"));
+}
+
+void VitrelRenderPictureFilter::setIsHorizontalMirror(bool isMirror)
+{
+    setInteger(isMirror ? 1 : 0, QStringLiteral("isHorizontalMirror"));
+}
+
+void VitrelRenderPictureFilter::setIsVerticalMirror(bool isMirror)
+{
+    setInteger(isMirror ? 1 : 0, QStringLiteral("isVerticalMirror"));
+}
+
+void VitrelRenderPictureFilter::setBgColor(const QColor& colour)
+{
+    setFloatVec4(QVector4D(colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()), QStringLiteral("bgColor"));
+}
+
+void VitrelRenderPictureFilter::setBlurRadius(float radius)
+{
+    setFloat(PVTransitionFragmentString::boundedBlurRadius(radius), QStringLiteral("blurRadius"));
+}
+
+void VitrelRenderPictureFilter::setRotate(double radians)
+{
+    setFloat(float(radians), QStringLiteral("rotate"));
+}
+
+void VitrelRenderPictureFilter::setIsOnlyShowBG(bool isOnlyBackground)
+{
+    setInteger(isOnlyBackground ? 1 : 0, QStringLiteral("isOnlyShowBG"));
+}
+
+} // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/gl/VitrelFilter.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QSizeF>
+
+namespace engine {
+
+// A clip's own filter on the OpenGL path: draws the clip's picture with its
+// transition, placed in the output (centre aspect as the normalised bottom
+// left origin, scale aspect as the normalised size), turned, mirrored, at
+// its opacity, over a background colour or a blurred copy of itself. It runs
+// the picture form of the transition shader of its type; the fading types 47
+// to 49 read the bundle's mask picture "DuvivIDISource.bundle/Masks/08.png"
+// as their second texture.
+//
+// The output takes the input's size unless a processing size is forced
+// (the clip preview forces its own frame size and gives the same size as
+// the coordinate size). Made and set from any thread, like every filter.
+class VitrelRenderPictureFilter : public platform::gl::VitrelFilter
+{
+public:
+    explicit VitrelRenderPictureFilter(int transitionType);
+
+    int transitionType() const { return m_transitionType; }
+
+    // The transition's value: its progress, or the blur length of the motion
+    // blurs (which then blur over that many sample pairs).
+    void setAspect(float aspect);
+    // The output size in pixels the shader places the picture in.
+    void setCoordSize(QSizeF size);
+    void setScaleAspect(QSizeF scale);
+    void setCenterAspect(QPointF centre);
+    // Kept for the preview's aspect lock of clips cropped to a free shape; no
+    // shader reads it.
+    void setCropedSize(QSizeF size) { m_cropedSize = size; }
+    QSizeF cropedSize() const { return m_cropedSize; }
+    void setOpacity(float opacity);
+    // There is no picture: the output is the background colour.
+    void setIsEmptyTexture(bool isEmpty);
+    void setIsHorizontalMirror(bool isMirror);
+    void setIsVerticalMirror(bool isMirror);
+    // Fills where the picture is not when its alpha is above 0.01.
+    void setBgColor(const QColor& colour);
+    // Fills with a blurred copy of the picture instead, when above 0.01.
+    void setBlurRadius(float radius);
+    // Anticlockwise, in radians, about the picture's centre.
+    void setRotate(double radians);
+    void setIsOnlyShowBG(bool isOnlyBackground);
+
+private:
+    void takeMaskPicture();
+
+    int m_transitionType;
+    QSizeF m_cropedSize;
+};
+
+} // namespace engine

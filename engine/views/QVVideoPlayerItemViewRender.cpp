@@ -1,0 +1,316 @@
+// The rendering half of the clip preview: records of both paths, the clip's
+// OpenGL filter, the particle view's placement and the subtitle strip.
+
+#include "engine/views/QVVideoPlayerItemView.h"
+
+#include "engine/annotation/LyricView.h"
+#include "engine/annotation/QVMappingView.h"
+#include "engine/annotation/QVParticleEffectView.h"
+#include "engine/annotation/QVVideoCustomConfig.h"
+#include "engine/decode/QVPlayerItem.h"
+#include "engine/gl/QVVitrelMovie.h"
+#include "engine/model/KeyValuesModel.h"
+#include "engine/model/QVBackgroundFilter.h"
+#include "engine/model/QVCropFilter.h"
+#include "engine/model/QVImageSource.h"
+#include "engine/model/QVKeyFramesParameter.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVVideoGeneral.h"
+#include "engine/model/ZTSubtitleASS.h"
+#include "engine/model/ZTSubtitleASSStyles.h"
+#include "engine/render/GPUFilterManager.h"
+#include "engine/render/QVClipMapping.h"
+#include "engine/render/QVFilterManager.h"
+#include "engine/render/VitrelRenderPictureFilter.h"
+#include "engine/views/ViewsLog.h"
+#include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelPicture.h"
+
+#include <QFontDatabase>
+
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+
+// Height of the strip of embedded subtitles, in points.
+constexpr double kClipLyricHeight = 75;
+constexpr double kClipLyricFontSize = 26;
+constexpr double kClipLyricSubFontSize = 15;
+// The smaller line's size against the main font of a styled model.
+constexpr double kClipLyricSubFontFactor = 0.65;
+// A picture clip's compute record sits this far into the clip.
+constexpr float kClipPictureTimeOffset = 0.01f;
+
+QFont clipLyricSystemFont(double pointSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+QVParticleEffectView* clipParticleView(const QVSource& source)
+{
+    return dynamic_cast<QVParticleEffectView*>(source.particleView().get());
+}
+
+std::int64_t clipRenderIndex(double fps, double seconds)
+{
+    return std::int64_t(fps * seconds);
+}
+
+} // namespace
+
+void QVVideoPlayerItemView::deliver(const RenderCallBackObjectPtr& object)
+{
+    if (renderHandler())
+        renderHandler()(object);
+}
+
+RenderCallBackObjectPtr QVVideoPlayerItemView::makeRecord(float time, QVTrackRender::TrackNode output,
+                                                          std::vector<RenderCallBackObject::VitrelOutputPtr> inputs)
+{
+    auto object = std::make_shared<RenderCallBackObject>();
+    object->setCurrentTime(time);
+    object->setLastOutput(std::move(output));
+    object->setInputs(std::move(inputs));
+    object->setClipView(this);
+    return object;
+}
+
+void QVVideoPlayerItemView::clearCacheSource()
+{
+    deliver(makeRecord(float(currentTime()), {}, {}));
+}
+
+// --- Video frames ---
+
+void QVVideoPlayerItemView::addFilterWithYUVFrame(const QVFramePtr& frame, const SourcePtr& source, float time)
+{
+    if (!source || source != m_currentSource)
+        return;
+    const auto project = source->project();
+    source->setRenderIndex(clipRenderIndex(project ? project->fps() : 0, time));
+    if (source->sourceType() != QVSource::VideoSource || source->hidden())
+        return;
+    if (QVVideoGeneral::isSupportMetal())
+        renderVideoFrameMetal(frame, source, time);
+    else if (QVVideoGeneral::isCanRunGPUImage())
+        renderVideoFrameOpenGL(frame, source, time);
+}
+
+void QVVideoPlayerItemView::renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time)
+{
+    Q_UNUSED(frame)
+    Q_UNUSED(source)
+    Q_UNUSED(time)
+}
+
+void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time)
+{
+    const auto manager = std::get<std::shared_ptr<GPUFilterManager>>(filterManager());
+    const float clipStart = float(source->startTime());
+    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        if (!m_isTransitioning)
+            m_gpuImageMovie->removeAllTargets();
+        if (!frame) {
+            deliver(makeRecord(clipStart + time, {}, {}));
+        } else if (frame->type() == QVFrame::YUVPlanes || frame->type() == QVFrame::PixelBufferPicture) {
+            manager->setupWithMovie(m_gpuImageMovie, 0, this->source(), frame);
+            const auto filter = addRenderFilterWithLastFilter(manager->lastFilter(), source);
+            m_gpuImageMovie->setCurrentFrame(frame);
+            m_gpuImageMovie->setCurrentSampleTime(platform::gl::VitrelFrameTime::make(qint64(time * 1000), 1000));
+            deliver(makeRecord(clipStart + time, RenderCallBackObject::VitrelOutputPtr(filter), {m_gpuImageMovie}));
+        } else if (frame->type() == QVFrame::ImagePixelBuffer) {
+            manager->renderImage(frame->content(), 0, this->source(), [&](const GPUFilterManager::Filter& output) {
+                const auto filter = addRenderFilterWithLastFilter(output, source);
+                deliver(makeRecord(clipStart, RenderCallBackObject::VitrelOutputPtr(filter), {manager->firstpicture()}));
+            });
+        }
+    });
+    placeParticleViewForBackground(true);
+}
+
+// --- Picture clips ---
+
+void QVVideoPlayerItemView::refreshImageSource()
+{
+    if (!m_currentSource || m_currentSource->hidden())
+        return;
+    const auto project = m_currentSource->project();
+    if (project)
+        m_currentSource->setRenderIndex(
+            clipRenderIndex(project->fps(), project->currentTime() - m_currentSource->startTime()));
+    QPointer<QVVideoPlayerItemView> weakSelf(this);
+    QVVideoGeneral::mainTheadHandler([weakSelf] {
+        if (!weakSelf || !weakSelf->m_currentSource)
+            return;
+        if (std::holds_alternative<std::shared_ptr<QVFilterManager>>(weakSelf->filterManager()))
+            weakSelf->refreshImageSourceMetal();
+        else if (QVVideoGeneral::isCanRunGPUImage())
+            weakSelf->refreshImageSourceOpenGL();
+    });
+}
+
+void QVVideoPlayerItemView::refreshImageSourceMetal() {}
+
+void QVVideoPlayerItemView::refreshImageSourceOpenGL()
+{
+    const auto manager = std::get<std::shared_ptr<GPUFilterManager>>(filterManager());
+    const SourcePtr clip = m_currentSource;
+    const float clipStart = float(clip->startTime());
+    QImage image;
+    if (source() && source()->sourceType() == QVSource::ImageSource)
+        image = static_cast<QVImageSource*>(source().get())->image();
+    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        if (image.isNull()) {
+            deliver(makeRecord(clipStart, {}, {}));
+        } else {
+            manager->renderImage(image, 0, source(), [&](const GPUFilterManager::Filter& output) {
+                const auto filter = addRenderFilterWithLastFilter(output, clip);
+                deliver(makeRecord(clipStart, RenderCallBackObject::VitrelOutputPtr(filter), {manager->firstpicture()}));
+            });
+        }
+    });
+    placeParticleViewForBackground(true);
+}
+
+// --- The clip's OpenGL filter ---
+
+std::shared_ptr<VitrelRenderPictureFilter>
+QVVideoPlayerItemView::addRenderFilterWithLastFilter(const std::shared_ptr<platform::gl::VitrelOutput>& lastFilter,
+                                                     const SourcePtr& clip)
+{
+    auto filter = std::make_shared<VitrelRenderPictureFilter>(m_transitionType);
+    if (lastFilter)
+        lastFilter->addTarget(filter);
+    const QSizeF frameSize = m_renderSize;
+    filter->setAspect(m_aspect);
+    filter->setCoordSize(frameSize);
+    filter->forceProcessingAtSize(frameSize.toSize());
+
+    const auto project = clip ? clip->project() : nullptr;
+    const double scale = project ? project->scale() : 1.0;
+    const double clipTime = project && clip ? double(float(project->currentTime() - clip->startTime())) : 0.0;
+    const double rotation = clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Rotate, clipTime) : 0;
+    const double opacity = clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Opacity, clipTime) : 1;
+
+    const QRectF rect = m_clipMapping ? m_clipMapping->mappingRectWithSource(source(), QSizeF(scale, scale),
+                                                                             frameSize, clipTime)
+                                      : QRectF();
+    filter->setScaleAspect(rect.size());
+    filter->setCenterAspect(rect.topLeft());
+    const auto& render = clip ? clip->parameter()->renderParameter() : nullptr;
+    if (render && render->cropFilter() && render->cropFilter()->cropType() == 3)
+        filter->setCropedSize(rect.size());
+    filter->setOpacity(float(opacity));
+    filter->setIsEmptyTexture(false);
+    if (render) {
+        filter->setIsHorizontalMirror(render->isHorizontalMirror());
+        filter->setIsVerticalMirror(render->isVerticalMirror());
+        if (const auto& background = render->backgroundFilter()) {
+            filter->setBgColor(background->color());
+            filter->setBlurRadius(float(background->blurRadius()));
+        }
+    }
+
+    if (clip && clip->particleView() && !isOnlyShowBackground()) {
+        const QRectF particleFrame = QVVideoGeneral::rect(rect, bounds().size());
+        const bool playing = isPlaying();
+        QPointer<QVVideoPlayerItemView> weakSelf(this);
+        const std::weak_ptr<QVSource> weakClip = clip;
+        // Views change on the main thread only; this may run on the GL thread.
+        QVVideoGeneral::mainTheadHandler([weakSelf, weakClip, particleFrame, rotation, playing] {
+            const auto clip = weakClip.lock();
+            auto* particle = clip ? clipParticleView(*clip) : nullptr;
+            if (!weakSelf || !particle)
+                return;
+            particle->setRotateAngle(0);
+            particle->setFrame(particleFrame);
+            particle->setRotateAngle(float(rotation));
+            if (playing)
+                particle->play();
+            else
+                particle->pause();
+            weakSelf->addSubview(particle);
+        });
+    }
+
+    filter->setRotate(rotation / 180.0 * -std::numbers::pi);
+    filter->setIsOnlyShowBG(isOnlyShowBackground());
+    if (clip && project)
+        clip->setRenderIndex(clipRenderIndex(project->fps(), project->currentTime() - clip->startTime()));
+    return filter;
+}
+
+// --- Particle view in background-only mode ---
+
+void QVVideoPlayerItemView::placeParticleViewForBackground(bool pause)
+{
+    QPointer<QVVideoPlayerItemView> weakSelf(this);
+    QVVideoGeneral::mainTheadHandler([weakSelf, pause] {
+        if (!weakSelf || !weakSelf->m_currentSource || !weakSelf->isOnlyShowBackground())
+            return;
+        auto* particle = clipParticleView(*weakSelf->m_currentSource);
+        if (!particle)
+            return;
+        QVMappingView* overlay = weakSelf->mappingView();
+        const double inset = QVVideoCustomConfig::sourceItemViewConfig().width();
+        particle->setFrame(overlay->bounds().adjusted(inset, inset, -inset, -inset));
+        overlay->addSubview(particle);
+        if (pause)
+            particle->pause();
+    });
+}
+
+// --- Subtitle strip ---
+
+void QVVideoPlayerItemView::createBuiltInLyricView()
+{
+    if (m_builtInLyricView)
+        return;
+    m_builtInLyricView = LyricView::view();
+    m_builtInLyricView->setFrame(QRectF(0, 0, frame().width(), kClipLyricHeight));
+    // The strip stays on the view's bottom edge as the view grows.
+    m_builtInLyricView->setAutoresizingMask(ViewWidthSizable | ViewMaxYMargin);
+    addSubview(m_builtInLyricView.get());
+    m_builtInLyricView->changeWidth(float(frame().width()));
+    m_builtInLyricView->setFont(clipLyricSystemFont(kClipLyricFontSize));
+    m_builtInLyricView->setSubFont(clipLyricSystemFont(kClipLyricSubFontSize));
+    m_builtInLyricView->setColor(Qt::white);
+}
+
+void QVVideoPlayerItemView::applySubtitleStyles(bool withColour)
+{
+    if (!m_builtInLyricView || !m_playerItem)
+        return;
+    const auto model = m_playerItem->subtitleModel();
+    const auto styles = model ? model->stylesInfo() : nullptr;
+    if (!styles)
+        return;
+    const QFont font = styles->font();
+    QFont subFont = font;
+    subFont.setPointSizeF(font.pointSizeF() * kClipLyricSubFontFactor);
+    m_builtInLyricView->setFont(font);
+    m_builtInLyricView->setSubFont(subFont);
+    if (withColour)
+        m_builtInLyricView->setColor(styles->primaryColour());
+}
+
+void QVVideoPlayerItemView::showSubtitleItem(const ZTSubtitleItemPtr& item)
+{
+    if (!item) {
+        if (m_builtInLyricView)
+            m_builtInLyricView->setSubtitleItem(nullptr);
+        return;
+    }
+    createBuiltInLyricView();
+    const auto project = m_currentSource ? m_currentSource->project() : nullptr;
+    m_builtInLyricView->setScale(project ? project->scale() : 1.0f);
+    applySubtitleStyles(true);
+    m_builtInLyricView->setSubtitleItem(item);
+}
+
+} // namespace engine

@@ -1,0 +1,500 @@
+#include "engine/views/QVVideoView.h"
+
+#include "engine/annotation/QVVideoCustomConfig.h"
+#include "engine/gl/PVVitrelPicture.h"
+#include "engine/gl/PVVitrelView.h"
+#include "engine/gl/QVVitrelMovie.h"
+#include "engine/metal/QVMetalImageView.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVSource.h"
+#include "engine/model/QVTrackItem.h"
+#include "engine/model/QVVideoGeneral.h"
+#include "engine/views/GPUImageViews.h"
+#include "engine/views/QVVideoPlayerItemView.h"
+#include "engine/views/QVVideoPlayerView.h"
+#include "engine/views/ThreadTools.h"
+#include "engine/views/ViewsLog.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelFilter.h"
+#include "platform/ui/LayerViewHost.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+
+namespace engine {
+
+namespace {
+
+// Stands in for a track that shows nothing on the OpenGL path: a
+// transparent picture, read once.
+const QImage& videoViewBlankImage()
+{
+    static const QImage image(platform::Bundle::mainBundle().pathForResource(
+        QStringLiteral("blank"), QStringLiteral("png"), QStringLiteral("DuvivIDISource.bundle")));
+    return image;
+}
+
+bool videoViewHasOutput(const QVTrackRender::TrackNode& node)
+{
+    return std::visit([](const auto& output) { return output != nullptr; }, node);
+}
+
+} // namespace
+
+std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vector<VideoViewTrackState>& tracks,
+                                                                 const VideoViewOutputDict& delivered)
+{
+    QVTrackRender::TrackOutputs outputs;
+    for (const VideoViewTrackState& track : tracks) {
+        const auto found = delivered.constFind(track.trackIndex);
+        if (found == delivered.constEnd()) {
+            if (track.isRendering)
+                return std::nullopt;
+            continue;
+        }
+        outputs.push_back({track.trackIndex, found.value()->lastOutput()});
+    }
+    return outputs;
+}
+
+class QVVideoView::ProjectObserver : public KeyValueObserver
+{
+public:
+    explicit ProjectObserver(QVVideoView* layer) : m_layer(layer) {}
+
+    void observeValueForKeyPath(const QString& keyPath, KeyValueObservable*, const QVariantMap&, void*) override
+    {
+        if (keyPath != QVProject::kBackgroundColorKey)
+            return;
+        const QPointer<QVVideoView> layer = m_layer;
+        ThreadTools::asyncInMainThread([layer] {
+            if (layer && !layer->isHidden())
+                layer->updateBackgroundColor();
+        });
+    }
+
+private:
+    QPointer<QVVideoView> m_layer;
+};
+
+QVVideoView::QVVideoView(const QRect& frame, QWidget* parent)
+    : QWidget(parent), m_projectObserver(std::make_shared<ProjectObserver>(this))
+{
+    setGeometry(frame);
+    m_composition.with([](Composition& c) { c.trackRender = std::make_unique<QVTrackRender>(); });
+
+    m_outputView = gpuImageViewWithFrame(QRect(QPoint(), frame.size()), this);
+    if (auto* metalView = qobject_cast<QVMetalImageView*>(m_outputView)) {
+        m_outputTarget = QVMetalImageOutputPtr(metalView->target());
+    } else if (auto* glView = qobject_cast<PVVitrelView*>(m_outputView)) {
+        m_outputTarget = glView->target();
+        // The composed picture fills the view unscaled.
+        glView->setScaleAspect(QPointF(1, 1));
+    }
+    m_outputSize.with([&](QSizeF& size) { size = QSizeF(frame.size()); });
+
+    m_layerHost = new platform::LayerViewHost(this);
+    m_layerHost->setGeometry(QRect(QPoint(), frame.size()));
+    m_videoView = std::make_unique<platform::LayerView>(m_layerHost->rootView()->bounds());
+    m_videoView->setAutoresizingMask(platform::LayerView::ViewWidthSizable | platform::LayerView::ViewHeightSizable);
+    m_layerHost->rootView()->addSubview(m_videoView.get());
+    m_layerHost->raise();
+
+    const QPointer<QVVideoView> weakSelf(this);
+    m_refreshAllTrackToken = platform::NotificationCenter::defaultCenter().addObserverForName(
+        QVVideoPlayerItemView::kRefreshAllTrackNotification, nullptr, [weakSelf](const platform::Notification&) {
+            QVVideoGeneral::mainTheadHandler([weakSelf] {
+                if (weakSelf)
+                    weakSelf->renderAllTracks();
+            });
+        });
+}
+
+QVVideoView::~QVVideoView()
+{
+    m_refreshAllTrackToken.reset();
+    if (m_project)
+        m_project->qvRemoveObserver(m_projectObserver.get(), QVProject::kBackgroundColorKey);
+    removeTrackViews();
+}
+
+void QVVideoView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect area(QPoint(), event->size());
+    m_outputView->setGeometry(area);
+    m_layerHost->setGeometry(area);
+    m_outputSize.with([&](QSizeF& size) { size = QSizeF(area.size()); });
+}
+
+void QVVideoView::setProject(const ProjectPtr& project)
+{
+    if (project != m_project) {
+        if (m_project)
+            m_project->qvRemoveObserver(m_projectObserver.get(), QVProject::kBackgroundColorKey);
+        m_project = project;
+        if (m_project)
+            m_project->qvAddObserver(m_projectObserver, QVProject::kBackgroundColorKey,
+                                     KeyValueObservable::OptionNew, nullptr);
+    }
+    m_composition.with([&](Composition& c) { c.trackRender->setProject(m_project); });
+    updateBackgroundColor();
+    resetTrackViews();
+}
+
+void QVVideoView::updateBackgroundColor()
+{
+    const QColor projectColour = m_project ? m_project->backgroundColor() : QColor();
+    m_backgroundColor = projectColour.isValid() ? projectColour : QVVideoCustomConfig::editViewBackgroundColor();
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, m_backgroundColor);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    // The output view covers the layer: its empty parts show the colour.
+    if (auto* metalView = qobject_cast<QVMetalImageView*>(m_outputView))
+        metalView->setClearColor(m_backgroundColor);
+    else if (auto* glView = qobject_cast<platform::gl::VitrelView*>(m_outputView))
+        glView->setBackgroundColor(m_backgroundColor);
+}
+
+QList<QVVideoView::SourcePtr> QVVideoView::clipsOfTrack(std::int64_t trackIndex) const
+{
+    QList<SourcePtr> clips;
+    if (!m_project)
+        return clips;
+    for (const SourcePtr& clip : m_project->assetClips()) {
+        if (clip->trackIndex() == trackIndex)
+            clips.append(clip);
+    }
+    return clips;
+}
+
+void QVVideoView::removeTrackViews()
+{
+    const QList<platform::LayerView*> subviews = m_videoView->subviews();
+    for (platform::LayerView* view : subviews)
+        view->removeFromSuperview();
+    m_playViewArray.clear();
+    m_trackViews.clear();
+}
+
+void QVVideoView::resetTrackViews()
+{
+    removeTrackViews();
+    if (!m_project || m_project->tracks().isEmpty()) {
+        clearCacheOutput();
+        return;
+    }
+    const QPointer<QVVideoView> weakSelf(this);
+    for (qsizetype i = 0; m_project && i < m_project->tracks().size(); ++i) {
+        auto trackView = std::make_unique<QVVideoPlayerView>(m_videoView->bounds());
+        trackView->setTrackItem(m_project->tracks()[i]);
+        renderCallBackWithTrackView(trackView.get());
+        trackView->setCurrentTime(currentTime());
+        trackView->setSources(clipsOfTrack(i));
+        trackView->refresh();
+        m_videoView->addSubview(trackView.get());
+        m_playViewArray.append(trackView.get());
+        trackView->setPreviewSourceViewDidRightMouseDown(
+            [weakSelf](QVBaseAnnotationItemView* view, const SourcePtr& source, const platform::LayerEvent& event) {
+                if (weakSelf && weakSelf->m_previewSourceViewDidRightMouseDown)
+                    weakSelf->m_previewSourceViewDidRightMouseDown(view, source, event);
+            });
+        m_trackViews.push_back(std::move(trackView));
+    }
+}
+
+void QVVideoView::startComposition()
+{
+    const float time = float(currentTime());
+    m_composition.with([time](Composition& c) {
+        c.trackOutputDict.clear();
+        c.trackRender->refreshFiltersAtCurrentTime(time);
+    });
+}
+
+void QVVideoView::refreshTrackViewsData()
+{
+    if (m_playViewArray.isEmpty()) {
+        clearCacheOutput();
+        return;
+    }
+    startComposition();
+    for (qsizetype i = m_playViewArray.size() - 1; i >= 0; --i) {
+        QVVideoPlayerView* trackView = m_playViewArray[i];
+        const std::int64_t index = trackView->trackItem() ? trackView->trackItem()->trackIndex() : i;
+        trackView->setSources(clipsOfTrack(index));
+        if (m_isPlaying)
+            stop();
+        trackView->refresh();
+    }
+}
+
+void QVVideoView::renderTracks(bool reload)
+{
+    if (m_playViewArray.isEmpty()) {
+        m_composition.with([](Composition& c) { c.trackOutputDict.clear(); });
+        clearCacheOutput();
+        return;
+    }
+    startComposition();
+    for (QVVideoPlayerView* trackView : m_playViewArray) {
+        if (reload)
+            trackView->refresh();
+        else
+            trackView->renderSource();
+    }
+}
+
+void QVVideoView::refresh()
+{
+    renderTracks(true);
+}
+
+void QVVideoView::renderAllTracks()
+{
+    renderTracks(false);
+}
+
+void QVVideoView::setCurrentTime(double currentTime)
+{
+    m_currentTime = currentTime;
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->setCurrentTime(currentTime);
+}
+
+void QVVideoView::seekToTime(double time, bool isAccurate)
+{
+    m_currentTime = time;
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->seekToTime(time, isAccurate);
+    renderAllTracks();
+}
+
+void QVVideoView::willSeek()
+{
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->willSeek();
+}
+
+void QVVideoView::stopSeek()
+{
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->stopSeek();
+}
+
+void QVVideoView::resetSpeeds()
+{
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->resetSpeeds();
+}
+
+void QVVideoView::play()
+{
+    if (m_playViewArray.isEmpty())
+        return;
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->play();
+    m_isPlaying = true;
+}
+
+void QVVideoView::pause()
+{
+    if (m_playViewArray.isEmpty())
+        return;
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->pause();
+    m_isPlaying = false;
+}
+
+void QVVideoView::stop()
+{
+    if (m_playViewArray.isEmpty())
+        return;
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->stop();
+    m_isPlaying = false;
+}
+
+void QVVideoView::setIsPlaying(bool isPlaying)
+{
+    m_isPlaying = isPlaying;
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->setIsPlaying(isPlaying);
+}
+
+void QVVideoView::setScale(float scale)
+{
+    for (QVVideoPlayerView* trackView : m_playViewArray)
+        trackView->setScale(scale);
+}
+
+QImage QVVideoView::currentImage() const
+{
+    for (QVVideoPlayerView* trackView : m_playViewArray) {
+        const QImage image = trackView->currentImage();
+        if (!image.isNull())
+            return image;
+    }
+    return {};
+}
+
+QVVideoPlayerItemView* QVVideoView::fetchSourceViewFromSource(const SourcePtr& source) const
+{
+    if (!source)
+        return nullptr;
+    for (QVVideoPlayerView* trackView : m_playViewArray) {
+        QVVideoPlayerItemView* clipView = trackView->currentPlayerView();
+        if (clipView && clipView->source() == source)
+            return clipView;
+    }
+    return nullptr;
+}
+
+void QVVideoView::setEnableGesture(bool enableGesture)
+{
+    m_enableGesture = enableGesture;
+    if (!m_coverView) {
+        platform::LayerView* root = m_layerHost->rootView();
+        m_coverView = std::make_unique<platform::LayerView>(root->bounds());
+        m_coverView->setAutoresizingMask(platform::LayerView::ViewWidthSizable |
+                                         platform::LayerView::ViewHeightSizable);
+        root->addSubview(m_coverView.get(), platform::LayerView::WindowOrder::Above, m_videoView.get());
+    }
+    m_coverView->setHidden(enableGesture);
+}
+
+void QVVideoView::renderCallBackWithTrackView(QVVideoPlayerView* trackView)
+{
+    const QPointer<QVVideoView> weakSelf(this);
+    trackView->setRenderHandler([weakSelf](const RenderCallBackObjectPtr& record) {
+        if (weakSelf && record)
+            weakSelf->trackDidRender(record);
+    });
+}
+
+bool QVVideoView::trackHasActiveFilter(std::int64_t orbit, float time) const
+{
+    if (!m_project || orbit < 0 || orbit >= m_project->tracks().size() || !m_project->tracks()[orbit] ||
+        !m_project->tracks()[orbit]->isVisible())
+        return false;
+    const QList<SourcePtr> sources = m_project->fetchSourcesAtTrackIndex(orbit);
+    return std::any_of(sources.begin(), sources.end(), [time](const SourcePtr& source) {
+        return source->sourceType() == QVSource::FilterSource && source->startTime() <= time &&
+               source->endTime() > time;
+    });
+}
+
+void QVVideoView::setPlaceholderOutput(RenderCallBackObject& record)
+{
+    if (QVVideoGeneral::isSupportMetal()) {
+        auto empty = QVMetalImageOutput::make<QVMetalImageOutput>();
+        if (empty)
+            empty->setOutputSize(QSizeF(100, 100));
+        record.setLastOutput(QVMetalImageOutputPtr(empty));
+        return;
+    }
+    const QSize size = m_outputSize.copy().toSize();
+    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        const auto context = platform::gl::VitrelContext::sharedImageProcessingContext()->context();
+        auto picture = std::make_shared<PVVitrelPicture>(videoViewBlankImage(), context);
+        auto filter = std::make_shared<platform::gl::VitrelFilter>();
+        filter->setOpenGLContext(context);
+        filter->forceProcessingAtSize(size);
+        picture->addTarget(filter);
+        record.setLastOutput(RenderCallBackObject::VitrelOutputPtr(filter));
+        record.setInputs({picture});
+    });
+}
+
+void QVVideoView::trackDidRender(const RenderCallBackObjectPtr& record)
+{
+    if (!videoViewHasOutput(record->lastOutput())) {
+        // A filter track is applied by the track renderer itself: the track
+        // neither delays the mix nor gets a stand-in.
+        if (trackHasActiveFilter(record->orbit(), float(currentTime()))) {
+            renderImageWithCallBack(record);
+            return;
+        }
+        setPlaceholderOutput(*record);
+    }
+    m_composition.with([&](Composition& c) { c.trackOutputDict.insert(record->orbit(), record); });
+    renderImageWithCallBack(record);
+}
+
+std::vector<VideoViewTrackState> QVVideoView::trackStates() const
+{
+    std::vector<VideoViewTrackState> states;
+    for (qsizetype i = 0; i < m_playViewArray.size(); ++i) {
+        const QVVideoPlayerView* trackView = m_playViewArray[i];
+        states.push_back({trackView->trackItem() ? trackView->trackItem()->trackIndex() : std::int64_t(i),
+                          trackView->isHadSourceRendering()});
+    }
+    return states;
+}
+
+void QVVideoView::renderImageWithCallBack(const RenderCallBackObjectPtr& record)
+{
+    Q_UNUSED(record)
+    std::vector<VideoViewTrackState> tracks;
+    // A compute chain completes on its own thread while the main thread goes
+    // on: the track views are read there. The main thread waits for GL jobs,
+    // so inside one they are read directly.
+    if (platform::Dispatch::main()->isCurrent() || platform::gl::VitrelContext::isOnProcessingQueue())
+        tracks = trackStates();
+    else
+        QVVideoGeneral::syncMainThreadHandler([&] { tracks = trackStates(); });
+    if (QVVideoGeneral::isSupportMetal())
+        mix(tracks);
+    else
+        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] { mix(tracks); });
+}
+
+void QVVideoView::mix(const std::vector<VideoViewTrackState>& tracks)
+{
+    const bool metal = QVVideoGeneral::isSupportMetal();
+    const QSizeF size = m_outputSize.copy();
+    const float time = float(currentTime());
+    m_composition.with([&](Composition& c) {
+        const std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, c.trackOutputDict);
+        if (!outputs)
+            return;
+        if (!metal)
+            c.trackRender->setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
+        c.trackRender->processTracksWithOutputs(*outputs, size, time, m_outputTarget);
+        if (!metal) {
+            // The sources at the heads of the chains push their frames into the mix.
+            for (const RenderCallBackObjectPtr& delivered : std::as_const(c.trackOutputDict)) {
+                for (const RenderCallBackObject::VitrelOutputPtr& input : delivered->inputs()) {
+                    if (const auto picture = std::dynamic_pointer_cast<platform::gl::VitrelPicture>(input))
+                        picture->processImage();
+                    else if (const auto movie = std::dynamic_pointer_cast<QVVitrelMovie>(input))
+                        movie->process();
+                }
+            }
+        }
+        c.trackOutputDict.clear();
+    });
+}
+
+void QVVideoView::clearCacheOutput()
+{
+    if (auto* metalView = qobject_cast<QVMetalImageView*>(m_outputView)) {
+        metalView->clearAllTextures();
+        metalView->processImageWithHander([](QVMetalImageOutput&) {});
+        return;
+    }
+    auto* glView = qobject_cast<platform::gl::VitrelView*>(m_outputView);
+    if (!glView || !QVVideoGeneral::isCanRunGPUImage())
+        return;
+    const platform::gl::VitrelInputPtr target = glView->target();
+    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        target->setInputFramebuffer(nullptr, 0);
+        target->newFrameReadyAtTime({}, 0);
+    });
+}
+
+} // namespace engine

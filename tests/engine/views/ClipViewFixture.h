@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/model/QVImageSource.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVProjectManager.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+#include <memory>
+
+namespace clipviewtest {
+
+// The current project, 640 x 360 shown at scale 0.5 (a 320 x 180 canvas).
+inline engine::QVProjectPtr makeClipViewProject()
+{
+    auto project = engine::QVProject::create();
+    project->setScale(0.5f);
+    project->setVideoSize(640, 360);
+    engine::QVProjectManager::defaultManager().setCurrentProject(project);
+    return project;
+}
+
+// A picture clip of one colour filling the project, starting at `startTime`.
+inline std::shared_ptr<engine::QVImageSource> makePictureClip(const engine::QVProjectPtr& project,
+                                                              const QColor& colour = Qt::red,
+                                                              double startTime = 0)
+{
+    QImage image(64, 36, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    auto clip = engine::QVImageSource::create();
+    clip->setSubType(engine::QVSource::ClipSubType);
+    clip->setImage(image);
+    clip->setOriginalSize(QSizeF(640, 360));
+    clip->setBaseFrame(QRectF(0, 0, 640, 360));
+    clip->setScalePoint(QPointF(1, 1));
+    clip->setStartTime(startTime);
+    clip->setDuration(3);
+    clip->parameter()->setIsSupportTransform(true);
+    clip->setProject(project);
+    return clip;
+}
+
+} // namespace clipviewtest
