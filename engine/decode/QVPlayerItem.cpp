@@ -353,6 +353,12 @@ void QVPlayerItem::setPlayFPS(float fps)
 
 // ---- Callbacks and published state ----------------------------------------
 
+QVPlayerItem::PlayingHandler QVPlayerItem::playingHandler() const
+{
+    std::lock_guard lock(m_stateLock);
+    return m_playingHandler;
+}
+
 void QVPlayerItem::setPlayingHandler(PlayingHandler handler)
 {
     std::lock_guard lock(m_stateLock);

@@ -168,6 +168,7 @@ public:
 
     // ---- Callbacks ------------------------------------------------------
 
+    PlayingHandler playingHandler() const;
     void setPlayingHandler(PlayingHandler handler);
     void setAudioPlayingHandler(AudioPlayingHandler handler);
     void setStopHandler(StopHandler handler);

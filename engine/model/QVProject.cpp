@@ -505,7 +505,7 @@ void QVProject::setProjectEditAnnotationType(std::int64_t type)
 
 void QVProject::setBackgroundColor(const QColor& color)
 {
-    m_backgroundColor = color;
+    const QColor old = std::exchange(m_backgroundColor, color);
     for (const QVTrackItemPtr& track : m_tracks) {
         if (track->trackType() != 1)
             continue;
@@ -517,6 +517,7 @@ void QVProject::setBackgroundColor(const QColor& color)
                 background->setBlurRadius(0);
         }
     }
+    didChangeValueForKey(kBackgroundColorKey, old, color);
 }
 
 void QVProject::setBlurRadius(double radius)

@@ -51,6 +51,7 @@ QVBaseClipView::QVBaseClipView(const QRectF& frame)
     setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
     if (QVVideoGeneral::isSupportMetal()) {
         auto manager = std::make_shared<QVFilterManager>();
+        manager->setIsAsyncProcess(true);
         m_filterManager = manager;
     } else {
         m_filterManager = std::make_shared<GPUFilterManager>();
@@ -80,11 +81,12 @@ void QVBaseClipView::addMappingView()
     m_mappingView->setMouseDownHandle([refreshSelf](const platform::LayerEvent&) { refreshSelf(); });
     m_mappingView->setMouseUpHandle([refreshSelf](const platform::LayerEvent&) { refreshSelf(); });
     m_mappingView->setMappingViewFrameChange(refreshSelf);
-    m_mappingView->setPreviewSourceViewDidRightMouseDown(
-        [weakSelf](QVBaseAnnotationItemView* item, const SourcePtr& source, const platform::LayerEvent& event) {
-            if (weakSelf && weakSelf->m_previewSourceViewDidRightMouseDown)
-                weakSelf->m_previewSourceViewDidRightMouseDown(item, source, event);
-        });
+    m_mappingView->setPreviewSourceViewDidRightMouseDown([weakSelf](QVBaseAnnotationItemView* item,
+                                                                    const SourcePtr& source,
+                                                                    const platform::LayerEvent& event) {
+        if (weakSelf && weakSelf->m_previewSourceViewDidRightMouseDown)
+            weakSelf->m_previewSourceViewDidRightMouseDown(item, source, event);
+    });
 }
 
 void QVBaseClipView::addObservation(KeyValueObservable& object, const QString& keyPath)
@@ -113,6 +115,8 @@ void QVBaseClipView::setSource(const SourcePtr& source)
                 weakSelf->m_mappingView->setSource(source);
         }
         weakSelf->m_mappingView->setHidden(true);
+        if (const auto* manager = std::get_if<std::shared_ptr<QVFilterManager>>(&weakSelf->m_filterManager))
+            (*manager)->setProject(source ? source->project() : nullptr);
         weakSelf->m_isOnlyShowBackground = false;
     });
 }
@@ -187,7 +191,8 @@ QPainterPath QVBaseClipView::pathRef()
     if (!m_source)
         return m_mPathRef;
     const QRectF overlay = m_mappingView->bounds();
-    const QPointF corners[] = {{0, 0}, {overlay.width(), 0}, {overlay.width(), overlay.height()}, {0, overlay.height()}};
+    const QPointF corners[] = {
+        {0, 0}, {overlay.width(), 0}, {overlay.width(), overlay.height()}, {0, overlay.height()}};
     m_mPathRef.setFillRule(Qt::WindingFill);
     for (const QPointF& corner : corners) {
         const QPointF point = m_mappingView->convertPoint(corner + overlay.topLeft(), this);

@@ -2,6 +2,7 @@
 
 #include "engine/annotation/LyricView.h"
 #include "engine/annotation/QVMappingView.h"
+#include "engine/annotation/QVParticleEffectView.h"
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/gl/QVVitrelMovie.h"
 #include "engine/model/KeyValuesModel.h"
@@ -10,7 +11,7 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
-#include "engine/annotation/QVParticleEffectView.h"
+#include "engine/render/QVClipMapping.h"
 #include "engine/views/ViewsLog.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -53,6 +54,7 @@ QVVideoPlayerItemView::QVVideoPlayerItemView(const QRectF& frame) : QVBaseClipVi
     m_renderSize = frame.size();
     if (!QVVideoGeneral::isSupportMetal()) {
         m_gpuImageMovie = std::make_shared<QVVitrelMovie>();
+        m_clipMapping = std::make_shared<QVClipMapping>();
     }
 }
 
@@ -162,7 +164,8 @@ void QVVideoPlayerItemView::bindImageSource(const SourcePtr& source)
         const QImage image = static_cast<QVImageSource*>(source.get())->image();
         if (!image.isNull()) {
             const QSizeF frameSize = weakSelf->frame().size();
-            const float ratio = float(std::min(frameSize.width() / image.width(), frameSize.height() / image.height()));
+            const float ratio =
+                float(std::min(frameSize.width() / image.width(), frameSize.height() / image.height()));
             weakSelf->setBaseSize(QSizeF(image.width() * ratio, image.height() * ratio));
         }
         weakSelf->refresh();
@@ -334,7 +337,8 @@ QImage QVVideoPlayerItemView::currentImage()
             return m_image;
         m_image = m_playerItem->currentFrameImage();
         m_frameTime = location;
-    } else if (m_image.isNull() && m_currentSource && m_currentSource->sourceType() == QVSource::ImageSource) {
+    } else if (m_image.isNull() && m_currentSource &&
+               m_currentSource->sourceType() == QVSource::ImageSource) {
         m_image = static_cast<QVImageSource*>(m_currentSource.get())->image();
     }
     return m_image;

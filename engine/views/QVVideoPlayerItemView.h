@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/decode/QVFrame.h"
+#include "engine/render/QVFilterManager.h"
 #include "engine/views/QVBaseClipView.h"
 #include "platform/gl/VitrelOutput.h"
 
@@ -146,6 +147,10 @@ private:
     void renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time);
     void renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time);
     void refreshImageSourceMetal();
+    // Starts the clip's compute chain at the project's time and hands on its
+    // record at once, before the chain completes.
+    void renderMetal(const SourcePtr& clip, const QVFilterManager::Content& content,
+                     const QSizeF& containerSize, float recordTime);
     void refreshImageSourceOpenGL();
     // A record of this view; the track view sets its orbit.
     RenderCallBackObjectPtr makeRecord(float time, QVTrackRender::TrackNode output,

@@ -69,8 +69,9 @@ void QVVideoPlayerItemView::deliver(const RenderCallBackObjectPtr& object)
         renderHandler()(object);
 }
 
-RenderCallBackObjectPtr QVVideoPlayerItemView::makeRecord(float time, QVTrackRender::TrackNode output,
-                                                          std::vector<RenderCallBackObject::VitrelOutputPtr> inputs)
+RenderCallBackObjectPtr
+QVVideoPlayerItemView::makeRecord(float time, QVTrackRender::TrackNode output,
+                                  std::vector<RenderCallBackObject::VitrelOutputPtr> inputs)
 {
     auto object = std::make_shared<RenderCallBackObject>();
     object->setCurrentTime(time);
@@ -87,7 +88,8 @@ void QVVideoPlayerItemView::clearCacheSource()
 
 // --- Video frames ---
 
-void QVVideoPlayerItemView::addFilterWithYUVFrame(const QVFramePtr& frame, const SourcePtr& source, float time)
+void QVVideoPlayerItemView::addFilterWithYUVFrame(const QVFramePtr& frame, const SourcePtr& source,
+                                                  float time)
 {
     if (!source || source != m_currentSource)
         return;
@@ -101,14 +103,44 @@ void QVVideoPlayerItemView::addFilterWithYUVFrame(const QVFramePtr& frame, const
         renderVideoFrameOpenGL(frame, source, time);
 }
 
-void QVVideoPlayerItemView::renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time)
+void QVVideoPlayerItemView::renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source,
+                                                  float time)
 {
-    Q_UNUSED(frame)
-    Q_UNUSED(source)
-    Q_UNUSED(time)
+    const QVFilterManager::Content content =
+        frame ? QVFilterManager::Content(frame) : QVFilterManager::Content();
+    renderMetal(source, content, m_renderSize, float(source->startTime()) + time);
 }
 
-void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time)
+void QVVideoPlayerItemView::renderMetal(const SourcePtr& clip, const QVFilterManager::Content& content,
+                                        const QSizeF& containerSize, float recordTime)
+{
+    const auto project = clip->project();
+    if (!project) {
+        qCWarning(lcViews) << "A clip without a project is not rendered";
+        return;
+    }
+    const auto manager = std::get<std::shared_ptr<QVFilterManager>>(filterManager());
+    const double scale = project->scale();
+    // The chain completes on the device's thread: take the handler now.
+    const auto completion = refreshCompletionHandler();
+    QPointer<QVVideoPlayerItemView> weakSelf(this);
+    manager->setProject(project);
+    manager->filterWithSource(
+        clip, content, containerSize, QSizeF(scale, scale), project->currentTime(), isOnlyShowBackground(),
+        [](const QVMetalImageOutputPtr&) {},
+        [completion, weakSelf] {
+            if (completion)
+                completion();
+            QVVideoGeneral::mainTheadHandler([weakSelf] {
+                if (weakSelf)
+                    weakSelf->placeParticleViewForBackground(false);
+            });
+        });
+    deliver(makeRecord(recordTime, manager->lastFilter(), {}));
+}
+
+void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source,
+                                                   float time)
 {
     const auto manager = std::get<std::shared_ptr<GPUFilterManager>>(filterManager());
     const float clipStart = float(source->startTime());
@@ -121,13 +153,17 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
             manager->setupWithMovie(m_gpuImageMovie, 0, this->source(), frame);
             const auto filter = addRenderFilterWithLastFilter(manager->lastFilter(), source);
             m_gpuImageMovie->setCurrentFrame(frame);
-            m_gpuImageMovie->setCurrentSampleTime(platform::gl::VitrelFrameTime::make(qint64(time * 1000), 1000));
-            deliver(makeRecord(clipStart + time, RenderCallBackObject::VitrelOutputPtr(filter), {m_gpuImageMovie}));
+            m_gpuImageMovie->setCurrentSampleTime(
+                platform::gl::VitrelFrameTime::make(qint64(time * 1000), 1000));
+            deliver(makeRecord(clipStart + time, RenderCallBackObject::VitrelOutputPtr(filter),
+                               {m_gpuImageMovie}));
         } else if (frame->type() == QVFrame::ImagePixelBuffer) {
-            manager->renderImage(frame->content(), 0, this->source(), [&](const GPUFilterManager::Filter& output) {
-                const auto filter = addRenderFilterWithLastFilter(output, source);
-                deliver(makeRecord(clipStart, RenderCallBackObject::VitrelOutputPtr(filter), {manager->firstpicture()}));
-            });
+            manager->renderImage(
+                frame->content(), 0, this->source(), [&](const GPUFilterManager::Filter& output) {
+                    const auto filter = addRenderFilterWithLastFilter(output, source);
+                    deliver(makeRecord(clipStart, RenderCallBackObject::VitrelOutputPtr(filter),
+                                       {manager->firstpicture()}));
+                });
         }
     });
     placeParticleViewForBackground(true);
@@ -137,7 +173,8 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
 
 void QVVideoPlayerItemView::refreshImageSource()
 {
-    if (!m_currentSource || m_currentSource->hidden())
+    if (!m_currentSource || m_currentSource->hidden() ||
+        m_currentSource->sourceType() != QVSource::ImageSource)
         return;
     const auto project = m_currentSource->project();
     if (project)
@@ -154,7 +191,13 @@ void QVVideoPlayerItemView::refreshImageSource()
     });
 }
 
-void QVVideoPlayerItemView::refreshImageSourceMetal() {}
+void QVVideoPlayerItemView::refreshImageSourceMetal()
+{
+    const SourcePtr clip = m_currentSource;
+    const QImage image = static_cast<QVImageSource*>(clip.get())->image();
+    renderMetal(clip, QVFilterManager::Content(image), frame().size(),
+                float(clip->startTime()) + kClipPictureTimeOffset);
+}
 
 void QVVideoPlayerItemView::refreshImageSourceOpenGL()
 {
@@ -170,7 +213,8 @@ void QVVideoPlayerItemView::refreshImageSourceOpenGL()
         } else {
             manager->renderImage(image, 0, source(), [&](const GPUFilterManager::Filter& output) {
                 const auto filter = addRenderFilterWithLastFilter(output, clip);
-                deliver(makeRecord(clipStart, RenderCallBackObject::VitrelOutputPtr(filter), {manager->firstpicture()}));
+                deliver(makeRecord(clipStart, RenderCallBackObject::VitrelOutputPtr(filter),
+                                   {manager->firstpicture()}));
             });
         }
     });
@@ -179,9 +223,8 @@ void QVVideoPlayerItemView::refreshImageSourceOpenGL()
 
 // --- The clip's OpenGL filter ---
 
-std::shared_ptr<VitrelRenderPictureFilter>
-QVVideoPlayerItemView::addRenderFilterWithLastFilter(const std::shared_ptr<platform::gl::VitrelOutput>& lastFilter,
-                                                     const SourcePtr& clip)
+std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilterWithLastFilter(
+    const std::shared_ptr<platform::gl::VitrelOutput>& lastFilter, const SourcePtr& clip)
 {
     auto filter = std::make_shared<VitrelRenderPictureFilter>(m_transitionType);
     if (lastFilter)
@@ -194,8 +237,10 @@ QVVideoPlayerItemView::addRenderFilterWithLastFilter(const std::shared_ptr<platf
     const auto project = clip ? clip->project() : nullptr;
     const double scale = project ? project->scale() : 1.0;
     const double clipTime = project && clip ? double(float(project->currentTime() - clip->startTime())) : 0.0;
-    const double rotation = clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Rotate, clipTime) : 0;
-    const double opacity = clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Opacity, clipTime) : 1;
+    const double rotation =
+        clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Rotate, clipTime) : 0;
+    const double opacity =
+        clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Opacity, clipTime) : 1;
 
     const QRectF rect = m_clipMapping ? m_clipMapping->mappingRectWithSource(source(), QSizeF(scale, scale),
                                                                              frameSize, clipTime)

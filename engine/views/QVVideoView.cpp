@@ -205,6 +205,10 @@ void QVVideoView::resetTrackViews()
             });
         m_trackViews.push_back(std::move(trackView));
     }
+    // A track that rendered while being built found the tracks after it not
+    // yet there, and its record went into a mix without them: once all are
+    // bound, every track renders again into one mix.
+    renderAllTracks();
 }
 
 void QVVideoView::startComposition()

@@ -180,12 +180,13 @@ TEST_F(ClipViewBaseTest, OverlayGesturesAndRightClicksReachTheClipView)
     auto clip = clipviewtest::makePictureClip(project);
     view.setSource(clip);
     int rightClicks = 0;
-    view.setPreviewSourceViewDidRightMouseDown(
-        [&](QVBaseAnnotationItemView* item, const QVBaseClipView::SourcePtr& source, const platform::LayerEvent&) {
-            EXPECT_EQ(item, view.mappingView());
-            EXPECT_EQ(source, clip);
-            ++rightClicks;
-        });
+    view.setPreviewSourceViewDidRightMouseDown([&](QVBaseAnnotationItemView* item,
+                                                   const QVBaseClipView::SourcePtr& source,
+                                                   const platform::LayerEvent&) {
+        EXPECT_EQ(item, view.mappingView());
+        EXPECT_EQ(source, clip);
+        ++rightClicks;
+    });
     clip->setSelected(true);
     auto right = platform::LayerEvent::mouse(platform::LayerEvent::Type::RightMouseDown, QPointF(40, 90));
     view.mappingView()->rightMouseDown(right);

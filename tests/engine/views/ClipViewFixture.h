@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
@@ -7,6 +8,9 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QTemporaryDir>
+
+#include "support/MediaFixture.h"
 
 #include <memory>
 
@@ -23,9 +27,8 @@ inline engine::QVProjectPtr makeClipViewProject()
 }
 
 // A picture clip of one colour filling the project, starting at `startTime`.
-inline std::shared_ptr<engine::QVImageSource> makePictureClip(const engine::QVProjectPtr& project,
-                                                              const QColor& colour = Qt::red,
-                                                              double startTime = 0)
+inline std::shared_ptr<engine::QVImageSource>
+makePictureClip(const engine::QVProjectPtr& project, const QColor& colour = Qt::red, double startTime = 0)
 {
     QImage image(64, 36, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
@@ -41,5 +44,31 @@ inline std::shared_ptr<engine::QVImageSource> makePictureClip(const engine::QVPr
     clip->setProject(project);
     return clip;
 }
+
+// Real player items for video clips and a one-second 320 x 240 test movie,
+// for the length of a test suite.
+struct ClipViewMovie
+{
+    // False when the movie cannot be made.
+    static bool setUp()
+    {
+        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
+            return engine::QVPlayerItem::create(path);
+        });
+        folder = std::make_unique<QTemporaryDir>();
+        moviePath = folder->filePath(QStringLiteral("clip.mp4"));
+        vdtest::MediaSpec spec;
+        spec.seconds = 1;
+        return vdtest::makeMedia(moviePath, spec);
+    }
+    static void tearDown()
+    {
+        engine::SourcePlayerItem::setFactory({});
+        folder.reset();
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> folder;
+    static inline QString moviePath;
+};
 
 } // namespace clipviewtest

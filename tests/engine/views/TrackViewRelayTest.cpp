@@ -8,8 +8,8 @@
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelTwoMergeFilter.h"
 
-#include "tests/support/ForcedOpenGLPath.h"
-#include "tests/support/OpenGLTests.h"
+#include "support/ForcedOpenGLPath.h"
+#include "support/OpenGLTests.h"
 
 #include <gtest/gtest.h>
 
