@@ -23,6 +23,7 @@
 namespace engine {
 
 class QVMetalImageInput;
+class QVMetalImageRemoveBackgroundFilter;
 class QVMetalImageRenderPictureFilter;
 class QVMetalImageTailoringFilter;
 class QVMetalImageView;
@@ -70,12 +71,13 @@ public:
 
     // Renders `source` at the project time `atTime` (seconds) into a picture
     // of `containerSize` pixels: the content (a frame, a picture, or none
-    // for a picture of the background only) cropped and turned upright, the
-    // clip's own filters, then its placement from its key frames (position
+    // for a picture of the background only) cropped and turned upright, its
+    // removed colour made transparent, the clip's own filters, then its placement from its key frames (position
     // and scale times `scale`, rotation, opacity), mirrored, over its
     // background colour or blurred background; with `isOnlyShowBackground`
     // only that background. The chain's end goes to `lastFilter` before the
-    // call returns, and into the output view when there is one;
+    // call returns (none without a compute device, and then nothing more
+    // happens), and into the output view when there is one;
     // `completeHandler` runs once the picture is readable. Nothing, and no
     // callback, without a source or when `atTime` is not before the
     // source's end.
@@ -89,8 +91,10 @@ public:
     // Sets the crop node from the clip's crop: no crop gives the whole
     // picture fitted with its proportions; crop type 2 the crop key frame at
     // `atTime` (seconds from the clip's start, never below 0), fitted; other
-    // types the clip's crop rectangle, fitted only for type 3. Then the
-    // orientation code of the picture.
+    // types the clip's crop rectangle, fitted only for type 3. A picture
+    // turned a quarter (orientation 3 or 4) is never fitted: it fills the
+    // node, whose size is its input's, and regains its proportions where it
+    // is placed. Then the orientation code of the picture.
     static void setTailoringFilter(QVMetalImageTailoringFilter& tailoringFilter, const QVSourcePtr& source,
                                    std::int32_t orientation, double atTime);
 
@@ -131,6 +135,9 @@ private:
     // The picture of the content, upright as stored, and its orientation
     // code; a null picture when there is none.
     static QImage pictureOfContent(const Content& content, std::int32_t* orientation);
+    // The node that makes the clip's removed colour transparent; none when
+    // the clip removes no colour.
+    QVMetalImageOutputPtr removeBackgroundFilter(const QVRenderParameterPtr& parameter);
     // Feeds the picture to the chain's input node, made on first need.
     bool loadInput(const QImage& picture);
     // Starts the chain at its input; unless asynchronous, lets the chain go
@@ -147,7 +154,8 @@ private:
     mutable std::mutex m_chainMutex;
     std::shared_ptr<QVMetalImageInput> m_input;
     std::shared_ptr<QVMetalImageTailoringFilter> m_tailoringFilter;
-    std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
+    std::shared_ptr<QVMetalImageRemoveBackgroundFilter> m_removeBackgroundFilter;
+    std::shared_ptr<QVMetalImageRenderPictureFilter> m_pictureFilter;
     // Stretches the preview picture to its output size.
     QVMetalImageOutputPtr m_previewFilter;
     QVMetalImageOutputPtr m_lastFilter;

@@ -4,12 +4,14 @@
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/decode/QVYUVFrame.h"
 #include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageRemoveBackgroundFilter.h"
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageView.h"
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
+#include "engine/model/QVRemoveBackgroundFilter.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/render/QVClipMapping.h"
@@ -44,6 +46,15 @@ QImage pictureOfFrame(const QVFrame& frame)
     default:
         return frame.content();
     }
+}
+
+// What the chain's input holds for a clip without a picture: one
+// transparent pixel.
+QImage noPicture()
+{
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(Qt::transparent);
+    return pixel;
 }
 
 // The clip's own filters, in the order they apply.
@@ -115,16 +126,19 @@ void QVFilterManager::setTailoringFilter(QVMetalImageTailoringFilter& tailoringF
     const QVRenderParameterPtr parameter = source ? source->parameter()->renderParameter() : nullptr;
     const std::shared_ptr<QVCropFilter> crop = parameter ? parameter->cropFilter() : nullptr;
     const std::int32_t cropType = crop ? crop->cropType() : 0;
+    // The node keeps its input's size: a picture turned a quarter fills it,
+    // stretched, and gets its own proportions back where it is placed.
+    const bool quarterTurn = orientation == 3 || orientation == 4;
     if (cropType == 0) {
         tailoringFilter.setCropRect({0, 0, 1, 1});
-        tailoringFilter.setIsAutoFit(true);
+        tailoringFilter.setIsAutoFit(!quarterTurn);
     } else if (cropType == kKeyFrameCropType) {
         tailoringFilter.setCropRect(
             KeyValuesModel::fetchKeyValueRect(source, QVKeyFramesParameter::Tailor, std::max(0.0, atTime)));
-        tailoringFilter.setIsAutoFit(true);
+        tailoringFilter.setIsAutoFit(!quarterTurn);
     } else {
         tailoringFilter.setCropRect(crop->cropRect());
-        tailoringFilter.setIsAutoFit(cropType == kFittedCropType);
+        tailoringFilter.setIsAutoFit(cropType == kFittedCropType && !quarterTurn);
     }
     tailoringFilter.setOrientation(orientation);
 }
@@ -138,15 +152,13 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         return;
     std::unique_lock lock(m_chainMutex);
     const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
-    const std::int32_t transitionType = 0;
-    auto& picture = m_pictureFilters[transitionType];
-    if (!picture)
-        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transitionType);
+    if (!m_pictureFilter)
+        m_pictureFilter = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>();
+    const std::shared_ptr<QVMetalImageRenderPictureFilter> picture = m_pictureFilter;
 
     std::int32_t orientation = 1;
     const QImage contentPicture = pictureOfContent(content, &orientation);
-    if (!picture || !loadInput(contentPicture.isNull() ? QImage(1, 1, QImage::Format_ARGB32_Premultiplied)
-                                                        : contentPicture)) {
+    if (!picture || !loadInput(contentPicture.isNull() ? noPicture() : contentPicture)) {
         lock.unlock();
         if (lastFilter)
             lastFilter(nullptr);
@@ -158,8 +170,13 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
     removeTargets(m_input);
     m_input->addTarget(m_tailoringFilter);
-    const QVMetalImageOutputPtr filtered = processFiltersWithCurrentOutput(
-        m_tailoringFilter, clipFilters(parameter), source->renderIndex(), double(atTime));
+    QVMetalImageOutputPtr keyed = m_tailoringFilter;
+    if (QVMetalImageOutputPtr removal = removeBackgroundFilter(parameter)) {
+        keyed->addTarget(removal);
+        keyed = removal;
+    }
+    const QVMetalImageOutputPtr filtered =
+        processFiltersWithCurrentOutput(keyed, clipFilters(parameter), source->renderIndex(), double(atTime));
     filtered->addTarget(picture);
 
     const QRectF placed = QVClipMapping().mappingRectWithSource(source, scale, containerSize, clipTime);
@@ -182,6 +199,20 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     if (lastFilter)
         lastFilter(m_lastFilter);
     processChain(std::move(lock), completeHandler);
+}
+
+QVMetalImageOutputPtr QVFilterManager::removeBackgroundFilter(const QVRenderParameterPtr& parameter)
+{
+    const std::shared_ptr<QVRemoveBackgroundFilter> removal = parameter ? parameter->removeBGFilter() : nullptr;
+    if (!removal || !removal->color().isValid())
+        return nullptr;
+    if (!m_removeBackgroundFilter)
+        m_removeBackgroundFilter = QVMetalImageOutput::make<QVMetalImageRemoveBackgroundFilter>();
+    if (m_removeBackgroundFilter) {
+        m_removeBackgroundFilter->setColor(removal->color());
+        m_removeBackgroundFilter->setTolerance(removal->tolerance());
+    }
+    return m_removeBackgroundFilter;
 }
 
 void QVFilterManager::renderPreviewRenderWithContent(const QVFramePtr& frame, const QSizeF& outputSize)
