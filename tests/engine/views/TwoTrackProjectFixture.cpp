@@ -1,10 +1,13 @@
 #include "TwoTrackProjectFixture.h"
 
+#include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVTextParameter.h"
 #include "engine/model/QVTextSource.h"
 #include "engine/model/QVVideoSource.h"
+#include "engine/model/SourcePlayerItem.h"
+#include "engine/render/RenderPipelineInstallation.h"
 
 #include "support/Images.h"
 #include "support/MediaFixture.h"
@@ -60,6 +63,20 @@ QRectF twoTrackTextFrame(QSize size)
 }
 
 } // namespace
+
+TwoTrackEngine::TwoTrackEngine()
+{
+    engine::SourcePlayerItem::setFactory(
+        [](const QString& path) -> engine::SourcePlayerItemPtr { return engine::QVPlayerItem::create(path); });
+    engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+    engine::installRenderPipeline();
+}
+
+TwoTrackEngine::~TwoTrackEngine()
+{
+    engine::SourcePlayerItem::setFactory({});
+    engine::SourcePlayerItem::setBaseInfoProvider({});
+}
 
 QRect TwoTrackMedia::textArea() const
 {

@@ -41,9 +41,12 @@ struct TwoTrackSpec
 inline constexpr int kTwoTrackSlideTransition = 5;
 inline constexpr int kTwoTrackCrossTransition = 3;
 
-// The colour of track 1's clip, shown at kTwoTrackColourOpacity.
+// The colour of track 1's clip and the clip's opacity, and how much of what
+// lies under it the clip covers: a clip of opacity o covers 0.55 + 0.45 o,
+// so that even a clip at 0 keeps some presence while it is edited.
 inline const QColor kTwoTrackColour(0, 0, 255);
 inline constexpr double kTwoTrackColourOpacity = 0.5;
+inline constexpr double kTwoTrackColourCover = 0.55 + 0.45 * kTwoTrackColourOpacity;
 inline const QString kTwoTrackText = QStringLiteral("TEXT");
 inline const QString kTwoTrackSubtitleLine = QStringLiteral("Subtitle line");
 
@@ -69,6 +72,18 @@ struct TwoTrackMedia
     QRect textArea() const;
     // The strip along the bottom where the subtitle line shows.
     QRect subtitleArea() const;
+};
+
+// Clips decode through the engine's player items and projects read their
+// filter records, as the application sets the engine up at its start; until
+// the object goes, when the stand-ins come back.
+class TwoTrackEngine
+{
+public:
+    TwoTrackEngine();
+    ~TwoTrackEngine();
+    TwoTrackEngine(const TwoTrackEngine&) = delete;
+    TwoTrackEngine& operator=(const TwoTrackEngine&) = delete;
 };
 
 // Makes whatever files of `spec` are missing in `folder`; false, with
