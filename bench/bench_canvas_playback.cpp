@@ -6,9 +6,10 @@
 //            transition and a crossing fade of 1 s each,
 //   track 1: a half-opaque colour clip over the first 15 s,
 //   a text overlay and a subtitle line over the last 7.5 s.
-// Reported per path: pictures drawn per second of play over the project's
-// 30 fps (ratio; target at least 1.0: real time), and how long the 30 s took
-// on the wall clock (the canvas's time advances by its ticks, so a busy main
+// Reported per path: the pictures of track 0 that reached the composition
+// per second of play, over the project's 30 fps (ratio; target at least 1.0:
+// real time), the repaints of the output view, and how long the 30 s took on
+// the wall clock (the canvas's time advances by its ticks, so a busy main
 // thread stretches the play rather than skipping). Beside them, in the same
 // run: `ffmpeg -i clip -f null -` decoding one 10 s clip, as frames per
 // second over 30.
@@ -23,6 +24,7 @@
 #include "engine/model/QVProjectManager.h"
 #include "engine/views/QVProjectEditView.h"
 #include "engine/views/QVProjectEditViewDelegate.h"
+#include "engine/views/QVVideoPlayerView.h"
 #include "engine/views/QVVideoView.h"
 #include "platform/gl/GLThread.h"
 #include "support/ForcedOpenGLPath.h"
@@ -36,8 +38,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -47,11 +51,25 @@ constexpr qint64 kCanvasBenchPatienceMs = 20 * 60 * 1000;
 
 const viewstest::TwoTrackSpec kCanvasBenchSpec{QSize(1280, 720), kCanvasBenchFps, 10, 1};
 
-// Counts the pictures a widget draws, and ends a wait when play finishes.
+// Counts the repaints of the canvas's output view and the pictures track 0
+// hands to the composition (from whichever thread renders them), and ends a
+// wait when play finishes.
 class CanvasBenchWatch : public QObject, public engine::QVProjectEditViewDelegate
 {
 public:
-    explicit CanvasBenchWatch(QWidget* output) { output->installEventFilter(this); }
+    explicit CanvasBenchWatch(engine::QVVideoView* layer)
+    {
+        layer->outputView()->installEventFilter(this);
+        engine::QVVideoPlayerView* track = layer->playViewArray().value(0);
+        if (!track)
+            return;
+        track->setRenderHandler([this, pass = track->renderHandler()](const engine::RenderCallBackObjectPtr& record) {
+            if (record && std::visit([](const auto& node) { return node != nullptr; }, record->lastOutput()))
+                ++composited;
+            if (pass)
+                pass(record);
+        });
+    }
 
     void playFinishedWithEditView(engine::QVProjectEditView*) override
     {
@@ -59,7 +77,8 @@ public:
         loop.quit();
     }
 
-    int drawn = 0;
+    std::atomic<int> composited{0};
+    int repaints = 0;
     bool finished = false;
     QEventLoop loop;
 
@@ -67,18 +86,19 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            ++drawn;
+            ++repaints;
         return false;
     }
 };
 
 struct CanvasPlayFigures
 {
-    int drawn = 0;
+    int composited = 0;
+    int repaints = 0;
     double wallSeconds = 0;
     QString problem;
 
-    double fps() const { return drawn / wallSeconds; }
+    double fps() const { return composited / wallSeconds; }
 };
 
 CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openGL)
@@ -93,18 +113,19 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
     QWidget preview;
     preview.resize(media.spec.size);
     auto* canvas = new engine::QVProjectEditView(QRectF(QPointF(0, 0), QSizeF(media.spec.size)), &preview);
-    CanvasBenchWatch watch(canvas->videoView()->outputView());
-    canvas->setDelegate(&watch);
     preview.show();
     canvas->setProject(project);
     canvas->setViewScale(1, 1);
+    CanvasBenchWatch watch(canvas->videoView());
+    canvas->setDelegate(&watch);
     // The first picture (an accurate seek to 0) and the window's first
     // exposure are not part of play.
     bench::spin(2000);
     if (!preview.windowHandle() || !preview.windowHandle()->isExposed())
         figures.problem = "the window never showed";
 
-    watch.drawn = 0;
+    watch.composited = 0;
+    watch.repaints = 0;
     QElapsedTimer wall;
     wall.start();
     canvas->play();
@@ -112,7 +133,8 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
     if (!watch.finished)
         watch.loop.exec();
     figures.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    figures.drawn = watch.drawn;
+    figures.composited = watch.composited;
+    figures.repaints = watch.repaints;
     if (!watch.finished)
         figures.problem = "play never finished";
 
@@ -126,10 +148,10 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
 void printPath(const char* name, const viewstest::TwoTrackMedia& media, const CanvasPlayFigures& figures)
 {
     std::fprintf(stderr,
-                 "%s: %d pictures in %.2f s of play (%.1f fps, %.2f of real time's %.0f fps); "
-                 "%.0f s of project in %.2f s (pace %.2f)\n",
-                 name, figures.drawn, figures.wallSeconds, figures.fps(), figures.fps() / kCanvasBenchFps,
-                 kCanvasBenchFps, media.duration(), figures.wallSeconds, media.duration() / figures.wallSeconds);
+                 "%s: %d pictures composited in %.2f s of play (%.1f fps, %.2f of real time's %.0f fps), "
+                 "%d repaints; %.0f s of project in %.2f s (pace %.2f)\n",
+                 name, figures.composited, figures.wallSeconds, figures.fps(), figures.fps() / kCanvasBenchFps,
+                 kCanvasBenchFps, figures.repaints, media.duration(), figures.wallSeconds, media.duration() / figures.wallSeconds);
 }
 
 void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
@@ -139,6 +161,7 @@ void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
         state.SkipWithError("no OpenGL 4.3: run under an X display");
         return;
     }
+    const viewstest::TwoTrackEngine engineSetUp;
     viewstest::TwoTrackMedia media;
     QString error;
     std::fprintf(stderr, "making or finding the clips in %s...\n", qPrintable(bench::benchMediaFolder()));

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,8 @@ struct CanvasPlayRecord : engine::QVProjectEditViewDelegate
     {
         ticks << time;
         remaining << remainingTime;
+        if (onTick)
+            onTick(time);
     }
     void playFinishedWithEditView(engine::QVProjectEditView* editView) override
     {
@@ -54,6 +57,7 @@ struct CanvasPlayRecord : engine::QVProjectEditViewDelegate
         playingAtFinish = editView->isPlaying();
     }
 
+    std::function<void(double time)> onTick;
     QList<double> ticks;
     QList<double> remaining;
     int finished = 0;
@@ -269,6 +273,16 @@ TEST_P(CanvasEndToEndTest, PlaysInTicksOfTwoFramesAndFinishesOnceWithTheTimerPar
     bind(makeTwoTrackProject(media, projectFolder.path()));
     const double duration = media.duration();
     const double start = duration - 3;
+    // What the screen shows in play: the second clip alone, then the third
+    // under the text.
+    QImage second;
+    QImage third;
+    record.onTick = [&](double time) {
+        if (second.isNull() && time >= 3.4)
+            second = screenshot();
+        if (third.isNull() && time >= 5.2)
+            third = screenshot();
+    };
     canvas->seekToTime(start, true);
     canvas->play();
     ASSERT_TRUE(canvas->isPlaying());
@@ -289,6 +303,12 @@ TEST_P(CanvasEndToEndTest, PlaysInTicksOfTwoFramesAndFinishesOnceWithTheTimerPar
     EXPECT_DOUBLE_EQ(canvas->currentTime(), duration);
     ASSERT_TRUE(canvas->timer());
     EXPECT_FALSE(canvas->timer()->isActive());
+
+    // The pictures moved on with the time.
+    ASSERT_FALSE(second.isNull() || third.isNull());
+    EXPECT_GT(vdtest::meanChannelDifference(second, third), 40);
+    EXPECT_EQ(whitePixels(second, media.textArea()), 0);
+    EXPECT_GT(whitePixels(third, media.textArea()), 100);
 
     // Parked: nothing more comes.
     const qsizetype ticks = record.ticks.size();
@@ -345,5 +365,6 @@ TEST_P(CanvasEndToEndTest, AMissingClipFileShowsAnEmptyPictureWhereThatClipWas)
     EXPECT_GT(whitePixels(shot, media.textArea()), 100);
     EXPECT_GT(whitePixels(shot, media.subtitleArea()), 100);
 }
+
 
 
