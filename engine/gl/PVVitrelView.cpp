@@ -19,6 +19,12 @@ void PVVitrelView::setScaleAspect(QPointF scaleAspect)
     update();
 }
 
+void PVVitrelView::setCenterAspect(QPointF centerAspect)
+{
+    m_centerAspect = centerAspect;
+    update();
+}
+
 void PVVitrelView::setInputRotation(int mode, int index)
 {
     if (index == 0)
@@ -27,7 +33,13 @@ void PVVitrelView::setInputRotation(int mode, int index)
 
 QRectF PVVitrelView::pictureRect(QSizeF picture, QSizeF widget) const
 {
-    const QRectF fitted = VitrelView::pictureRect(picture, widget);
+    QRectF fitted = VitrelView::pictureRect(picture, widget);
+    if (m_centerAspect) {
+        // The widget's coordinates run downward: the corner given is the bottom-left one.
+        const double left = m_centerAspect->x() * widget.width();
+        const double bottom = widget.height() - m_centerAspect->y() * widget.height();
+        fitted.moveTo(left, bottom - fitted.height());
+    }
     QRectF scaled(QPointF(), QSizeF(fitted.width() * m_scaleAspect.x(), fitted.height() * m_scaleAspect.y()));
     scaled.moveCenter(fitted.center());
     return scaled;

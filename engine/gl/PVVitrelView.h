@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -29,6 +30,11 @@ public:
     void setAspect(double aspect);
     QPointF scaleAspect() const { return m_scaleAspect; }
     void setScaleAspect(QPointF scaleAspect);
+    // Where the picture's lower-left corner sits, as fractions of the view's
+    // width and height from its lower-left corner (y up), before the scale
+    // aspect applies; unset, the fitted picture is centred.
+    std::optional<QPointF> centerAspect() const { return m_centerAspect; }
+    void setCenterAspect(QPointF centerAspect);
 
     // How the view is turned: 1 and 2 quarter turns, 4 a half turn, any
     // other value upright (0 by default). Chains map crop rectangles by it.
@@ -45,6 +51,7 @@ protected:
 private:
     double m_aspect = 1.0;
     QPointF m_scaleAspect{1.0, 1.0};
+    std::optional<QPointF> m_centerAspect;
     std::atomic<std::int32_t> m_interfaceOrientation{0};
     std::atomic<int> m_inputRotation{0};
 };

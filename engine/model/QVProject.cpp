@@ -424,10 +424,14 @@ void QVProject::setVolume(float volume)
 {
     m_volume = volume;
     for (const QVSourcePtr& clip : m_assetClips) {
+        // Only items already made: a clip of another kind given one by hand
+        // answers none here.
         if (!clip->hasPlayerItem())
             continue;
-        const double keyVolume = KeyValuesModel::fetchKeyValue(clip, 6, m_currentTime);
-        clip->playerItem()->setVolume(float(keyVolume * volume));
+        const SourcePlayerItemPtr item = clip->playerItem();
+        if (!item)
+            continue;
+        item->setVolume(float(KeyValuesModel::fetchKeyValue(clip, 6, m_currentTime) * volume));
     }
 }
 

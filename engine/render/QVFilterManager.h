@@ -74,8 +74,9 @@ public:
     // for a picture of the background only) cropped and turned upright, its
     // removed colour made transparent, the clip's own filters, then its placement from its key frames (position
     // and scale times `scale`, rotation, opacity), mirrored, over its
-    // background colour or blurred background; with `isOnlyShowBackground`
-    // only that background. The chain's end goes to `lastFilter` before the
+    // background colour or blurred background, through the transition of
+    // its head or tail window that it draws alone (ClipTransitionWindow);
+    // with `isOnlyShowBackground` only that background. The chain's end goes to `lastFilter` before the
     // call returns (none without a compute device, and then nothing more
     // happens), and into the output view when there is one;
     // `completeHandler` runs once the picture is readable. Nothing, and no
@@ -155,7 +156,8 @@ private:
     std::shared_ptr<QVMetalImageInput> m_input;
     std::shared_ptr<QVMetalImageTailoringFilter> m_tailoringFilter;
     std::shared_ptr<QVMetalImageRemoveBackgroundFilter> m_removeBackgroundFilter;
-    std::shared_ptr<QVMetalImageRenderPictureFilter> m_pictureFilter;
+    // One placement node per transition type, made on first need.
+    std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
     // Stretches the preview picture to its output size.
     QVMetalImageOutputPtr m_previewFilter;
     QVMetalImageOutputPtr m_lastFilter;

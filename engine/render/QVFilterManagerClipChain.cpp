@@ -7,20 +7,19 @@
 #include "engine/metal/QVMetalImageRemoveBackgroundFilter.h"
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageView.h"
+#include "engine/render/ClipPictureSettings.h"
+#include "engine/render/ClipTransitionWindow.h"
 #include "engine/model/KeyValuesModel.h"
-#include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVRemoveBackgroundFilter.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
-#include "engine/render/QVClipMapping.h"
 #include "engine/render/QVMetalImageRenderPictureFilter.h"
 
 #include <algorithm>
 #include <future>
 #include <mutex>
-#include <numbers>
 
 namespace engine {
 
@@ -152,9 +151,12 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         return;
     std::unique_lock lock(m_chainMutex);
     const QVRenderParameterPtr parameter = source->parameter()->renderParameter();
-    if (!m_pictureFilter)
-        m_pictureFilter = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>();
-    const std::shared_ptr<QVMetalImageRenderPictureFilter> picture = m_pictureFilter;
+    // The clip time, as its key frames and transitions count it.
+    const double clipTime = double(atTime) - source->startTime();
+    const ClipTransitionWindow transition = ClipTransitionWindow::atClipTime(*source, clipTime);
+    auto& picture = m_pictureFilters[transition.transitionType];
+    if (!picture)
+        picture = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(transition.transitionType);
 
     std::int32_t orientation = 1;
     const QImage contentPicture = pictureOfContent(content, &orientation);
@@ -165,8 +167,6 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         return;
     }
 
-    // The clip time, as its key frames count it.
-    const double clipTime = double(atTime) - source->startTime();
     setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
     removeTargets(m_input);
     m_input->addTarget(m_tailoringFilter);
@@ -179,19 +179,10 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
         processFiltersWithCurrentOutput(keyed, clipFilters(parameter), source->renderIndex(), double(atTime));
     filtered->addTarget(picture);
 
-    const QRectF placed = QVClipMapping().mappingRectWithSource(source, scale, containerSize, clipTime);
     picture->setCoordSize(containerSize);
-    picture->setCenterAspect(placed.topLeft());
-    picture->setScaleAspect(placed.size());
-    picture->setOpacity(float(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Opacity, clipTime)));
-    picture->setRotate(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Rotate, clipTime) / 180.0 *
-                       -std::numbers::pi);
+    picture->setAspect(float(transition.aspect));
+    ClipPictureSettings::atTime(source, scale, containerSize, clipTime).applyTo(*picture);
     picture->setIsEmptyTexture(contentPicture.isNull());
-    picture->setIsHorizontalMirror(parameter && parameter->isHorizontalMirror());
-    picture->setIsVerticalMirror(parameter && parameter->isVerticalMirror());
-    const std::shared_ptr<QVBackgroundFilter> background = parameter ? parameter->backgroundFilter() : nullptr;
-    picture->setBgColor(background ? background->color() : QColor(0, 0, 0, 0));
-    picture->setBlurRadius(background ? float(background->blurRadius()) : 0.0f);
     picture->setIsOnlyShowBG(isOnlyShowBackground);
     if (m_outputView && m_outputView->target())
         picture->addTarget(m_outputView->target());

@@ -8,6 +8,8 @@
 
 #include <QVector4D>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {

@@ -46,7 +46,8 @@ public:
     void setBgColor(const QColor& colour);
     // Fills with a blurred copy of the picture instead, when above 0.01.
     void setBlurRadius(float radius);
-    // Anticlockwise, in radians, about the picture's centre.
+    // In radians about the picture's centre; positive turns it clockwise on
+    // the output (the clip preview negates its key frames' anticlockwise degrees).
     void setRotate(double radians);
     void setIsOnlyShowBG(bool isOnlyBackground);
 

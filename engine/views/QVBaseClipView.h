@@ -118,8 +118,6 @@ public:
     virtual void renderSource() {}
     // Asks for the tracks to be composited again; nothing here.
     virtual void refresh() {}
-    // Re-reads the clip's key values; nothing here.
-    virtual void refreshKeyValues() {}
 
     // A press inside the clip's area begins editing (when allowed and no
     // drawing mode is on); every other press goes to the superview.

@@ -445,12 +445,13 @@ void QVProjectEditView::runPlay()
     setCurrentTime(m_currentTime + m_playInterval);
     dealWithPlay(false, true);
     if (m_currentTime > m_duration) {
-        if (m_delegate) {
-            setIsPlaying(false);
-            m_annotationView->pause();
-            m_videoView->stop();
+        // Play ends with or without someone to tell: a canvas left playing
+        // would keep its clips' sound running under a parked picture.
+        setIsPlaying(false);
+        m_annotationView->pause();
+        m_videoView->stop();
+        if (m_delegate)
             m_delegate->playFinishedWithEditView(this);
-        }
         setCurrentTime(std::min(m_currentTime, m_duration));
         if (m_timer)
             m_timer->stop();

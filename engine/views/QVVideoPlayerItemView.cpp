@@ -11,7 +11,6 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
-#include "engine/render/QVClipMapping.h"
 #include "engine/views/ViewsLog.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -54,7 +53,6 @@ QVVideoPlayerItemView::QVVideoPlayerItemView(const QRectF& frame) : QVBaseClipVi
     m_renderSize = frame.size();
     if (!QVVideoGeneral::isSupportMetal()) {
         m_gpuImageMovie = std::make_shared<QVVitrelMovie>();
-        m_clipMapping = std::make_shared<QVClipMapping>();
     }
 }
 
@@ -77,8 +75,9 @@ void QVVideoPlayerItemView::unbindPreviousSource()
     removeObservation(*previous, QVSource::kHiddenKey);
     for (const QString& key : clipPreviewVideoKeys())
         removeObservation(*previous, key);
-    if (const auto& render = previous->parameter()->renderParameter())
+    if (const auto render = m_observedRender.lock())
         removeObservation(*render, QVRenderParameter::kSpecialEffectTypeKey);
+    m_observedRender.reset();
     if (clipPreviewIsVideo(previous) && previous->hasPlayerItem()) {
         if (const auto item = std::dynamic_pointer_cast<QVPlayerItem>(previous->playerItem()))
             item->stopSeekToTime();
@@ -104,8 +103,10 @@ void QVVideoPlayerItemView::setSource(const SourcePtr& source)
     addObservation(*source, QVSource::kHiddenKey);
     // The preview follows the clip's special effect, which its render
     // parameter holds.
-    if (const auto& render = source->parameter()->renderParameter())
+    if (const auto& render = source->parameter()->renderParameter()) {
         addObservation(*render, QVRenderParameter::kSpecialEffectTypeKey);
+        m_observedRender = render;
+    }
 
     if (source->sourceType() == QVSource::VideoSource)
         bindVideoSource(source);
@@ -319,6 +320,12 @@ void QVVideoPlayerItemView::clear()
         weakSelf->setSource(nullptr);
         weakSelf->clearCacheSource();
     });
+}
+
+void QVVideoPlayerItemView::removeFromSuperview()
+{
+    stop();
+    QVBaseClipView::removeFromSuperview();
 }
 
 void QVVideoPlayerItemView::resetSpeeds()

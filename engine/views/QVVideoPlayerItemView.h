@@ -15,8 +15,8 @@
 namespace engine {
 
 class LyricView;
-class QVClipMapping;
 class QVPlayerItem;
+class QVRenderParameter;
 class QVVitrelMovie;
 class VitrelRenderPictureFilter;
 class ZTSubtitleItem;
@@ -70,6 +70,8 @@ public:
     // Stops, then on the main thread drops the particle view, the subtitle
     // strip and the clip, and delivers an empty record.
     void clear();
+    // Stops the clip before leaving the tree.
+    void removeFromSuperview() override;
     // The player item follows the clip's speed curve.
     void resetSpeeds();
     // The clip's picture at its current frame; cached while the frame stays.
@@ -103,10 +105,8 @@ public:
     bool isTransitioning() const { return m_isTransitioning; }
     void setIsTransitioning(bool isTransitioning) { m_isTransitioning = isTransitioning; }
 
-    // OpenGL path only: the movie source at the head of the clip's chain and
-    // the clip's key-frame geometry.
+    // OpenGL path only: the movie source at the head of the clip's chain.
     const std::shared_ptr<QVVitrelMovie>& gpuImageMovie() const { return m_gpuImageMovie; }
-    const std::shared_ptr<QVClipMapping>& clipMapping() const { return m_clipMapping; }
 
     // --- Rendering and overlays ---
 
@@ -146,6 +146,8 @@ private:
     void placeParticleViewForBackground(bool pause);
     void renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time);
     void renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time);
+    // Cuts the movie source off the chains of earlier frames (GL thread).
+    void dropStaleMovieChains();
     void refreshImageSourceMetal();
     // Starts the clip's compute chain at the project's time and hands on its
     // record at once, before the chain completes.
@@ -168,8 +170,9 @@ private:
     float m_aspect = 0;
     bool m_isTransitioning = false;
     std::shared_ptr<QVVitrelMovie> m_gpuImageMovie;
-    std::shared_ptr<QVClipMapping> m_clipMapping;
     std::unique_ptr<LyricView> m_builtInLyricView;
+    // The render parameter whose special effect is followed.
+    std::weak_ptr<QVRenderParameter> m_observedRender;
 };
 
 } // namespace engine

@@ -18,8 +18,8 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/ZTSubtitleASS.h"
 #include "engine/model/ZTSubtitleASSStyles.h"
+#include "engine/render/ClipPictureSettings.h"
 #include "engine/render/GPUFilterManager.h"
-#include "engine/render/QVClipMapping.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
 #include "engine/views/ViewsLog.h"
@@ -29,7 +29,6 @@
 #include <QFontDatabase>
 
 #include <cmath>
-#include <numbers>
 
 namespace engine {
 
@@ -145,8 +144,7 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
     const auto manager = std::get<std::shared_ptr<GPUFilterManager>>(filterManager());
     const float clipStart = float(source->startTime());
     platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        if (!m_isTransitioning)
-            m_gpuImageMovie->removeAllTargets();
+        dropStaleMovieChains();
         if (!frame) {
             deliver(makeRecord(clipStart + time, {}, {}));
         } else if (frame->type() == QVFrame::YUVPlanes || frame->type() == QVFrame::PixelBufferPicture) {
@@ -167,6 +165,19 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
         }
     });
     placeParticleViewForBackground(true);
+}
+
+void QVVideoPlayerItemView::dropStaleMovieChains()
+{
+    auto targets = m_gpuImageMovie->targets();
+    // While a transition window is open the chain of the previous frame
+    // stays: the track view may hold its record until the other slot's
+    // arrives for the merge. Older chains feed nothing any more, and keeping
+    // them would make every frame of the window draw all of them again.
+    if (m_isTransitioning && !targets.empty())
+        targets.pop_back();
+    for (const auto& target : targets)
+        m_gpuImageMovie->removeTarget(target);
 }
 
 // --- Picture clips ---
@@ -237,32 +248,20 @@ std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilte
     const auto project = clip ? clip->project() : nullptr;
     const double scale = project ? project->scale() : 1.0;
     const double clipTime = project && clip ? double(float(project->currentTime() - clip->startTime())) : 0.0;
-    const double rotation =
-        clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Rotate, clipTime) : 0;
-    const double opacity =
-        clip ? KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Opacity, clipTime) : 1;
-
-    const QRectF rect = m_clipMapping ? m_clipMapping->mappingRectWithSource(source(), QSizeF(scale, scale),
-                                                                             frameSize, clipTime)
-                                      : QRectF();
-    filter->setScaleAspect(rect.size());
-    filter->setCenterAspect(rect.topLeft());
+    // Placement, turn, opacity, mirroring and background, as the compute
+    // path's clip filter takes them.
+    const ClipPictureSettings settings =
+        ClipPictureSettings::atTime(clip, QSizeF(scale, scale), frameSize, clipTime);
+    settings.applyTo(*filter);
+    const QRectF rect(settings.centerAspect, settings.scaleAspect);
     const auto& render = clip ? clip->parameter()->renderParameter() : nullptr;
     if (render && render->cropFilter() && render->cropFilter()->cropType() == 3)
         filter->setCropedSize(rect.size());
-    filter->setOpacity(float(opacity));
     filter->setIsEmptyTexture(false);
-    if (render) {
-        filter->setIsHorizontalMirror(render->isHorizontalMirror());
-        filter->setIsVerticalMirror(render->isVerticalMirror());
-        if (const auto& background = render->backgroundFilter()) {
-            filter->setBgColor(background->color());
-            filter->setBlurRadius(float(background->blurRadius()));
-        }
-    }
 
     if (clip && clip->particleView() && !isOnlyShowBackground()) {
         const QRectF particleFrame = QVVideoGeneral::rect(rect, bounds().size());
+        const double rotation = KeyValuesModel::fetchKeyValue(clip, QVKeyFramesParameter::Rotate, clipTime);
         const bool playing = isPlaying();
         QPointer<QVVideoPlayerItemView> weakSelf(this);
         const std::weak_ptr<QVSource> weakClip = clip;
@@ -283,7 +282,6 @@ std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilte
         });
     }
 
-    filter->setRotate(rotation / 180.0 * -std::numbers::pi);
     filter->setIsOnlyShowBG(isOnlyShowBackground());
     if (clip && project)
         clip->setRenderIndex(clipRenderIndex(project->fps(), project->currentTime() - clip->startTime()));

@@ -192,10 +192,12 @@ QVVideoPlayerView::QVVideoPlayerView(const QRectF& frame) : platform::LayerView(
 
 QVVideoPlayerView::~QVVideoPlayerView()
 {
-    // The slots go with this view; nothing they deliver while going may
-    // reach the relay.
-    for (QVVideoPlayerItemView* slot : clipSlots())
+    // The slots stop their clips and go with this view; nothing they
+    // deliver while going may reach the relay.
+    for (QVVideoPlayerItemView* slot : clipSlots()) {
         slot->setRenderHandler({});
+        slot->clear();
+    }
     m_firstRenderObject.reset();
     m_secondRenderObject.reset();
 }

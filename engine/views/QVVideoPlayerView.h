@@ -83,7 +83,10 @@ TrackClipStart trackClipStartAtTime(const QVSource& clip, double time);
 // refresh and renderSource with an empty record so the compositor leaves it out.
 //
 // Main thread only. The render relay runs where a slot delivers: the main
-// thread (compute path) or a GL job that the main thread waits for.
+// thread or a filter thread (compute path), or a GL job that the main thread
+// waits for (OpenGL path), where it merges a blending pair. In a crossing
+// both slots carry the crossing type; there the outgoing clip's picture is
+// the merge's lower input.
 // Owned by its composition view; it owns its slots.
 class QVVideoPlayerView : public platform::LayerView
 {
@@ -132,8 +135,8 @@ public:
     // Passed to the slots; the view keeps none.
     void setScale(float scale);
 
-    // The first slot's picture when its clip is the first selected clip of
-    // the track; null otherwise.
+    // The first slot's picture when its clip is a selected clip of the
+    // track; null otherwise.
     QImage currentImage() const;
     // Whether a slot shows a clip that is not hidden on a visible track.
     bool isHadSourceRendering() const;

@@ -380,12 +380,16 @@ void QVVideoView::renderCallBackWithTrackView(QVVideoPlayerView* trackView)
     });
 }
 
-bool QVVideoView::trackHasActiveFilter(std::int64_t orbit, float time) const
+bool QVVideoView::trackHasActiveFilter(std::int64_t orbit, float time)
 {
-    if (!m_project || orbit < 0 || orbit >= m_project->tracks().size() || !m_project->tracks()[orbit] ||
-        !m_project->tracks()[orbit]->isVisible())
+    // Records may come on a filter thread: the project is taken from the
+    // renderer, behind the lock, rather than from the member the main
+    // thread sets.
+    const ProjectPtr project = m_composition.with([](Composition& c) { return c.trackRender->project(); });
+    if (!project || orbit < 0 || orbit >= project->tracks().size() || !project->tracks()[orbit] ||
+        !project->tracks()[orbit]->isVisible())
         return false;
-    const QList<SourcePtr> sources = m_project->fetchSourcesAtTrackIndex(orbit);
+    const QList<SourcePtr> sources = project->fetchSourcesAtTrackIndex(orbit);
     return std::any_of(sources.begin(), sources.end(), [time](const SourcePtr& source) {
         return source->sourceType() == QVSource::FilterSource && source->startTime() <= time &&
                source->endTime() > time;

@@ -18,8 +18,8 @@
 
 #include <atomic>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -61,9 +61,14 @@ std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vect
 // all the canvas's events.
 //
 // Threads: every method runs on the main thread. Track records may arrive on
-// a filter thread (compute path) or inside a GL job (OpenGL path); the
-// composition then runs there, reading the output size on the main thread.
-// The records of the composition in progress are guarded for that reason.
+// a filter thread (compute path) or inside a GL job that the main thread
+// waits for (OpenGL path); the composition then runs there. A filter thread
+// reads the track views on the main thread; the output size is kept on the
+// main thread beforehand, so no GL job waits for it. The delivered records
+// and the track renderer sit behind one lock, as several filter threads may
+// deliver at once. The OpenGL path mixes on the GL thread.
+//
+// Owns its track views, its output view and its layer host.
 class QVVideoView : public QWidget
 {
     Q_OBJECT
@@ -84,8 +89,8 @@ public:
     // being followed), binds the track renderer and builds the track views.
     void setProject(const ProjectPtr& project);
 
-    // Builds one track view per project track again; without tracks the
-    // picture is cleared.
+    // Builds one track view per project track again, then renders them all
+    // into one mix; without tracks the picture is cleared.
     void resetTrackViews();
     // Hands every track view its clips again and refreshes it; stops
     // playback first when playing.
@@ -146,8 +151,9 @@ public:
 
     // Installs the composition's render callback on a track view.
     void renderCallBackWithTrackView(QVVideoPlayerView* trackView);
-    // The composition step for a record that has just arrived: mixes the
-    // delivered tracks once no rendering track is missing.
+    // The composition step for a record that has just arrived (any thread,
+    // see above): mixes the delivered tracks once no rendering track is
+    // missing, else waits for the next delivery.
     void renderImageWithCallBack(const RenderCallBackObjectPtr& record);
 
 protected:
@@ -168,7 +174,7 @@ private:
     void trackDidRender(const RenderCallBackObjectPtr& record);
     // Whether the track at `orbit` is visible and has a filter source active
     // at the time, which the track renderer applies itself.
-    bool trackHasActiveFilter(std::int64_t orbit, float time) const;
+    bool trackHasActiveFilter(std::int64_t orbit, float time);
     // Fills the record's output with the empty picture of the path in use.
     void setPlaceholderOutput(RenderCallBackObject& record);
     // The waiting rule's view of the track views. Read where the track views

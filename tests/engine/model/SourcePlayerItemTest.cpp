@@ -1,6 +1,7 @@
 #include "engine/model/SourcePlayerItem.h"
 
 #include "engine/model/QVAudioSource.h"
+#include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoSource.h"
 
@@ -85,4 +86,21 @@ TEST_F(SourcePlayerItemHooks, BaseInformationComesFromTheProviderElseFromTheProb
     EXPECT_NEAR(probed->originalDuration(), 2.0, 0.1);
     EXPECT_EQ(probed->originalSize(), QSizeF(320, 240));
     EXPECT_EQ(asked.size(), 3) << "the probe answers once the provider is gone";
+}
+
+TEST_F(SourcePlayerItemHooks, TheProjectVolumeSkipsAClipWhoseKindMakesNoItem)
+{
+    // A picture clip holding an item by hand still answers no item: the
+    // project's volume must pass it by instead of reaching through nothing.
+    const auto item = SourcePlayerItem::itemWithFilePath(m_path);
+    ASSERT_TRUE(item);
+    const auto picture = QVImageSource::sourceWithFilePath(m_path);
+    picture->setPlayerItem(item);
+    const auto video = QVVideoSource::sourceWithFilePath(m_path, true);
+    ASSERT_TRUE(video->playerItem());
+
+    const auto project = QVProject::create();
+    project->assetClips() << picture << video;
+    project->setVolume(0.5f);
+    EXPECT_FLOAT_EQ(video->playerItem()->volume(), 0.5f);
 }

@@ -1,6 +1,6 @@
 #include "engine/decode/QVYUVFrame.h"
+#include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageOutput.h"
-#include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVKeyFramesPoint.h"
@@ -8,12 +8,16 @@
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVSourceParameter.h"
-#include "engine/render/QVClipMapping.h"
+#include "engine/model/QVTransition.h"
+#include "engine/render/ClipPictureSettings.h"
+#include "engine/render/GPUFilterManager.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/QVFilterSource.h"
+#include "engine/render/QVMetalImageRenderPictureFilter.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
 
 #include "platform/gl/GLThread.h"
+#include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelPicture.h"
 
 #include "support/Images.h"
@@ -103,6 +107,24 @@ struct ClipChainProbe
     int yUp;
     QColor colour;
 };
+
+// The mean difference of all channels of two pictures of one size, 0 to
+// 255; 255 for pictures of different sizes.
+double clipChainMeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            total += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                     std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha());
+        }
+    }
+    return total / (a.width() * a.height() * 4.0);
+}
 
 } // namespace
 
@@ -222,7 +244,7 @@ TEST(FilterManagerClipChain, LastFilterBeforeReturningAndCompletionLater)
     }
 }
 
-TEST(FilterManagerClipChain, MatchesTheOpenGLClipFilter)
+TEST(FilterManagerClipChain, MatchesTheOpenGLChainOfTheClip)
 {
     VD_REQUIRE_METAL_DEVICE();
     REQUIRE_OPENGL();
@@ -236,37 +258,23 @@ TEST(FilterManagerClipChain, MatchesTheOpenGLClipFilter)
     QVFilterManager manager;
     const QImage compute = clipChainRender(manager, source);
 
-    // The OpenGL clip filter set up from the same clip as a clip preview
-    // sets it.
-    const double clipTime = 1;
-    const QRectF placed = QVClipMapping().mappingRectWithSource(source, {1, 1}, kClipChainContainer, clipTime);
-    auto filter = std::make_shared<VitrelRenderPictureFilter>(0);
-    filter->forceProcessingAtSize(kClipChainContainer.toSize());
-    filter->setCoordSize(kClipChainContainer);
-    filter->setCenterAspect(placed.topLeft());
-    filter->setScaleAspect(placed.size());
-    filter->setOpacity(float(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Opacity, clipTime)));
-    filter->setRotate(KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Rotate, clipTime) / 180.0 *
-                      -std::numbers::pi);
-    filter->setIsHorizontalMirror(true);
-    filter->setBlurRadius(2);
-    platform::gl::VitrelPicture picture(clipChainQuarters());
-    picture.addTarget(filter);
-    filter->useNextFrameForImageCapture();
-    ASSERT_TRUE(picture.processImage());
-    const QImage openGL = filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
-
-    ASSERT_EQ(compute.size(), openGL.size());
-    double total = 0;
-    for (int y = 0; y < compute.height(); ++y) {
-        for (int x = 0; x < compute.width(); ++x) {
-            const QColor a = compute.pixelColor(x, y);
-            const QColor b = openGL.pixelColor(x, y);
-            total += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) +
-                     std::abs(a.alpha() - b.alpha());
-        }
-    }
-    EXPECT_LT(total / (compute.width() * compute.height() * 4.0), 2.0);
+    // The OpenGL path's chain of the same clip: the clip chain behind its
+    // picture, then the clip filter set up from the clip at that time.
+    QImage openGL;
+    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
+        GPUFilterManager chain;
+        chain.renderImage(clipChainQuarters(), 0, source, [&](const GPUFilterManager::Filter& last) {
+            auto filter = std::make_shared<VitrelRenderPictureFilter>(0);
+            filter->forceProcessingAtSize(kClipChainContainer.toSize());
+            filter->setCoordSize(kClipChainContainer);
+            ClipPictureSettings::atTime(source, {1, 1}, kClipChainContainer, 1).applyTo(*filter);
+            last->addTarget(filter);
+            filter->useNextFrameForImageCapture();
+            chain.firstpicture()->processImage();
+            openGL = filter->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888);
+        });
+    });
+    EXPECT_LT(clipChainMeanDifference(compute, openGL), 2.0);
 }
 
 TEST(FilterManagerClipChain, PreviewTurnsAFrameUprightAtItsSize)
@@ -320,4 +328,90 @@ TEST(FilterManagerClipChain, PreviewTurnsAFrameUprightAtItsSize)
     manager.renderPreviewRenderWithContent(nullptr, {40, 20});
     manager.renderPreviewRenderWithContent(still, {0, 0});
     EXPECT_EQ(manager.lastFilter(), last);
+}
+
+TEST(FilterManagerClipChain, PictureSettingsFromTheClipAtItsTime)
+{
+    const QVSourcePtr source = clipChainSource();
+    auto turn = [](double time, double degrees) {
+        auto point = std::make_shared<QVKeyFramesPoint>();
+        point->setTime(time);
+        point->setValue(degrees);
+        return point;
+    };
+    // A quarter turn anticlockwise at 1 s into the clip.
+    source->parameter()->keyFramesParameter()->setRotateArray({turn(0, 0), turn(2, 180)});
+    source->parameter()->setOpacity(0.25f);
+    clipChainLook(source).setIsVerticalMirror(true);
+    clipChainLook(source).backgroundFilter()->setColor(QColor(1, 2, 3));
+    clipChainLook(source).backgroundFilter()->setBlurRadius(4);
+    const ClipPictureSettings settings = ClipPictureSettings::atTime(source, {0.5, 0.5}, {50, 30}, 1);
+    EXPECT_NEAR(settings.rotate, -std::numbers::pi / 2, 1e-9);
+    EXPECT_FLOAT_EQ(settings.opacity, 0.25f);
+    EXPECT_FALSE(settings.isHorizontalMirror);
+    EXPECT_TRUE(settings.isVerticalMirror);
+    EXPECT_EQ(settings.bgColor, QColor(1, 2, 3));
+    EXPECT_FLOAT_EQ(settings.blurRadius, 4);
+    // Half way along its position key frames, at half scale in a container
+    // of half the size: the same parts as at full size.
+    EXPECT_NEAR(settings.centerAspect.x(), 0.4, 1e-9);
+    EXPECT_NEAR(settings.centerAspect.y(), 20.0 / 60.0, 1e-9);
+    EXPECT_NEAR(settings.scaleAspect.width(), 0.3, 1e-9);
+
+    const ClipPictureSettings none = ClipPictureSettings::atTime(nullptr, {1, 1}, {50, 30}, 1);
+    EXPECT_EQ(none.scaleAspect, QSizeF(0, 0));
+    EXPECT_FLOAT_EQ(none.opacity, 1);
+}
+
+TEST(FilterManagerClipChain, TransitionPicturesMatchTheOpenGLClipFilter)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    REQUIRE_OPENGL();
+    // One type of each family of shader: a tone, the crossing fade, a shape,
+    // a wipe, the masked fade.
+    const QSize size = kClipChainContainer.toSize();
+    for (const int type : {1, 3, 10, 34, 47}) {
+        SCOPED_TRACE(type);
+        const auto compute = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(type);
+        ASSERT_NE(compute, nullptr);
+        compute->setCoordSize(kClipChainContainer);
+        compute->setAspect(0.5f);
+        auto input = QVMetalImageInput::initWithImage(clipChainQuarters());
+        ASSERT_NE(input, nullptr);
+        input->addTarget(compute);
+        std::atomic<bool> done = false;
+        input->processImageWithHander([&](QVMetalImageOutput&) { done = true; });
+        ASSERT_TRUE(vdtest::waitUntil([&] { return done.load(); }));
+
+        auto filter = std::make_shared<VitrelRenderPictureFilter>(type);
+        filter->forceProcessingAtSize(size);
+        filter->setCoordSize(kClipChainContainer);
+        filter->setAspect(0.5f);
+        platform::gl::VitrelPicture picture(clipChainQuarters());
+        picture.addTarget(filter);
+        filter->useNextFrameForImageCapture();
+        ASSERT_TRUE(picture.processImage());
+        EXPECT_LT(clipChainMeanDifference(compute->image().convertToFormat(QImage::Format_RGBA8888),
+                                          filter->imageFromCurrentFramebuffer().convertToFormat(
+                                              QImage::Format_RGBA8888)),
+                  2.0);
+    }
+}
+
+TEST(FilterManagerClipChain, DrawsItsOwnTransitionInsideItsWindow)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    // A fade from white over the clip's first 2 s: the clip starts at 2 s of
+    // the project, so project time 3 lies half way.
+    const QVSourcePtr source = clipChainSource();
+    auto fade = std::make_shared<QVTransition>();
+    fade->setTransitionType(1);
+    fade->setDuration(2);
+    source->setHeadTransition(fade);
+    QVFilterManager manager;
+    const QImage fading = clipChainRender(manager, source);
+    source->setHeadTransition(nullptr);
+    const QImage plain = clipChainRender(manager, source);
+    EXPECT_TRUE(vdtest::closeColour(clipChainAt(plain, 45, 45), kClipChainRed, 3));
+    EXPECT_GT(clipChainMeanDifference(fading, plain), 10);
 }

@@ -1,4 +1,6 @@
 #include "engine/annotation/QVMappingView.h"
+#include "engine/model/KeyValuesModel.h"
+#include "engine/model/QVKeyFramesParameter.h"
 #include "engine/views/QVBaseClipView.h"
 
 #include "ClipViewFixture.h"
@@ -110,6 +112,23 @@ TEST_F(ClipViewBaseTest, HitAreaFollowsTheOverlay)
     const QRectF turned = view.pathRef().boundingRect();
     EXPECT_GT(turned.width(), overlay.width() + 10);
     EXPECT_FALSE(view.pathRef().contains(overlay.topLeft() + QPointF(1, -1)));
+}
+
+TEST_F(ClipViewBaseTest, OverlayReadsKeyFramesAtTheClipTime)
+{
+    // A clip late in the project that moves right by half the picture in
+    // its first second.
+    auto clip = clipviewtest::makePictureClip(project, Qt::red, 5);
+    KeyValuesModel::setKeyFrameParameterWithValue(QPointF(0, 0), clip, QVKeyFramesParameter::Position, 0,
+                                                  true);
+    KeyValuesModel::setKeyFrameParameterWithValue(QPointF(320, 0), clip, QVKeyFramesParameter::Position, 1,
+                                                  true);
+    view.setSource(clip);
+    view.setScale(0.5);
+    view.setCurrentTime(0);
+    const double start = view.mappingView()->frame().x();
+    view.setCurrentTime(1);
+    EXPECT_NEAR(view.mappingView()->frame().x() - start, 160, 0.5);
 }
 
 TEST_F(ClipViewBaseTest, PressesSelectTheClipOrGoToTheSuperview)

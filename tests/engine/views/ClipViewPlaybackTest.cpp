@@ -152,6 +152,7 @@ TEST_F(ClipViewPlaybackTest, VolumeFollowsKeyFramesAtTheClipTimeBeyondOneHundred
 TEST_F(ClipViewPlaybackTest, PauseStopsOtherClipsOnlyInAOneTrackProject)
 {
     auto own = makeVideoClip();
+    own->parameter()->setIsMute(true);
     auto other = makeVideoClip();
     view.setSource(own);
     for (const int tracks : {1, 2}) {
@@ -162,6 +163,7 @@ TEST_F(ClipViewPlaybackTest, PauseStopsOtherClipsOnlyInAOneTrackProject)
         view.play();
         itemOf(other)->play();
         ASSERT_TRUE(view.isPlaying());
+        EXPECT_TRUE(view.playerItem()->isMute());
         view.pause();
         EXPECT_FALSE(view.isPlaying());
         EXPECT_EQ(itemOf(other)->isPlaying(), tracks == 2);
@@ -195,4 +197,16 @@ TEST_F(ClipViewPlaybackTest, PlayerItemFollowsTheClipsSettings)
     view.setSource(nullptr);
     clip->setTrimLocation(0.1);
     EXPECT_FLOAT_EQ(item->trimTime(), 0.25f);
+}
+
+TEST_F(ClipViewPlaybackTest, LeavingTheTreeStopsTheClip)
+{
+    platform::LayerView track(QRectF(0, 0, 320, 180));
+    track.addSubview(&view);
+    view.setSource(makeVideoClip());
+    view.play();
+    ASSERT_TRUE(view.isPlaying());
+    view.removeFromSuperview();
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.superview(), nullptr);
 }

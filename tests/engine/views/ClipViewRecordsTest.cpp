@@ -6,6 +6,7 @@
 #include "engine/render/VitrelRenderPictureFilter.h"
 #include "engine/views/QVVideoPlayerItemView.h"
 #include "platform/gl/GLThread.h"
+#include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelPicture.h"
 
 #include "ClipViewFixture.h"
@@ -172,10 +173,11 @@ TEST_P(ClipViewRecordsTest, NoPictureGivesARecordWithoutOutput)
     EXPECT_EQ(view->source(), nullptr);
 }
 
-TEST_P(ClipViewRecordsTest, OnlyPictureFramesRenderOnTheOpenGLPath)
+// The OpenGL path alone tells frame kinds apart.
+using ClipViewRecordsOpenGLTest = ClipViewRecordsTest;
+
+TEST_P(ClipViewRecordsOpenGLTest, OnlyPictureFramesRender)
 {
-    if (!openGL())
-        GTEST_SKIP() << "the compute path takes every frame";
     auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
     clip->setProject(project);
     view->setSource(clip);
@@ -185,5 +187,31 @@ TEST_P(ClipViewRecordsTest, OnlyPictureFramesRenderOnTheOpenGLPath)
     EXPECT_EQ(recordCount(), 0u);
 }
 
+TEST_P(ClipViewRecordsOpenGLTest, ATransitionKeepsOnlyThePreviousFramesChain)
+{
+    auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
+    clip->setProject(project);
+    view->setSource(clip);
+    view->seekToTime(0.5, true);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return view->cacheFrame() && recordCount() > 0; }));
+    if (view->cacheFrame()->type() == QVFrame::ImagePixelBuffer)
+        GTEST_SKIP() << "this clip decodes to pictures, which feed no movie source";
+
+    const auto chainHeads = [&] {
+        std::size_t count = 0;
+        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue(
+            [&] { count = view->gpuImageMovie()->targets().size(); });
+        return count;
+    };
+    view->setIsTransitioning(true);
+    for (int frame = 0; frame < 5; ++frame)
+        view->renderSource();
+    EXPECT_EQ(chainHeads(), 2u) << "the chain of this frame and of the one before";
+    view->setIsTransitioning(false);
+    view->renderSource();
+    EXPECT_EQ(chainHeads(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, ClipViewRecordsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "OpenGL" : "Compute"; });
+INSTANTIATE_TEST_SUITE_P(Paths, ClipViewRecordsOpenGLTest, ::testing::Values(true));

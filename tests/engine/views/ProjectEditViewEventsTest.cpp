@@ -312,6 +312,22 @@ TEST_F(ProjectEditClickTest, AClickOutsideTheItemsClearsTheSelection)
     EXPECT_EQ(project->currentSource(), nullptr);
 }
 
+TEST_F(ProjectEditClickTest, ARightClickOnTheEditedItemReachesTheHost)
+{
+    std::vector<std::pair<ItemView*, QVSourcePtr>> clicked;
+    canvas->setPreviewSourceViewDidRightMouseDown(
+        [&](ItemView* view, const QVSourcePtr& source, const platform::LayerEvent& event) {
+            EXPECT_EQ(event.type(), platform::LayerEvent::Type::RightMouseDown);
+            clicked.emplace_back(view, source);
+        });
+    project->setCurrentSource(text->source());
+    canvas->annotationView()->setEditAnnotationView(text);
+    clickAt(inText, Qt::RightButton);
+    ASSERT_EQ(clicked.size(), 1u);
+    EXPECT_EQ(clicked[0].first, text);
+    EXPECT_EQ(clicked[0].second, text->source());
+}
+
 // --- Scroll pans ---
 
 class ProjectEditPanTest : public ProjectEditViewFixture

@@ -2,6 +2,7 @@
 
 #include "engine/annotation/LyricView.h"
 #include "engine/annotation/QVAnnotationView.h"
+#include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVProjectSubtitle.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoSource.h"
@@ -9,13 +10,17 @@
 #include "engine/model/ZTSubtitleSRT.h"
 #include "engine/views/QVVideoView.h"
 
+#include "support/ForcedOpenGLPath.h"
 #include "support/LogLines.h"
+#include "support/MediaFixture.h"
 #include "support/QtApp.h"
 
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace engine;
 using projectedittest::ProjectEditViewFixture;
@@ -91,6 +96,25 @@ TEST(ProjectEditTickTest, EachTickAdvancesTwoFramesAndTheEndComesOnceWithTheTime
         EXPECT_FALSE(canvas.timer()->isActive());
         QVProjectManager::defaultManager().setCurrentProject(nullptr);
     }
+}
+
+TEST(ProjectEditTickTest, PlayEndsWithoutADelegateToo)
+{
+    QVProjectEditView canvas{QRectF(0, 0, 320, 180)};
+    const QVProjectPtr project = QVProject::create();
+    project->setFps(30);
+    project->setDuration(0.1);
+    canvas.setProject(project);
+    canvas.play();
+    canvas.runPlay();
+    canvas.runPlay();
+    EXPECT_DOUBLE_EQ(canvas.currentTime(), 0.1);
+    EXPECT_FALSE(canvas.isPlaying());
+    EXPECT_FALSE(project->isPlaying());
+    EXPECT_FALSE(canvas.videoView()->isPlaying());
+    ASSERT_NE(canvas.timer(), nullptr);
+    EXPECT_FALSE(canvas.timer()->isActive());
+    QVProjectManager::defaultManager().setCurrentProject(nullptr);
 }
 
 TEST_F(ProjectEditPlayTest, TheTimerDrivesPlayToTheEndAndAResumedPlayReusesIt)
@@ -177,6 +201,28 @@ TEST_F(ProjectEditPlayTest, PlayClearsTheSelectionAndSetsClipVolumes)
     EXPECT_EQ(project->currentSource(), nullptr);
     EXPECT_FALSE(overlay->selected());
     EXPECT_FLOAT_EQ(player->volume(), 0.25f);
+}
+
+TEST_F(ProjectEditPlayTest, AnFpsChangeReachesTheVideoClipsAtOnce)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("clip.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(path, {.seconds = 0.5, .width = 64, .height = 48}));
+    canvas->setProject(project);
+    // Clips the tracks have not been given: only the canvas reaches them.
+    const auto video = std::make_shared<QVVideoSource>();
+    const QVPlayerItemPtr videoItem = QVPlayerItem::create(path);
+    ASSERT_NE(videoItem, nullptr);
+    video->setPlayerItem(videoItem);
+    const auto picture = QVSource::create();
+    const QVPlayerItemPtr pictureItem = QVPlayerItem::create(path);
+    picture->setPlayerItem(pictureItem);
+    project->assetClips() << video << picture;
+    const float pictureRate = pictureItem->playFPS();
+
+    project->setFps(12);
+    EXPECT_FLOAT_EQ(videoItem->playFPS(), 12);
+    EXPECT_FLOAT_EQ(pictureItem->playFPS(), pictureRate);
 }
 
 TEST_F(ProjectEditPlayTest, SeeksClampAtZeroOnlyAndMoveTheLayers)
@@ -436,23 +482,31 @@ TEST_F(ProjectEditGeometryTest, LeavingTheAreaDropsTheTimerAndFollowsNoAreaAgain
     EXPECT_EQ(canvas->frame(), frame);
 }
 
-TEST_F(ProjectEditGeometryTest, AZeroSizeCanvasWorksWithoutCrashing)
+TEST(ProjectEditZeroSizeTest, AZeroSizeCanvasWorksOnBothPaths)
 {
-    QVProjectEditView empty{QRectF()};
-    project->setFps(25);
-    project->setDuration(0.1);
-    empty.setProject(project);
-    empty.setViewScale(0.5, 2);
-    EXPECT_TRUE(empty.frame().isEmpty());
-    empty.seekToTime(0.05);
-    empty.play();
-    empty.runPlay();
-    empty.runPlay();
-    EXPECT_DOUBLE_EQ(empty.currentTime(), 0.1);
-    EXPECT_FALSE(empty.timer()->isActive());
-    empty.show();
-    vdtest::spin(50);
-    empty.imageOfCurrentVideo();
+    for (const bool openGL : {false, true}) {
+        SCOPED_TRACE(openGL);
+        std::optional<vdtest::ForcedOpenGLPath> forced;
+        if (openGL)
+            forced.emplace();
+        const QVProjectPtr project = QVProject::create();
+        project->setFps(25);
+        project->setDuration(0.1);
+        QVProjectEditView empty{QRectF()};
+        empty.setProject(project);
+        empty.setViewScale(0.5, 2);
+        EXPECT_TRUE(empty.frame().isEmpty());
+        empty.seekToTime(0.05);
+        empty.play();
+        empty.runPlay();
+        empty.runPlay();
+        EXPECT_DOUBLE_EQ(empty.currentTime(), 0.1);
+        EXPECT_FALSE(empty.timer()->isActive());
+        empty.show();
+        vdtest::spin(50);
+        empty.imageOfCurrentVideo();
+        QVProjectManager::defaultManager().setCurrentProject(nullptr);
+    }
 }
 
 } // namespace

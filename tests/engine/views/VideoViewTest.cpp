@@ -4,6 +4,7 @@
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/model/QVProjectManager.h"
 #include "engine/model/QVTrackItem.h"
+#include "engine/model/QVTransition.h"
 #include "engine/views/QVVideoPlayerItemView.h"
 #include "engine/views/QVVideoPlayerView.h"
 
@@ -71,6 +72,8 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
         if (GetParam())
             openGL.emplace();
         project = clipviewtest::makeClipViewProject();
+        // Tracks are added by each test.
+        project->tracks().clear();
         view = std::make_unique<QVVideoView>(QRect(0, 0, 320, 180));
         view->show();
         ASSERT_TRUE(vdtest::waitUntil([this] { return view->isVisible(); }));
@@ -146,7 +149,6 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
 
 TEST_P(VideoViewTest, ProjectsWithoutPicturesShowBlack)
 {
-    project->tracks().clear();
     addSilentClipTrack();
     view->setProject(project);
     deliver(0, vdtest::filledImage(Qt::red, QSize(64, 36)));
@@ -169,7 +171,6 @@ TEST_P(VideoViewTest, ProjectsWithoutPicturesShowBlack)
 
 TEST_P(VideoViewTest, MixWaitsForTheTracksThatShowClipsAndLaysLaterOnesOnTop)
 {
-    project->tracks().clear();
     const auto lower = addSilentClipTrack();
     addTrack(false); // answers with an empty record: a stand-in is mixed
     const auto upper = addSilentClipTrack();
@@ -202,6 +203,69 @@ TEST_P(VideoViewTest, MixWaitsForTheTracksThatShowClipsAndLaysLaterOnesOnTop)
     EXPECT_EQ(view->fetchSourceViewFromSource(lower), nullptr);
 }
 
+TEST_P(VideoViewTest, PictureClipsOfTwoTracksAreComposited)
+{
+    addTrack();
+    auto lower = clipviewtest::makePictureClip(project, Qt::red);
+    project->assetClips().append(lower);
+    addTrack();
+    // The upper clip covers the left half of the picture.
+    auto upper = clipviewtest::makePictureClip(project, Qt::blue);
+    upper->setBaseFrame(QRectF(0, 0, 320, 360));
+    upper->setTrackIndex(1);
+    project->assetClips().append(upper);
+    view->setProject(project);
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return vdtest::closeColour(pixel(0.25, 0.5), Qt::blue, 8) &&
+               vdtest::closeColour(pixel(0.75, 0.5), Qt::red, 8);
+    }));
+}
+
+TEST_P(VideoViewTest, CrossingOfTwoPicturesRunsThroughBoth)
+{
+    if (!GetParam())
+        GTEST_SKIP() << "on the compute path the clip chain makes the transition";
+    addTrack();
+    auto first = clipviewtest::makePictureClip(project, Qt::red, 0);
+    first->setDuration(5);
+    auto second = clipviewtest::makePictureClip(project, Qt::blue, 5);
+    second->setDuration(5);
+    const auto half = [](QVTransition::LocationType location) {
+        auto transition = std::make_shared<QVTransition>();
+        transition->setTransitionType(3);
+        transition->setDuration(1);
+        transition->setSourceLocationType(location);
+        return transition;
+    };
+    first->setTailTransition(half(QVTransition::TailOfShared));
+    second->setHeadTransition(half(QVTransition::HeadOfShared));
+    project->assetClips().append(first);
+    project->assetClips().append(second);
+    view->setProject(project);
+
+    // (time, least red, least blue, most red, most blue), in 0-255.
+    const struct
+    {
+        double time;
+        int redMin, blueMin, redMax, blueMax;
+    } cases[] = {
+        {2.0, 240, 0, 255, 15},   // the first clip alone
+        {4.5, 60, 30, 230, 200},  // both, the first more
+        {5.5, 5, 120, 120, 255},  // both, the second more
+        {7.0, 0, 240, 15, 255},   // the second clip alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        project->setCurrentTime(float(c.time));
+        view->seekToTime(c.time, true);
+        EXPECT_TRUE(vdtest::waitUntil([&] {
+            const QColor shown = pixel(0.5, 0.5);
+            return shown.red() >= c.redMin && shown.red() <= c.redMax && shown.blue() >= c.blueMin &&
+                   shown.blue() <= c.blueMax;
+        })) << "shown " << qPrintable(pixel(0.5, 0.5).name());
+    }
+}
+
 TEST_P(VideoViewTest, HandingTheClipsAgainWhilePlayingStops)
 {
     addSilentClipTrack();
@@ -213,6 +277,36 @@ TEST_P(VideoViewTest, HandingTheClipsAgainWhilePlayingStops)
     EXPECT_FALSE(view->isPlaying());
     for (QVVideoPlayerView* trackView : view->playViewArray())
         EXPECT_FALSE(trackView->isPlaying());
+}
+
+TEST_P(VideoViewTest, SeekingRendersEveryTrackAndATimeAloneDoesNot)
+{
+    addSilentClipTrack();
+    addTrack(false);
+    view->setProject(project);
+    // The invisible track answers every render with an empty record.
+    int answers = 0;
+    view->playViewArray()[1]->setRenderHandler([&](const RenderCallBackObjectPtr&) { ++answers; });
+    view->setCurrentTime(1);
+    EXPECT_EQ(answers, 0);
+    view->seekToTime(1, true);
+    EXPECT_EQ(answers, 1);
+    EXPECT_DOUBLE_EQ(view->playViewArray()[0]->currentTime(), 1);
+    // A clip whose render inputs changed has every track rendered again.
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        QVVideoPlayerItemView::kRefreshAllTrackNotification);
+    EXPECT_EQ(answers, 2);
+}
+
+TEST_P(VideoViewTest, ZeroSizedLayerShowsNothingWithoutFailing)
+{
+    QVVideoView empty(QRect(0, 0, 0, 0));
+    addSilentClipTrack();
+    addTrack(false);
+    empty.setProject(project);
+    empty.seekToTime(0.5, true);
+    empty.clearCacheOutput();
+    EXPECT_EQ(empty.playViewArray().size(), 2);
 }
 
 TEST_P(VideoViewTest, BackgroundFollowsTheProject)
