@@ -8,8 +8,9 @@
 //   a text overlay and a subtitle line over the last 7.5 s.
 // Reported per path: the pictures of track 0 that reached the composition
 // per second of play, over the project's 30 fps (ratio; target at least 1.0:
-// real time), the repaints of the output view, and how long the 30 s took on
-// the wall clock (the canvas's time advances by its ticks, so a busy main
+// real time; a picture rendered again, after a seek or a refresh, counts
+// again), the repaints of the output view, and how long the 30 s took on the
+// wall clock (pace: the canvas's time advances by its ticks, so a busy main
 // thread stretches the play rather than skipping). Beside them, in the same
 // run: `ffmpeg -i clip -f null -` decoding one 10 s clip, as frames per
 // second over 30.
