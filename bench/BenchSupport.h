@@ -122,9 +122,15 @@ inline constexpr int kBenchMovieFps = 30;
 // A file of bench media made once by ffmpeg from `args` (the output path
 // follows them) and kept beside the program in "bench-media"; `what` says what
 // is being made while it is. Empty when ffmpeg fails.
+// The folder beside the program where bench media are kept.
+inline QString benchMediaFolder()
+{
+    return QFileInfo("/proc/self/exe").canonicalPath() + "/bench-media";
+}
+
 inline QString benchMedia(const QString& name, const QStringList& args, const QString& what)
 {
-    const QString folder = QFileInfo("/proc/self/exe").canonicalPath() + "/bench-media";
+    const QString folder = benchMediaFolder();
     const QString path = folder + "/" + name;
     if (QFile::exists(path))
         return path;

@@ -61,6 +61,7 @@
 #include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelTwoMergeFilter.h"
 #include "platform/media/PixelBuffer.h"
+#include "support/Images.h"
 #include "support/TransitionPictureFilter.h"
 
 #include <QElapsedTimer>
@@ -541,23 +542,6 @@ double ffmpegProjectSeconds(const std::vector<QString>& files)
     return bench::runFfmpeg(args) ? double(wall.nsecsElapsed()) / 1e9 : -1;
 }
 
-// The mean difference of the red, green and blue values of two pictures of one size.
-double meanChannelDifference(const QImage& a, const QImage& b)
-{
-    const QImage first = a.convertToFormat(QImage::Format_RGB32);
-    const QImage second = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int y = 0; y < first.height(); ++y) {
-        const auto* row1 = reinterpret_cast<const QRgb*>(first.constScanLine(y));
-        const auto* row2 = reinterpret_cast<const QRgb*>(second.constScanLine(y));
-        for (int x = 0; x < first.width(); ++x) {
-            sum += std::abs(qRed(row1[x]) - qRed(row2[x])) + std::abs(qGreen(row1[x]) - qGreen(row2[x])) +
-                   std::abs(qBlue(row1[x]) - qBlue(row2[x]));
-        }
-    }
-    return sum / (3.0 * first.width() * first.height());
-}
-
 // The path's rate, and each stage's seconds with the rate it alone would allow.
 void printPath(const char* name, const PathFigures& figures)
 {
@@ -623,7 +607,7 @@ void BM_RenderPipelineVersusFfmpeg(benchmark::State& state)
         // Both paths drew the same project: a path that drew nothing, or
         // something else, shows here.
         std::fprintf(stderr, "the paths' last frames differ by %.2f / 255 on average\n",
-                     meanChannelDifference(gl.lastPicture, compute.lastPicture));
+                     vdtest::meanChannelDifference(gl.lastPicture, compute.lastPicture));
         state.counters["computeFps"] = compute.fps();
         state.counters["computeRatio"] = compute.fps() / ffmpegFps;
         state.counters["frames"] = kProjectFrames;

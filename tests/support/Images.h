@@ -47,22 +47,40 @@ inline int largestRgbaDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
-// The mean difference of all channels, alpha included, of two pictures of
-// one size, 0 to 255; 255 for pictures of different sizes or none.
-inline double meanRgbaDifference(const QImage& a, const QImage& b)
+namespace detail {
+inline double meanDifference(const QImage& a, const QImage& b, bool withAlpha)
 {
     if (a.size() != b.size() || a.isNull())
         return 255;
-    double total = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            total += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                     std::abs(p.blue() - q.blue()) + std::abs(p.alpha() - q.alpha());
+    const QImage::Format format = withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage first = a.convertToFormat(format);
+    const QImage second = b.convertToFormat(format);
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto* row1 = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const auto* row2 = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            sum += std::abs(qRed(row1[x]) - qRed(row2[x])) + std::abs(qGreen(row1[x]) - qGreen(row2[x])) +
+                   std::abs(qBlue(row1[x]) - qBlue(row2[x]));
+            if (withAlpha)
+                sum += std::abs(qAlpha(row1[x]) - qAlpha(row2[x]));
         }
     }
-    return total / (a.width() * a.height() * 4.0);
+    return sum / ((withAlpha ? 4.0 : 3.0) * first.width() * first.height());
+}
+} // namespace detail
+
+// The mean difference of the red, green and blue values of two pictures of
+// one size, from 0 (equal) to 255; 255 when the sizes differ or there is none.
+inline double meanChannelDifference(const QImage& a, const QImage& b)
+{
+    return detail::meanDifference(a, b, false);
+}
+
+// The same with alpha counted as a fourth channel.
+inline double meanRgbaDifference(const QImage& a, const QImage& b)
+{
+    return detail::meanDifference(a, b, true);
 }
 
 } // namespace vdtest

@@ -25,6 +25,8 @@ bool makeMedia(const QString& path, const MediaSpec& spec, QString* log)
                     .arg(spec.audioFrequency).arg(spec.sampleRate).arg(duration);
         args << "-ac" << QString::number(spec.channels);
     }
+    if (spec.video && !spec.videoFilter.isEmpty())
+        args << "-vf" << spec.videoFilter;
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (spec.video && (suffix == "mp4" || suffix == "mov" || suffix == "mkv" || suffix == "m4v"))
         args << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";

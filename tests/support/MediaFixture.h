@@ -19,6 +19,9 @@ struct MediaSpec
     // > 0: an MP4 or QuickTime file written as fragments of about this many
     // seconds behind an empty index, as a recording in progress is.
     double fragmentSeconds = 0;
+    // An FFmpeg filter chain the pattern goes through ("hflip", say), so
+    // that files of one pattern can be told apart; empty for none.
+    QString videoFilter{};
 };
 
 // Writes a media file with the `ffmpeg` program; the container and codecs

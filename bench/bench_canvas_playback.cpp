@@ -1,0 +1,209 @@
+// The editor canvas plays a 30 s 1280 x 720 30 fps two-track project in a
+// window, on each render path, from start to end, and counts the pictures
+// its output view draws. The project is the canvas tests' (see
+// tests/engine/views/TwoTrackProjectFixture.h) at 10 s a clip:
+//   track 0: three 10 s clips of the pattern, joined by a sliding (blending)
+//            transition and a crossing fade of 1 s each,
+//   track 1: a half-opaque colour clip over the first 15 s,
+//   a text overlay and a subtitle line over the last 7.5 s.
+// Reported per path: the pictures of track 0 that reached the composition
+// per second of play, over the project's 30 fps (ratio; target at least 1.0:
+// real time; a picture rendered again, after a seek or a refresh, counts
+// again), the repaints of the output view, and how long the 30 s took on the
+// wall clock (pace: the canvas's time advances by its ticks, so a busy main
+// thread stretches the play rather than skipping). Beside them, in the same
+// run: `ffmpeg -i clip -f null -` decoding one 10 s clip, as frames per
+// second over 30.
+//
+// The clips are made once with ffmpeg and kept beside this program
+// ("bench-media", see BenchSupport.h). Run by hand under an X display with
+// OpenGL 4.3 (Xvfb gives Mesa's llvmpipe):
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_canvas_playback
+
+#include "bench/BenchSupport.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVProjectManager.h"
+#include "engine/views/QVProjectEditView.h"
+#include "engine/views/QVProjectEditViewDelegate.h"
+#include "engine/views/QVVideoPlayerView.h"
+#include "engine/views/QVVideoView.h"
+#include "platform/gl/GLThread.h"
+#include "support/ForcedOpenGLPath.h"
+#include "tests/engine/views/TwoTrackProjectFixture.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <variant>
+
+namespace {
+
+constexpr double kCanvasBenchFps = 30;
+// Longer than any play can sensibly take.
+constexpr qint64 kCanvasBenchPatienceMs = 20 * 60 * 1000;
+
+const viewstest::TwoTrackSpec kCanvasBenchSpec{QSize(1280, 720), kCanvasBenchFps, 10, 1};
+
+// Counts the repaints of the canvas's output view and the pictures track 0
+// hands to the composition (from whichever thread renders them), and ends a
+// wait when play finishes.
+class CanvasBenchWatch : public QObject, public engine::QVProjectEditViewDelegate
+{
+public:
+    explicit CanvasBenchWatch(engine::QVVideoView* layer)
+    {
+        layer->outputView()->installEventFilter(this);
+        engine::QVVideoPlayerView* track = layer->playViewArray().value(0);
+        if (!track)
+            return;
+        track->setRenderHandler([this, pass = track->renderHandler()](const engine::RenderCallBackObjectPtr& record) {
+            if (record && std::visit([](const auto& node) { return node != nullptr; }, record->lastOutput()))
+                ++composited;
+            if (pass)
+                pass(record);
+        });
+    }
+
+    void playFinishedWithEditView(engine::QVProjectEditView*) override
+    {
+        finished = true;
+        loop.quit();
+    }
+
+    std::atomic<int> composited{0};
+    int repaints = 0;
+    bool finished = false;
+    QEventLoop loop;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++repaints;
+        return false;
+    }
+};
+
+struct CanvasPlayFigures
+{
+    int composited = 0;
+    int repaints = 0;
+    double wallSeconds = 0;
+    QString problem;
+
+    double fps() const { return composited / wallSeconds; }
+};
+
+CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openGL)
+{
+    CanvasPlayFigures figures;
+    std::optional<vdtest::ForcedOpenGLPath> openGLPath;
+    if (openGL)
+        openGLPath.emplace();
+    QTemporaryDir projectFolder;
+    const engine::QVProjectPtr project = viewstest::makeTwoTrackProject(media, projectFolder.path());
+
+    QWidget preview;
+    preview.resize(media.spec.size);
+    auto* canvas = new engine::QVProjectEditView(QRectF(QPointF(0, 0), QSizeF(media.spec.size)), &preview);
+    preview.show();
+    canvas->setProject(project);
+    canvas->setViewScale(1, 1);
+    CanvasBenchWatch watch(canvas->videoView());
+    canvas->setDelegate(&watch);
+    // The first picture (an accurate seek to 0) and the window's first
+    // exposure are not part of play.
+    bench::spin(2000);
+    if (!preview.windowHandle() || !preview.windowHandle()->isExposed())
+        figures.problem = "the window never showed";
+
+    watch.composited = 0;
+    watch.repaints = 0;
+    QElapsedTimer wall;
+    wall.start();
+    canvas->play();
+    QTimer::singleShot(kCanvasBenchPatienceMs, &watch.loop, &QEventLoop::quit);
+    if (!watch.finished)
+        watch.loop.exec();
+    figures.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+    figures.composited = watch.composited;
+    figures.repaints = watch.repaints;
+    if (!watch.finished)
+        figures.problem = "play never finished";
+
+    canvas->setDelegate(nullptr);
+    delete canvas;
+    engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
+    bench::spin(500); // the project's queued saves
+    return figures;
+}
+
+void printPath(const char* name, const viewstest::TwoTrackMedia& media, const CanvasPlayFigures& figures)
+{
+    std::fprintf(stderr,
+                 "%s: %d pictures composited in %.2f s of play (%.1f fps, %.2f of real time's %.0f fps), "
+                 "%d repaints; %.0f s of project in %.2f s (pace %.2f)\n",
+                 name, figures.composited, figures.wallSeconds, figures.fps(), figures.fps() / kCanvasBenchFps,
+                 kCanvasBenchFps, figures.repaints, media.duration(), figures.wallSeconds, media.duration() / figures.wallSeconds);
+}
+
+void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
+{
+    bench::application();
+    if (!platform::gl::GLThread::isAvailable()) {
+        state.SkipWithError("no OpenGL 4.3: run under an X display");
+        return;
+    }
+    const viewstest::TwoTrackEngine engineSetUp;
+    viewstest::TwoTrackMedia media;
+    QString error;
+    std::fprintf(stderr, "making or finding the clips in %s...\n", qPrintable(bench::benchMediaFolder()));
+    if (!viewstest::makeTwoTrackMedia(bench::benchMediaFolder(), kCanvasBenchSpec, &media, &error)) {
+        state.SkipWithError(qPrintable("the media could not be made: " + error));
+        return;
+    }
+    for (auto _ : state) {
+        const CanvasPlayFigures compute = playOnCanvas(media, false);
+        const CanvasPlayFigures gl = playOnCanvas(media, true);
+        for (const CanvasPlayFigures* figures : {&compute, &gl}) {
+            if (!figures->problem.isEmpty()) {
+                state.SkipWithError(qPrintable(figures->problem));
+                return;
+            }
+        }
+        QElapsedTimer wall;
+        wall.start();
+        if (!bench::runFfmpeg({"-i", media.clips[0], "-f", "null", "-"})) {
+            state.SkipWithError("ffmpeg could not decode the clip");
+            return;
+        }
+        const double ffmpegSeconds = double(wall.nsecsElapsed()) / 1e9;
+        const double ffmpegFps = media.spec.clipSeconds * kCanvasBenchFps / ffmpegSeconds;
+
+        std::fprintf(stderr, "%dx%d at %.0f fps on %s\n", media.spec.size.width(), media.spec.size.height(),
+                     kCanvasBenchFps, qPrintable(platform::gl::GLThread::shared()->renderer()));
+        printPath("compute path", media, compute);
+        printPath("OpenGL path", media, gl);
+        std::fprintf(stderr, "ffmpeg decoding one clip: %.2f s for %.0f s (%.1f fps, %.2f of real time)\n",
+                     ffmpegSeconds, media.spec.clipSeconds, ffmpegFps, ffmpegFps / kCanvasBenchFps);
+        state.counters["computeFps"] = compute.fps();
+        state.counters["computeRatio"] = compute.fps() / kCanvasBenchFps;
+        state.counters["computeWallSeconds"] = compute.wallSeconds;
+        state.counters["openGLFps"] = gl.fps();
+        state.counters["openGLRatio"] = gl.fps() / kCanvasBenchFps;
+        state.counters["openGLWallSeconds"] = gl.wallSeconds;
+        state.counters["ffmpegFps"] = ffmpegFps;
+        state.counters["ffmpegRatio"] = ffmpegFps / kCanvasBenchFps;
+    }
+}
+BENCHMARK(BM_CanvasPlaysTwoTracksVersusFfmpegDecoding)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
