@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -235,6 +237,15 @@ void QVVideoView::refreshTrackViewsData()
             stop();
         trackView->refresh();
     }
+    clearWhenNoTrackRenders();
+}
+
+void QVVideoView::clearWhenNoTrackRenders()
+{
+    const bool anyRenders = std::any_of(m_playViewArray.cbegin(), m_playViewArray.cend(),
+                                        [](const QVVideoPlayerView* track) { return track->isHadSourceRendering(); });
+    if (!anyRenders)
+        clearCacheOutput();
 }
 
 void QVVideoView::renderTracks(bool reload)
@@ -251,6 +262,7 @@ void QVVideoView::renderTracks(bool reload)
         else
             trackView->renderSource();
     }
+    clearWhenNoTrackRenders();
 }
 
 void QVVideoView::refresh()

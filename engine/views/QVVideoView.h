@@ -188,6 +188,9 @@ private:
     void startComposition();
     void removeTrackViews();
     void renderTracks(bool reload);
+    // Shows an empty picture when no track has a clip to show: such tracks
+    // deliver nothing on the OpenGL path, and the last mix would stay.
+    void clearWhenNoTrackRenders();
 
     ProjectPtr m_project;
     std::shared_ptr<ProjectObserver> m_projectObserver;

@@ -319,8 +319,6 @@ TEST_P(CanvasEndToEndTest, PlaysInTicksOfTwoFramesAndFinishesOnceWithTheTimerPar
 
 TEST_P(CanvasEndToEndTest, AnEmptyProjectShowsBlack)
 {
-    if (GetParam())
-        GTEST_SKIP() << "the OpenGL path keeps showing the previous project when a project without clips is bound";
     // After a project with pictures, so that black is something shown.
     bind(makeTwoTrackProject(media, projectFolder.path()));
     const QList<BarPoint> shown = expectedBars(1, 3.2);
