@@ -171,6 +171,9 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
         // The merge renders when told to below, once both inputs are set,
         // not whenever an input arrives.
         mix->setAutoRender(false);
+        // Clip chains give premultiplied pictures, as on the OpenGL path: a
+        // half-opaque clip is laid over once, not darkened twice.
+        mix->setIsPremultiplied(true);
         mix->setInputTexture(previous->outputTexture(), 0, previous.get());
         // The lowest track's merge gets no second input and passes it through.
         if (i > 0)

@@ -239,8 +239,6 @@ TEST_P(CanvasEndToEndTest, ShowsEachClipAndTheTextAndTheSubtitleAtTheirTimes)
 
 TEST_P(CanvasEndToEndTest, ShowsTheHalfOpaqueColourClipOverTheFirstClip)
 {
-    if (!GetParam())
-        GTEST_SKIP() << "the compute path's track merge lays a half-opaque clip darker than the OpenGL path does";
     bind(makeTwoTrackProject(media, projectFolder.path()));
     const QList<BarPoint> expected = expectedBars(0, 1.0);
     ASSERT_GE(expected.size(), 4);
