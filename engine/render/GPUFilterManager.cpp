@@ -10,6 +10,7 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/LookupImageFiles.h"
 #include "engine/annotation/QVParticleEffectExport.h"
+#include "engine/render/ClipColorAdjustments.h"
 #include "engine/render/VitrelFilterTypes.h"
 
 #include "platform/foundation/Bundle.h"
@@ -43,11 +44,6 @@ using platform::gl::VitrelInput;
 using platform::gl::VitrelOutput;
 using Filter = GPUFilterManager::Filter;
 using Context = GPUFilterManager::Context;
-
-// Values read below 0.01 from zero leave their filter out.
-constexpr double kNeutralBand = 0.01;
-// Colour temperatures up to this leave the white balance out.
-constexpr double kLowestColorTemp = 1000;
 
 template <class Made> std::shared_ptr<Made> placedIn(std::shared_ptr<Made> filter, const Context& context)
 {
@@ -101,45 +97,74 @@ Filter cropFilter(std::int32_t cropType, const QRectF& rect, const Context& cont
     return nullptr;
 }
 
-// The five colour filters of the render parameter's values.
-Filter hueFilter(double hue, const Context& context)
+// The five colour filters, given the values they take.
+Filter hueFilter(float hue, const Context& context)
 {
     auto filter = placedIn(std::make_shared<platform::gl::VitrelHueFilter>(), context);
-    filter->setHue(float(hue));
+    filter->setHue(hue);
     return filter;
 }
 
-Filter saturationFilter(double saturation, const Context& context)
+Filter saturationFilter(float saturation, const Context& context)
 {
     auto filter = placedIn(std::make_shared<platform::gl::VitrelSaturationFilter>(), context);
-    filter->setSaturation(float(saturation * 0.01 + 1));
+    filter->setSaturation(saturation);
     return filter;
 }
 
-Filter exposureFilter(double lightness, const Context& context)
+Filter exposureFilter(float exposure, const Context& context)
 {
     auto filter = placedIn(std::make_shared<platform::gl::VitrelExposureFilter>(), context);
-    filter->setExposure(float(lightness * 0.02));
+    filter->setExposure(exposure);
     return filter;
 }
 
-Filter brightnessFilter(double brightness, const Context& context)
+Filter brightnessFilter(float brightness, const Context& context)
 {
     auto filter = placedIn(std::make_shared<platform::gl::VitrelBrightnessFilter>(), context);
-    filter->setBrightness(float(brightness * 0.007));
+    filter->setBrightness(brightness);
     return filter;
 }
 
-Filter contrastFilter(double contrast, const Context& context)
+Filter contrastFilter(float contrast, const Context& context)
 {
     auto filter = placedIn(std::make_shared<platform::gl::VitrelContrastFilter>(), context);
-    filter->setContrast(float(contrast * 0.01 + 1));
+    filter->setContrast(contrast);
     return filter;
 }
 
-bool outsideNeutralBand(double value)
+// The clip's colour filters, in the order they apply.
+void appendColorFilters(VitrelFilterList& list, const ClipColorAdjustments& colours, const Context& context)
 {
-    return std::abs(value) > kNeutralBand;
+    if (colours.hue)
+        list.push_back(hueFilter(*colours.hue, context));
+    if (colours.saturation)
+        list.push_back(saturationFilter(*colours.saturation, context));
+    if (colours.exposure)
+        list.push_back(exposureFilter(*colours.exposure, context));
+    if (colours.brightness)
+        list.push_back(brightnessFilter(*colours.brightness, context));
+    if (colours.contrast)
+        list.push_back(contrastFilter(*colours.contrast, context));
+    // The sharpening, highlight-shadow and white-balance filters take their
+    // context when the chain connects them.
+    if (colours.sharpness) {
+        auto sharpen = std::make_shared<platform::gl::VitrelSharpenFilter>();
+        sharpen->setSharpness(*colours.sharpness);
+        list.push_back(sharpen);
+    }
+    if (colours.highlightShadow) {
+        auto highlightShadow = std::make_shared<platform::gl::VitrelHighlightShadowFilter>();
+        highlightShadow->setShadows(colours.highlightShadow->shadows);
+        highlightShadow->setHighlights(colours.highlightShadow->highlights);
+        list.push_back(highlightShadow);
+    }
+    if (colours.temperature) {
+        auto whiteBalance = std::make_shared<platform::gl::VitrelWhiteBalanceFilter>();
+        whiteBalance->setTemperature(*colours.temperature);
+        whiteBalance->setTint(0);
+        list.push_back(whiteBalance);
+    }
 }
 
 // The "Sand" look's darkened corners, stretched over `size`.
@@ -233,8 +258,7 @@ VitrelFilterList GPUFilterManager::filterListWithSource(const QVSourcePtr& sourc
     VitrelFilterList list{placedIn(std::make_shared<platform::gl::VitrelFilter>(), context)};
     const QVRenderParameterPtr parameter = renderParameterOf(source);
     if (parameter) {
-        // The colour removal, sharpening, highlight-shadow and white-balance
-        // filters take their context when the chain connects them.
+        // The colour removal takes its context when the chain connects it.
         const QColor removed = parameter->removeBGFilter() ? parameter->removeBGFilter()->color() : QColor();
         if (removed.isValid()) {
             auto remove = std::make_shared<VitrelRemoveColorFilter>();
@@ -242,33 +266,7 @@ VitrelFilterList GPUFilterManager::filterListWithSource(const QVSourcePtr& sourc
             remove->setRemoveColorRed(float(rgb.redF()), float(rgb.greenF()), float(rgb.blueF()));
             list.push_back(remove);
         }
-        if (outsideNeutralBand(parameter->hue()))
-            list.push_back(hueFilter(parameter->hue(), context));
-        if (outsideNeutralBand(parameter->saturation()))
-            list.push_back(saturationFilter(parameter->saturation(), context));
-        if (outsideNeutralBand(parameter->lightness()))
-            list.push_back(exposureFilter(parameter->lightness(), context));
-        if (outsideNeutralBand(parameter->brightness()))
-            list.push_back(brightnessFilter(parameter->brightness(), context));
-        if (outsideNeutralBand(parameter->contrast()))
-            list.push_back(contrastFilter(parameter->contrast(), context));
-        if (outsideNeutralBand(parameter->sharpen())) {
-            auto sharpen = std::make_shared<platform::gl::VitrelSharpenFilter>();
-            sharpen->setSharpness(float(parameter->sharpen()));
-            list.push_back(sharpen);
-        }
-        if (std::abs(parameter->shadow()) >= kNeutralBand || outsideNeutralBand(parameter->highlight())) {
-            auto highlightShadow = std::make_shared<platform::gl::VitrelHighlightShadowFilter>();
-            highlightShadow->setShadows(parameter->shadow() > 0 ? float(parameter->shadow()) : 0.0f);
-            highlightShadow->setHighlights(parameter->highlight() > 0 ? float(parameter->highlight()) : 1.0f);
-            list.push_back(highlightShadow);
-        }
-        if (parameter->colorTemp() > kLowestColorTemp) {
-            auto whiteBalance = std::make_shared<platform::gl::VitrelWhiteBalanceFilter>();
-            whiteBalance->setTemperature(float(parameter->colorTemp()));
-            whiteBalance->setTint(0);
-            list.push_back(whiteBalance);
-        }
+        appendColorFilters(list, ClipColorAdjustments::ofParameter(parameter), context);
     }
     if (Filter rotate = roateFilterWithFrameData(frameData, context))
         list.push_back(rotate);
@@ -343,11 +341,15 @@ void GPUFilterManager::addfilter(const Filter& upstream, const QVSourcePtr& sour
     VitrelFilterList chain;
     if (Filter rotate = roateFilterWithFrameData(frameData, context))
         chain.push_back(rotate);
-    chain.push_back(hueFilter(value(&QVRenderParameter::hue), context));
-    chain.push_back(saturationFilter(value(&QVRenderParameter::saturation), context));
-    chain.push_back(exposureFilter(value(&QVRenderParameter::lightness), context));
-    chain.push_back(brightnessFilter(value(&QVRenderParameter::brightness), context));
-    chain.push_back(contrastFilter(value(&QVRenderParameter::contrast), context));
+    chain.push_back(hueFilter(float(value(&QVRenderParameter::hue)), context));
+    chain.push_back(saturationFilter(
+        ClipColorAdjustments::saturationFactor(value(&QVRenderParameter::saturation)), context));
+    chain.push_back(
+        exposureFilter(ClipColorAdjustments::exposureStops(value(&QVRenderParameter::lightness)), context));
+    chain.push_back(brightnessFilter(
+        ClipColorAdjustments::brightnessOffset(value(&QVRenderParameter::brightness)), context));
+    chain.push_back(
+        contrastFilter(ClipColorAdjustments::contrastFactor(value(&QVRenderParameter::contrast)), context));
     if (parameter && parameter->cropFilter()) {
         const QVCropFilter& crop = *parameter->cropFilter();
         const std::int32_t orientation = m_outputView ? m_outputView->interfaceOrientation() : 0;

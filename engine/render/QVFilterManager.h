@@ -24,6 +24,7 @@
 namespace engine {
 
 class QVMetalImageInput;
+class QVMetalImageClipColorFilter;
 class QVMetalImageRemoveBackgroundFilter;
 class QVMetalImageRenderPictureFilter;
 class QVMetalImageTailoringFilter;
@@ -174,11 +175,13 @@ private:
     QPointer<QVMetalImageView> m_outputView;
     bool m_isAsyncProcess = false;
     std::shared_ptr<QVProject> m_project;
-    // The clip chain: input, crop, the clip's filters, placement.
+    // The clip chain: input, crop, colour removal, colour adjustments, the
+    // clip's filters, placement.
     mutable std::mutex m_chainMutex;
     std::shared_ptr<QVMetalImageInput> m_input;
     std::shared_ptr<QVMetalImageTailoringFilter> m_tailoringFilter;
     std::shared_ptr<QVMetalImageRemoveBackgroundFilter> m_removeBackgroundFilter;
+    std::shared_ptr<QVMetalImageClipColorFilter> m_clipColorFilter;
     // One placement node per transition type, made on first need.
     std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
     // Merges the clip's picture with its blending partner's.

@@ -8,6 +8,7 @@
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageTwoMergeFilter.h"
 #include "engine/metal/QVMetalImageView.h"
+#include "engine/render/ClipColorAdjustments.h"
 #include "engine/render/ClipPictureSettings.h"
 #include "engine/render/ClipStillPicture.h"
 #include "engine/render/ClipTransitionWindow.h"
@@ -254,6 +255,11 @@ QVMetalImageOutputPtr QVFilterManager::buildClipChain(const QVSourcePtr& source,
     if (QVMetalImageOutputPtr removal = removeBackgroundFilter(parameter)) {
         keyed->addTarget(removal);
         keyed = removal;
+    }
+    const ClipColorAdjustments colours = ClipColorAdjustments::ofParameter(parameter);
+    if (QVMetalImageOutputPtr adjusted = clipColorNode(m_clipColorFilter, colours)) {
+        keyed->addTarget(adjusted);
+        keyed = adjusted;
     }
     const QVMetalImageOutputPtr filtered =
         processFiltersWithCurrentOutput(keyed, clipFilters(parameter), source->renderIndex(), double(atTime));

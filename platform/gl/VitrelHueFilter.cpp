@@ -13,6 +13,11 @@ VitrelHueFilter::VitrelHueFilter()
 void VitrelHueFilter::setHue(float hue)
 {
     m_hue = hue;
+    setColorMatrix(hueMatrix(hue));
+}
+
+QMatrix4x4 VitrelHueFilter::hueMatrix(float hue)
+{
     // The NTSC conversion to luma and the two chroma axes; its exact inverse
     // brings the colour back, so that no turn is no change.
     // clang-format off
@@ -30,7 +35,7 @@ void VitrelHueFilter::setHue(float hue)
                           0, -s, c, 0,
                           0, 0, 0, 1);
     // clang-format on
-    setColorMatrix(toYiq.inverted() * turn * toYiq);
+    return toYiq.inverted() * turn * toYiq;
 }
 
 } // namespace platform::gl

@@ -15,6 +15,8 @@ public:
     float hue() const { return m_hue; }
     // In degrees.
     void setHue(float hue);
+    // The colour matrix of a turn by `hue` degrees.
+    static QMatrix4x4 hueMatrix(float hue);
 
 private:
     float m_hue = 0;

@@ -14,6 +14,8 @@ public:
 
     float saturation() const { return m_saturation; }
     void setSaturation(float saturation);
+    // The colour matrix of `saturation`.
+    static QMatrix4x4 saturationMatrix(float saturation);
 
 private:
     float m_saturation = 1;
