@@ -37,6 +37,7 @@ void QVMetalImageTailoringFilter::setOrientation(std::int32_t orientation)
 
 void QVMetalImageTailoringFilter::setAngle(float degrees)
 {
+    m_angle = degrees;
     writeParameter(m_rotateBuffer, BufferLife::NewPerSet, encodeDegrees(degrees));
 }
 
@@ -46,6 +47,11 @@ void QVMetalImageTailoringFilter::setMaskImage(const QImage& image)
         return;
     m_maskImage = image;
     m_maskTexture = texture(image);
+}
+
+bool QVMetalImageTailoringFilter::isPassThrough() const
+{
+    return m_cropRect == QRectF(0, 0, 1, 1) && m_angle == 0 && !m_maskTexture;
 }
 
 void QVMetalImageTailoringFilter::bindParameters(platform::metal::ComputeCommandEncoder& encoder)

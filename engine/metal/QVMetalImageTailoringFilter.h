@@ -39,6 +39,9 @@ public:
     // The mask's alpha shows the output where it is 1 and hides it where it
     // is 0; a null image changes nothing.
     void setMaskImage(const QImage& image);
+    // True when a pass would hand on its input unchanged: the whole picture,
+    // not turned and not masked (the output always has the input's size).
+    bool isPassThrough() const;
 
     bool autoSize() const override { return true; }
 
@@ -55,6 +58,7 @@ private:
     QRectF m_cropRect;
     bool m_isAutoFit = false;
     std::int32_t m_orientation = 0;
+    float m_angle = 0;
     QImage m_maskImage;
     platform::metal::BufferPtr m_cropRectBuffer;
     platform::metal::BufferPtr m_isFullBuffer;

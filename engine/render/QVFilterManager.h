@@ -165,6 +165,9 @@ private:
     QVMetalImageOutputPtr removeBackgroundFilter(const QVRenderParameterPtr& parameter);
     // Feeds the picture to the chain's input node, made on first need.
     bool loadInput(const QImage& picture);
+    // Wires the loaded input to the crop node, or leaves the crop node out
+    // when it has nothing to do; the node the chain goes on from.
+    QVMetalImageOutputPtr tailoredInput();
     // Starts the chain at its input; unless asynchronous, lets the chain go
     // (`lock`) and waits for it. `completeHandler` runs once the last node
     // is readable.

@@ -123,6 +123,17 @@ bool QVFilterManager::loadInput(const QImage& picture)
     return m_input && m_tailoringFilter;
 }
 
+QVMetalImageOutputPtr QVFilterManager::tailoredInput()
+{
+    removeTargets(m_input);
+    // A crop node with nothing to crop, turn or mask would only copy the
+    // picture: the next node samples the input itself.
+    if (m_tailoringFilter->isPassThrough())
+        return m_input;
+    m_input->addTarget(m_tailoringFilter);
+    return m_tailoringFilter;
+}
+
 void QVFilterManager::setTailoringFilter(QVMetalImageTailoringFilter& tailoringFilter, const QVSourcePtr& source,
                                          std::int32_t orientation, double atTime)
 {
@@ -249,9 +260,7 @@ QVMetalImageOutputPtr QVFilterManager::buildClipChain(const QVSourcePtr& source,
         return nullptr;
 
     setTailoringFilter(*m_tailoringFilter, source, orientation, clipTime);
-    removeTargets(m_input);
-    m_input->addTarget(m_tailoringFilter);
-    QVMetalImageOutputPtr keyed = m_tailoringFilter;
+    QVMetalImageOutputPtr keyed = tailoredInput();
     if (QVMetalImageOutputPtr removal = removeBackgroundFilter(parameter)) {
         keyed->addTarget(removal);
         keyed = removal;
@@ -304,10 +313,9 @@ void QVFilterManager::renderPreviewRenderWithContent(const QVFramePtr& frame, co
     if (!m_previewFilter || !loadInput(content))
         return;
     setTailoringFilter(*m_tailoringFilter, nullptr, orientation, 0);
-    removeTargets(m_input);
-    m_input->addTarget(m_tailoringFilter);
+    const QVMetalImageOutputPtr tailored = tailoredInput();
     m_previewFilter->updateOutputSize(outputSize);
-    m_tailoringFilter->addTarget(m_previewFilter);
+    tailored->addTarget(m_previewFilter);
     if (m_outputView && m_outputView->target())
         m_previewFilter->addTarget(m_outputView->target());
     m_lastFilter = m_previewFilter;

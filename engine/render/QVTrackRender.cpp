@@ -159,6 +159,14 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
         const bool last = i + 1 == entries.size();
         const FilterList between = filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
         QVFilterManager::removeTargets(node);
+        // Alone, the lowest track's merge would only copy its picture for
+        // the next merge, which samples it at the same places: that merge
+        // takes the picture itself. A merge still goes to the target, which
+        // shows its input as it is, and before filter tracks.
+        if (i == 0 && !last && between.isEmpty()) {
+            picture = node;
+            continue;
+        }
         const QVMetalImageOutputPtr previous = i == 0 ? node : picture;
 
         const MixFilter taken = nextMixFilter();
@@ -175,9 +183,12 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
         // half-opaque clip is laid over once, not darkened twice.
         mix->setIsPremultiplied(true);
         mix->setInputTexture(previous->outputTexture(), 0, previous.get());
-        // The lowest track's merge gets no second input and passes it through.
+        // The lowest track's merge gets no second input and passes it through
+        // (the pooled merge may have laid two tracks in an earlier frame).
         if (i > 0)
             mix->setInputTexture(node->outputTexture(), 1, previous.get());
+        else
+            mix->clearTextureAtIndex(1);
 
         QVMetalImageOutputPtr result = mix;
         if (!between.isEmpty()) {

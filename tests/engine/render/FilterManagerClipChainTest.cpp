@@ -2,6 +2,7 @@
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageOutput.h"
 #include "engine/model/QVBackgroundFilter.h"
+#include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVKeyFramesPoint.h"
 #include "engine/model/QVRemoveBackgroundFilter.h"
@@ -159,6 +160,34 @@ TEST(FilterManagerClipChain, PlacesMirrorsFadesAndFillsTheClip)
         const QImage image = clipChainRender(manager, source);
         ASSERT_EQ(image.size(), kClipChainContainer.toSize());
         for (const ClipChainProbe& probe : c.probes) {
+            const QColor actual = clipChainAt(image, probe.x, probe.yUp);
+            EXPECT_TRUE(vdtest::closeColour(actual, probe.colour, 3))
+                << "at " << probe.x << "," << probe.yUp << " got " << actual.name(QColor::HexArgb).toStdString();
+        }
+    }
+}
+
+TEST(FilterManagerClipChain, CropsTheFramesOfACroppedClipOnly)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    const QVSourcePtr source = clipChainSource();
+    const std::shared_ptr<QVCropFilter> crop = clipChainLook(source).cropFilter();
+    crop->setCropRect({0, 0, 0.5, 1});
+    // One chain, frame after frame: whole, its left half only (placed where
+    // that half was, not the whole picture squeezed into it), whole again.
+    const struct
+    {
+        std::int32_t cropType;
+        QColor upperRight;
+    } frames[] = {{0, kClipChainGreen}, {1, kClipChainClear}, {0, kClipChainGreen}};
+    QVFilterManager manager;
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.cropType);
+        crop->setCropType(frame.cropType);
+        const QImage image = clipChainRender(manager, source);
+        const ClipChainProbe probes[] = {
+            {45, 45, kClipChainRed}, {52, 45, kClipChainRed}, {52, 25, kClipChainBlue}, {65, 45, frame.upperRight}};
+        for (const ClipChainProbe& probe : probes) {
             const QColor actual = clipChainAt(image, probe.x, probe.yUp);
             EXPECT_TRUE(vdtest::closeColour(actual, probe.colour, 3))
                 << "at " << probe.x << "," << probe.yUp << " got " << actual.name(QColor::HexArgb).toStdString();

@@ -156,16 +156,19 @@ protected:
 
 TEST_F(ComputeTrackRender, TracksAreLaidFromTheLowestIndexUp)
 {
-    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(merge(t1), t2), t3)");
-    ASSERT_EQ(render.usingMixFilters().size(), 3u);
+    // The lowest track's picture is the first merge's base itself: a merge
+    // of it alone would only copy it.
+    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(t1, t2), t3)");
+    ASSERT_EQ(render.usingMixFilters().size(), 2u);
     const auto& lowest = std::get<std::shared_ptr<QVMetalImageTwoMergeFilter>>(render.usingMixFilters()[0]);
-    EXPECT_FALSE(lowest->hasSetSecondTexture()) << "the lowest track passes through alone";
     EXPECT_FALSE(lowest->autoRender());
     EXPECT_EQ(lowest->outputSize(), QSizeF(8, 8));
 
     // One track: one merge with only its first input, straight to the
-    // target, which no merge of the larger frame before still feeds.
+    // target, which no merge of the larger frame before still feeds; the
+    // pooled merge that laid two tracks then keeps no second input.
     EXPECT_EQ(composited(tracks({4})), "merge(t4)");
+    EXPECT_FALSE(lowest->hasSetSecondTexture()) << "a lone track passes through";
     EXPECT_FALSE(target->hasSetSecondTexture());
     EXPECT_EQ(render.usingMixFilters().size(), 1u);
 }
@@ -196,24 +199,24 @@ TEST_F(ComputeTrackRender, PoolGrowsToTheLargestFrameAndKeepsItsOrder)
 {
     EXPECT_EQ(render.allMixFilters().size(), 5u);
     composited(tracks({0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(render.allMixFilters().size(), 7u);
+    EXPECT_EQ(render.allMixFilters().size(), 6u);
     EXPECT_EQ(render.usingMixFilters(), render.allMixFilters());
 
     const std::vector<QVTrackRender::MixFilter> pool = render.allMixFilters();
     EXPECT_EQ(composited(tracks({0, 1, 2, 3, 4, 5, 6})),
-              "merge(merge(merge(merge(merge(merge(merge(t0), t1), t2), "
+              "merge(merge(merge(merge(merge(merge(t0, t1), t2), "
               "t3), t4), t5), t6)");
     EXPECT_EQ(render.allMixFilters(), pool);
     composited(tracks({0, 1, 2}));
     EXPECT_EQ(render.allMixFilters(), pool);
     EXPECT_EQ(render.usingMixFilters(),
-              std::vector<QVTrackRender::MixFilter>(pool.begin(), pool.begin() + 3));
+              std::vector<QVTrackRender::MixFilter>(pool.begin(), pool.begin() + 2));
 }
 
 TEST_F(ComputeTrackRender, EmptyFrameConnectsNothing)
 {
     composited(tracks({0, 1}));
-    const auto upper = std::get<std::shared_ptr<QVMetalImageTwoMergeFilter>>(render.usingMixFilters()[1]);
+    const auto upper = std::get<std::shared_ptr<QVMetalImageTwoMergeFilter>>(render.usingMixFilters().back());
     const QVMetalImageOutputPtr fresh = QVMetalImageOutput::make<QVMetalImageOutput>();
     render.processTracksWithOutputs({}, QSizeF(8, 8), 1, fresh);
     EXPECT_TRUE(render.usingMixFilters().empty());
