@@ -60,7 +60,9 @@ public:
     // region outside the level.
     void getBytes(void* bytes, std::size_t bytesPerRow, const Region& region, std::size_t level) const;
 
-    // The GL texture name; 0 until the GL thread has made it. GL thread only.
+    // The GL texture name; 0 until the GL thread has made it. Readable from
+    // any thread; the texture is used on the GL thread or, once its command
+    // buffers have completed, in a context of the same share group.
     unsigned glName() const;
 
     // Internal to the layer: the CPU copy and the GL side.

@@ -94,11 +94,15 @@ void TexturePresenter::present(const TexturePtr& texture, QSize viewport, const 
     if (!d->ready || !texture || viewport.isEmpty() || texture->width() == 0 || texture->height() == 0)
         return;
 
-    // The name is made on the GL thread; the texture's content is complete
-    // there once its command buffers have completed.
-    GLuint name = 0;
-    if (gl::GLThread* thread = gl::GLThread::shared())
-        thread->run([&] { name = texture->glName(); });
+    // A texture handed to a view comes from completed command buffers, whose
+    // commands the GL thread has finished: its name is set and its content
+    // is there, so the view does not wait behind the passes queued since.
+    // Only a texture the GL thread has not made yet needs the trip there.
+    GLuint name = texture->glName();
+    if (name == 0) {
+        if (gl::GLThread* thread = gl::GLThread::shared())
+            thread->run([&] { name = texture->glName(); });
+    }
     if (name == 0)
         return;
 
