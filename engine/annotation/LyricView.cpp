@@ -2,6 +2,7 @@
 
 #include "engine/model/QVVideoGeneral.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
@@ -80,6 +81,23 @@ void LyricView::setFont(const QFont& font)
         m_font = *scaled;
         setNeedsDisplay();
     }
+}
+
+void LyricView::useSystemFonts()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSizeF(26);
+    setFont(font);
+    font.setPointSizeF(15);
+    setSubFont(font);
+}
+
+void LyricView::setStyleFont(const QFont& font)
+{
+    QFont subFont = font;
+    subFont.setPointSizeF(font.pointSizeF() * 0.65);
+    setFont(font);
+    setSubFont(subFont);
 }
 
 void LyricView::setSubFont(const QFont& font)

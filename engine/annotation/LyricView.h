@@ -61,6 +61,11 @@ public:
     // As `setFont`, but a font that cannot be made gives the second line the
     // main line's font.
     void setSubFont(const QFont& font);
+    // The default look's fonts in the system's general family: 26 and 15 points.
+    void useSystemFonts();
+    // A subtitle style's font for the main line, and 0.65 of its size for the
+    // second.
+    void setStyleFont(const QFont& font);
     QColor color() const { return m_color; }
     // Both lines' colour; an invalid colour leaves both with the main line's.
     void setColor(const QColor& color);

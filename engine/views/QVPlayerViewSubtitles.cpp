@@ -6,7 +6,6 @@
 
 #include "platform/ui/LayerViewHost.h"
 
-#include <QFontDatabase>
 
 #include <cmath>
 
@@ -17,17 +16,6 @@ namespace {
 // The external strip is re-timed only when the player has moved this far
 // from the strip's own time.
 constexpr double kPlayerSubtitleRetimeStep = 0.15;
-constexpr double kPlayerSubtitleFontSize = 26;
-constexpr double kPlayerSubtitleSubFontSize = 15;
-// An ASS style's second line is this much smaller than its first.
-constexpr double kPlayerSubtitleSubFontFactor = 0.65;
-
-QFont playerSubtitleSystemFont(double pointSize)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(pointSize);
-    return font;
-}
 
 } // namespace
 
@@ -126,8 +114,7 @@ void QVPlayerView::createBuiltInLyricView()
     m_layerHost->rootView()->addSubview(m_builtInLyricView.get());
     m_lyricBottomConstr = -m_source->baseFrame().y();
     layoutBuiltInLyricView();
-    m_builtInLyricView->setFont(playerSubtitleSystemFont(kPlayerSubtitleFontSize));
-    m_builtInLyricView->setSubFont(playerSubtitleSystemFont(kPlayerSubtitleSubFontSize));
+    m_builtInLyricView->useSystemFonts();
     m_builtInLyricView->setColor(Qt::white);
     m_builtInLyricView->setScale(builtInLyricScale());
     m_builtInLyricView->changeWidth(float(width()));
@@ -143,11 +130,7 @@ void QVPlayerView::updateSubtitle()
     const auto style = model ? model->stylesInfo() : nullptr;
     if (!style)
         return;
-    const QFont font = style->font();
-    QFont subFont = font;
-    subFont.setPointSizeF(font.pointSizeF() * kPlayerSubtitleSubFontFactor);
-    m_builtInLyricView->setFont(font);
-    m_builtInLyricView->setSubFont(subFont);
+    m_builtInLyricView->setStyleFont(style->font());
     m_builtInLyricView->setColor(style->primaryColour());
 }
 

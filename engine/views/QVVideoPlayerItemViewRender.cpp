@@ -26,7 +26,6 @@
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelPicture.h"
 
-#include <QFontDatabase>
 
 #include <cmath>
 
@@ -36,19 +35,9 @@ namespace {
 
 // Height of the strip of embedded subtitles, in points.
 constexpr double kClipLyricHeight = 75;
-constexpr double kClipLyricFontSize = 26;
-constexpr double kClipLyricSubFontSize = 15;
-// The smaller line's size against the main font of a styled model.
-constexpr double kClipLyricSubFontFactor = 0.65;
 // A picture clip's compute record sits this far into the clip.
 constexpr float kClipPictureTimeOffset = 0.01f;
 
-QFont clipLyricSystemFont(double pointSize)
-{
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(pointSize);
-    return font;
-}
 
 QVParticleEffectView* clipParticleView(const QVSource& source)
 {
@@ -320,8 +309,7 @@ void QVVideoPlayerItemView::createBuiltInLyricView()
     m_builtInLyricView->setAutoresizingMask(ViewWidthSizable | ViewMaxYMargin);
     addSubview(m_builtInLyricView.get());
     m_builtInLyricView->changeWidth(float(frame().width()));
-    m_builtInLyricView->setFont(clipLyricSystemFont(kClipLyricFontSize));
-    m_builtInLyricView->setSubFont(clipLyricSystemFont(kClipLyricSubFontSize));
+    m_builtInLyricView->useSystemFonts();
     m_builtInLyricView->setColor(Qt::white);
 }
 
@@ -333,11 +321,7 @@ void QVVideoPlayerItemView::applySubtitleStyles(bool withColour)
     const auto styles = model ? model->stylesInfo() : nullptr;
     if (!styles)
         return;
-    const QFont font = styles->font();
-    QFont subFont = font;
-    subFont.setPointSizeF(font.pointSizeF() * kClipLyricSubFontFactor);
-    m_builtInLyricView->setFont(font);
-    m_builtInLyricView->setSubFont(subFont);
+    m_builtInLyricView->setStyleFont(styles->font());
     if (withColour)
         m_builtInLyricView->setColor(styles->primaryColour());
 }
