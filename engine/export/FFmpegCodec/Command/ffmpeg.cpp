@@ -59,54 +59,6 @@ void FftoolOutputFormatDeleter::operator()(AVFormatContext* context) const
     avformat_free_context(context);
 }
 
-void FftoolAvioDeleter::operator()(AVIOContext* context) const
-{
-    avio_closep(&context);
-}
-
-void FftoolFileDeleter::operator()(std::FILE* file) const
-{
-    if (file)
-        std::fclose(file);
-}
-
-FftoolDictionary::~FftoolDictionary()
-{
-    av_dict_free(&m_dict);
-}
-
-FftoolDictionary& FftoolDictionary::operator=(FftoolDictionary&& other) noexcept
-{
-    if (this != &other) {
-        av_dict_free(&m_dict);
-        m_dict = other.m_dict;
-        other.m_dict = nullptr;
-    }
-    return *this;
-}
-
-AVDictionary* FftoolDictionary::release()
-{
-    AVDictionary* dict = m_dict;
-    m_dict = nullptr;
-    return dict;
-}
-
-void FftoolDictionary::reset(AVDictionary* adopted)
-{
-    if (adopted == m_dict)
-        return;
-    av_dict_free(&m_dict);
-    m_dict = adopted;
-}
-
-FftoolDictionary FftoolDictionary::copy() const
-{
-    FftoolDictionary result;
-    av_dict_copy(result.out(), m_dict, 0);
-    return result;
-}
-
 int FftoolChannelLayout::assign(const AVChannelLayout& from)
 {
     return av_channel_layout_copy(&layout, &from);
