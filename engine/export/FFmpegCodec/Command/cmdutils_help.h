@@ -28,8 +28,12 @@ FftoolListingSink fftool_set_listing_sink(FftoolListingSink sink);
 // Library log callback that prints every line on the listing output unchanged.
 void fftool_log_to_stdout(void* ptr, int level, const char* fmt, va_list vl);
 
-// Puts back the log callback that was in place before -h, -version or -buildconf
-// switched to fftool_log_to_stdout; called at the end of every run.
+// -h, -version and -buildconf send the library log to the listing output for
+// the rest of their run. fftool_restore_log_callback (called when every run
+// ends) puts back the resting callback: FFmpeg's default unless the code that
+// installs the process's own callback registered it here.
+using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
+void fftool_set_resting_log_callback(FftoolLogCallback callback);
 void fftool_restore_log_callback();
 
 void fftool_print_banner(int argc, char** argv, const FftoolOptionDef* options);

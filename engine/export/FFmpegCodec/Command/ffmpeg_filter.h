@@ -14,8 +14,10 @@
 // own their FFmpeg objects, so nothing leaks.
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
+#include <libavutil/channel_layout.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -24,6 +26,7 @@ struct AVCodecContext;
 struct AVFilterContext;
 
 struct FftoolFilterGraph;
+struct FftoolInputFile;
 struct FftoolInputStream;
 struct FftoolOutputFilter;
 struct FftoolOutputStream;
@@ -63,3 +66,16 @@ int fftool_insert_trim(int64_t startTime, int64_t duration, AVFilterContext** la
 
 // Appends one filter instance (named after the filter) to the chain and makes it the new end.
 int fftool_insert_filter(AVFilterContext** lastFilter, int* padIdx, const char* filterName, const char* args);
+
+// Sets the sink of an audio stream whose encoder takes fixed-size frames to
+// deliver exactly that many samples per frame. Configuring a graph does it when
+// the encoder's frame size is known; call it again once the encoder is open.
+void fftool_apply_encoder_frame_size(FftoolOutputStream* ost);
+
+// Where an input's own trim starts (microseconds), AV_NOPTS_VALUE for none:
+// only after an accurate -ss, at 0 unless -copyts keeps the input's times.
+int64_t fftool_input_trim_start(const FftoolInputFile& file);
+
+// The channel part of an abuffer source's arguments: a native layout as its
+// mask, a custom or ambisonic one by description, an unknown one by its count.
+std::string fftool_channel_layout_argument(const AVChannelLayout& layout);
