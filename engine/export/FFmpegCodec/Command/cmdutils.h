@@ -194,6 +194,11 @@ struct FftoolOption
     const FftoolOptionDef* def = nullptr;
     std::string key; // as typed, with any ":specifier"
     std::string val;
+    // An information option given last has no argument at all, which its
+    // handler tells apart from an empty one.
+    bool has_val = true;
+
+    const char* value() const { return has_val ? val.c_str() : nullptr; }
 };
 
 // The five library-option dictionaries: what options no table entry names

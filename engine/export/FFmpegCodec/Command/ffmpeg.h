@@ -503,11 +503,20 @@ void fftool_stop_input_threads();
 void fftool_status_report(int isLast, int64_t timerStart, int64_t curTime, const char* tag);
 
 // Builds the status line of one report into line (NUL-terminated, cut to
-// size) from the run tables and counters, without printing it or touching
-// the report clock. The report uses it; tests call it with fake records.
-// Appends the -progress lines to progress when it is not null.
-void fftool_build_status_line(char* line, size_t size, int isLast, double elapsedSeconds,
+// size) from the run tables and counters, without printing it or touching the
+// report clock; with qpHistogram the first video stream's q is counted into
+// the process histogram. Appends the -progress lines to progress when it is
+// not null. The report uses it; tests call it with fake records.
+void fftool_build_status_line(char* line, size_t size, int isLast, double elapsedSeconds, bool qpHistogram,
                               std::string* progress);
+
+// The library log callback the host process installed (FFmpeg offers no
+// way to read it back). A run that replaces the callback ("-d") puts this one
+// back when it ends; whoever installs the process's callback should tell the
+// tool here. Default: av_log_default_callback.
+using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
+void fftool_set_host_log_callback(FftoolLogCallback callback);
+FftoolLogCallback fftool_host_log_callback();
 
 // In process the terminal is never touched: these keep the call sites of the
 // published behaviour and do nothing beyond the empty quiet log line.

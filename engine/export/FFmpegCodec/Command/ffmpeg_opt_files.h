@@ -21,6 +21,10 @@ struct FftoolFileOptions;
 struct FftoolOptionGroupList;
 struct FftoolOutputStream;
 
+// The only protocols a run's files may use: no input or output of a command
+// line reaches the network.
+extern const char* const fftool_files_protocol_whitelist;
+
 // Opens one file from its parsed options: (context, file name, job tag).
 // Returns 0, or a negative status (most failures are fatal instead).
 using FftoolFileOpener = int (*)(FftoolFileOptions* o, const char* filename, const char* tag);
