@@ -30,9 +30,11 @@ extern const char* const fftool_files_protocol_whitelist;
 using FftoolFileOpener = int (*)(FftoolFileOptions* o, const char* filename, const char* tag);
 
 // Applies each group of one kind ("input" or "output") to a fresh per-file
-// context and hands it to the opener; stops at the first failure.
+// context and hands it to the opener; stops at the first failure. Without an
+// opener, inputs go to fftool_open_input_file and outputs to
+// fftool_open_output_file.
 int fftool_open_files(FftoolOptionGroupList* groups, const char* inout, const char* tag,
-                      FftoolFileOpener opener);
+                      FftoolFileOpener opener = nullptr);
 
 // Opens one input, makes its input streams and reports its duration to the
 // host through fftool_duration_hook with the job tag.
