@@ -25,6 +25,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
 #include <libavutil/eval.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
 #include <libavutil/rational.h>
 }
@@ -325,6 +326,9 @@ struct FftoolOutputStream
     platform::media::FramePtr lastFrame;
     int lastDropped = 0;
     int lastNbFrames = 0;
+    // How often each of the last three pictures was repeated before the
+    // next; their middle value repeats the final picture at the end.
+    std::array<int64_t, 3> lastNb0Frames{};
     platform::media::CodecContextPtr encCtx;
     FftoolCodecParametersPtr refPar; // copy of the input's parameters for stream copy
     FftoolParserPtr parser;
