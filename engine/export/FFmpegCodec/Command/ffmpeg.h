@@ -25,6 +25,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
 #include <libavutil/eval.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
 #include <libavutil/rational.h>
 }
@@ -357,6 +358,9 @@ struct FftoolOutputStream
     // Two-pass log.
     std::string logfilePrefix;
     FftoolFilePtr logfile;
+    // The pass-2 log read back; encCtx->stats_in points into it (the codec
+    // context never frees that field itself).
+    std::string statsIn;
 
     // Filtering.
     FftoolOutputFilter* filter = nullptr; // owned by its graph
