@@ -358,6 +358,9 @@ struct FftoolOutputStream
     // Two-pass log.
     std::string logfilePrefix;
     FftoolFilePtr logfile;
+    // The pass-2 log read back; encCtx->stats_in points into it (the codec
+    // context never frees that field itself).
+    std::string statsIn;
 
     // Filtering.
     FftoolOutputFilter* filter = nullptr; // owned by its graph
