@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -18,8 +19,8 @@ class VideoEncode;
 //
 // Lifecycle: exportAudioWithOutputPath once, addAuioData any number of times
 // in rising time order, endWrite once (later calls do nothing). Not
-// thread-safe: one caller at a time. A failure is kept; later appends answer
-// false with it.
+// thread-safe: one caller at a time. A failed open is kept; later appends
+// and the end answer false with it.
 class AudioWriter
 {
 public:
@@ -44,15 +45,15 @@ public:
     // Samples per encoder frame; callers hand sound over in blocks of this
     // size.
     int frameSize() const { return m_frameSize; }
-    const std::shared_ptr<VideoEncode>& encoder() const { return m_encoder; }
+    VideoEncode* encoder() const { return m_encoder.get(); }
 
 private:
-    std::shared_ptr<VideoEncode> m_encoder;
+    std::unique_ptr<VideoEncode> m_encoder;
     int m_sampleRate = 0;
     int m_frameSize = 1024;
-    bool m_open = false;
     bool m_ended = false;
-    platform::Error m_error;
+    // Set by a failed open; appends and the end answer it.
+    std::optional<platform::Error> m_error;
 };
 
 } // namespace engine

@@ -85,8 +85,14 @@ public:
     QString tempAudioPath() const { return m_tempAudioPath; }
 
 private:
+    // Keeps the first failure; later appends are dropped.
     void fail(const platform::Error& error);
+    bool failOpening(const platform::Error& error, platform::Error* out);
+    QString temporaryFilePath(const QString& extension) const;
     void removeTemporaryFiles();
+    // The temporary movie and sound joined into the output; the temporary
+    // folder goes with the join.
+    void joinTemporaryFiles(CompletionHandler handler);
 
     std::unique_ptr<platform::media::MovieWriter> m_writter;
     std::unique_ptr<AudioWriter> m_audioWriter;
@@ -97,8 +103,11 @@ private:
     int m_audioFrameSize = 1024;
     float m_keyFrameInterval = 0;
     int m_sampleRate = 0;
+    int m_audioTrack = -1;
+    qint64 m_lastVideoPts = -1;
     bool m_isHadAudioTrack = false;
-    bool m_hasVideo = false;
+    bool m_opened = false;
+    bool m_soundGiven = false;
     bool m_finished = false;
     std::optional<platform::Error> m_failure;
 };

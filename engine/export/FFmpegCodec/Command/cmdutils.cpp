@@ -1,4 +1,5 @@
 #include "cmdutils.h"
+#include "ffmpeg.h"
 #include "ffmpeg_opt.h"
 
 #include "platform/foundation/UserFolders.h"
@@ -43,6 +44,9 @@ struct ReportState
     std::FILE* file = nullptr;
     int level = AV_LOG_DEBUG;
     int printPrefix = 1;
+    // The tee is the library's log callback: closing the report puts the
+    // host's callback back.
+    bool teeInstalled = false;
 };
 
 ReportState& report()
@@ -737,6 +741,7 @@ int fftool_open_report(const char* env)
         state.file = file;
         state.level = level;
         state.printPrefix = 1;
+        state.teeInstalled = true;
     }
     av_log_set_callback(fftool_report_log_tee);
     av_log(nullptr, AV_LOG_INFO, "%s started on %04d-%02d-%02d at %02d:%02d:%02d\nReport written to \"%s\"\n",
@@ -748,20 +753,27 @@ int fftool_open_report(const char* env)
 void fftool_close_report()
 {
     cmdutils_local::ReportState& state = cmdutils_local::report();
-    const std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.file) {
-        std::fclose(state.file);
-        state.file = nullptr;
+    bool restoreHostCallback = false;
+    {
+        const std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.file) {
+            std::fclose(state.file);
+            state.file = nullptr;
+        }
+        state.level = AV_LOG_DEBUG;
+        state.printPrefix = 1;
+        restoreHostCallback = state.teeInstalled;
+        state.teeInstalled = false;
     }
-    state.level = AV_LOG_DEBUG;
-    state.printPrefix = 1;
+    if (restoreHostCallback)
+        av_log_set_callback(fftool_host_log_callback());
 }
 
 void fftool_report_log_tee(void* ptr, int level, const char* fmt, va_list vl)
 {
     va_list copy;
     va_copy(copy, vl);
-    av_log_default_callback(ptr, level, fmt, vl);
+    fftool_host_log_callback()(ptr, level, fmt, vl);
     cmdutils_local::ReportState& state = cmdutils_local::report();
     {
         const std::lock_guard<std::mutex> lock(state.mutex);

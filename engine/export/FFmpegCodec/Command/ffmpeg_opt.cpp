@@ -91,7 +91,7 @@ int fftool_parse_options(int argc, char** argv, const char* tag)
     if (ret < 0)
         return failStage("Error parsing global options: ", ret);
 
-    ret = fftool_open_files(&octx.groups[FFTOOL_GROUP_INFILE], "input", tag);
+    ret = fftool_open_files(&octx.groups[FFTOOL_GROUP_INFILE], "input", tag, fftool_open_input_file);
     if (ret < 0)
         return failStage("Error opening input files: ", ret);
 
@@ -104,7 +104,7 @@ int fftool_parse_options(int argc, char** argv, const char* tag)
             return failStage("Error initializing complex filters.\n", ret);
     }
 
-    ret = fftool_open_files(&octx.groups[FFTOOL_GROUP_OUTFILE], "output", tag);
+    ret = fftool_open_files(&octx.groups[FFTOOL_GROUP_OUTFILE], "output", tag, fftool_open_output_file);
     if (ret < 0)
         return failStage("Error opening output files: ", ret);
 
