@@ -1,10 +1,15 @@
 #include "engine/export/FFMpegCommand.h"
 
 #include "engine/export/FFMpegCommandManager.h"
+#include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 #include "platform/foundation/Dispatch.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -73,7 +78,20 @@ void FFMpegCommand::setIsProcess(bool value)
 std::int64_t FFMpegCommand::duration() const
 {
     std::lock_guard lock(m_mutex);
-    return m_duration;
+    return m_expectedDuration > 0 ? m_expectedDuration : m_duration;
+}
+
+void FFMpegCommand::noteInputDuration(std::int64_t seconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_duration = std::max(m_duration, seconds);
+}
+
+void FFMpegCommand::setExpectedDuration(double seconds)
+{
+    std::lock_guard lock(m_mutex);
+    // Same counting as the duration hook's: whole seconds plus one.
+    m_expectedDuration = seconds > 0 ? std::int64_t(seconds) + 1 : 0;
 }
 
 void FFMpegCommand::setDuration(std::int64_t seconds)
@@ -84,9 +102,13 @@ void FFMpegCommand::setDuration(std::int64_t seconds)
 
 void FFMpegCommand::setProcess(float fraction)
 {
-    setIsProcess(true);
-    if (!processHandler())
-        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_isProcess = true;
+        if (!m_processHandler)
+            return;
+        fraction = fraction * m_progressScale + m_progressOffset;
+    }
     // The handler is read at delivery: a chain that replaced it meanwhile
     // gets the report, a cleared one gets nothing.
     platform::Dispatch::async([self = shared_from_this(), fraction] {
@@ -97,6 +119,75 @@ void FFMpegCommand::setProcess(float fraction)
 
 void FFMpegCommand::stopRuning()
 {
+}
+
+void FFMpegCommand::setProgressMapping(float scale, float offset)
+{
+    std::lock_guard lock(m_mutex);
+    m_progressScale = scale;
+    m_progressOffset = offset;
+}
+
+void FFMpegCommand::prepareRun(ProcessHandler processBlock, CompletionHandler completionBlock)
+{
+    std::lock_guard lock(m_mutex);
+    m_processHandler = std::move(processBlock);
+    m_completionHandler = std::move(completionBlock);
+    m_isProcess = false;
+    m_expectedDuration = 0;
+    m_progressScale = 1;
+    m_progressOffset = 0;
+}
+
+void FFMpegCommand::deliverCompletion(const std::optional<platform::Error>& outcome)
+{
+    if (!completionHandler())
+        return;
+    // Read at delivery, after every progress report of the run queued before.
+    platform::Dispatch::async([self = shared_from_this(), outcome] {
+        if (CompletionHandler handler = self->completionHandler())
+            handler(outcome);
+    });
+}
+
+std::optional<platform::Error> FFMpegCommand::runCmd(const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+
+    // Each argument is its own buffer, sized to it; the vector ends with the
+    // null entry the tool's parser expects after argv[argc - 1].
+    std::vector<QByteArray> storage;
+    storage.reserve(size_t(arguments.size()));
+    std::vector<char*> argv;
+    argv.reserve(size_t(arguments.size()) + 1);
+    for (const QString& argument : arguments) {
+        storage.push_back(argument.toUtf8());
+        argv.push_back(storage.back().data());
+    }
+    argv.push_back(nullptr);
+
+    FFMpegCommandManager& manager = FFMpegCommandManager::defaultManager();
+    const QString tag = manager.registerCommand(shared_from_this());
+    const QByteArray tagBytes = tag.toUtf8();
+    qCInfo(lcCommand).noquote() << "run" << tag << commandLineText(arguments);
+    const int status = fftool_main(int(arguments.size()), argv.data(), tagBytes.constData());
+    manager.unregisterTag(tag);
+    qCInfo(lcCommand, "convered time:%f", double(timer.nsecsElapsed()) / 1e9);
+
+    std::optional<platform::Error> outcome;
+    if (status != 0) {
+        qCWarning(lcCommand) << "run" << tag << "ended with status" << status;
+        outcome = platform::Error::make(kErrorDomain, 0, QStringLiteral("unknown error."));
+    }
+    deliverCompletion(outcome);
+    return outcome;
+}
+
+void FFMpegCommand::runOnQueue(const QString& label, QStringList arguments)
+{
+    platform::Dispatch::createSerial(label)->async(
+        [self = shared_from_this(), arguments = std::move(arguments)] { self->runCmd(arguments); });
 }
 
 QString FFMpegCommand::commandLineText(const QStringList& arguments)

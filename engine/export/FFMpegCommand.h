@@ -62,9 +62,13 @@ public:
     bool isProcess() const;
     void setIsProcess(bool value);
     // Seconds, whole seconds plus one, of the longest input the tool opened in
-    // the current run; 0 until an input reports, negative never.
+    // the current run (or of the part a trim keeps); 0 until known, negative
+    // never.
     std::int64_t duration() const;
     void setDuration(std::int64_t seconds);
+    // An input of the current run reported its length: the run's duration
+    // becomes the longest so far.
+    void noteInputDuration(std::int64_t seconds);
     // Marks that a status line reached the job and queues the fraction to the
     // progress callback on the main queue (the callback is read at delivery).
     void setProcess(float fraction);
@@ -73,8 +77,11 @@ public:
 
     // --- Runner ---
     // Runs the tool synchronously on the calling thread with `arguments`
-    // (the first one "ffmpeg"), then delivers the outcome. Returns the
-    // outcome too, so chains on one thread need not wait for the main queue.
+    // (the first one "ffmpeg"), registered under a fresh tag for the length
+    // of the run, then delivers the outcome to the completion callback.
+    // Success means the tool ended normally with status 0, every output
+    // finished. Returns the outcome too, so a chain of runs on one thread
+    // need not wait for the main queue.
     std::optional<platform::Error> runCmd(const QStringList& arguments);
     // The log form of a command line.
     static QString commandLineText(const QStringList& arguments);
@@ -144,9 +151,26 @@ public:
 private:
     FFMpegCommand() = default;
 
-    void registerRun(ProcessHandler processBlock, CompletionHandler completionBlock);
+    // Stores the callbacks of the next run and clears its progress mapping.
+    void prepareRun(ProcessHandler processBlock, CompletionHandler completionBlock);
     // Runs on a new serial queue labelled `label`, keeping the command alive.
     void runOnQueue(const QString& label, QStringList arguments);
+    // A chain of runs reports one progress: each step's fraction f reaches
+    // the handler as f * scale + offset, mapped when the tool reports it so
+    // that a step's late delivery keeps its own mapping.
+    void setProgressMapping(float scale, float offset);
+    // A run that writes only part of its input measures its progress
+    // against the part's length (seconds; 0 or less: the inputs' length).
+    void setExpectedDuration(double seconds);
+    // The two audio-setting conversions: checks, then runs on this thread.
+    void runCheckedConversion(const QString& inputPath, const QString& outputPath, const QStringList& arguments,
+                              double partDuration, ProcessHandler processBlock, CompletionHandler completionBlock);
+    // Delivers `outcome` to the completion callback on the main queue.
+    void deliverCompletion(const std::optional<platform::Error>& outcome);
+    // The remove-range trim and the stream export run their steps one after
+    // another on one queue; these are their bodies.
+    std::optional<platform::Error> runStreamExport(const QString& path, double startTime, double duration,
+                                                   const QString& outputPath, float scale, float offset);
 
     mutable std::mutex m_mutex;
     QString m_processTag;
@@ -154,6 +178,9 @@ private:
     CompletionHandler m_completionHandler;
     bool m_isProcess = false;
     std::int64_t m_duration = 0;
+    std::int64_t m_expectedDuration = 0;
+    float m_progressScale = 1;
+    float m_progressOffset = 0;
 };
 
 using FFMpegCommandPtr = std::shared_ptr<FFMpegCommand>;

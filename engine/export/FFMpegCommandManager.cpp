@@ -1,5 +1,7 @@
 #include "engine/export/FFMpegCommandManager.h"
 
+#include "engine/export/FFmpegCodec/Command/ffmpeg.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -122,8 +124,8 @@ void fftool_duration_hook(int64_t durationMicroseconds, const char* tag)
     const std::optional<std::int64_t> seconds = engine::FFMpegCommandManager::durationSecondsFromMicroseconds(durationMicroseconds);
     // A run's length is its longest input: a short subtitle or audio file
     // opened last must not make the movie's progress run past 1.
-    if (seconds && *seconds > command->duration())
-        command->setDuration(*seconds);
+    if (seconds)
+        command->noteInputDuration(*seconds);
 }
 
 void fftool_progress_hook(const char* line, const char* tag)

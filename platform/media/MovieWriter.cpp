@@ -13,8 +13,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -22,6 +24,7 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <mutex>
@@ -66,6 +69,68 @@ Error writerError(const QString& message, int code = -1)
 bool isDiskFull(int code)
 {
     return code == AVERROR(ENOSPC) || code == AVERROR(EDQUOT) || code == AVERROR(EFBIG);
+}
+
+const char* videoEncoderName(VideoCodec codec)
+{
+    switch (codec) {
+    case VideoCodec::HEVC:
+        return "libx265";
+    case VideoCodec::ProRes:
+        return "prores_ks";
+    case VideoCodec::H264:
+        break;
+    }
+    return "libx264";
+}
+
+// prores_ks's names for its profiles.
+const char* proResProfileName(ProResProfile profile)
+{
+    switch (profile) {
+    case ProResProfile::Proxy:
+        return "proxy";
+    case ProResProfile::LT:
+        return "lt";
+    case ProResProfile::HQ:
+        return "hq";
+    case ProResProfile::FourFourFourFour:
+        return "4444";
+    case ProResProfile::Standard:
+        break;
+    }
+    return "standard";
+}
+
+AVPixelFormat encodedPixelFormat(const VideoSettings& settings)
+{
+    if (settings.codec != VideoCodec::ProRes)
+        return AV_PIX_FMT_YUV420P;
+    return settings.proResProfile == ProResProfile::FourFourFourFour ? AV_PIX_FMT_YUV444P10LE
+                                                                     : AV_PIX_FMT_YUV422P10LE;
+}
+
+// Where `place` starts in each plane of `frame`, whatever its subsampling
+// and sample size.
+std::array<uint8_t*, 4> framePlacePointers(const AVFrame* frame, QRect place)
+{
+    std::array<uint8_t*, 4> pointers{};
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+    const int sampleBytes = (desc->comp[0].depth + 7) / 8;
+    for (int plane = 0; plane < 3 && frame->data[plane]; ++plane) {
+        const int xShift = plane ? desc->log2_chroma_w : 0;
+        const int yShift = plane ? desc->log2_chroma_h : 0;
+        pointers[size_t(plane)] = frame->data[plane] + ptrdiff_t(place.y() >> yShift) * frame->linesize[plane] +
+                                  ptrdiff_t(place.x() >> xShift) * sampleBytes;
+    }
+    return pointers;
+}
+
+void fillFrameBlack(AVFrame* frame)
+{
+    const ptrdiff_t lines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]};
+    av_image_fill_black(frame->data, lines, AVPixelFormat(frame->format), AVCOL_RANGE_MPEG, frame->width,
+                        frame->height);
 }
 
 } // namespace
@@ -230,22 +295,91 @@ struct MovieWriter::State
         const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1024;
         while (av_audio_fifo_size(track.fifo.get()) >= (flushAll ? 1 : frameSize)) {
             const int count = std::min(frameSize, av_audio_fifo_size(track.fifo.get()));
+            // PCM takes a short last block as it is; the others get silence
+            // to a whole frame.
+            const bool variable = encoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+            const int samples = variable ? count : frameSize;
             FramePtr frame(av_frame_alloc());
-            frame->nb_samples = frameSize;
+            frame->nb_samples = samples;
             frame->format = encoder->sample_fmt;
             frame->sample_rate = encoder->sample_rate;
             av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
             if (av_frame_get_buffer(frame.get(), 0) < 0)
                 return fail(writerError(QStringLiteral("Out of memory")), out);
-            av_samples_set_silence(frame->extended_data, 0, frameSize, encoder->ch_layout.nb_channels,
+            av_samples_set_silence(frame->extended_data, 0, samples, encoder->ch_layout.nb_channels,
                                    encoder->sample_fmt);
             av_audio_fifo_read(track.fifo.get(), reinterpret_cast<void**>(frame->extended_data), count);
             frame->pts = track.nextPts;
-            track.nextPts += frameSize;
+            track.nextPts += samples;
             if (!encode(encoder, track.stream, frame.get(), out))
                 return false;
         }
         return true;
+    }
+
+    bool appendSound(int index, const float* samples, int frames, int channels, int sampleRate,
+                     std::optional<qint64> startFrame, Error* error)
+    {
+        if (status != Status::Writing || index < 0 || size_t(index) >= audio.size()) {
+            setError(error, status == Status::Failed ? lastError : writerError(QStringLiteral("Not writing sound")));
+            return false;
+        }
+        if (frames <= 0 || channels <= 0 || sampleRate <= 0)
+            return true;
+        AudioTrack& track = *audio[size_t(index)];
+        AVCodecContext* c = track.encoder.get();
+        if (!track.resampler || track.resamplerRate != sampleRate || track.resamplerChannels != channels) {
+            AVChannelLayout input{};
+            av_channel_layout_default(&input, channels);
+            SwrContext* swr = nullptr;
+            const int made = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &input,
+                                                 AV_SAMPLE_FMT_FLT, sampleRate, 0, nullptr);
+            SwrContextPtr resampler(swr);
+            if (made < 0 || swr_init(swr) < 0)
+                return fail(writerError(QStringLiteral("Cannot convert the sound")), error);
+            track.resampler = std::move(resampler);
+            track.resamplerRate = sampleRate;
+            track.resamplerChannels = channels;
+        }
+        if (startFrame) {
+            // Block times come as float seconds, which wander by a few
+            // samples over a long file: shifts under 10 ms are that jitter,
+            // and the sound stays seamless.
+            const int64_t given = track.nextPts + av_audio_fifo_size(track.fifo.get()) +
+                                  swr_get_delay(track.resampler.get(), c->sample_rate);
+            const int64_t wanted = av_rescale(*startFrame, c->sample_rate, sampleRate);
+            const int64_t jitter = c->sample_rate / 100;
+            if (wanted > given + jitter) {
+                const std::vector<float> silence(
+                    size_t(av_rescale(wanted - given, sampleRate, c->sample_rate)) * size_t(channels), 0.0f);
+                if (!convertSound(track, silence.data(), int(silence.size() / size_t(channels)), error))
+                    return false;
+            } else if (wanted < given - jitter) {
+                const int64_t overlap = av_rescale(given - wanted, sampleRate, c->sample_rate);
+                if (overlap >= frames)
+                    return true;
+                samples += size_t(overlap) * size_t(channels);
+                frames -= int(overlap);
+            }
+        }
+        return convertSound(track, samples, frames, error) && drainAudioFifo(track, false, error);
+    }
+
+    bool convertSound(AudioTrack& track, const float* samples, int frames, Error* error)
+    {
+        AVCodecContext* c = track.encoder.get();
+        const int capacity = int(swr_get_out_samples(track.resampler.get(), frames)) + 32;
+        uint8_t** converted = nullptr;
+        if (av_samples_alloc_array_and_samples(&converted, nullptr, c->ch_layout.nb_channels, capacity,
+                                               c->sample_fmt, 0) < 0)
+            return fail(writerError(QStringLiteral("Out of memory")), error);
+        const auto* input = reinterpret_cast<const uint8_t*>(samples);
+        const int count = swr_convert(track.resampler.get(), converted, capacity, &input, frames);
+        const bool stored =
+            count <= 0 || av_audio_fifo_write(track.fifo.get(), reinterpret_cast<void**>(converted), count) >= count;
+        av_freep(&converted[0]);
+        av_freep(&converted);
+        return stored || fail(writerError(QStringLiteral("Out of memory")), error);
     }
 
     bool writeTrailer(Error* out)
@@ -324,7 +458,9 @@ bool MovieWriter::addVideoTrack(const VideoSettings& settings, Error* error)
     const QSize size = evenSize(settings.size);
     if (settings.size.isEmpty())
         return d->fail(writerError(QStringLiteral("The picture size is empty")), error);
-    const char* encoderName = settings.codec == VideoCodec::HEVC ? "libx265" : "libx264";
+    if (settings.codec == VideoCodec::ProRes && d->type != ContainerType::QuickTime)
+        return d->fail(writerError(QStringLiteral("ProRes pictures need a QuickTime movie")), error);
+    const char* encoderName = videoEncoderName(settings.codec);
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (!codec)
         return d->fail(writerError(QStringLiteral("No %1 encoder").arg(QLatin1String(encoderName))), error);
@@ -335,15 +471,22 @@ bool MovieWriter::addVideoTrack(const VideoSettings& settings, Error* error)
     AVCodecContext* c = track->encoder.get();
     c->width = size.width();
     c->height = size.height();
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->pix_fmt = encodedPixelFormat(settings);
     c->time_base = AVRational{1, std::max(1, settings.timeScale)};
     const double rate = settings.expectedFrameRate > 0 ? settings.expectedFrameRate : 30;
     c->framerate = av_d2q(rate, 100000);
-    if (settings.averageBitRate > 0)
-        c->bit_rate = settings.averageBitRate;
     if (settings.maxKeyFrameInterval > 0)
         c->gop_size = settings.maxKeyFrameInterval;
-    av_opt_set(c->priv_data, "preset", settings.encoderPreset.toUtf8().constData(), 0);
+    if (settings.maxBFrames >= 0)
+        c->max_b_frames = settings.maxBFrames;
+    if (settings.codec == VideoCodec::ProRes) {
+        // ProRes has a fixed rate per profile: no bit rate, no preset.
+        av_opt_set(c->priv_data, "profile", proResProfileName(settings.proResProfile), 0);
+    } else {
+        if (settings.averageBitRate > 0)
+            c->bit_rate = settings.averageBitRate;
+        av_opt_set(c->priv_data, "preset", settings.encoderPreset.toUtf8().constData(), 0);
+    }
     // Let the encoder use the machine's cores, as the ffmpeg program does.
     c->thread_count = 0;
     if (settings.codec == VideoCodec::HEVC)
@@ -383,19 +526,25 @@ int MovieWriter::addAudioTrack(const AudioSettings& settings, Error* error)
     }
     if (!d->ensureFormat(error))
         return -1;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const bool pcm = settings.codec == AudioCodec::PCM16;
+    if (pcm && d->type != ContainerType::QuickTime) {
+        d->fail(writerError(QStringLiteral("PCM sound needs a QuickTime movie")), error);
+        return -1;
+    }
+    const AVCodec* codec = avcodec_find_encoder(pcm ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC);
     if (!codec) {
-        d->fail(writerError(QStringLiteral("No AAC encoder")), error);
+        d->fail(writerError(pcm ? QStringLiteral("No PCM encoder") : QStringLiteral("No AAC encoder")), error);
         return -1;
     }
     auto track = std::make_unique<State::AudioTrack>();
     track->settings = settings;
     track->encoder.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = track->encoder.get();
-    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    c->sample_fmt = pcm ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
     c->sample_rate = settings.sampleRate > 0 ? settings.sampleRate : 48000;
     av_channel_layout_default(&c->ch_layout, std::clamp(settings.channels, 1, 2));
-    c->bit_rate = settings.bitRate > 0 ? settings.bitRate : 128000;
+    if (!pcm)
+        c->bit_rate = settings.bitRate > 0 ? settings.bitRate : 128000;
     c->time_base = AVRational{1, c->sample_rate};
     if (d->format->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -498,18 +647,14 @@ bool MovieWriter::appendVideo(const PixelBufferPtr& picture, qint64 pts, Error* 
     const int sourceFormat = toAVPixelFormat(picture->pixelFormat());
     const QRect place =
         picture->size() == target ? QRect(QPoint(0, 0), target) : letterboxRect(picture->size(), target);
-    if (place.size() != target) {
-        // Black around a picture of another shape.
-        std::memset(frame->data[0], 16, size_t(frame->linesize[0]) * frame->height);
-        std::memset(frame->data[1], 128, size_t(frame->linesize[1]) * ((frame->height + 1) / 2));
-        std::memset(frame->data[2], 128, size_t(frame->linesize[2]) * ((frame->height + 1) / 2));
-    }
+    if (place.size() != target) // black around a picture of another shape
+        fillFrameBlack(frame);
     if (!track.scaler || track.scalerSource != picture->size() || track.scalerFormat != sourceFormat) {
         // Without scaling only the colour conversion is left, where the
         // filter makes no visible difference and bilinear is much cheaper.
         const int flags = place.size() == picture->size() ? SWS_FAST_BILINEAR : SWS_BICUBIC;
         track.scaler.reset(sws_getContext(picture->width(), picture->height(), AVPixelFormat(sourceFormat),
-                                          place.width(), place.height(), AV_PIX_FMT_YUV420P, flags, nullptr,
+                                          place.width(), place.height(), AVPixelFormat(frame->format), flags, nullptr,
                                           nullptr, nullptr));
         track.scalerSource = picture->size();
         track.scalerFormat = sourceFormat;
@@ -522,10 +667,8 @@ bool MovieWriter::appendVideo(const PixelBufferPtr& picture, qint64 pts, Error* 
                                     picture->baseAddressOfPlane(2), nullptr};
         const int sourceLines[4] = {picture->bytesPerRowOfPlane(0), picture->bytesPerRowOfPlane(1),
                                     picture->bytesPerRowOfPlane(2), 0};
-        uint8_t* target[4] = {frame->data[0] + place.y() * frame->linesize[0] + place.x(),
-                              frame->data[1] + place.y() / 2 * frame->linesize[1] + place.x() / 2,
-                              frame->data[2] + place.y() / 2 * frame->linesize[2] + place.x() / 2, nullptr};
-        sws_scale(track.scaler.get(), source, sourceLines, 0, picture->height(), target, frame->linesize);
+        const std::array<uint8_t*, 4> target = framePlacePointers(frame, place);
+        sws_scale(track.scaler.get(), source, sourceLines, 0, picture->height(), target.data(), frame->linesize);
     }
     frame->pts = pts;
     if (!d->encode(track.encoder.get(), track.stream, frame, error))
@@ -559,40 +702,14 @@ bool MovieWriter::appendAudio(int index, const float* samples, int frames, int c
                               Error* error)
 {
     std::lock_guard lock(d->mutex);
-    if (d->status != Status::Writing || index < 0 || size_t(index) >= d->audio.size()) {
-        setError(error, d->status == Status::Failed ? d->lastError
-                                                    : writerError(QStringLiteral("Not writing sound")));
-        return false;
-    }
-    if (frames <= 0 || channels <= 0 || sampleRate <= 0)
-        return true;
-    State::AudioTrack& track = *d->audio[index];
-    AVCodecContext* c = track.encoder.get();
-    if (!track.resampler || track.resamplerRate != sampleRate || track.resamplerChannels != channels) {
-        AVChannelLayout input{};
-        av_channel_layout_default(&input, channels);
-        SwrContext* swr = nullptr;
-        const int made = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &input,
-                                             AV_SAMPLE_FMT_FLT, sampleRate, 0, nullptr);
-        SwrContextPtr resampler(swr);
-        if (made < 0 || swr_init(swr) < 0)
-            return d->fail(writerError(QStringLiteral("Cannot convert the sound")), error);
-        track.resampler = std::move(resampler);
-        track.resamplerRate = sampleRate;
-        track.resamplerChannels = channels;
-    }
-    const int capacity = int(swr_get_out_samples(track.resampler.get(), frames)) + 32;
-    uint8_t** converted = nullptr;
-    if (av_samples_alloc_array_and_samples(&converted, nullptr, c->ch_layout.nb_channels, capacity,
-                                           c->sample_fmt, 0) < 0)
-        return d->fail(writerError(QStringLiteral("Out of memory")), error);
-    const auto* input = reinterpret_cast<const uint8_t*>(samples);
-    const int count = swr_convert(track.resampler.get(), converted, capacity, &input, frames);
-    if (count > 0)
-        av_audio_fifo_write(track.fifo.get(), reinterpret_cast<void**>(converted), count);
-    av_freep(&converted[0]);
-    av_freep(&converted);
-    return d->drainAudioFifo(track, false, error);
+    return d->appendSound(index, samples, frames, channels, sampleRate, std::nullopt, error);
+}
+
+bool MovieWriter::appendAudioAt(int index, const float* samples, int frames, int channels, int sampleRate,
+                                qint64 startFrame, Error* error)
+{
+    std::lock_guard lock(d->mutex);
+    return d->appendSound(index, samples, frames, channels, sampleRate, startFrame, error);
 }
 
 bool MovieWriter::finish(Error* error)

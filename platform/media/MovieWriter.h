@@ -11,7 +11,10 @@
 namespace platform::media {
 
 enum class ContainerType { MPEG4, QuickTime, M4V, M4A };
-enum class VideoCodec { H264, HEVC };
+enum class VideoCodec { H264, HEVC, ProRes };
+// ProRes flavours, lightest first; 4444 keeps full-resolution colour.
+enum class ProResProfile { Proxy, LT, Standard, HQ, FourFourFourFour };
+enum class AudioCodec { AAC, PCM16 };
 
 // "mp4"/"MP4" MPEG-4, "mov"/"qt" QuickTime, "m4v" M4V, "m4a" M4A (case
 // insensitive); anything else MPEG-4.
@@ -31,17 +34,23 @@ struct VideoSettings
     // The encoder's speed preset: the default keeps up with a live 1080p
     // capture on two cores.
     QString encoderPreset = QStringLiteral("superfast");
+    // Only for ProRes, which QuickTime movies alone can hold.
+    ProResProfile proResProfile = ProResProfile::Standard;
+    // The most B-frames in a row; -1 leaves it to the encoder.
+    int maxBFrames = -1;
 };
 
 struct AudioSettings
 {
+    // 16-bit PCM only in QuickTime movies: the MPEG-4 family takes no PCM.
+    AudioCodec codec = AudioCodec::AAC;
     int sampleRate = 48000;
     int channels = 2;
     qint64 bitRate = 128000;
 };
 
-// Encodes pictures (libx264 or libx265) and sound (AAC) and writes them into
-// an MPEG-4 family file. Pictures of another size are scaled to fit the
+// Encodes pictures (libx264, libx265 or prores_ks) and sound (AAC, or 16-bit
+// PCM in QuickTime) and writes them into an MPEG-4 family file. Pictures of another size are scaled to fit the
 // track's size with their aspect ratio kept (black around them), never
 // stretched.
 //
@@ -105,6 +114,11 @@ public:
     // ones (sound has no gaps).
     bool appendAudio(int track, const float* samples, int frames, int channels, int sampleRate,
                      Error* error = nullptr);
+    // The same, placed at `startFrame` (counted at `sampleRate`) from the
+    // start of the track: a gap before it is filled with silence, and what
+    // overlaps sound already given is dropped.
+    bool appendAudioAt(int track, const float* samples, int frames, int channels, int sampleRate,
+                       qint64 startFrame, Error* error = nullptr);
     bool finish(Error* error = nullptr);
     void cancel();
 

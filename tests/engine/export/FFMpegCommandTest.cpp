@@ -2,13 +2,18 @@
 #include "engine/export/FFMpegCommandManager.h"
 #include "engine/export/QVConvert.h"
 
+#include "tests/support/MediaFixture.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/TempHome.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -141,4 +146,200 @@ TEST(FFMpegCommandRegistry, ReusedCommandStartsTheNewRunClean)
     job.tag = manager.registerCommand(job.command);
     EXPECT_EQ(job.command->duration(), 0);
     EXPECT_FALSE(job.command->isProcess());
+}
+
+// --- Argument lists ---
+
+TEST(FFMpegCommandArguments, SubtitleMuxMapsTheMovieAndEveryTrackWithItsLanguage)
+{
+    EXPECT_EQ(FFMpegCommand::subtitlesArguments("/m/movie.mp4", {"/m/en.ass", "/m/fr.ass"}, {"en", "fr"}, "/m/out.mp4"),
+              QStringList({"ffmpeg", "-i", "/m/movie.mp4", "-i", "/m/en.ass", "-i", "/m/fr.ass", "-map", "0:0", "-map",
+                           "0:1", "-map", "1", "-map", "2", "-c:a", "copy", "-c:v", "copy", "-c:s", "copy",
+                           "-metadata:s:s:0", "language=en", "-metadata:s:s:1", "language=fr", "/m/out.mp4"}));
+    EXPECT_EQ(FFMpegCommand::subtitlesArguments("/m/movie.mp4", {}, {}, "/m/out.mp4"),
+              QStringList({"ffmpeg", "-i", "/m/movie.mp4", "-map", "0:0", "-map", "0:1", "-c:a", "copy", "-c:v", "copy",
+                           "-c:s", "copy", "/m/out.mp4"}));
+}
+
+TEST(FFMpegCommandArguments, ConcatJoinsPiecesInOneInput)
+{
+    EXPECT_EQ(FFMpegCommand::concatArguments({"a.ts", "b.ts"}, "out.mp4"),
+              QStringList({"ffmpeg", "-i", "concat:a.ts|b.ts", "-c", "copy", "out.mp4"}));
+    EXPECT_EQ(FFMpegCommand::concatArguments({"/t/a.ts"}, "out.mp4")[2], "concat:/t/a.ts");
+    // The protocol cannot carry a "|" inside a piece.
+    EXPECT_TRUE(FFMpegCommand::concatArguments({"a.ts", "b|c.ts"}, "out.mp4").isEmpty());
+}
+
+TEST(FFMpegCommandArguments, TrimKeepCutsAtTheMillisecond)
+{
+    EXPECT_EQ(FFMpegCommand::trimKeepArguments("/m/in.mp4", {61.7, 10.2}, "/m/out.mp4"),
+              QStringList({"ffmpeg", "-ss", "00:01:01.700", "-i", "/m/in.mp4", "-t", "00:00:10.200", "-c:v", "libx264",
+                           "-c:a", "aac", "-strict", "experimental", "/m/out.mp4"}));
+    EXPECT_EQ(FFMpegCommand::exactTimeText(3725.0005), "01:02:05.001");
+    EXPECT_EQ(FFMpegCommand::exactTimeText(-1), "00:00:00.000");
+}
+
+TEST(FFMpegCommandArguments, StreamCopyAndSeparation)
+{
+    EXPECT_EQ(FFMpegCommand::transportStreamArguments("in.mp4", "out.ts"),
+              QStringList({"ffmpeg", "-i", "in.mp4", "-vcodec", "copy", "-acodec", "copy", "-vbsf", "h264_mp4toannexb",
+                           "out.ts", "-y"}));
+    EXPECT_EQ(FFMpegCommand::separateArguments("in.mp4", "out.m4a"),
+              QStringList({"ffmpeg", "-i", "in.mp4", "-vn", "-y", "-acodec", "copy", "out.m4a"}));
+    EXPECT_EQ(FFMpegCommand::mergeVideoAudioArguments("v.mp4", "a.m4a", "o.mp4"),
+              QStringList({"ffmpeg", "-i", "v.mp4", "-i", "a.m4a", "-vcodec", "copy", "-acodec", "copy", "o.mp4"}));
+}
+
+TEST(FFMpegCommandArguments, SpeedAndAudioConversionSettings)
+{
+    struct Case
+    {
+        const char* codec;
+        const char* channel;
+        engine::CommandTimeRange range;
+        QStringList tail;
+    };
+    const Case cases[] = {
+        {"MP3", "Stereo", {0, 0}, {"-acodec", "mp3", "-ar", "44100", "-ab", "128k", "-ac", "2", "-y", "o.mp4"}},
+        {"AC-3", "Mono", {0, 0}, {"-acodec", "ac3", "-ar", "44100", "-ab", "128k", "-ac", "1", "-y", "o.mp4"}},
+        {"MPEG Audio", "5.1", {0, 0}, {"-acodec", "mp2", "-ar", "44100", "-ab", "128k", "-ac", "2", "-y", "o.mp4"}},
+        {"", "Stereo", {1.5, 2.25}, {"-ss", "1.500000", "-t", "2.250000", "-acodec", "copy", "-y", "o.mp4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codec);
+        EXPECT_EQ(FFMpegCommand::speedConvertArguments("in.mov", "o.mp4", c.codec, 44100, 128, c.channel, c.range),
+                  QStringList({"ffmpeg", "-i", "in.mov", "-vcodec", "copy"}) + c.tail);
+    }
+    EXPECT_EQ(FFMpegCommand::audioConvertArguments("in.wav", "o.ogg", "OGG", 48000, 96, "Mono", {0, 0}),
+              QStringList({"ffmpeg", "-i", "in.wav", "-acodec", "flac", "-ar", "48000", "-ab", "96k", "-ac", "1", "-y",
+                           "o.ogg"}));
+}
+
+TEST(FFMpegCommandArguments, AudioCodecNames)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"AC-3", "ac3"}, {"MPEG Audio", "mp2"}, {"PCM", "pcm_s16le"}, {"wav", "pcm_s16le"}, {"AU", "pcm_s16le"},
+        {"AIFF", "pcm_s16le"}, {"WMA", "wmav1"}, {"M4A", "aac"}, {"m4b", "aac"}, {"OGG", "flac"}, {"AMR", "amr_nb"},
+        {"Opus", "opus"}};
+    for (const auto& [name, encoder] : names)
+        EXPECT_EQ(FFMpegCommand::audioCodecString(name), encoder) << name;
+}
+
+TEST(FFMpegCommandArguments, NamesNeverChangeTheCommand)
+{
+    // Each name stays one argument, and one that could read as an option or
+    // a protocol is spelt as a plain file.
+    const std::pair<QString, QString> paths[] = {
+        {"/m/a!#$-y!#$b.mp4", "/m/a!#$-y!#$b.mp4"},
+        {"/m/with space.mp4", "/m/with space.mp4"},
+        {"-y.mp4", "file:-y.mp4"},
+        {"http://host/x.mp4", "file:http://host/x.mp4"},
+        {"concat:/etc/passwd", "file:concat:/etc/passwd"},
+        {"/m/a:b.mp4", "/m/a:b.mp4"},
+        {"a:b.mp4", "file:a:b.mp4"},
+    };
+    for (const auto& [path, spelt] : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const QStringList arguments = FFMpegCommand::separateArguments(path, path);
+        EXPECT_EQ(arguments.size(), 8);
+        EXPECT_EQ(arguments[2], spelt);
+        EXPECT_EQ(arguments[7], spelt);
+    }
+    // The log text keeps the separator, but it is never split again.
+    EXPECT_EQ(FFMpegCommand::commandLineText({"ffmpeg", "-i", "a b"}), "ffmpeg!#$-i!#$a b");
+}
+
+// --- Checks before a run ---
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class FFMpegCommandChecks : public vdtest::TempHomeTest
+{
+};
+
+TEST_F(FFMpegCommandChecks, RefusedInputsFailAtOnceAndLeaveFilesAlone)
+{
+    const QString movie = home.filePath("movie.ts");
+    const QString empty = home.filePath("empty.mp4");
+    const QString existingOutput = home.filePath("out.mp4");
+    const QString missing = home.filePath("missing.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
+    writeFile(empty, {});
+    writeFile(existingOutput, "keep me");
+
+    using Run = std::function<void(FFMpegCommand&, FFMpegCommand::CompletionHandler)>;
+    struct Case
+    {
+        const char* name;
+        Run run;
+        QString domain;
+        QString message;
+    };
+    const Case cases[] = {
+        {"merge, missing audio",
+         [&](FFMpegCommand& c, auto done) { c.mergeVideoWithVideoPath(movie, missing, existingOutput, nullptr, done); },
+         "DuvivIDI", "videoPath or audioPath not exist"},
+        {"merge, unreadable audio",
+         [&](FFMpegCommand& c, auto done) { c.mergeVideoWithVideoPath(movie, empty, existingOutput, nullptr, done); },
+         "DuvivIDI", "videoStream or audioStream can not be opened"},
+        {"merge, output is the video",
+         [&](FFMpegCommand& c, auto done) {
+             c.mergeVideoWithVideoPath(movie, movie, home.filePath("./movie.ts"), nullptr, done);
+         },
+         "DuvivIDI", "outputPath is an input"},
+        {"concat, missing piece",
+         [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie, missing}, existingOutput, nullptr, done); },
+         "DuvivIDI", missing + " is not exist!"},
+        {"concat, unreadable piece",
+         [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie, empty}, existingOutput, nullptr, done); },
+         "DuvivIDI", "stream can not be opened"},
+        {"concat, output is a piece",
+         [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie}, movie, nullptr, done); }, "DuvivIDI",
+         "outputPath is an input"},
+        {"trim, missing input",
+         [&](FFMpegCommand& c, auto done) { c.trimVideoWithPath(missing, {0, 1}, 0, 1, existingOutput, nullptr, done); },
+         "DuvivIDI", "videoPath not exist"},
+        {"trim, output is the input",
+         [&](FFMpegCommand& c, auto done) { c.trimVideoWithPath(movie, {0, 1}, 1, 1, movie, nullptr, done); },
+         "DuvivIDI", "outputPath is an input"},
+        {"speed conversion, missing input",
+         [&](FFMpegCommand& c, auto done) {
+             c.speedConvertVideoWithInputPath(missing, existingOutput, {}, 44100, 128, "Stereo", {}, nullptr, done);
+         },
+         "com.duvividi", "input file not exist"},
+        {"audio conversion, missing input",
+         [&](FFMpegCommand& c, auto done) {
+             c.convertAudioWithInputPath(missing, existingOutput, "MP3", 44100, 128, "Stereo", {}, nullptr, done);
+         },
+         "com.duvividi", "input file not exist"},
+        {"separation, output is the input",
+         [&](FFMpegCommand& c, auto done) { c.separateWithVideoPath(movie, movie, nullptr, done); }, "DuvivIDI",
+         "outputPath is an input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FFMpegCommandPtr command = FFMpegCommand::create();
+        std::vector<std::optional<platform::Error>> outcomes;
+        c.run(*command, [&](const std::optional<platform::Error>& e) { outcomes.push_back(e); });
+        // Delivered before the builder returned, on this thread.
+        ASSERT_EQ(outcomes.size(), 1u);
+        ASSERT_TRUE(outcomes[0].has_value());
+        EXPECT_EQ(outcomes[0]->domain, c.domain);
+        EXPECT_EQ(outcomes[0]->code, 0);
+        EXPECT_EQ(outcomes[0]->message(), c.message);
+        EXPECT_TRUE(FFMpegCommandManager::defaultManager().processAry().empty());
+        EXPECT_TRUE(QFileInfo(movie).size() > 0);
+        QFile output(existingOutput);
+        ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+        EXPECT_EQ(output.readAll(), "keep me");
+    }
 }

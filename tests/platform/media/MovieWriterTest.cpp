@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -529,4 +532,201 @@ TEST_F(MovieWriterTest, FullDiskEndsTheRecordingOnceWithTheFileAndTheError)
     EXPECT_FALSE(vdtest::topLevelBoxes(path).contains("partial"));
     EXPECT_EQ(decodingErrors(path, 1000), QString());
     EXPECT_GT(decodedLength(path).picture, 0.25);
+}
+
+namespace {
+
+// ffprobe's fields of the first stream of `kind` ("v" or "a").
+QJsonObject probedStream(const QString& path, const char* kind)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", QString::fromLatin1(kind) + ":0", "-show_streams",
+                            "-of", "json", path});
+    probe.waitForFinished(30000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput())
+        .object()
+        .value("streams")
+        .toArray()
+        .first()
+        .toObject();
+}
+
+// A started writer of pictures of `settings` only, without fragments.
+std::unique_ptr<MovieWriter> startPictureWriter(const QString& path, const VideoSettings& settings,
+                                                platform::Error* error)
+{
+    auto writer = std::make_unique<MovieWriter>(path, containerTypeForPath(path));
+    writer->setMovieFragmentInterval(0);
+    if (!writer->addVideoTrack(settings, error) || !writer->start(error))
+        return nullptr;
+    return writer;
+}
+
+} // namespace
+
+TEST_F(MovieWriterTest, ProResProfilesWriteTheirFlavourIntoQuickTime)
+{
+    struct Case
+    {
+        ProResProfile profile;
+        const char* name; // as ffprobe shows the profile
+        const char* tag;
+        const char* chroma;
+    };
+    const Case cases[] = {
+        {ProResProfile::Proxy, "Proxy", "apco", "yuv422"},
+        {ProResProfile::LT, "LT", "apcs", "yuv422"},
+        {ProResProfile::Standard, "Standard", "apcn", "yuv422"},
+        {ProResProfile::HQ, "HQ", "apch", "yuv422"},
+        {ProResProfile::FourFourFourFour, "4444", "ap4h", "yuv444"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.filePath(QStringLiteral("prores-%1.mov").arg(c.name));
+        VideoSettings settings;
+        settings.codec = VideoCodec::ProRes;
+        settings.proResProfile = c.profile;
+        settings.size = QSize(96, 64);
+        settings.timeScale = 1000;
+        settings.expectedFrameRate = 25;
+        settings.averageBitRate = 1000; // ignored: ProRes has its own rates
+        platform::Error error;
+        auto writer = startPictureWriter(path, settings, &error);
+        ASSERT_TRUE(writer) << error.message().toStdString();
+        QImage image(96, 64, QImage::Format_RGB32);
+        for (int i = 0; i < 10; ++i) {
+            image.fill(QColor::fromHsv(i * 30, 200, 200));
+            ASSERT_TRUE(writer->appendVideo(PixelBuffer::fromImage(image), i * 40));
+        }
+        ASSERT_TRUE(writer->finish(&error)) << error.message().toStdString();
+        const QJsonObject stream = probedStream(path, "v");
+        EXPECT_EQ(stream.value("codec_name").toString(), "prores");
+        EXPECT_EQ(stream.value("profile").toString(), c.name);
+        EXPECT_EQ(stream.value("codec_tag_string").toString(), c.tag);
+        EXPECT_TRUE(stream.value("pix_fmt").toString().startsWith(c.chroma)) << stream.value("pix_fmt").toString().toStdString();
+        EXPECT_EQ(stream.value("nb_frames").toString(), "10");
+        EXPECT_EQ(decodingErrors(path, 1000), QString());
+    }
+}
+
+TEST_F(MovieWriterTest, ProResAndPcmAreRefusedOutsideQuickTime)
+{
+    for (const char* name : {"refused.mp4", "refused.m4v"}) {
+        SCOPED_TRACE(name);
+        const QString path = home.filePath(name);
+        {
+            MovieWriter writer(path, containerTypeForPath(path));
+            VideoSettings video;
+            video.codec = VideoCodec::ProRes;
+            video.size = QSize(64, 64);
+            platform::Error error;
+            EXPECT_FALSE(writer.addVideoTrack(video, &error));
+            EXPECT_EQ(error.message(), "ProRes pictures need a QuickTime movie");
+            EXPECT_EQ(writer.status(), MovieWriter::Status::Failed);
+        }
+        {
+            MovieWriter writer(path, containerTypeForPath(path));
+            AudioSettings sound;
+            sound.codec = AudioCodec::PCM16;
+            platform::Error error;
+            EXPECT_EQ(writer.addAudioTrack(sound, &error), -1);
+            EXPECT_EQ(error.message(), "PCM sound needs a QuickTime movie");
+        }
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
+// Sound placed by its start times, written as 16-bit PCM so that every
+// sample can be counted back.
+TEST_F(MovieWriterTest, SoundPlacedByTimeFillsGapsDropsOverlapsAndIgnoresJitter)
+{
+    constexpr int kRate = 44100;
+    struct Block
+    {
+        double start;   // seconds
+        double seconds; // of tone
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Block> blocks;
+        double silentFrom, silentTo; // a stretch expected silent (empty when equal)
+        qint64 frames;               // the track's length
+    };
+    const Case cases[] = {
+        {"gap", {{0, 0.5}, {1.5, 0.5}}, 0.55, 1.45, 2 * kRate},
+        {"late start", {{2.5, 0.5}}, 0.0, 2.45, 3 * kRate},
+        {"overlap", {{0, 1.0}, {0.5, 1.0}}, 0, 0, qint64(1.5 * kRate)},
+        // Float times a few samples off the running count keep the sound whole.
+        {"jitter", {{0, 0.5}, {0.5 + 3.0 / kRate, 0.5}, {1.0 - 4.0 / kRate, 0.5}}, 0, 0, qint64(1.5 * kRate)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.filePath(QStringLiteral("%1.mov").arg(c.name));
+        MovieWriter writer(path, ContainerType::QuickTime);
+        writer.setMovieFragmentInterval(0);
+        AudioSettings settings;
+        settings.codec = AudioCodec::PCM16;
+        settings.sampleRate = kRate;
+        settings.channels = 1;
+        platform::Error error;
+        ASSERT_EQ(writer.addAudioTrack(settings, &error), 0) << error.message().toStdString();
+        ASSERT_TRUE(writer.start(&error)) << error.message().toStdString();
+        for (const Block& block : c.blocks) {
+            const std::vector<float> tone = vdtest::ToneAnalysis::sine(440, 0.5, kRate, 1, block.seconds);
+            ASSERT_TRUE(writer.appendAudioAt(0, tone.data(), int(tone.size()), 1, kRate,
+                                             qint64(block.start * kRate), &error))
+                << error.message().toStdString();
+        }
+        ASSERT_TRUE(writer.finish(&error)) << error.message().toStdString();
+
+        EXPECT_EQ(probedStream(path, "a").value("codec_name").toString(), "pcm_s16le");
+        std::vector<float> samples;
+        int rate = 0;
+        ASSERT_TRUE(MediaAsset::readAudioMono(path, &samples, &rate));
+        EXPECT_EQ(rate, kRate);
+        EXPECT_EQ(qint64(samples.size()), c.frames);
+        const auto stretch = [&](double from, double to) {
+            return std::vector<float>(samples.begin() + qint64(from * kRate),
+                                      samples.begin() + std::min<qint64>(qint64(to * kRate), qint64(samples.size())));
+        };
+        if (c.silentTo > c.silentFrom)
+            EXPECT_LT(vdtest::ToneAnalysis::rms(stretch(c.silentFrom, c.silentTo), 1), 1e-3);
+        // The tone sounds to the end, its pitch unbroken.
+        const std::vector<float> tail = stretch(double(c.frames) / kRate - 0.4, double(c.frames) / kRate);
+        EXPECT_GT(vdtest::ToneAnalysis::rms(tail, 1), 0.3);
+        EXPECT_NEAR(vdtest::ToneAnalysis::frequency(tail, 1, kRate), 440, 2);
+    }
+}
+
+// Ten-bit and 4:2:2/4:4:4 frames place a picture of another shape in the
+// middle with black around it, as the 8-bit 4:2:0 ones do.
+TEST_F(MovieWriterTest, ProResPicturesOfAnotherShapeAreCentredOnBlack)
+{
+    for (const ProResProfile profile : {ProResProfile::HQ, ProResProfile::FourFourFourFour}) {
+        SCOPED_TRACE(int(profile));
+        const QString path = home.filePath(QStringLiteral("boxed-%1.mov").arg(int(profile)));
+        VideoSettings settings;
+        settings.codec = VideoCodec::ProRes;
+        settings.proResProfile = profile;
+        settings.size = QSize(128, 64);
+        platform::Error error;
+        auto writer = startPictureWriter(path, settings, &error);
+        ASSERT_TRUE(writer) << error.message().toStdString();
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(QColor(40, 200, 90));
+        ASSERT_TRUE(writer->appendVideo(PixelBuffer::fromImage(image), 0));
+        ASSERT_TRUE(writer->finish(&error)) << error.message().toStdString();
+        const QImage decoded = MediaAsset::imageAt(path, 0);
+        ASSERT_EQ(decoded.size(), QSize(128, 64));
+        // The picture covers x 32 to 95.
+        for (const int x : {4, 26, 101, 123})
+            EXPECT_LT(qGray(decoded.pixel(x, 32)), 8) << x;
+        for (const int x : {38, 64, 89}) {
+            const QColor inside = decoded.pixelColor(x, 32);
+            EXPECT_NEAR(inside.red(), 40, 8) << x;
+            EXPECT_NEAR(inside.green(), 200, 8) << x;
+            EXPECT_NEAR(inside.blue(), 90, 8) << x;
+        }
+    }
 }

@@ -234,8 +234,6 @@ void prepareSubtitleCanvas(FftoolInputStream* ist)
     }
     ist->sub2video.w = dec->width = w;
     ist->sub2video.h = dec->height = h;
-    dec->pix_fmt = AV_PIX_FMT_RGB32;
-    ist->resamplePixFmt = AV_PIX_FMT_RGB32;
     ist->sub2video.lastPts = AV_NOPTS_VALUE;
     if (!ist->sub2video.frame) {
         ist->sub2video.frame.reset(av_frame_alloc());

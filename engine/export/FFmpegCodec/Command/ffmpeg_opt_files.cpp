@@ -318,6 +318,8 @@ void fftool_input_dump_attachment(AVStream* st, const std::string& given, int fi
 int fftool_open_files(FftoolOptionGroupList* groups, const char* inout, const char* tag,
                       FftoolFileOpener opener)
 {
+    if (!opener)
+        opener = std::strcmp(inout, "input") ? fftool_open_output_file : fftool_open_input_file;
     for (FftoolOptionGroup& group : groups->groups) {
         FftoolFileOptions o;
         o.g = &group;

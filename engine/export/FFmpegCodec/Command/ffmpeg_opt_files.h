@@ -10,6 +10,7 @@
 // created so far is owned by the run tables and freed by the run's cleanup.
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 #include <libavutil/avutil.h>
@@ -30,9 +31,11 @@ extern const char* const fftool_files_protocol_whitelist;
 using FftoolFileOpener = int (*)(FftoolFileOptions* o, const char* filename, const char* tag);
 
 // Applies each group of one kind ("input" or "output") to a fresh per-file
-// context and hands it to the opener; stops at the first failure.
+// context and hands it to the opener; stops at the first failure. Without an
+// opener, inputs go to fftool_open_input_file and outputs to
+// fftool_open_output_file.
 int fftool_open_files(FftoolOptionGroupList* groups, const char* inout, const char* tag,
-                      FftoolFileOpener opener);
+                      FftoolFileOpener opener = nullptr);
 
 // Opens one input, makes its input streams and reports its duration to the
 // host through fftool_duration_hook with the job tag.
@@ -54,3 +57,24 @@ const AVCodec* fftool_find_codec_or_fail(const char* name, AVMediaType type, int
 // Ends the run when the file exists and may not be replaced. Never asks:
 // standard input is not read in process.
 void fftool_check_output_overwrite(const char* filename);
+
+// ---------------------------------------------------------------------------
+// Shared by the file layer's own sources.
+
+struct FftoolOutputFilter;
+
+// The kind-specific variants of fftool_new_output_stream: each adds the
+// per-stream options of its kind. sourceIndex as there.
+FftoolOutputStream* fftool_new_video_stream(FftoolFileOptions* o, AVFormatContext* oc, int sourceIndex);
+FftoolOutputStream* fftool_new_audio_stream(FftoolFileOptions* o, AVFormatContext* oc, int sourceIndex);
+FftoolOutputStream* fftool_new_subtitle_stream(FftoolFileOptions* o, AVFormatContext* oc, int sourceIndex);
+FftoolOutputStream* fftool_new_data_stream(FftoolFileOptions* o, AVFormatContext* oc, int sourceIndex);
+FftoolOutputStream* fftool_new_unknown_stream(FftoolFileOptions* o, AVFormatContext* oc, int sourceIndex);
+FftoolOutputStream* fftool_new_attachment_stream(FftoolFileOptions* o, AVFormatContext* oc, int sourceIndex);
+
+// A new output stream fed by a complex graph's output, bound to it.
+FftoolOutputStream* fftool_new_filter_output_stream(FftoolFileOptions* o, AVFormatContext* oc,
+                                                    FftoolOutputFilter* ofilter);
+
+// The whole content of a file; false when it cannot be read.
+bool fftool_files_read_text(const std::string& path, std::string& text);
