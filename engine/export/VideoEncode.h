@@ -138,7 +138,6 @@ private:
     void encodeFifoFrames(bool flushing);
     void drainEncoder(AVCodecContext* codec, int streamIndex);
     void writePacket(AVPacket* packet);
-    void writeAmrFrames(bool flushing);
 
     FileEncodeInfo m_info;
     std::unique_ptr<State> m_state;
