@@ -3,13 +3,13 @@
 #include "engine/export/FFMpegCommand.h"
 #include "platform/foundation/Error.h"
 
-#include <QDateTime>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,8 +65,10 @@ public:
     using CommandCompletion = FFMpegCommand::CompletionHandler;
 
     static std::shared_ptr<QVConvert> create();
-    // Always gives a converter; `error` tells why it has no usable source.
-    static std::shared_ptr<QVConvert> initWithInputPath(const QString& path, platform::Error* error);
+    // Always gives a converter; `error` (when given) is set to why it has no
+    // usable source, or to none.
+    static std::shared_ptr<QVConvert> initWithInputPath(const QString& path,
+                                                        std::optional<platform::Error>* error = nullptr);
     ~QVConvert();
 
     // --- Input ---
@@ -88,10 +90,9 @@ public:
     // Computes on queue "get encode info"; `handler` gets it on the main queue.
     void fetchInputSourceEncodeInfo(EncodeInfoHandler handler);
     static void fetchFileEncodeInfoFromPath(const QString& path, EncodeInfoHandler handler);
-    // Display name of an FFmpeg codec, empty for codecs the converter does not name.
-    static QString codecString(const QString& ffmpegCodecName);
-    // Rotation in 0..359 from a "rotate" value.
-    static int normalizedRotation(double degrees);
+    // Display name of an FFmpeg codec id, empty for codecs the converter
+    // does not name.
+    static QString codecString(int avCodecId);
 
     // --- Conversion ---
     void convertFileWithOutputPath(const QString& outputPath, const QString& videoCodec, QSizeF outputSize,
@@ -110,6 +111,10 @@ public:
     // goes through: throttles progress, estimates the remaining time.
     void showConvertStatusWithProgress(float progress, bool isFinished, bool isError,
                                        const std::optional<platform::Error>& error);
+    // The same at a given moment (the reports' own clock).
+    void showConvertStatusWithProgress(float progress, bool isFinished, bool isError,
+                                       const std::optional<platform::Error>& error,
+                                       std::chrono::steady_clock::time_point now);
     // 64..256 kbit/s.
     static std::int64_t clampedAudioBitRate(std::int64_t kbps);
 
@@ -176,9 +181,9 @@ private:
     // Status-step state; the export and quick converter report from their
     // own threads, one at a time.
     std::mutex m_statusMutex;
-    std::optional<QDateTime> m_previousDate;
+    std::optional<std::chrono::steady_clock::time_point> m_previousDate;
     float m_previousProgress = 0;
-    float m_cumulative = 0;
+    double m_cumulative = 0;
     std::int64_t m_count = 0;
 };
 

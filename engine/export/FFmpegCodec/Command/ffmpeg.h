@@ -29,6 +29,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include "engine/export/FFmpegCodec/Command/cmdutils.h"
 #include "platform/media/FFmpegHandles.h"
 
 #include <array>
@@ -91,15 +92,6 @@ struct FftoolOutputFormatDeleter
 {
     void operator()(AVFormatContext* context) const;
 };
-// An output opened with avio_open (the -progress output).
-struct FftoolAvioDeleter
-{
-    void operator()(AVIOContext* context) const;
-};
-struct FftoolFileDeleter
-{
-    void operator()(std::FILE* file) const;
-};
 
 using FftoolFilterGraphPtr = std::unique_ptr<AVFilterGraph, FftoolFilterGraphDeleter>;
 using FftoolFilterInOutPtr = std::unique_ptr<AVFilterInOut, FftoolFilterInOutDeleter>;
@@ -110,35 +102,6 @@ using FftoolCodecParametersPtr = std::unique_ptr<AVCodecParameters, FftoolCodecP
 using FftoolExprPtr = std::unique_ptr<AVExpr, FftoolExprDeleter>;
 using FftoolSubtitlePtr = std::unique_ptr<AVSubtitle, FftoolSubtitleDeleter>;
 using FftoolOutputFormatPtr = std::unique_ptr<AVFormatContext, FftoolOutputFormatDeleter>;
-using FftoolAvioPtr = std::unique_ptr<AVIOContext, FftoolAvioDeleter>;
-using FftoolFilePtr = std::unique_ptr<std::FILE, FftoolFileDeleter>;
-
-// An owned AVDictionary. FFmpeg's dictionary calls want AVDictionary** and
-// may replace the pointer, so this is a holder rather than a unique_ptr:
-// pass out() where FFmpeg writes, get() where it reads.
-class FftoolDictionary
-{
-public:
-    FftoolDictionary() = default;
-    explicit FftoolDictionary(AVDictionary* adopted) : m_dict(adopted) {}
-    ~FftoolDictionary();
-    FftoolDictionary(FftoolDictionary&& other) noexcept : m_dict(other.m_dict) { other.m_dict = nullptr; }
-    FftoolDictionary& operator=(FftoolDictionary&& other) noexcept;
-    FftoolDictionary(const FftoolDictionary&) = delete;
-    FftoolDictionary& operator=(const FftoolDictionary&) = delete;
-
-    AVDictionary* get() const { return m_dict; }
-    AVDictionary** out() { return &m_dict; }
-    // Gives up ownership (for FFmpeg calls that take the dictionary over).
-    AVDictionary* release();
-    void reset(AVDictionary* adopted = nullptr);
-    // A copy with FFmpeg's av_dict_copy (flags 0).
-    FftoolDictionary copy() const;
-    bool empty() const { return av_dict_count(m_dict) == 0; }
-
-private:
-    AVDictionary* m_dict = nullptr;
-};
 
 // An owned AVChannelLayout: a custom-order layout holds an allocation.
 struct FftoolChannelLayout
@@ -235,7 +198,7 @@ struct FftoolInputStream
 
     const AVCodec* dec = nullptr;
     platform::media::CodecContextPtr decCtx;
-    FftoolDictionary decoderOpts;
+    FftoolDict decoderOpts;
     platform::media::FramePtr decodedFrame;
     platform::media::FramePtr filterFrame;
     platform::media::PacketPtr packet;
@@ -316,7 +279,7 @@ struct FftoolInputStream
 struct FftoolOutputFile
 {
     FftoolOutputFormatPtr ctx;
-    FftoolDictionary opts;                  // muxer options
+    FftoolDict opts;                  // muxer options
     int ostIndex = 0;                       // first stream in the output stream table
     int64_t recordingTime = INT64_MAX;      // -t, or -to minus -ss
     int64_t startTime = AV_NOPTS_VALUE;     // -ss
@@ -362,6 +325,9 @@ struct FftoolOutputStream
     platform::media::FramePtr lastFrame;
     int lastDropped = 0;
     int lastNbFrames = 0;
+    // How often each of the last three pictures was repeated before the
+    // next; their middle value repeats the final picture at the end.
+    std::array<int64_t, 3> lastNb0Frames{};
     platform::media::CodecContextPtr encCtx;
     FftoolCodecParametersPtr refPar; // copy of the input's parameters for stream copy
     FftoolParserPtr parser;
@@ -391,6 +357,9 @@ struct FftoolOutputStream
     // Two-pass log.
     std::string logfilePrefix;
     FftoolFilePtr logfile;
+    // The pass-2 log read back; encCtx->stats_in points into it (the codec
+    // context never frees that field itself).
+    std::string statsIn;
 
     // Filtering.
     FftoolOutputFilter* filter = nullptr; // owned by its graph
@@ -398,10 +367,10 @@ struct FftoolOutputStream
     std::string filters;
     std::string filtersScript;
 
-    FftoolDictionary encoderOpts;
-    FftoolDictionary swsDict;
-    FftoolDictionary swrOpts;
-    FftoolDictionary resampleOpts;
+    FftoolDict encoderOpts;
+    FftoolDict swsDict;
+    FftoolDict swrOpts;
+    FftoolDict resampleOpts;
 
     int finished = 0;              // FFTOOL_*_FINISHED flags
     int unavailable = 0;
@@ -475,13 +444,8 @@ struct FftoolRunTables
 
     // The -vstats file, opened at the first encoded video frame.
     FftoolFilePtr vstatsFile;
-    // The -progress output and the block of one report.
-    FftoolAvioPtr progressAvio;
     // Subtitle encoding buffer.
     std::vector<uint8_t> subtitleOut;
-    // An input has been opened in this run (an output that needs streams
-    // refuses to start otherwise).
-    bool inputStreamPotentiallyAvailable = false;
 };
 
 FftoolRunTables& fftool_run();
@@ -520,10 +484,10 @@ FftoolProcessState& fftool_state();
 // only when that is 0. Serialised: a second caller waits for the first.
 int fftool_main(int argc, char** argv, const char* tag);
 
-// Ends the current run: runs the stored cleanup once, calls
-// fftool_exit_hook() and unwinds to fftool_main, which returns status.
-// Only ever called on the thread inside fftool_main.
-[[noreturn]] void fftool_exit(int status);
+// fftool_exit (declared with the option layer) runs the stored cleanup once,
+// calls fftool_exit_hook() and unwinds to fftool_main, which returns the
+// status. Only ever on the thread inside fftool_main, and never from a
+// callback that FFmpeg's C code calls (the unwind cannot cross it).
 
 // The routine fftool_exit runs before unwinding.
 void fftool_set_exit_routine(void (*routine)(int status));
@@ -545,11 +509,20 @@ void fftool_stop_input_threads();
 void fftool_status_report(int isLast, int64_t timerStart, int64_t curTime, const char* tag);
 
 // Builds the status line of one report into line (NUL-terminated, cut to
-// size) from the run tables and counters, without printing it or touching
-// the report clock. The report uses it; tests call it with fake records.
-// Appends the -progress lines to progress when it is not null.
-void fftool_build_status_line(char* line, size_t size, int isLast, double elapsedSeconds,
+// size) from the run tables and counters, without printing it or touching the
+// report clock; with qpHistogram the first video stream's q is counted into
+// the process histogram. Appends the -progress lines to progress when it is
+// not null. The report uses it; tests call it with fake records.
+void fftool_build_status_line(char* line, size_t size, int isLast, double elapsedSeconds, bool qpHistogram,
                               std::string* progress);
+
+// The library log callback the host process installed (FFmpeg offers no
+// way to read it back). A run that replaces the callback ("-d") puts this one
+// back when it ends; whoever installs the process's callback should tell the
+// tool here. Default: av_log_default_callback.
+using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
+void fftool_set_host_log_callback(FftoolLogCallback callback);
+FftoolLogCallback fftool_host_log_callback();
 
 // In process the terminal is never touched: these keep the call sites of the
 // published behaviour and do nothing beyond the empty quiet log line.

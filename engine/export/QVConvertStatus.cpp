@@ -1,0 +1,306 @@
+#include "engine/export/QVConvert.h"
+
+#include "engine/export/FFMpegCommandManager.h"
+#include "engine/export/QVQuickSingleFileConvert.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVSource.h"
+#include "engine/model/QVVideoGeneral.h"
+#include "platform/foundation/Dispatch.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace convert_status {
+
+platform::Error conversionError(const QString& message)
+{
+    return platform::Error::make(QVConvert::kErrorDomain, 0, message);
+}
+
+// Removes a file, never a folder: the output path may name one by mistake.
+void removeOutputFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.exists() && !info.isDir())
+        QFile::remove(path);
+}
+
+// A command's outcome as the converter's callers take it.
+FFMpegCommand::CompletionHandler successAndError(QVConvert::CompletionHandler completion)
+{
+    return [completion = std::move(completion)](const std::optional<platform::Error>& error) {
+        if (completion)
+            completion(!error.has_value(), error);
+    };
+}
+
+} // namespace convert_status
+
+std::int64_t QVConvert::clampedAudioBitRate(std::int64_t kbps)
+{
+    return std::clamp<std::int64_t>(kbps, 64, 256);
+}
+
+void QVConvert::setMaxConvertTime(float seconds)
+{
+    m_maxConvertTime = seconds;
+}
+
+void QVConvert::setVideoRange(CommandTimeRange range)
+{
+    m_videoRange = range;
+    if (m_source) {
+        m_source->setTrimLocation(range.start);
+        m_source->setDuration(range.duration);
+    }
+}
+
+void QVConvert::mergeItems(const std::vector<Item>& items)
+{
+    m_allItems.insert(m_allItems.end(), items.begin(), items.end());
+}
+
+void QVConvert::deliverCompletion(bool success, const std::optional<platform::Error>& error)
+{
+    platform::Dispatch::async([handler = m_completionHandler, success, error] {
+        if (handler)
+            handler(success, error);
+    });
+}
+
+void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QString& videoCodec, QSizeF outputSize,
+                                          float frameRate, std::int64_t videoBitRate, const QString& audioCodec,
+                                          std::int64_t sampleRate, const QString& channel, std::int64_t audioBitRate,
+                                          ProgressHandler progressHandler, CompletionHandler completionHandler)
+{
+    m_progressHandler = std::move(progressHandler);
+    m_completionHandler = std::move(completionHandler);
+    convertFileWithOutputPath(outputPath, videoCodec, outputSize, frameRate, videoBitRate, audioCodec, sampleRate,
+                              channel, audioBitRate);
+}
+
+void QVConvert::convertGifWithOutputPath(const QString& outputPath, QSizeF outputSize, float frameRate)
+{
+    convertFileWithOutputPath(outputPath, QStringLiteral("GIF"), outputSize, frameRate, 0, QString(), 0, QString(), 0);
+}
+
+void QVConvert::convertGifWithOutputPath(const QString& outputPath, QSizeF outputSize, float frameRate,
+                                         ProgressHandler progressHandler, CompletionHandler completionHandler)
+{
+    m_progressHandler = std::move(progressHandler);
+    m_completionHandler = std::move(completionHandler);
+    convertGifWithOutputPath(outputPath, outputSize, frameRate);
+}
+
+void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QString& videoCodec, QSizeF outputSize,
+                                          float frameRate, std::int64_t videoBitRate, const QString& audioCodec,
+                                          std::int64_t sampleRate, const QString& channel, std::int64_t audioBitRate)
+{
+    audioBitRate = clampedAudioBitRate(audioBitRate);
+
+    // The input must not be lost to its own conversion.
+    if (m_source && QFileInfo(outputPath).exists() &&
+        QFileInfo(outputPath).canonicalFilePath() == QFileInfo(m_source->filePath()).canonicalFilePath()) {
+        deliverCompletion(false, convert_status::conversionError(QStringLiteral("outputPath is an input")));
+        return;
+    }
+    convert_status::removeOutputFile(outputPath);
+    m_outputPath = outputPath;
+    {
+        std::lock_guard lock(m_statusMutex);
+        m_previousProgress = 0;
+        m_previousDate.reset();
+    }
+
+    const CommandTimeRange quickRange{0, m_maxConvertTime > 0 ? double(std::int64_t(m_maxConvertTime * 1000)) / 1000.0
+                                                               : 0.0};
+
+    if (!videoCodec.isEmpty() && !QVVideoGeneral::isNormalSize(outputSize)) {
+        deliverCompletion(false, convert_status::conversionError(QStringLiteral("Output size error")));
+        return;
+    }
+
+    if (!videoCodec.isEmpty() && m_isOnlyConvertFile && m_source) {
+        m_quickConvert = QVQuickSingleFileConvert::initWithInputPath(m_source->filePath());
+        m_quickConvert->setInputPathEncodeInfo(inputSourceInfo());
+        m_quickConvert->setTimeRange(quickRange);
+        bool taken = false;
+        std::weak_ptr<QVConvert> weak = weak_from_this();
+        m_quickConvert->convertFileWithOutputPath(
+            outputPath, videoCodec, outputSize, frameRate, videoBitRate, audioCodec, sampleRate, channel,
+            audioBitRate,
+            [weak](float progress) {
+                if (auto self = weak.lock())
+                    self->showConvertStatusWithProgress(progress, false, false, std::nullopt);
+            },
+            [weak](bool success, const std::optional<platform::Error>& error) {
+                if (auto self = weak.lock())
+                    self->showConvertStatusWithProgress(1.0f, true, !success, error);
+            },
+            [&taken](bool isSupport) { taken = isSupport; });
+        if (taken)
+            return;
+    }
+
+    if (!buildProjectIfNeeded(frameRate, outputSize))
+        return;
+    m_project->resetDuration();
+    if (videoCodec != QStringLiteral("GIF"))
+        m_project->setBackgroundColor(Qt::black);
+
+    // The project exporter does the rendering and encoding; until the
+    // converter has one to hand the project to, say so instead of waiting
+    // forever.
+    qCWarning(lcCommand) << "no project exporter to convert" << m_inputPath << "with";
+    deliverCompletion(false, convert_status::conversionError(QStringLiteral("export not available")));
+}
+
+bool QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)
+{
+    if (m_project)
+        return true;
+    if (m_source && !m_source->playerItem()) {
+        deliverCompletion(false, convert_status::conversionError(QStringLiteral("input source error")));
+        return false;
+    }
+    std::shared_ptr<QVProject> project = QVProject::create();
+    project->setFps(frameRate);
+
+    QSizeF canvas = outputSize;
+    if (m_allItems.size() == 1) {
+        if (const auto* source = std::get_if<std::shared_ptr<QVSource>>(&m_allItems.front())) {
+            // One movie keeps its own picture; the export scales it once.
+            if (*source && (*source)->sourceType() == QVSource::VideoSource)
+                canvas = (*source)->originalSize();
+        }
+    }
+    project->setVideoSize(canvas.width(), canvas.height());
+    project->setSubtitle(m_projectSubtitle);
+
+    double offset = 0;
+    for (const Item& item : m_allItems) {
+        if (const auto* inner = std::get_if<std::shared_ptr<QVProject>>(&item)) {
+            if (!*inner)
+                continue;
+            for (const QVSourcePtr& clip : (*inner)->assetClips()) {
+                clip->setStartTime(clip->startTime() + offset);
+                project->assetClips().append(clip);
+            }
+            for (const QVSourcePtr& overlay : (*inner)->annotations()) {
+                overlay->setStartTime(overlay->startTime() + offset);
+                project->annotations().append(overlay);
+            }
+            offset += (*inner)->duration();
+        } else if (const auto* source = std::get_if<std::shared_ptr<QVSource>>(&item)) {
+            if (!*source)
+                continue;
+            (*source)->setStartTime(offset);
+            if ((*source)->isClipSource()) {
+                (*source)->setBaseFrame((*source)->frameWithContainerSize(canvas.width(), canvas.height()));
+                project->assetClips().append(*source);
+            } else {
+                project->annotations().append(*source);
+            }
+            offset += (*source)->duration();
+        }
+    }
+    m_project = project;
+    return true;
+}
+
+void QVConvert::showConvertStatusWithProgress(float progress, bool isFinished, bool isError,
+                                              const std::optional<platform::Error>& error)
+{
+    showConvertStatusWithProgress(progress, isFinished, isError, error, std::chrono::steady_clock::now());
+}
+
+void QVConvert::showConvertStatusWithProgress(float progress, bool isFinished, bool isError,
+                                              const std::optional<platform::Error>& error,
+                                              std::chrono::steady_clock::time_point now)
+{
+    std::lock_guard lock(m_statusMutex);
+    if (m_previousDate) {
+        ++m_count;
+        m_cumulative += std::chrono::duration<double>(now - *m_previousDate).count();
+        m_previousDate = now;
+    } else {
+        m_previousDate = now;
+        m_count = 0;
+        m_cumulative = 0;
+        m_previousProgress = 0;
+    }
+
+    if (isFinished) {
+        m_previousDate.reset();
+        deliverCompletion(!isError, error);
+        return;
+    }
+
+    const float p = std::min(progress, 1.0f);
+    // Nothing done yet extrapolates to nothing.
+    const float remaining = p > 0 ? float(m_cumulative * ((1.0 - double(p)) / double(p))) : 0.0f;
+    // One early report at the sixth status, so a slow start still shows
+    // something; after that only steps of more than one percent.
+    bool deliver = false;
+    if (m_count == 5 && m_previousProgress < 0.01f) {
+        deliver = true;
+    } else if (p - m_previousProgress > 0.01f) {
+        deliver = true;
+        m_previousProgress = p;
+    }
+    if (deliver) {
+        platform::Dispatch::async([handler = m_progressHandler, p, remaining] {
+            if (handler)
+                handler(p, remaining);
+        });
+    }
+}
+
+void QVConvert::cancel()
+{
+    if (m_quickConvert)
+        m_quickConvert->cancelConvert();
+    convert_status::removeOutputFile(m_outputPath);
+}
+
+// --- Command operations ---
+
+void QVConvert::mergeVideoWithVideosPaths(const QStringList& paths, const QString& outputPath,
+                                          CommandProgress progressHandler, CompletionHandler completionHandler)
+{
+    m_command = FFMpegCommand::create();
+    m_command->mergeVideos(paths, outputPath, std::move(progressHandler),
+                           convert_status::successAndError(std::move(completionHandler)));
+}
+
+void QVConvert::mergeVideoWithVideoPath(const QString& videoPath, const QString& audioPath, const QString& outputPath,
+                                        CommandProgress progressHandler, CompletionHandler completionHandler)
+{
+    m_command = FFMpegCommand::create();
+    m_command->mergeVideoWithVideoPath(videoPath, audioPath, outputPath, std::move(progressHandler),
+                                       convert_status::successAndError(std::move(completionHandler)));
+}
+
+void QVConvert::trimVideoWithVideoPath(const QString& path, CommandTimeRange range, bool isRetainTrimRange,
+                                       float originVideoDuration, const QString& outputPath,
+                                       CommandProgress progressHandler, CompletionHandler completionHandler)
+{
+    m_command = FFMpegCommand::create();
+    m_command->trimVideoWithPath(path, range, isRetainTrimRange ? 0 : 1, originVideoDuration, outputPath,
+                                 std::move(progressHandler),
+                                 convert_status::successAndError(std::move(completionHandler)));
+}
+
+void QVConvert::separateWithVideoPath(const QString& path, const QString& outputPath, CommandProgress processBlock,
+                                      CommandCompletion completionBlock)
+{
+    m_command = FFMpegCommand::create();
+    m_command->separateWithVideoPath(path, outputPath, std::move(processBlock), std::move(completionBlock));
+}
+
+} // namespace engine
