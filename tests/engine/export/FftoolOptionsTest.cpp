@@ -1,4 +1,5 @@
 #include "engine/export/FFmpegCodec/Command/cmdutils.h"
+#include "engine/export/FFmpegCodec/Command/cmdutils_help.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg_opt.h"
 
@@ -1050,6 +1051,18 @@ TEST_F(FftoolOptions, ProcessWideOptionsAreRefusedAndFailTheRun)
                                                  + " is not available in this program.\n"));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Error parsing global options: "));
     }
+}
+
+TEST_F(FftoolOptions, AnInformationOptionGivenLastEndsTheRunWithSuccess)
+{
+    std::string listing;
+    const FftoolListingSink previous = fftool_set_listing_sink([&](std::string_view text) { listing += text; });
+    FfmpegLog log;
+    Args args{"-hide_banner", "-h"};
+    EXPECT_EQ(fftool_main(args.argc(), args.argv(), ""), 0);
+    fftool_set_listing_sink(previous);
+    // The default help lists the table's main options with their texts.
+    EXPECT_NE(listing.find("overwrite output files"), std::string::npos) << listing;
 }
 
 TEST_F(FftoolOptions, ParsingFailuresNameTheirStage)
