@@ -611,5 +611,27 @@ TEST_F(FftoolFilesTest, ChannelMapsPickChannels)
     EXPECT_EQ(streams[0].channels, 2);
 }
 
+// Two-pass logs are named after the output stream, so the streams of one
+// run never share a log.
+TEST_F(FftoolFilesTest, TwoPassLogsAreNamedPerOutputStream)
+{
+    const QString prefix = path("passlog");
+    const QString out = path("pass.mkv");
+    QFile::remove(out);
+    QFile::remove(prefix + "-1.log");
+    ASSERT_EQ(runTool({"-i", path("small.mp4"), "-c:a", "copy", "-c:v", "mpeg4", "-pass:v", "1", "-passlogfile",
+                       prefix, "-map", "0:a", "-map", "0:v", out}),
+              0);
+    EXPECT_TRUE(QFile::exists(prefix + "-1.log"));
+    EXPECT_FALSE(QFile::exists(prefix + "-0.log"));
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-y", "-i", path("video.mp4"), "-c:v", "mpeg4", "-pass", "2", "-passlogfile",
+                       path("nolog"), out}),
+              1);
+    EXPECT_TRUE(log.contains("Error reading log file '" + path("nolog").toStdString() + "-0.log' for pass-2 encoding\n"))
+        << log.all();
+}
+
 } // namespace fftool_files_test
 } // namespace
