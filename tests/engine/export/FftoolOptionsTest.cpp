@@ -3,6 +3,7 @@
 #include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg_opt.h"
 
+#include "tests/support/MediaFixture.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -1042,7 +1043,7 @@ TEST_F(FftoolOptions, ProcessWideOptionsAreRefusedAndFailTheRun)
     for (const char* option : {"-timelimit", "-max_alloc", "-cpuflags"}) {
         SCOPED_TRACE(option);
         FfmpegLog log;
-        Args args{option, "1", "-f", "lavfi", "-i", "nullsrc", "out.mkv"};
+        Args args{option, "1", "-i", "never-opened.mkv", "out.mkv"};
         EXPECT_NE(fftool_main(args.argc(), args.argv(), ""), 0);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, std::string("Option ") + (option + 1)
                                                  + " is not available in this program.\n"));
@@ -1084,4 +1085,98 @@ TEST_F(FftoolOptions, ARunLeavesNoOptionValueBehind)
     EXPECT_EQ(values.copyts, 0);
     EXPECT_EQ(values.vol, 256);
     EXPECT_EQ(values.video_sync_method, -1);
+}
+
+namespace {
+
+// Runs the tool on a tiny generated movie into files of a temporary folder.
+class FftoolOptionRuns : public FftoolOptions
+{
+protected:
+    void SetUp() override
+    {
+        FftoolOptions::SetUp();
+        vdtest::MediaSpec spec;
+        spec.seconds = 0.3;
+        spec.width = 64;
+        spec.height = 48;
+        spec.frameRate = 10;
+        QString failure;
+        ASSERT_TRUE(vdtest::makeMedia(QString::fromStdString(m_input), spec, &failure)) << failure.toStdString();
+    }
+
+    std::string path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    static int run(std::initializer_list<std::string> args)
+    {
+        Args argv(args);
+        return fftool_main(argv.argc(), argv.argv(), "");
+    }
+
+private:
+    QTemporaryDir m_dir;
+
+protected:
+    const std::string m_input = path("in.mp4");
+};
+
+} // namespace
+
+TEST_F(FftoolOptionRuns, OverwritingIsDecidedAgainByEachRun)
+{
+    const std::string out = path("out.mkv");
+    QFile(QString::fromStdString(out)).open(QIODevice::WriteOnly);
+    {
+        FfmpegLog log;
+        EXPECT_EQ(run({"-y", "-i", m_input, "-c:v", "mpeg4", out}), 0) << log.text();
+        EXPECT_GT(QFileInfo(QString::fromStdString(out)).size(), 0);
+    }
+    {
+        // -y of the run before is not in force any more.
+        FfmpegLog log;
+        EXPECT_NE(run({"-i", m_input, "-c:v", "mpeg4", out}), 0);
+        EXPECT_TRUE(log.logged(AV_LOG_FATAL, "File '" + out + "' already exists. Exiting.\n")) << log.text();
+    }
+    {
+        FfmpegLog log;
+        EXPECT_NE(run({"-y", "-n", "-i", m_input, "-c:v", "mpeg4", out}), 0);
+        EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Error, both -y and -n supplied. Exiting.\n")) << log.text();
+    }
+    {
+        FfmpegLog log;
+        EXPECT_NE(run({"-n", "-i", m_input, "-c:v", "mpeg4", out}), 0);
+        EXPECT_TRUE(log.logged(AV_LOG_FATAL, "File '" + out + "' already exists. Exiting.\n")) << log.text();
+    }
+}
+
+TEST_F(FftoolOptionRuns, EveryPrefixOfACommandLineEndsWithAStatus)
+{
+    const std::string out = path("prefix.mkv");
+    const std::vector<std::string> line = {
+        "-hide_banner", "-v",      "repeat+warning", "-nostdin",  "-t",       "0.2",
+        "-i",           m_input,  "-c:v",           "mpeg4",     "-b:v",        "200k",    "-g",       "5",
+        "-metadata:s:v:0", "language=en", "-metadata",  "title=x", "-map",        "0:v?",    "-frames:v", "2",
+        "-y",           out};
+    for (std::size_t length = 0; length <= line.size(); ++length) {
+        SCOPED_TRACE(length);
+        FfmpegLog log;
+        std::vector<std::string> all = {"ffmpeg"};
+        all.insert(all.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(length));
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int status = fftool_main(static_cast<int>(all.size()), argv.data(), "");
+        // Only the whole line names an output.
+        if (length == line.size())
+            EXPECT_EQ(status, 0) << log.text();
+        else
+            EXPECT_NE(status, 0);
+        // Nothing of the line reaches the next run.
+        EXPECT_EQ(fftool_options().hide_banner, 0);
+        EXPECT_EQ(fftool_options().stdin_interaction, 1);
+        EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
+        EXPECT_TRUE(fftool_run().inputFiles.empty());
+        EXPECT_TRUE(fftool_run().outputFiles.empty());
+    }
 }
