@@ -501,6 +501,13 @@ TEST_F(FftoolOptions, UnknownNamesGoToTheLibrariesDictionaries)
     // Closing the output group started the dictionaries afresh.
     EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
     EXPECT_EQ(optTestDictValue(fftool_library_dicts().sws_dict.get(), "flags"), "bicubic");
+
+    // Asking the libraries for debugging output raises the log level too.
+    av_log_set_level(AV_LOG_INFO);
+    OptTestArgs debug{"-fdebug", "ts", "out.mkv"};
+    ASSERT_EQ(optTestSplit(octx, debug), 0);
+    EXPECT_EQ(optTestDictValue(optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE).format_opts.get(), "fdebug"), "ts");
+    EXPECT_EQ(av_log_get_level(), AV_LOG_DEBUG);
 }
 
 TEST_F(FftoolOptions, LibraryOptionsThatCannotBeTakenFailTheSplit)
