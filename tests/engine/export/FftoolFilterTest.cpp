@@ -725,16 +725,22 @@ int runTool(const std::vector<std::string>& args)
     return fftool_main(int(copy.size()), argv.data(), "filter-test");
 }
 
+// A 320x240 H.264 picture with a 44.1 kHz stereo AAC tone; empty when it cannot be made.
+std::string makeInput(const QTemporaryDir& dir, double seconds)
+{
+    const QString input = dir.filePath("in.mp4");
+    vdtest::MediaSpec spec;
+    spec.seconds = seconds;
+    spec.audioFrequency = 440;
+    return vdtest::makeMedia(input, spec) ? input.toStdString() : std::string();
+}
+
 TEST(FftoolFilterRunTest, FilteredTranscodesGiveTheAskedPicturesAndSound)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString input = dir.filePath("in.mp4");
-    vdtest::MediaSpec spec;
-    spec.seconds = 1.0;
-    spec.audioFrequency = 440;
-    ASSERT_TRUE(vdtest::makeMedia(input, spec));
-    const std::string in = input.toStdString();
+    const std::string in = makeInput(dir, 1.0);
+    ASSERT_FALSE(in.empty());
 
     struct Case
     {
@@ -778,12 +784,8 @@ TEST(FftoolFilterRunTest, BadComplexGraphsEndTheRunWithTheirMessage)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString input = dir.filePath("in.mp4");
-    vdtest::MediaSpec spec;
-    spec.seconds = 0.4;
-    spec.audioFrequency = 440;
-    ASSERT_TRUE(vdtest::makeMedia(input, spec));
-    const std::string in = input.toStdString();
+    const std::string in = makeInput(dir, 0.4);
+    ASSERT_FALSE(in.empty());
     const std::string out = dir.filePath("out.mkv").toStdString();
 
     struct Case
