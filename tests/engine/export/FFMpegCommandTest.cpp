@@ -415,6 +415,11 @@ void expectTimes(const std::vector<ProbedStream>& streams, double seconds)
     EXPECT_NEAR(streams[1].start, streams[0].start, kAudioFrame) << "A/V start";
 }
 
+std::string errorText(const std::optional<platform::Error>& error)
+{
+    return error ? error->message().toStdString() : "no error";
+}
+
 // The outcome of a queued or blocking builder, once delivered.
 struct Outcome
 {
@@ -475,7 +480,7 @@ TEST_F(FFMpegCommandRuns, SubtitleTracksJoinTheMovieWithTheirLanguages)
             movie(), withTracks ? std::vector{english, french} : std::vector<std::shared_ptr<engine::QVASSGenerater>>{},
             output, outcome.onProgress(), outcome.completion());
         ASSERT_TRUE(outcome.wait());
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << errorText(outcome.error);
         const auto streams = probeStreams(output);
         if (withTracks) {
             EXPECT_EQ(typesAndCodecs(streams),
@@ -504,7 +509,7 @@ TEST_F(FFMpegCommandRuns, VideoAndAudioFilesJoin)
     Outcome outcome;
     FFMpegCommand::create()->mergeVideoWithVideoPath(video, audio, output, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
-    ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+    ASSERT_FALSE(outcome.error) << errorText(outcome.error);
     const auto streams = probeStreams(output);
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
     expectTimes(streams, 3);
@@ -518,7 +523,7 @@ TEST_F(FFMpegCommandRuns, TransportStreamsConcatenate)
         Outcome outcome;
         FFMpegCommand::create()->convertVideoStreamWithFilePath(movie(), piece, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << errorText(outcome.error);
     }
     EXPECT_EQ(typesAndCodecs(probeStreams(a)), QStringList({"video:h264", "audio:aac"}));
 
@@ -528,7 +533,7 @@ TEST_F(FFMpegCommandRuns, TransportStreamsConcatenate)
         Outcome outcome;
         FFMpegCommand::create()->mergeVideos(pieces, output, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << errorText(outcome.error);
         const auto streams = probeStreams(output);
         EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
         ASSERT_EQ(streams.size(), 2u);
@@ -543,7 +548,7 @@ TEST_F(FFMpegCommandRuns, TrimKeepsOrRemovesARangeToTheMillisecond)
     FFMpegCommand::create()->trimVideoWithPath(input, {1.24, 2.2}, 0, 4, home.filePath("kept.mp4"), kept.onProgress(),
                                                kept.completion());
     ASSERT_TRUE(kept.wait());
-    ASSERT_FALSE(kept.error) << kept.error->message().toStdString();
+    ASSERT_FALSE(kept.error) << errorText(kept.error);
     expectTimes(probeStreams(home.filePath("kept.mp4")), 2.2);
     ASSERT_FALSE(kept.progress.empty());
     // Measured against the kept part, not the whole input.
@@ -553,7 +558,7 @@ TEST_F(FFMpegCommandRuns, TrimKeepsOrRemovesARangeToTheMillisecond)
     FFMpegCommand::create()->trimVideoWithPath(input, {1.0, 1.0}, 1, 4, home.filePath("removed.mp4"),
                                                removed.onProgress(), removed.completion());
     ASSERT_TRUE(removed.wait());
-    ASSERT_FALSE(removed.error) << removed.error->message().toStdString();
+    ASSERT_FALSE(removed.error) << errorText(removed.error);
     const auto streams = probeStreams(home.filePath("removed.mp4"));
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
     ASSERT_FALSE(streams.empty());
@@ -575,14 +580,14 @@ TEST_F(FFMpegCommandRuns, AudioSeparatesAndConvertsWhileVideoIsCopied)
     FFMpegCommand::create()->separateWithVideoPath(movie(), home.filePath("sound.m4a"), nullptr,
                                                    separated.completion());
     ASSERT_TRUE(separated.wait());
-    ASSERT_FALSE(separated.error) << separated.error->message().toStdString();
+    ASSERT_FALSE(separated.error) << errorText(separated.error);
     EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath("sound.m4a"))), QStringList({"audio:aac"}));
 
     Outcome converted;
     FFMpegCommand::create()->speedConvertVideoWithInputPath(movie(), home.filePath("speed.mkv"), "MP3", 48000, 128,
                                                             "Mono", {}, nullptr, converted.completion());
     ASSERT_TRUE(converted.wait());
-    ASSERT_FALSE(converted.error) << converted.error->message().toStdString();
+    ASSERT_FALSE(converted.error) << errorText(converted.error);
     const auto streams = probeStreams(home.filePath("speed.mkv"));
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:mp3"}));
     ASSERT_EQ(streams.size(), 2u);
@@ -602,7 +607,7 @@ TEST_F(FFMpegCommandRuns, AnyFileNameIsOneFile)
         FFMpegCommand::create()->separateWithVideoPath(input, name, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
         QDir::setCurrent(previous);
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << errorText(outcome.error);
         EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath(name))), QStringList({"audio:aac"}));
     }
 }
