@@ -22,6 +22,9 @@ extern "C" {
 #include <chrono>
 #include <vector>
 
+// Kept apart from the other test files compiled in the same unit.
+namespace qvconvert_tests {
+
 using engine::QVConvert;
 using namespace std::chrono_literals;
 
@@ -339,3 +342,5 @@ TEST_F(QVConvertFiles, ClassProbeDeliversOnTheMainThread)
     EXPECT_TRUE(onMain);
     EXPECT_EQ(delivered->value(QVConvert::kEncodeInfoVideoSize).toSizeF(), QSizeF(320, 240));
 }
+
+} // namespace qvconvert_tests

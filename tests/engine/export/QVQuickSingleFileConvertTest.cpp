@@ -15,6 +15,9 @@
 #include <optional>
 #include <vector>
 
+// Kept apart from the other test files compiled in the same unit.
+namespace quick_convert_tests {
+
 using engine::QVConvert;
 using engine::QVQuickSingleFileConvert;
 
@@ -133,7 +136,7 @@ struct QuickOutcome
     }
 };
 
-std::string errorText(const std::optional<platform::Error>& error)
+std::string quickErrorText(const std::optional<platform::Error>& error)
 {
     return error ? error->message().toStdString() : "no error";
 }
@@ -172,7 +175,7 @@ TEST_F(QVQuickSingleFileConvertFiles, OtherSettingsAreDecodedAndWritten)
                                        [&](bool s) { answers.push_back(s); });
     ASSERT_EQ(answers, std::vector<bool>{true});
     ASSERT_TRUE(outcome.wait());
-    ASSERT_TRUE(outcome.result->first) << errorText(outcome.result->second);
+    ASSERT_TRUE(outcome.result->first) << quickErrorText(outcome.result->second);
     // Fitted to the input's 16:9.
     EXPECT_EQ(probeLine(output), "h264,320,180 aac");
     ASSERT_FALSE(outcome.progress.empty());
@@ -219,7 +222,9 @@ TEST_F(QVQuickSingleFileConvertFiles, AMatchingStreamIsCopied)
                                        [&](bool s) { answers.push_back(s); });
     ASSERT_EQ(answers, std::vector<bool>{true});
     ASSERT_TRUE(outcome.wait());
-    ASSERT_TRUE(outcome.result->first) << errorText(outcome.result->second);
+    ASSERT_TRUE(outcome.result->first) << quickErrorText(outcome.result->second);
     EXPECT_EQ(probeLine(output), "h264,640,360 aac");
     EXPECT_NE(convert->command(), nullptr);
 }
+
+} // namespace quick_convert_tests
