@@ -121,10 +121,6 @@ struct RunExit
 
 std::mutex runMutex;
 void (*exitRoutine)(int) = nullptr;
-std::atomic<FftoolLogCallback> hostLogCallback{av_log_default_callback};
-// Set when a run replaced the library log callback ("-d"), so the end of the
-// run knows to put the host's back.
-bool logCallbackReplaced = false;
 
 int64_t userTimeMicroseconds()
 {
@@ -162,8 +158,8 @@ void resetRunState()
 }
 
 // Puts back what a run may have changed in the libraries' process-wide
-// settings: the log level (-loglevel, -v), the log flags, and the log callback
-// (-d, -report, the listings).
+// settings: the log level (-loglevel, -v, -d), the log flags, and the log
+// callback (the listings switch it to standard output).
 class LibrarySettingsScope
 {
 public:
@@ -171,10 +167,6 @@ public:
     ~LibrarySettingsScope()
     {
         fftool_restore_log_callback();
-        if (logCallbackReplaced) {
-            av_log_set_callback(hostLogCallback.load());
-            logCallbackReplaced = false;
-        }
         av_log_set_flags(m_flags);
         av_log_set_level(m_level);
     }
@@ -199,9 +191,10 @@ int runCommand(int argc, char** argv, const char* tag)
     fftool_prescan_options(argc, argv, fftool_option_table);
 
     if (argc > 1 && std::strcmp(argv[1], "-d") == 0) {
+        // Silent for this run only: the level is put back when it ends, and
+        // other threads' logging keeps its callback.
         state.daemon = true;
-        av_log_set_callback(fftool_quiet_log);
-        logCallbackReplaced = true;
+        av_log_set_level(AV_LOG_QUIET);
         --argc;
         ++argv;
     }
@@ -259,16 +252,6 @@ int runCommand(int argc, char** argv, const char* tag)
 void fftool_set_exit_routine(void (*routine)(int status))
 {
     fftool_entry::exitRoutine = routine;
-}
-
-void fftool_set_host_log_callback(FftoolLogCallback callback)
-{
-    fftool_entry::hostLogCallback = callback ? callback : av_log_default_callback;
-}
-
-FftoolLogCallback fftool_host_log_callback()
-{
-    return fftool_entry::hostLogCallback.load();
 }
 
 int fftool_main(int argc, char** argv, const char* tag)

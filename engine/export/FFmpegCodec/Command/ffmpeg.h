@@ -25,6 +25,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
 #include <libavutil/eval.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixfmt.h>
 #include <libavutil/rational.h>
 }
@@ -516,20 +517,14 @@ void fftool_status_report(int isLast, int64_t timerStart, int64_t curTime, const
 void fftool_build_status_line(char* line, size_t size, int isLast, double elapsedSeconds, bool qpHistogram,
                               std::string* progress);
 
-// The library log callback the host process installed (FFmpeg offers no
-// way to read it back). A run that replaces the callback ("-d") puts this one
-// back when it ends; whoever installs the process's callback should tell the
-// tool here. Default: av_log_default_callback.
-using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
-void fftool_set_host_log_callback(FftoolLogCallback callback);
-FftoolLogCallback fftool_host_log_callback();
-
 // In process the terminal is never touched: these keep the call sites of the
 // published behaviour and do nothing beyond the empty quiet log line.
 void fftool_setup_terminal();
 void fftool_restore_terminal();
 
-// A log callback that ignores everything (daemon mode).
+// A log callback that ignores everything. Daemon mode ("-d") silences its run
+// by the log level instead, which the end of the run restores: replacing the
+// process-wide callback would silence every other user of the libraries.
 void fftool_quiet_log(void* ptr, int level, const char* fmt, va_list vl);
 
 // Deletes from *a every key that b holds (letter case significant).

@@ -1,0 +1,354 @@
+// End-to-end runs of the command tool on generated files: the engine's own
+// command lines and the timing options, checked with ffprobe.
+
+#include "engine/export/FFmpegCodec/Command/ffmpeg.h"
+
+#include "tests/engine/export/FftoolLogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fftool_transcode_test {
+
+using vdtest::FftoolLogCapture;
+
+// One frame of the 25 fps fixtures; one AAC frame at 44.1 kHz.
+constexpr double kFrame = 1.0 / 25.0;
+constexpr double kAudioFrame = 1024.0 / 44100.0;
+
+struct ProbedStream
+{
+    QString type;
+    QString codec;
+    QString language;
+    double start = NAN;
+    double duration = NAN;
+    int sampleRate = 0;
+    int channels = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct Probed
+{
+    bool ok = false;
+    QString format;
+    double duration = NAN;
+    std::vector<ProbedStream> streams;
+
+    const ProbedStream* first(const QString& type) const
+    {
+        for (const ProbedStream& s : streams) {
+            if (s.type == type)
+                return &s;
+        }
+        return nullptr;
+    }
+};
+
+double number(const QJsonValue& value)
+{
+    bool ok = false;
+    const double n = value.toString().toDouble(&ok);
+    return ok ? n : NAN;
+}
+
+// Stream durations come from the container where it keeps them, else from
+// the last packet ffprobe reads.
+Probed probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
+    Probed result;
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return result;
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    result.format = root["format"].toObject()["format_name"].toString();
+    result.duration = number(root["format"].toObject()["duration"]);
+    for (const QJsonValue& v : root["streams"].toArray()) {
+        const QJsonObject s = v.toObject();
+        ProbedStream stream;
+        stream.type = s["codec_type"].toString();
+        stream.codec = s["codec_name"].toString();
+        stream.language = s["tags"].toObject()["language"].toString();
+        stream.start = number(s["start_time"]);
+        stream.duration = number(s["duration"]);
+        stream.sampleRate = s["sample_rate"].toString().toInt();
+        stream.channels = s["channels"].toInt();
+        stream.width = s["width"].toInt();
+        stream.height = s["height"].toInt();
+        result.streams.push_back(stream);
+    }
+    result.ok = true;
+    return result;
+}
+
+// The last packet's end time of each stream as ffprobe counts it (streams
+// of containers without per-stream durations, such as Matroska).
+double packetEnd(const QString& path, const QString& selector)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", selector, "-show_entries",
+                              "packet=pts_time,duration_time", "-of", "csv=p=0", path});
+    if (!ffprobe.waitForFinished(60000))
+        return NAN;
+    double end = NAN;
+    for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() < 2)
+            continue;
+        const double e = fields[0].toDouble() + fields[1].toDouble();
+        if (std::isnan(end) || e > end)
+            end = e;
+    }
+    return end;
+}
+
+bool runFfmpeg(const QStringList& args)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+    return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
+}
+
+// One run of the tool with an argument list, as the runner passes it.
+int runTool(const QStringList& args, const char* tag = "transcode-test")
+{
+    std::vector<std::string> storage{"ffmpeg"};
+    for (const QString& a : args)
+        storage.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    return fftool_main(static_cast<int>(storage.size()), argv.data(), tag);
+}
+
+const char* const kAss = R"([Script Info]
+ScriptType: v4.00+
+PlayResX: 320
+PlayResY: 240
+
+[V4+ Styles]
+Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding
+Style: Default,Arial,20,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1
+
+[Events]
+Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text
+Dialogue: 0,0:00:00.20,0:00:01.00,Default,,0,0,0,,%1
+Dialogue: 0,0:00:01.20,0:00:02.00,Default,,0,0,0,,%2
+)";
+
+// Generated once for the suite: small files in the formats the engine's
+// own command lines meet.
+class FftoolTranscodeTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::make_unique<QTemporaryDir>();
+        const QString d = s_dir->path() + "/";
+        const QString video = "testsrc2=size=160x120:rate=25:duration=3";
+        const QString sound = "sine=frequency=440:sample_rate=44100:duration=3";
+        const QStringList x264{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25"};
+        s_ready = runFfmpeg(QStringList{"-f", "lavfi", "-i", video} + x264 + QStringList{d + "v.mp4"})
+                  && runFfmpeg({"-f", "lavfi", "-i", sound, "-ac", "2", "-c:a", "aac", d + "a.aac"})
+                  && runFfmpeg(QStringList{"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", sound} + x264
+                               + QStringList{"-c:a", "aac", "-ac", "2", d + "in.mp4"})
+                  && runFfmpeg({"-i", d + "in.mp4", "-t", "1.4", "-c", "copy", "-f", "mpegts", d + "a.ts"})
+                  && runFfmpeg({"-ss", "1.6", "-i", d + "in.mp4", "-c", "copy", "-f", "mpegts", d + "b.ts"});
+        for (const auto& [name, one, two] : {std::tuple{"en.ass", "Hello", "World"}, {"fr.ass", "Bonjour", "Monde"}}) {
+            QFile file(d + name);
+            s_ready = s_ready && file.open(QIODevice::WriteOnly)
+                      && file.write(QString::fromUtf8(kAss).arg(one, two).toUtf8()) > 0;
+        }
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(s_ready) << "the ffmpeg program could not make the fixtures"; }
+
+    static QString path(const QString& name) { return s_dir->path() + "/" + name; }
+
+    static std::unique_ptr<QTemporaryDir> s_dir;
+    static bool s_ready;
+};
+
+std::unique_ptr<QTemporaryDir> FftoolTranscodeTest::s_dir;
+bool FftoolTranscodeTest::s_ready = false;
+
+// Both streams as long as the source, starting together.
+void expectAudioVideo(const Probed& out, double seconds)
+{
+    const ProbedStream* v = out.first("video");
+    const ProbedStream* a = out.first("audio");
+    ASSERT_TRUE(v && a);
+    EXPECT_EQ(v->codec, "h264");
+    EXPECT_EQ(a->codec, "aac");
+    EXPECT_NEAR(v->duration, seconds, kFrame + 1e-6);
+    EXPECT_NEAR(a->duration, seconds, kAudioFrame + kFrame);
+    EXPECT_NEAR(v->start, a->start, kAudioFrame + 1e-6);
+}
+
+TEST_F(FftoolTranscodeTest, MergesAVideoAndASoundFileByCopy)
+{
+    const QString out = path("merged.mp4");
+    ASSERT_EQ(runTool({"-i", path("v.mp4"), "-i", path("a.aac"), "-vcodec", "copy", "-acodec", "copy", out}), 0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    ASSERT_EQ(probed.streams.size(), 2u);
+    expectAudioVideo(probed, 3.0);
+}
+
+TEST_F(FftoolTranscodeTest, ConvertsAndSeparatesByCopy)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args; // between the input and the output
+        const char* format;
+        bool video;
+    };
+    const std::vector<Case> cases = {
+        {"out.ts", {"-vcodec", "copy", "-acodec", "copy", "-vbsf", "h264_mp4toannexb"}, "mpegts", true},
+        {"out.m4a", {"-vn", "-acodec", "copy"}, "mov,mp4,m4a,3gp,3g2,mj2", false},
+        {"out.aac", {"-vn", "-acodec", "copy"}, "aac", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(c.name);
+        ASSERT_EQ(runTool(QStringList{"-i", path("in.mp4")} + c.args + QStringList{"-y", out}), 0);
+        const Probed probed = probe(out);
+        ASSERT_TRUE(probed.ok);
+        EXPECT_EQ(probed.format, c.format);
+        ASSERT_TRUE(probed.first("audio"));
+        EXPECT_EQ(probed.first("audio")->codec, "aac");
+        EXPECT_EQ(probed.first("video") != nullptr, c.video);
+        EXPECT_NEAR(probed.duration, 3.0, 0.1);
+        if (c.video)
+            EXPECT_NEAR(probed.first("video")->start, probed.first("audio")->start, kAudioFrame + 1e-6);
+    }
+}
+
+TEST_F(FftoolTranscodeTest, CopiesVideoAndReencodesSoundWithItsSettings)
+{
+    const QString out = path("settings.mp4");
+    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-vcodec", "copy", "-acodec", "aac", "-ar", "44100", "-ab", "128k", "-ac",
+                       "2", "-y", out}),
+              0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    expectAudioVideo(probed, 3.0);
+    EXPECT_EQ(probed.first("audio")->sampleRate, 44100);
+    EXPECT_EQ(probed.first("audio")->channels, 2);
+}
+
+TEST_F(FftoolTranscodeTest, JoinsTransportStreamPiecesByConcatenation)
+{
+    const QString out = path("joined.mp4");
+    ASSERT_EQ(runTool({"-i", "concat:" + path("a.ts") + "|" + path("b.ts"), "-c", "copy", out}), 0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    // The second piece's clock starts again near zero: the join must be
+    // seamless, not a gap or a step back.
+    const Probed a = probe(path("a.ts"));
+    const Probed b = probe(path("b.ts"));
+    ASSERT_TRUE(a.ok && b.ok);
+    EXPECT_NEAR(probed.first("video")->duration, a.first("video")->duration + b.first("video")->duration, 2 * kFrame);
+    EXPECT_NEAR(probed.first("video")->start, probed.first("audio")->start, kAudioFrame + 1e-6);
+}
+
+TEST_F(FftoolTranscodeTest, MuxesTwoTaggedSubtitleTracks)
+{
+    const QString out = path("subtitled.mkv");
+    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-i", path("en.ass"), "-i", path("fr.ass"), "-map", "0:0", "-map", "0:1",
+                       "-map", "1", "-map", "2", "-c:a", "copy", "-c:v", "copy", "-c:s", "copy",
+                       "-metadata:s:s:0", "language=en", "-metadata:s:s:1", "language=fr", out}),
+              0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    ASSERT_EQ(probed.streams.size(), 4u);
+    EXPECT_EQ(probed.streams[0].type, "video");
+    EXPECT_EQ(probed.streams[1].type, "audio");
+    EXPECT_EQ(probed.streams[2].codec, "ass");
+    EXPECT_EQ(probed.streams[2].language, "eng");
+    EXPECT_EQ(probed.streams[3].codec, "ass");
+    EXPECT_EQ(probed.streams[3].language, "fre");
+    EXPECT_NEAR(packetEnd(out, "v:0"), 3.0, kFrame + 1e-3);
+    EXPECT_NEAR(packetEnd(out, "s:0"), 2.0, 1e-3);
+}
+
+TEST_F(FftoolTranscodeTest, TrimsWhileReencoding)
+{
+    const QString out = path("trimmed.mp4");
+    FftoolLogCapture log;
+    ASSERT_EQ(runTool({"-ss", "00:00:01", "-i", path("in.mp4"), "-t", "00:00:02", "-c:v", "libx264", "-c:a", "aac",
+                       "-strict", "experimental", out}),
+              0)
+        << log.all();
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    expectAudioVideo(probed, 2.0);
+    EXPECT_TRUE(log.contains("Stream #0:0 -> #0:0 (h264 (native) -> h264 (libx264))")) << log.all();
+}
+
+TEST_F(FftoolTranscodeTest, DurationOptionWinsOverStopTime)
+{
+    const QString out = path("t-and-to.mp4");
+    FftoolLogCapture log;
+    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-t", "1", "-to", "2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                       "aac", out}),
+              0);
+    EXPECT_TRUE(log.contains("-t and -to cannot be used together; using -t."));
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    EXPECT_NEAR(probed.first("video")->duration, 1.0, kFrame + 1e-6);
+}
+
+TEST_F(FftoolTranscodeTest, OptionalMapOfAMissingStreamIsSkipped)
+{
+    const QString out = path("optional-map.mp4");
+    ASSERT_EQ(runTool({"-i", path("v.mp4"), "-map", "0:0", "-map", "0:1?", "-c", "copy", out}), 0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    ASSERT_EQ(probed.streams.size(), 1u);
+    EXPECT_EQ(probed.streams[0].type, "video");
+
+    // Without the question mark the same map ends the run.
+    EXPECT_EQ(runTool({"-i", path("v.mp4"), "-map", "0:0", "-map", "0:1", "-c", "copy", "-y", out}), 1);
+}
+
+TEST_F(FftoolTranscodeTest, CopiedVideoShowsNoQualityOnTheLastStatusLine)
+{
+    FftoolLogCapture log;
+    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-c", "copy", "-y", path("copied.mkv")}), 0);
+    EXPECT_TRUE(log.contains("q=-1.0 Lsize=")) << log.all();
+}
+
+TEST_F(FftoolTranscodeTest, TrailerThatCannotBeWrittenFailsTheRun)
+{
+    // The whole small file stays in the output buffer until the trailer
+    // flushes it, into a device that is always full.
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    FftoolLogCapture log;
+    EXPECT_NE(runTool({"-i", path("v.mp4"), "-t", "0.2", "-c", "copy", "-f", "mp4", "-y", "/dev/full"}), 0);
+    EXPECT_TRUE(log.contains("Error writing trailer of /dev/full")) << log.all();
+}
+
+} // namespace fftool_transcode_test
+} // namespace
