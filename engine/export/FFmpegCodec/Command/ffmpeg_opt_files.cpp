@@ -18,6 +18,7 @@ extern "C" {
 
 #include <sys/stat.h>
 
+#include <cinttypes>
 #include <cstring>
 #include <string>
 
@@ -547,6 +548,9 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
         }
     }
 
+    // The host measures a run's progress against what its inputs report;
+    // the log line lets a failed progress be traced to its input.
+    av_log(nullptr, AV_LOG_VERBOSE, "Input #%d reports a duration of %" PRId64 " us.\n", fileIndex, ic->duration);
     fftool_duration_hook(ic->duration, tag);
 
     values.input_stream_potentially_available = 1;
