@@ -375,5 +375,85 @@ TEST_F(FftoolFilesTest, AttachedFilesBecomeAttachmentStreams)
     EXPECT_TRUE(log.contains("Could not open attachment file " + path("missing.bin").toStdString() + ".\n"));
 }
 
+// Every malformed file option ends the run with its own message. Metadata,
+// chapters and programs are read once the file is open, so only they leave
+// the (empty) file behind.
+TEST_F(FftoolFilesTest, MalformedFileOptionsEndTheRunWithTheirMessage)
+{
+    const QString video = path("video.mp4");
+    const QString sound = path("stereo.m4a");
+    const QString out = path("malformed.mkv");
+    struct Case
+    {
+        QStringList args;
+        std::string message;
+        bool afterOpening = false;
+    };
+    const Case cases[] = {
+        {{"-f", "nosuchformat", "-i", video, out}, "Unknown input format: 'nosuchformat'\n"},
+        {{"-c:v", "nosuchcodec", "-i", video, out}, "Unknown decoder 'nosuchcodec'\n"},
+        {{"-c:v", "aac", "-i", video, out}, "Invalid decoder type 'aac'\n"},
+        {{"-hwaccel", "magic", "-i", video, out}, "Unrecognized hwaccel: magic.\n"},
+        {{"-discard:v", "sometimes", "-i", video, out}, "Error parsing discard sometimes.\n"},
+        {{"-r", "fast", "-i", video, out}, "Error parsing framerate fast.\n"},
+        {{"-g", "12", "-i", video, out},
+         "specified for input file #0 (" + video.toStdString() + ") is not a decoding option.\n"},
+        {{"-i", video, "-c:v", "nosuchcodec", out}, "Unknown encoder 'nosuchcodec'\n"},
+        {{"-i", video, "-r", "fast", out}, "Invalid framerate value: fast\n"},
+        {{"-i", video, "-aspect", "0", out}, "Invalid aspect ratio: 0\n"},
+        {{"-i", video, "-s", "tiny-ish", out}, "Invalid frame size: tiny-ish.\n"},
+        {{"-i", video, "-pix_fmt", "nope", out}, "Unknown pixel format requested: nope.\n"},
+        {{"-i", sound, "-sample_fmt", "nope", out}, "Invalid sample format 'nope'\n"},
+        {{"-i", video, "-c", "copy", "-vf", "hflip", out},
+         "Filtergraph 'hflip' was defined for video output stream 0:0 but codec copy was selected.\n"
+         "Filtering and streamcopy cannot be used together.\n"},
+        {{"-i", video, "-c", "copy", "-bsf:v", "nosuchfilter", out}, "Unknown bitstream filter nosuchfilter\n"},
+        {{"-i", video, "-c:v", "libx264", "-skip_frame", "nokey", out},
+         "specified for output file #0 (" + out.toStdString() + ") is not an encoding option.\n"},
+        {{"-i", video, "-c", "copy", "-metadata", "novalue", out}, "No '=' character in metadata string novalue.\n", true},
+        {{"-i", video, "-c", "copy", "-metadata:c:3", "a=b", out}, "Invalid chapter index 3 in metadata specifier.\n", true},
+        {{"-i", video, "-c", "copy", "-metadata:x", "a=b", out}, "Invalid metadata specifier x.\n", true},
+        {{"-i", video, "-c", "copy", "-map_metadata", "5", out},
+         "Invalid input file index 5 while processing metadata maps\n", true},
+        {{"-i", video, "-c", "copy", "-map_metadata", "0:c:2", out},
+         "Invalid chapter index 2 while processing metadata maps.\n", true},
+        {{"-i", video, "-c", "copy", "-map_metadata:s:a", "0:s:a", out},
+         "Stream specifier a does not match  any streams.\n", true},
+        {{"-i", video, "-c", "copy", "-map_chapters", "4", out}, "Invalid input file index 4 in chapter mapping.\n", true},
+        {{"-i", video, "-map", "[nolabel]", out},
+         "Output with label 'nolabel' does not exist in any defined filter graph, or was already used elsewhere.\n"},
+        {{"-i", video, "-map", "0,5", out}, "Invalid sync file index: 5.\n"},
+        {{"-i", video, "-map", "0,0:a", out}, "Sync stream specification in map 0,0:a does not match any streams.\n"},
+        {{"-i", video, "-streamid", "5", out}, "Invalid value '5' for option 'streamid', required syntax is 'index:value'\n"},
+        {{"-i", video, "-map_channel", "0.0.0", out}, "mapchan: stream #0.0 is not an audio stream.\n"},
+        {{"-i", sound, "-map_channel", "0.0.7", out}, "mapchan: invalid audio channel #0.0.7\n"},
+        {{"-i", sound, "-map_channel", "1.0.0", out}, "mapchan: invalid input file index: 1\n"},
+        {{"-i", sound, "-map_channel", "zero", out},
+         "Syntax error, mapchan usage: [file.stream.channel|-1][:syncfile:syncstream]\n"},
+        {{"-i", video, "-c", "copy", "-program", "nothing", out}, "No '=' character in program string nothing.\n", true},
+        {{"-i", video, "-c", "copy", "-program", "colour=red", out}, "Unknown program key colour.\n", true},
+        {{"-i", video, "-target", "pal-laserdisc", out}, "Unknown target: laserdisc\n"},
+        {{"-i", video, "-target", "dvd", out}, "Could not determine norm (PAL/NTSC/NTSC-Film) for target.\n"},
+        {{"-i", video, "-vpre", "libx264-lossless_fast", out}, "Please use -preset <speed> -qp 0\n"},
+        {{"-i", video, "-vpre", "no-such-preset", out}, "File for preset 'no-such-preset' not found\n"},
+        {{"-i", video, "-sameq", out},
+         "Option 'sameq' was removed. If you are looking for an option to preserve the quality (which is not what "
+         "-sameq was for), use -qscale 0 or an equivalent quality factor option.\n"},
+        {{"-i", video, "-vn", out}, "Output file #0 does not contain any stream\n"},
+        {{"-filter_complex_script", path("missing.txt"), "-i", video, out},
+         "Error opening file " + path("missing.txt").toStdString() + ".\n"},
+        {{"-i", video, "-c", "copy", "-attach", path("font.bin"), "-c:t", "mjpeg", out},
+         "Invalid encoder type 'mjpeg'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QFile::remove(out);
+        FftoolLogCapture log;
+        EXPECT_EQ(runTool(c.args), 1);
+        EXPECT_TRUE(log.contains(c.message)) << log.all();
+        EXPECT_EQ(QFile::exists(out), c.afterOpening);
+    }
+}
+
 } // namespace fftool_files_test
 } // namespace
