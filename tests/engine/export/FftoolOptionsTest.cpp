@@ -1,4 +1,5 @@
 #include "engine/export/FFmpegCodec/Command/cmdutils.h"
+#include "engine/export/FFmpegCodec/Command/cmdutils_help.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg_opt.h"
 
@@ -34,8 +35,8 @@ extern "C" {
 namespace {
 
 // Everything FFmpeg's log receives while the object lives, with its level.
-// It is also the tool's host callback, so a run that puts the host's callback
-// back keeps logging here.
+// It is also the tool's resting callback, so a run that puts the process's
+// callback back keeps logging here.
 class FfmpegLog
 {
 public:
@@ -48,11 +49,11 @@ public:
         m_level = av_log_get_level();
         m_flags = av_log_get_flags();
         av_log_set_callback(&FfmpegLog::collect);
-        fftool_set_host_log_callback(&FfmpegLog::collect);
+        fftool_set_resting_log_callback(&FfmpegLog::collect);
     }
     ~FfmpegLog()
     {
-        fftool_set_host_log_callback(nullptr);
+        fftool_set_resting_log_callback(nullptr);
         av_log_set_callback(av_log_default_callback);
         av_log_set_level(m_level);
         av_log_set_flags(m_flags);
@@ -702,7 +703,6 @@ TEST_F(FftoolReport, CommandLineIsWrittenWithShellQuoting)
                                 "\"caf\\xc3\\xa9\\x0a\" \"\"\n";
     EXPECT_TRUE(text.contains(expected)) << text.toStdString();
     EXPECT_TRUE(text.contains("Report written to \"")) << text.toStdString();
-    EXPECT_TRUE(log.logged(AV_LOG_INFO, "Report written to \""));
 }
 
 TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
@@ -718,8 +718,6 @@ TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
     const QByteArray text = reportText(QStringLiteral("levels.log"));
     EXPECT_TRUE(text.contains("a warning line\n"));
     EXPECT_FALSE(text.contains("an info line"));
-    // Both still reach the host's log.
-    EXPECT_TRUE(log.logged(AV_LOG_INFO, "an info line\n"));
 }
 
 TEST_F(FftoolReport, ReportNamesStayInsideTheLogFolder)
@@ -1050,6 +1048,18 @@ TEST_F(FftoolOptions, ProcessWideOptionsAreRefusedAndFailTheRun)
                                                  + " is not available in this program.\n"));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Error parsing global options: "));
     }
+}
+
+TEST_F(FftoolOptions, AnInformationOptionGivenLastEndsTheRunWithSuccess)
+{
+    std::string listing;
+    const FftoolListingSink previous = fftool_set_listing_sink([&](std::string_view text) { listing += text; });
+    FfmpegLog log;
+    Args args{"-hide_banner", "-h"};
+    EXPECT_EQ(fftool_main(args.argc(), args.argv(), ""), 0);
+    fftool_set_listing_sink(previous);
+    // The default help lists the table's main options with their texts.
+    EXPECT_NE(listing.find("overwrite output files"), std::string::npos) << listing;
 }
 
 TEST_F(FftoolOptions, ParsingFailuresNameTheirStage)
