@@ -341,12 +341,13 @@ TEST_F(FftoolTranscodeTest, CopiedVideoShowsNoQualityOnTheLastStatusLine)
 
 TEST_F(FftoolTranscodeTest, TrailerThatCannotBeWrittenFailsTheRun)
 {
-    // The whole small file stays in the output buffer until the trailer
-    // flushes it, into a device that is always full.
+    // A raw stream has no header to write, and the few packets of a short
+    // piece stay in the output buffer until the trailer flushes them into a
+    // device that is always full.
     if (!QFile::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     FftoolLogCapture log;
-    EXPECT_NE(runTool({"-i", path("v.mp4"), "-t", "0.2", "-c", "copy", "-f", "mp4", "-y", "/dev/full"}), 0);
+    EXPECT_NE(runTool({"-i", path("v.mp4"), "-t", "0.2", "-c", "copy", "-f", "h264", "-y", "/dev/full"}), 0);
     EXPECT_TRUE(log.contains("Error writing trailer of /dev/full")) << log.all();
 }
 
