@@ -136,9 +136,14 @@ QString VideoEncode::openOutputStreams()
         if (!error.isEmpty())
             return error;
     }
-    const QString audioError = openAudioStream();
-    if (!audioError.isEmpty())
-        return audioError;
+    // A container that holds no sound at all (an animated GIF) gets pictures
+    // only; any other gets its sound stream.
+    const bool takesSound = format->audio_codec != AV_CODEC_ID_NONE || audioOnly;
+    if (takesSound) {
+        const QString audioError = openAudioStream();
+        if (!audioError.isEmpty())
+            return audioError;
+    }
 
     if (avformat_write_header(context, nullptr) < 0) {
         videoencode_detail::printConsoleNote("写入header 失败");
@@ -147,8 +152,10 @@ QString VideoEncode::openOutputStreams()
     state.headerWritten = true;
     if (state.amrEncoder)
         m_audioFrameSize = platform::media::AmrNbEncoder::kFrameSamples;
+    else if (state.audioCodec && state.audioCodec->frame_size > 0)
+        m_audioFrameSize = state.audioCodec->frame_size;
     else
-        m_audioFrameSize = state.audioCodec->frame_size > 0 ? state.audioCodec->frame_size : 1024;
+        m_audioFrameSize = 1024;
     return {};
 }
 
@@ -403,6 +410,8 @@ bool VideoEncode::finish()
             drainEncoder(state.videoCodec.get(), state.videoStream->index);
         std::lock_guard guard(m_writeLock);
         written = av_write_trailer(state.output.get()) >= 0;
+        if (!written)
+            m_lastError = QStringLiteral("FFmpeg write trailer failed");
     }
     close();
     return written;
