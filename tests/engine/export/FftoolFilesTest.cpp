@@ -633,5 +633,44 @@ TEST_F(FftoolFilesTest, TwoPassLogsAreNamedPerOutputStream)
         << log.all();
 }
 
+// A graph's unlabelled output takes the place of its kind in the automatic
+// choice; a labelled one goes where a -map names it.
+TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
+{
+    struct Case
+    {
+        QStringList args;
+        QStringList kinds;
+    };
+    const Case cases[] = {
+        {{"-filter_complex", "[0:v]scale=64:48", "-c:a", "copy"}, {"video", "audio"}},
+        {{"-filter_complex", "[0:v]scale=64:48[small]", "-map", "[small]"}, {"video"}},
+        {{"-filter_complex", "[0:v]scale=64:48[small]", "-map", "0:a", "-map", "[small]", "-c:a", "copy"},
+         {"audio", "video"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString out = path("graph.mkv");
+        QFile::remove(out);
+        ASSERT_EQ(runTool(QStringList{"-i", path("surround.mp4")} + c.args + QStringList{out}), 0);
+        QStringList kinds;
+        for (const Stream& st : probeStreams(out)) {
+            kinds << st.type;
+            if (st.type == "video")
+                EXPECT_EQ(st.width, 64);
+            if (st.type == "audio")
+                EXPECT_EQ(st.channels, 6);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-y", "-i", path("surround.mp4"), "-filter_complex", "[0:v]scale=64:48[small]", "-map",
+                       "[small]", "-map", "[small]", path("graph.mkv")}),
+              1);
+    EXPECT_TRUE(log.contains("Output with label 'small' does not exist in any defined filter graph, or was already "
+                             "used elsewhere.\n"));
+}
+
 } // namespace fftool_files_test
 } // namespace
