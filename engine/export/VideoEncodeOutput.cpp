@@ -79,8 +79,6 @@ bool VideoEncode::openOutput(const QString& outputPath, const QString& videoCode
     state.sampleRate = sampleRate;
     state.channelLayoutName = channelLayout;
     state.audioBitRateKbps = audioBitRateKbps;
-    state.report = report;
-    state.owner = owner;
     if (videoCodec.isEmpty()) {
         audioOnly = true;
     } else {
@@ -88,7 +86,6 @@ bool VideoEncode::openOutput(const QString& outputPath, const QString& videoCode
         m_outputHeight = height;
         state.frameRate = frameRate;
     }
-    state.audioFramesEncoded = 0;
     m_audioBlockIndex = 0;
 
     m_lastError = openOutputStreams();
