@@ -1,21 +1,34 @@
 #include "engine/export/FFMpegCommand.h"
 #include "engine/export/FFMpegCommandManager.h"
 #include "engine/export/QVConvert.h"
+#include "engine/model/QVASSGenerater.h"
+#include "platform/foundation/UserFolders.h"
 
 #include "tests/support/MediaFixture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempHome.h"
 
+#include <QColor>
+#include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
+
+// Kept apart from the other test files compiled in the same unit.
+namespace ffmpeg_command_tests {
 
 using engine::FFMpegCommand;
 using engine::FFMpegCommandManager;
@@ -343,3 +356,306 @@ TEST_F(FFMpegCommandChecks, RefusedInputsFailAtOnceAndLeaveFilesAlone)
         EXPECT_EQ(output.readAll(), "keep me");
     }
 }
+
+// --- Runs through the embedded tool, checked with ffprobe ---
+
+namespace {
+
+struct ProbedStream
+{
+    QString type;
+    QString codec;
+    QString language;
+    double start = 0;
+    double duration = 0;
+    int width = 0;
+    int height = 0;
+    int sampleRate = 0;
+};
+
+std::vector<ProbedStream> probeStreams(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_streams", "-show_format", "-of", "json", path});
+    ffprobe.waitForFinished(-1);
+    const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    const double formatDuration = root["format"].toObject()["duration"].toString().toDouble();
+    std::vector<ProbedStream> streams;
+    for (const QJsonValue& value : root["streams"].toArray()) {
+        const QJsonObject s = value.toObject();
+        ProbedStream stream;
+        stream.type = s["codec_type"].toString();
+        stream.codec = s["codec_name"].toString();
+        stream.language = s["tags"].toObject()["language"].toString();
+        stream.start = s["start_time"].toString().toDouble();
+        // Matroska keeps lengths per file, not per stream.
+        stream.duration = s.contains("duration") ? s["duration"].toString().toDouble() : formatDuration;
+        stream.width = s["width"].toInt();
+        stream.height = s["height"].toInt();
+        stream.sampleRate = s["sample_rate"].toString().toInt();
+        streams.push_back(stream);
+    }
+    return streams;
+}
+
+QStringList typesAndCodecs(const std::vector<ProbedStream>& streams)
+{
+    QStringList list;
+    for (const ProbedStream& s : streams)
+        list << s.type + ":" + s.codec;
+    return list;
+}
+
+constexpr double kFrame = 1.0 / 25;
+constexpr double kAudioFrame = 1024.0 / 44100;
+
+// Picture and sound start together and last `seconds`.
+void expectTimes(const std::vector<ProbedStream>& streams, double seconds)
+{
+    ASSERT_GE(streams.size(), 2u);
+    EXPECT_NEAR(streams[0].duration, seconds, kFrame) << "video";
+    EXPECT_NEAR(streams[1].duration, seconds, kAudioFrame + kFrame) << "audio";
+    EXPECT_NEAR(streams[1].start, streams[0].start, kAudioFrame) << "A/V start";
+}
+
+std::string commandErrorText(const std::optional<platform::Error>& error)
+{
+    return error ? error->message().toStdString() : "no error";
+}
+
+// The outcome of a queued or blocking builder, once delivered.
+struct Outcome
+{
+    bool delivered = false;
+    std::optional<platform::Error> error;
+    std::vector<float> progress;
+
+    FFMpegCommand::CompletionHandler completion()
+    {
+        return [this](const std::optional<platform::Error>& e) {
+            delivered = true;
+            error = e;
+        };
+    }
+    FFMpegCommand::ProcessHandler onProgress()
+    {
+        return [this](float f) { progress.push_back(f); };
+    }
+    bool wait() { return vdtest::waitUntil([this] { return delivered; }, 120000); }
+};
+
+// A subtitle file as the export makes it: one line shown from 0.5 s to 1.5 s.
+std::shared_ptr<engine::QVASSGenerater> subtitleFile(const QString& language, const QString& text)
+{
+    auto generator = std::make_shared<engine::QVASSGenerater>();
+    generator->addHeaderWithFont(QFont("DejaVu Sans", 20), Qt::white, 2);
+    generator->addSubtitle("Dialogue: 0,0:00:00.50,0:00:01.50,Default,,0,0,0,," + text);
+    generator->setLanguage(language);
+    EXPECT_TRUE(generator->end());
+    return generator;
+}
+
+} // namespace
+
+class FFMpegCommandRuns : public vdtest::TempHomeTest
+{
+protected:
+    // A 4 s 320x240 25 fps H.264 movie with 44.1 kHz AAC sound.
+    QString movie()
+    {
+        const QString path = home.filePath("movie.mp4");
+        if (!QFileInfo::exists(path))
+            EXPECT_TRUE(vdtest::makeMedia(path, {.seconds = 4, .audioFrequency = 440}));
+        return path;
+    }
+};
+
+TEST_F(FFMpegCommandRuns, SubtitleTracksJoinTheMovieWithTheirLanguages)
+{
+    const auto english = subtitleFile("en", "Hello");
+    const auto french = subtitleFile("fr", "Bonjour");
+
+    for (const bool withTracks : {true, false}) {
+        SCOPED_TRACE(withTracks);
+        const QString output = home.filePath(withTracks ? "subtitled.mkv" : "plain.mkv");
+        Outcome outcome;
+        FFMpegCommand::create()->addSubtitlesWithInputPath(
+            movie(), withTracks ? std::vector{english, french} : std::vector<std::shared_ptr<engine::QVASSGenerater>>{},
+            output, outcome.onProgress(), outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
+        const auto streams = probeStreams(output);
+        if (withTracks) {
+            EXPECT_EQ(typesAndCodecs(streams),
+                      QStringList({"video:h264", "audio:aac", "subtitle:ass", "subtitle:ass"}));
+            ASSERT_EQ(streams.size(), 4u);
+            EXPECT_TRUE(streams[2].language.startsWith("en")) << streams[2].language.toStdString();
+            EXPECT_TRUE(streams[3].language.startsWith("fr")) << streams[3].language.toStdString();
+        } else {
+            EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
+        }
+        expectTimes(streams, 4);
+        // Measured against the movie, not the last subtitle file.
+        ASSERT_FALSE(outcome.progress.empty());
+        EXPECT_LE(outcome.progress.back(), 1.3f);
+    }
+}
+
+TEST_F(FFMpegCommandRuns, VideoAndAudioFilesJoin)
+{
+    const QString video = home.filePath("video.mp4");
+    const QString audio = home.filePath("audio.m4a");
+    ASSERT_TRUE(vdtest::makeMedia(video, {.seconds = 3}));
+    ASSERT_TRUE(vdtest::makeMedia(audio, {.seconds = 3, .audioFrequency = 440, .video = false}));
+    const QString output = home.filePath("joined.mp4");
+    writeFile(output, "an older file");
+    Outcome outcome;
+    FFMpegCommand::create()->mergeVideoWithVideoPath(video, audio, output, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
+    const auto streams = probeStreams(output);
+    EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
+    expectTimes(streams, 3);
+}
+
+TEST_F(FFMpegCommandRuns, TransportStreamsConcatenate)
+{
+    const QString a = home.filePath("a.ts");
+    const QString b = home.filePath("b.ts");
+    for (const QString& piece : {a, b}) {
+        Outcome outcome;
+        FFMpegCommand::create()->convertVideoStreamWithFilePath(movie(), piece, nullptr, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
+    }
+    EXPECT_EQ(typesAndCodecs(probeStreams(a)), QStringList({"video:h264", "audio:aac"}));
+
+    for (const QStringList& pieces : {QStringList{a, b}, QStringList{a}}) {
+        SCOPED_TRACE(pieces.size());
+        const QString output = home.filePath(QStringLiteral("joined-%1.mp4").arg(pieces.size()));
+        Outcome outcome;
+        FFMpegCommand::create()->mergeVideos(pieces, output, nullptr, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
+        const auto streams = probeStreams(output);
+        EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_NEAR(streams[0].duration, 4.0 * pieces.size(), 2 * kFrame);
+    }
+}
+
+TEST_F(FFMpegCommandRuns, TrimKeepsOrRemovesARangeToTheMillisecond)
+{
+    const QString input = movie();
+    Outcome kept;
+    FFMpegCommand::create()->trimVideoWithPath(input, {1.24, 2.2}, 0, 4, home.filePath("kept.mp4"), kept.onProgress(),
+                                               kept.completion());
+    ASSERT_TRUE(kept.wait());
+    ASSERT_FALSE(kept.error) << commandErrorText(kept.error);
+    expectTimes(probeStreams(home.filePath("kept.mp4")), 2.2);
+    ASSERT_FALSE(kept.progress.empty());
+    // Measured against the kept part, not the whole input.
+    EXPECT_GT(kept.progress.back(), 0.6f);
+
+    Outcome removed;
+    FFMpegCommand::create()->trimVideoWithPath(input, {1.0, 1.0}, 1, 4, home.filePath("removed.mp4"),
+                                               removed.onProgress(), removed.completion());
+    ASSERT_TRUE(removed.wait());
+    ASSERT_FALSE(removed.error) << commandErrorText(removed.error);
+    const auto streams = probeStreams(home.filePath("removed.mp4"));
+    EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
+    ASSERT_FALSE(streams.empty());
+    EXPECT_NEAR(streams[0].duration, 3.0, 2 * kFrame);
+    // The pieces' share, then the join's, never going back.
+    ASSERT_FALSE(removed.progress.empty());
+    EXPECT_TRUE(std::is_sorted(removed.progress.begin(), removed.progress.end()));
+    EXPECT_GE(removed.progress.back(), 0.96f);
+    EXPECT_LE(removed.progress.back(), 1.01f);
+    // No piece is left behind in the temporary folder.
+    const QDir temporary(platform::userFolder(platform::UserFolder::Temporary));
+    EXPECT_TRUE(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+        << temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
+}
+
+TEST_F(FFMpegCommandRuns, AudioSeparatesAndConvertsWhileVideoIsCopied)
+{
+    Outcome separated;
+    FFMpegCommand::create()->separateWithVideoPath(movie(), home.filePath("sound.m4a"), nullptr,
+                                                   separated.completion());
+    ASSERT_TRUE(separated.wait());
+    ASSERT_FALSE(separated.error) << commandErrorText(separated.error);
+    EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath("sound.m4a"))), QStringList({"audio:aac"}));
+
+    Outcome converted;
+    FFMpegCommand::create()->speedConvertVideoWithInputPath(movie(), home.filePath("speed.mkv"), "MP3", 48000, 128,
+                                                            "Mono", {}, nullptr, converted.completion());
+    ASSERT_TRUE(converted.wait());
+    ASSERT_FALSE(converted.error) << commandErrorText(converted.error);
+    const auto streams = probeStreams(home.filePath("speed.mkv"));
+    EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:mp3"}));
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[1].sampleRate, 48000);
+    EXPECT_NEAR(streams[0].duration, 4, kFrame);
+}
+
+TEST_F(FFMpegCommandRuns, AnyFileNameIsOneFile)
+{
+    const QString input = movie();
+    for (const QString name : {"a!#$-y!#$b.m4a", "pipe|name.m4a", "with space.m4a", "-leading.m4a", "http:x.m4a"}) {
+        SCOPED_TRACE(name.toStdString());
+        // Given relative, so the name itself is what the tool sees first.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        Outcome outcome;
+        FFMpegCommand::create()->separateWithVideoPath(input, name, nullptr, outcome.completion());
+        ASSERT_TRUE(outcome.wait());
+        QDir::setCurrent(previous);
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
+        EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath(name))), QStringList({"audio:aac"}));
+    }
+}
+
+TEST_F(FFMpegCommandRuns, TwoQueuesAtOnceBothSucceed)
+{
+    const QString input = movie();
+    Outcome first, second;
+    FFMpegCommand::create()->separateWithVideoPath(input, home.filePath("one.m4a"), nullptr, first.completion());
+    FFMpegCommand::create()->convertVideoStreamWithFilePath(input, home.filePath("two.ts"), nullptr,
+                                                            second.completion());
+    ASSERT_TRUE(first.wait());
+    ASSERT_TRUE(second.wait());
+    EXPECT_FALSE(first.error);
+    EXPECT_FALSE(second.error);
+    EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath("one.m4a"))), QStringList({"audio:aac"}));
+    EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath("two.ts"))), QStringList({"video:h264", "audio:aac"}));
+}
+
+TEST_F(FFMpegCommandRuns, FailedRunsReportUnknownError)
+{
+    struct Case
+    {
+        const char* what;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"bad option", {"ffmpeg", "-no-such-option", "-i", movie(), home.filePath("x.mp4")}},
+        {"missing input", {"ffmpeg", "-i", home.filePath("none.mp4"), home.filePath("x.mp4")}},
+        {"no output", {"ffmpeg", "-i", movie()}},
+        {"unwritable output", {"ffmpeg", "-i", movie(), "-y", "/proc/no-such/x.mp4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome outcome;
+        FFMpegCommandPtr command = FFMpegCommand::create();
+        command->setCompletionHandler(outcome.completion());
+        const auto returned = command->runCmd(c.arguments);
+        ASSERT_TRUE(outcome.wait());
+        ASSERT_TRUE(returned.has_value());
+        ASSERT_TRUE(outcome.error.has_value());
+        EXPECT_EQ(outcome.error->domain, "DuvivIDI");
+        EXPECT_EQ(outcome.error->message(), "unknown error.");
+        EXPECT_TRUE(FFMpegCommandManager::defaultManager().processAry().empty());
+    }
+}
+
+} // namespace ffmpeg_command_tests

@@ -2,6 +2,11 @@
 #include "engine/export/FFmpegCodec/Command/ffmpeg_filter.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg_opt.h"
 
+#include "tests/support/MediaFixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +56,15 @@ public:
                 return true;
         }
         return false;
+    }
+
+    std::string all() const
+    {
+        const std::lock_guard lock(mutex());
+        std::string text;
+        for (const auto& line : lines())
+            text += line.text;
+        return text;
     }
 
 private:
@@ -679,6 +693,135 @@ TEST_F(FftoolFilterTest, ComplexGraphBindsUnlabelledInputsToUnusedStreams)
     auto broken = std::make_unique<FftoolFilterGraph>();
     broken->graphDesc = "nosuchfilter";
     EXPECT_LT(fftool_init_complex_filter_graph(broken.get()), 0);
+}
+
+// What ffprobe reports of a file's streams: "video 160x120", "audio 22050 1", in file order.
+QStringList probeStreams(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,width,height,sample_rate,channels",
+                              "-of", "compact=p=0:nk=1", path});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return {"<ffprobe failed>"};
+    QStringList streams;
+    for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split('|');
+        if (f.value(0) == "video")
+            streams << QString("video %1x%2").arg(f.value(1), f.value(2));
+        else if (f.value(0) == "audio")
+            streams << QString("audio %1 %2").arg(f.value(1), f.value(2));
+    }
+    return streams;
+}
+
+int runTool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> copy = args;
+    copy.insert(copy.begin(), "ffmpeg");
+    std::vector<char*> argv;
+    for (std::string& arg : copy)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return fftool_main(int(copy.size()), argv.data(), "filter-test");
+}
+
+// A 320x240 H.264 picture with a 44.1 kHz stereo AAC tone; empty when it cannot be made.
+std::string makeInput(const QTemporaryDir& dir, double seconds)
+{
+    const QString input = dir.filePath("in.mp4");
+    vdtest::MediaSpec spec;
+    spec.seconds = seconds;
+    spec.audioFrequency = 440;
+    return vdtest::makeMedia(input, spec) ? input.toStdString() : std::string();
+}
+
+TEST(FftoolFilterRunTest, FilteredTranscodesGiveTheAskedPicturesAndSound)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string in = makeInput(dir, 1.0);
+    ASSERT_FALSE(in.empty());
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> options;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"vf scale", {"-vf", "scale=160:120", "-c:v", "mpeg4", "-an"}, {"video 160x120"}},
+        {"fixed frame size", {"-s", "200x100", "-c:v", "mpeg4", "-c:a", "aac"}, {"video 200x100", "audio 44100 2"}},
+        {"af with sound settings",
+         {"-vn", "-af", "volume=0.5", "-ar", "22050", "-ac", "1", "-c:a", "aac"},
+         {"audio 22050 1"}},
+        {"complex graph by label",
+         {"-filter_complex", "[0:v]scale=64:48[small]", "-map", "[small]", "-map", "0:a", "-c:v", "mpeg4", "-c:a",
+          "aac"},
+         {"video 64x48", "audio 44100 2"}},
+        {"complex graph unlabelled", {"-filter_complex", "hflip,scale=80:60", "-c:v", "mpeg4", "-an"}, {"video 80x60"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = dir.filePath(QString("out%1.mkv").arg(n++)).toStdString();
+        std::vector<std::string> args = {"-nostats", "-y", "-i", in};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(output);
+        EXPECT_EQ(runTool(args), 0);
+        EXPECT_EQ(probeStreams(QString::fromStdString(output)), c.expected);
+        EXPECT_TRUE(fftool_run().filterGraphs.empty()) << "the run leaves no graph behind";
+    }
+
+    // A simple graph with two outputs ends the run with a failure.
+    const LibraryLog log;
+    EXPECT_NE(runTool({"-nostats", "-y", "-i", in, "-vf", "split[a][b]", "-an",
+                       dir.filePath("fail.mkv").toStdString()}),
+              0);
+    EXPECT_TRUE(log.contains("it had 1 input(s) and >1 output(s)"));
+}
+
+TEST(FftoolFilterRunTest, BadComplexGraphsEndTheRunWithTheirMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string in = makeInput(dir, 0.4);
+    ASSERT_FALSE(in.empty());
+    const std::string out = dir.filePath("out.mkv").toStdString();
+
+    struct Case
+    {
+        std::vector<std::string> options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-filter_complex", "[5:v]null[o]", "-map", "[o]"},
+         "Invalid file index 5 in filtergraph description [5:v]null[o].\n"},
+        {{"-filter_complex", "[0:s]null[o]", "-map", "[o]"},
+         "Stream specifier 's' in filtergraph description [0:s]null[o] matches no streams.\n"},
+        {{"-filter_complex", "null[a]", "-filter_complex", "null[b]", "-map", "[a]", "-map", "[b]"},
+         "Cannot find a matching stream for unlabeled input pad 0 on filter Parsed_null_0\n"},
+        {{"-filter_complex", "[0:v]split[a][b]", "-map", "[a]", "-c:v", "mpeg4"},
+         "Filter split:output1 has a unconnected output\n"},
+        {{"-filter_complex", "[0:v]hflip[o]", "-map", "[o]", "-c:v", "copy"},
+         "Streamcopy requested for output stream 0:0, which is fed from a complex filtergraph. Filtering and "
+         "streamcopy cannot be used together.\n"},
+        {{"-filter_complex", "[0:v]hflip[o]", "-map", "[o]", "-vf", "vflip", "-c:v", "mpeg4"},
+         "Filtergraph 'vflip' was specified through the -vf/-af/-filter option for output stream 0:0, which is fed "
+         "from a complex filtergraph.\nFiltergraph and -filter_complex cannot be used together for the same "
+         "stream.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"-nostats", "-y", "-i", in};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(out);
+        const LibraryLog log;
+        EXPECT_NE(runTool(args), 0);
+        const std::string logged = log.all();
+        EXPECT_TRUE(log.contains(c.message)) << logged.substr(logged.size() - std::min<size_t>(logged.size(), 2000));
+        EXPECT_TRUE(fftool_run().filterGraphs.empty());
+        EXPECT_TRUE(fftool_run().inputStreams.empty());
+    }
 }
 
 } // namespace fftool_filter_test

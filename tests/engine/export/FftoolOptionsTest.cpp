@@ -1,7 +1,9 @@
 #include "engine/export/FFmpegCodec/Command/cmdutils.h"
+#include "engine/export/FFmpegCodec/Command/cmdutils_help.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg_opt.h"
 
+#include "tests/support/MediaFixture.h"
 #include "tests/support/TempHome.h"
 
 #include <QDir>
@@ -34,12 +36,12 @@ extern "C" {
 namespace {
 
 // Everything FFmpeg's log receives while the object lives, with its level.
-// It is also the tool's host callback, so a run that puts the host's callback
-// back keeps logging here.
-class FfmpegLog
+// It is also the tool's resting callback, so a run that puts the process's
+// callback back keeps logging here.
+class OptTestLog
 {
 public:
-    FfmpegLog()
+    OptTestLog()
     {
         {
             const std::lock_guard<std::mutex> lock(mutex());
@@ -47,18 +49,18 @@ public:
         }
         m_level = av_log_get_level();
         m_flags = av_log_get_flags();
-        av_log_set_callback(&FfmpegLog::collect);
-        fftool_set_host_log_callback(&FfmpegLog::collect);
+        av_log_set_callback(&OptTestLog::collect);
+        fftool_set_resting_log_callback(&OptTestLog::collect);
     }
-    ~FfmpegLog()
+    ~OptTestLog()
     {
-        fftool_set_host_log_callback(nullptr);
+        fftool_set_resting_log_callback(nullptr);
         av_log_set_callback(av_log_default_callback);
         av_log_set_level(m_level);
         av_log_set_flags(m_flags);
     }
-    FfmpegLog(const FfmpegLog&) = delete;
-    FfmpegLog& operator=(const FfmpegLog&) = delete;
+    OptTestLog(const OptTestLog&) = delete;
+    OptTestLog& operator=(const OptTestLog&) = delete;
 
     // All the text logged, pieces joined as they arrived.
     std::string text() const
@@ -105,10 +107,10 @@ private:
 
 // An argument vector as the tool takes it: the program name first and a
 // null entry after the last.
-class Args
+class OptTestArgs
 {
 public:
-    Args(std::initializer_list<std::string> args) : m_args(args)
+    OptTestArgs(std::initializer_list<std::string> args) : m_args(args)
     {
         m_args.insert(m_args.begin(), "ffmpeg");
         for (std::string& arg : m_args)
@@ -125,7 +127,7 @@ private:
 
 // True when `step` ended the run: fftool_exit unwinds with the entry's
 // private exception, which only fftool_main may name.
-bool endsRun(const std::function<void()>& step)
+bool optTestEndsRun(const std::function<void()>& step)
 {
     try {
         step();
@@ -135,19 +137,19 @@ bool endsRun(const std::function<void()>& step)
     return false;
 }
 
-int split(FftoolOptionParseContext& octx, Args& args)
+int optTestSplit(FftoolOptionParseContext& octx, OptTestArgs& args)
 {
     return fftool_split_command_line(&octx, args.argc(), args.argv(), fftool_option_table, fftool_option_groups, 2);
 }
 
-const FftoolOptionGroup& onlyGroup(const FftoolOptionParseContext& octx, FftoolGroupKind kind)
+const FftoolOptionGroup& optTestOnlyGroup(const FftoolOptionParseContext& octx, FftoolGroupKind kind)
 {
     const auto& groups = octx.groups[kind].groups;
     EXPECT_EQ(groups.size(), 1u);
     return groups.front();
 }
 
-std::string dictValue(const AVDictionary* dict, const char* key)
+std::string optTestDictValue(const AVDictionary* dict, const char* key)
 {
     const AVDictionaryEntry* entry = av_dict_get(dict, key, nullptr, 0);
     return entry ? entry->value : "<none>";
@@ -361,7 +363,7 @@ TEST(FftoolOptionTable, PrescanRefusesATableWithAPerFileEntryWithoutAFileKind)
     });
     ASSERT_NE(broken, table.end());
     broken->flags &= ~(FFTOOL_OPT_INPUT | FFTOOL_OPT_OUTPUT);
-    Args args{"-i", "in.mkv", "out.mkv"};
+    OptTestArgs args{"-i", "in.mkv", "out.mkv"};
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(fftool_prescan_options(args.argc(), args.argv(), table.data()),
                  "Assertion po->flags & \\(0x40000 \\| 0x80000\\) failed at FFmpegCodec/Command/cmdutils:[0-9]+");
@@ -390,10 +392,10 @@ TEST_F(FftoolOptions, StreamSpecificKeysAppendTheirSpecifierAndValue)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
-        Args args{c.args[0], c.args[1], "out.mkv"};
+        OptTestArgs args{c.args[0], c.args[1], "out.mkv"};
         FftoolOptionParseContext octx;
-        ASSERT_EQ(split(octx, args), 0);
-        const FftoolOptionGroup& group = onlyGroup(octx, FFTOOL_GROUP_OUTFILE);
+        ASSERT_EQ(optTestSplit(octx, args), 0);
+        const FftoolOptionGroup& group = optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE);
         EXPECT_EQ(group.arg, "out.mkv");
         ASSERT_EQ(group.opts.size(), 1u);
         EXPECT_STREQ(group.opts[0].def->name, c.entry);
@@ -411,19 +413,19 @@ TEST_F(FftoolOptions, StreamSpecificKeysAppendTheirSpecifierAndValue)
 
 TEST_F(FftoolOptions, ValuesAreStoredByKind)
 {
-    Args args{"-ss", "1.5", "-itsscale:v", "2", "-i", "in.mkv", "-t", "00:00:02.25", "-fs", "1k", "-frames:v", "10",
+    OptTestArgs args{"-ss", "1.5", "-itsscale:v", "2", "-i", "in.mkv", "-t", "00:00:02.25", "-fs", "1k", "-frames:v", "10",
               "-muxdelay", "0.25", "-ar:a", "22050", "-shortest", "out.mkv"};
     FftoolOptionParseContext octx;
-    ASSERT_EQ(split(octx, args), 0);
+    ASSERT_EQ(optTestSplit(octx, args), 0);
 
     FftoolFileOptions in;
-    ASSERT_EQ(fftool_apply_option_group(&in, &onlyGroup(octx, FFTOOL_GROUP_INFILE)), 0);
+    ASSERT_EQ(fftool_apply_option_group(&in, &optTestOnlyGroup(octx, FFTOOL_GROUP_INFILE)), 0);
     EXPECT_EQ(in.ss, 1'500'000);
     ASSERT_EQ(in.itsscale.size(), 1u);
     EXPECT_DOUBLE_EQ(in.itsscale[0].dbl, 2.0);
 
     FftoolFileOptions out;
-    ASSERT_EQ(fftool_apply_option_group(&out, &onlyGroup(octx, FFTOOL_GROUP_OUTFILE)), 0);
+    ASSERT_EQ(fftool_apply_option_group(&out, &optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE)), 0);
     EXPECT_EQ(out.t, 2'250'000);
     EXPECT_EQ(out.fs, 1000u);
     ASSERT_EQ(out.frames.size(), 1u);
@@ -440,11 +442,11 @@ TEST_F(FftoolOptions, ValuesAreStoredByKind)
 
 TEST_F(FftoolOptions, NoPrefixTurnsBooleansOffAndNothingElse)
 {
-    FfmpegLog log;
+    OptTestLog log;
     {
-        Args args{"-nostdin", "-nostats", "-y", "out.mkv"};
+        OptTestArgs args{"-nostdin", "-nostats", "-y", "out.mkv"};
         FftoolOptionParseContext octx;
-        ASSERT_EQ(split(octx, args), 0);
+        ASSERT_EQ(optTestSplit(octx, args), 0);
         ASSERT_EQ(octx.global_opts.opts.size(), 3u);
         EXPECT_EQ(octx.global_opts.opts[0].val, "0");
         ASSERT_EQ(fftool_apply_option_group(nullptr, &octx.global_opts), 0);
@@ -453,9 +455,9 @@ TEST_F(FftoolOptions, NoPrefixTurnsBooleansOffAndNothingElse)
         EXPECT_EQ(fftool_options().y, 1);
     }
     {
-        Args args{"-nomap", "0", "out.mkv"};
+        OptTestArgs args{"-nomap", "0", "out.mkv"};
         FftoolOptionParseContext octx;
-        EXPECT_EQ(split(octx, args), AVERROR_OPTION_NOT_FOUND);
+        EXPECT_EQ(optTestSplit(octx, args), AVERROR_OPTION_NOT_FOUND);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Unrecognized option 'nomap'.\n"));
     }
     // Applied by name, as alias handlers do.
@@ -473,32 +475,39 @@ TEST_F(FftoolOptions, NoPrefixTurnsBooleansOffAndNothingElse)
 
 TEST_F(FftoolOptions, UnknownNamesGoToTheLibrariesDictionaries)
 {
-    FfmpegLog log;
+    OptTestLog log;
     av_log_set_level(AV_LOG_DEBUG);
-    Args args{"-i", "in.mkv", "-preset", "veryfast", "-strict", "experimental", "-flags", "+global_header", "-flags",
+    OptTestArgs args{"-i", "in.mkv", "-preset", "veryfast", "-strict", "experimental", "-flags", "+global_header", "-flags",
               "+ilme", "-vg", "12", "-sws_dither", "ed", "-rematrix_volume", "0.5", "out.mkv"};
     FftoolOptionParseContext octx;
-    ASSERT_EQ(split(octx, args), 0);
+    ASSERT_EQ(optTestSplit(octx, args), 0);
 
-    const FftoolOptionGroup& in = onlyGroup(octx, FFTOOL_GROUP_INFILE);
+    const FftoolOptionGroup& in = optTestOnlyGroup(octx, FFTOOL_GROUP_INFILE);
     EXPECT_EQ(in.codec_opts.count(), 0);
-    EXPECT_EQ(dictValue(in.sws_dict.get(), "flags"), "bicubic");
+    EXPECT_EQ(optTestDictValue(in.sws_dict.get(), "flags"), "bicubic");
 
-    const FftoolOptionGroup& out = onlyGroup(octx, FFTOOL_GROUP_OUTFILE);
+    const FftoolOptionGroup& out = optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE);
     EXPECT_TRUE(out.opts.empty());
-    EXPECT_EQ(dictValue(out.codec_opts.get(), "preset"), "veryfast"); // an encoder's private option
-    EXPECT_EQ(dictValue(out.codec_opts.get(), "strict"), "experimental");
-    EXPECT_EQ(dictValue(out.format_opts.get(), "strict"), "experimental");
+    EXPECT_EQ(optTestDictValue(out.codec_opts.get(), "preset"), "veryfast"); // an encoder's private option
+    EXPECT_EQ(optTestDictValue(out.codec_opts.get(), "strict"), "experimental");
+    EXPECT_EQ(optTestDictValue(out.format_opts.get(), "strict"), "experimental");
     EXPECT_TRUE(log.logged(AV_LOG_VERBOSE, "Routing option strict to both codec and muxer layer\n"));
-    EXPECT_EQ(dictValue(out.codec_opts.get(), "flags"), "+global_header+ilme");
-    EXPECT_EQ(dictValue(out.codec_opts.get(), "vg"), "12");
-    EXPECT_EQ(dictValue(out.sws_dict.get(), "flags"), "bicubic");
-    EXPECT_EQ(dictValue(out.sws_dict.get(), "sws_dither"), "ed");
-    EXPECT_EQ(dictValue(out.swr_opts.get(), "rematrix_volume"), "0.5");
+    EXPECT_EQ(optTestDictValue(out.codec_opts.get(), "flags"), "+global_header+ilme");
+    EXPECT_EQ(optTestDictValue(out.codec_opts.get(), "vg"), "12");
+    EXPECT_EQ(optTestDictValue(out.sws_dict.get(), "flags"), "bicubic");
+    EXPECT_EQ(optTestDictValue(out.sws_dict.get(), "sws_dither"), "ed");
+    EXPECT_EQ(optTestDictValue(out.swr_opts.get(), "rematrix_volume"), "0.5");
     EXPECT_TRUE(log.logged(AV_LOG_DEBUG, " matched as AVOption 'preset' with argument 'veryfast'.\n"));
     // Closing the output group started the dictionaries afresh.
     EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
-    EXPECT_EQ(dictValue(fftool_library_dicts().sws_dict.get(), "flags"), "bicubic");
+    EXPECT_EQ(optTestDictValue(fftool_library_dicts().sws_dict.get(), "flags"), "bicubic");
+
+    // Asking the libraries for debugging output raises the log level too.
+    av_log_set_level(AV_LOG_INFO);
+    OptTestArgs debug{"-fdebug", "ts", "out.mkv"};
+    ASSERT_EQ(optTestSplit(octx, debug), 0);
+    EXPECT_EQ(optTestDictValue(optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE).format_opts.get(), "fdebug"), "ts");
+    EXPECT_EQ(av_log_get_level(), AV_LOG_DEBUG);
 }
 
 TEST_F(FftoolOptions, LibraryOptionsThatCannotBeTakenFailTheSplit)
@@ -519,10 +528,10 @@ TEST_F(FftoolOptions, LibraryOptionsThatCannotBeTakenFailTheSplit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FfmpegLog log;
-        Args args{std::string("-") + c.name, c.value, "out.mkv"};
+        OptTestLog log;
+        OptTestArgs args{std::string("-") + c.name, c.value, "out.mkv"};
         FftoolOptionParseContext octx;
-        EXPECT_LT(split(octx, args), 0);
+        EXPECT_LT(optTestSplit(octx, args), 0);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, c.message));
         EXPECT_TRUE(log.logged(AV_LOG_ERROR,
                                std::string("Error parsing option '") + c.name + "' with argument '" + c.value + "'.\n"));
@@ -531,10 +540,10 @@ TEST_F(FftoolOptions, LibraryOptionsThatCannotBeTakenFailTheSplit)
 
 TEST_F(FftoolOptions, FileNamesAndGroupsAreTakenFromTheirPlaces)
 {
-    FfmpegLog log;
-    Args args{"-y", "-re", "-i", "-in.mkv", "-c", "copy", "-", "-t", "1", "--", "-out.mkv", "-ss", "2"};
+    OptTestLog log;
+    OptTestArgs args{"-y", "-re", "-i", "-in.mkv", "-c", "copy", "-", "-t", "1", "--", "-out.mkv", "-ss", "2"};
     FftoolOptionParseContext octx;
-    ASSERT_EQ(split(octx, args), 0);
+    ASSERT_EQ(optTestSplit(octx, args), 0);
 
     ASSERT_EQ(octx.global_opts.opts.size(), 1u);
     EXPECT_STREQ(octx.global_opts.opts[0].def->name, "y");
@@ -554,13 +563,13 @@ TEST_F(FftoolOptions, FileNamesAndGroupsAreTakenFromTheirPlaces)
 
 TEST_F(FftoolOptions, AnInputOptionAfterItsInputCannotBeAppliedToTheOutput)
 {
-    FfmpegLog log;
-    Args args{"-i", "in.mkv", "-re", "out.mkv"};
+    OptTestLog log;
+    OptTestArgs args{"-i", "in.mkv", "-re", "out.mkv"};
     FftoolOptionParseContext octx;
-    ASSERT_EQ(split(octx, args), 0);
-    EXPECT_TRUE(onlyGroup(octx, FFTOOL_GROUP_INFILE).opts.empty());
+    ASSERT_EQ(optTestSplit(octx, args), 0);
+    EXPECT_TRUE(optTestOnlyGroup(octx, FFTOOL_GROUP_INFILE).opts.empty());
     FftoolFileOptions o;
-    EXPECT_EQ(fftool_apply_option_group(&o, &onlyGroup(octx, FFTOOL_GROUP_OUTFILE)), AVERROR(EINVAL));
+    EXPECT_EQ(fftool_apply_option_group(&o, &optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE)), AVERROR(EINVAL));
     EXPECT_TRUE(log.logged(AV_LOG_ERROR,
                            "Option re (read the input at its own frame rate) cannot be applied to output file out.mkv "
                            "-- you are trying to apply an input option to an output file or vice versa. Move this "
@@ -572,29 +581,29 @@ TEST_F(FftoolOptions, AMissingArgumentFailsTheSplitButAnInformationOptionNeedsNo
 {
     for (const char* last : {"-t", "-i", "-map", "-loglevel"}) {
         SCOPED_TRACE(last);
-        FfmpegLog log;
-        Args args{"-y", last};
+        OptTestLog log;
+        OptTestArgs args{"-y", last};
         FftoolOptionParseContext octx;
-        EXPECT_EQ(split(octx, args), AVERROR(EINVAL));
+        EXPECT_EQ(optTestSplit(octx, args), AVERROR(EINVAL));
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, std::string("Missing argument for option '") + (last + 1) + "'.\n"));
     }
 
-    Args help{"-y", "-h"};
+    OptTestArgs help{"-y", "-h"};
     FftoolOptionParseContext octx;
-    ASSERT_EQ(split(octx, help), 0);
+    ASSERT_EQ(optTestSplit(octx, help), 0);
     ASSERT_EQ(octx.global_opts.opts.size(), 2u);
     EXPECT_STREQ(octx.global_opts.opts[1].def->name, "h");
     EXPECT_EQ(octx.global_opts.opts[1].value(), nullptr);
 
-    Args topic{"-h", "long"};
-    ASSERT_EQ(split(octx, topic), 0);
+    OptTestArgs topic{"-h", "long"};
+    ASSERT_EQ(optTestSplit(octx, topic), 0);
     ASSERT_EQ(octx.global_opts.opts.size(), 1u);
     EXPECT_STREQ(octx.global_opts.opts[0].value(), "long");
 }
 
 TEST_F(FftoolOptions, LocatingAnOptionSkipsTheArgumentsOfOthers)
 {
-    Args args{"-i", "-v", "-map", "-report", "-nohide_banner", "out.mkv", "-report"};
+    OptTestArgs args{"-i", "-v", "-map", "-report", "-nohide_banner", "out.mkv", "-report"};
     EXPECT_EQ(fftool_locate_option(args.argc(), args.argv(), fftool_option_table, "v"), 0);
     EXPECT_EQ(fftool_locate_option(args.argc(), args.argv(), fftool_option_table, "report"), 7);
     EXPECT_EQ(fftool_locate_option(args.argc(), args.argv(), fftool_option_table, "hide_banner"), 5);
@@ -620,7 +629,7 @@ TEST_F(FftoolOptions, LogLevelSetsTheLevelAndTheFoldingOfRepeatedLines)
         {"40", 40, true},                  {"repeat", kUnchanged, false},   {"repeat+", kUnchanged, false},
         {"repeat+warning", AV_LOG_WARNING, false}, {"repeatdebug", AV_LOG_DEBUG, false},
     };
-    FfmpegLog log;
+    OptTestLog log;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
         av_log_set_level(12);
@@ -632,9 +641,9 @@ TEST_F(FftoolOptions, LogLevelSetsTheLevelAndTheFoldingOfRepeatedLines)
 
     for (const char* bad : {"loud", "info+repeat", "repeat+loud", "4x", "Info"}) {
         SCOPED_TRACE(bad);
-        FfmpegLog badLog;
+        OptTestLog badLog;
         av_log_set_level(12);
-        EXPECT_TRUE(endsRun([&] { fftool_set_log_level(nullptr, "loglevel", bad); }));
+        EXPECT_TRUE(optTestEndsRun([&] { fftool_set_log_level(nullptr, "loglevel", bad); }));
         EXPECT_EQ(av_log_get_level(), 12);
         const std::string shown = std::strncmp(bad, "repeat+", 7) == 0 ? bad + 7 : bad;
         EXPECT_TRUE(badLog.logged(AV_LOG_FATAL,
@@ -646,8 +655,8 @@ TEST_F(FftoolOptions, LogLevelSetsTheLevelAndTheFoldingOfRepeatedLines)
 
 TEST_F(FftoolOptions, PrescanAppliesTheLogLevelAndTheBanner)
 {
-    FfmpegLog log;
-    Args args{"-hide_banner", "-v", "repeat+error", "-i", "in.mkv", "out.mkv"};
+    OptTestLog log;
+    OptTestArgs args{"-hide_banner", "-v", "repeat+error", "-i", "in.mkv", "out.mkv"};
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
     EXPECT_EQ(av_log_get_level(), AV_LOG_ERROR);
     EXPECT_EQ(av_log_get_flags() & AV_LOG_SKIP_REPEATED, 0);
@@ -687,8 +696,8 @@ protected:
 
 TEST_F(FftoolReport, CommandLineIsWrittenWithShellQuoting)
 {
-    FfmpegLog log;
-    Args args{"-report", "-i", "plain-1.0/x:y@z_+,", "two words", "q\"$\\`", "caf\xc3\xa9\n", ""};
+    OptTestLog log;
+    OptTestArgs args{"-report", "-i", "plain-1.0/x:y@z_+,", "two words", "q\"$\\`", "caf\xc3\xa9\n", ""};
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
 
     const QStringList files = reports();
@@ -702,12 +711,11 @@ TEST_F(FftoolReport, CommandLineIsWrittenWithShellQuoting)
                                 "\"caf\\xc3\\xa9\\x0a\" \"\"\n";
     EXPECT_TRUE(text.contains(expected)) << text.toStdString();
     EXPECT_TRUE(text.contains("Report written to \"")) << text.toStdString();
-    EXPECT_TRUE(log.logged(AV_LOG_INFO, "Report written to \""));
 }
 
 TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
 {
-    FfmpegLog log;
+    OptTestLog log;
     setenv("FFREPORT", "file=levels.log:level=24", 1);
     ASSERT_EQ(fftool_open_report(std::getenv("FFREPORT")), 0);
     av_log(nullptr, AV_LOG_WARNING, "a warning line\n");
@@ -718,8 +726,6 @@ TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
     const QByteArray text = reportText(QStringLiteral("levels.log"));
     EXPECT_TRUE(text.contains("a warning line\n"));
     EXPECT_FALSE(text.contains("an info line"));
-    // Both still reach the host's log.
-    EXPECT_TRUE(log.logged(AV_LOG_INFO, "an info line\n"));
 }
 
 TEST_F(FftoolReport, ReportNamesStayInsideTheLogFolder)
@@ -739,7 +745,7 @@ TEST_F(FftoolReport, ReportNamesStayInsideTheLogFolder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env);
-        FfmpegLog log;
+        OptTestLog log;
         QDir(QString::fromStdString(fftool_report_folder())).removeRecursively();
         const int ret = fftool_open_report(c.env);
         if (c.file) {
@@ -759,28 +765,28 @@ TEST_F(FftoolReport, ReportNamesStayInsideTheLogFolder)
 TEST_F(FftoolReport, EnvironmentTextIsCheckedPairByPair)
 {
     {
-        FfmpegLog log;
+        OptTestLog log;
         EXPECT_EQ(fftool_open_report("colour=blue:file=keys.log"), 0);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Unknown key 'colour' in FFREPORT\n"));
         EXPECT_EQ(reports(), QStringList{QStringLiteral("keys.log")});
         fftool_close_report();
     }
     {
-        FfmpegLog log;
+        OptTestLog log;
         EXPECT_EQ(fftool_open_report("file=first.log:garbage"), 0);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Failed to parse FFREPORT environment variable: "));
         fftool_close_report();
     }
     {
-        FfmpegLog log;
-        EXPECT_TRUE(endsRun([] { fftool_open_report("level=loud"); }));
+        OptTestLog log;
+        EXPECT_TRUE(optTestEndsRun([] { fftool_open_report("level=loud"); }));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Invalid report file level\n"));
     }
 }
 
 TEST_F(FftoolReport, EachRunDecidesItsOwnReport)
 {
-    Args args{"-report"};
+    OptTestArgs args{"-report"};
     setenv("FFREPORT", "file=first.log", 1);
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
     fftool_reset_option_values();
@@ -821,13 +827,13 @@ TEST_F(FftoolOptions, NumbersAndTimesParseOrEndTheRun)
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.text);
-        FfmpegLog log;
-        EXPECT_TRUE(endsRun([&] { fftool_parse_number_or_fail("opt", bad.text, bad.kind, bad.min, bad.max); }));
+        OptTestLog log;
+        EXPECT_TRUE(optTestEndsRun([&] { fftool_parse_number_or_fail("opt", bad.text, bad.kind, bad.min, bad.max); }));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, bad.message)) << log.text();
     }
     for (const bool duration : {true, false}) {
-        FfmpegLog log;
-        EXPECT_TRUE(endsRun([&] { fftool_parse_time_or_fail("to", "soon", duration); }));
+        OptTestLog log;
+        EXPECT_TRUE(optTestEndsRun([&] { fftool_parse_time_or_fail("to", "soon", duration); }));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, std::string("Invalid ") + (duration ? "duration" : "date")
                                                  + " specification for to: soon\n"));
     }
@@ -847,18 +853,18 @@ TEST_F(FftoolOptions, StoredValuesAreCheckedAgainstTheirKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
-        FfmpegLog log;
-        Args args{c.args[0], c.args[1], "out.mkv"};
+        OptTestLog log;
+        OptTestArgs args{c.args[0], c.args[1], "out.mkv"};
         FftoolOptionParseContext octx;
-        ASSERT_EQ(split(octx, args), 0);
-        EXPECT_TRUE(endsRun([&] { fftool_apply_option_group(nullptr, &octx.global_opts); }));
+        ASSERT_EQ(optTestSplit(octx, args), 0);
+        EXPECT_TRUE(optTestEndsRun([&] { fftool_apply_option_group(nullptr, &octx.global_opts); }));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, c.message)) << log.text();
     }
 }
 
 TEST_F(FftoolOptions, LogErrorUsesTheLibraryTextElseTheSystemText)
 {
-    FfmpegLog log;
+    OptTestLog log;
     fftool_log_error("in.mkv", AVERROR(ENOENT));
     fftool_log_error("out.mkv", AVERROR_INVALIDDATA);
     EXPECT_TRUE(log.logged(AV_LOG_ERROR, "in.mkv: No such file or directory\n"));
@@ -872,9 +878,9 @@ namespace {
 
 // A container with one video, one audio and one subtitle stream, as a muxer
 // (output) or without a format (input side).
-struct ThreeStreams
+struct OptTestThreeStreams
 {
-    explicit ThreeStreams(bool output)
+    explicit OptTestThreeStreams(bool output)
     {
         if (output)
             avformat_alloc_output_context2(&ctx, nullptr, "matroska", nullptr);
@@ -891,9 +897,9 @@ struct ThreeStreams
             st->codecpar->codec_id = id;
         }
     }
-    ~ThreeStreams() { avformat_free_context(ctx); }
-    ThreeStreams(const ThreeStreams&) = delete;
-    ThreeStreams& operator=(const ThreeStreams&) = delete;
+    ~OptTestThreeStreams() { avformat_free_context(ctx); }
+    OptTestThreeStreams(const OptTestThreeStreams&) = delete;
+    OptTestThreeStreams& operator=(const OptTestThreeStreams&) = delete;
 
     AVStream* stream(int i) const { return ctx->streams[i]; }
 
@@ -904,7 +910,7 @@ struct ThreeStreams
 
 TEST_F(FftoolOptions, PerStreamValuesTakeTheLastMatchingEntry)
 {
-    ThreeStreams file(true);
+    OptTestThreeStreams file(true);
     std::vector<FftoolSpecifierOpt> list(3);
     list[0].str = "all";
     list[1].specifier = "v";
@@ -916,9 +922,9 @@ TEST_F(FftoolOptions, PerStreamValuesTakeTheLastMatchingEntry)
     EXPECT_EQ(fftool_match_per_stream(list, file.ctx, file.stream(2))->str, "all");
     EXPECT_EQ(fftool_match_per_stream({}, file.ctx, file.stream(0)), nullptr);
 
-    FfmpegLog log;
+    OptTestLog log;
     list[1].specifier = "x:y";
-    EXPECT_TRUE(endsRun([&] { fftool_match_per_stream(list, file.ctx, file.stream(1)); }));
+    EXPECT_TRUE(optTestEndsRun([&] { fftool_match_per_stream(list, file.ctx, file.stream(1)); }));
     EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Invalid stream specifier: x:y.\n"));
     EXPECT_LT(fftool_check_stream_specifier(file.ctx, file.stream(0), "x:y"), 0);
     EXPECT_EQ(fftool_check_stream_specifier(file.ctx, file.stream(0), "s"), 0);
@@ -933,36 +939,36 @@ TEST_F(FftoolOptions, CodecOptionsAreFilteredForEachStream)
         av_dict_set(opts.address(), key, value, 0);
     }
 
-    ThreeStreams output(true);
+    OptTestThreeStreams output(true);
     const FftoolDict video = fftool_filter_codec_options(opts.get(), AV_CODEC_ID_H264, output.ctx, output.stream(0), nullptr);
-    EXPECT_EQ(dictValue(video.get(), "b"), "1M");
-    EXPECT_EQ(dictValue(video.get(), "g"), "12");
-    EXPECT_EQ(dictValue(video.get(), "threads"), "2");
+    EXPECT_EQ(optTestDictValue(video.get(), "b"), "1M");
+    EXPECT_EQ(optTestDictValue(video.get(), "g"), "12");
+    EXPECT_EQ(optTestDictValue(video.get(), "threads"), "2");
     const bool haveX264 = avcodec_find_encoder_by_name("libx264") != nullptr;
     if (haveX264)
-        EXPECT_EQ(dictValue(video.get(), "preset"), "fast");
+        EXPECT_EQ(optTestDictValue(video.get(), "preset"), "fast");
     EXPECT_EQ(video.count(), haveX264 ? 4 : 3);
 
     const FftoolDict audio = fftool_filter_codec_options(opts.get(), AV_CODEC_ID_AAC, output.ctx, output.stream(1), nullptr);
-    EXPECT_EQ(dictValue(audio.get(), "b"), "128k");
-    EXPECT_EQ(dictValue(audio.get(), "g"), "<none>");
-    EXPECT_EQ(dictValue(audio.get(), "preset"), "<none>");
+    EXPECT_EQ(optTestDictValue(audio.get(), "b"), "128k");
+    EXPECT_EQ(optTestDictValue(audio.get(), "g"), "<none>");
+    EXPECT_EQ(optTestDictValue(audio.get(), "preset"), "<none>");
 
     // Decoding keeps only decoding options: no bit rate, the thread count stays.
-    ThreeStreams input(false);
+    OptTestThreeStreams input(false);
     const FftoolDictArray perStream = fftool_find_stream_info_options(input.ctx, opts.get());
     ASSERT_EQ(perStream.size(), 3u);
     FftoolDictArray& streams = const_cast<FftoolDictArray&>(perStream);
-    EXPECT_EQ(dictValue(streams[0], "threads"), "2");
-    EXPECT_EQ(dictValue(streams[0], "b"), "<none>");
+    EXPECT_EQ(optTestDictValue(streams[0], "threads"), "2");
+    EXPECT_EQ(optTestDictValue(streams[0], "b"), "<none>");
 
     AVFormatContext* empty = avformat_alloc_context();
     EXPECT_TRUE(fftool_find_stream_info_options(empty, opts.get()).empty());
     avformat_free_context(empty);
 
-    FfmpegLog log;
+    OptTestLog log;
     av_dict_set(opts.address(), "b:q:q", "1", 0);
-    EXPECT_TRUE(endsRun([&] {
+    EXPECT_TRUE(optTestEndsRun([&] {
         fftool_filter_codec_options(opts.get(), AV_CODEC_ID_H264, output.ctx, output.stream(0), nullptr);
     }));
     EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Invalid stream specifier: q:q.\n"));
@@ -987,8 +993,8 @@ TEST_F(FftoolOptions, RotationComesFromTheTagElseTheDisplayMatrix)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag ? c.tag : "(no tag)") + " / " + std::to_string(c.matrix));
-        FfmpegLog log;
-        ThreeStreams file(false);
+        OptTestLog log;
+        OptTestThreeStreams file(false);
         AVStream* st = file.stream(0);
         if (c.tag)
             av_dict_set(&st->metadata, "rotate", c.tag, 0);
@@ -1043,8 +1049,8 @@ TEST_F(FftoolOptions, ProcessWideOptionsAreRefusedAndFailTheRun)
 {
     for (const char* option : {"-timelimit", "-max_alloc", "-cpuflags"}) {
         SCOPED_TRACE(option);
-        FfmpegLog log;
-        Args args{option, "1", "-f", "lavfi", "-i", "nullsrc", "out.mkv"};
+        OptTestLog log;
+        OptTestArgs args{option, "1", "-i", "never-opened.mkv", "out.mkv"};
         EXPECT_NE(fftool_main(args.argc(), args.argv(), ""), 0);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, std::string("Option ") + (option + 1)
                                                  + " is not available in this program.\n"));
@@ -1052,10 +1058,22 @@ TEST_F(FftoolOptions, ProcessWideOptionsAreRefusedAndFailTheRun)
     }
 }
 
+TEST_F(FftoolOptions, AnInformationOptionGivenLastEndsTheRunWithSuccess)
+{
+    std::string listing;
+    const FftoolListingSink previous = fftool_set_listing_sink([&](std::string_view text) { listing += text; });
+    OptTestLog log;
+    OptTestArgs args{"-hide_banner", "-h"};
+    EXPECT_EQ(fftool_main(args.argc(), args.argv(), ""), 0);
+    fftool_set_listing_sink(previous);
+    // The default help lists the table's main options with their texts.
+    EXPECT_NE(listing.find("overwrite output files"), std::string::npos) << listing;
+}
+
 TEST_F(FftoolOptions, ParsingFailuresNameTheirStage)
 {
-    FfmpegLog log;
-    Args args{"-bogus_option", "-i", "in.mkv", "out.mkv"};
+    OptTestLog log;
+    OptTestArgs args{"-bogus_option", "-i", "in.mkv", "out.mkv"};
     EXPECT_NE(fftool_main(args.argc(), args.argv(), ""), 0);
     EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Error splitting the argument list: "));
     EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Option not found\n"));
@@ -1063,8 +1081,8 @@ TEST_F(FftoolOptions, ParsingFailuresNameTheirStage)
 
 TEST_F(FftoolOptions, ARunLeavesNoOptionValueBehind)
 {
-    FfmpegLog log;
-    Args first{"-y", "-nostats", "-nostdin", "-hide_banner", "-copyts", "-vol", "512", "-vsync", "cfr"};
+    OptTestLog log;
+    OptTestArgs first{"-y", "-nostats", "-nostdin", "-hide_banner", "-copyts", "-vol", "512", "-vsync", "cfr"};
     EXPECT_NE(fftool_main(first.argc(), first.argv(), ""), 0); // no files: usage
     const FftoolOptionValues& values = fftool_options();
     EXPECT_EQ(values.y, 0);
@@ -1074,4 +1092,138 @@ TEST_F(FftoolOptions, ARunLeavesNoOptionValueBehind)
     EXPECT_EQ(values.copyts, 0);
     EXPECT_EQ(values.vol, 256);
     EXPECT_EQ(values.video_sync_method, -1);
+}
+
+namespace {
+
+// Runs the tool on a tiny generated movie into files of a temporary folder.
+class FftoolOptionRuns : public FftoolOptions
+{
+protected:
+    void SetUp() override
+    {
+        FftoolOptions::SetUp();
+        vdtest::MediaSpec spec;
+        spec.seconds = 0.3;
+        spec.width = 64;
+        spec.height = 48;
+        spec.frameRate = 10;
+        QString failure;
+        ASSERT_TRUE(vdtest::makeMedia(QString::fromStdString(m_input), spec, &failure)) << failure.toStdString();
+    }
+
+    std::string path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    static int run(std::initializer_list<std::string> args)
+    {
+        OptTestArgs argv(args);
+        return fftool_main(argv.argc(), argv.argv(), "");
+    }
+
+private:
+    QTemporaryDir m_dir;
+
+protected:
+    const std::string m_input = path("in.mp4");
+};
+
+} // namespace
+
+TEST_F(FftoolOptionRuns, OverwritingIsDecidedAgainByEachRun)
+{
+    const std::string out = path("out.mkv");
+    QFile(QString::fromStdString(out)).open(QIODevice::WriteOnly);
+    {
+        OptTestLog log;
+        EXPECT_EQ(run({"-y", "-i", m_input, "-c:v", "mpeg4", out}), 0) << log.text();
+        EXPECT_GT(QFileInfo(QString::fromStdString(out)).size(), 0);
+    }
+    {
+        // -y of the run before is not in force any more.
+        OptTestLog log;
+        EXPECT_NE(run({"-i", m_input, "-c:v", "mpeg4", out}), 0);
+        EXPECT_TRUE(log.logged(AV_LOG_FATAL, "File '" + out + "' already exists. Exiting.\n")) << log.text();
+    }
+    {
+        OptTestLog log;
+        EXPECT_NE(run({"-y", "-n", "-i", m_input, "-c:v", "mpeg4", out}), 0);
+        EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Error, both -y and -n supplied. Exiting.\n")) << log.text();
+    }
+    {
+        OptTestLog log;
+        EXPECT_NE(run({"-n", "-i", m_input, "-c:v", "mpeg4", out}), 0);
+        EXPECT_TRUE(log.logged(AV_LOG_FATAL, "File '" + out + "' already exists. Exiting.\n")) << log.text();
+    }
+}
+
+TEST_F(FftoolOptionRuns, EveryPrefixOfACommandLineEndsWithAStatus)
+{
+    const std::string out = path("prefix.mkv");
+    const std::vector<std::string> line = {
+        "-hide_banner", "-v",      "repeat+warning", "-nostdin",  "-t",       "0.2",
+        "-i",           m_input,  "-c:v",           "mpeg4",     "-b:v",        "200k",    "-g",       "5",
+        "-metadata:s:v:0", "language=en", "-metadata",  "title=x", "-map",        "0:v?",    "-frames:v", "2",
+        "-y",           out};
+    for (std::size_t length = 0; length <= line.size(); ++length) {
+        SCOPED_TRACE(length);
+        OptTestLog log;
+        std::vector<std::string> all = {"ffmpeg"};
+        all.insert(all.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(length));
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int status = fftool_main(static_cast<int>(all.size()), argv.data(), "");
+        // Only the whole line names an output.
+        if (length == line.size())
+            EXPECT_EQ(status, 0) << log.text();
+        else
+            EXPECT_NE(status, 0);
+        // Nothing of the line reaches the next run.
+        EXPECT_EQ(fftool_options().hide_banner, 0);
+        EXPECT_EQ(fftool_options().stdin_interaction, 1);
+        EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
+        EXPECT_TRUE(fftool_run().inputFiles.empty());
+        EXPECT_TRUE(fftool_run().outputFiles.empty());
+    }
+}
+
+TEST_F(FftoolOptionRuns, MalformedLinesFailAndTheNextRunStartsClean)
+{
+    const std::string out = path("malformed.mkv");
+    const std::vector<std::vector<std::string>> lines = {
+        {"-loglevel", "loud", "-i", m_input, out},
+        {"-vol", "x", "-i", m_input, out},
+        {"-i", m_input, "-t", "soon", out},
+        {"-i", m_input, "-c:v"},
+        {"-i", m_input, "-re", out},
+        {"-srcw", "5", "-i", m_input, out},
+        {"-i", m_input, "-nomap", "0", out},
+        {"-cpuflags", "sse", "-i", m_input, out},
+        {"-i", m_input, "-metadata:s:zz", "a=b", out},
+        {"-i", m_input, "-i"},
+    };
+    for (const auto& line : lines) {
+        std::string shown;
+        for (const std::string& arg : line)
+            shown += arg + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> all = {"ffmpeg"};
+        all.insert(all.end(), line.begin(), line.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        {
+            OptTestLog log;
+            const int level = av_log_get_level();
+            EXPECT_NE(fftool_main(static_cast<int>(all.size()), argv.data(), ""), 0);
+            EXPECT_EQ(av_log_get_level(), level);
+        }
+        EXPECT_TRUE(fftool_run().inputFiles.empty());
+        EXPECT_EQ(fftool_library_dicts().sws_dict.get(), nullptr);
+
+        OptTestLog log;
+        EXPECT_EQ(run({"-y", "-i", m_input, "-c:v", "mpeg4", "-frames:v", "1", out}), 0) << log.text();
+    }
 }

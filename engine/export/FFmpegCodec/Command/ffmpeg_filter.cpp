@@ -162,20 +162,21 @@ void bindComplexInput(FftoolFilterGraph* fg, AVFilterInOut* in)
                    fg->graphDesc.c_str());
             fftool_exit(1);
         }
+        const char* specifier = *p == ':' ? p + 1 : p;
         FftoolInputFile& file = *run.inputFiles[size_t(fileIndex)];
         AVFormatContext* s = file.ctx.get();
         for (unsigned i = 0; i < s->nb_streams; ++i) {
             const AVMediaType streamType = s->streams[i]->codecpar->codec_type;
             if (streamType != type && !(streamType == AVMEDIA_TYPE_SUBTITLE && type == AVMEDIA_TYPE_VIDEO))
                 continue;
-            if (fftool_check_stream_specifier(s, s->streams[i], *p == ':' ? p + 1 : p) == 1) {
+            if (fftool_check_stream_specifier(s, s->streams[i], specifier) == 1) {
                 ist = run.inputStreams.at(size_t(file.istIndex) + i).get();
                 break;
             }
         }
         if (!ist) {
             av_log(nullptr, AV_LOG_FATAL, "Stream specifier '%s' in filtergraph description %s matches no streams.\n",
-                   p, fg->graphDesc.c_str());
+                   specifier, fg->graphDesc.c_str());
             fftool_exit(1);
         }
     } else {

@@ -411,7 +411,7 @@ void fftool_do_streamcopy(FftoolInputStream* ist, FftoolOutputStream* ost, const
     if (!ost->frameNumber && !(pkt->flags & AV_PKT_FLAG_KEY) && !ost->copyInitialNonkeyframes)
         return;
 
-    if (!ost->frameNumber && ost->copyPriorStart <= 0) {
+    if (!ost->frameNumber && ost->copyPriorStart == 0) {
         int64_t compStart = startTime;
         if (opts.copyts && f->startTime != AV_NOPTS_VALUE)
             compStart = std::max(startTime, f->startTime + f->tsOffset);

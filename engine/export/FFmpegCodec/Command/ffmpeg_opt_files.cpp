@@ -18,8 +18,10 @@ extern "C" {
 
 #include <sys/stat.h>
 
+#include <cinttypes>
 #include <cstring>
 #include <string>
+#include <vector>
 
 const char* const fftool_files_protocol_whitelist = "file,pipe,concat";
 
@@ -213,59 +215,6 @@ void fftool_input_add_streams(FftoolFileOptions& o, AVFormatContext* ic, int fil
     }
 }
 
-// True when some input stream of the file took the key into its decoder
-// options (which hold keys without their stream specifier).
-bool fftool_input_option_used(const FftoolInputFile& file, const char* key)
-{
-    std::string bare(key);
-    const std::string::size_type colon = bare.find(':');
-    if (colon != std::string::npos)
-        bare.resize(colon);
-    const FftoolRunTables& run = fftool_run();
-    for (int i = 0; i < file.nbStreams; ++i) {
-        const FftoolInputStream& ist = *run.inputStreams[file.istIndex + i];
-        if (av_dict_get(ist.decoderOpts.get(), bare.c_str(), nullptr, AV_DICT_MATCH_CASE))
-            return true;
-    }
-    return false;
-}
-
-// Codec options nobody took are a mistake worth telling: fatal when the
-// option cannot decode at all, a warning when it only matched no stream.
-void fftool_input_check_unused_options(const FftoolFileOptions& o, const FftoolInputFile& file,
-                                       int fileIndex, const char* filename)
-{
-    const AVClass* codecClass = avcodec_get_class();
-    const AVClass* formatClass = avformat_get_class();
-    const AVDictionaryEntry* e = nullptr;
-    while ((e = av_dict_get(o.g->codec_opts.get(), "", e, AV_DICT_IGNORE_SUFFIX))) {
-        if (fftool_input_option_used(file, e->key))
-            continue;
-        std::string bare(e->key);
-        const std::string::size_type colon = bare.find(':');
-        if (colon != std::string::npos)
-            bare.resize(colon);
-        const AVOption* option = av_opt_find(&codecClass, bare.c_str(), nullptr, 0,
-                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        const AVOption* formatOption = av_opt_find(&formatClass, bare.c_str(), nullptr, 0,
-                                                   AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option || formatOption)
-            continue;
-        if (!(option->flags & AV_OPT_FLAG_DECODING_PARAM)) {
-            av_log(nullptr, AV_LOG_ERROR,
-                   "Codec AVOption %s (%s) specified for input file #%d (%s) is not a decoding option.\n",
-                   e->key, option->help ? option->help : "", fileIndex, filename);
-            fftool_exit(1);
-        }
-        av_log(nullptr, AV_LOG_WARNING,
-               "Codec AVOption %s (%s) specified for input file #%d (%s) has not been used for any "
-               "stream. The most likely reason is either wrong type (e.g. a video option with no "
-               "video streams) or that it is a private option of some decoder which was not actually "
-               "used for any stream.\n",
-               e->key, option->help ? option->help : "", fileIndex, filename);
-    }
-}
-
 // The name an attachment is written to. A name taken from the file's own
 // "filename" tag is outside input: only its last path element is kept, and
 // one that still names no plain file is refused, so a crafted tag can neither
@@ -314,6 +263,46 @@ void fftool_input_dump_attachment(AVStream* st, const std::string& given, int fi
 }
 
 } // namespace
+
+void fftool_files_check_unused_options(const AVDictionary* codecOpts,
+                                       const std::vector<const AVDictionary*>& streamOpts, bool output,
+                                       int fileIndex, const char* filename)
+{
+    const AVClass* codecClass = avcodec_get_class();
+    const AVClass* formatClass = avformat_get_class();
+    const int wanted = output ? AV_OPT_FLAG_ENCODING_PARAM : AV_OPT_FLAG_DECODING_PARAM;
+    const char* kind = output ? "output" : "input";
+    const AVDictionaryEntry* e = nullptr;
+    while ((e = av_dict_get(codecOpts, "", e, AV_DICT_IGNORE_SUFFIX))) {
+        // Streams keep their options without the stream specifier.
+        const std::string bare(e->key, std::strcspn(e->key, ":"));
+        bool used = false;
+        for (const AVDictionary* opts : streamOpts)
+            used = used || av_dict_get(opts, bare.c_str(), nullptr, AV_DICT_MATCH_CASE);
+        if (used)
+            continue;
+        const AVOption* option = av_opt_find(&codecClass, bare.c_str(), nullptr, 0,
+                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        const AVOption* formatOption = av_opt_find(&formatClass, bare.c_str(), nullptr, 0,
+                                                   AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
+        if (!option || formatOption)
+            continue;
+        const char* help = option->help ? option->help : "";
+        if (!(option->flags & wanted)) {
+            av_log(nullptr, AV_LOG_ERROR, "Codec AVOption %s (%s) specified for %s file #%d (%s) is not %s option.\n",
+                   e->key, help, kind, fileIndex, filename, output ? "an encoding" : "a decoding");
+            fftool_exit(1);
+        }
+        // Set by -timecode for the encoders that know it; others ignore it.
+        if (output && !std::strcmp(e->key, "gop_timecode"))
+            continue;
+        av_log(nullptr, AV_LOG_WARNING,
+               "Codec AVOption %s (%s) specified for %s file #%d (%s) has not been used for any stream. The most "
+               "likely reason is either wrong type (e.g. a video option with no video streams) or that it is a "
+               "private option of some %s which was not actually used for any stream.\n",
+               e->key, help, kind, fileIndex, filename, output ? "encoder" : "decoder");
+    }
+}
 
 int fftool_open_files(FftoolOptionGroupList* groups, const char* inout, const char* tag,
                       FftoolFileOpener opener)
@@ -535,7 +524,10 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
     FftoolInputFile& added = *file;
     run.inputFiles.push_back(std::move(file));
 
-    fftool_input_check_unused_options(*o, added, fileIndex, filename);
+    std::vector<const AVDictionary*> decoderOpts;
+    for (int i = 0; i < added.nbStreams; ++i)
+        decoderOpts.push_back(run.inputStreams[added.istIndex + i]->decoderOpts.get());
+    fftool_files_check_unused_options(o->g->codec_opts.get(), decoderOpts, false, fileIndex, filename);
 
     for (const FftoolSpecifierOpt& dump : o->dump_attachment) {
         for (unsigned j = 0; j < ic->nb_streams; ++j) {
@@ -547,6 +539,9 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
         }
     }
 
+    // The host measures a run's progress against what its inputs report;
+    // the log line lets a failed progress be traced to its input.
+    av_log(nullptr, AV_LOG_VERBOSE, "Input #%d reports a duration of %" PRId64 " us.\n", fileIndex, ic->duration);
     fftool_duration_hook(ic->duration, tag);
 
     values.input_stream_potentially_available = 1;

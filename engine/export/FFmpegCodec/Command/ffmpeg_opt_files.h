@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavutil/avutil.h>
 }
 
 struct AVCodec;
+struct AVDictionary;
 struct AVFormatContext;
 struct FftoolFileOptions;
 struct FftoolOptionGroupList;
@@ -75,6 +77,13 @@ FftoolOutputStream* fftool_new_attachment_stream(FftoolFileOptions* o, AVFormatC
 // A new output stream fed by a complex graph's output, bound to it.
 FftoolOutputStream* fftool_new_filter_output_stream(FftoolFileOptions* o, AVFormatContext* oc,
                                                     FftoolOutputFilter* ofilter);
+
+// Codec options of a file's group that none of its streams took (streamOpts:
+// each stream's decoder or encoder options): fatal when the option cannot
+// decode (inputs) or encode (outputs) at all, else a warning.
+void fftool_files_check_unused_options(const AVDictionary* codecOpts,
+                                       const std::vector<const AVDictionary*>& streamOpts, bool output,
+                                       int fileIndex, const char* filename);
 
 // The whole content of a file; false when it cannot be read.
 bool fftool_files_read_text(const std::string& path, std::string& text);

@@ -21,6 +21,7 @@ extern "C" {
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -516,47 +517,6 @@ void fftool_output_add_attachments(FftoolFileOptions& o, AVFormatContext* oc)
     }
 }
 
-// Codec options no stream's encoder took: fatal when they cannot encode at
-// all, a warning when they only matched nothing.
-void fftool_output_check_unused_options(const FftoolFileOptions& o, int firstOst, int fileIndex,
-                                        const char* filename)
-{
-    FftoolRunTables& run = fftool_run();
-    const AVClass* codecClass = avcodec_get_class();
-    const AVClass* formatClass = avformat_get_class();
-    const AVDictionaryEntry* e = nullptr;
-    while ((e = av_dict_get(o.g->codec_opts.get(), "", e, AV_DICT_IGNORE_SUFFIX))) {
-        std::string bare(e->key);
-        const std::string::size_type colon = bare.find(':');
-        if (colon != std::string::npos)
-            bare.resize(colon);
-        bool used = false;
-        for (int i = firstOst; i < int(run.outputStreams.size()) && !used; ++i)
-            used = av_dict_get(run.outputStreams[i]->encoderOpts.get(), bare.c_str(), nullptr, AV_DICT_MATCH_CASE);
-        if (used)
-            continue;
-        const AVOption* option = av_opt_find(&codecClass, bare.c_str(), nullptr, 0,
-                                             AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        const AVOption* formatOption = av_opt_find(&formatClass, bare.c_str(), nullptr, 0,
-                                                   AV_OPT_SEARCH_CHILDREN | AV_OPT_SEARCH_FAKE_OBJ);
-        if (!option || formatOption)
-            continue;
-        if (!(option->flags & AV_OPT_FLAG_ENCODING_PARAM)) {
-            av_log(nullptr, AV_LOG_ERROR,
-                   "Codec AVOption %s (%s) specified for output file #%d (%s) is not an encoding option.\n",
-                   e->key, option->help ? option->help : "", fileIndex, filename);
-            fftool_exit(1);
-        }
-        if (!std::strcmp(e->key, "gop_timecode"))
-            continue;
-        av_log(nullptr, AV_LOG_WARNING,
-               "Codec AVOption %s (%s) specified for output file #%d (%s) has not been used for any stream. The "
-               "most likely reason is either wrong type (e.g. a video option with no video streams) or that it is "
-               "a private option of some encoder which was not actually used for any stream.\n",
-               e->key, option->help ? option->help : "", fileIndex, filename);
-    }
-}
-
 } // namespace
 
 int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const char*)
@@ -666,7 +626,10 @@ int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const ch
         fftool_exit(1);
     }
 
-    fftool_output_check_unused_options(*o, of.ostIndex, fileIndex, filename);
+    std::vector<const AVDictionary*> streamOpts;
+    for (int i = of.ostIndex; i < int(run.outputStreams.size()); ++i)
+        streamOpts.push_back(run.outputStreams[i]->encoderOpts.get());
+    fftool_files_check_unused_options(o->g->codec_opts.get(), streamOpts, true, fileIndex, filename);
 
     for (int i = of.ostIndex; i < int(run.outputStreams.size()); ++i) {
         FftoolOutputStream& ost = *run.outputStreams[i];

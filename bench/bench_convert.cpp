@@ -1,0 +1,151 @@
+// The in-process command runner against FFmpeg's own program on the same
+// conversion:
+//   - BM_RunCmdVersusFfmpeg converts 60 s of 1920x1080 30 fps H.264 with AAC
+//     sound to 1280x720 libx264 and AAC, once through FFMpegCommand::runCmd
+//     and once through the `ffmpeg` program, with the same arguments (preset,
+//     bit rates, encoder threads). Expected: ratio (ffmpeg's seconds over
+//     ours, so above 1 is faster) at least 0.95. Both outputs are checked
+//     with ffprobe (an H.264 1280x720 stream and an AAC stream, the length of
+//     the input within a frame, sound starting within an audio frame of the
+//     picture); a failed check fails the benchmark.
+// The input is made once with ffmpeg and kept beside this program
+// ("bench-media", see BenchSupport.h). Run by hand:
+//   build/bench/bench_convert
+
+#include "bench/BenchSupport.h"
+#include "engine/export/FFMpegCommand.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kSeconds = 60;
+
+QString convertInput()
+{
+    return bench::benchMedia(
+        "convert-60s-1080p30-aac.mp4",
+        {"-f", "lavfi", "-i",
+         QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(bench::kBenchMovieFps).arg(kSeconds),
+         "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(kSeconds), "-c:v",
+         "libx264", "-preset", "veryfast", "-g", "90", "-b:v", "6M", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+         "128k", "-ac", "2"},
+        QStringLiteral("%1 s with sound").arg(kSeconds));
+}
+
+// The conversion both sides run, after "-i input".
+QStringList conversionArguments(const QString& output)
+{
+    return {"-vf",     "scale=1280:720", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "2500k", "-threads", "4",
+            "-c:a",    "aac",            "-b:a", "128k",    "-y",      output};
+}
+
+struct Probed
+{
+    QString videoCodec, audioCodec;
+    int width = 0, height = 0;
+    double videoStart = 0, audioStart = 0, videoDuration = 0, audioDuration = 0;
+    int audioFrameSamples = 1024, sampleRate = 44100;
+};
+
+Probed probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_streams", "-of", "json", path});
+    ffprobe.waitForFinished(-1);
+    Probed probed;
+    const QJsonArray streams = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object()["streams"].toArray();
+    for (const QJsonValue& value : streams) {
+        const QJsonObject stream = value.toObject();
+        if (stream["codec_type"].toString() == "video") {
+            probed.videoCodec = stream["codec_name"].toString();
+            probed.width = stream["width"].toInt();
+            probed.height = stream["height"].toInt();
+            probed.videoStart = stream["start_time"].toString().toDouble();
+            probed.videoDuration = stream["duration"].toString().toDouble();
+        } else if (stream["codec_type"].toString() == "audio") {
+            probed.audioCodec = stream["codec_name"].toString();
+            probed.audioStart = stream["start_time"].toString().toDouble();
+            probed.audioDuration = stream["duration"].toString().toDouble();
+            probed.sampleRate = stream["sample_rate"].toString().toInt();
+        }
+    }
+    return probed;
+}
+
+// Empty when the output is what the conversion must give, else what is wrong.
+QString checkOutput(const QString& path)
+{
+    const Probed p = probe(path);
+    const double frame = 1.0 / bench::kBenchMovieFps;
+    const double audioFrame = double(p.audioFrameSamples) / std::max(p.sampleRate, 1);
+    if (p.videoCodec != "h264" || p.width != 1280 || p.height != 720)
+        return QStringLiteral("video %1 %2x%3").arg(p.videoCodec).arg(p.width).arg(p.height);
+    if (p.audioCodec != "aac")
+        return QStringLiteral("audio %1").arg(p.audioCodec);
+    if (std::abs(p.videoDuration - kSeconds) > frame)
+        return QStringLiteral("video lasts %1 s").arg(p.videoDuration);
+    if (std::abs(p.audioDuration - kSeconds) > audioFrame + frame)
+        return QStringLiteral("audio lasts %1 s").arg(p.audioDuration);
+    if (std::abs(p.audioStart - p.videoStart) > audioFrame)
+        return QStringLiteral("audio starts %1 s after the video").arg(p.audioStart - p.videoStart);
+    return {};
+}
+
+void BM_RunCmdVersusFfmpeg(benchmark::State& state)
+{
+    bench::application();
+    const QString input = convertInput();
+    if (input.isEmpty()) {
+        state.SkipWithError("could not make the input");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString ours = folder.filePath("ours.mp4");
+    const QString theirs = folder.filePath("ffmpeg.mp4");
+    double oursSeconds = 0;
+    double theirsSeconds = 0;
+    for (auto _ : state) {
+        auto command = engine::FFMpegCommand::create();
+        QElapsedTimer timer;
+        timer.start();
+        const auto outcome = command->runCmd(QStringList{"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", input} +
+                                             conversionArguments(ours));
+        oursSeconds += double(timer.nsecsElapsed()) / 1e9;
+        if (outcome) {
+            state.SkipWithError("runCmd failed");
+            return;
+        }
+        timer.restart();
+        if (!bench::runFfmpeg(QStringList{"-i", input} + conversionArguments(theirs))) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        theirsSeconds += double(timer.nsecsElapsed()) / 1e9;
+    }
+    for (const QString& output : {ours, theirs}) {
+        const QString problem = checkOutput(output);
+        if (!problem.isEmpty()) {
+            state.SkipWithError(qPrintable(QFileInfo(output).fileName() + ": " + problem));
+            return;
+        }
+    }
+    const double runs = double(state.iterations());
+    state.counters["oursSeconds"] = oursSeconds / runs;
+    state.counters["ffmpegSeconds"] = theirsSeconds / runs;
+    state.counters["ratio"] = theirsSeconds / oursSeconds;
+}
+
+} // namespace
+
+BENCHMARK(BM_RunCmdVersusFfmpeg)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
