@@ -12,7 +12,7 @@ using platform::media::PixelBufferLock;
 using platform::media::PixelBufferPtr;
 using platform::media::PixelFormat;
 
-PixelFormat PixelBufferTools::pixelFormatTypeForBitmapInfo(std::uint32_t bitmapInfo)
+std::uint32_t PixelBufferTools::pixelFormatTypeForBitmapInfo(std::uint32_t bitmapInfo)
 {
     const std::uint32_t alpha = bitmapInfo & kAlphaInfoMask;
     const std::uint32_t byteOrder = bitmapInfo & ~kAlphaInfoMask;
@@ -22,13 +22,33 @@ PixelFormat PixelBufferTools::pixelFormatTypeForBitmapInfo(std::uint32_t bitmapI
     case kAlphaPremultipliedFirst:
     case kAlphaNoneSkipFirst:
     case kAlphaFirst:
-        return little ? PixelFormat::BGRA32 : PixelFormat::ARGB32;
+        return little ? kCVPixelFormatType_32BGRA : kCVPixelFormatType_32ARGB;
     case kAlphaPremultipliedLast:
     case kAlphaLast:
     case kAlphaNoneSkipLast:
-        return !known ? PixelFormat::ARGB32 : little ? PixelFormat::ABGR32 : PixelFormat::RGBA32;
+        return !known ? kCVPixelFormatType_32ARGB : little ? kCVPixelFormatType_32ABGR : kCVPixelFormatType_32RGBA;
     case kAlphaNone:
-        return !known ? PixelFormat::ARGB32 : little ? PixelFormat::BGR24 : PixelFormat::RGB24;
+        return !known ? kCVPixelFormatType_32ARGB : little ? kCVPixelFormatType_24BGR : kCVPixelFormatType_24RGB;
+    default:
+        return kCVPixelFormatType_8Indexed;
+    }
+}
+
+PixelFormat PixelBufferTools::pixelFormatForType(std::uint32_t type)
+{
+    switch (type) {
+    case kCVPixelFormatType_32ARGB:
+        return PixelFormat::ARGB32;
+    case kCVPixelFormatType_32BGRA:
+        return PixelFormat::BGRA32;
+    case kCVPixelFormatType_32ABGR:
+        return PixelFormat::ABGR32;
+    case kCVPixelFormatType_32RGBA:
+        return PixelFormat::RGBA32;
+    case kCVPixelFormatType_24RGB:
+        return PixelFormat::RGB24;
+    case kCVPixelFormatType_24BGR:
+        return PixelFormat::BGR24;
     default:
         return PixelFormat::Unknown;
     }
@@ -67,27 +87,62 @@ PixelBufferPtr PixelBufferTools::pixelBufferFromImage(const QImage& image)
     if (image.isNull() || std::min(image.width(), image.height()) <= 10)
         return nullptr;
     const std::optional<std::uint32_t> bitmapInfo = bitmapInfoForImage(image);
-    const PixelFormat format = bitmapInfo ? pixelFormatTypeForBitmapInfo(*bitmapInfo) : PixelFormat::Unknown;
-    if (format == PixelFormat::BGRA32) {
-        // bits() detaches: the buffer gets its own copy and never writes into
-        // the caller's image.
-        QImage pixels = image;
-        pixels.bits();
-        return PixelBuffer::fromImage(pixels);
-    }
-    if (format == PixelFormat::RGBA32) {
-        PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::ARGB32, image.width(), image.height());
-        if (!buffer)
-            return nullptr;
-        const size_t rowBytes = size_t(image.width()) * 4;
-        for (int y = 0; y < image.height(); ++y) {
-            std::uint8_t* row = buffer->baseAddress() + size_t(y) * size_t(buffer->bytesPerRow());
-            row[0] = 255;
-            std::memcpy(row + 1, image.constScanLine(y), rowBytes - 1);
-        }
-        return buffer;
-    }
+    const std::uint32_t type = bitmapInfo ? pixelFormatTypeForBitmapInfo(*bitmapInfo) : kCVPixelFormatType_8Indexed;
+    if (type == kCVPixelFormatType_32ARGB || type == kCVPixelFormatType_32BGRA ||
+        type == kCVPixelFormatType_32RGBA || type == kCVPixelFormatType_32ABGR)
+        return pixelBufferFromBitmap(image.constBits(), image.width(), image.height(),
+                                     int(image.bytesPerLine()), *bitmapInfo);
     return pixelBufferFromCGImage(image, image.size());
+}
+
+PixelBufferPtr PixelBufferTools::pixelBufferFromBitmap(const std::uint8_t* pixels, int width, int height,
+                                                       int bytesPerRow, std::uint32_t bitmapInfo)
+{
+    if (!pixels || std::min(width, height) <= 10 || bytesPerRow <= 0)
+        return nullptr;
+    const std::uint32_t type = pixelFormatTypeForBitmapInfo(bitmapInfo);
+    if (type == kCVPixelFormatType_24RGB || type == kCVPixelFormatType_24BGR) {
+        if (bytesPerRow < width * 3)
+            return nullptr;
+        const QImage image(pixels, width, height, bytesPerRow,
+                           type == kCVPixelFormatType_24RGB ? QImage::Format_RGB888 : QImage::Format_BGR888);
+        return pixelBufferFromCGImage(image, image.size());
+    }
+    if (type == kCVPixelFormatType_8Indexed || bytesPerRow < width * 4)
+        return nullptr;
+    // Four-byte pixels with alpha last become the alpha-first format of the
+    // same colour order (RGBA to ARGB, ABGR to BGRA): every pixel moves as a
+    // whole, its alpha with it.
+    const PixelFormat format = type == kCVPixelFormatType_32RGBA   ? PixelFormat::ARGB32
+                               : type == kCVPixelFormatType_32ABGR ? PixelFormat::BGRA32
+                                                                   : pixelFormatForType(type);
+    PixelBufferPtr buffer = PixelBuffer::create(format, width, height);
+    if (!buffer)
+        return nullptr;
+    const PixelBufferLock lock(buffer);
+    const size_t rowBytes = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + size_t(y) * size_t(bytesPerRow);
+        std::uint8_t* out = buffer->baseAddress() + size_t(y) * size_t(buffer->bytesPerRow());
+        if (type == kCVPixelFormatType_32RGBA) {
+            for (size_t i = 0; i < rowBytes; i += 4) {
+                out[i] = in[i + 3];
+                out[i + 1] = in[i];
+                out[i + 2] = in[i + 1];
+                out[i + 3] = in[i + 2];
+            }
+        } else if (type == kCVPixelFormatType_32ABGR) {
+            for (size_t i = 0; i < rowBytes; i += 4) {
+                out[i] = in[i + 1];
+                out[i + 1] = in[i + 2];
+                out[i + 2] = in[i + 3];
+                out[i + 3] = in[i];
+            }
+        } else {
+            std::memcpy(out, in, rowBytes);
+        }
+    }
+    return buffer;
 }
 
 PixelBufferPtr PixelBufferTools::pixelBufferFromCGImage(const QImage& image, const QSize& size)

@@ -39,8 +39,8 @@ class QVAssetWrite
 {
 public:
     // Called once the output is complete (or has failed): no error on
-    // success. Runs on the thread that finished the file or on the join's
-    // queue.
+    // success. Runs on the thread that called finishedWithCompletionHandler,
+    // or on the main queue after a join (callers must keep it turning).
     using CompletionHandler = std::function<void(const std::optional<platform::Error>& error)>;
 
     static inline const QString kErrorDomain = QStringLiteral("duvivIDI");

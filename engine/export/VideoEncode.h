@@ -89,7 +89,8 @@ public:
                     const QString& audioCodec, int sampleRate, float width, float height, float frameRate,
                     const QString& channelLayout, int audioBitRateKbps, QVTranscodeCallback report = nullptr,
                     void* owner = nullptr);
-    // The error text of the last failed open, empty after a successful one.
+    // The error text of the last failed open or finish, empty after a
+    // successful open.
     const QString& lastError() const { return m_lastError; }
     // The encoded picture size chosen by openOutput().
     float outputWidth() const { return m_outputWidth; }

@@ -403,6 +403,8 @@ bool VideoEncode::finish()
             drainEncoder(state.videoCodec.get(), state.videoStream->index);
         std::lock_guard guard(m_writeLock);
         written = av_write_trailer(state.output.get()) >= 0;
+        if (!written)
+            m_lastError = QStringLiteral("FFmpeg write trailer failed");
     }
     close();
     return written;

@@ -58,6 +58,9 @@ struct VideoEncode::State
     AVRational videoCodecTimeBase{1, 25};
     std::int64_t lastVideoPts = AV_NOPTS_VALUE;
     platform::media::SwsContextPtr scaler;
+    int scalerSourceWidth = 0;
+    int scalerSourceHeight = 0;
+    int scalerSourceFormat = -1;
     platform::media::FramePtr scaledFrame;
 
     // Audio pushing

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -91,14 +92,32 @@ void VideoEncode::scaleAndEncodeVideoFrame(AVFrame* frame)
     const AVCodecContext* codec = state.videoCodec.get();
     // Full-range 4:2:0 has the plain layout; only its label differs.
     const AVPixelFormat target = codec->pix_fmt == AV_PIX_FMT_YUVJ420P ? AV_PIX_FMT_YUV420P : codec->pix_fmt;
-    // One scaler for the whole output: the pushed pictures keep their size,
-    // and a changed one makes a new scaler.
-    SwsContext* scaler = sws_getCachedContext(state.scaler.release(), frame->width, frame->height,
-                                              AVPixelFormat(frame->format), codec->width, codec->height, target,
-                                              SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    state.scaler.reset(scaler);
-    if (!scaler)
-        return;
+    // One scaler for the whole output, remade only when the pushed pictures
+    // change; it works in slices on every core, as FFmpeg's own scale filter
+    // does.
+    if (!state.scaler || state.scalerSourceWidth != frame->width || state.scalerSourceHeight != frame->height
+        || state.scalerSourceFormat != frame->format) {
+        state.scaler.reset(sws_alloc_context());
+        SwsContext* made = state.scaler.get();
+        if (!made)
+            return;
+        av_opt_set_int(made, "srcw", frame->width, 0);
+        av_opt_set_int(made, "srch", frame->height, 0);
+        av_opt_set_int(made, "src_format", frame->format, 0);
+        av_opt_set_int(made, "dstw", codec->width, 0);
+        av_opt_set_int(made, "dsth", codec->height, 0);
+        av_opt_set_int(made, "dst_format", target, 0);
+        av_opt_set_int(made, "sws_flags", SWS_FAST_BILINEAR, 0);
+        av_opt_set_int(made, "threads", 0, 0);
+        if (sws_init_context(made, nullptr, nullptr) < 0) {
+            state.scaler.reset();
+            return;
+        }
+        state.scalerSourceWidth = frame->width;
+        state.scalerSourceHeight = frame->height;
+        state.scalerSourceFormat = frame->format;
+    }
+    SwsContext* scaler = state.scaler.get();
     if (!state.scaledFrame) {
         state.scaledFrame.reset(av_frame_alloc());
         if (!state.scaledFrame)
@@ -115,7 +134,27 @@ void VideoEncode::scaleAndEncodeVideoFrame(AVFrame* frame)
     // The encoder may still hold the previous picture.
     if (av_frame_make_writable(scaled) < 0)
         return;
-    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
+    // The scaler takes a reference on its source, which would copy a
+    // picture on the caller's memory; a borrowed reference that frees
+    // nothing avoids that, and the scaler lets go before this returns.
+    AVBufferRef* borrowed = nullptr;
+    if (!frame->buf[0]) {
+        borrowed = av_buffer_create(frame->data[0], 1, [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+        if (!borrowed)
+            return;
+        frame->buf[0] = borrowed;
+    }
+    // The scaler reads the label: full-range 4:2:0 is scaled as plain 4:2:0.
+    const int encoderFormat = scaled->format;
+    scaled->format = target;
+    const int result = sws_scale_frame(scaler, scaled, frame);
+    scaled->format = encoderFormat;
+    if (borrowed) {
+        frame->buf[0] = nullptr;
+        av_buffer_unref(&borrowed);
+    }
+    if (result < 0)
+        return;
     scaled->pts = frame->pts;
     encodeVideoFrame(scaled);
 }
@@ -127,6 +166,9 @@ void VideoEncode::encodeVideoFrame(AVFrame* frame)
         return;
     AVPacket* packet = state.videoPacket.get();
     while (avcodec_receive_packet(state.videoCodec.get(), packet) >= 0) {
+        // Each picture lasts one frame, so the file's length counts the last.
+        if (packet->duration <= 0)
+            packet->duration = 1;
         packet->stream_index = state.videoStream->index;
         av_packet_rescale_ts(packet, state.videoCodec->time_base, state.videoStream->time_base);
         writePacket(packet);
@@ -141,6 +183,8 @@ void VideoEncode::drainEncoder(AVCodecContext* codec, int streamIndex)
     AVStream* stream = state.output->streams[streamIndex];
     AVPacket* packet = codec == state.videoCodec.get() ? state.videoPacket.get() : state.audioPacket.get();
     while (avcodec_receive_packet(codec, packet) >= 0) {
+        if (codec == state.videoCodec.get() && packet->duration <= 0)
+            packet->duration = 1;
         packet->stream_index = streamIndex;
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         writePacket(packet);

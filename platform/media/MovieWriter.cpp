@@ -183,6 +183,9 @@ struct MovieWriter::State
     Error lastError;
 
     bool fragmented() const { return fragmentInterval > 0; }
+    // FFmpeg's M4V muxer knows no HEVC: such files are written by the MPEG-4
+    // muxer under the M4V brand.
+    bool hevcM4V = false;
 
     bool fail(const Error& e, Error* out)
     {
@@ -260,7 +263,7 @@ struct MovieWriter::State
             return true;
         AVFormatContext* made = nullptr;
         const int result =
-            avformat_alloc_output_context2(&made, nullptr, muxerName(type), path.toUtf8().constData());
+            avformat_alloc_output_context2(&made, nullptr, hevcM4V ? "mp4" : muxerName(type), path.toUtf8().constData());
         format.reset(made);
         if (result < 0 || !format)
             return fail(
@@ -453,6 +456,11 @@ bool MovieWriter::addVideoTrack(const VideoSettings& settings, Error* error)
     std::lock_guard lock(d->mutex);
     if (d->status != Status::Unknown || d->video)
         return d->fail(writerError(QStringLiteral("A picture track cannot be added now")), error);
+    if (settings.codec == VideoCodec::HEVC && d->type == ContainerType::M4V) {
+        if (d->format && !d->hevcM4V)
+            return d->fail(writerError(QStringLiteral("An HEVC track must come first in an M4V file")), error);
+        d->hevcM4V = true;
+    }
     if (!d->ensureFormat(error))
         return false;
     const QSize size = evenSize(settings.size);
@@ -598,6 +606,8 @@ bool MovieWriter::start(Error* error)
     d->format->pb = d->file->context();
     d->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
+    if (d->hevcM4V)
+        av_dict_set(&options, "brand", "M4V ", 0);
     if (d->fragmented()) {
         // The index waits for the first fragment, which tells where each
         // track starts (edit lists keep the encoders' start-up out of view).

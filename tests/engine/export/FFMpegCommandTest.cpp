@@ -27,6 +27,9 @@
 #include <limits>
 #include <vector>
 
+// Kept apart from the other test files compiled in the same unit.
+namespace ffmpeg_command_tests {
+
 using engine::FFMpegCommand;
 using engine::FFMpegCommandManager;
 using engine::FFMpegCommandPtr;
@@ -415,6 +418,11 @@ void expectTimes(const std::vector<ProbedStream>& streams, double seconds)
     EXPECT_NEAR(streams[1].start, streams[0].start, kAudioFrame) << "A/V start";
 }
 
+std::string commandErrorText(const std::optional<platform::Error>& error)
+{
+    return error ? error->message().toStdString() : "no error";
+}
+
 // The outcome of a queued or blocking builder, once delivered.
 struct Outcome
 {
@@ -475,7 +483,7 @@ TEST_F(FFMpegCommandRuns, SubtitleTracksJoinTheMovieWithTheirLanguages)
             movie(), withTracks ? std::vector{english, french} : std::vector<std::shared_ptr<engine::QVASSGenerater>>{},
             output, outcome.onProgress(), outcome.completion());
         ASSERT_TRUE(outcome.wait());
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
         const auto streams = probeStreams(output);
         if (withTracks) {
             EXPECT_EQ(typesAndCodecs(streams),
@@ -504,7 +512,7 @@ TEST_F(FFMpegCommandRuns, VideoAndAudioFilesJoin)
     Outcome outcome;
     FFMpegCommand::create()->mergeVideoWithVideoPath(video, audio, output, nullptr, outcome.completion());
     ASSERT_TRUE(outcome.wait());
-    ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+    ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
     const auto streams = probeStreams(output);
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
     expectTimes(streams, 3);
@@ -518,7 +526,7 @@ TEST_F(FFMpegCommandRuns, TransportStreamsConcatenate)
         Outcome outcome;
         FFMpegCommand::create()->convertVideoStreamWithFilePath(movie(), piece, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
     }
     EXPECT_EQ(typesAndCodecs(probeStreams(a)), QStringList({"video:h264", "audio:aac"}));
 
@@ -528,7 +536,7 @@ TEST_F(FFMpegCommandRuns, TransportStreamsConcatenate)
         Outcome outcome;
         FFMpegCommand::create()->mergeVideos(pieces, output, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
         const auto streams = probeStreams(output);
         EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
         ASSERT_EQ(streams.size(), 2u);
@@ -543,7 +551,7 @@ TEST_F(FFMpegCommandRuns, TrimKeepsOrRemovesARangeToTheMillisecond)
     FFMpegCommand::create()->trimVideoWithPath(input, {1.24, 2.2}, 0, 4, home.filePath("kept.mp4"), kept.onProgress(),
                                                kept.completion());
     ASSERT_TRUE(kept.wait());
-    ASSERT_FALSE(kept.error) << kept.error->message().toStdString();
+    ASSERT_FALSE(kept.error) << commandErrorText(kept.error);
     expectTimes(probeStreams(home.filePath("kept.mp4")), 2.2);
     ASSERT_FALSE(kept.progress.empty());
     // Measured against the kept part, not the whole input.
@@ -553,7 +561,7 @@ TEST_F(FFMpegCommandRuns, TrimKeepsOrRemovesARangeToTheMillisecond)
     FFMpegCommand::create()->trimVideoWithPath(input, {1.0, 1.0}, 1, 4, home.filePath("removed.mp4"),
                                                removed.onProgress(), removed.completion());
     ASSERT_TRUE(removed.wait());
-    ASSERT_FALSE(removed.error) << removed.error->message().toStdString();
+    ASSERT_FALSE(removed.error) << commandErrorText(removed.error);
     const auto streams = probeStreams(home.filePath("removed.mp4"));
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac"}));
     ASSERT_FALSE(streams.empty());
@@ -575,14 +583,14 @@ TEST_F(FFMpegCommandRuns, AudioSeparatesAndConvertsWhileVideoIsCopied)
     FFMpegCommand::create()->separateWithVideoPath(movie(), home.filePath("sound.m4a"), nullptr,
                                                    separated.completion());
     ASSERT_TRUE(separated.wait());
-    ASSERT_FALSE(separated.error) << separated.error->message().toStdString();
+    ASSERT_FALSE(separated.error) << commandErrorText(separated.error);
     EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath("sound.m4a"))), QStringList({"audio:aac"}));
 
     Outcome converted;
     FFMpegCommand::create()->speedConvertVideoWithInputPath(movie(), home.filePath("speed.mkv"), "MP3", 48000, 128,
                                                             "Mono", {}, nullptr, converted.completion());
     ASSERT_TRUE(converted.wait());
-    ASSERT_FALSE(converted.error) << converted.error->message().toStdString();
+    ASSERT_FALSE(converted.error) << commandErrorText(converted.error);
     const auto streams = probeStreams(home.filePath("speed.mkv"));
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:mp3"}));
     ASSERT_EQ(streams.size(), 2u);
@@ -602,7 +610,7 @@ TEST_F(FFMpegCommandRuns, AnyFileNameIsOneFile)
         FFMpegCommand::create()->separateWithVideoPath(input, name, nullptr, outcome.completion());
         ASSERT_TRUE(outcome.wait());
         QDir::setCurrent(previous);
-        ASSERT_FALSE(outcome.error) << outcome.error->message().toStdString();
+        ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
         EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath(name))), QStringList({"audio:aac"}));
     }
 }
@@ -649,3 +657,5 @@ TEST_F(FFMpegCommandRuns, FailedRunsReportUnknownError)
         EXPECT_TRUE(FFMpegCommandManager::defaultManager().processAry().empty());
     }
 }
+
+} // namespace ffmpeg_command_tests

@@ -455,5 +455,222 @@ TEST_F(FftoolFilesTest, MalformedFileOptionsEndTheRunWithTheirMessage)
     }
 }
 
+QJsonObject probeJson(const QString& path, const QStringList& what)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", QStringList{"-v", "error"} + what + QStringList{"-of", "json", path});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+}
+
+TEST_F(FftoolFilesTest, GlobalMetadataIsCopiedFromTheFirstInputUnlessMappedOrCleared)
+{
+    const QString titled = path("titled.mkv");
+    ASSERT_TRUE(runFfmpeg({"-i", path("video.mp4"), "-c", "copy", "-metadata", "title=Hello", "-metadata",
+                           "creation_time=2020-01-02T03:04:05Z", titled}));
+    struct Case
+    {
+        QStringList extra;
+        QString title; // empty: none
+    };
+    const Case cases[] = {
+        {{}, "Hello"},
+        {{"-map_metadata", "-1"}, ""},
+        {{"-metadata", "title="}, ""},
+        {{"-metadata", "title=Other"}, "Other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra.join(' ').toStdString());
+        const QString out = path("retitled.mkv");
+        QFile::remove(out);
+        ASSERT_EQ(runTool(QStringList{"-i", titled, "-c", "copy"} + c.extra + QStringList{out}), 0);
+        const QJsonObject tags = probeJson(out, {"-show_format"})["format"].toObject()["tags"].toObject();
+        EXPECT_EQ(tags["title"].toString(), c.title);
+        // The copy's own time is not the source's.
+        EXPECT_FALSE(tags.contains("creation_time"));
+    }
+}
+
+TEST_F(FftoolFilesTest, ChaptersFollowTheOutputsStartAndLength)
+{
+    const QString meta = path("chapters.txt");
+    {
+        QFile file(meta);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=400\ntitle=One\n"
+                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=400\nEND=1000\ntitle=Two\n");
+    }
+    const QString chaptered = path("chaptered.mkv");
+    // Key frames every 5 frames, so that a copy can start at 0.5 s.
+    ASSERT_TRUE(runFfmpeg({"-i", path("video.mp4"), "-i", meta, "-map", "0", "-map_chapters", "1", "-c:v", "libx264",
+                           "-preset", "ultrafast", "-g", "5", chaptered}));
+    struct Chapter
+    {
+        QString title;
+        double start;
+        double end;
+    };
+    struct Case
+    {
+        QStringList options;
+        std::vector<Chapter> chapters;
+    };
+    const Case cases[] = {
+        {{}, {{"One", 0.0, 0.4}, {"Two", 0.4, 1.0}}},
+        {{"-t", "0.6"}, {{"One", 0.0, 0.4}, {"Two", 0.4, 0.6}}},
+        {{"-ss", "0.5"}, {{"Two", 0.0, 0.5}}},
+        {{"-map_chapters", "-1"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const QString out = path("rechaptered.mkv");
+        QFile::remove(out);
+        ASSERT_EQ(runTool(QStringList{"-i", chaptered, "-c", "copy"} + c.options + QStringList{out}), 0);
+        const QJsonArray chapters = probeJson(out, {"-show_chapters"})["chapters"].toArray();
+        ASSERT_EQ(chapters.size(), qsizetype(c.chapters.size()));
+        for (size_t i = 0; i < c.chapters.size(); ++i) {
+            const QJsonObject ch = chapters[qsizetype(i)].toObject();
+            EXPECT_EQ(ch["tags"].toObject()["title"].toString(), c.chapters[i].title);
+            EXPECT_NEAR(ch["start_time"].toString().toDouble(), c.chapters[i].start, 1e-3);
+            EXPECT_NEAR(ch["end_time"].toString().toDouble(), c.chapters[i].end, 1e-3);
+        }
+    }
+}
+
+TEST_F(FftoolFilesTest, ProgramsAndStreamIdsReachATransportStream)
+{
+    const QString out = path("program.ts");
+    QFile::remove(out);
+    ASSERT_EQ(runTool({"-i", path("small.mp4"), "-c", "copy", "-streamid", "0:300", "-streamid", "1:301", "-program",
+                       "program_num=7:title=Show:st=0:st=1", "-f", "mpegts", out}),
+              0);
+    const QJsonObject probed = probeJson(out, {"-show_programs"});
+    const QJsonArray programs = probed["programs"].toArray();
+    ASSERT_EQ(programs.size(), 1);
+    const QJsonObject program = programs[0].toObject();
+    EXPECT_EQ(program["program_id"].toInt(), 7);
+    QStringList ids;
+    for (const QJsonValue& st : program["streams"].toArray())
+        ids << st.toObject()["id"].toString();
+    EXPECT_EQ(ids, (QStringList{"0x12c", "0x12d"}));
+}
+
+TEST_F(FftoolFilesTest, TargetsAndPresetsSetTheEncoders)
+{
+    {
+        const QString out = path("disc.mpg");
+        QFile::remove(out);
+        ASSERT_EQ(runTool({"-i", path("small.mp4"), "-target", "pal-dvd", out}), 0);
+        const QJsonObject probed = probeJson(out, {"-show_format", "-show_streams"});
+        EXPECT_EQ(probed["format"].toObject()["format_name"].toString(), "mpeg");
+        // The disc format adds its navigation packets as a data stream.
+        QStringList codecs;
+        for (const Stream& st : probeStreams(out)) {
+            codecs << st.codec;
+            if (st.type == "video") {
+                EXPECT_EQ(st.width, 720);
+                EXPECT_EQ(st.height, 576);
+            }
+        }
+        codecs.sort();
+        EXPECT_EQ(codecs, (QStringList{"ac3", "dvd_nav_packet", "mpeg2video"}));
+    }
+    {
+        const QString preset = path("fast.ffpreset");
+        QFile file(preset);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("# a comment, then an empty line\n\nvcodec=mpeg4\nb=300k\n");
+        file.close();
+        const QString out = path("preset.mkv");
+        QFile::remove(out);
+        ASSERT_EQ(runTool({"-i", path("video.mp4"), "-fpre", preset, out}), 0);
+        const std::vector<Stream> streams = probeStreams(out);
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_EQ(streams[0].codec, "mpeg4");
+
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("vcodec mpeg4\n");
+        file.close();
+        FftoolLogCapture log;
+        EXPECT_EQ(runTool({"-y", "-i", path("video.mp4"), "-fpre", preset, out}), 1);
+        EXPECT_TRUE(log.contains(preset.toStdString() + ": Invalid syntax: 'vcodec mpeg4'\n")) << log.all();
+    }
+}
+
+// A channel map picks channels of the mapped sound for the encoder.
+TEST_F(FftoolFilesTest, ChannelMapsPickChannels)
+{
+    const QString out = path("picked.m4a");
+    QFile::remove(out);
+    ASSERT_EQ(runTool({"-i", path("surround.mp4"), "-map", "0:a", "-map_channel", "0.1.2", "-map_channel", "0.1.0",
+                       "-c:a", "aac", out}),
+              0);
+    const std::vector<Stream> streams = probeStreams(out);
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].channels, 2);
+}
+
+// Two-pass logs are named after the output stream, so the streams of one
+// run never share a log.
+TEST_F(FftoolFilesTest, TwoPassLogsAreNamedPerOutputStream)
+{
+    const QString prefix = path("passlog");
+    const QString out = path("pass.mkv");
+    QFile::remove(out);
+    QFile::remove(prefix + "-1.log");
+    ASSERT_EQ(runTool({"-i", path("small.mp4"), "-c:a", "copy", "-c:v", "mpeg4", "-pass:v", "1", "-passlogfile",
+                       prefix, "-map", "0:a", "-map", "0:v", out}),
+              0);
+    EXPECT_TRUE(QFile::exists(prefix + "-1.log"));
+    EXPECT_FALSE(QFile::exists(prefix + "-0.log"));
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-y", "-i", path("video.mp4"), "-c:v", "mpeg4", "-pass", "2", "-passlogfile",
+                       path("nolog"), out}),
+              1);
+    EXPECT_TRUE(log.contains("Error reading log file '" + path("nolog").toStdString() + "-0.log' for pass-2 encoding\n"))
+        << log.all();
+}
+
+// A graph's unlabelled output takes the place of its kind in the automatic
+// choice; a labelled one goes where a -map names it.
+TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
+{
+    struct Case
+    {
+        QStringList args;
+        QStringList kinds;
+    };
+    const Case cases[] = {
+        {{"-filter_complex", "[0:v]scale=64:48", "-c:a", "copy"}, {"video", "audio"}},
+        {{"-filter_complex", "[0:v]scale=64:48[small]", "-map", "[small]"}, {"video"}},
+        {{"-filter_complex", "[0:v]scale=64:48[small]", "-map", "0:a", "-map", "[small]", "-c:a", "copy"},
+         {"audio", "video"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString out = path("graph.mkv");
+        QFile::remove(out);
+        ASSERT_EQ(runTool(QStringList{"-i", path("surround.mp4")} + c.args + QStringList{out}), 0);
+        QStringList kinds;
+        for (const Stream& st : probeStreams(out)) {
+            kinds << st.type;
+            if (st.type == "video")
+                EXPECT_EQ(st.width, 64);
+            if (st.type == "audio")
+                EXPECT_EQ(st.channels, 6);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-y", "-i", path("surround.mp4"), "-filter_complex", "[0:v]scale=64:48[small]", "-map",
+                       "[small]", "-map", "[small]", path("graph.mkv")}),
+              1);
+    EXPECT_TRUE(log.contains("Output with label 'small' does not exist in any defined filter graph, or was already "
+                             "used elsewhere.\n"));
+}
+
 } // namespace fftool_files_test
 } // namespace

@@ -501,6 +501,13 @@ TEST_F(FftoolOptions, UnknownNamesGoToTheLibrariesDictionaries)
     // Closing the output group started the dictionaries afresh.
     EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
     EXPECT_EQ(optTestDictValue(fftool_library_dicts().sws_dict.get(), "flags"), "bicubic");
+
+    // Asking the libraries for debugging output raises the log level too.
+    av_log_set_level(AV_LOG_INFO);
+    OptTestArgs debug{"-fdebug", "ts", "out.mkv"};
+    ASSERT_EQ(optTestSplit(octx, debug), 0);
+    EXPECT_EQ(optTestDictValue(optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE).format_opts.get(), "fdebug"), "ts");
+    EXPECT_EQ(av_log_get_level(), AV_LOG_DEBUG);
 }
 
 TEST_F(FftoolOptions, LibraryOptionsThatCannotBeTakenFailTheSplit)
@@ -1178,5 +1185,45 @@ TEST_F(FftoolOptionRuns, EveryPrefixOfACommandLineEndsWithAStatus)
         EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
         EXPECT_TRUE(fftool_run().inputFiles.empty());
         EXPECT_TRUE(fftool_run().outputFiles.empty());
+    }
+}
+
+TEST_F(FftoolOptionRuns, MalformedLinesFailAndTheNextRunStartsClean)
+{
+    const std::string out = path("malformed.mkv");
+    const std::vector<std::vector<std::string>> lines = {
+        {"-loglevel", "loud", "-i", m_input, out},
+        {"-vol", "x", "-i", m_input, out},
+        {"-i", m_input, "-t", "soon", out},
+        {"-i", m_input, "-c:v"},
+        {"-i", m_input, "-re", out},
+        {"-srcw", "5", "-i", m_input, out},
+        {"-i", m_input, "-nomap", "0", out},
+        {"-cpuflags", "sse", "-i", m_input, out},
+        {"-i", m_input, "-metadata:s:zz", "a=b", out},
+        {"-i", m_input, "-i"},
+    };
+    for (const auto& line : lines) {
+        std::string shown;
+        for (const std::string& arg : line)
+            shown += arg + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> all = {"ffmpeg"};
+        all.insert(all.end(), line.begin(), line.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        {
+            OptTestLog log;
+            const int level = av_log_get_level();
+            EXPECT_NE(fftool_main(static_cast<int>(all.size()), argv.data(), ""), 0);
+            EXPECT_EQ(av_log_get_level(), level);
+        }
+        EXPECT_TRUE(fftool_run().inputFiles.empty());
+        EXPECT_EQ(fftool_library_dicts().sws_dict.get(), nullptr);
+
+        OptTestLog log;
+        EXPECT_EQ(run({"-y", "-i", m_input, "-c:v", "mpeg4", "-frames:v", "1", out}), 0) << log.text();
     }
 }

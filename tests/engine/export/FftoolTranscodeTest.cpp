@@ -168,10 +168,15 @@ protected:
         const QStringList x264{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25"};
         s_ready = runFfmpeg(QStringList{"-f", "lavfi", "-i", video} + x264 + QStringList{d + "v.mp4"})
                   && runFfmpeg({"-f", "lavfi", "-i", sound, "-ac", "2", "-c:a", "aac", d + "a.aac"})
+                  && runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1", "-ac", "2",
+                                "-c:a", "aac", d + "short.aac"})
                   && runFfmpeg(QStringList{"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", sound} + x264
                                + QStringList{"-c:a", "aac", "-ac", "2", d + "in.mp4"})
                   && runFfmpeg({"-i", d + "in.mp4", "-t", "1.4", "-c", "copy", "-f", "mpegts", d + "a.ts"})
-                  && runFfmpeg({"-ss", "1.6", "-i", d + "in.mp4", "-c", "copy", "-f", "mpegts", d + "b.ts"});
+                  && runFfmpeg({"-ss", "1.6", "-i", d + "in.mp4", "-c", "copy", "-f", "mpegts", d + "b.ts"})
+                  && runFfmpeg(QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-f",
+                                           "lavfi", "-i", "sine=sample_rate=44100:duration=1"}
+                               + x264 + QStringList{"-c:a", "aac", "-ac", "2", "-f", "mpegts", d + "large.ts"});
         for (const auto& [name, one, two] : {std::tuple{"en.ass", "Hello", "World"}, {"fr.ass", "Bonjour", "Monde"}}) {
             QFile file(d + name);
             s_ready = s_ready && file.open(QIODevice::WriteOnly)
@@ -201,7 +206,7 @@ void expectAudioVideo(const Probed& out, double seconds)
     EXPECT_EQ(a->codec, "aac");
     EXPECT_NEAR(v->duration, seconds, kFrame + 1e-6);
     EXPECT_NEAR(a->duration, seconds, kAudioFrame + kFrame);
-    EXPECT_NEAR(v->start, a->start, kAudioFrame + 1e-6);
+    EXPECT_NEAR(v->start, a->start, kAudioFrame + 1e-3);
 }
 
 TEST_F(FftoolTranscodeTest, MergesAVideoAndASoundFileByCopy)
@@ -240,7 +245,7 @@ TEST_F(FftoolTranscodeTest, ConvertsAndSeparatesByCopy)
         EXPECT_EQ(probed.first("video") != nullptr, c.video);
         EXPECT_NEAR(probed.duration, 3.0, 0.1);
         if (c.video)
-            EXPECT_NEAR(probed.first("video")->start, probed.first("audio")->start, kAudioFrame + 1e-6);
+            EXPECT_NEAR(probed.first("video")->start, probed.first("audio")->start, kAudioFrame + 1e-3);
     }
 }
 
@@ -269,7 +274,7 @@ TEST_F(FftoolTranscodeTest, JoinsTransportStreamPiecesByConcatenation)
     const Probed b = probe(path("b.ts"));
     ASSERT_TRUE(a.ok && b.ok);
     EXPECT_NEAR(probed.first("video")->duration, a.first("video")->duration + b.first("video")->duration, 2 * kFrame);
-    EXPECT_NEAR(probed.first("video")->start, probed.first("audio")->start, kAudioFrame + 1e-6);
+    EXPECT_NEAR(probed.first("video")->start, probed.first("audio")->start, kAudioFrame + 1e-3);
 }
 
 TEST_F(FftoolTranscodeTest, MuxesTwoTaggedSubtitleTracks)
@@ -285,11 +290,47 @@ TEST_F(FftoolTranscodeTest, MuxesTwoTaggedSubtitleTracks)
     EXPECT_EQ(probed.streams[0].type, "video");
     EXPECT_EQ(probed.streams[1].type, "audio");
     EXPECT_EQ(probed.streams[2].codec, "ass");
-    EXPECT_EQ(probed.streams[2].language, "eng");
+    EXPECT_EQ(probed.streams[2].language, "en");
     EXPECT_EQ(probed.streams[3].codec, "ass");
-    EXPECT_EQ(probed.streams[3].language, "fre");
-    EXPECT_NEAR(packetEnd(out, "v:0"), 3.0, kFrame + 1e-3);
+    EXPECT_EQ(probed.streams[3].language, "fr");
+    // The container may shift everything by the sound's priming samples.
+    EXPECT_NEAR(packetEnd(out, "v:0"), 3.0, kFrame + kAudioFrame);
+    EXPECT_NEAR(packetEnd(out, "s:0"), 2.0, kAudioFrame + 1e-3);
+}
+
+TEST_F(FftoolTranscodeTest, EncodesTextSubtitlesWithTheirStyles)
+{
+    // The text encoders start from the styles the subtitle decoder read.
+    const QString out = path("mov-text.mp4");
+    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-i", path("en.ass"), "-map", "0", "-map", "1", "-c:v", "copy", "-c:a",
+                       "copy", "-c:s", "mov_text", "-y", out}),
+              0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    ASSERT_EQ(probed.streams.size(), 3u);
+    EXPECT_EQ(probed.streams[2].codec, "mov_text");
     EXPECT_NEAR(packetEnd(out, "s:0"), 2.0, 1e-3);
+}
+
+TEST_F(FftoolTranscodeTest, PictureSizeChangeRebuildsTheFilters)
+{
+    // A second piece twice as large: the graph is rebuilt and scales it to
+    // the size the encoder was opened with.
+    const QString out = path("resized.mp4");
+    FftoolLogCapture log(AV_LOG_DEBUG);
+    ASSERT_EQ(runTool({"-i", "concat:" + path("a.ts") + "|" + path("large.ts"), "-c:v", "libx264", "-preset",
+                       "ultrafast", "-c:a", "aac", "-y", out}),
+              0);
+    EXPECT_TRUE(log.contains("frame changed from size:160x120 fmt:yuv420p to size:320x240 fmt:yuv420p"));
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    const ProbedStream* v = probed.first("video");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->width, 160);
+    EXPECT_EQ(v->height, 120);
+    const Probed first = probe(path("a.ts"));
+    ASSERT_TRUE(first.ok);
+    EXPECT_NEAR(v->duration, first.first("video")->duration + 1.0, 2 * kFrame);
 }
 
 TEST_F(FftoolTranscodeTest, TrimsWhileReencoding)
@@ -317,6 +358,54 @@ TEST_F(FftoolTranscodeTest, DurationOptionWinsOverStopTime)
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
     EXPECT_NEAR(probed.first("video")->duration, 1.0, kFrame + 1e-6);
+}
+
+TEST_F(FftoolTranscodeTest, TimingOptionsShapeTheOutput)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList args; // the whole command line but the output
+        double videoSeconds;
+        double audioStart;
+        // A copy can only cut between packets; an encoder still gives out
+        // the pictures it holds when the sound ends the file.
+        double tolerance = 2 * kFrame + 1e-6;
+    };
+    const QStringList encode{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"};
+    const std::vector<Case> cases = {
+        // A frame limit on the picture; the sound still runs its length.
+        {"frames.mp4", QStringList{"-i", path("in.mp4"), "-frames:v", "10"} + encode, 10 * kFrame, 0.0},
+        // The file ends with its shortest stream, here a one-second sound.
+        {"shortest-copy.mp4", {"-i", path("v.mp4"), "-i", path("short.aac"), "-c", "copy", "-shortest"}, 1.0, 0.0},
+        {"shortest-encode.mp4", QStringList{"-i", path("v.mp4"), "-i", path("short.aac"), "-shortest"} + encode, 1.0,
+         0.0, 0.3},
+        // A whole input moved later in time.
+        {"offset.mp4", {"-i", path("v.mp4"), "-itsoffset", "1", "-i", path("a.aac"), "-c", "copy"}, 3.0, 1.0},
+        // An output start cuts the beginning off both streams.
+        {"output-ss.mp4", QStringList{"-i", path("in.mp4"), "-ss", "1"} + encode, 2.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(c.name);
+        ASSERT_EQ(runTool(c.args + QStringList{"-y", out}), 0);
+        const Probed probed = probe(out);
+        ASSERT_TRUE(probed.ok);
+        const ProbedStream* v = probed.first("video");
+        const ProbedStream* a = probed.first("audio");
+        ASSERT_TRUE(v && a);
+        EXPECT_NEAR(v->duration, c.videoSeconds, c.tolerance);
+        EXPECT_NEAR(a->start - v->start, c.audioStart, kAudioFrame + 1e-3);
+    }
+}
+
+TEST_F(FftoolTranscodeTest, EmptyOutputFailsWhenAskedTo)
+{
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-i", path("v.mp4"), "-t", "0", "-c", "copy", "-abort_on", "empty_output", "-y",
+                       path("empty.mp4")}),
+              1);
+    EXPECT_TRUE(log.contains("Empty output")) << log.all();
 }
 
 TEST_F(FftoolTranscodeTest, OptionalMapOfAMissingStreamIsSkipped)

@@ -242,28 +242,49 @@ TEST_F(QVAssetWriteTest, OtherRatesJoinATemporaryMovieAndSoundFile)
 // output: no temporary movie and no join.
 TEST_F(QVAssetWriteTest, At44100TheSoundGoesStraightIntoTheOutput)
 {
-    ExportSettings s;
-    s.sampleRate = 44100;
-    s.channel = QStringLiteral("Mono");
-    QVAssetWrite writer;
-    platform::Error error;
-    ASSERT_TRUE(open(writer, s, &error)) << error.message().toStdString();
-    EXPECT_TRUE(writer.isHadAudioTrack());
-    EXPECT_TRUE(writer.tempVideoPath().isEmpty());
-    EXPECT_EQ(writer.exportPath(), outputPath(s));
-    feed(writer, s, 2.0);
-    EXPECT_TRUE(QFileInfo::exists(outputPath(s))); // written as it goes
-    EXPECT_EQ(finish(writer), std::nullopt);
+    struct Case
+    {
+        const char* file;
+        const char* videoCodec;
+        const char* codecName; // as ffprobe names them
+        const char* profile;
+    };
+    const Case cases[] = {
+        {"direct.mp4", "H264", "h264", "High"},
+        {"direct.m4v", "H265", "hevc", "Main"},
+        {"direct.mov", "H264", "h264", "High"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ExportSettings s;
+        s.file = c.file;
+        s.videoCodec = c.videoCodec;
+        s.sampleRate = 44100;
+        s.channel = QStringLiteral("Mono");
+        QVAssetWrite writer;
+        platform::Error error;
+        ASSERT_TRUE(open(writer, s, &error)) << error.message().toStdString();
+        EXPECT_TRUE(writer.isHadAudioTrack());
+        EXPECT_TRUE(writer.tempVideoPath().isEmpty());
+        EXPECT_EQ(writer.exportPath(), outputPath(s));
+        feed(writer, s, 2.0);
+        EXPECT_TRUE(QFileInfo::exists(outputPath(s))); // written as it goes
+        EXPECT_EQ(finish(writer), std::nullopt);
 
-    const ProbedMovie movie = probeMovie(outputPath(s));
-    ASSERT_EQ(movie.streamsOfType("video").size(), 1);
-    ASSERT_EQ(movie.streamsOfType("audio").size(), 1);
-    const QJsonObject audio = movie.streamsOfType("audio")[0].toObject();
-    EXPECT_EQ(audio.value("codec_name").toString(), "aac");
-    EXPECT_EQ(audio.value("sample_rate").toString(), "44100");
-    EXPECT_EQ(audio.value("channels").toInt(), 1);
-    EXPECT_NEAR(audio.value("duration").toString().toDouble(), 2.0, 0.05);
-    EXPECT_EQ(temporaryLeftovers(), QStringList());
+        const ProbedMovie movie = probeMovie(outputPath(s));
+        ASSERT_EQ(movie.streamsOfType("video").size(), 1);
+        ASSERT_EQ(movie.streamsOfType("audio").size(), 1);
+        const QJsonObject video = movie.streamsOfType("video")[0].toObject();
+        EXPECT_EQ(video.value("codec_name").toString(), c.codecName);
+        EXPECT_EQ(video.value("profile").toString(), c.profile);
+        EXPECT_EQ(video.value("nb_frames").toString(), "20");
+        const QJsonObject audio = movie.streamsOfType("audio")[0].toObject();
+        EXPECT_EQ(audio.value("codec_name").toString(), "aac");
+        EXPECT_EQ(audio.value("sample_rate").toString(), "44100");
+        EXPECT_EQ(audio.value("channels").toInt(), 1);
+        EXPECT_NEAR(audio.value("duration").toString().toDouble(), 2.0, 0.05);
+        EXPECT_EQ(temporaryLeftovers(), QStringList());
+    }
 }
 
 // Sound blocks land at their own time: a block stamped 2.5 s starts at

@@ -2,6 +2,7 @@
 
 #include "engine/export/FFMpegCommandManager.h"
 
+#include "tests/support/MediaFixture.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/TempHome.h"
 
@@ -9,14 +10,20 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <vector>
+
+// Kept apart from the other test files compiled in the same unit.
+namespace qvconvert_tests {
 
 using engine::QVConvert;
 using namespace std::chrono_literals;
@@ -42,6 +49,8 @@ struct ObservedConvert
         convert->setCompletionHandler(
             [this](bool ok, const std::optional<platform::Error>& e) { completions.emplace_back(ok, e); });
     }
+    // Deliveries still queued would reach a dead object.
+    ~ObservedConvert() { vdtest::waitForMainQueue(); }
 };
 
 } // namespace
@@ -183,3 +192,155 @@ TEST_F(QVConvertFiles, CancelDeletesTheOutputFileButNeverAFolder)
     intoFolder.convert->cancel();
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
+
+// --- Encode information of generated files ---
+
+namespace {
+
+// Runs the ffmpeg program to make a fixture the media helper cannot (tags,
+// channel layouts).
+bool ffmpegMake(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+QStringList testPattern(double seconds)
+{
+    return {"-f", "lavfi", "-i", QStringLiteral("testsrc2=size=320x240:rate=25:duration=%1").arg(seconds)};
+}
+
+QStringList tone(double seconds, const char* layout = "stereo")
+{
+    return {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1,aformat=channel_layouts=%2").arg(seconds).arg(layout)};
+}
+
+} // namespace
+
+TEST_F(QVConvertFiles, VideoFilesReportTheirPictureAndSound)
+{
+    const QString mkv = home.filePath("clip.mkv");
+    ASSERT_TRUE(vdtest::makeMedia(mkv, {.seconds = 3, .audioFrequency = 440}));
+    const QVariantMap info = QVConvert::initWithInputPath(mkv)->inputSourceInfo();
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoSize).toSizeF(), QSizeF(320, 240));
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoDuration).toFloat(), 3.0f);
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoCodec).toString(), "H264");
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoType).toString(), "MKV");
+    EXPECT_FLOAT_EQ(info.value(QVConvert::kEncodeInfoFrameRate).toFloat(), 25.0f);
+    // Matroska states no bit rate per stream.
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoBitRate).toLongLong(), 1000);
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoAudioCodec).toString(), "AAC");
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoSample).toInt(), 44100);
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoChannels).toString(), "Stereo");
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoNumberChannels).toInt(), 2);
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoAngle).toInt(), 0);
+    EXPECT_GT(info.value(QVConvert::kEncodeInfoKeyFrameInterval).toFloat(), 0.0f);
+    EXPECT_EQ(info.value(QVConvert::kEncodeInfoFileExtension).toString(), "mkv");
+}
+
+TEST_F(QVConvertFiles, ShortAndSoundOnlyFilesTakeTheSourcesLength)
+{
+    const QString shortMovie = home.filePath("short.mp4");
+    const QString sound = home.filePath("sound.mp3");
+    ASSERT_TRUE(vdtest::makeMedia(shortMovie, {.seconds = 0.6, .audioFrequency = 440}));
+    ASSERT_TRUE(ffmpegMake(tone(2.5) + QStringList{sound}));
+
+    const QVariantMap movieInfo = QVConvert::initWithInputPath(shortMovie)->inputSourceInfo();
+    EXPECT_EQ(movieInfo.value(QVConvert::kEncodeInfoDuration).typeId(), QMetaType::Double);
+    EXPECT_NEAR(movieInfo.value(QVConvert::kEncodeInfoDuration).toDouble(), 0.6, 0.05);
+
+    // Asked without opening first: the converter makes the source itself.
+    auto soundConvert = QVConvert::create();
+    soundConvert->setInputPath(sound);
+    const QVariantMap soundInfo = soundConvert->inputSourceInfo();
+    EXPECT_NEAR(soundInfo.value(QVConvert::kEncodeInfoDuration).toDouble(), 2.5, 0.1);
+    EXPECT_EQ(soundInfo.value(QVConvert::kEncodeInfoVideoSize).toSizeF(), QSizeF(0, 0));
+    EXPECT_FALSE(soundInfo.contains(QVConvert::kEncodeInfoVideoCodec));
+    EXPECT_EQ(soundInfo.value(QVConvert::kEncodeInfoFrameRate).toFloat(), 0.0f);
+    EXPECT_EQ(soundInfo.value(QVConvert::kEncodeInfoVideoBitRate).toLongLong(), 0);
+    EXPECT_EQ(soundInfo.value(QVConvert::kEncodeInfoAudioCodec).toString(), "MP3");
+    EXPECT_EQ(soundInfo.value(QVConvert::kEncodeInfoFileExtension).toString(), "mp3");
+}
+
+// Clockwise degrees 0-359 as ffprobe reads the picture's display matrix
+// (whose own angle turns the other way).
+int ffprobeClockwiseAngle(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream_side_data=rotation",
+                              "-of", "default=noprint_wrappers=1:nokey=1", path});
+    ffprobe.waitForFinished(-1);
+    const int counterClockwise = QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed().toInt();
+    return ((-counterClockwise % 360) + 360) % 360;
+}
+
+TEST_F(QVConvertFiles, RotationAndChannelLayoutsNormalise)
+{
+    const QString plain = home.filePath("plain.mp4");
+    ASSERT_TRUE(ffmpegMake(testPattern(1) + tone(1) + QStringList{"-c:v", "libx264", "-c:a", "aac", plain}));
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        QString channels;
+        int count;
+    };
+    // Turned pictures: the program's muxer turns the tag into a display
+    // matrix, which is what a turned recording carries.
+    const Case cases[] = {
+        {"minus90.mov", {"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=-90"}, "Stereo", 2},
+        {"plus450.mov", {"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=450"}, "Stereo", 2},
+        {"surround.mp4", testPattern(1) + tone(1, "5.1") + QStringList{"-c:v", "libx264", "-c:a", "aac"}, "Mono", 1},
+        {"mono.mp4", testPattern(1) + tone(1, "mono") + QStringList{"-c:v", "libx264", "-c:a", "aac"}, "Mono", 1},
+        {"clip.MOV", {"-i", plain, "-c", "copy"}, "Stereo", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.filePath(c.name);
+        ASSERT_TRUE(ffmpegMake(c.arguments + QStringList{path}));
+        const QVariantMap info = QVConvert::initWithInputPath(path)->inputSourceInfo();
+        EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoAngle).toInt(), ffprobeClockwiseAngle(path));
+        EXPECT_EQ(info.value(QVConvert::kEncodeInfoChannels).toString(), c.channels);
+        EXPECT_EQ(info.value(QVConvert::kEncodeInfoNumberChannels).toInt(), c.count);
+        EXPECT_EQ(info.value(QVConvert::kEncodeInfoFileExtension).toString(), QFileInfo(path).suffix());
+    }
+    // Both turned files really are turned, one each way.
+    EXPECT_EQ(ffprobeClockwiseAngle(home.filePath("minus90.mov")) + ffprobeClockwiseAngle(home.filePath("plus450.mov")),
+              360);
+}
+
+TEST_F(QVConvertFiles, TheInformationIsProbedOnce)
+{
+    const QString path = home.filePath("once.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(path, {.seconds = 2, .audioFrequency = 440}));
+    auto convert = QVConvert::initWithInputPath(path);
+    const QVariantMap first = convert->inputSourceInfo();
+    ASSERT_TRUE(QFile::remove(path));
+    // A second probe would find no file now.
+    EXPECT_EQ(convert->inputEncodeInfo(), first);
+    EXPECT_EQ(first.value(QVConvert::kEncodeInfoVideoCodec).toString(), "H264");
+
+    // The background ask hands the same over on the main thread.
+    std::optional<QVariantMap> delivered;
+    convert->fetchInputSourceEncodeInfo([&](const QVariantMap& info) { delivered = info; });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return delivered.has_value(); }));
+    EXPECT_EQ(*delivered, first);
+}
+
+TEST_F(QVConvertFiles, ClassProbeDeliversOnTheMainThread)
+{
+    const QString path = home.filePath("asked.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(path, {.seconds = 2}));
+    std::optional<QVariantMap> delivered;
+    bool onMain = false;
+    QVConvert::fetchFileEncodeInfoFromPath(path, [&](const QVariantMap& info) {
+        onMain = QThread::currentThread() == qApp->thread();
+        delivered = info;
+    });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return delivered.has_value(); }, 20000));
+    EXPECT_TRUE(onMain);
+    EXPECT_EQ(delivered->value(QVConvert::kEncodeInfoVideoSize).toSizeF(), QSizeF(320, 240));
+}
+
+} // namespace qvconvert_tests

@@ -2,9 +2,21 @@
 
 #include "engine/export/QVConvert.h"
 
+#include "tests/support/MediaFixture.h"
+#include "tests/support/QtApp.h"
+#include "tests/support/TempHome.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <optional>
 #include <vector>
+
+// Kept apart from the other test files compiled in the same unit.
+namespace quick_convert_tests {
 
 using engine::QVConvert;
 using engine::QVQuickSingleFileConvert;
@@ -87,3 +99,132 @@ TEST(QVQuickSingleFileConvertDecisions, DeclinesTurnedOrCodeclessInputs)
         EXPECT_EQ(answers, std::vector<bool>{false});
     }
 }
+
+// --- Conversions of generated files ---
+
+namespace {
+
+// The outcome of a quick conversion, which arrives on a worker thread.
+struct QuickOutcome
+{
+    std::mutex mutex;
+    std::optional<std::pair<bool, std::optional<platform::Error>>> result;
+    std::vector<float> progress;
+
+    QVQuickSingleFileConvert::CompletionHandler completion()
+    {
+        return [this](bool ok, const std::optional<platform::Error>& e) {
+            std::lock_guard lock(mutex);
+            result.emplace(ok, e);
+        };
+    }
+    QVQuickSingleFileConvert::ProgressHandler onProgress()
+    {
+        return [this](float p) {
+            std::lock_guard lock(mutex);
+            progress.push_back(p);
+        };
+    }
+    bool wait()
+    {
+        return vdtest::waitUntil(
+            [this] {
+                std::lock_guard lock(mutex);
+                return result.has_value();
+            },
+            120000);
+    }
+};
+
+std::string quickErrorText(const std::optional<platform::Error>& error)
+{
+    return error ? error->message().toStdString() : "no error";
+}
+
+QString probeLine(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", path});
+    ffprobe.waitForFinished(-1);
+    return QString::fromUtf8(ffprobe.readAllStandardOutput()).simplified();
+}
+
+} // namespace
+
+class QVQuickSingleFileConvertFiles : public vdtest::TempHomeTest
+{
+protected:
+    QString input()
+    {
+        const QString path = home.filePath("in.mp4");
+        if (!QFileInfo::exists(path))
+            EXPECT_TRUE(vdtest::makeMedia(path, {.seconds = 2, .width = 640, .height = 360, .frameRate = 30,
+                                                 .audioFrequency = 440}));
+        return path;
+    }
+};
+
+TEST_F(QVQuickSingleFileConvertFiles, OtherSettingsAreDecodedAndWritten)
+{
+    const QString output = home.filePath("out.mp4");
+    auto convert = QVQuickSingleFileConvert::initWithInputPath(input());
+    QuickOutcome outcome;
+    std::vector<bool> answers;
+    convert->convertFileWithOutputPath(output, "H264", {320, 200}, 30, 800, "AAC", 44100, "Stereo", 128,
+                                       outcome.onProgress(), outcome.completion(),
+                                       [&](bool s) { answers.push_back(s); });
+    ASSERT_EQ(answers, std::vector<bool>{true});
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_TRUE(outcome.result->first) << quickErrorText(outcome.result->second);
+    // Fitted to the input's 16:9.
+    EXPECT_EQ(probeLine(output), "h264,320,180 aac");
+    ASSERT_FALSE(outcome.progress.empty());
+    EXPECT_NEAR(outcome.progress.back(), 1.0f, 0.02f);
+}
+
+TEST_F(QVQuickSingleFileConvertFiles, AWriterThatCannotOpenFailsTheJob)
+{
+    auto convert = QVQuickSingleFileConvert::initWithInputPath(input());
+    QuickOutcome outcome;
+    convert->convertFileWithOutputPath(home.filePath("no/such/folder/out.mp4"), "H264", {320, 180}, 30, 800, "AAC",
+                                       44100, "Stereo", 128, nullptr, outcome.completion(), nullptr);
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_FALSE(outcome.result->first);
+    EXPECT_TRUE(outcome.result->second.has_value());
+}
+
+TEST_F(QVQuickSingleFileConvertFiles, CancelStopsTheJob)
+{
+    auto convert = QVQuickSingleFileConvert::initWithInputPath(input());
+    QuickOutcome outcome;
+    convert->convertFileWithOutputPath(home.filePath("cancelled.mp4"), "H264", {320, 180}, 30, 800, "AAC", 44100,
+                                       "Stereo", 128, nullptr, outcome.completion(), nullptr);
+    convert->cancelConvert();
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_FALSE(outcome.result->first);
+    ASSERT_TRUE(outcome.result->second.has_value());
+    EXPECT_EQ(outcome.result->second->domain, "com.corva.duvividi");
+    EXPECT_EQ(outcome.result->second->message(), "canle converted.");
+}
+
+TEST_F(QVQuickSingleFileConvertFiles, AMatchingStreamIsCopied)
+{
+    const QString output = home.filePath("copied.mkv");
+    auto convert = QVQuickSingleFileConvert::initWithInputPath(input());
+    const QVariantMap info = convert->inputPathEncodeInfo().isEmpty()
+                                 ? QVConvert::initWithInputPath(input())->inputSourceInfo()
+                                 : convert->inputPathEncodeInfo();
+    QuickOutcome outcome;
+    std::vector<bool> answers;
+    convert->convertFileWithOutputPath(output, "H264", {640, 360}, 30,
+                                       info.value(QVConvert::kEncodeInfoVideoBitRate).toLongLong(), "AAC", 44100,
+                                       "Stereo", 128, nullptr, outcome.completion(),
+                                       [&](bool s) { answers.push_back(s); });
+    ASSERT_EQ(answers, std::vector<bool>{true});
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_TRUE(outcome.result->first) << quickErrorText(outcome.result->second);
+    EXPECT_EQ(probeLine(output), "h264,640,360 aac");
+    EXPECT_NE(convert->command(), nullptr);
+}
+
+} // namespace quick_convert_tests

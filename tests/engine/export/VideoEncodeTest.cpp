@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -666,6 +667,30 @@ TEST_F(VideoEncodeTest, SoundThroughTheResamplerKeepsRisingStamps)
         last = time;
     }
     EXPECT_NEAR(last, 20 * 4096 / 44100.0, 0.05);
+}
+
+TEST_F(VideoEncodeTest, PicturesAndSoundMayComeFromTwoThreads)
+{
+    const QString output = outPath("threads.mkv");
+    VideoEncode encode;
+    ASSERT_TRUE(encode.openOutput(output, "H264", 800, "AAC", 48000, 320, 240, 25, "Stereo", 128));
+    constexpr int kFrames = 100; // 4 s
+    std::thread pictures([&] {
+        YuvPicture picture(320, 240, 0);
+        for (int i = 0; i < kFrames; ++i)
+            encode.addVideoFrame(picture.record(float(i) / 25));
+    });
+    std::thread sound([&] { pushTone(encode, 48000, 4.0, 2); });
+    pictures.join();
+    sound.join();
+    ASSERT_TRUE(encode.finish());
+    const QJsonArray streams = probeJson(output, {"-count_frames", "-show_streams"})["streams"].toArray();
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_EQ(streams[0].toObject()["nb_read_frames"].toString().toInt(), kFrames);
+    // Matroska keeps the encoder's priming frame in front.
+    const qint64 samples = decodedSamples(output, 2);
+    EXPECT_GE(samples, 4 * 48000);
+    EXPECT_LE(samples, 4 * 48000 + 2 * 1024);
 }
 
 TEST_F(VideoEncodeTest, CloseIsHarmlessAndCancelOnlyMarks)

@@ -730,3 +730,27 @@ TEST_F(MovieWriterTest, ProResPicturesOfAnotherShapeAreCentredOnBlack)
         }
     }
 }
+
+// FFmpeg's M4V muxer has no HEVC; the file is still an M4V by its brand.
+TEST_F(MovieWriterTest, HevcGoesIntoM4VUnderItsBrand)
+{
+    const QString path = home.filePath("hevc.m4v");
+    VideoSettings settings;
+    settings.codec = VideoCodec::HEVC;
+    settings.size = QSize(96, 64);
+    platform::Error error;
+    auto writer = startPictureWriter(path, settings, &error);
+    ASSERT_TRUE(writer) << error.message().toStdString();
+    QImage image(96, 64, QImage::Format_RGB32);
+    for (int i = 0; i < 5; ++i) {
+        image.fill(QColor::fromHsv(i * 40, 200, 200));
+        ASSERT_TRUE(writer->appendVideo(PixelBuffer::fromImage(image), i));
+    }
+    ASSERT_TRUE(writer->finish(&error)) << error.message().toStdString();
+    EXPECT_EQ(probedStream(path, "v").value("codec_name").toString(), "hevc");
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_entries", "format_tags=major_brand", "-of", "csv=p=0", path});
+    probe.waitForFinished(30000);
+    EXPECT_EQ(probe.readAllStandardOutput().trimmed(), "M4V");
+    EXPECT_EQ(decodingErrors(path, 1000), QString());
+}

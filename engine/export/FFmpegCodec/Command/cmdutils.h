@@ -175,7 +175,6 @@ struct FftoolSpecifierOpt
     std::string str;
     int i = 0;
     int64_t i64 = 0;
-    uint64_t ui64 = 0;
     float f = 0.0f;
     double dbl = 0.0;
 };

@@ -13,23 +13,13 @@ extern "C" {
 namespace {
 namespace opt_parse_local {
 
-std::string& jobTag()
-{
-    static std::string tag;
-    return tag;
-}
-
 // Whatever way parsing ends (a returned failure or a fatal unwind), the
-// library dictionaries and the job tag do not outlive it.
+// library dictionaries do not outlive it.
 class ParseScope
 {
 public:
-    explicit ParseScope(const char* tag) { jobTag() = tag ? tag : ""; }
-    ~ParseScope()
-    {
-        fftool_free_option_dicts();
-        jobTag().clear();
-    }
+    ParseScope() = default;
+    ~ParseScope() { fftool_free_option_dicts(); }
     ParseScope(const ParseScope&) = delete;
     ParseScope& operator=(const ParseScope&) = delete;
 };
@@ -71,15 +61,10 @@ const FftoolOptionGroupDef fftool_option_groups[2] = {
     {"input file", "i", FFTOOL_OPT_INPUT},
 };
 
-const std::string& fftool_current_job_tag()
-{
-    return opt_parse_local::jobTag();
-}
-
 int fftool_parse_options(int argc, char** argv, const char* tag)
 {
     using opt_parse_local::failStage;
-    const opt_parse_local::ParseScope scope(tag);
+    const opt_parse_local::ParseScope scope;
     FftoolOptionParseContext octx;
 
     int ret = fftool_split_command_line(&octx, argc, argv, fftool_option_table, fftool_option_groups,

@@ -189,9 +189,6 @@ extern const FftoolOptionGroupDef fftool_option_groups[2];
 // configures the complex filter graphs. 0 or a negative status (logged).
 int fftool_parse_options(int argc, char** argv, const char* tag);
 
-// The job tag of the run being parsed (empty outside parsing).
-const std::string& fftool_current_job_tag();
-
 // --- handlers the table names ----------------------------------------------
 
 // Refused in process: they would change the whole process.

@@ -268,7 +268,7 @@ void fftool_ostream_setup_passes(FftoolFileOptions& o, AVFormatContext* oc, Ffto
     char logname[1024];
     std::snprintf(logname, sizeof logname, "%s-%d.log",
                   ost.logfilePrefix.empty() ? "ffmpeg2pass" : ost.logfilePrefix.c_str(),
-                  int(fftool_run().outputStreams.size()));
+                  int(fftool_run().outputStreams.size()) - 1);
     if (ost.enc && !std::strcmp(ost.enc->name, "libx264")) {
         av_dict_set(ost.encoderOpts.address(), "stats", logname, AV_DICT_DONT_OVERWRITE);
         return;

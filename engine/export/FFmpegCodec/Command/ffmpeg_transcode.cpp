@@ -205,6 +205,14 @@ int transcodeInit(std::string& error)
         }
     }
 
+    // Decoders open before the encoders: a text subtitle encoder starts from
+    // the styles its decoder reads from the input.
+    for (auto& ist : run.inputStreams) {
+        const int ret = fftool_init_input_stream(ist.get(), error);
+        if (ret < 0)
+            return ret;
+    }
+
     for (auto& ost : run.outputStreams) {
         if (!ost->attachmentFilename.empty()) {
             // Attachments are written with the header; no packet follows.
@@ -215,14 +223,6 @@ int transcodeInit(std::string& error)
         const int ret = initOutputStream(ost.get(), error);
         if (ret < 0)
             return ret;
-    }
-
-    for (auto& ist : run.inputStreams) {
-        const int ret = fftool_init_input_stream(ist.get(), error);
-        if (ret < 0) {
-            // The encoders opened so far are closed by the cleanup.
-            return ret;
-        }
     }
 
     for (size_t i = 0; i < run.outputFiles.size(); ++i) {
