@@ -79,8 +79,6 @@ bool VideoEncode::openOutput(const QString& outputPath, const QString& videoCode
     state.sampleRate = sampleRate;
     state.channelLayoutName = channelLayout;
     state.audioBitRateKbps = audioBitRateKbps;
-    state.report = report;
-    state.owner = owner;
     if (videoCodec.isEmpty()) {
         audioOnly = true;
     } else {
@@ -88,7 +86,6 @@ bool VideoEncode::openOutput(const QString& outputPath, const QString& videoCode
         m_outputHeight = height;
         state.frameRate = frameRate;
     }
-    state.audioFramesEncoded = 0;
     m_audioBlockIndex = 0;
 
     m_lastError = openOutputStreams();
@@ -240,6 +237,10 @@ QString VideoEncode::openVideoStream()
     codec->width = width;
     codec->height = height;
     codec->framerate = output::frameRateRational(state.frameRate);
+    // Encoders of fixed rates (MPEG-1 and -2) take the nearest they know.
+    if (encoder->supported_framerates)
+        codec->framerate = encoder->supported_framerates[av_find_nearest_q_idx(codec->framerate,
+                                                                               encoder->supported_framerates)];
     codec->time_base = av_inv_q(codec->framerate);
     codec->bit_rate = int64_t(state.videoBitRateKbps) * 1000;
     codec->gop_size = std::max(int(keyFrameInterval), 10);

@@ -681,8 +681,10 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
         const char* videoCodec; // as ffprobe names it; "" for none
         const char* audioCodec;
         int channels;
+        float frameRate = 25;
     } cases[] = {
         {"a.mpg", "MPEG-2", "MP2", "Mono", "mpeg2video", "mp2", 2}, // MP2 is always stereo
+        {"b.mpg", "MPEG-2", "MP2", "Stereo", "mpeg2video", "mp2", 2, 29.97f},
         {"a.mpeg", "MPEG1", "MPEG Audio", "Stereo", "mpeg1video", "mp2", 2},
         {"a.avi", "MJPEG", "Linear PCM", "Mono", "mjpeg", "pcm_s16le", 1},
         {"a.avi", "MPEG-4", "MP3", "Stereo", "mpeg4", "mp3", 2},
@@ -704,12 +706,12 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
         QDir().mkpath(folder);
         const QString output = folder + "/" + c.file;
         VideoEncode encode;
-        ASSERT_TRUE(encode.openOutput(output, c.video, 1000, c.audio, 44100, 320, 240, 25, c.layout, 128))
+        ASSERT_TRUE(encode.openOutput(output, c.video, 1000, c.audio, 44100, 320, 240, c.frameRate, c.layout, 128))
             << encode.lastError().toStdString();
         if (*c.video) {
             for (int i = 0; i < 10; ++i) {
                 YuvPicture picture(320, 240, i);
-                encode.addVideoFrame(picture.record(float(i) / 25));
+                encode.addVideoFrame(picture.record(float(i) / c.frameRate));
             }
         }
         pushTone(encode, 44100, 0.4);
