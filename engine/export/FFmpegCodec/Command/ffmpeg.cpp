@@ -304,6 +304,11 @@ FftoolLogCallback fftool_host_log_callback()
 
 int fftool_main(int argc, char** argv, const char* tag)
 {
+    // Every layer below reads argv[0] as the program's name.
+    if (argc < 1 || !argv || !argv[0]) {
+        av_log(nullptr, AV_LOG_FATAL, "The command line has no program name.\n");
+        return 1;
+    }
     std::lock_guard<std::mutex> lock(fftool_entry::runMutex);
     fftool_entry::LibrarySettingsScope librarySettings;
     fftool_entry::resetRunState();
