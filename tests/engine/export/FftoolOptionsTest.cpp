@@ -881,6 +881,20 @@ TEST_F(FftoolOptions, StoredValuesAreCheckedAgainstTheirKind)
     }
 }
 
+TEST_F(FftoolOptions, ListsGrowWithDefaultsUpToTheLimit)
+{
+    std::vector<int> ids = {7};
+    fftool_grow_array(ids, 3);
+    EXPECT_EQ(ids, (std::vector<int>{7, 0, 0}));
+    fftool_grow_array(ids, 2); // never shrinks
+    EXPECT_EQ(ids.size(), 3u);
+
+    OptTestLog log;
+    EXPECT_FALSE(optTestEndsRun([] { fftool_check_array_size(INT_MAX / 8 - 1, 8); }));
+    EXPECT_TRUE(optTestEndsRun([] { fftool_check_array_size(INT_MAX / 8, 8); }));
+    EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Array too big.\n"));
+}
+
 TEST_F(FftoolOptions, LogErrorUsesTheLibraryTextElseTheSystemText)
 {
     OptTestLog log;
