@@ -843,6 +843,8 @@ TEST_F(FftoolOptions, NumbersAndTimesParseOrEndTheRun)
         {"2.5", FFTOOL_NUMBER_INT64, 0, 100, "Expected int64 for opt but found 2.5\n"},
         {"1e19", FFTOOL_NUMBER_INT64, static_cast<double>(INT64_MIN), static_cast<double>(INT64_MAX),
          "The value for opt was 1e19 which is not within"},
+        {"9223372036854775808", FFTOOL_NUMBER_INT64, -1e30, 1e30, "Expected int64 for opt but found 9223372036854775808\n"},
+        {"3e9", FFTOOL_NUMBER_INT, 0, 1e10, "Expected int for opt but found 3e9\n"},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.text);
