@@ -173,7 +173,10 @@ protected:
                   && runFfmpeg(QStringList{"-f", "lavfi", "-i", video, "-f", "lavfi", "-i", sound} + x264
                                + QStringList{"-c:a", "aac", "-ac", "2", d + "in.mp4"})
                   && runFfmpeg({"-i", d + "in.mp4", "-t", "1.4", "-c", "copy", "-f", "mpegts", d + "a.ts"})
-                  && runFfmpeg({"-ss", "1.6", "-i", d + "in.mp4", "-c", "copy", "-f", "mpegts", d + "b.ts"});
+                  && runFfmpeg({"-ss", "1.6", "-i", d + "in.mp4", "-c", "copy", "-f", "mpegts", d + "b.ts"})
+                  && runFfmpeg(QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-f",
+                                           "lavfi", "-i", "sine=sample_rate=44100:duration=1"}
+                               + x264 + QStringList{"-c:a", "aac", "-ac", "2", "-f", "mpegts", d + "large.ts"});
         for (const auto& [name, one, two] : {std::tuple{"en.ass", "Hello", "World"}, {"fr.ass", "Bonjour", "Monde"}}) {
             QFile file(d + name);
             s_ready = s_ready && file.open(QIODevice::WriteOnly)
@@ -293,6 +296,41 @@ TEST_F(FftoolTranscodeTest, MuxesTwoTaggedSubtitleTracks)
     // The container may shift everything by the sound's priming samples.
     EXPECT_NEAR(packetEnd(out, "v:0"), 3.0, kFrame + kAudioFrame);
     EXPECT_NEAR(packetEnd(out, "s:0"), 2.0, kAudioFrame + 1e-3);
+}
+
+TEST_F(FftoolTranscodeTest, EncodesTextSubtitlesWithTheirStyles)
+{
+    // The text encoders start from the styles the subtitle decoder read.
+    const QString out = path("mov-text.mp4");
+    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-i", path("en.ass"), "-map", "0", "-map", "1", "-c:v", "copy", "-c:a",
+                       "copy", "-c:s", "mov_text", "-y", out}),
+              0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    ASSERT_EQ(probed.streams.size(), 3u);
+    EXPECT_EQ(probed.streams[2].codec, "mov_text");
+    EXPECT_NEAR(packetEnd(out, "s:0"), 2.0, 1e-3);
+}
+
+TEST_F(FftoolTranscodeTest, PictureSizeChangeRebuildsTheFilters)
+{
+    // A second piece twice as large: the graph is rebuilt and scales it to
+    // the size the encoder was opened with.
+    const QString out = path("resized.mp4");
+    FftoolLogCapture log(AV_LOG_DEBUG);
+    ASSERT_EQ(runTool({"-i", "concat:" + path("a.ts") + "|" + path("large.ts"), "-c:v", "libx264", "-preset",
+                       "ultrafast", "-c:a", "aac", "-y", out}),
+              0);
+    EXPECT_TRUE(log.contains("frame changed from size:160x120 fmt:yuv420p to size:320x240 fmt:yuv420p"));
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    const ProbedStream* v = probed.first("video");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->width, 160);
+    EXPECT_EQ(v->height, 120);
+    const Probed first = probe(path("a.ts"));
+    ASSERT_TRUE(first.ok);
+    EXPECT_NEAR(v->duration, first.first("video")->duration + 1.0, 2 * kFrame);
 }
 
 TEST_F(FftoolTranscodeTest, TrimsWhileReencoding)
