@@ -598,9 +598,25 @@ TEST_F(FftoolFilesTest, TargetsAndPresetsSetTheEncoders)
     }
 }
 
-// A channel map picks channels of the mapped sound for the encoder.
-TEST_F(FftoolFilesTest, ChannelMapsPickChannels)
+// A channel map picks channels of the mapped sound for the encoder; a
+// layout name sets both the layout and the channel count.
+TEST_F(FftoolFilesTest, ChannelMapsAndLayoutsShapeTheSound)
 {
+    {
+        const QString out = path("layout.m4a");
+        QFile::remove(out);
+        FftoolLogCapture log;
+        ASSERT_EQ(runTool({"-i", path("surround.mp4"), "-vn", "-c:a", "aac", "-channel_layout", "mono", out}), 0);
+        const std::vector<Stream> streams = probeStreams(out);
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_EQ(streams[0].channels, 1);
+        EXPECT_FALSE(log.contains("has not been used for any stream")) << log.all();
+    }
+    {
+        FftoolLogCapture log;
+        EXPECT_EQ(runTool({"-i", path("surround.mp4"), "-channel_layout", "seven", path("never.m4a")}), 1);
+        EXPECT_TRUE(log.contains("Unknown channel layout: seven\n"));
+    }
     const QString out = path("picked.m4a");
     QFile::remove(out);
     ASSERT_EQ(runTool({"-i", path("surround.mp4"), "-map", "0:a", "-map_channel", "0.1.2", "-map_channel", "0.1.0",
@@ -631,6 +647,45 @@ TEST_F(FftoolFilesTest, TwoPassLogsAreNamedPerOutputStream)
               1);
     EXPECT_TRUE(log.contains("Error reading log file '" + path("nolog").toStdString() + "-0.log' for pass-2 encoding\n"))
         << log.all();
+}
+
+// A graph's unlabelled output takes the place of its kind in the automatic
+// choice; a labelled one goes where a -map names it.
+TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
+{
+    struct Case
+    {
+        QStringList args;
+        QStringList kinds;
+    };
+    const Case cases[] = {
+        {{"-filter_complex", "[0:v]scale=64:48", "-c:a", "copy"}, {"video", "audio"}},
+        {{"-filter_complex", "[0:v]scale=64:48[small]", "-map", "[small]"}, {"video"}},
+        {{"-filter_complex", "[0:v]scale=64:48[small]", "-map", "0:a", "-map", "[small]", "-c:a", "copy"},
+         {"audio", "video"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString out = path("graph.mkv");
+        QFile::remove(out);
+        ASSERT_EQ(runTool(QStringList{"-i", path("surround.mp4")} + c.args + QStringList{out}), 0);
+        QStringList kinds;
+        for (const Stream& st : probeStreams(out)) {
+            kinds << st.type;
+            if (st.type == "video")
+                EXPECT_EQ(st.width, 64);
+            if (st.type == "audio")
+                EXPECT_EQ(st.channels, 6);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-y", "-i", path("surround.mp4"), "-filter_complex", "[0:v]scale=64:48[small]", "-map",
+                       "[small]", "-map", "[small]", path("graph.mkv")}),
+              1);
+    EXPECT_TRUE(log.contains("Output with label 'small' does not exist in any defined filter graph, or was already "
+                             "used elsewhere.\n"));
 }
 
 } // namespace fftool_files_test

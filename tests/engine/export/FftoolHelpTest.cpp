@@ -153,10 +153,13 @@ TEST_F(FftoolHelpTest, CodecHelp)
     };
     const Case cases[] = {
         {"encoder=libx264",
-         {"Encoder libx264 [libx264 H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10]:\n", "    General capabilities: ",
-          "    Threading capabilities: ", "    Supported pixel formats: yuv420p", "libx264 AVOptions:", "-preset"},
+         {"Encoder libx264 [libx264 H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10]:\n", "    General capabilities: dr1 delay threads \n",
+          "    Threading capabilities: auto\n", "    Supported pixel formats: yuv420p", "libx264 AVOptions:", "-preset"},
          {"Decoder "}},
-        {"decoder=h264", {"Decoder h264 [H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10]:\n"}, {"Encoder "}},
+        {"decoder=h264",
+         {"Decoder h264 [H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10]:\n    General capabilities: dr1 delay \n"
+          "    Threading capabilities: frame and slice\n"},
+         {"Encoder "}},
         // A codec whose decoders all have other names: every one of them.
         {"decoder=amr_nb", {"Decoder amrnb [AMR-NB (Adaptive Multi-Rate NarrowBand)]:\n"}, {}},
         {"decoder=cscd", {"Decoder camstudio [CamStudio]:\n"}, {}},

@@ -36,8 +36,8 @@ extern "C" {
 namespace {
 
 // Everything FFmpeg's log receives while the object lives, with its level.
-// It is also the tool's resting callback, so a run that puts the process's
-// callback back keeps logging here.
+// It is also the tool's host callback, so a run that puts the host's callback
+// back keeps logging here.
 class OptTestLog
 {
 public:
@@ -50,11 +50,11 @@ public:
         m_level = av_log_get_level();
         m_flags = av_log_get_flags();
         av_log_set_callback(&OptTestLog::collect);
-        fftool_set_resting_log_callback(&OptTestLog::collect);
+        fftool_set_host_log_callback(&OptTestLog::collect);
     }
     ~OptTestLog()
     {
-        fftool_set_resting_log_callback(nullptr);
+        fftool_set_host_log_callback(nullptr);
         av_log_set_callback(av_log_default_callback);
         av_log_set_level(m_level);
         av_log_set_flags(m_flags);
@@ -711,6 +711,7 @@ TEST_F(FftoolReport, CommandLineIsWrittenWithShellQuoting)
                                 "\"caf\\xc3\\xa9\\x0a\" \"\"\n";
     EXPECT_TRUE(text.contains(expected)) << text.toStdString();
     EXPECT_TRUE(text.contains("Report written to \"")) << text.toStdString();
+    EXPECT_TRUE(log.logged(AV_LOG_INFO, "Report written to \""));
 }
 
 TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
@@ -726,6 +727,8 @@ TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
     const QByteArray text = reportText(QStringLiteral("levels.log"));
     EXPECT_TRUE(text.contains("a warning line\n"));
     EXPECT_FALSE(text.contains("an info line"));
+    // Both still reach the host's log.
+    EXPECT_TRUE(log.logged(AV_LOG_INFO, "an info line\n"));
 }
 
 TEST_F(FftoolReport, ReportNamesStayInsideTheLogFolder)
@@ -794,6 +797,22 @@ TEST_F(FftoolReport, EachRunDecidesItsOwnReport)
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
     EXPECT_EQ(reports(), (QStringList{QStringLiteral("first.log"), QStringLiteral("second.log")}));
     EXPECT_TRUE(reportText(QStringLiteral("second.log")).contains("Command line:\nffmpeg -report\n"));
+}
+
+TEST_F(FftoolReport, ARunWithReportWritesItsLogThereAndGivesTheLogBack)
+{
+    OptTestLog log;
+    OptTestArgs args{"-report", "-i", "never-there.mkv", "out.mkv"};
+    EXPECT_NE(fftool_main(args.argc(), args.argv(), ""), 0);
+    av_log(nullptr, AV_LOG_ERROR, "after the run\n");
+
+    const QStringList files = reports();
+    ASSERT_EQ(files.size(), 1);
+    const QByteArray text = reportText(files[0]);
+    EXPECT_TRUE(text.contains("Command line:\nffmpeg -report -i never-there.mkv out.mkv\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("never-there.mkv: No such file or directory")) << text.toStdString();
+    EXPECT_FALSE(text.contains("after the run"));
+    EXPECT_TRUE(log.logged(AV_LOG_ERROR, "after the run\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -1185,5 +1204,45 @@ TEST_F(FftoolOptionRuns, EveryPrefixOfACommandLineEndsWithAStatus)
         EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
         EXPECT_TRUE(fftool_run().inputFiles.empty());
         EXPECT_TRUE(fftool_run().outputFiles.empty());
+    }
+}
+
+TEST_F(FftoolOptionRuns, MalformedLinesFailAndTheNextRunStartsClean)
+{
+    const std::string out = path("malformed.mkv");
+    const std::vector<std::vector<std::string>> lines = {
+        {"-loglevel", "loud", "-i", m_input, out},
+        {"-vol", "x", "-i", m_input, out},
+        {"-i", m_input, "-t", "soon", out},
+        {"-i", m_input, "-c:v"},
+        {"-i", m_input, "-re", out},
+        {"-srcw", "5", "-i", m_input, out},
+        {"-i", m_input, "-nomap", "0", out},
+        {"-cpuflags", "sse", "-i", m_input, out},
+        {"-i", m_input, "-metadata:s:zz", "a=b", out},
+        {"-i", m_input, "-i"},
+    };
+    for (const auto& line : lines) {
+        std::string shown;
+        for (const std::string& arg : line)
+            shown += arg + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> all = {"ffmpeg"};
+        all.insert(all.end(), line.begin(), line.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        {
+            OptTestLog log;
+            const int level = av_log_get_level();
+            EXPECT_NE(fftool_main(static_cast<int>(all.size()), argv.data(), ""), 0);
+            EXPECT_EQ(av_log_get_level(), level);
+        }
+        EXPECT_TRUE(fftool_run().inputFiles.empty());
+        EXPECT_EQ(fftool_library_dicts().sws_dict.get(), nullptr);
+
+        OptTestLog log;
+        EXPECT_EQ(run({"-y", "-i", m_input, "-c:v", "mpeg4", "-frames:v", "1", out}), 0) << log.text();
     }
 }

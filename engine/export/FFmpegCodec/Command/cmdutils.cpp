@@ -1,4 +1,5 @@
 #include "cmdutils.h"
+#include "ffmpeg.h"
 #include "ffmpeg_opt.h"
 
 #include "platform/foundation/UserFolders.h"
@@ -43,8 +44,8 @@ struct ReportState
     std::FILE* file = nullptr;
     int level = AV_LOG_DEBUG;
     int printPrefix = 1;
-    // The tee is the library's log callback: closing the report takes it
-    // out again, so that no later run keeps writing through it.
+    // The tee is the library's log callback: closing the report puts the
+    // host's callback back, so that no later run writes through it.
     bool teeInstalled = false;
 };
 
@@ -765,14 +766,14 @@ void fftool_close_report()
         state.teeInstalled = false;
     }
     if (restoreHostCallback)
-        av_log_set_callback(av_log_default_callback);
+        av_log_set_callback(fftool_host_log_callback());
 }
 
 void fftool_report_log_tee(void* ptr, int level, const char* fmt, va_list vl)
 {
     va_list copy;
     va_copy(copy, vl);
-    av_log_default_callback(ptr, level, fmt, vl);
+    fftool_host_log_callback()(ptr, level, fmt, vl);
     cmdutils_local::ReportState& state = cmdutils_local::report();
     {
         const std::lock_guard<std::mutex> lock(state.mutex);

@@ -264,7 +264,8 @@ void printCodecDetails(const AVCodec* c)
         {AV_CODEC_CAP_CHANNEL_CONF, "chconf "},
         {AV_CODEC_CAP_PARAM_CHANGE, "paramchange "},
         {AV_CODEC_CAP_VARIABLE_FRAME_SIZE, "variable "},
-        {AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS, "threads "},
+        // Threads the codec runs on its own, whatever the caller asks.
+        {AV_CODEC_CAP_OTHER_THREADS, "threads "},
     };
     bool any = false;
     for (const Capability& cap : capabilities) {
@@ -279,18 +280,15 @@ void printCodecDetails(const AVCodec* c)
 
     if (c->type == AVMEDIA_TYPE_VIDEO || c->type == AVMEDIA_TYPE_AUDIO) {
         fftool_listing_write("    Threading capabilities: ");
-        const int threads =
-            c->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS | AV_CODEC_CAP_OTHER_THREADS);
+        const int threads = c->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS);
         if (threads == (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_SLICE_THREADS))
             fftool_listing_write("frame and slice");
         else if (threads == AV_CODEC_CAP_FRAME_THREADS)
             fftool_listing_write("frame");
         else if (threads == AV_CODEC_CAP_SLICE_THREADS)
             fftool_listing_write("slice");
-        else if (threads & AV_CODEC_CAP_OTHER_THREADS)
+        else if (c->capabilities & AV_CODEC_CAP_OTHER_THREADS)
             fftool_listing_write("auto");
-        else if (threads)
-            fftool_listing_write("frame and slice");
         else
             fftool_listing_write("none");
         fftool_listing_write("\n");

@@ -121,6 +121,7 @@ struct RunExit
 
 std::mutex runMutex;
 void (*exitRoutine)(int) = nullptr;
+std::atomic<FftoolLogCallback> hostLogCallback{av_log_default_callback};
 
 int64_t userTimeMicroseconds()
 {
@@ -252,6 +253,17 @@ int runCommand(int argc, char** argv, const char* tag)
 void fftool_set_exit_routine(void (*routine)(int status))
 {
     fftool_entry::exitRoutine = routine;
+}
+
+void fftool_set_host_log_callback(FftoolLogCallback callback)
+{
+    fftool_entry::hostLogCallback = callback ? callback : av_log_default_callback;
+    fftool_set_resting_log_callback(callback);
+}
+
+FftoolLogCallback fftool_host_log_callback()
+{
+    return fftool_entry::hostLogCallback.load();
 }
 
 int fftool_main(int argc, char** argv, const char* tag)

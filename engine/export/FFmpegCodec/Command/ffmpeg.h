@@ -517,6 +517,15 @@ void fftool_status_report(int isLast, int64_t timerStart, int64_t curTime, const
 void fftool_build_status_line(char* line, size_t size, int isLast, double elapsedSeconds, bool qpHistogram,
                               std::string* progress);
 
+// The library log callback the host process installed (FFmpeg offers no
+// way to read it back): the callback the tool's own log routes (the report
+// tee, the listings) hand on to and put back when their run ends. Whoever
+// installs the process's callback registers it here, once; this also tells
+// the listings. Default: av_log_default_callback. Thread-safe.
+using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
+void fftool_set_host_log_callback(FftoolLogCallback callback);
+FftoolLogCallback fftool_host_log_callback();
+
 // In process the terminal is never touched: these keep the call sites of the
 // published behaviour and do nothing beyond the empty quiet log line.
 void fftool_setup_terminal();
