@@ -280,3 +280,63 @@ TEST(FftoolOptionsLeft, UsedOptionsAreDroppedByExactName)
     av_dict_free(&options);
     av_dict_free(&used);
 }
+
+TEST_F(FftoolEntry, DecodingErrorsAboveTheRateEndWithStatus69)
+{
+    // A sound file whose middle frames no longer decode.
+    const QString good = qpath("tone.aac");
+    QProcess make;
+    make.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", good});
+    ASSERT_TRUE(make.waitForFinished(30000));
+    ASSERT_EQ(make.exitCode(), 0);
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    for (qsizetype k = bytes.size() / 3; k < bytes.size() / 3 + 200; ++k)
+        bytes[k] = char((uchar(bytes[k]) * 7 + 13) & 0xff);
+    QFile bad(qpath("broken.aac"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(bytes);
+    bad.close();
+
+    const std::string input = bad.fileName().toStdString();
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-i", input, "-f", "null", "-"}), 0);
+    vdtest::FftoolLogCapture log;
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-max_error_rate", "0", "-i", input, "-f", "null", "-"}), 69);
+    // The error rate is the run's own: the next clean run succeeds.
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-max_error_rate", "0", "-i", path("clip.mp4"), "-f", "null", "-"}), 0);
+}
+
+TEST_F(FftoolEntry, LostOutputFailsTheRunButNotTheNext)
+{
+    // A device that refuses every write: the trailer cannot be written, so the
+    // file is not usable and the run must not read as a success.
+    vdtest::FftoolLogCapture log;
+    EXPECT_NE(vdtest::runFftool({"ffmpeg", "-y", "-i", path("clip.mp4"), "-c:v", "mpeg4", "-an", "-f", "matroska",
+                                 "/dev/full"}),
+              0);
+    EXPECT_TRUE(log.contains("Conversion failed!\n"));
+    log.clear();
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-i", path("clip.mp4"), "-c:v", "mpeg4", "-an", path("fine.mkv")}), 0);
+    EXPECT_FALSE(log.contains("Conversion failed!"));
+}
+
+TEST_F(FftoolEntry, BenchmarkAndProgressOutputs)
+{
+    vdtest::FftoolLogCapture log;
+    const QString progress = qpath("progress.txt");
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-benchmark", "-progress", progress.toStdString(), "-i",
+                                 path("clip.mp4"), "-c:v", "mpeg4", "-an", path("bench.mkv")}),
+              0);
+    EXPECT_TRUE(log.contains("bench: utime="));
+    EXPECT_TRUE(log.contains("bench: maxrss="));
+
+    QFile block(progress);
+    ASSERT_TRUE(block.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(block.readAll());
+    EXPECT_TRUE(text.endsWith("progress=end\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("frame=25\n")) << text.toStdString();
+    // The last frame of the one-second clip starts at 0.96 s.
+    EXPECT_TRUE(text.contains("out_time_ms=960000\nout_time=00:00:00.960000\n")) << text.toStdString();
+}

@@ -309,11 +309,30 @@ TEST_F(FftoolFilterTest, VideoSourceAndSinkCarryTheStreamAndEncoderSettings)
     ost->encCtx->width = 320;
     ost->encCtx->height = 240;
     av_dict_set(ost->swsDict.address(), "flags", "bicubic", 0);
+    av_dict_set(ost->swrOpts.address(), "dither_method", "triangular", 0);
+    av_dict_set(ost->encoderOpts.address(), "threads", "3", 0);
     FftoolOutputFile* of = fftool_run().outputFiles.back().get();
     of->recordingTime = 2 * AV_TIME_BASE;
+    fftool_run().inputFiles.back()->startTime = AV_TIME_BASE; // an accurate -ss
+    fftool_options().deinterlace = 1;
     ASSERT_EQ(fftool_configure_filter_graph(fg), 0);
 
+    // The stream's scaler, resampler and thread settings reach the graph.
+    ASSERT_NE(fg->graph->scale_sws_opts, nullptr);
+    EXPECT_STREQ(fg->graph->scale_sws_opts, "flags=bicubic");
+    EXPECT_EQ(optionText(reinterpret_cast<AVFilterContext*>(fg->graph.get()), "aresample_swr_opts"),
+              "dither_method=triangular");
+    EXPECT_EQ(fg->graph->nb_threads, 3);
+
     ASSERT_NE(instance(fg, "graph 0 input from stream 0:0"), nullptr);
+    AVFilterContext* deinterlace = instance(fg, "deinterlace input from stream 0:0");
+    ASSERT_NE(deinterlace, nullptr);
+    EXPECT_STREQ(deinterlace->filter->name, "yadif");
+    AVFilterContext* inputTrim = instance(fg, "trim for input stream 0:0");
+    ASSERT_NE(inputTrim, nullptr);
+    int64_t start = -1;
+    ASSERT_GE(av_opt_get_int(inputTrim, "starti", AV_OPT_SEARCH_CHILDREN, &start), 0);
+    EXPECT_EQ(start, 0) << "the seek already moved the input to its start";
     AVFilterContext* cfr = instance(fg, "force CFR for input from stream 0:0");
     ASSERT_NE(cfr, nullptr);
     EXPECT_STREQ(cfr->filter->name, "setpts");
@@ -339,9 +358,11 @@ TEST_F(FftoolFilterTest, VideoSourceAndSinkCarryTheStreamAndEncoderSettings)
     EXPECT_EQ(av_buffersink_get_w(sink), 320);
     EXPECT_EQ(av_buffersink_get_h(sink), 240);
     EXPECT_EQ(av_buffersink_get_format(sink), AV_PIX_FMT_YUV420P);
-    const AVRational tb = av_buffersink_get_time_base(sink);
-    EXPECT_EQ(av_cmp_q(tb, AVRational{1, 30}), 0);
-    EXPECT_EQ(av_cmp_q(av_buffersink_get_frame_rate(sink), AVRational{30, 1}), 0);
+    // The forced rate makes the source's time base and frame rate.
+    const AVFilterLink* source = instance(fg, "graph 0 input from stream 0:0")->outputs[0];
+    EXPECT_EQ(av_cmp_q(source->time_base, AVRational{1, 30}), 0);
+    EXPECT_EQ(av_cmp_q(source->frame_rate, AVRational{30, 1}), 0);
+    EXPECT_EQ(av_cmp_q(source->sample_aspect_ratio, AVRational{4, 3}), 0);
     EXPECT_EQ(fftool_stream_feeds_filter_graph(fg, ist), 1);
 }
 
