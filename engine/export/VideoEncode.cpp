@@ -180,7 +180,6 @@ void VideoEncode::close()
     state.inputVideoCodec.reset();
     state.inputAudioCodec.reset();
     state.inputVideoStream = nullptr;
-    state.inputAudioStream = nullptr;
     state.input.reset();
     state.videoCodec.reset();
     state.audioCodec.reset();

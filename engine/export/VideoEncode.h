@@ -82,9 +82,11 @@ public:
 
     // Creates the output file: one video stream (none when `videoCodec` is
     // empty, which makes the output audio-only and ignores size and frame
-    // rate) and one audio stream. Bit rates in kbit/s. On failure `report`
-    // (when given) gets finished false, failed true and the error text, the
-    // object is closed, and false is returned.
+    // rate) and one audio stream (none for a container that holds no sound,
+    // as GIF). After a probe the picture keeps the input's shape and turn
+    // inside the asked size. Bit rates in kbit/s. On failure `report` (when
+    // given) gets finished false, failed true and the error text, the object
+    // is closed, the half-made file is removed, and false is returned.
     bool openOutput(const QString& outputPath, const QString& videoCodec, int videoBitRateKbps,
                     const QString& audioCodec, int sampleRate, float width, float height, float frameRate,
                     const QString& channelLayout, int audioBitRateKbps, QVTranscodeCallback report = nullptr,
@@ -98,12 +100,15 @@ public:
     // Samples per channel of each audio block openOutput() wants.
     int audioFrameSize() const { return m_audioFrameSize; }
 
-    // Encodes a picture at frame.time (seconds). Kinds: PlanarYUV420,
-    // BiPlanarYUV420, and PackedRGB as 3 or 4 bytes a pixel (told by `size`).
-    // The record stays the caller's.
+    // Encodes a picture at frame.time (seconds), scaled to the output size
+    // when it differs. Kinds: PlanarYUV420, BiPlanarYUV420,
+    // PixelBufferPicture, and PackedRGB as 3 or 4 bytes a pixel (told by
+    // `size`). The record stays the caller's; nothing is kept after return.
     void addVideoFrame(AVFrameData frame);
     // Encodes one block of interleaved signed 16-bit samples at `time`
-    // seconds; the samples stay the caller's.
+    // seconds: block n of the output stands for n x samplesPerChannel /
+    // sampleRate seconds, a block ahead of the count leaves a gap, one behind
+    // it follows the last. The samples stay the caller's.
     void addAudioSamples(const std::int16_t* samples, int samplesPerChannel, int sampleRate, int channels,
                          float time);
 

@@ -164,7 +164,6 @@ void VideoEncode::encodeFifoFrames(bool flushing)
 void VideoEncode::encodeAudioFrame(AVFrame* frame)
 {
     State& state = *m_state;
-    ++state.audioFramesEncoded;
     AVPacket* packet = state.audioPacket.get();
     if (state.amrEncoder) {
         const QByteArray coded =

@@ -79,8 +79,6 @@ bool VideoEncode::openOutput(const QString& outputPath, const QString& videoCode
     state.sampleRate = sampleRate;
     state.channelLayoutName = channelLayout;
     state.audioBitRateKbps = audioBitRateKbps;
-    state.report = report;
-    state.owner = owner;
     if (videoCodec.isEmpty()) {
         audioOnly = true;
     } else {
@@ -88,7 +86,6 @@ bool VideoEncode::openOutput(const QString& outputPath, const QString& videoCode
         m_outputHeight = height;
         state.frameRate = frameRate;
     }
-    state.audioFramesEncoded = 0;
     m_audioBlockIndex = 0;
 
     m_lastError = openOutputStreams();
@@ -136,9 +133,14 @@ QString VideoEncode::openOutputStreams()
         if (!error.isEmpty())
             return error;
     }
-    const QString audioError = openAudioStream();
-    if (!audioError.isEmpty())
-        return audioError;
+    // A container that holds no sound at all (an animated GIF) gets pictures
+    // only; any other gets its sound stream.
+    const bool takesSound = format->audio_codec != AV_CODEC_ID_NONE || audioOnly;
+    if (takesSound) {
+        const QString audioError = openAudioStream();
+        if (!audioError.isEmpty())
+            return audioError;
+    }
 
     if (avformat_write_header(context, nullptr) < 0) {
         videoencode_detail::printConsoleNote("写入header 失败");
@@ -147,8 +149,10 @@ QString VideoEncode::openOutputStreams()
     state.headerWritten = true;
     if (state.amrEncoder)
         m_audioFrameSize = platform::media::AmrNbEncoder::kFrameSamples;
+    else if (state.audioCodec && state.audioCodec->frame_size > 0)
+        m_audioFrameSize = state.audioCodec->frame_size;
     else
-        m_audioFrameSize = state.audioCodec->frame_size > 0 ? state.audioCodec->frame_size : 1024;
+        m_audioFrameSize = 1024;
     return {};
 }
 
@@ -233,6 +237,10 @@ QString VideoEncode::openVideoStream()
     codec->width = width;
     codec->height = height;
     codec->framerate = output::frameRateRational(state.frameRate);
+    // Encoders of fixed rates (MPEG-1 and -2) take the nearest they know.
+    if (encoder->supported_framerates)
+        codec->framerate = encoder->supported_framerates[av_find_nearest_q_idx(codec->framerate,
+                                                                               encoder->supported_framerates)];
     codec->time_base = av_inv_q(codec->framerate);
     codec->bit_rate = int64_t(state.videoBitRateKbps) * 1000;
     codec->gop_size = std::max(int(keyFrameInterval), 10);

@@ -1,4 +1,3 @@
-#include "engine/decode/VideoDecode.h"
 #include "engine/export/VideoEncode.h"
 #include "engine/export/VideoEncodeState.h"
 
@@ -97,7 +96,6 @@ QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
     state.input.reset(opened);
     if (avformat_find_stream_info(opened, nullptr) < 0)
         return QStringLiteral("FFmpeg find stream info failed");
-    state.inputPath = path;
     m_info.duration = opened->duration == AV_NOPTS_VALUE ? -1.0f : float(opened->duration / AV_TIME_BASE);
 
     if (!audioOnly) {
@@ -127,7 +125,6 @@ QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
         state.inputVideoStream = stream;
         state.inputVideoCodec = std::move(context);
 
-        VideoDecode::streamFrameRate(stream, state.inputVideoCodec.get(), nullptr, &state.inputVideoTimeBase, 0.04);
         double rate = 25;
         if (probe::rationalIsSet(stream->avg_frame_rate))
             rate = av_q2d(stream->avg_frame_rate);
@@ -160,7 +157,6 @@ QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
     if (!audioContext || avcodec_parameters_to_context(audioContext.get(), audio->codecpar) < 0
         || avcodec_open2(audioContext.get(), audioDecoder, nullptr) < 0)
         return QStringLiteral("FFmpeg open audio decoder failed");
-    VideoDecode::streamFrameRate(audio, audioContext.get(), nullptr, &state.inputAudioTimeBase, 0.04);
     m_info.audioCodecId = audioContext->codec_id;
     m_info.audioBitRateKbps = audioContext->bit_rate / 1000;
     m_info.sampleRate = audioContext->sample_rate;
@@ -168,7 +164,6 @@ QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
     m_info.channelsName = av_channel_layout_compare(&audioContext->ch_layout, &stereo) == 0
         ? QStringLiteral("Stereo")
         : QStringLiteral("Mono");
-    state.inputAudioStream = audio;
     state.inputAudioCodec = std::move(audioContext);
     return {};
 }

@@ -23,14 +23,10 @@ namespace engine {
 struct VideoEncode::State
 {
     // Probing
-    QString inputPath;
     platform::media::InputFormatPtr input;
     platform::media::CodecContextPtr inputVideoCodec;
     platform::media::CodecContextPtr inputAudioCodec;
     AVStream* inputVideoStream = nullptr;
-    AVStream* inputAudioStream = nullptr;
-    double inputVideoTimeBase = 0.04;
-    double inputAudioTimeBase = 0.04;
 
     // Output parameters as asked
     QString outputPath;
@@ -41,8 +37,6 @@ struct VideoEncode::State
     int sampleRate = 0;
     QString channelLayoutName;
     int audioBitRateKbps = 0;
-    QVTranscodeCallback report = nullptr;
-    void* owner = nullptr;
 
     // Output
     platform::media::OutputFormatPtr output;
@@ -76,7 +70,6 @@ struct VideoEncode::State
     // Where the next encoder frame may start at the earliest, so that
     // stamps never go back.
     std::int64_t nextAudioPts = 0;
-    std::int64_t audioFramesEncoded = 0;
     // One packet each, since video and sound may be pushed from two threads.
     platform::media::PacketPtr videoPacket;
     platform::media::PacketPtr audioPacket;

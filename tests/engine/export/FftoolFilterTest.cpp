@@ -309,11 +309,30 @@ TEST_F(FftoolFilterTest, VideoSourceAndSinkCarryTheStreamAndEncoderSettings)
     ost->encCtx->width = 320;
     ost->encCtx->height = 240;
     av_dict_set(ost->swsDict.address(), "flags", "bicubic", 0);
+    av_dict_set(ost->swrOpts.address(), "dither_method", "triangular", 0);
+    av_dict_set(ost->encoderOpts.address(), "threads", "3", 0);
     FftoolOutputFile* of = fftool_run().outputFiles.back().get();
     of->recordingTime = 2 * AV_TIME_BASE;
+    fftool_run().inputFiles.back()->startTime = AV_TIME_BASE; // an accurate -ss
+    fftool_options().deinterlace = 1;
     ASSERT_EQ(fftool_configure_filter_graph(fg), 0);
 
+    // The stream's scaler, resampler and thread settings reach the graph.
+    ASSERT_NE(fg->graph->scale_sws_opts, nullptr);
+    EXPECT_STREQ(fg->graph->scale_sws_opts, "flags=bicubic");
+    EXPECT_EQ(optionText(reinterpret_cast<AVFilterContext*>(fg->graph.get()), "aresample_swr_opts"),
+              "dither_method=triangular");
+    EXPECT_EQ(fg->graph->nb_threads, 3);
+
     ASSERT_NE(instance(fg, "graph 0 input from stream 0:0"), nullptr);
+    AVFilterContext* deinterlace = instance(fg, "deinterlace input from stream 0:0");
+    ASSERT_NE(deinterlace, nullptr);
+    EXPECT_STREQ(deinterlace->filter->name, "yadif");
+    AVFilterContext* inputTrim = instance(fg, "trim for input stream 0:0");
+    ASSERT_NE(inputTrim, nullptr);
+    int64_t start = -1;
+    ASSERT_GE(av_opt_get_int(inputTrim, "starti", AV_OPT_SEARCH_CHILDREN, &start), 0);
+    EXPECT_EQ(start, 0) << "the seek already moved the input to its start";
     AVFilterContext* cfr = instance(fg, "force CFR for input from stream 0:0");
     ASSERT_NE(cfr, nullptr);
     EXPECT_STREQ(cfr->filter->name, "setpts");
@@ -339,9 +358,11 @@ TEST_F(FftoolFilterTest, VideoSourceAndSinkCarryTheStreamAndEncoderSettings)
     EXPECT_EQ(av_buffersink_get_w(sink), 320);
     EXPECT_EQ(av_buffersink_get_h(sink), 240);
     EXPECT_EQ(av_buffersink_get_format(sink), AV_PIX_FMT_YUV420P);
-    const AVRational tb = av_buffersink_get_time_base(sink);
-    EXPECT_EQ(av_cmp_q(tb, AVRational{1, 30}), 0);
-    EXPECT_EQ(av_cmp_q(av_buffersink_get_frame_rate(sink), AVRational{30, 1}), 0);
+    // The forced rate makes the source's time base and frame rate.
+    const AVFilterLink* source = instance(fg, "graph 0 input from stream 0:0")->outputs[0];
+    EXPECT_EQ(av_cmp_q(source->time_base, AVRational{1, 30}), 0);
+    EXPECT_EQ(av_cmp_q(source->frame_rate, AVRational{30, 1}), 0);
+    EXPECT_EQ(av_cmp_q(source->sample_aspect_ratio, AVRational{4, 3}), 0);
     EXPECT_EQ(fftool_stream_feeds_filter_graph(fg, ist), 1);
 }
 
@@ -695,11 +716,11 @@ TEST_F(FftoolFilterTest, ComplexGraphBindsUnlabelledInputsToUnusedStreams)
     EXPECT_LT(fftool_init_complex_filter_graph(broken.get()), 0);
 }
 
-// What ffprobe reports of a file's streams: "video 160x120", "audio 22050 1", in file order.
+// What ffprobe reports of a file's streams: "video 160x120 yuv420p", "audio 22050 1", in file order.
 QStringList probeStreams(const QString& path)
 {
     QProcess ffprobe;
-    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,width,height,sample_rate,channels",
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,width,height,pix_fmt,sample_rate,channels",
                               "-of", "compact=p=0:nk=1", path});
     if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
         return {"<ffprobe failed>"};
@@ -707,7 +728,7 @@ QStringList probeStreams(const QString& path)
     for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split('|');
         if (f.value(0) == "video")
-            streams << QString("video %1x%2").arg(f.value(1), f.value(2));
+            streams << QString("video %1x%2 %3").arg(f.value(1), f.value(2), f.value(3));
         else if (f.value(0) == "audio")
             streams << QString("audio %1 %2").arg(f.value(1), f.value(2));
     }
@@ -749,16 +770,24 @@ TEST(FftoolFilterRunTest, FilteredTranscodesGiveTheAskedPicturesAndSound)
         QStringList expected;
     };
     const Case cases[] = {
-        {"vf scale", {"-vf", "scale=160:120", "-c:v", "mpeg4", "-an"}, {"video 160x120"}},
-        {"fixed frame size", {"-s", "200x100", "-c:v", "mpeg4", "-c:a", "aac"}, {"video 200x100", "audio 44100 2"}},
+        {"vf scale", {"-vf", "scale=160:120", "-c:v", "mpeg4", "-an"}, {"video 160x120 yuv420p"}},
+        {"fixed frame size",
+         {"-s", "200x100", "-c:v", "mpeg4", "-c:a", "aac"},
+         {"video 200x100 yuv420p", "audio 44100 2"}},
+        {"format the encoder lacks", {"-pix_fmt", "rgb24", "-c:v", "mpeg4", "-an"}, {"video 320x240 yuv420p"}},
+        // "+" turns conversion off: the decoded format must already be it.
+        {"exact format", {"-pix_fmt", "+yuv420p", "-c:v", "libx264", "-an"}, {"video 320x240 yuv420p"}},
+        {"channel map", {"-vn", "-map_channel", "0.1.1", "-c:a", "aac"}, {"audio 44100 1"}},
         {"af with sound settings",
          {"-vn", "-af", "volume=0.5", "-ar", "22050", "-ac", "1", "-c:a", "aac"},
          {"audio 22050 1"}},
         {"complex graph by label",
          {"-filter_complex", "[0:v]scale=64:48[small]", "-map", "[small]", "-map", "0:a", "-c:v", "mpeg4", "-c:a",
           "aac"},
-         {"video 64x48", "audio 44100 2"}},
-        {"complex graph unlabelled", {"-filter_complex", "hflip,scale=80:60", "-c:v", "mpeg4", "-an"}, {"video 80x60"}},
+         {"video 64x48 yuv420p", "audio 44100 2"}},
+        {"complex graph unlabelled",
+         {"-filter_complex", "hflip,scale=80:60", "-c:v", "mpeg4", "-an"},
+         {"video 80x60 yuv420p"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -778,6 +807,10 @@ TEST(FftoolFilterRunTest, FilteredTranscodesGiveTheAskedPicturesAndSound)
                        dir.filePath("fail.mkv").toStdString()}),
               0);
     EXPECT_TRUE(log.contains("it had 1 input(s) and >1 output(s)"));
+    // So does an exact format that nothing converts to.
+    EXPECT_NE(runTool({"-nostats", "-y", "-i", in, "-pix_fmt", "+yuv444p", "-c:v", "libx264", "-an",
+                       dir.filePath("fail.mkv").toStdString()}),
+              0);
 }
 
 TEST(FftoolFilterRunTest, BadComplexGraphsEndTheRunWithTheirMessage)

@@ -1,6 +1,7 @@
 #include "engine/export/VideoEncode.h"
 
 #include "support/Files.h"
+#include "support/MovieChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -667,6 +668,64 @@ TEST_F(VideoEncodeTest, SoundThroughTheResamplerKeepsRisingStamps)
         last = time;
     }
     EXPECT_NEAR(last, 20 * 4096 / 44100.0, 0.05);
+}
+
+TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
+{
+    const struct
+    {
+        const char* file;
+        const char* video;
+        const char* audio;
+        const char* layout;
+        const char* videoCodec; // as ffprobe names it; "" for none
+        const char* audioCodec;
+        int channels;
+        float frameRate = 25;
+    } cases[] = {
+        {"a.mpg", "MPEG-2", "MP2", "Mono", "mpeg2video", "mp2", 2}, // MP2 is always stereo
+        {"b.mpg", "MPEG-2", "MP2", "Stereo", "mpeg2video", "mp2", 2, 29.97f},
+        {"a.mpeg", "MPEG1", "MPEG Audio", "Stereo", "mpeg1video", "mp2", 2},
+        {"a.avi", "MJPEG", "Linear PCM", "Mono", "mjpeg", "pcm_s16le", 1},
+        {"a.avi", "MPEG-4", "MP3", "Stereo", "mpeg4", "mp3", 2},
+        {"a.flv", "FLV1", "MP3", "Mono", "flv1", "mp3", 1},
+        {"a.wmv", "WMV2", "WMAV2", "Stereo", "wmv2", "wmav2", 2},
+        {"a.webm", "VP8", "VORBIS", "Stereo", "vp8", "vorbis", 2},
+        {"a.ogv", "THEORA", "VORBIS", "Mono", "theora", "vorbis", 1},
+        {"a.mkv", "H265", "AC3", "5.1 Surround", "hevc", "ac3", 6},
+        {"a.gif", "GIF", "AAC", "Stereo", "gif", "", 0}, // GIF keeps no sound
+        {"a.mp3", "", "MP3", "Stereo", "", "mp3", 2},
+        {"a.aiff", "", "AIFF", "Mono", "", "pcm_s16be", 1},
+        {"a.flac", "", "OGG", "Stereo", "", "flac", 2},
+        {"a.wv", "", "WavPack", "Mono", "", "wavpack", 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.video + " " + c.audio);
+        const QString folder = outPath(QStringLiteral("codec%1").arg(n++));
+        QDir().mkpath(folder);
+        const QString output = folder + "/" + c.file;
+        VideoEncode encode;
+        ASSERT_TRUE(encode.openOutput(output, c.video, 1000, c.audio, 44100, 320, 240, c.frameRate, c.layout, 128))
+            << encode.lastError().toStdString();
+        if (*c.video) {
+            for (int i = 0; i < 10; ++i) {
+                YuvPicture picture(320, 240, i);
+                encode.addVideoFrame(picture.record(float(i) / c.frameRate));
+            }
+        }
+        pushTone(encode, 44100, 0.4);
+        ASSERT_TRUE(encode.finish());
+        const QJsonObject video = firstStream(output, "v");
+        const QJsonObject audio = firstStream(output, "a");
+        EXPECT_EQ(video["codec_name"].toString(), c.videoCodec);
+        EXPECT_EQ(audio["codec_name"].toString(), c.audioCodec);
+        EXPECT_EQ(audio["channels"].toInt(), c.channels);
+        if (*c.video)
+            EXPECT_EQ(vdtest::decodeStream(output, vdtest::StreamKind::Picture).errors, "");
+        if (*c.audioCodec)
+            EXPECT_EQ(vdtest::decodeStream(output, vdtest::StreamKind::Sound).errors, "");
+    }
 }
 
 TEST_F(VideoEncodeTest, PicturesAndSoundMayComeFromTwoThreads)

@@ -31,6 +31,8 @@ AVPacket* inputPacket()
     static platform::media::PacketPtr packet(av_packet_alloc());
     if (!packet)
         throw std::bad_alloc();
+    // A run that ended in the middle of a packet may have left it filled.
+    av_packet_unref(packet.get());
     return packet.get();
 }
 
@@ -368,6 +370,8 @@ bool decodePacket(FftoolInputStream* ist, const AVPacket* pkt)
             return false;
         }
         ist->gotOutput = true;
+        fftool_update_benchmark("decode_%s %d.%d", av_get_media_type_string(avctx->codec_type), ist->fileIndex,
+                                ist->st->index);
         if (avctx->codec_type == AVMEDIA_TYPE_VIDEO)
             videoFrameDecoded(ist, frame);
         else
@@ -561,6 +565,52 @@ void fixDiscontinuities(FftoolInputFile* ifile, FftoolInputStream* ist, AVPacket
         ifile->lastTs = av_rescale_q(pkt->dts, ist->st->time_base, AV_TIME_BASE_Q);
 }
 
+// Back to the input's start for another pass. The file's duration grows
+// by the longest stream's span (its last frame included), so that the next
+// pass continues the timestamps.
+int seekToStart(FftoolInputFile* ifile)
+{
+    AVFormatContext* is = ifile->ctx.get();
+    int ret = avformat_seek_file(is, -1, INT64_MIN, is->start_time, is->start_time, 0);
+    if (ret < 0)
+        return ret;
+    FftoolRunTables& run = fftool_run();
+    // With sound, the sound's samples set the pass's length: a picture's
+    // last frame has no exact length.
+    bool hasAudio = false;
+    for (int i = 0; i < ifile->nbStreams; ++i) {
+        const FftoolInputStream* ist = run.inputStreams[ifile->istIndex + i].get();
+        hasAudio = hasAudio || (ist->st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && ist->nbSamples);
+    }
+    for (int i = 0; i < ifile->nbStreams; ++i) {
+        FftoolInputStream* ist = run.inputStreams[ifile->istIndex + i].get();
+        if (ist->maxPts == INT64_MIN || ist->minPts == INT64_MAX)
+            continue;
+        int64_t duration;
+        if (hasAudio) {
+            if (ist->st->codecpar->codec_type != AVMEDIA_TYPE_AUDIO || !ist->nbSamples
+                || ist->decCtx->sample_rate <= 0) {
+                continue;
+            }
+            duration = av_rescale_q(ist->nbSamples, AVRational{1, ist->decCtx->sample_rate}, ist->st->time_base);
+        } else if (ist->framerate.num) {
+            duration = av_rescale_q(1, av_inv_q(ist->framerate), ist->st->time_base);
+        } else if (ist->st->avg_frame_rate.num) {
+            duration = av_rescale_q(1, av_inv_q(ist->st->avg_frame_rate), ist->st->time_base);
+        } else {
+            duration = 1;
+        }
+        duration += ist->maxPts - ist->minPts;
+        if (!ifile->duration || av_compare_ts(duration, ist->st->time_base, ifile->duration, ifile->timeBase) > 0) {
+            ifile->duration = duration;
+            ifile->timeBase = ist->st->time_base;
+        }
+    }
+    if (ifile->loop > 0)
+        ifile->loop--;
+    return ret;
+}
+
 } // namespace fftool_decode
 } // namespace
 
@@ -704,6 +754,22 @@ int fftool_process_input(int fileIndex)
     AVPacket* pkt = fftool_decode::inputPacket();
 
     int ret = fftool_get_input_packet(ifile, pkt);
+    if (ret < 0 && ret != AVERROR(EAGAIN) && ifile->loop) {
+        // -stream_loop: drain the decoders without ending the filters, go
+        // back to the start and count the pass's length into the timestamps.
+        for (int i = 0; i < ifile->nbStreams; ++i) {
+            FftoolInputStream* ist = run.inputStreams[ifile->istIndex + i].get();
+            if (ist->decodingNeeded) {
+                fftool_process_input_packet(ist, nullptr, true);
+                avcodec_flush_buffers(ist->decCtx.get());
+            }
+        }
+        ret = fftool_decode::seekToStart(ifile);
+        if (ret < 0)
+            av_log(nullptr, AV_LOG_WARNING, "Seek to start failed.\n");
+        else
+            ret = fftool_get_input_packet(ifile, pkt);
+    }
     if (ret == AVERROR(EAGAIN)) {
         ifile->eagain = true;
         return ret;
@@ -768,10 +834,15 @@ int fftool_process_input(int fileIndex)
         pkt->pts = static_cast<int64_t>(pkt->pts * ist->tsScale);
     if (pkt->dts != AV_NOPTS_VALUE)
         pkt->dts = static_cast<int64_t>(pkt->dts * ist->tsScale);
+    // Earlier passes of a looped input come before this one.
+    const int64_t passOffset = av_rescale_q(ifile->duration, ifile->timeBase, ist->st->time_base);
     if (pkt->pts != AV_NOPTS_VALUE) {
+        pkt->pts += passOffset;
         ist->maxPts = std::max(pkt->pts, ist->maxPts);
         ist->minPts = std::min(pkt->pts, ist->minPts);
     }
+    if (pkt->dts != AV_NOPTS_VALUE)
+        pkt->dts += passOffset;
 
     fftool_decode::fixDiscontinuities(ifile, ist, pkt);
 

@@ -156,6 +156,12 @@ int fftool_init_input_threads()
         return 0;
     list.clear();
     for (size_t i = 0; i < run.inputFiles.size(); ++i) {
+        if (run.inputFiles[i]->loop) {
+            // A looped input seeks back from the loop's thread: it is read
+            // there directly.
+            list.push_back(nullptr);
+            continue;
+        }
         auto reader = std::make_unique<fftool_reader::Reader>(run.inputFiles[i].get());
         try {
             reader->start();
@@ -173,8 +179,10 @@ int fftool_init_input_threads()
 void fftool_stop_input_threads()
 {
     auto& list = fftool_reader::readers();
-    for (auto& reader : list)
-        reader->stop();
+    for (auto& reader : list) {
+        if (reader)
+            reader->stop();
+    }
     list.clear();
     for (auto& file : fftool_run().inputFiles)
         file->joined = true;
@@ -197,7 +205,7 @@ int fftool_get_input_packet(FftoolInputFile* file, AVPacket* packet)
     auto& list = fftool_reader::readers();
     if (!list.empty()) {
         for (size_t i = 0; i < run.inputFiles.size(); ++i) {
-            if (run.inputFiles[i].get() == file && i < list.size())
+            if (run.inputFiles[i].get() == file && i < list.size() && list[i])
                 return list[i]->pop(packet);
         }
     }

@@ -32,6 +32,8 @@ AVPacket* encodedPacket()
     static platform::media::PacketPtr packet(av_packet_alloc());
     if (!packet)
         throw std::bad_alloc();
+    // A run that ended in the middle of a packet may have left it filled.
+    av_packet_unref(packet.get());
     return packet.get();
 }
 
@@ -171,6 +173,7 @@ void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* fram
 {
     AVCodecContext* enc = ost->encCtx.get();
     const bool video = enc->codec_type == AVMEDIA_TYPE_VIDEO;
+    fftool_update_benchmark(nullptr);
     int ret = avcodec_send_frame(enc, frame);
     if (ret < 0 && !(ret == AVERROR_EOF && !frame))
         goto failed;
@@ -181,6 +184,7 @@ void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* fram
             return;
         if (ret < 0)
             goto failed;
+        fftool_update_benchmark("encode_%s %d.%d", video ? "video" : "audio", ost->fileIndex, ost->index);
         if (video && pkt->pts == AV_NOPTS_VALUE && !(enc->codec->capabilities & AV_CODEC_CAP_DELAY))
             pkt->pts = ost->syncOpts;
         av_packet_rescale_ts(pkt, enc->time_base, ost->muxTimebase);
@@ -697,6 +701,7 @@ void fftool_flush_encoders()
                 av_log(nullptr, AV_LOG_FATAL, "%s encoding failed: %s\n", kind, fftool_error_text(ret).c_str());
                 fftool_exit(1);
             }
+            fftool_update_benchmark("flush_%s %d.%d", kind, ost->fileIndex, ost->index);
             if (ret == AVERROR_EOF) {
                 fftool_output_packet(of, nullptr, ost, true);
                 break;

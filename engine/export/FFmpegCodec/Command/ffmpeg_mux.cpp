@@ -26,6 +26,8 @@ AVPacket* scratchPacket(size_t level)
         packets.emplace_back(av_packet_alloc());
     if (!packets[level])
         throw std::bad_alloc();
+    // A run that ended in the middle of a packet may have left it filled.
+    av_packet_unref(packets[level].get());
     return packets[level].get();
 }
 

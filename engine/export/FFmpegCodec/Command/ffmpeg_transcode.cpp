@@ -12,6 +12,9 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <sys/resource.h>
+
+#include <cstdarg>
 #include <cstring>
 
 namespace {
@@ -396,6 +399,25 @@ void releaseRunResources()
 } // namespace fftool_loop
 } // namespace
 
+void fftool_update_benchmark(const char* fmt, ...)
+{
+    static int64_t last = 0;
+    if (!fftool_options().benchmark_all)
+        return;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const int64_t now = static_cast<int64_t>(usage.ru_utime.tv_sec) * 1000000 + usage.ru_utime.tv_usec;
+    if (fmt) {
+        char step[1024];
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(step, sizeof step, fmt, args);
+        va_end(args);
+        av_log(nullptr, AV_LOG_INFO, "bench: %8" PRIu64 " %s \n", static_cast<uint64_t>(now - last), step);
+    }
+    last = now;
+}
+
 void fftool_reset_eagain()
 {
     FftoolRunTables& run = fftool_run();
@@ -412,6 +434,7 @@ int fftool_transcode(const char* tag)
     const FftoolOptionValues& opts = fftool_options();
     state.transcodingSetUp = true;
 
+    fftool_update_benchmark(nullptr);
     std::string error;
     int ret = fftool_loop::transcodeInit(error);
     if (ret < 0) {

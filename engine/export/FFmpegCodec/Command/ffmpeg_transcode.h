@@ -40,6 +40,10 @@ inline constexpr int FFTOOL_ABORT_ON_EMPTY_OUTPUT = 1;
 // inputs and of the outputs waiting on them.
 void fftool_reset_eagain();
 
+// With -benchmark_all, logs the processor time spent since the last call
+// under the printf-style step name; null only restarts the clock.
+void fftool_update_benchmark(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // --- reading (ffmpeg_demux_threads.cpp) -------------------------------------
 
 // Starts one reader thread per input file when the run has more than one.
