@@ -334,10 +334,11 @@ TEST(VideoEncodeProbe, BrokenInputsGiveAnErrorText)
         ASSERT_TRUE(vdtest::writeFile(piece, whole.left(length)));
         VideoEncode probe;
         const QString error = probe.probeInput(piece);
-        if (length <= index + 8)
+        if (length <= index + 8) {
             EXPECT_TRUE(known.contains(error)) << length << ": " << error.toStdString();
-        else
+        } else {
             EXPECT_TRUE(error.isEmpty() || known.contains(error)) << length << ": " << error.toStdString();
+        }
     }
 }
 
@@ -636,16 +637,20 @@ TEST_F(VideoEncodeTest, SoundBlocksAreStampedByTheirTime)
         encode.addAudioSamples(block.data(), 1024, 44100, 2, float(i * 1024) / 44100);
     encode.addAudioSamples(block.data(), 1024, 44100, 2, 2.0f);
     EXPECT_EQ(encode.audioBlockIndex(), 87);
-    // Earlier than its place: it follows the last block.
+    // Earlier than its place, or at no time at all: it follows the last
+    // block.
     encode.addAudioSamples(block.data(), 1024, 44100, 2, 0.5f);
     EXPECT_EQ(encode.audioBlockIndex(), 88);
+    encode.addAudioSamples(block.data(), 1024, 44100, 2, std::nanf(""));
+    encode.addAudioSamples(block.data(), 1024, 44100, 2, 1e30f);
+    EXPECT_EQ(encode.audioBlockIndex(), 90);
     ASSERT_TRUE(encode.finish());
 
     const QJsonArray packets = probeJson(output, {"-show_packets"})["packets"].toArray();
     QList<qint64> stamps;
     for (const auto& packet : packets)
         stamps.append(packet.toObject()["pts"].toVariant().toLongLong());
-    const QList<qint64> expected{0, 1024, 2048, 3072, 4096, 5120, 6144, 7168, 8192, 9216, 88064, 89088};
+    const QList<qint64> expected{0, 1024, 2048, 3072, 4096, 5120, 6144, 7168, 8192, 9216, 88064, 89088, 90112, 91136};
     EXPECT_EQ(stamps, expected);
 }
 
@@ -721,10 +726,12 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
         EXPECT_EQ(video["codec_name"].toString(), c.videoCodec);
         EXPECT_EQ(audio["codec_name"].toString(), c.audioCodec);
         EXPECT_EQ(audio["channels"].toInt(), c.channels);
-        if (*c.video)
+        if (*c.video) {
             EXPECT_EQ(vdtest::decodeStream(output, vdtest::StreamKind::Picture).errors, "");
-        if (*c.audioCodec)
+        }
+        if (*c.audioCodec) {
             EXPECT_EQ(vdtest::decodeStream(output, vdtest::StreamKind::Sound).errors, "");
+        }
     }
 }
 
