@@ -88,6 +88,7 @@ QString fixture(const QString& name)
         {"rotate450.mkv", {"nobitrate.mkv", {"-c", "copy", "-metadata:s:v:0", "Rotate=450"}}},
         {"rotate0.mkv", {"nobitrate.mkv", {"-c", "copy", "-metadata:s:v:0", "Rotate=0"}}},
         {"hd-rotate90.mkv", {"hd.mkv", {"-c", "copy", "-metadata:s:v:0", "Rotate=90"}}},
+        {"small.mkv", {"small.mp4", {"-c", "copy"}}},
     };
     std::lock_guard guard(lock);
     const QString path = fixtureFolder().filePath(name);
@@ -338,6 +339,20 @@ TEST(VideoEncodeProbe, BrokenInputsGiveAnErrorText)
             EXPECT_TRUE(known.contains(error)) << length << ": " << error.toStdString();
         } else {
             EXPECT_TRUE(error.isEmpty() || known.contains(error)) << length << ": " << error.toStdString();
+        }
+    }
+
+    // Containers read front to back may open from a part; any answer is
+    // either success or one of the texts.
+    for (const auto& [name, soundOnly] : {std::pair{"small.mkv", false}, std::pair{"tone.mp3", true}}) {
+        const QByteArray bytes = vdtest::readFile(fixture(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        for (qsizetype length = 0; length < bytes.size(); length += length < 300 ? 7 : 211) {
+            ASSERT_TRUE(vdtest::writeFile(piece, bytes.left(length)));
+            VideoEncode probe;
+            probe.audioOnly = soundOnly;
+            const QString error = probe.probeInput(piece);
+            EXPECT_TRUE(error.isEmpty() || known.contains(error)) << name << " " << length << ": " << error.toStdString();
         }
     }
 }
