@@ -1,7 +1,9 @@
 #include "engine/export/VideoEncode.h"
 
+#include "support/ChildTestRun.h"
 #include "support/Files.h"
 #include "support/MovieChecks.h"
+#include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 
 extern "C" {
 #include <libavcodec/codec_id.h>
+#include <libavutil/log.h>
 }
 
 #include <gtest/gtest.h>
@@ -787,6 +790,34 @@ TEST_F(VideoEncodeTest, CloseIsHarmlessAndCancelOnlyMarks)
     int16_t silence[2048] = {};
     encode.addAudioSamples(silence, 1024, 44100, 2, 0);
     EXPECT_EQ(encode.audioBlockIndex(), 0);
+}
+
+constexpr const char* kLogOrderVariable = "VD_VIDEOENCODE_LOG_CHILD";
+
+// The callback is the process's for good, so a child process installs it.
+TEST(VideoEncodeLogChild, InstallsTheCallbackAndLogs)
+{
+    if (qEnvironmentVariableIsEmpty(kLogOrderVariable))
+        GTEST_SKIP() << "runs only as the child process of the log tests";
+    VideoEncode::installLogCallback();
+    VideoEncode::installLogCallback();
+    av_log_set_level(AV_LOG_INFO);
+    av_log(nullptr, AV_LOG_ERROR, "shown %s\n", "once");
+    av_log(nullptr, AV_LOG_DEBUG, "below the level\n");
+    vdtest::ChildTestRun::reportToParent(QStringLiteral("logged"), {QStringLiteral("done=yes")});
+}
+
+TEST(VideoEncodeLog, LibraryLinesGoToTheProgramsLogFile)
+{
+    vdtest::TempHome home;
+    vdtest::ChildTestRun child(QStringLiteral("VideoEncodeLogChild.InstallsTheCallbackAndLogs"), kLogOrderVariable,
+                               QStringLiteral("log"));
+    ASSERT_TRUE(child.waitForReport(QStringLiteral("logged"), 30000)) << child.output();
+    ASSERT_TRUE(child.waitForExit(30000));
+    const QString log = QString::fromUtf8(
+        vdtest::readFile(qEnvironmentVariable("XDG_DATA_HOME") + "/Vidlark Dedudo/Logs/ffmpeg.log"));
+    EXPECT_EQ(log.count(QStringLiteral("shown once\n")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("below the level")));
 }
 
 } // namespace videoencodetest
