@@ -83,8 +83,9 @@ void VideoEncode::addAudioSamples(const std::int16_t* samples, int samplesPerCha
         state.resamplerInChannels = channels;
     }
 
-    // Whatever waits before a gap goes out at its own time, padded.
-    if (jumped && av_audio_fifo_size(state.fifo.get()) > 0)
+    // Whatever waits before a gap, in the FIFO or in the resampler, goes out
+    // at its own time, padded.
+    if (jumped)
         encodeFifoFrames(true);
     if (av_audio_fifo_size(state.fifo.get()) == 0) {
         const int64_t blockPts = av_rescale(m_audioBlockIndex * samplesPerChannel, state.outputRate, sampleRate);
