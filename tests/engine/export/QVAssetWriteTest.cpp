@@ -232,6 +232,9 @@ TEST_F(QVAssetWriteTest, OtherRatesJoinATemporaryMovieAndSoundFile)
         EXPECT_EQ(audio.value("codec_name").toString(), c.soundCodec);
         EXPECT_EQ(audio.value("sample_rate").toString(), "48000");
         EXPECT_NEAR(audio.value("duration").toString().toDouble(), 2.0, 0.05);
+        // Picture and sound start together, within one sound frame.
+        EXPECT_NEAR(video.value("start_time").toString().toDouble(), audio.value("start_time").toString().toDouble(),
+                    1024.0 / 48000);
         EXPECT_FALSE(QFileInfo::exists(writer.tempVideoPath()));
         EXPECT_FALSE(QFileInfo::exists(writer.tempAudioPath()));
         EXPECT_EQ(temporaryLeftovers(), QStringList());
