@@ -285,7 +285,9 @@ TEST_F(FFMpegCommandChecks, RefusedInputsFailAtOnceAndLeaveFilesAlone)
     const QString empty = home.filePath("empty.mp4");
     const QString existingOutput = home.filePath("out.mp4");
     const QString missing = home.filePath("missing.mp4");
+    const QString piped = home.filePath("a|b.ts");
     ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
+    ASSERT_TRUE(QFile::copy(movie, piped));
     writeFile(empty, {});
     writeFile(existingOutput, "keep me");
 
@@ -314,6 +316,10 @@ TEST_F(FFMpegCommandChecks, RefusedInputsFailAtOnceAndLeaveFilesAlone)
          "DuvivIDI", missing + " is not exist!"},
         {"concat, unreadable piece",
          [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie, empty}, existingOutput, nullptr, done); },
+         "DuvivIDI", "stream can not be opened"},
+        // The concat protocol would read "a|b.ts" as two pieces.
+        {"concat, piece holding a bar",
+         [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie, piped}, existingOutput, nullptr, done); },
          "DuvivIDI", "stream can not be opened"},
         {"concat, output is a piece",
          [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie}, movie, nullptr, done); }, "DuvivIDI",
@@ -595,7 +601,8 @@ TEST_F(FFMpegCommandRuns, AudioSeparatesAndConvertsWhileVideoIsCopied)
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:mp3"}));
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[1].sampleRate, 48000);
-    EXPECT_NEAR(streams[0].duration, 4, kFrame);
+    // Matroska states only the file's length, which an MP3 frame may pass.
+    EXPECT_NEAR(streams[0].duration, 4, kFrame + 1152.0 / 48000);
 }
 
 TEST_F(FFMpegCommandRuns, AnyFileNameIsOneFile)
@@ -613,6 +620,22 @@ TEST_F(FFMpegCommandRuns, AnyFileNameIsOneFile)
         ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
         EXPECT_EQ(typesAndCodecs(probeStreams(home.filePath(name))), QStringList({"audio:aac"}));
     }
+}
+
+TEST_F(FFMpegCommandRuns, ArgumentsLongerThanAKilobyteRun)
+{
+    // Five folders of 250 characters: the output's path is over 1250 bytes.
+    QString folder = home.path();
+    for (int i = 0; i < 5; ++i)
+        folder += "/" + QString(250, QChar('a' + i));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString output = folder + "/sound.m4a";
+    ASSERT_GT(output.toUtf8().size(), 1023);
+    Outcome outcome;
+    FFMpegCommand::create()->separateWithVideoPath(movie(), output, nullptr, outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
+    EXPECT_EQ(typesAndCodecs(probeStreams(output)), QStringList({"audio:aac"}));
 }
 
 TEST_F(FFMpegCommandRuns, TwoQueuesAtOnceBothSucceed)

@@ -688,5 +688,44 @@ TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
                              "used elsewhere.\n"));
 }
 
+TEST_F(FftoolFilesTest, InputOptionsShapeWhatTheInputGives)
+{
+    const QString out = path("input-options.mkv");
+    {
+        // A kind switched off on an input is never chosen from it.
+        QFile::remove(out);
+        ASSERT_EQ(runTool({"-vn", "-i", path("surround.mp4"), "-i", path("small.mp4"), "-c", "copy", out}), 0);
+        const std::vector<Stream> streams = probeStreams(out);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[0].width, 160);
+        EXPECT_EQ(streams[1].channels, 6);
+    }
+    {
+        // -sseof starts that far before the end.
+        QFile::remove(out);
+        ASSERT_EQ(runTool({"-sseof", "-0.4", "-c:v", "h264", "-i", path("video.mp4"), "-c:v", "mpeg4", out}), 0);
+        const QJsonObject format = probeJson(out, {"-show_format"})["format"].toObject();
+        EXPECT_NEAR(format["duration"].toString().toDouble(), 0.4, 0.05);
+    }
+}
+
+// -progress writes where it is told, but only to a local file or pipe.
+TEST_F(FftoolFilesTest, ProgressGoesToALocalFileOnly)
+{
+    const QString report = path("progress.txt");
+    const QString out = path("progress.mkv");
+    QFile::remove(report);
+    QFile::remove(out);
+    ASSERT_EQ(runTool({"-progress", report, "-i", path("video.mp4"), "-c", "copy", out}), 0);
+    QFile written(report);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("progress=end"));
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-progress", "http://127.0.0.1:9/progress", "-i", path("video.mp4"), "-c", "copy", "-y", out}),
+              1);
+    EXPECT_TRUE(log.contains("Failed to open progress URL \"http://127.0.0.1:9/progress\"")) << log.all();
+}
+
 } // namespace fftool_files_test
 } // namespace

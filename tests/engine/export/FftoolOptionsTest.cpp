@@ -843,6 +843,8 @@ TEST_F(FftoolOptions, NumbersAndTimesParseOrEndTheRun)
         {"2.5", FFTOOL_NUMBER_INT64, 0, 100, "Expected int64 for opt but found 2.5\n"},
         {"1e19", FFTOOL_NUMBER_INT64, static_cast<double>(INT64_MIN), static_cast<double>(INT64_MAX),
          "The value for opt was 1e19 which is not within"},
+        {"9223372036854775808", FFTOOL_NUMBER_INT64, -1e30, 1e30, "Expected int64 for opt but found 9223372036854775808\n"},
+        {"3e9", FFTOOL_NUMBER_INT, 0, 1e10, "Expected int for opt but found 3e9\n"},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.text);
@@ -879,6 +881,20 @@ TEST_F(FftoolOptions, StoredValuesAreCheckedAgainstTheirKind)
         EXPECT_TRUE(optTestEndsRun([&] { fftool_apply_option_group(nullptr, &octx.global_opts); }));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, c.message)) << log.text();
     }
+}
+
+TEST_F(FftoolOptions, ListsGrowWithDefaultsUpToTheLimit)
+{
+    std::vector<int> ids = {7};
+    fftool_grow_array(ids, 3);
+    EXPECT_EQ(ids, (std::vector<int>{7, 0, 0}));
+    fftool_grow_array(ids, 2); // never shrinks
+    EXPECT_EQ(ids.size(), 3u);
+
+    OptTestLog log;
+    EXPECT_FALSE(optTestEndsRun([] { fftool_check_array_size(INT_MAX / 8 - 1, 8); }));
+    EXPECT_TRUE(optTestEndsRun([] { fftool_check_array_size(INT_MAX / 8, 8); }));
+    EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Array too big.\n"));
 }
 
 TEST_F(FftoolOptions, LogErrorUsesTheLibraryTextElseTheSystemText)

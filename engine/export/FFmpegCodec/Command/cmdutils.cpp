@@ -798,10 +798,14 @@ double fftool_parse_number_or_fail(const char* context, const char* numstr, int 
         error = "Expected number for %s but found: %s\n";
     else if (!(d >= min && d <= max))
         error = "The value for %s was %s which is not within %f - %f\n";
-    // 2^63 passes the bounds above once INT64_MAX is a double, but is no int64.
-    else if (type == FFTOOL_NUMBER_INT64 && (d >= 9223372036854775808.0 || static_cast<double>(static_cast<int64_t>(d)) != d))
+    // The caller's bounds may be wider than the kind (2^63 passes them once
+    // INT64_MAX is a double): outside the kind is no whole value of it.
+    else if (type == FFTOOL_NUMBER_INT64
+             && (d < -9223372036854775808.0 || d >= 9223372036854775808.0
+                 || static_cast<double>(static_cast<int64_t>(d)) != d))
         error = "Expected int64 for %s but found %s\n";
-    else if (type == FFTOOL_NUMBER_INT && static_cast<double>(static_cast<int>(d)) != d)
+    else if (type == FFTOOL_NUMBER_INT
+             && (d < INT_MIN || d > INT_MAX || static_cast<double>(static_cast<int>(d)) != d))
         error = "Expected int for %s but found %s\n";
     else
         return d;
