@@ -96,6 +96,8 @@ TEST_F(FftoolEntry, NoFilesPrintsUsageFailsAndCallsNoHook)
     EXPECT_FALSE(log.contains("Conversion failed!"));
     EXPECT_EQ(job.command->duration(), 0);
     EXPECT_FALSE(job.command->isProcess());
+    // Not even a program name: refused before any layer reads it.
+    EXPECT_EQ(vdtest::runFftool({}, job.cTag()), 1);
 }
 
 TEST_F(FftoolEntry, InputWithoutOutputReportsItsDurationThenFails)
@@ -320,4 +322,23 @@ TEST_F(FftoolEntry, LostOutputFailsTheRunButNotTheNext)
     log.clear();
     EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-i", path("clip.mp4"), "-c:v", "mpeg4", "-an", path("fine.mkv")}), 0);
     EXPECT_FALSE(log.contains("Conversion failed!"));
+}
+
+TEST_F(FftoolEntry, BenchmarkAndProgressOutputs)
+{
+    vdtest::FftoolLogCapture log;
+    const QString progress = qpath("progress.txt");
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-benchmark", "-progress", progress.toStdString(), "-i",
+                                 path("clip.mp4"), "-c:v", "mpeg4", "-an", path("bench.mkv")}),
+              0);
+    EXPECT_TRUE(log.contains("bench: utime="));
+    EXPECT_TRUE(log.contains("bench: maxrss="));
+
+    QFile block(progress);
+    ASSERT_TRUE(block.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(block.readAll());
+    EXPECT_TRUE(text.endsWith("progress=end\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("frame=25\n")) << text.toStdString();
+    // The last frame of the one-second clip starts at 0.96 s.
+    EXPECT_TRUE(text.contains("out_time_ms=960000\nout_time=00:00:00.960000\n")) << text.toStdString();
 }

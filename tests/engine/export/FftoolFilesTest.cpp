@@ -598,9 +598,25 @@ TEST_F(FftoolFilesTest, TargetsAndPresetsSetTheEncoders)
     }
 }
 
-// A channel map picks channels of the mapped sound for the encoder.
-TEST_F(FftoolFilesTest, ChannelMapsPickChannels)
+// A channel map picks channels of the mapped sound for the encoder; a
+// layout name sets both the layout and the channel count.
+TEST_F(FftoolFilesTest, ChannelMapsAndLayoutsShapeTheSound)
 {
+    {
+        const QString out = path("layout.m4a");
+        QFile::remove(out);
+        FftoolLogCapture log;
+        ASSERT_EQ(runTool({"-i", path("surround.mp4"), "-vn", "-c:a", "aac", "-channel_layout", "mono", out}), 0);
+        const std::vector<Stream> streams = probeStreams(out);
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_EQ(streams[0].channels, 1);
+        EXPECT_FALSE(log.contains("has not been used for any stream")) << log.all();
+    }
+    {
+        FftoolLogCapture log;
+        EXPECT_EQ(runTool({"-i", path("surround.mp4"), "-channel_layout", "seven", path("never.m4a")}), 1);
+        EXPECT_TRUE(log.contains("Unknown channel layout: seven\n"));
+    }
     const QString out = path("picked.m4a");
     QFile::remove(out);
     ASSERT_EQ(runTool({"-i", path("surround.mp4"), "-map", "0:a", "-map_channel", "0.1.2", "-map_channel", "0.1.0",
@@ -670,6 +686,27 @@ TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
               1);
     EXPECT_TRUE(log.contains("Output with label 'small' does not exist in any defined filter graph, or was already "
                              "used elsewhere.\n"));
+}
+
+TEST_F(FftoolFilesTest, InputOptionsShapeWhatTheInputGives)
+{
+    const QString out = path("input-options.mkv");
+    {
+        // A kind switched off on an input is never chosen from it.
+        QFile::remove(out);
+        ASSERT_EQ(runTool({"-vn", "-i", path("surround.mp4"), "-i", path("small.mp4"), "-c", "copy", out}), 0);
+        const std::vector<Stream> streams = probeStreams(out);
+        ASSERT_EQ(streams.size(), 2u);
+        EXPECT_EQ(streams[0].width, 160);
+        EXPECT_EQ(streams[1].channels, 6);
+    }
+    {
+        // -sseof starts that far before the end.
+        QFile::remove(out);
+        ASSERT_EQ(runTool({"-sseof", "-0.4", "-c:v", "h264", "-i", path("video.mp4"), "-c:v", "mpeg4", out}), 0);
+        const QJsonObject format = probeJson(out, {"-show_format"})["format"].toObject();
+        EXPECT_NEAR(format["duration"].toString().toDouble(), 0.4, 0.05);
+    }
 }
 
 } // namespace fftool_files_test

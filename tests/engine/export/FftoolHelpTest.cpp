@@ -1,4 +1,5 @@
 #include "engine/export/FFmpegCodec/Command/cmdutils_help.h"
+#include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 #include "engine/export/FFmpegCodec/Command/ffmpeg_opt.h"
 
 #include <gtest/gtest.h>
@@ -395,6 +396,46 @@ TEST_F(FftoolHelpTest, DeviceListingKeepsTheLogLevelAndRefusesBadOptions)
     EXPECT_EQ(av_log_get_level(), AV_LOG_INFO);
     EXPECT_LT(fftool_show_sources(nullptr, "sources", "x11grab,broken"), 0);
     EXPECT_EQ(av_log_get_level(), AV_LOG_INFO);
+}
+
+int runTool(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "ffmpeg");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return fftool_main(int(args.size()), argv.data(), "help-test");
+}
+
+TEST_F(FftoolHelpTest, InformationRunsPrintAndTheNextRunLogsAsBefore)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {{"-hide_banner", "-h"}, "Hyper fast Audio and Video encoder\n"},
+        {{"-hide_banner", "-h", "filter=hflip"}, "Filter hflip\n"},
+        {{"-version"}, "ffmpeg version 4.0.3 "},
+        {{"-hide_banner", "-hwaccels"}, "Hardware acceleration methods:\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        listing().clear();
+        logged().clear();
+        EXPECT_EQ(runTool(c.args), 0);
+        EXPECT_EQ(listing().rfind(c.starts, 0), 0u) << listing().substr(0, 300);
+        // Library lines below the run's log level stay out of the listing.
+        EXPECT_EQ(listing().find("Successfully parsed"), std::string::npos) << listing();
+
+        // The following run's log goes where it went before the help run.
+        listing().clear();
+        EXPECT_NE(runTool({"-hide_banner", "-i", "/nonexistent/input.mp4", "/nonexistent/out.mkv"}), 0);
+        EXPECT_TRUE(listing().empty()) << listing().substr(0, 300);
+        EXPECT_NE(loggedText().find("/nonexistent/input.mp4"), std::string::npos);
+    }
 }
 
 } // namespace fftool_help_test

@@ -36,8 +36,8 @@ extern "C" {
 namespace {
 
 // Everything FFmpeg's log receives while the object lives, with its level.
-// It is also the tool's resting callback, so a run that puts the process's
-// callback back keeps logging here.
+// It is also the tool's host callback, so a run that puts the host's callback
+// back keeps logging here.
 class OptTestLog
 {
 public:
@@ -50,11 +50,11 @@ public:
         m_level = av_log_get_level();
         m_flags = av_log_get_flags();
         av_log_set_callback(&OptTestLog::collect);
-        fftool_set_resting_log_callback(&OptTestLog::collect);
+        fftool_set_host_log_callback(&OptTestLog::collect);
     }
     ~OptTestLog()
     {
-        fftool_set_resting_log_callback(nullptr);
+        fftool_set_host_log_callback(nullptr);
         av_log_set_callback(av_log_default_callback);
         av_log_set_level(m_level);
         av_log_set_flags(m_flags);
@@ -711,6 +711,7 @@ TEST_F(FftoolReport, CommandLineIsWrittenWithShellQuoting)
                                 "\"caf\\xc3\\xa9\\x0a\" \"\"\n";
     EXPECT_TRUE(text.contains(expected)) << text.toStdString();
     EXPECT_TRUE(text.contains("Report written to \"")) << text.toStdString();
+    EXPECT_TRUE(log.logged(AV_LOG_INFO, "Report written to \""));
 }
 
 TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
@@ -726,6 +727,8 @@ TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
     const QByteArray text = reportText(QStringLiteral("levels.log"));
     EXPECT_TRUE(text.contains("a warning line\n"));
     EXPECT_FALSE(text.contains("an info line"));
+    // Both still reach the host's log.
+    EXPECT_TRUE(log.logged(AV_LOG_INFO, "an info line\n"));
 }
 
 TEST_F(FftoolReport, ReportNamesStayInsideTheLogFolder)
@@ -796,6 +799,22 @@ TEST_F(FftoolReport, EachRunDecidesItsOwnReport)
     EXPECT_TRUE(reportText(QStringLiteral("second.log")).contains("Command line:\nffmpeg -report\n"));
 }
 
+TEST_F(FftoolReport, ARunWithReportWritesItsLogThereAndGivesTheLogBack)
+{
+    OptTestLog log;
+    OptTestArgs args{"-report", "-i", "never-there.mkv", "out.mkv"};
+    EXPECT_NE(fftool_main(args.argc(), args.argv(), ""), 0);
+    av_log(nullptr, AV_LOG_ERROR, "after the run\n");
+
+    const QStringList files = reports();
+    ASSERT_EQ(files.size(), 1);
+    const QByteArray text = reportText(files[0]);
+    EXPECT_TRUE(text.contains("Command line:\nffmpeg -report -i never-there.mkv out.mkv\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("never-there.mkv: No such file or directory")) << text.toStdString();
+    EXPECT_FALSE(text.contains("after the run"));
+    EXPECT_TRUE(log.logged(AV_LOG_ERROR, "after the run\n"));
+}
+
 // ---------------------------------------------------------------------------
 // Numbers and times
 
@@ -824,6 +843,8 @@ TEST_F(FftoolOptions, NumbersAndTimesParseOrEndTheRun)
         {"2.5", FFTOOL_NUMBER_INT64, 0, 100, "Expected int64 for opt but found 2.5\n"},
         {"1e19", FFTOOL_NUMBER_INT64, static_cast<double>(INT64_MIN), static_cast<double>(INT64_MAX),
          "The value for opt was 1e19 which is not within"},
+        {"9223372036854775808", FFTOOL_NUMBER_INT64, -1e30, 1e30, "Expected int64 for opt but found 9223372036854775808\n"},
+        {"3e9", FFTOOL_NUMBER_INT, 0, 1e10, "Expected int for opt but found 3e9\n"},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.text);
@@ -860,6 +881,20 @@ TEST_F(FftoolOptions, StoredValuesAreCheckedAgainstTheirKind)
         EXPECT_TRUE(optTestEndsRun([&] { fftool_apply_option_group(nullptr, &octx.global_opts); }));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, c.message)) << log.text();
     }
+}
+
+TEST_F(FftoolOptions, ListsGrowWithDefaultsUpToTheLimit)
+{
+    std::vector<int> ids = {7};
+    fftool_grow_array(ids, 3);
+    EXPECT_EQ(ids, (std::vector<int>{7, 0, 0}));
+    fftool_grow_array(ids, 2); // never shrinks
+    EXPECT_EQ(ids.size(), 3u);
+
+    OptTestLog log;
+    EXPECT_FALSE(optTestEndsRun([] { fftool_check_array_size(INT_MAX / 8 - 1, 8); }));
+    EXPECT_TRUE(optTestEndsRun([] { fftool_check_array_size(INT_MAX / 8, 8); }));
+    EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Array too big.\n"));
 }
 
 TEST_F(FftoolOptions, LogErrorUsesTheLibraryTextElseTheSystemText)

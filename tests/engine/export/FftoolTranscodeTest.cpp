@@ -382,6 +382,8 @@ TEST_F(FftoolTranscodeTest, TimingOptionsShapeTheOutput)
          0.0, 0.3},
         // A whole input moved later in time.
         {"offset.mp4", {"-i", path("v.mp4"), "-itsoffset", "1", "-i", path("a.aac"), "-c", "copy"}, 3.0, 1.0},
+        // A looped input plays twice, its second pass after the first.
+        {"loop.mp4", {"-stream_loop", "1", "-i", path("in.mp4"), "-c", "copy"}, 6.0, 0.0},
         // An output start cuts the beginning off both streams.
         {"output-ss.mp4", QStringList{"-i", path("in.mp4"), "-ss", "1"} + encode, 2.0, 0.0},
     };
@@ -406,6 +408,36 @@ TEST_F(FftoolTranscodeTest, EmptyOutputFailsWhenAskedTo)
                        path("empty.mp4")}),
               1);
     EXPECT_TRUE(log.contains("Empty output")) << log.all();
+}
+
+TEST_F(FftoolTranscodeTest, DamagedInputIsFatalOnlyWithXerror)
+{
+    // Twenty transport packets in the middle overwritten (their sync bytes
+    // kept), read beside a second input so that reader threads run.
+    QFile source(path("a.ts"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    const qsizetype from = bytes.size() / 2 / 188 * 188;
+    for (qsizetype i = from; i < from + 188 * 20 && i < bytes.size(); ++i) {
+        if (i % 188)
+            bytes[i] = char(0x55);
+    }
+    QFile broken(path("broken.ts"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write(bytes) == bytes.size());
+    broken.close();
+    const QStringList args{"-i", path("broken.ts"), "-i", path("a.aac"), "-map", "0:v", "-map", "1:a",
+                           "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-y", path("damaged.mp4")};
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool(QStringList{"-xerror"} + args), 1);
+    EXPECT_TRUE(log.contains("corrupt input packet in stream 0")) << log.all();
+
+    // The run ended, the process did not: the same input converts without
+    // -xerror, its damage counted rather than fatal.
+    EXPECT_EQ(runTool(args), 0);
+    const Probed probed = probe(path("damaged.mp4"));
+    ASSERT_TRUE(probed.ok);
+    EXPECT_TRUE(probed.first("video") && probed.first("audio"));
 }
 
 TEST_F(FftoolTranscodeTest, OptionalMapOfAMissingStreamIsSkipped)

@@ -125,3 +125,19 @@ TEST_F(FftoolLeaks, StreamCopyWithTwoInputs)
                        out("copy.mkv")}),
               0);
 }
+
+TEST_F(FftoolLeaks, FatalPointsWhileOpeningOutputs)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"ffmpeg", "-i", clip(), "-ss", "2", "-to", "1", out("to-before-ss.mkv")},
+        {"ffmpeg", "-i", clip(), "-f", "no_such_format", out("unknown-format.mkv")},
+        {"ffmpeg", "-f", "no_such_format", "-i", clip(), out("unknown-input-format.mkv")},
+        {"ffmpeg", "-i", clip(), "-filter_complex", "[0:v]null[x]", "-map", "[y]", out("bad-label.mkv")},
+        {"ffmpeg", "-i", clip(), "-c:v", "copy", "-vf", "null", out("copy-and-filter.mkv")},
+        {"ffmpeg", "-i", clip(), clip()}, // an existing output without -y
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.back());
+        EXPECT_EQ(vdtest::runFftool(line), 1);
+    }
+}

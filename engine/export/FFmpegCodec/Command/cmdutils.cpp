@@ -1,4 +1,5 @@
 #include "cmdutils.h"
+#include "ffmpeg.h"
 #include "ffmpeg_opt.h"
 
 #include "platform/foundation/UserFolders.h"
@@ -43,8 +44,8 @@ struct ReportState
     std::FILE* file = nullptr;
     int level = AV_LOG_DEBUG;
     int printPrefix = 1;
-    // The tee is the library's log callback: closing the report takes it
-    // out again, so that no later run keeps writing through it.
+    // The tee is the library's log callback: closing the report puts the
+    // host's callback back, so that no later run writes through it.
     bool teeInstalled = false;
 };
 
@@ -765,14 +766,14 @@ void fftool_close_report()
         state.teeInstalled = false;
     }
     if (restoreHostCallback)
-        av_log_set_callback(av_log_default_callback);
+        av_log_set_callback(fftool_host_log_callback());
 }
 
 void fftool_report_log_tee(void* ptr, int level, const char* fmt, va_list vl)
 {
     va_list copy;
     va_copy(copy, vl);
-    av_log_default_callback(ptr, level, fmt, vl);
+    fftool_host_log_callback()(ptr, level, fmt, vl);
     cmdutils_local::ReportState& state = cmdutils_local::report();
     {
         const std::lock_guard<std::mutex> lock(state.mutex);
@@ -797,10 +798,14 @@ double fftool_parse_number_or_fail(const char* context, const char* numstr, int 
         error = "Expected number for %s but found: %s\n";
     else if (!(d >= min && d <= max))
         error = "The value for %s was %s which is not within %f - %f\n";
-    // 2^63 passes the bounds above once INT64_MAX is a double, but is no int64.
-    else if (type == FFTOOL_NUMBER_INT64 && (d >= 9223372036854775808.0 || static_cast<double>(static_cast<int64_t>(d)) != d))
+    // The caller's bounds may be wider than the kind (2^63 passes them once
+    // INT64_MAX is a double): outside the kind is no whole value of it.
+    else if (type == FFTOOL_NUMBER_INT64
+             && (d < -9223372036854775808.0 || d >= 9223372036854775808.0
+                 || static_cast<double>(static_cast<int64_t>(d)) != d))
         error = "Expected int64 for %s but found %s\n";
-    else if (type == FFTOOL_NUMBER_INT && static_cast<double>(static_cast<int>(d)) != d)
+    else if (type == FFTOOL_NUMBER_INT
+             && (d < INT_MIN || d > INT_MAX || static_cast<double>(static_cast<int>(d)) != d))
         error = "Expected int for %s but found %s\n";
     else
         return d;

@@ -283,9 +283,10 @@ double fftool_parse_number_or_fail(const char* context, const char* numstr, int 
 int64_t fftool_parse_time_or_fail(const char* context, const char* timestr, bool is_duration);
 void fftool_log_error(const char* filename, int err);
 
-// Adds elements (zeroed/default) so that the vector holds new_count entries;
-// "Array too big." is fatal beyond the tool's limit.
+// "Array too big." and the end of the run when a list of new_count elements
+// of that size would pass the tool's limit (an int's worth of bytes).
 void fftool_check_array_size(std::size_t new_count, std::size_t element_size);
+// Adds default elements so that the list holds new_count of them.
 template <typename T>
 void fftool_grow_array(std::vector<T>& array, std::size_t new_count)
 {

@@ -53,19 +53,6 @@ FftoolListingSink& listingSink()
     return sink;
 }
 
-std::string formatText(const char* fmt, va_list vl)
-{
-    va_list copy;
-    va_copy(copy, vl);
-    const int size = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (size <= 0)
-        return {};
-    std::string text(size_t(size), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, fmt, vl);
-    return text;
-}
-
 // A help handler sends the library log to the listing output for the rest of
 // its run; the next run must find the callback the process normally uses. The
 // library offers no getter, so whoever installs that callback tells us.
@@ -616,11 +603,24 @@ int showDevices(const char* arg, bool sources)
 
 // ---- output ---------------------------------------------------------------
 
+std::string fftool_format_text(const char* fmt, va_list vl)
+{
+    va_list copy;
+    va_copy(copy, vl);
+    const int size = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (size <= 0)
+        return {};
+    std::string text(size_t(size), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, fmt, vl);
+    return text;
+}
+
 void fftool_listing_write(const char* fmt, ...)
 {
     va_list vl;
     va_start(vl, fmt);
-    const std::string text = fftool_help::formatText(fmt, vl);
+    const std::string text = fftool_format_text(fmt, vl);
     va_end(vl);
     if (fftool_help::listingSink())
         fftool_help::listingSink()(text);
@@ -639,7 +639,7 @@ void fftool_log_to_stdout(void*, int, const char* fmt, va_list vl)
 {
     va_list copy;
     va_copy(copy, vl);
-    const std::string text = fftool_help::formatText(fmt, copy);
+    const std::string text = fftool_format_text(fmt, copy);
     va_end(copy);
     fftool_listing_write("%s", text.c_str());
 }

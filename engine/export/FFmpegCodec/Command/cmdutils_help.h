@@ -9,9 +9,13 @@
 
 #include <cstdarg>
 #include <functional>
+#include <string>
 #include <string_view>
 
 struct FftoolOptionDef;
+
+// printf-style text into a string (vl is consumed).
+std::string fftool_format_text(const char* fmt, va_list vl);
 
 // Everything a listing prints passes through here.
 void fftool_listing_write(const char* fmt, ...)

@@ -1,6 +1,7 @@
 #include "ffmpeg_filter.h"
 
 #include "cmdutils.h"
+#include "cmdutils_help.h"
 #include "ffmpeg.h"
 #include "ffmpeg_opt.h"
 
@@ -47,13 +48,7 @@ std::string format(const char* fmt, ...)
 {
     va_list vl;
     va_start(vl, fmt);
-    va_list copy;
-    va_copy(copy, vl);
-    const int size = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(size > 0 ? size_t(size) : 0, '\0');
-    if (size > 0)
-        std::vsnprintf(text.data(), text.size() + 1, fmt, vl);
+    std::string text = fftool_format_text(fmt, vl);
     va_end(vl);
     return text;
 }

@@ -503,14 +503,13 @@ FftoolOutputStream* fftool_new_audio_stream(FftoolFileOptions* o, AVFormatContex
 
     // -channel_layout arrives as a layout mask among the encoder options;
     // it becomes the context's layout here so that -ac and the filter graph
-    // agree on it.
+    // agree on it (the encoder sees the same mask again when it opens).
     if (const AVDictionaryEntry* layout = av_dict_get(ost.encoderOpts.get(), "channel_layout", nullptr, 0)) {
         const uint64_t mask = std::strtoull(layout->value, nullptr, 0);
         if (mask) {
             av_channel_layout_uninit(&enc->ch_layout);
             av_channel_layout_from_mask(&enc->ch_layout, mask);
         }
-        av_dict_set(ost.encoderOpts.address(), "channel_layout", nullptr, 0);
     }
     if (const FftoolSpecifierOpt* v = fftool_match_per_stream(o->ac, oc, st)) {
         if (enc->ch_layout.nb_channels != v->i) {
