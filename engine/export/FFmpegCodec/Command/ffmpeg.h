@@ -485,12 +485,14 @@ FftoolProcessState& fftool_state();
 // only when that is 0. Serialised: a second caller waits for the first.
 int fftool_main(int argc, char** argv, const char* tag);
 
-// fftool_exit (declared with the option layer) runs the stored cleanup once,
-// calls fftool_exit_hook() and unwinds to fftool_main, which returns the
-// status. Only ever on the thread inside fftool_main, and never from a
-// callback that FFmpeg's C code calls (the unwind cannot cross it).
+// fftool_exit (declared with the option layer) ends the run: it unwinds to
+// fftool_main, which then runs the stored cleanup once, calls
+// fftool_exit_hook() and returns the status. Only ever on the thread inside
+// fftool_main, and never from a callback that FFmpeg's C code calls (the
+// unwind cannot cross it). Code that catches exceptions on the way must
+// not catch everything.
 
-// The routine fftool_exit runs before unwinding.
+// The cleanup a fatal end runs.
 void fftool_set_exit_routine(void (*routine)(int status));
 
 // Releases everything the run opened and empties the run tables. Safe to
