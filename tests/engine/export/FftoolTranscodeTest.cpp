@@ -333,6 +333,23 @@ TEST_F(FftoolTranscodeTest, PictureSizeChangeRebuildsTheFilters)
     EXPECT_NEAR(v->duration, first.first("video")->duration + 1.0, 2 * kFrame);
 }
 
+TEST_F(FftoolTranscodeTest, TwoPassEncodingReadsWhatTheFirstPassWrote)
+{
+    const QString log = path("two-pass");
+    const QStringList encode{"-i", path("in.mp4"), "-an", "-c:v", "mpeg4", "-b:v", "200k", "-passlogfile", log};
+    ASSERT_EQ(runTool(encode + QStringList{"-pass", "1", "-f", "null", "-"}), 0);
+    QFile statistics(log + "-0.log");
+    ASSERT_TRUE(statistics.open(QIODevice::ReadOnly));
+    EXPECT_EQ(statistics.readAll().count('\n'), 75); // a line per frame
+
+    const QString out = path("two-pass.mp4");
+    ASSERT_EQ(runTool(encode + QStringList{"-pass", "2", "-y", out}), 0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    ASSERT_TRUE(probed.first("video"));
+    EXPECT_EQ(probed.first("video")->codec, "mpeg4");
+}
+
 TEST_F(FftoolTranscodeTest, TrimsWhileReencoding)
 {
     const QString out = path("trimmed.mp4");

@@ -168,6 +168,14 @@ void writeVideoStats(FftoolOutputStream* ost, int frameSize)
     std::fprintf(file, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(ost->pictType)));
 }
 
+// A first pass keeps what the encoder learnt for the second one.
+void writePassLog(FftoolOutputStream* ost)
+{
+    const AVCodecContext* enc = ost->encCtx.get();
+    if (ost->logfile && enc->stats_out)
+        std::fputs(enc->stats_out, ost->logfile.get());
+}
+
 // Sends one frame (null: the end) and muxes every packet that comes out.
 void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* frame)
 {
@@ -187,6 +195,7 @@ void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* fram
         fftool_update_benchmark("encode_%s %d.%d", video ? "video" : "audio", ost->fileIndex, ost->index);
         if (video && pkt->pts == AV_NOPTS_VALUE && !(enc->codec->capabilities & AV_CODEC_CAP_DELAY))
             pkt->pts = ost->syncOpts;
+        writePassLog(ost);
         av_packet_rescale_ts(pkt, enc->time_base, ost->muxTimebase);
         const int size = pkt->size;
         fftool_output_packet(of, pkt, ost, false);
@@ -706,6 +715,8 @@ void fftool_flush_encoders()
                 fftool_output_packet(of, nullptr, ost, true);
                 break;
             }
+            if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
+                fftool_encode::writePassLog(ost);
             if (ost->finished & FFTOOL_MUXER_FINISHED) {
                 av_packet_unref(pkt);
                 continue;
