@@ -5,7 +5,9 @@
 // every 30 frames, no B-frames, 5 Mbit/s, AAC 128 kbit/s stereo 44.1 kHz);
 // `ffmpeg` does the same transcoding with the same options in the same run.
 //   - BM_VideoEncodeVersusFfmpeg: the engine's transcoder (VideoEncode).
-//     Expected: ratio (our speed over ffmpeg's) at least 0.95.
+//     Expected: ratio (our speed over ffmpeg's, each side's quickest of two
+//     alternating rounds) at least 0.95; cpuRatio compares the CPU time the
+//     two spend, which a busy machine disturbs less.
 // Both outputs are checked with ffprobe (picture size, frame count, length of
 // both streams) and the figures printed.
 // The movie is made once with ffmpeg and kept beside this program
@@ -26,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -234,14 +237,53 @@ void reportMovie(benchmark::State& state, const char* who, const QString& path)
         state.SkipWithError((prefix + " wrote a movie of the wrong shape").c_str());
 }
 
-double ffmpegSeconds(const QString& input, const QString& output)
+// Wall and CPU seconds of one run.
+struct RunTimes
 {
+    double wall = 0;
+    double cpu = 0;
+};
+
+RunTimes ffmpegRun(const QString& input, const QString& output)
+{
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     if (!bench::runFfmpeg(ffmpegArguments(input, output)))
-        return 0;
-    return double(timer.nsecsElapsed()) / 1e9;
+        return {};
+    return {double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
+
+// One export-paced run through the transcoder; wall 0 when it failed.
+RunTimes videoEncodeRun(const QString& input, const QString& output, QString* error)
+{
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer timer;
+    timer.start();
+    engine::VideoEncode encode;
+    encode.keyFrameInterval = kKeyFrameInterval;
+    if (!encode.openOutput(output, "H264", kVideoKbps, "AAC", kSampleRate, kWidth, kHeight, kFps, "Stereo",
+                           kAudioKbps)) {
+        *error = encode.lastError();
+        return {};
+    }
+    WriterSink sink;
+    sink.blockSamples = encode.audioFrameSize();
+    sink.picture = [&](engine::AVFrameData record) { encode.addVideoFrame(record); };
+    sink.sound = [&](const int16_t* samples, int length, float time) {
+        encode.addAudioSamples(samples, length, kSampleRate, kChannels, time);
+    };
+    const bool decoded = decodeInto(input, sink);
+    if (!encode.finish() || !decoded) {
+        *error = QStringLiteral("the transcoder did not write the movie");
+        return {};
+    }
+    return {double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore};
+}
+
+// The machine is shared: the sides take turns, and each keeps its quickest
+// round.
+constexpr int kRounds = 2;
 
 void BM_VideoEncodeVersusFfmpeg(benchmark::State& state)
 {
@@ -254,37 +296,29 @@ void BM_VideoEncodeVersusFfmpeg(benchmark::State& state)
     const QString ours = folder.filePath("videoencode.mp4");
     const QString theirs = folder.filePath("ffmpeg.mp4");
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        engine::VideoEncode encode;
-        encode.keyFrameInterval = kKeyFrameInterval;
-        if (!encode.openOutput(ours, "H264", kVideoKbps, "AAC", kSampleRate, kWidth, kHeight, kFps, "Stereo",
-                               kAudioKbps)) {
-            state.SkipWithError(qPrintable(encode.lastError()));
-            return;
+        RunTimes best{1e9, 1e9};
+        RunTimes ffmpegBest{1e9, 1e9};
+        for (int round = 0; round < kRounds; ++round) {
+            QString error;
+            const RunTimes run = videoEncodeRun(input, ours, &error);
+            if (run.wall <= 0) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            const RunTimes reference = ffmpegRun(input, theirs);
+            if (reference.wall <= 0) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+            std::fprintf(stderr, "round %d: VideoEncode %.2f s (CPU %.1f s), ffmpeg %.2f s (CPU %.1f s)\n", round,
+                         run.wall, run.cpu, reference.wall, reference.cpu);
+            best = {std::min(best.wall, run.wall), std::min(best.cpu, run.cpu)};
+            ffmpegBest = {std::min(ffmpegBest.wall, reference.wall), std::min(ffmpegBest.cpu, reference.cpu)};
         }
-        WriterSink sink;
-        sink.blockSamples = encode.audioFrameSize();
-        sink.picture = [&](engine::AVFrameData record) { encode.addVideoFrame(record); };
-        sink.sound = [&](const int16_t* samples, int length, float time) {
-            encode.addAudioSamples(samples, length, kSampleRate, kChannels, time);
-        };
-        const bool decoded = decodeInto(input, sink);
-        const bool finished = encode.finish();
-        const double ourSeconds = double(timer.nsecsElapsed()) / 1e9;
-        if (!decoded || !finished) {
-            state.SkipWithError("the transcoder did not write the movie");
-            return;
-        }
-        const double ffmpegTime = ffmpegSeconds(input, theirs);
-        if (ffmpegTime <= 0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
-        std::fprintf(stderr, "VideoEncode %.2f s, ffmpeg %.2f s\n", ourSeconds, ffmpegTime);
-        state.counters["ourSeconds"] = ourSeconds;
-        state.counters["ffmpegSeconds"] = ffmpegTime;
-        state.counters["ratio"] = ffmpegTime / ourSeconds;
+        state.counters["ourSeconds"] = best.wall;
+        state.counters["ffmpegSeconds"] = ffmpegBest.wall;
+        state.counters["ratio"] = ffmpegBest.wall / best.wall;
+        state.counters["cpuRatio"] = ffmpegBest.cpu / best.cpu;
         reportMovie(state, "VideoEncode", ours);
         reportMovie(state, "ffmpeg", theirs);
     }
