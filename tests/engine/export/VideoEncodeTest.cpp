@@ -705,10 +705,13 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
         const char* audioCodec;
         int channels;
         float frameRate = 25;
+        int sampleRate = 44100;
+        int fileSampleRate = 44100;
     } cases[] = {
         {"a.mpg", "MPEG-2", "MP2", "Mono", "mpeg2video", "mp2", 2}, // MP2 is always stereo
         {"b.mpg", "MPEG-2", "MP2", "Stereo", "mpeg2video", "mp2", 2, 29.97f},
         {"a.mpeg", "MPEG1", "MPEG Audio", "Stereo", "mpeg1video", "mp2", 2},
+        {"a.ac3", "", "AC3", "Stereo", "", "ac3", 2, 25, 22050, 32000}, // AC-3 has no 22.05 kHz
         {"a.avi", "MJPEG", "Linear PCM", "Mono", "mjpeg", "pcm_s16le", 1},
         {"a.avi", "MPEG-4", "MP3", "Stereo", "mpeg4", "mp3", 2},
         {"a.flv", "FLV1", "MP3", "Mono", "flv1", "mp3", 1},
@@ -729,7 +732,8 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
         QDir().mkpath(folder);
         const QString output = folder + "/" + c.file;
         VideoEncode encode;
-        ASSERT_TRUE(encode.openOutput(output, c.video, 1000, c.audio, 44100, 320, 240, c.frameRate, c.layout, 128))
+        ASSERT_TRUE(
+            encode.openOutput(output, c.video, 1000, c.audio, c.sampleRate, 320, 240, c.frameRate, c.layout, 128))
             << encode.lastError().toStdString();
         if (*c.video) {
             for (int i = 0; i < 10; ++i) {
@@ -737,10 +741,13 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
                 encode.addVideoFrame(picture.record(float(i) / c.frameRate));
             }
         }
-        pushTone(encode, 44100, 0.4);
+        pushTone(encode, c.sampleRate, 0.4);
         ASSERT_TRUE(encode.finish());
         const QJsonObject video = firstStream(output, "v");
         const QJsonObject audio = firstStream(output, "a");
+        if (*c.audioCodec) {
+            EXPECT_EQ(audio["sample_rate"].toString().toInt(), c.fileSampleRate);
+        }
         EXPECT_EQ(video["codec_name"].toString(), c.videoCodec);
         EXPECT_EQ(audio["codec_name"].toString(), c.audioCodec);
         EXPECT_EQ(audio["channels"].toInt(), c.channels);
