@@ -285,7 +285,9 @@ TEST_F(FFMpegCommandChecks, RefusedInputsFailAtOnceAndLeaveFilesAlone)
     const QString empty = home.filePath("empty.mp4");
     const QString existingOutput = home.filePath("out.mp4");
     const QString missing = home.filePath("missing.mp4");
+    const QString piped = home.filePath("a|b.ts");
     ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
+    ASSERT_TRUE(QFile::copy(movie, piped));
     writeFile(empty, {});
     writeFile(existingOutput, "keep me");
 
@@ -314,6 +316,10 @@ TEST_F(FFMpegCommandChecks, RefusedInputsFailAtOnceAndLeaveFilesAlone)
          "DuvivIDI", missing + " is not exist!"},
         {"concat, unreadable piece",
          [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie, empty}, existingOutput, nullptr, done); },
+         "DuvivIDI", "stream can not be opened"},
+        // The concat protocol would read "a|b.ts" as two pieces.
+        {"concat, piece holding a bar",
+         [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie, piped}, existingOutput, nullptr, done); },
          "DuvivIDI", "stream can not be opened"},
         {"concat, output is a piece",
          [&](FFMpegCommand& c, auto done) { c.mergeVideos({movie}, movie, nullptr, done); }, "DuvivIDI",

@@ -96,6 +96,8 @@ TEST_F(FftoolEntry, NoFilesPrintsUsageFailsAndCallsNoHook)
     EXPECT_FALSE(log.contains("Conversion failed!"));
     EXPECT_EQ(job.command->duration(), 0);
     EXPECT_FALSE(job.command->isProcess());
+    // Not even a program name: refused before any layer reads it.
+    EXPECT_EQ(vdtest::runFftool({}, job.cTag()), 1);
 }
 
 TEST_F(FftoolEntry, InputWithoutOutputReportsItsDurationThenFails)

@@ -709,5 +709,23 @@ TEST_F(FftoolFilesTest, InputOptionsShapeWhatTheInputGives)
     }
 }
 
+// -progress writes where it is told, but only to a local file or pipe.
+TEST_F(FftoolFilesTest, ProgressGoesToALocalFileOnly)
+{
+    const QString report = path("progress.txt");
+    const QString out = path("progress.mkv");
+    QFile::remove(report);
+    QFile::remove(out);
+    ASSERT_EQ(runTool({"-progress", report, "-i", path("video.mp4"), "-c", "copy", out}), 0);
+    QFile written(report);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("progress=end"));
+
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-progress", "http://127.0.0.1:9/progress", "-i", path("video.mp4"), "-c", "copy", "-y", out}),
+              1);
+    EXPECT_TRUE(log.contains("Failed to open progress URL \"http://127.0.0.1:9/progress\"")) << log.all();
+}
+
 } // namespace fftool_files_test
 } // namespace

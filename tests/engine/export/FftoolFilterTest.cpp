@@ -716,11 +716,11 @@ TEST_F(FftoolFilterTest, ComplexGraphBindsUnlabelledInputsToUnusedStreams)
     EXPECT_LT(fftool_init_complex_filter_graph(broken.get()), 0);
 }
 
-// What ffprobe reports of a file's streams: "video 160x120", "audio 22050 1", in file order.
+// What ffprobe reports of a file's streams: "video 160x120 yuv420p", "audio 22050 1", in file order.
 QStringList probeStreams(const QString& path)
 {
     QProcess ffprobe;
-    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,width,height,sample_rate,channels",
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,width,height,pix_fmt,sample_rate,channels",
                               "-of", "compact=p=0:nk=1", path});
     if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0)
         return {"<ffprobe failed>"};
@@ -728,7 +728,7 @@ QStringList probeStreams(const QString& path)
     for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split('|');
         if (f.value(0) == "video")
-            streams << QString("video %1x%2").arg(f.value(1), f.value(2));
+            streams << QString("video %1x%2 %3").arg(f.value(1), f.value(2), f.value(3));
         else if (f.value(0) == "audio")
             streams << QString("audio %1 %2").arg(f.value(1), f.value(2));
     }
@@ -770,16 +770,24 @@ TEST(FftoolFilterRunTest, FilteredTranscodesGiveTheAskedPicturesAndSound)
         QStringList expected;
     };
     const Case cases[] = {
-        {"vf scale", {"-vf", "scale=160:120", "-c:v", "mpeg4", "-an"}, {"video 160x120"}},
-        {"fixed frame size", {"-s", "200x100", "-c:v", "mpeg4", "-c:a", "aac"}, {"video 200x100", "audio 44100 2"}},
+        {"vf scale", {"-vf", "scale=160:120", "-c:v", "mpeg4", "-an"}, {"video 160x120 yuv420p"}},
+        {"fixed frame size",
+         {"-s", "200x100", "-c:v", "mpeg4", "-c:a", "aac"},
+         {"video 200x100 yuv420p", "audio 44100 2"}},
+        {"format the encoder lacks", {"-pix_fmt", "rgb24", "-c:v", "mpeg4", "-an"}, {"video 320x240 yuv420p"}},
+        // "+" turns conversion off: the decoded format must already be it.
+        {"exact format", {"-pix_fmt", "+yuv420p", "-c:v", "libx264", "-an"}, {"video 320x240 yuv420p"}},
+        {"channel map", {"-vn", "-map_channel", "0.1.1", "-c:a", "aac"}, {"audio 44100 1"}},
         {"af with sound settings",
          {"-vn", "-af", "volume=0.5", "-ar", "22050", "-ac", "1", "-c:a", "aac"},
          {"audio 22050 1"}},
         {"complex graph by label",
          {"-filter_complex", "[0:v]scale=64:48[small]", "-map", "[small]", "-map", "0:a", "-c:v", "mpeg4", "-c:a",
           "aac"},
-         {"video 64x48", "audio 44100 2"}},
-        {"complex graph unlabelled", {"-filter_complex", "hflip,scale=80:60", "-c:v", "mpeg4", "-an"}, {"video 80x60"}},
+         {"video 64x48 yuv420p", "audio 44100 2"}},
+        {"complex graph unlabelled",
+         {"-filter_complex", "hflip,scale=80:60", "-c:v", "mpeg4", "-an"},
+         {"video 80x60 yuv420p"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -799,6 +807,10 @@ TEST(FftoolFilterRunTest, FilteredTranscodesGiveTheAskedPicturesAndSound)
                        dir.filePath("fail.mkv").toStdString()}),
               0);
     EXPECT_TRUE(log.contains("it had 1 input(s) and >1 output(s)"));
+    // So does an exact format that nothing converts to.
+    EXPECT_NE(runTool({"-nostats", "-y", "-i", in, "-pix_fmt", "+yuv444p", "-c:v", "libx264", "-an",
+                       dir.filePath("fail.mkv").toStdString()}),
+              0);
 }
 
 TEST(FftoolFilterRunTest, BadComplexGraphsEndTheRunWithTheirMessage)

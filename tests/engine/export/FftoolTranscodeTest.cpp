@@ -217,6 +217,17 @@ TEST_F(FftoolTranscodeTest, MergesAVideoAndASoundFileByCopy)
     ASSERT_TRUE(probed.ok);
     ASSERT_EQ(probed.streams.size(), 2u);
     expectAudioVideo(probed, 3.0);
+
+    // Reader queues of a single packet: each reader waits for the loop at
+    // every packet, and the result is the same.
+    const QString tight = path("merged-tight.mp4");
+    ASSERT_EQ(runTool({"-thread_queue_size", "1", "-i", path("v.mp4"), "-thread_queue_size", "1", "-i", path("a.aac"),
+                       "-vcodec", "copy", "-acodec", "copy", tight}),
+              0);
+    QFile first(out);
+    QFile second(tight);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(first.readAll() == second.readAll());
 }
 
 TEST_F(FftoolTranscodeTest, ConvertsAndSeparatesByCopy)
@@ -331,6 +342,23 @@ TEST_F(FftoolTranscodeTest, PictureSizeChangeRebuildsTheFilters)
     const Probed first = probe(path("a.ts"));
     ASSERT_TRUE(first.ok);
     EXPECT_NEAR(v->duration, first.first("video")->duration + 1.0, 2 * kFrame);
+}
+
+TEST_F(FftoolTranscodeTest, TwoPassEncodingReadsWhatTheFirstPassWrote)
+{
+    const QString log = path("two-pass");
+    const QStringList encode{"-i", path("in.mp4"), "-an", "-c:v", "mpeg4", "-b:v", "200k", "-passlogfile", log};
+    ASSERT_EQ(runTool(encode + QStringList{"-pass", "1", "-f", "null", "-"}), 0);
+    QFile statistics(log + "-0.log");
+    ASSERT_TRUE(statistics.open(QIODevice::ReadOnly));
+    EXPECT_EQ(statistics.readAll().count('\n'), 75); // a line per frame
+
+    const QString out = path("two-pass.mp4");
+    ASSERT_EQ(runTool(encode + QStringList{"-pass", "2", "-y", out}), 0);
+    const Probed probed = probe(out);
+    ASSERT_TRUE(probed.ok);
+    ASSERT_TRUE(probed.first("video"));
+    EXPECT_EQ(probed.first("video")->codec, "mpeg4");
 }
 
 TEST_F(FftoolTranscodeTest, TrimsWhileReencoding)

@@ -343,4 +343,34 @@ TEST_F(QVConvertFiles, ClassProbeDeliversOnTheMainThread)
     EXPECT_EQ(delivered->value(QVConvert::kEncodeInfoVideoSize).toSizeF(), QSizeF(320, 240));
 }
 
+TEST_F(QVConvertFiles, CommandOperationsReportSuccessWithTheError)
+{
+    const QString movie = home.filePath("movie.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 2, .audioFrequency = 440}));
+    auto convert = QVConvert::create();
+
+    std::optional<std::pair<bool, std::optional<platform::Error>>> trimmed;
+    convert->trimVideoWithVideoPath(movie, {0.5, 1.0}, true, 2, home.filePath("kept.mp4"), nullptr,
+                                    [&](bool ok, const std::optional<platform::Error>& e) { trimmed.emplace(ok, e); });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return trimmed.has_value(); }, 60000));
+    EXPECT_TRUE(trimmed->first);
+    EXPECT_FALSE(trimmed->second.has_value());
+    EXPECT_NE(convert->command(), nullptr);
+
+    std::optional<std::pair<bool, std::optional<platform::Error>>> merged;
+    convert->mergeVideoWithVideosPaths({home.filePath("none.ts")}, home.filePath("joined.mp4"), nullptr,
+                                       [&](bool ok, const std::optional<platform::Error>& e) { merged.emplace(ok, e); });
+    ASSERT_TRUE(merged.has_value());
+    EXPECT_FALSE(merged->first);
+    ASSERT_TRUE(merged->second.has_value());
+    EXPECT_EQ(merged->second->message(), home.filePath("none.ts") + " is not exist!");
+
+    std::optional<std::optional<platform::Error>> separated;
+    convert->separateWithVideoPath(movie, home.filePath("sound.m4a"), nullptr,
+                                   [&](const std::optional<platform::Error>& e) { separated.emplace(e); });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return separated.has_value(); }, 60000));
+    EXPECT_FALSE(separated->has_value());
+    EXPECT_TRUE(QFileInfo(home.filePath("sound.m4a")).size() > 0);
+}
+
 } // namespace qvconvert_tests

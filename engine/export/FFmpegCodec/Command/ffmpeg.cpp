@@ -247,6 +247,42 @@ int runCommand(int argc, char** argv, const char* tag)
     return status;
 }
 
+// Empties the run tables in an order that never leaves a record pointing at
+// a freed one. Safe to repeat.
+void releaseRunTables()
+{
+    FftoolRunTables& run = fftool_run();
+    // Graphs first: their filters point at the streams below.
+    run.filterGraphs.clear();
+    run.subtitleOut.clear();
+    run.subtitleOut.shrink_to_fit();
+    // Closing a container closes its file unless the format writes none.
+    run.outputFiles.clear();
+    run.outputStreams.clear();
+    // Reader threads read from the input containers: they stop before those close.
+    fftool_stop_input_threads();
+    run.inputFiles.clear();
+    run.inputStreams.clear();
+}
+
+// A fatal end: the stored cleanup once, then the runner's exit hook. A
+// fatal error raised inside the cleanup itself only ends it early; the tables
+// are emptied regardless so that the next run starts clean.
+void finishFatalRun(int status)
+{
+    if (void (*routine)(int) = exitRoutine) {
+        exitRoutine = nullptr;
+        try {
+            routine(status);
+        } catch (const RunExit&) {
+        } catch (const std::exception&) {
+        }
+    }
+    fftool_exit_hook();
+    // Whatever the cleanup managed, the next run starts with empty tables.
+    releaseRunTables();
+}
+
 } // namespace fftool_entry
 } // namespace
 
@@ -268,6 +304,11 @@ FftoolLogCallback fftool_host_log_callback()
 
 int fftool_main(int argc, char** argv, const char* tag)
 {
+    // Every layer below reads argv[0] as the program's name.
+    if (argc < 1 || !argv || !argv[0]) {
+        av_log(nullptr, AV_LOG_FATAL, "The command line has no program name.\n");
+        return 1;
+    }
     std::lock_guard<std::mutex> lock(fftool_entry::runMutex);
     fftool_entry::LibrarySettingsScope librarySettings;
     fftool_entry::resetRunState();
@@ -276,19 +317,18 @@ int fftool_main(int argc, char** argv, const char* tag)
     try {
         status = fftool_entry::runCommand(argc, argv, tag);
     } catch (const fftool_entry::RunExit& exit) {
+        // The failing step's own locals are gone by now, so the cleanup
+        // cannot pull records from under a destructor still on the stack.
         status = exit.status;
+        fftool_entry::finishFatalRun(status);
     } catch (const std::exception& error) {
         // Out of memory or a library wrapper's failure: it ends the command,
         // never the process.
         av_log(nullptr, AV_LOG_FATAL, "%s\n", error.what());
         status = 1;
+        fftool_entry::finishFatalRun(status);
     }
-    // The cleanup has normally run by now; after an unexpected exception it
-    // runs here, so the next run still starts with empty tables.
-    try {
-        fftool_cleanup(status);
-    } catch (const fftool_entry::RunExit&) {
-    }
+    fftool_entry::releaseRunTables();
     fftool_entry::exitRoutine = nullptr;
     fftool_reset_option_values();
     return status;
@@ -296,12 +336,8 @@ int fftool_main(int argc, char** argv, const char* tag)
 
 void fftool_exit(int status)
 {
-    if (void (*routine)(int) = fftool_entry::exitRoutine) {
-        // Once per run: a fatal error inside the cleanup must not loop.
-        fftool_entry::exitRoutine = nullptr;
-        routine(status);
-    }
-    fftool_exit_hook();
+    // Unwinds first; fftool_main runs the stored cleanup and the exit hook
+    // once the stack of the failing step has been released.
     throw fftool_entry::RunExit{status};
 }
 
@@ -317,17 +353,7 @@ void fftool_cleanup(int status)
     if (options.benchmark)
         av_log(nullptr, AV_LOG_INFO, "bench: maxrss=%ikB\n", int(fftool_entry::maxResidentKilobytes()));
 
-    // Graphs first: their filters point at the streams below.
-    run.filterGraphs.clear();
-    run.subtitleOut.clear();
-    run.subtitleOut.shrink_to_fit();
-    // Closing a container closes its file unless the format writes none.
-    run.outputFiles.clear();
-    run.outputStreams.clear();
-    // Reader threads read from the input containers: they stop before those close.
-    fftool_stop_input_threads();
-    run.inputFiles.clear();
-    run.inputStreams.clear();
+    fftool_entry::releaseRunTables();
 
     if (run.vstatsFile) {
         if (std::fclose(run.vstatsFile.release()) != 0) {
@@ -357,8 +383,6 @@ void fftool_restore_terminal()
 {
     av_log(nullptr, AV_LOG_QUIET, "%s", "");
 }
-
-void fftool_quiet_log(void*, int, const char*, va_list) {}
 
 void fftool_drop_used_options(AVDictionary** a, const AVDictionary* b)
 {

@@ -168,6 +168,20 @@ void writeVideoStats(FftoolOutputStream* ost, int frameSize)
     std::fprintf(file, "type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(ost->pictType)));
 }
 
+// A first pass keeps what the encoder learnt for the second one.
+void writePassLog(FftoolOutputStream* ost)
+{
+    const AVCodecContext* enc = ost->encCtx.get();
+    if (ost->logfile && enc->stats_out)
+        std::fputs(enc->stats_out, ost->logfile.get());
+}
+
+[[noreturn]] void encodingFailed(bool video)
+{
+    av_log(nullptr, AV_LOG_FATAL, video ? "Video encoding failed\n" : "Audio encoding failed (avcodec_encode_audio2)\n");
+    fftool_exit(1);
+}
+
 // Sends one frame (null: the end) and muxes every packet that comes out.
 void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* frame)
 {
@@ -176,17 +190,18 @@ void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* fram
     fftool_update_benchmark(nullptr);
     int ret = avcodec_send_frame(enc, frame);
     if (ret < 0 && !(ret == AVERROR_EOF && !frame))
-        goto failed;
+        encodingFailed(video);
     for (;;) {
         AVPacket* pkt = encodedPacket();
         ret = avcodec_receive_packet(enc, pkt);
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
             return;
         if (ret < 0)
-            goto failed;
+            encodingFailed(video);
         fftool_update_benchmark("encode_%s %d.%d", video ? "video" : "audio", ost->fileIndex, ost->index);
         if (video && pkt->pts == AV_NOPTS_VALUE && !(enc->codec->capabilities & AV_CODEC_CAP_DELAY))
             pkt->pts = ost->syncOpts;
+        writePassLog(ost);
         av_packet_rescale_ts(pkt, enc->time_base, ost->muxTimebase);
         const int size = pkt->size;
         fftool_output_packet(of, pkt, ost, false);
@@ -194,9 +209,6 @@ void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* fram
         if (video && !fftool_options().vstats_filename.empty() && size)
             writeVideoStats(ost, size);
     }
-failed:
-    av_log(nullptr, AV_LOG_FATAL, video ? "Video encoding failed\n" : "Audio encoding failed (avcodec_encode_audio2)\n");
-    fftool_exit(1);
 }
 
 void doAudioOut(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* frame)
@@ -706,6 +718,8 @@ void fftool_flush_encoders()
                 fftool_output_packet(of, nullptr, ost, true);
                 break;
             }
+            if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
+                fftool_encode::writePassLog(ost);
             if (ost->finished & FFTOOL_MUXER_FINISHED) {
                 av_packet_unref(pkt);
                 continue;

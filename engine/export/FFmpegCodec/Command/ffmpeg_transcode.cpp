@@ -495,9 +495,13 @@ int fftool_transcode(const char* tag)
 
     fftool_status_report(1, timerStart, av_gettime_relative(), tag);
 
+    // The second pass's statistics belong to the stream record, not to
+    // the encoder: let go of them here.
     for (auto& ost : run.outputStreams) {
         if (ost->encCtx)
-            av_freep(&ost->encCtx->stats_in);
+            ost->encCtx->stats_in = nullptr;
+        ost->statsIn.clear();
+        ost->statsIn.shrink_to_fit();
     }
 
     if (opts.abort_on_flags & FFTOOL_ABORT_ON_EMPTY_OUTPUT) {
