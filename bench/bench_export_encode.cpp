@@ -362,8 +362,9 @@ QString writeWithAssetWrite(const QString& input, const QString& output)
     const platform::media::FramePtr pictureFrame = picture->toAVFrame();
     // The mixer renders on the GPU. Its stand-in here scales first and
     // makes BGRA of the small picture, which costs half as much processor
-    // time as doing both at once, and uses every core, as ffmpeg's scale
-    // filter does.
+    // time as doing both at once. One thread: the encoder keeps every core
+    // busy already, and handing each picture to more threads and waiting
+    // for them made the whole run slower.
     const auto makeScaler = [](int width, int height, AVPixelFormat from, AVPixelFormat to) {
         SwsContext* scaler = sws_alloc_context();
         av_opt_set_int(scaler, "srcw", width, 0);
@@ -373,7 +374,7 @@ QString writeWithAssetWrite(const QString& input, const QString& output)
         av_opt_set_int(scaler, "dsth", kHeight, 0);
         av_opt_set_int(scaler, "dst_format", to, 0);
         av_opt_set_int(scaler, "sws_flags", SWS_FAST_BILINEAR, 0);
-        av_opt_set_int(scaler, "threads", 0, 0);
+        av_opt_set_int(scaler, "threads", 1, 0);
         sws_init_context(scaler, nullptr, nullptr);
         return scaler;
     };

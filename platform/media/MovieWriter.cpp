@@ -126,29 +126,6 @@ std::array<uint8_t*, 4> framePlacePointers(const AVFrame* frame, QRect place)
     return pointers;
 }
 
-// A scaler from `source` to `target`, its rows shared among `threads`
-// threads (0: as many as the machine has cores). Threads serve only
-// sws_scale_frame, which converts whole frames.
-SwsContext* makeMovieScaler(QSize source, int sourceFormat, QSize target, int targetFormat, int flags, int threads)
-{
-    SwsContext* scaler = sws_alloc_context();
-    if (!scaler)
-        return nullptr;
-    av_opt_set_int(scaler, "srcw", source.width(), 0);
-    av_opt_set_int(scaler, "srch", source.height(), 0);
-    av_opt_set_int(scaler, "src_format", sourceFormat, 0);
-    av_opt_set_int(scaler, "dstw", target.width(), 0);
-    av_opt_set_int(scaler, "dsth", target.height(), 0);
-    av_opt_set_int(scaler, "dst_format", targetFormat, 0);
-    av_opt_set_int(scaler, "sws_flags", flags, 0);
-    av_opt_set_int(scaler, "threads", threads, 0);
-    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
-        sws_freeContext(scaler);
-        return nullptr;
-    }
-    return scaler;
-}
-
 void fillFrameBlack(AVFrame* frame)
 {
     const ptrdiff_t lines[4] = {frame->linesize[0], frame->linesize[1], frame->linesize[2], frame->linesize[3]};
@@ -682,27 +659,19 @@ bool MovieWriter::appendVideo(const PixelBufferPtr& picture, qint64 pts, Error* 
         picture->size() == target ? QRect(QPoint(0, 0), target) : letterboxRect(picture->size(), target);
     if (place.size() != target) // black around a picture of another shape
         fillFrameBlack(frame);
-    // A picture that fills the frame is converted by several threads: on a
-    // 720p or larger export the conversion would otherwise hold the
-    // encoder back.
-    const bool fills = place.size() == target;
     if (!track.scaler || track.scalerSource != picture->size() || track.scalerFormat != sourceFormat) {
         // Without scaling only the colour conversion is left, where the
         // filter makes no visible difference and bilinear is much cheaper.
         const int flags = place.size() == picture->size() ? SWS_FAST_BILINEAR : SWS_BICUBIC;
-        track.scaler.reset(makeMovieScaler(picture->size(), sourceFormat, place.size(), frame->format, flags,
-                                           fills ? 0 : 1));
+        track.scaler.reset(sws_getContext(picture->width(), picture->height(), AVPixelFormat(sourceFormat),
+                                          place.width(), place.height(), AVPixelFormat(frame->format), flags, nullptr,
+                                          nullptr, nullptr));
         track.scalerSource = picture->size();
         track.scalerFormat = sourceFormat;
     }
     if (!track.scaler)
         return d->fail(writerError(QStringLiteral("Cannot convert the picture")), error);
-    if (fills) {
-        PixelBufferLock read(picture, PixelBuffer::ReadOnly);
-        const FramePtr source = picture->toAVFrame();
-        if (!source || sws_scale_frame(track.scaler.get(), frame, source.get()) < 0)
-            return d->fail(writerError(QStringLiteral("Cannot convert the picture")), error);
-    } else {
+    {
         PixelBufferLock read(picture, PixelBuffer::ReadOnly);
         const uint8_t* source[4] = {picture->baseAddressOfPlane(0), picture->baseAddressOfPlane(1),
                                     picture->baseAddressOfPlane(2), nullptr};

@@ -342,3 +342,17 @@ TEST_F(FftoolEntry, BenchmarkAndProgressOutputs)
     // The last frame of the one-second clip starts at 0.96 s.
     EXPECT_TRUE(text.contains("out_time_ms=960000\nout_time=00:00:00.960000\n")) << text.toStdString();
 }
+
+TEST_F(FftoolEntry, DuplicatedFramesAreCountedPerRun)
+{
+    vdtest::FftoolLogCapture log;
+    // Doubling the frame rate duplicates every frame of the 25 fps clip.
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-i", path("clip.mp4"), "-vsync", "cfr", "-r", "50", "-c:v", "mpeg4", "-an",
+                                 path("doubled.mkv")}),
+              0);
+    EXPECT_TRUE(log.contains(" dup=")) << log.all();
+    log.clear();
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-i", path("clip.mp4"), "-c:v", "mpeg4", "-an", path("same.mkv")}), 0);
+    EXPECT_TRUE(log.contains("Lsize=")) << log.all();
+    EXPECT_FALSE(log.contains(" dup=")) << log.all();
+}

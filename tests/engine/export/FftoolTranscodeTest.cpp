@@ -217,6 +217,17 @@ TEST_F(FftoolTranscodeTest, MergesAVideoAndASoundFileByCopy)
     ASSERT_TRUE(probed.ok);
     ASSERT_EQ(probed.streams.size(), 2u);
     expectAudioVideo(probed, 3.0);
+
+    // Reader queues of a single packet: each reader waits for the loop at
+    // every packet, and the result is the same.
+    const QString tight = path("merged-tight.mp4");
+    ASSERT_EQ(runTool({"-thread_queue_size", "1", "-i", path("v.mp4"), "-thread_queue_size", "1", "-i", path("a.aac"),
+                       "-vcodec", "copy", "-acodec", "copy", tight}),
+              0);
+    QFile first(out);
+    QFile second(tight);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(first.readAll() == second.readAll());
 }
 
 TEST_F(FftoolTranscodeTest, ConvertsAndSeparatesByCopy)

@@ -384,8 +384,6 @@ void fftool_restore_terminal()
     av_log(nullptr, AV_LOG_QUIET, "%s", "");
 }
 
-void fftool_quiet_log(void*, int, const char*, va_list) {}
-
 void fftool_drop_used_options(AVDictionary** a, const AVDictionary* b)
 {
     const AVDictionaryEntry* entry = nullptr;

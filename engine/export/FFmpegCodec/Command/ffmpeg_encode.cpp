@@ -176,6 +176,12 @@ void writePassLog(FftoolOutputStream* ost)
         std::fputs(enc->stats_out, ost->logfile.get());
 }
 
+[[noreturn]] void encodingFailed(bool video)
+{
+    av_log(nullptr, AV_LOG_FATAL, video ? "Video encoding failed\n" : "Audio encoding failed (avcodec_encode_audio2)\n");
+    fftool_exit(1);
+}
+
 // Sends one frame (null: the end) and muxes every packet that comes out.
 void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* frame)
 {
@@ -184,14 +190,14 @@ void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* fram
     fftool_update_benchmark(nullptr);
     int ret = avcodec_send_frame(enc, frame);
     if (ret < 0 && !(ret == AVERROR_EOF && !frame))
-        goto failed;
+        encodingFailed(video);
     for (;;) {
         AVPacket* pkt = encodedPacket();
         ret = avcodec_receive_packet(enc, pkt);
         if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
             return;
         if (ret < 0)
-            goto failed;
+            encodingFailed(video);
         fftool_update_benchmark("encode_%s %d.%d", video ? "video" : "audio", ost->fileIndex, ost->index);
         if (video && pkt->pts == AV_NOPTS_VALUE && !(enc->codec->capabilities & AV_CODEC_CAP_DELAY))
             pkt->pts = ost->syncOpts;
@@ -203,9 +209,6 @@ void encodeAndWrite(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* fram
         if (video && !fftool_options().vstats_filename.empty() && size)
             writeVideoStats(ost, size);
     }
-failed:
-    av_log(nullptr, AV_LOG_FATAL, video ? "Video encoding failed\n" : "Audio encoding failed (avcodec_encode_audio2)\n");
-    fftool_exit(1);
 }
 
 void doAudioOut(FftoolOutputFile* of, FftoolOutputStream* ost, AVFrame* frame)
