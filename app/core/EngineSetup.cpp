@@ -1,6 +1,7 @@
 #include "app/core/EngineSetup.h"
 
 #include "engine/decode/QVPlayerItem.h"
+#include "engine/export/VideoEncode.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/render/RenderPipelineInstallation.h"
@@ -16,6 +17,9 @@ void setUpEngine()
     // by whichever queue first asks for a filter.
     engine::QVVideoGeneral::metalDeviceExists();
     engine::installRenderPipeline();
+    // FFmpeg's messages, the in-process command tool's included, go to one
+    // log file; set once here, before any decoding or encoding starts.
+    engine::VideoEncode::installLogCallback();
 }
 
 } // namespace app
