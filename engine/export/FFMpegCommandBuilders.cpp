@@ -177,7 +177,9 @@ QStringList FFMpegCommand::subtitlesArguments(const QString& inputPath, const QS
     QStringList arguments{QStringLiteral("ffmpeg"), QStringLiteral("-i"), toolPath(inputPath)};
     for (const QString& ass : assPaths)
         arguments << QStringLiteral("-i") << toolPath(ass);
-    arguments << QStringLiteral("-map") << QStringLiteral("0:0") << QStringLiteral("-map") << QStringLiteral("0:1");
+    // The sound is mapped only when the movie has one: a silent export keeps
+    // its subtitle tracks instead of failing the whole mux.
+    arguments << QStringLiteral("-map") << QStringLiteral("0:0") << QStringLiteral("-map") << QStringLiteral("0:1?");
     for (qsizetype i = 0; i < assPaths.size(); ++i)
         arguments << QStringLiteral("-map") << QString::number(i + 1);
     arguments << QStringLiteral("-c:a") << QStringLiteral("copy") << QStringLiteral("-c:v") << QStringLiteral("copy")

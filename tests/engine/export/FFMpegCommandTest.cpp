@@ -167,10 +167,10 @@ TEST(FFMpegCommandArguments, SubtitleMuxMapsTheMovieAndEveryTrackWithItsLanguage
 {
     EXPECT_EQ(FFMpegCommand::subtitlesArguments("/m/movie.mp4", {"/m/en.ass", "/m/fr.ass"}, {"en", "fr"}, "/m/out.mp4"),
               QStringList({"ffmpeg", "-i", "/m/movie.mp4", "-i", "/m/en.ass", "-i", "/m/fr.ass", "-map", "0:0", "-map",
-                           "0:1", "-map", "1", "-map", "2", "-c:a", "copy", "-c:v", "copy", "-c:s", "copy",
+                           "0:1?", "-map", "1", "-map", "2", "-c:a", "copy", "-c:v", "copy", "-c:s", "copy",
                            "-metadata:s:s:0", "language=en", "-metadata:s:s:1", "language=fr", "/m/out.mp4"}));
     EXPECT_EQ(FFMpegCommand::subtitlesArguments("/m/movie.mp4", {}, {}, "/m/out.mp4"),
-              QStringList({"ffmpeg", "-i", "/m/movie.mp4", "-map", "0:0", "-map", "0:1", "-c:a", "copy", "-c:v", "copy",
+              QStringList({"ffmpeg", "-i", "/m/movie.mp4", "-map", "0:0", "-map", "0:1?", "-c:a", "copy", "-c:v", "copy",
                            "-c:s", "copy", "/m/out.mp4"}));
 }
 
@@ -470,8 +470,9 @@ protected:
     QString movie()
     {
         const QString path = home.filePath("movie.mp4");
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path)) {
             EXPECT_TRUE(vdtest::makeMedia(path, {.seconds = 4, .audioFrequency = 440}));
+        }
         return path;
     }
 };
@@ -505,6 +506,19 @@ TEST_F(FFMpegCommandRuns, SubtitleTracksJoinTheMovieWithTheirLanguages)
         ASSERT_FALSE(outcome.progress.empty());
         EXPECT_LE(outcome.progress.back(), 1.3f);
     }
+}
+
+TEST_F(FFMpegCommandRuns, SilentMovieKeepsItsSubtitleTrack)
+{
+    const QString silent = home.filePath("silent.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(silent, {.seconds = 2}));
+    const QString output = home.filePath("silent-subtitled.mkv");
+    Outcome outcome;
+    FFMpegCommand::create()->addSubtitlesWithInputPath(silent, {subtitleFile("en", "Hello")}, output,
+                                                       outcome.onProgress(), outcome.completion());
+    ASSERT_TRUE(outcome.wait());
+    ASSERT_FALSE(outcome.error) << commandErrorText(outcome.error);
+    EXPECT_EQ(typesAndCodecs(probeStreams(output)), QStringList({"video:h264", "subtitle:ass"}));
 }
 
 TEST_F(FFMpegCommandRuns, VideoAndAudioFilesJoin)

@@ -672,10 +672,12 @@ TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
         QStringList kinds;
         for (const Stream& st : probeStreams(out)) {
             kinds << st.type;
-            if (st.type == "video")
+            if (st.type == "video") {
                 EXPECT_EQ(st.width, 64);
-            if (st.type == "audio")
+            }
+            if (st.type == "audio") {
                 EXPECT_EQ(st.channels, 6);
+            }
         }
         EXPECT_EQ(kinds, c.kinds);
     }

@@ -298,8 +298,9 @@ TEST(FftoolOptionTable, EveryEntryHasTheTargetItsFlagsName)
     for (const FftoolOptionDef* po = fftool_option_table; po->name; ++po) {
         SCOPED_TRACE(po->name);
         const bool perFile = po->flags & (FFTOOL_OPT_PERFILE | FFTOOL_OPT_OFFSET | FFTOOL_OPT_SPEC);
-        if (perFile)
+        if (perFile) {
             EXPECT_TRUE(po->flags & (FFTOOL_OPT_INPUT | FFTOOL_OPT_OUTPUT));
+        }
         if (po->flags & (FFTOOL_OPT_OFFSET | FFTOOL_OPT_SPEC)) {
             EXPECT_NE(po->field, nullptr);
             EXPECT_TRUE(po->flags & valueKinds);
@@ -980,8 +981,9 @@ TEST_F(FftoolOptions, CodecOptionsAreFilteredForEachStream)
     EXPECT_EQ(optTestDictValue(video.get(), "g"), "12");
     EXPECT_EQ(optTestDictValue(video.get(), "threads"), "2");
     const bool haveX264 = avcodec_find_encoder_by_name("libx264") != nullptr;
-    if (haveX264)
+    if (haveX264) {
         EXPECT_EQ(optTestDictValue(video.get(), "preset"), "fast");
+    }
     EXPECT_EQ(video.count(), haveX264 ? 4 : 3);
 
     const FftoolDict audio = fftool_filter_codec_options(opts.get(), AV_CODEC_ID_AAC, output.ctx, output.stream(1), nullptr);

@@ -255,8 +255,9 @@ TEST_F(FftoolTranscodeTest, ConvertsAndSeparatesByCopy)
         EXPECT_EQ(probed.first("audio")->codec, "aac");
         EXPECT_EQ(probed.first("video") != nullptr, c.video);
         EXPECT_NEAR(probed.duration, 3.0, 0.1);
-        if (c.video)
+        if (c.video) {
             EXPECT_NEAR(probed.first("video")->start, probed.first("audio")->start, kAudioFrame + 1e-3);
+        }
     }
 }
 

@@ -438,13 +438,15 @@ TEST_F(QVAssetWriteTest, FailuresReachTheHandlerAndLeaveNothing)
             QVAssetWrite writer;
             platform::Error error;
             EXPECT_EQ(open(writer, s, &error), c.opens);
-            if (!c.opens)
+            if (!c.opens) {
                 EXPECT_TRUE(error.message().startsWith(c.message)) << error.message().toStdString();
+            }
             feed(writer, s, 0.5);
             const std::optional<platform::Error> reported = finish(writer);
             ASSERT_TRUE(reported);
-            if (!c.opens)
+            if (!c.opens) {
                 EXPECT_EQ(*reported, error);
+            }
             EXPECT_FALSE(reported->message().isEmpty());
         }
         EXPECT_FALSE(QFileInfo::exists(outputPath(s)));

@@ -165,8 +165,9 @@ TEST_F(QVConvertFiles, OutputSizeIsCheckedOnlyForVideo)
                                                  "Stereo", 128);
     ASSERT_TRUE(vdtest::waitForMainQueue());
     for (const auto& completion : audioOnly.completions) {
-        if (completion.second)
+        if (completion.second) {
             EXPECT_NE(completion.second->message(), "Output size error");
+        }
     }
 }
 

@@ -157,9 +157,10 @@ protected:
     QString input()
     {
         const QString path = home.filePath("in.mp4");
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path)) {
             EXPECT_TRUE(vdtest::makeMedia(path, {.seconds = 2, .width = 640, .height = 360, .frameRate = 30,
                                                  .audioFrequency = 440}));
+        }
         return path;
     }
 };
