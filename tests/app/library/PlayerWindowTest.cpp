@@ -3,6 +3,7 @@
 #include "app/library/PlayerOpener.h"
 #include "app/library/PlayerWindowBase.h"
 #include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/PlayerTimeLine.h"
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/views/QVPlayerView.h"
@@ -292,6 +293,45 @@ TEST_F(PlayerWindowTest, ADamagedFileGivesTheAlertAndItsWindowClosesAfterIt)
         EXPECT_TRUE(vdtest::waitDeleted(guard, 2000));
         EXPECT_FALSE(PlayerWindowBase::hasPlayWindow());
     }
+}
+
+TEST_F(PlayerWindowTest, TheEnginePlayerHasTwoForwardSpeedsAndOneBackward)
+{
+    PlayWindow_Pro* window = PlayWindow_Pro::windowWithFile(QUrl::fromLocalFile(media("a.avi", {.seconds = 3})));
+    ASSERT_TRUE(window);
+    engine::QVPlayerView* view = window->playView();
+    EXPECT_EQ(window->videoSize(), QSizeF(320, 240));
+    EXPECT_EQ(window->titleLbl()->text(), QStringLiteral("a.avi"));
+    const QRect visible = window->screen()->availableGeometry();
+    EXPECT_NEAR(window->geometry().center().y(), visible.center().y(), 1) << "centred on the screen";
+
+    window->reservePlayAction();
+    EXPECT_EQ(window->rate(), -1);
+    EXPECT_TRUE(view->isRewind());
+    EXPECT_EQ(view->speed(), 1);
+    EXPECT_EQ(badge(window), QString());
+    window->reservePlayAction();
+    EXPECT_EQ(window->rate(), -1) << "there is no faster reverse";
+
+    // From playing backward the first press plays forward at 1.
+    const float forward[] = {1, 2, 1, 2};
+    for (float expected : forward) {
+        window->prePlayAction();
+        EXPECT_EQ(window->rate(), expected);
+        EXPECT_EQ(view->speed(), expected);
+        EXPECT_FALSE(view->isRewind());
+        EXPECT_EQ(badge(window), expected == 1 ? QString() : QStringLiteral("2x"));
+    }
+    EXPECT_TRUE(view->isPlaying());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !view->isPlaying(); }, 5000)) << "stops at the end";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return view->currentTime() < 0.1; }, 2000)) << "and goes back to 0";
+}
+
+TEST_F(PlayerWindowTest, OnlyTheEnginePlayerShowsTotalsBeyondAThousandHours)
+{
+    EXPECT_EQ(PlayerTimeLine::timeTexts(3600001, 1).timeLine, QStringLiteral("00:00:01/00:00:00"));
+    EXPECT_EQ(PlayerTimeLine::unlimitedTimeTexts(3600001, 1).timeLine, QStringLiteral("00:00:01/1000:00:01"));
+    EXPECT_EQ(PlayerTimeLine::unlimitedTimeTexts(-3, 1).timeLine, QStringLiteral("00:00:01/00:00:00"));
 }
 
 TEST_F(PlayerSoundTest, TheMoviesSoundReachesTheSpeakers)
