@@ -334,6 +334,26 @@ TEST_F(PlayerWindowTest, OnlyTheEnginePlayerShowsTotalsBeyondAThousandHours)
     EXPECT_EQ(PlayerTimeLine::unlimitedTimeTexts(-3, 1).timeLine, QStringLiteral("00:00:01/00:00:00"));
 }
 
+TEST_F(PlayerWindowTest, BothPlayersShowTheMoviesPictureUnderTheirControls)
+{
+    const QString paths[] = {media("a.mp4"), media("b.avi", {.seconds = 3})};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        PlayerWindowBase* window = openPlayerForFile(path);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(vdtest::waitUntil(
+            [&] {
+                const QImage picture = window->outlets().playView->grab().toImage();
+                // The test pattern is colourful where an empty view is one dark colour.
+                const QPoint centre = picture.rect().center();
+                const QColor colour = picture.pixelColor(centre.x() / 2, centre.y());
+                return colour.saturation() > 100 && colour.value() > 100;
+            },
+            4000));
+        window->close();
+    }
+}
+
 TEST_F(PlayerSoundTest, TheMoviesSoundReachesTheSpeakers)
 {
     if (!vdtest::hasDisplay())
