@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,60 @@ TEST_F(PlayerWindowTest, BothPlayersShowTheMoviesPictureUnderTheirControls)
             4000));
         window->close();
     }
+}
+
+TEST_F(PlayerWindowTest, TheTouchBarNamesItsItemsPerPlayerAndSeeksWhilePaused)
+{
+    struct Case
+    {
+        const char* file;
+        QString prefix;
+    };
+    const Case cases[] = {{"a.mp4", "com.vidlark.screen.play"}, {"b.avi", "com.vidlark.screen.play.pro"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PlayerWindowBase* window = playerWindowWithFile(media(c.file, {.seconds = 3}));
+        ASSERT_TRUE(window);
+        platform::TouchBar& bar = window->touchBar();
+        EXPECT_EQ(bar.defaultItemIdentifiers(), QStringList({c.prefix + ".menu", c.prefix + ".progress"}));
+        EXPECT_TRUE(window->makeItemForIdentifier(bar, c.prefix + ".volume"));
+        EXPECT_FALSE(window->makeItemForIdentifier(bar, "com.vidlark.other"));
+        ASSERT_TRUE(window->makeItemForIdentifier(bar, c.prefix + ".progress"));
+        QSlider* slider = window->progressSlider();
+        ASSERT_TRUE(slider);
+        EXPECT_TRUE(slider->isEnabled());
+
+        slider->setValue(50);
+        window->progressChanged(slider);
+        EXPECT_FALSE(window->isDraging());
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->tb_timeLineLbl()->text() == "00:00:01/00:00:03"; }))
+            << window->tb_timeLineLbl()->text().toStdString();
+        window->playAction();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return !slider->isEnabled(); })) << "disabled while playing";
+        window->close();
+    }
+}
+
+TEST_F(PlayerWindowTest, WhileAGifIsMadeTheSpeedsAndTheTimeLineRest)
+{
+    PlayWindow* window = PlayWindow::windowWithFile(QUrl::fromLocalFile(media("a.mp4")));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    window->seekTime(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->player()->currentTime() > 0.9; }));
+    window->updateTimeLine();
+    EXPECT_TRUE(window->outlets().prePlayBtn->isEnabled());
+    EXPECT_TRUE(window->outlets().reseveBtn->isEnabled());
+
+    window->setIsProcessGif(true);
+    EXPECT_FALSE(window->outlets().prePlayBtn->isEnabled());
+    EXPECT_FALSE(window->outlets().reseveBtn->isEnabled());
+    window->prePlayAction();
+    EXPECT_EQ(window->rate(), 1) << "no speed change";
+    const PlayerOutlets& o = window->outlets();
+    vdtest::press(window, QPoint(10, o.timeLineView->mapTo(window, QPoint(0, o.timeLineView->height() / 2)).y()));
+    EXPECT_FALSE(window->isDraging()) << "no scrubbing";
+    vdtest::release(window, QPoint(10, 10));
 }
 
 TEST_F(PlayerSoundTest, TheMoviesSoundReachesTheSpeakers)
