@@ -452,6 +452,7 @@ bool PlayerWindowBase::close()
     if (m_closing)
         return true;
     m_closing = true;
+    m_complention = {};
     m_badgeTimer.stop();
     releasePlayback();
     m_localMonitor = {};

@@ -17,6 +17,7 @@
 #include "support/ToneAnalysis.h"
 #include "support/Widgets.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -294,6 +295,30 @@ TEST_F(PlayerWindowTest, ADamagedFileGivesTheAlertAndItsWindowClosesAfterIt)
         EXPECT_TRUE(vdtest::waitDeleted(guard, 2000));
         EXPECT_FALSE(PlayerWindowBase::hasPlayWindow());
     }
+}
+
+TEST_F(PlayerWindowTest, TheEnginePlayerLetsGoOfADamagedFileAtOnce)
+{
+    const QString broken = home.filePath("broken.avi");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    int statusPosts = 0;
+    platform::ObserverToken token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, nullptr, [&](const auto&) { ++statusPosts; });
+
+    EXPECT_EQ(PlayWindow_Pro::windowWithFile(QUrl::fromLocalFile(broken)), nullptr);
+    EXPECT_FALSE(PlayerWindowBase::hasPlayWindow()) << "no longer listed";
+    EXPECT_EQ(statusPosts, 2) << "listed, then gone";
+    FileNotFoundWindow* alert = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<FileNotFoundWindow*>(widget); shown && shown->isVisible())
+            alert = shown;
+    }
+    ASSERT_TRUE(alert) << "the damaged-file alert";
+    alert->otherBtnClicked();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return statusPosts == 3; }, 2000)) << "the window closes after the alert";
 }
 
 TEST_F(PlayerWindowTest, TheEnginePlayerHasTwoForwardSpeedsAndOneBackward)
