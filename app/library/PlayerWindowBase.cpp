@@ -299,6 +299,8 @@ void PlayerWindowBase::setVisible(bool visible)
 void PlayerWindowBase::setIsProcessGif(bool isProcessGif)
 {
     m_isProcessGif = isProcessGif;
+    // The controls stay in sight for the whole job, wherever the pointer is.
+    pointerMoved(QCursor::pos());
     updateTimeLine();
 }
 
@@ -498,6 +500,13 @@ void PlayerWindowBase::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         m_isFullScreen = windowState() & Qt::WindowFullScreen;
+}
+
+void PlayerWindowBase::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    // Leaving the window moves the pointer where the local monitor no longer hears it.
+    pointerMoved(QCursor::pos());
 }
 
 void PlayerWindowBase::layoutViews()

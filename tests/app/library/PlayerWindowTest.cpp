@@ -4,6 +4,7 @@
 #include "app/library/PlayerWindowBase.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/PlayerTimeLine.h"
+#include "app/ui/TitleBar.h"
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/views/QVPlayerView.h"
@@ -18,6 +19,7 @@
 #include "support/Widgets.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -270,6 +272,30 @@ TEST_F(PlayerWindowTest, ScrubbingMovesTheKnobAndKeepsTheBubbleInside)
     EXPECT_FALSE(o.tlTimeBoxView->isVisible());
     EXPECT_TRUE(playing(window)) << "playback resumes";
     EXPECT_NEAR(window->player()->currentTime(), 1.5, 0.2);
+}
+
+TEST_F(PlayerWindowTest, TheTitleAndTheTimeLineShowOnlyWhileThePointerIsOver)
+{
+    PlayWindow* window = PlayWindow::windowWithFile(QUrl::fromLocalFile(media("a.mp4")));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    const PlayerOutlets& o = window->outlets();
+    const QRect frame = window->geometry();
+
+    QCursor::setPos(frame.center());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->titleBar()->isVisible() && o.timeLineCV->isVisible(); }));
+    EXPECT_EQ(o.timeLineView->height(), 6);
+    QCursor::setPos(o.timeLineCV->mapToGlobal(o.timeLineCV->rect().center()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return o.timeLineView->height() == 10; })) << "the bar grows under the pointer";
+    EXPECT_TRUE(o.timeLineSlider->isVisible());
+
+    const QRect screen = window->screen()->geometry();
+    QCursor::setPos(frame.bottom() + 20 < screen.bottom() ? QPoint(frame.center().x(), frame.bottom() + 20)
+                                                          : QPoint(frame.right() + 20, frame.center().y()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->titleBar()->isHidden() && o.timeLineCV->isHidden(); }));
+
+    window->setIsProcessGif(true);
+    EXPECT_TRUE(window->titleBar()->isVisible()) << "shown while a GIF is made";
 }
 
 TEST_F(PlayerWindowTest, ADamagedFileGivesTheAlertAndItsWindowClosesAfterIt)
