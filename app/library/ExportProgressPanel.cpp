@@ -1,6 +1,5 @@
 #include "app/library/ExportProgressPanel.h"
 
-#include "app/library/WindowJobLock.h"
 #include "app/ui/WindowPresentation.h"
 
 #include "ui_ExportProgressPanel.h"
@@ -35,13 +34,13 @@ ExportProgressPanel::~ExportProgressPanel()
     endSheet();
 }
 
-void ExportProgressPanel::beginSheetForJob(QWidget* window)
+void ExportProgressPanel::beginSheetForJob(QWidget* window, WindowJobLock::Buttons buttons)
 {
     if (!window || m_sheetParent)
         return;
     m_sheetParent = window->window();
     // Locked first, so that the window's size is the one the sheet drops from.
-    m_jobLock = std::make_unique<WindowJobLock>(m_sheetParent);
+    m_jobLock = std::make_unique<WindowJobLock>(m_sheetParent, buttons);
     WindowPresentation::beginSheet(m_sheetParent, this);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/library/WindowJobLock.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,8 +15,6 @@ class ExportProgressPanel;
 }
 
 namespace app {
-
-class WindowJobLock;
 
 // A small window with a titled progress bar, shown while a long job runs
 // (muxing a recording, making a GIF, an export). It has no buttons: its
@@ -41,7 +41,7 @@ public:
     // Shows the panel as a sheet on `window` and holds that window still
     // (WindowJobLock) until endSheet(). Destroying the panel ends the sheet,
     // so that a job that never calls back cannot leave its window locked.
-    void beginSheetForJob(QWidget* window);
+    void beginSheetForJob(QWidget* window, WindowJobLock::Buttons buttons = WindowJobLock::Buttons::Disable);
     // Ends the sheet, lets the window go and hides the panel; nothing when it
     // is no sheet.
     void endSheet();

@@ -7,7 +7,7 @@
 
 namespace app {
 
-WindowJobLock::WindowJobLock(QWidget* window) : m_window(window ? window->window() : nullptr)
+WindowJobLock::WindowJobLock(QWidget* window, Buttons buttons) : m_window(window ? window->window() : nullptr)
 {
     if (!m_window)
         return;
@@ -15,7 +15,7 @@ WindowJobLock::WindowJobLock(QWidget* window) : m_window(window ? window->window
     m_maximumSize = m_window->maximumSize();
     m_window->setFixedSize(m_window->size());
     for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>()) {
-        if (button->isEnabled()) {
+        if (buttons == Buttons::Disable && button->isEnabled()) {
             button->setEnabled(false);
             m_disabledButtons.append(button);
         }

@@ -21,7 +21,9 @@ namespace app {
 class WindowJobLock : public QObject
 {
 public:
-    explicit WindowJobLock(QWidget* window);
+    enum class Buttons { Disable, Keep };
+
+    explicit WindowJobLock(QWidget* window, Buttons buttons = Buttons::Disable);
     ~WindowJobLock() override;
     WindowJobLock(const WindowJobLock&) = delete;
     WindowJobLock& operator=(const WindowJobLock&) = delete;

@@ -110,13 +110,16 @@ TEST(ExportProgressPanel, AsAJobSheetHoldsTheWindowUntilItEnds)
     EXPECT_TRUE(job.window.close());
 }
 
-// A panel put away without ending its sheet lets its window go.
+// A panel put away without ending its sheet lets its window go; a job that
+// keeps the window's buttons leaves them alone but still holds the window.
 TEST(ExportProgressPanel, DestroyedAsASheetReleasesTheWindow)
 {
     JobWindow job;
     ASSERT_TRUE(vdtest::showPassive(&job.window));
     auto panel = ExportProgressPanel::panel();
-    panel->beginSheetForJob(&job.window);
+    panel->beginSheetForJob(&job.window, WindowJobLock::Buttons::Keep);
+    EXPECT_TRUE(job.save->isEnabled());
+    EXPECT_FALSE(job.window.close());
     panel.reset();
     EXPECT_EQ(WindowPresentation::attachedSheet(&job.window), nullptr);
     EXPECT_TRUE(job.save->isEnabled());
