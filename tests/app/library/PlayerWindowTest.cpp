@@ -379,6 +379,28 @@ TEST_F(PlayerWindowTest, TheEnginePlayerHasTwoForwardSpeedsAndOneBackward)
     EXPECT_TRUE(vdtest::waitUntil([&] { return view->currentTime() < 0.1; }, 2000)) << "and goes back to 0";
 }
 
+TEST_F(PlayerWindowTest, TheEnginePlayerResumesAMomentAfterTheKnobIsLetGo)
+{
+    PlayWindow_Pro* window = PlayWindow_Pro::windowWithFile(QUrl::fromLocalFile(media("a.avi", {.seconds = 3})));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    engine::QVPlayerView* view = window->playView();
+    const PlayerOutlets& o = window->outlets();
+    const int barY = o.timeLineView->mapTo(window, QPoint(0, o.timeLineView->height() / 2)).y();
+
+    window->playAction();
+    ASSERT_TRUE(view->isPlaying());
+    vdtest::press(window, QPoint(window->width() / 4, barY));
+    EXPECT_FALSE(view->isPlaying());
+    EXPECT_TRUE(window->isDraging());
+    vdtest::move(window, QPoint(window->width() / 2, barY));
+    vdtest::release(window, QPoint(window->width() / 2, barY));
+    EXPECT_FALSE(window->isDraging());
+    EXPECT_FALSE(view->isPlaying()) << "not at once";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return view->isPlaying(); }, 2000)) << "0.3 s later";
+    EXPECT_GE(view->currentTime(), 1.4) << "from where the knob was let go";
+}
+
 TEST_F(PlayerWindowTest, OnlyTheEnginePlayerShowsTotalsBeyondAThousandHours)
 {
     EXPECT_EQ(PlayerTimeLine::timeTexts(3600001, 1).timeLine, QStringLiteral("00:00:01/00:00:00"));
