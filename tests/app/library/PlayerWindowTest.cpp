@@ -218,6 +218,29 @@ TEST_F(PlayerWindowTest, PlayNearTheEndStartsOverAndOnlyItsOwnEndStopsIt)
     EXPECT_TRUE(vdtest::waitUntil([&] { return !playing(window); }, 3000)) << "its own end";
 }
 
+TEST_F(PlayerWindowTest, ASeparateSoundFileFollowsThePictureWhenItOpens)
+{
+    PlayWindow* window = PlayWindow::windowWithFile(QUrl::fromLocalFile(media("silent.mp4", {.seconds = 3})));
+    ASSERT_TRUE(window);
+    const QString broken = home.filePath("broken.m4a");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no sound here");
+    file.close();
+    window->setAudioURL(QUrl::fromLocalFile(broken));
+    EXPECT_EQ(window->audioPlayer(), nullptr) << "the picture plays alone";
+
+    window->setAudioURL(QUrl::fromLocalFile(media("voice.m4a", {.seconds = 3, .audioFrequency = 440, .video = false})));
+    MediaPlayer* audio = window->audioPlayer();
+    ASSERT_TRUE(audio);
+    window->seekTime(1);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return std::abs(audio->currentTime() - 1) < 0.05; })) << "seeks follow";
+    window->playAction();
+    EXPECT_GT(audio->rate(), 0);
+    window->playAction();
+    EXPECT_EQ(audio->rate(), 0) << "and so do pauses";
+}
+
 TEST_F(PlayerWindowTest, TheWindowFollowsThePicturesShapeWithinItsLimits)
 {
     PlayWindow* window = PlayWindow::windowWithFile(QUrl::fromLocalFile(media("wide.mp4", {.seconds = 2, .width = 640, .height = 360})));
