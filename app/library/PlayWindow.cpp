@@ -24,14 +24,14 @@ namespace {
 using platform::media::MediaPlayer;
 
 constexpr double kPlayWindowObserverInterval = 10 / PlayerTimeLine::kTimescale; // 1/30 s
-constexpr double kShortestPlayableFile = 1;
-constexpr double kStoppedRate = 0.01;
-constexpr double kScrubPlayingRate = 0.1;
-constexpr double kRestartMargin = 0.1;
-constexpr double kShortestSeekable = 0.1;
+constexpr double kPlayWindowShortestPlayableFile = 1;
+constexpr double kPlayWindowStoppedRate = 0.01;
+constexpr double kPlayWindowScrubPlayingRate = 0.1;
+constexpr double kPlayWindowRestartMargin = 0.1;
+constexpr double kPlayWindowShortestSeekable = 0.1;
 // Speed changes pass through a stopped moment of one frame at 30 fps.
-constexpr double kSpeedChangePause = 1.0 / 30;
-constexpr double kRecentMenuDelay = 3;
+constexpr double kPlayWindowSpeedChangePause = 1.0 / 30;
+constexpr double kPlayWindowRecentMenuDelay = 3;
 
 QString playWindowPathFor(const QUrl& url)
 {
@@ -85,7 +85,7 @@ void PlayWindow::saveCacheFile(const QString& path)
     paths.removeAll(path);
     paths.prepend(path);
     writeList(paths);
-    platform::Dispatch::after(kRecentMenuDelay, [] {
+    platform::Dispatch::after(kPlayWindowRecentMenuDelay, [] {
         platform::NotificationCenter::defaultCenter().postNotificationName(kProjectUpdateNotification);
     });
 }
@@ -126,7 +126,7 @@ void PlayWindow::setFileURL(const QUrl& url)
         m_player->pause();
 
     auto player = std::make_shared<MediaPlayer>(playWindowPathFor(url));
-    if (player->status() == MediaPlayer::Status::Failed || !(player->duration() >= kShortestPlayableFile)) {
+    if (player->status() == MediaPlayer::Status::Failed || !(player->duration() >= kPlayWindowShortestPlayableFile)) {
         qCWarning(lcLibrary).noquote() << "cannot play" << url.toString() << player->error().message();
         setFileURLValue({});
         postStatusUpdate();
@@ -193,7 +193,7 @@ double PlayWindow::itemCurrentTime() const
 
 bool PlayWindow::isPlaying() const
 {
-    return m_player && std::abs(m_player->rate()) > kStoppedRate;
+    return m_player && std::abs(m_player->rate()) > kPlayWindowStoppedRate;
 }
 
 bool PlayWindow::canPlayFast() const
@@ -228,7 +228,7 @@ void PlayWindow::autoPlay()
         return;
     if (!isPlaying()) {
         setRateValue(1);
-        if (m_player->duration() - m_player->currentTime() < kRestartMargin)
+        if (m_player->duration() - m_player->currentTime() < kPlayWindowRestartMargin)
             seekTime(0);
         startPlayers();
     }
@@ -252,7 +252,7 @@ void PlayWindow::playAction()
 void PlayWindow::restartAfterSpeedChange()
 {
     QPointer<PlayWindow> weak(this);
-    platform::Dispatch::after(kSpeedChangePause, [weak] {
+    platform::Dispatch::after(kPlayWindowSpeedChangePause, [weak] {
         if (weak)
             weak->startPlayers();
     });
@@ -267,7 +267,7 @@ void PlayWindow::prePlayAction()
         return;
     if (!isPlaying()) {
         setRateValue(canPlayFast() ? 2 : 1);
-        if (m_player->duration() - m_player->currentTime() < kRestartMargin)
+        if (m_player->duration() - m_player->currentTime() < kPlayWindowRestartMargin)
             seekTime(0);
     } else {
         stopPlayers();
@@ -284,7 +284,7 @@ void PlayWindow::reservePlayAction()
         return;
     if (!isPlaying()) {
         setRateValue(-1);
-        if (m_player->currentTime() < kRestartMargin)
+        if (m_player->currentTime() < kPlayWindowRestartMargin)
             seekTime(m_player->duration());
     } else {
         stopPlayers();
@@ -326,11 +326,11 @@ void PlayWindow::setPlayerVolume(float volume)
 
 void PlayWindow::timeLinePressed(double x)
 {
-    setNeedRecoverPlayStatus(m_player && std::abs(m_player->rate()) > kScrubPlayingRate);
+    setNeedRecoverPlayStatus(m_player && std::abs(m_player->rate()) > kPlayWindowScrubPlayingRate);
     stopPlayers();
     updatePlayStatus();
     setIsDraging(true);
-    if (itemDuration() > kShortestSeekable) {
+    if (itemDuration() > kPlayWindowShortestSeekable) {
         setDragDuration(positionAt(x));
         seekTime(PlayerTimeLine::onSeekGrid(dragDuration()));
         updateTimeLine();
@@ -339,7 +339,7 @@ void PlayWindow::timeLinePressed(double x)
 
 void PlayWindow::timeLineDragged(double x)
 {
-    if (!(itemDuration() > kShortestSeekable))
+    if (!(itemDuration() > kPlayWindowShortestSeekable))
         return;
     setDragDuration(positionAt(x));
     seekTime(PlayerTimeLine::onSeekGrid(dragDuration()));
@@ -348,7 +348,7 @@ void PlayWindow::timeLineDragged(double x)
 
 void PlayWindow::timeLineReleased(double x)
 {
-    if (itemDuration() > kShortestSeekable) {
+    if (itemDuration() > kPlayWindowShortestSeekable) {
         setDragDuration(positionAt(x));
         seekTime(PlayerTimeLine::onSeekGrid(dragDuration()));
     }

@@ -22,10 +22,10 @@ Q_LOGGING_CATEGORY(lcEnginePlayer, "vd.library.player")
 constexpr float kShortestEnginePlayable = 0.01f;
 constexpr float kEngineRestartMargin = 0.1f;
 constexpr double kEngineShortestSeekable = 0.1;
-constexpr float kSpeedSlack = 0.001f;
+constexpr float kEngineSpeedSlack = 0.001f;
 // Dragging seeks at most this often; the decoder cannot keep up with more.
-constexpr double kDragSeekInterval = 0.2;
-constexpr double kResumeDelay = 0.3;
+constexpr double kEngineDragSeekInterval = 0.2;
+constexpr double kEngineResumeDelay = 0.3;
 
 QString enginePathFor(const QUrl& url)
 {
@@ -135,7 +135,7 @@ void PlayWindow_Pro::startView(bool rewind)
 {
     engine::QVPlayerView* view = ui->playView;
     const float speed = std::abs(rate());
-    if (std::abs(view->speed() - speed) >= kSpeedSlack)
+    if (std::abs(view->speed() - speed) >= kEngineSpeedSlack)
         view->setSpeed(speed);
     view->setIsRewind(rewind);
     view->play();
@@ -232,7 +232,7 @@ void PlayWindow_Pro::timeLineDragged(double x)
     if (!(itemDuration() > kEngineShortestSeekable))
         return;
     setDragDuration(positionAt(x));
-    if (std::abs(secondsSince1970() - m_latestSeekTimeTI) > kDragSeekInterval)
+    if (std::abs(secondsSince1970() - m_latestSeekTimeTI) > kEngineDragSeekInterval)
         seekTime(PlayerTimeLine::onSeekGrid(dragDuration()));
     updateTimeLine();
 }
@@ -244,7 +244,7 @@ void PlayWindow_Pro::timeLineReleased(double x)
         seekTime(PlayerTimeLine::onSeekGrid(dragDuration()), true);
     }
     QPointer<PlayWindow_Pro> weak(this);
-    platform::Dispatch::after(kResumeDelay, [weak] {
+    platform::Dispatch::after(kEngineResumeDelay, [weak] {
         if (weak)
             weak->resumeAfterScrub();
     });
@@ -256,7 +256,7 @@ void PlayWindow_Pro::resumeAfterScrub()
     if (needRecoverPlayStatus()) {
         engine::QVPlayerView* view = ui->playView;
         const float speed = std::abs(rate());
-        if (std::abs(view->speed() - speed) >= kSpeedSlack)
+        if (std::abs(view->speed() - speed) >= kEngineSpeedSlack)
             view->setSpeed(speed);
         view->play();
     }

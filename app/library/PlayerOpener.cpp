@@ -14,7 +14,7 @@ namespace app {
 
 namespace {
 
-constexpr double kAutoPlayDelay = 1.0;
+constexpr double kOpenerAutoPlayDelay = 1.0;
 
 } // namespace
 
@@ -58,7 +58,7 @@ void presentPlayer(PlayerWindowBase* window, std::function<void()> complention)
     window->activateWindow();
     window->setFocus();
     QPointer<PlayerWindowBase> weak(window);
-    platform::Dispatch::after(kAutoPlayDelay, [weak] {
+    platform::Dispatch::after(kOpenerAutoPlayDelay, [weak] {
         if (weak)
             weak->autoPlay();
     });

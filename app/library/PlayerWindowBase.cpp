@@ -36,15 +36,14 @@ constexpr int kPlayerThinBarHeight = 6;
 constexpr int kPlayerTallBarHeight = 10;
 constexpr int kPlayerKnobSize = 18;
 constexpr qreal kPlayerTimeBoxRadius = 6;
-constexpr int kBadgeHideMilliseconds = 2000;
-constexpr double kDamagedCloseDelay = 0.3;
-constexpr double kPlayingRateShown = 0.01;
-constexpr double kEdgeMargin = 0.01;
+constexpr int kPlayerBadgeHideMilliseconds = 2000;
+constexpr double kPlayerDamagedCloseDelay = 0.3;
+constexpr double kPlayerEdgeMargin = 0.01;
 constexpr int kPlayerTouchBarSliderWidth = 250;
 const QColor kPlayerTouchBarGrey(74, 75, 77);
-constexpr double kTouchBarShortestSeekable = 0.1;
+constexpr double kPlayerTouchBarShortestSeekable = 0.1;
 // The title label keeps clear of the title bar's buttons on both sides.
-constexpr int kTitleInset = 80;
+constexpr int kPlayerTitleInset = 80;
 
 // Owned by the list: a window is deleted only once it has left it and closed.
 std::vector<PlayerWindowBase*>& openPlayerList()
@@ -98,7 +97,7 @@ void PlayerWindowBase::leaveOpenPlayers()
 PlayerWindowBase::PlayerWindowBase(QWidget* parent) : QWidget(parent)
 {
     m_badgeTimer.setSingleShot(true);
-    m_badgeTimer.setInterval(kBadgeHideMilliseconds);
+    m_badgeTimer.setInterval(kPlayerBadgeHideMilliseconds);
     connect(&m_badgeTimer, &QTimer::timeout, this, &PlayerWindowBase::hiddenAlert);
 }
 
@@ -121,7 +120,7 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
     m_titleBar = new TitleBar(this);
     m_titleBar->setBackground(playerColor(Qt::black, 0.5));
     QLabel* title = m_titleBar->titleLbl();
-    title->setContentsMargins(kTitleInset, 1, kTitleInset, 1);
+    title->setContentsMargins(kPlayerTitleInset, 1, kPlayerTitleInset, 1);
     title->setAlignment(Qt::AlignCenter);
     setTextColor(title, playerColor(Qt::white, 0.87));
     setAlphaValue(title, 0.7);
@@ -262,7 +261,7 @@ void PlayerWindowBase::progressChanged(QSlider* slider)
 {
     setIsDraging(true);
     const double duration = itemDuration();
-    if (duration > kTouchBarShortestSeekable) {
+    if (duration > kPlayerTouchBarShortestSeekable) {
         m_dragDuration = duration * slider->value() / 100;
         seekFromTouchBar(PlayerTimeLine::onSeekGrid(m_dragDuration));
     }
@@ -386,8 +385,8 @@ void PlayerWindowBase::updateTimeLine()
     m_outlets.timeLineSlider01->setGeometry(knob.translated(-m_outlets.settingCV->mapTo(this, QPoint())));
     m_outlets.timeLineSlider->setGeometry(knob.translated(-m_outlets.timeLineCV->mapTo(this, QPoint())));
 
-    m_outlets.prePlayBtn->setEnabled(1 - ratio > kEdgeMargin && !m_isProcessGif);
-    m_outlets.reseveBtn->setEnabled(ratio > kEdgeMargin && !m_isProcessGif);
+    m_outlets.prePlayBtn->setEnabled(1 - ratio > kPlayerEdgeMargin && !m_isProcessGif);
+    m_outlets.reseveBtn->setEnabled(ratio > kPlayerEdgeMargin && !m_isProcessGif);
     m_tbPrePlayBtn->setEnabled(m_outlets.prePlayBtn->isEnabled());
     m_tbReseveBtn->setEnabled(m_outlets.reseveBtn->isEnabled());
     if (m_progressSlider)
@@ -434,7 +433,7 @@ void PlayerWindowBase::showDamagedAlert()
             WindowPresentation::endSheet(weak, answered);
         answered->hide();
         answered->close();
-        platform::Dispatch::after(kDamagedCloseDelay, [weak] {
+        platform::Dispatch::after(kPlayerDamagedCloseDelay, [weak] {
             if (!weak)
                 return;
             weak->close();
