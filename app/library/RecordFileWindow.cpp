@@ -87,7 +87,6 @@ RecordFileWindow::RecordFileWindow(QWidget* parent)
 {
     ui->setupUi(this);
     setWindowTitle(tr("File List"));
-    WindowMenuEntries::shared().addWindowsItem(this, windowTitle());
 
     m_listHeaderView = new FileListHeaderView(ui->headerContainer);
     auto* headerLayout = new QVBoxLayout(ui->headerContainer);
@@ -538,6 +537,7 @@ bool RecordFileWindow::eventFilter(QObject* watched, QEvent* event)
 void RecordFileWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    WindowMenuEntries::shared().addWindowsItem(this, windowTitle());
     refreshFilesExist();
 }
 
@@ -546,6 +546,7 @@ void RecordFileWindow::closeEvent(QCloseEvent* event)
     hide();
     if (m_disapperHandle)
         m_disapperHandle(this);
+    WindowMenuEntries::shared().removeWindowsItem(this);
     event->accept();
 }
 

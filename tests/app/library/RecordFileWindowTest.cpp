@@ -3,6 +3,7 @@
 #include "app/library/RecordFileWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/VLAlertView.h"
+#include "app/ui/WindowMenuEntries.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -288,6 +290,40 @@ TEST_F(RecordFileWindowTest, RowColoursShowSelectionHoverAndMissingFiles)
     QCoreApplication::sendEvent(other, &enter);
     EXPECT_FALSE(selected->editBtn()->isVisibleTo(selected));
     EXPECT_TRUE(other->editBtn()->isVisibleTo(other));
+}
+
+TEST_F(RecordFileWindowTest, TheDrawnListShowsTheSelectedRowInTheAccentColour)
+{
+    list({makePlainFile("a.mp4"), makePlainFile("b.mp4")});
+    auto window = openWindow();
+    QTableWidget* table = window->tableView();
+    const QImage picture = window->grab().toImage();
+    auto pixelAtRow = [&](int row) {
+        const QPoint inRow = table->viewport()->mapTo(window.get(), QPoint(table->viewport()->width() - 4,
+                                                                           table->rowViewportPosition(row) + 4));
+        return picture.pixelColor(inRow * picture.devicePixelRatio());
+    };
+    EXPECT_EQ(pixelAtRow(0), QColor("#3B99FC"));
+    EXPECT_EQ(pixelAtRow(1), QColor("#36353D"));
+}
+
+TEST_F(RecordFileWindowTest, ClosingHidesTellsTheOpenerAndLeavesTheWindowsMenu)
+{
+    auto window = openWindow();
+    auto listed = [&] {
+        const QList<WindowMenuEntries::Entry> entries = WindowMenuEntries::shared().entries();
+        return std::any_of(entries.cbegin(), entries.cend(),
+                           [&](const WindowMenuEntries::Entry& entry) { return entry.window == window.get(); });
+    };
+    EXPECT_TRUE(listed());
+    RecordFileWindow* told = nullptr;
+    window->setDisapperHandle([&](RecordFileWindow* closed) { told = closed; });
+    window->close();
+    EXPECT_EQ(told, window.get());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(listed());
+    window->show();
+    EXPECT_TRUE(listed());
 }
 
 TEST_F(RecordFileWindowTest, DoubleClicksSpaceAndHeaderPlayOpenOnePlayerASecond)
