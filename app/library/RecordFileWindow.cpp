@@ -484,8 +484,17 @@ void RecordFileWindow::recordFileCellDidUpdateFileName(RecordFileCell*, std::opt
     VLAlertView::alertView()->showFromView(this, renameOutcomeText(errorCode));
 }
 
-void RecordFileWindow::recordFileCellDidRightMouseDown(RecordFileCell*, QPoint screenPoint)
+void RecordFileWindow::recordFileCellDidRightMouseDown(RecordFileCell* cell, QPoint screenPoint)
 {
+    if (!isActiveWindow() || m_isCompressing)
+        return;
+    // A right click acts on what it points at, unless it points into a
+    // selection of several rows.
+    const bool pointsIntoSelection = m_selectedFilesArr.size() > 1 || m_selectedFilesArr.contains(cell->fileData());
+    if (!pointsIntoSelection) {
+        ui->tableView->clearSelection();
+        ui->tableView->selectRow(int(cell->rowIndex()));
+    }
     qCInfo(lcRecordFileWindow) << "the list's context menu is not part of this build; right click at"
                                << screenPoint;
 }

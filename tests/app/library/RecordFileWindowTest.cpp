@@ -326,6 +326,27 @@ TEST_F(RecordFileWindowTest, ClosingHidesTellsTheOpenerAndLeavesTheWindowsMenu)
     EXPECT_TRUE(listed());
 }
 
+TEST_F(RecordFileWindowTest, ARightClickSelectsTheRowItPointsAtUnlessItIsInASelectionOfSeveral)
+{
+    list({makePlainFile("a.mp4"), makePlainFile("b.mp4"), makePlainFile("c.mp4")});
+    auto window = openWindow();
+    window->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isActiveWindow(); }));
+    auto rightClick = [&](int row) {
+        RecordFileCell* cell = window->cellAtRow(row);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), cell->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(cell, &event);
+        vdtest::spin(50);
+    };
+    rightClick(2);
+    ASSERT_EQ(window->selectedFilesArr().size(), 1);
+    EXPECT_EQ(window->selectedFilesArr().first()->fileName(), "c.mp4");
+
+    selectRows(window.get(), {0, 1});
+    rightClick(2);
+    EXPECT_EQ(window->selectedFilesArr().size(), 2);
+}
+
 TEST_F(RecordFileWindowTest, DoubleClicksSpaceAndHeaderPlayOpenOnePlayerASecond)
 {
     const QString clip = makeMovie("clip.mp4");
