@@ -9,6 +9,7 @@
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TitleBar.h"
+#include "app/ui/TouchBarSlider.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowPresentation.h"
@@ -471,16 +472,10 @@ std::unique_ptr<platform::TouchBarItem> TutorialPlayView::makeItemForIdentifier(
     if (identifier != kProgressItemIdentifier && identifier != kVolumeItemIdentifier)
         return nullptr;
     const bool progress = identifier == kProgressItemIdentifier;
-    auto* view = new QWidget(this);
-    view->hide();
-    auto* label = new QLabel(platform::localized(progress ? "TimeLine" : "Volume"), view);
-    auto* slider = new QSlider(Qt::Horizontal, view);
-    slider->setRange(0, 100);
-    slider->setFixedWidth(kTutorialTouchBarSliderWidth);
-    auto* row = new QHBoxLayout(view);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label);
-    row->addWidget(slider);
+    const TouchBarSlider item =
+        makeTouchBarSlider(this, platform::localized(progress ? "TimeLine" : "Volume"), kTutorialTouchBarSliderWidth);
+    QWidget* view = item.view;
+    QSlider* slider = item.slider;
     if (progress) {
         const double position = m_isDraging ? m_dragDuration : (m_player ? m_player->currentTime() : 0.0);
         slider->setValue(int(PlayerTimeLine::ratio(position, itemDuration()) * 100));

@@ -375,4 +375,14 @@ void PlayWindow::releasePlayback()
     m_audioPlayer.reset();
 }
 
+QString PlayWindow::touchBarIdentifierPrefix() const
+{
+    return QStringLiteral("com.vidlark.screen.play");
+}
+
+void PlayWindow::seekFromTouchBar(double seconds)
+{
+    seekTime(seconds);
+}
+
 } // namespace app

@@ -72,6 +72,8 @@ protected:
     void timeLineDragged(double x) override;
     void timeLineReleased(double x) override;
     void releasePlayback() override;
+    QString touchBarIdentifierPrefix() const override;
+    void seekFromTouchBar(double seconds) override;
 
 private:
     PlayWindow();

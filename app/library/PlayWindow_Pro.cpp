@@ -272,4 +272,14 @@ void PlayWindow_Pro::releasePlayback()
     ui->playView->pause();
 }
 
+QString PlayWindow_Pro::touchBarIdentifierPrefix() const
+{
+    return QStringLiteral("com.vidlark.screen.play.pro");
+}
+
+void PlayWindow_Pro::seekFromTouchBar(double seconds)
+{
+    seekTime(seconds, true);
+}
+
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TitleBar.h"
+#include "app/ui/TouchBarSlider.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowMenuEntries.h"
@@ -16,10 +17,12 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,9 @@ constexpr int kBadgeHideMilliseconds = 2000;
 constexpr double kDamagedCloseDelay = 0.3;
 constexpr double kPlayingRateShown = 0.01;
 constexpr double kEdgeMargin = 0.01;
+constexpr int kPlayerTouchBarSliderWidth = 250;
+const QColor kPlayerTouchBarGrey(74, 75, 77);
+constexpr double kTouchBarShortestSeekable = 0.1;
 // The title label keeps clear of the title bar's buttons on both sides.
 constexpr int kTitleInset = 80;
 
@@ -144,17 +150,23 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
     }
     m_outlets.lrcBtn->hide();
 
+    buildTouchBarViews();
     m_outlets.volumeBtn->setEnabled(true);
     QPointer<PlayerWindowBase> weak(this);
     m_outlets.volumeBtn->setValueHander([weak](int, float volume) {
-        if (weak)
-            weak->setPlayerVolume(volume);
+        if (!weak)
+            return;
+        weak->setPlayerVolume(volume);
+        if (weak->m_volumeSlider)
+            weak->m_volumeSlider->setValue(int(volume * 100));
     });
     m_outlets.volumeBtn->setVolume(1.0f);
 
-    m_outlets.timeLineLbl->setFont(UiFonts::system(13));
-    setTextColor(m_outlets.timeLineLbl, playerColor(Qt::white, 0.87));
-    m_outlets.timeLineLbl->setText(QStringLiteral("--:--/--:--"));
+    for (QLabel* label : {m_outlets.timeLineLbl, m_tbTimeLineLbl}) {
+        label->setFont(UiFonts::system(13));
+        setTextColor(label, playerColor(Qt::white, 0.87));
+        label->setText(QStringLiteral("--:--/--:--"));
+    }
 
     m_outlets.reseveBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_rewind")));
     m_outlets.prePlayBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_forward")));
@@ -163,6 +175,9 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
     connect(m_outlets.prePlayBtn, &QPushButton::clicked, this, [this] { prePlayAction(); });
     connect(m_outlets.reseveBtn, &QPushButton::clicked, this, [this] { reservePlayAction(); });
     connect(m_outlets.lrcBtn, &QPushButton::clicked, this, &PlayerWindowBase::lrcAction);
+    connect(m_tbPlayBtn, &QPushButton::clicked, this, [this] { playAction(); });
+    connect(m_tbPrePlayBtn, &QPushButton::clicked, this, [this] { prePlayAction(); });
+    connect(m_tbReseveBtn, &QPushButton::clicked, this, [this] { reservePlayAction(); });
 
     const platform::MouseEventKinds kinds =
         platform::MouseEventKind::Moved | platform::MouseEventKind::LeftDragged;
@@ -181,6 +196,84 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
     m_playStatusKnown = false;
     updatePlayStatus();
     layoutViews();
+}
+
+void PlayerWindowBase::buildTouchBarViews()
+{
+    m_touchBarView = new QWidget(this);
+    m_tbReseveBtn = new QPushButton(m_touchBarView);
+    m_tbPlayBtn = new QPushButton(m_touchBarView);
+    m_tbPrePlayBtn = new QPushButton(m_touchBarView);
+    m_tbTimeLineLbl = new QLabel(m_touchBarView);
+    m_tbReseveBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_rewind")));
+    m_tbPrePlayBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_forward")));
+    auto* row = new QHBoxLayout(m_touchBarView);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* part : std::initializer_list<QWidget*>{m_tbReseveBtn, m_tbPlayBtn, m_tbPrePlayBtn, m_tbTimeLineLbl})
+        row->addWidget(part);
+    m_touchBarView->hide();
+}
+
+platform::TouchBar& PlayerWindowBase::touchBar()
+{
+    if (!m_touchBar) {
+        m_touchBar = std::make_unique<platform::TouchBar>();
+        m_touchBar->setDelegate(this);
+        m_touchBar->setDefaultItemIdentifiers(
+            {touchBarIdentifierPrefix() + QStringLiteral(".menu"), touchBarIdentifierPrefix() + QStringLiteral(".progress")});
+    }
+    return *m_touchBar;
+}
+
+std::unique_ptr<platform::TouchBarItem> PlayerWindowBase::makeItemForIdentifier(platform::TouchBar&,
+                                                                                const QString& identifier)
+{
+    const QString prefix = touchBarIdentifierPrefix();
+    if (identifier == prefix + QStringLiteral(".menu")) {
+        for (QPushButton* button : {m_tbPlayBtn, m_tbReseveBtn, m_tbPrePlayBtn})
+            setLayer(button, Layer{kPlayerTouchBarGrey, 4});
+        return std::make_unique<platform::TouchBarItem>(identifier, m_touchBarView);
+    }
+    const bool progress = identifier == prefix + QStringLiteral(".progress");
+    if (!progress && identifier != prefix + QStringLiteral(".volume"))
+        return nullptr;
+    const TouchBarSlider item =
+        makeTouchBarSlider(this, platform::localized(progress ? "TimeLine" : "Volume"), kPlayerTouchBarSliderWidth);
+    QWidget* view = item.view;
+    QSlider* slider = item.slider;
+    if (progress) {
+        const double position = m_isDraging ? m_dragDuration : itemCurrentTime();
+        slider->setValue(int(PlayerTimeLine::ratio(position, itemDuration()) * 100));
+        slider->setEnabled(!isPlaying());
+        connect(slider, &QSlider::sliderMoved, this, [this, slider] { progressChanged(slider); });
+        connect(slider, &QSlider::sliderReleased, this, [this, slider] { progressChanged(slider); });
+        m_progressSlider = slider;
+    } else {
+        slider->setValue(int(m_outlets.volumeBtn->volume() * 100));
+        slider->setEnabled(m_outlets.volumeBtn->isEnabled());
+        connect(slider, &QSlider::sliderMoved, this, [this, slider] { volumeChanged(slider); });
+        connect(slider, &QSlider::sliderReleased, this, [this, slider] { volumeChanged(slider); });
+        m_volumeSlider = slider;
+    }
+    return std::make_unique<platform::TouchBarItem>(identifier, view);
+}
+
+void PlayerWindowBase::progressChanged(QSlider* slider)
+{
+    setIsDraging(true);
+    const double duration = itemDuration();
+    if (duration > kTouchBarShortestSeekable) {
+        m_dragDuration = duration * slider->value() / 100;
+        seekFromTouchBar(PlayerTimeLine::onSeekGrid(m_dragDuration));
+    }
+    updateTimeLine();
+    updatePlayStatus();
+    setIsDraging(false);
+}
+
+void PlayerWindowBase::volumeChanged(QSlider* slider)
+{
+    m_outlets.volumeBtn->setVolume(float(slider->value()) / 100);
 }
 
 QLabel* PlayerWindowBase::titleLbl() const
@@ -206,6 +299,8 @@ void PlayerWindowBase::setVisible(bool visible)
 void PlayerWindowBase::setIsProcessGif(bool isProcessGif)
 {
     m_isProcessGif = isProcessGif;
+    // The controls stay in sight for the whole job, wherever the pointer is.
+    pointerMoved(QCursor::pos());
     updateTimeLine();
 }
 
@@ -240,13 +335,17 @@ void PlayerWindowBase::hiddenAlert()
 void PlayerWindowBase::updatePlayStatus()
 {
     const bool playing = isPlaying();
+    if (m_progressSlider)
+        m_progressSlider->setEnabled(!playing);
     if (m_playStatusKnown && m_playStatusShown == playing)
         return;
     // Runs at every position refresh: the image changes only with the state.
     m_playStatusKnown = true;
     m_playStatusShown = playing;
-    m_outlets.playBtn->setIcon(
-        UiImages::icon(playing ? QStringLiteral("play_ic_pause.pdf") : QStringLiteral("play_ic_play.pdf")));
+    const QIcon icon =
+        UiImages::icon(playing ? QStringLiteral("play_ic_pause.pdf") : QStringLiteral("play_ic_play.pdf"));
+    m_outlets.playBtn->setIcon(icon);
+    m_tbPlayBtn->setIcon(icon);
 }
 
 PlayerTimeLine::TimeTexts PlayerWindowBase::timeTextsFor(double duration, double position) const
@@ -264,6 +363,7 @@ void PlayerWindowBase::updateTimeLine()
     const double position = m_isDraging ? m_dragDuration : itemCurrentTime();
     const PlayerTimeLine::TimeTexts texts = timeTextsFor(duration, position);
     m_outlets.timeLineLbl->setText(texts.timeLine);
+    m_tbTimeLineLbl->setText(texts.timeLine);
     m_outlets.timeLineLbl->adjustSize();
     m_outlets.tlTimeBoxLbl->setText(texts.timeBox);
 
@@ -288,6 +388,10 @@ void PlayerWindowBase::updateTimeLine()
 
     m_outlets.prePlayBtn->setEnabled(1 - ratio > kEdgeMargin && !m_isProcessGif);
     m_outlets.reseveBtn->setEnabled(ratio > kEdgeMargin && !m_isProcessGif);
+    m_tbPrePlayBtn->setEnabled(m_outlets.prePlayBtn->isEnabled());
+    m_tbReseveBtn->setEnabled(m_outlets.reseveBtn->isEnabled());
+    if (m_progressSlider)
+        m_progressSlider->setValue(int(ratio * 100));
     timeLineRefreshed(position);
 }
 
@@ -350,6 +454,7 @@ bool PlayerWindowBase::close()
     if (m_closing)
         return true;
     m_closing = true;
+    m_complention = {};
     m_badgeTimer.stop();
     releasePlayback();
     m_localMonitor = {};
@@ -395,6 +500,13 @@ void PlayerWindowBase::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         m_isFullScreen = windowState() & Qt::WindowFullScreen;
+}
+
+void PlayerWindowBase::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    // Leaving the window moves the pointer where the local monitor no longer hears it.
+    pointerMoved(QCursor::pos());
 }
 
 void PlayerWindowBase::layoutViews()

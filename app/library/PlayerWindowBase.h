@@ -2,9 +2,11 @@
 
 #include "app/ui/PlayerTimeLine.h"
 #include "platform/ui/MouseEventMonitor.h"
+#include "platform/ui/TouchBar.h"
 
 #include <QPointer>
 #include <QSizeF>
+#include <QSlider>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -63,7 +65,7 @@ struct PlayerOutlets
 //
 // A listed window stays alive until it is closed; closing removes it from
 // the list and deletes it. Main thread only.
-class PlayerWindowBase : public QWidget
+class PlayerWindowBase : public QWidget, public platform::TouchBarDelegate
 {
     Q_OBJECT
 
@@ -117,6 +119,18 @@ public:
     // Tears the window down and closes it.
     bool close();
 
+    // The touch bar: the play, reverse and fast-forward buttons with the
+    // times, the progress slider and, on request, a volume slider.
+    platform::TouchBar& touchBar();
+    std::unique_ptr<platform::TouchBarItem> makeItemForIdentifier(platform::TouchBar& touchBar,
+                                                                  const QString& identifier) override;
+    void progressChanged(QSlider* slider);
+    void volumeChanged(QSlider* slider);
+    QPushButton* tb_playBtn() const { return m_tbPlayBtn; }
+    QLabel* tb_timeLineLbl() const { return m_tbTimeLineLbl; }
+    // Null until the touch bar asks for its item.
+    QSlider* progressSlider() const { return m_progressSlider; }
+
     const PlayerOutlets& outlets() const { return m_outlets; }
     QLabel* titleLbl() const;
     TitleBar* titleBar() const { return m_titleBar; }
@@ -143,6 +157,10 @@ protected:
     // Stops and lets go of the player; safe to call twice.
     virtual void releasePlayback() = 0;
     virtual void timeLineRefreshed(double position);
+    // Where the touch bar's identifiers begin ("com.vidlark.screen.play").
+    virtual QString touchBarIdentifierPrefix() const = 0;
+    // A seek asked for by the touch bar's progress slider.
+    virtual void seekFromTouchBar(double seconds) = 0;
 
     void setFileURLValue(const QUrl& url) { m_fileURL = url; }
     void setVideoSize(const QSizeF& size) { m_videoSize = size; }
@@ -166,11 +184,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void buildTouchBarViews();
     void pointerMoved(const QPointF& globalPos);
     void setTimeLineTall(bool tall);
     void layoutViews();
@@ -193,6 +213,14 @@ private:
     std::function<void()> m_complention;
     QTimer m_badgeTimer;
     QPointer<QWidget> m_damagedAlert;
+    std::unique_ptr<platform::TouchBar> m_touchBar;
+    QWidget* m_touchBarView = nullptr;
+    QPushButton* m_tbPlayBtn = nullptr;
+    QPushButton* m_tbReseveBtn = nullptr;
+    QPushButton* m_tbPrePlayBtn = nullptr;
+    QLabel* m_tbTimeLineLbl = nullptr;
+    QPointer<QSlider> m_progressSlider;
+    QPointer<QSlider> m_volumeSlider;
     platform::MouseMonitorToken m_localMonitor;
     platform::MouseMonitorToken m_globalMonitor;
 };

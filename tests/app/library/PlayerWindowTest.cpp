@@ -4,6 +4,7 @@
 #include "app/library/PlayerWindowBase.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/PlayerTimeLine.h"
+#include "app/ui/TitleBar.h"
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/views/QVPlayerView.h"
@@ -17,10 +18,13 @@
 #include "support/ToneAnalysis.h"
 #include "support/Widgets.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -270,6 +274,30 @@ TEST_F(PlayerWindowTest, ScrubbingMovesTheKnobAndKeepsTheBubbleInside)
     EXPECT_NEAR(window->player()->currentTime(), 1.5, 0.2);
 }
 
+TEST_F(PlayerWindowTest, TheTitleAndTheTimeLineShowOnlyWhileThePointerIsOver)
+{
+    PlayWindow* window = PlayWindow::windowWithFile(QUrl::fromLocalFile(media("a.mp4")));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    const PlayerOutlets& o = window->outlets();
+    const QRect frame = window->geometry();
+
+    QCursor::setPos(frame.center());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->titleBar()->isVisible() && o.timeLineCV->isVisible(); }));
+    EXPECT_EQ(o.timeLineView->height(), 6);
+    QCursor::setPos(o.timeLineCV->mapToGlobal(o.timeLineCV->rect().center()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return o.timeLineView->height() == 10; })) << "the bar grows under the pointer";
+    EXPECT_TRUE(o.timeLineSlider->isVisible());
+
+    const QRect screen = window->screen()->geometry();
+    QCursor::setPos(frame.bottom() + 20 < screen.bottom() ? QPoint(frame.center().x(), frame.bottom() + 20)
+                                                          : QPoint(frame.right() + 20, frame.center().y()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->titleBar()->isHidden() && o.timeLineCV->isHidden(); }));
+
+    window->setIsProcessGif(true);
+    EXPECT_TRUE(window->titleBar()->isVisible()) << "shown while a GIF is made";
+}
+
 TEST_F(PlayerWindowTest, ADamagedFileGivesTheAlertAndItsWindowClosesAfterIt)
 {
     const QString broken = home.filePath("broken.mp4");
@@ -293,6 +321,30 @@ TEST_F(PlayerWindowTest, ADamagedFileGivesTheAlertAndItsWindowClosesAfterIt)
         EXPECT_TRUE(vdtest::waitDeleted(guard, 2000));
         EXPECT_FALSE(PlayerWindowBase::hasPlayWindow());
     }
+}
+
+TEST_F(PlayerWindowTest, TheEnginePlayerLetsGoOfADamagedFileAtOnce)
+{
+    const QString broken = home.filePath("broken.avi");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    int statusPosts = 0;
+    platform::ObserverToken token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, nullptr, [&](const auto&) { ++statusPosts; });
+
+    EXPECT_EQ(PlayWindow_Pro::windowWithFile(QUrl::fromLocalFile(broken)), nullptr);
+    EXPECT_FALSE(PlayerWindowBase::hasPlayWindow()) << "no longer listed";
+    EXPECT_EQ(statusPosts, 2) << "listed, then gone";
+    FileNotFoundWindow* alert = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* shown = qobject_cast<FileNotFoundWindow*>(widget); shown && shown->isVisible())
+            alert = shown;
+    }
+    ASSERT_TRUE(alert) << "the damaged-file alert";
+    alert->otherBtnClicked();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return statusPosts == 3; }, 2000)) << "the window closes after the alert";
 }
 
 TEST_F(PlayerWindowTest, TheEnginePlayerHasTwoForwardSpeedsAndOneBackward)
@@ -332,6 +384,80 @@ TEST_F(PlayerWindowTest, OnlyTheEnginePlayerShowsTotalsBeyondAThousandHours)
     EXPECT_EQ(PlayerTimeLine::timeTexts(3600001, 1).timeLine, QStringLiteral("00:00:01/00:00:00"));
     EXPECT_EQ(PlayerTimeLine::unlimitedTimeTexts(3600001, 1).timeLine, QStringLiteral("00:00:01/1000:00:01"));
     EXPECT_EQ(PlayerTimeLine::unlimitedTimeTexts(-3, 1).timeLine, QStringLiteral("00:00:01/00:00:00"));
+}
+
+TEST_F(PlayerWindowTest, BothPlayersShowTheMoviesPictureUnderTheirControls)
+{
+    const QString paths[] = {media("a.mp4"), media("b.avi", {.seconds = 3})};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        PlayerWindowBase* window = openPlayerForFile(path);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(vdtest::waitUntil(
+            [&] {
+                const QImage picture = window->outlets().playView->grab().toImage();
+                // The test pattern is colourful where an empty view is one dark colour.
+                const QPoint centre = picture.rect().center();
+                const QColor colour = picture.pixelColor(centre.x() / 2, centre.y());
+                return colour.saturation() > 100 && colour.value() > 100;
+            },
+            4000));
+        window->close();
+    }
+}
+
+TEST_F(PlayerWindowTest, TheTouchBarNamesItsItemsPerPlayerAndSeeksWhilePaused)
+{
+    struct Case
+    {
+        const char* file;
+        QString prefix;
+    };
+    const Case cases[] = {{"a.mp4", "com.vidlark.screen.play"}, {"b.avi", "com.vidlark.screen.play.pro"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PlayerWindowBase* window = playerWindowWithFile(media(c.file, {.seconds = 3}));
+        ASSERT_TRUE(window);
+        platform::TouchBar& bar = window->touchBar();
+        EXPECT_EQ(bar.defaultItemIdentifiers(), QStringList({c.prefix + ".menu", c.prefix + ".progress"}));
+        EXPECT_TRUE(window->makeItemForIdentifier(bar, c.prefix + ".volume"));
+        EXPECT_FALSE(window->makeItemForIdentifier(bar, "com.vidlark.other"));
+        ASSERT_TRUE(window->makeItemForIdentifier(bar, c.prefix + ".progress"));
+        QSlider* slider = window->progressSlider();
+        ASSERT_TRUE(slider);
+        EXPECT_TRUE(slider->isEnabled());
+
+        slider->setValue(50);
+        window->progressChanged(slider);
+        EXPECT_FALSE(window->isDraging());
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->tb_timeLineLbl()->text() == "00:00:01/00:00:03"; }))
+            << window->tb_timeLineLbl()->text().toStdString();
+        window->playAction();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return !slider->isEnabled(); })) << "disabled while playing";
+        window->close();
+    }
+}
+
+TEST_F(PlayerWindowTest, WhileAGifIsMadeTheSpeedsAndTheTimeLineRest)
+{
+    PlayWindow* window = PlayWindow::windowWithFile(QUrl::fromLocalFile(media("a.mp4")));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    window->seekTime(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->player()->currentTime() > 0.9; }));
+    window->updateTimeLine();
+    EXPECT_TRUE(window->outlets().prePlayBtn->isEnabled());
+    EXPECT_TRUE(window->outlets().reseveBtn->isEnabled());
+
+    window->setIsProcessGif(true);
+    EXPECT_FALSE(window->outlets().prePlayBtn->isEnabled());
+    EXPECT_FALSE(window->outlets().reseveBtn->isEnabled());
+    window->prePlayAction();
+    EXPECT_EQ(window->rate(), 1) << "no speed change";
+    const PlayerOutlets& o = window->outlets();
+    vdtest::press(window, QPoint(10, o.timeLineView->mapTo(window, QPoint(0, o.timeLineView->height() / 2)).y()));
+    EXPECT_FALSE(window->isDraging()) << "no scrubbing";
+    vdtest::release(window, QPoint(10, 10));
 }
 
 TEST_F(PlayerSoundTest, TheMoviesSoundReachesTheSpeakers)
