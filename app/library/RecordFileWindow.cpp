@@ -416,6 +416,10 @@ void RecordFileWindow::deleteFlow()
     });
     m_isDeleteAlert = true;
     showAlert(alert);
+    // The sheet is a window of its own here and blocks the list's keys, so
+    // it listens for the Return that confirms the deletion itself.
+    alert->installEventFilter(this);
+    alert->activateWindow();
 }
 
 void RecordFileWindow::cancelSelectAllRow()
@@ -535,6 +539,11 @@ bool RecordFileWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The table would take Space and Return for its own selection and
     // editing; the list means play and rename by them.
+    if (watched == m_alert && m_isDeleteAlert && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return handleKey(key);
+    }
     if (watched == ui->tableView && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)

@@ -443,9 +443,11 @@ TEST_F(RecordFileWindowTest, DeletingAsksFirstAndRemovesOnlyTheChosenFiles)
     EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 3);
     EXPECT_EQ(window->selectedFilesArr().size(), 2);
 
-    // Return confirms the open question instead of renaming.
+    // Return confirms the open question instead of renaming, whichever
+    // window holds the keys.
     window->listHeaderView()->deleteBtn()->click();
-    QTest::keyClick(window->tableView(), Qt::Key_Return);
+    ASSERT_NE(window->shownAlert(), nullptr);
+    QTest::keyClick(window->shownAlert(), Qt::Key_Return);
     EXPECT_FALSE(QFile::exists(a));
     EXPECT_TRUE(QFile::exists(b));
     EXPECT_FALSE(QFile::exists(c));
