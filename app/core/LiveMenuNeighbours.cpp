@@ -11,6 +11,8 @@
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayWindow.h"
+#include "app/library/PlayerOpener.h"
+#include "app/library/PlayerWindowBase.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HelpWindow.h"
@@ -124,10 +126,18 @@ void LiveMenuNeighbours::removeOpenRecentedList()
     PlayWindow::removeOpenRecentedList();
 }
 
-std::optional<bool> LiveMenuNeighbours::openPlayer(const QString&)
+std::optional<bool> LiveMenuNeighbours::openPlayer(const QString& path)
 {
-    notInThisBuild("the player window");
-    return std::nullopt;
+    const PlayerKind kind = playerKindForFile(path);
+    if (kind == PlayerKind::None)
+        return std::nullopt;
+    PlayerWindowBase* window = playerWindowWithFile(path, kind);
+    if (!window)
+        return false;
+    presentPlayer(window);
+    // A window shows only when its file loaded: a damaged one stays hidden
+    // behind its alert and is not recorded as played.
+    return window->isVisible();
 }
 
 void LiveMenuNeighbours::setStatusProjects(const QStringList& paths)

@@ -9,10 +9,10 @@ namespace app {
 // general alert, the file chooser, the browser and the preferences window,
 // which it shows in front.
 //
-// The windows of the editor, the players, the recorders and the converter
-// are not part of this build yet: asking for one is refused with a log line,
-// no editor is ever open, and the running recorders are the home
-// controller's.
+// The players open through the library's opener. The windows of the
+// editor, the recorders and the converter are not part of this build yet:
+// asking for one is refused with a log line, no editor is ever open, and the
+// running recorders are the home controller's.
 //
 // Main thread only.
 class LiveMenuNeighbours : public MenuNeighbours

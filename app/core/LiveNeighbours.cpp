@@ -10,6 +10,7 @@
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/library/RecordFileManager.h"
+#include "app/library/RecordFileWindow.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/settings/GeneralSettings.h"
 #include "platform/foundation/Dispatch.h"
@@ -21,6 +22,32 @@
 #include <QPointer>
 
 namespace app {
+
+namespace {
+
+// The one list window, with the player it opens files in; the home window
+// steps aside for a player, as it does for a recorder.
+void showRecordFileWindow(int recodeType, std::function<void()> closed, QPointer<QWidget> home)
+{
+    RecordFileWindow* window = RecordFileWindow::window();
+    window->setPlayerOpener([home](const QString& path) {
+        const bool opened = RecordFileWindow::openInPlayer(path);
+        if (opened && home)
+            home->showMinimized();
+        return opened;
+    });
+    window->setRecodeType(recodeType);
+    window->setDisapperHandle([closed = std::move(closed)](RecordFileWindow*) {
+        if (closed)
+            closed();
+    });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->scrollToTop();
+}
+
+} // namespace
 
 LiveNeighbours::LiveNeighbours(platform::SingleInstanceChannel& channel) : m_channel(channel) {}
 
@@ -64,6 +91,10 @@ AppNeighbours::Home LiveNeighbours::loadHome()
     viewController->setFolderOpener(
         [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
     auto window = std::make_unique<MainWindow>();
+    viewController->setFilelistOpener(
+        [home = QPointer<QWidget>(window.get())](int recodeType, std::function<void()> closed) {
+            showRecordFileWindow(recodeType, std::move(closed), home);
+        });
     window->setCentralWidget(viewController->view());
     viewController->setHomeWindow(window.get());
     window->recordPopoverTouchBar().setDelegate(viewController.get());

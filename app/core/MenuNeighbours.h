@@ -55,7 +55,8 @@ public:
     virtual void removeOpenRecentedList() = 0;
     // Opens the file in the fitting player, starts playing it a second later
     // and shows it. Nothing (nullopt) for a file whose picture cannot be
-    // shown; otherwise whether the player was visible before it was shown.
+    // shown; otherwise whether the player is on screen (the player of a
+    // damaged file stays hidden behind its alert).
     virtual std::optional<bool> openPlayer(const QString& path) = 0;
 
     // --- Status item ---

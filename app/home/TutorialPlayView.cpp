@@ -2,13 +2,14 @@
 
 #include "ui_TutorialPlayView.h"
 
-#include "app/home/PlayerPictureView.h"
+#include "platform/ui/PlayerPictureView.h"
 #include "app/home/TutorialCloseAlertWindow.h"
-#include "app/home/TutorialTimeLine.h"
+#include "app/ui/PlayerTimeLine.h"
 #include "app/recorders/VolumeBtn.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TitleBar.h"
+#include "app/ui/TouchBarSlider.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowPresentation.h"
@@ -31,7 +32,7 @@ namespace {
 
 using platform::media::MediaPlayer;
 
-constexpr double kTutorialObserverInterval = 10 / TutorialTimeLine::kTimescale; // 1/30 s
+constexpr double kTutorialObserverInterval = 10 / PlayerTimeLine::kTimescale; // 1/30 s
 constexpr double kWebAddressDelay = 0.1;
 constexpr double kCoverHideDelay = 1.6;
 constexpr double kPlayingRate = 0.01;
@@ -169,7 +170,7 @@ void TutorialPlayView::playerDidLoad(std::shared_ptr<MediaPlayer> player)
     if (m_player)
         m_player->pause();
     m_player = std::move(player);
-    m_videoSize = m_player->hasVideo() ? PlayerPictureView::displayedMovieSize(*m_player) : QSizeF();
+    m_videoSize = m_player->hasVideo() ? platform::PlayerPictureView::displayedMovieSize(*m_player) : QSizeF();
     m_player->setVolume(ui->volumeBtn->volume());
     ui->playView->setPlayer(m_player);
     observePlayer();
@@ -218,7 +219,7 @@ QSize TutorialPlayView::fixSizeWithSize(QSize size) const
     QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize visible = where ? where->availableGeometry().size() : QSize(0, 0);
     // The control strip under the picture keeps its height at every size.
-    return TutorialTimeLine::fixSize(m_videoSize, size, visible, ui->settingCV->height());
+    return PlayerTimeLine::fixSize(m_videoSize, size, visible, ui->settingCV->height());
 }
 
 platform::media::MediaPlayer* TutorialPlayView::player() const
@@ -471,19 +472,13 @@ std::unique_ptr<platform::TouchBarItem> TutorialPlayView::makeItemForIdentifier(
     if (identifier != kProgressItemIdentifier && identifier != kVolumeItemIdentifier)
         return nullptr;
     const bool progress = identifier == kProgressItemIdentifier;
-    auto* view = new QWidget(this);
-    view->hide();
-    auto* label = new QLabel(platform::localized(progress ? "TimeLine" : "Volume"), view);
-    auto* slider = new QSlider(Qt::Horizontal, view);
-    slider->setRange(0, 100);
-    slider->setFixedWidth(kTutorialTouchBarSliderWidth);
-    auto* row = new QHBoxLayout(view);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label);
-    row->addWidget(slider);
+    const TouchBarSlider item =
+        makeTouchBarSlider(this, platform::localized(progress ? "TimeLine" : "Volume"), kTutorialTouchBarSliderWidth);
+    QWidget* view = item.view;
+    QSlider* slider = item.slider;
     if (progress) {
         const double position = m_isDraging ? m_dragDuration : (m_player ? m_player->currentTime() : 0.0);
-        slider->setValue(int(TutorialTimeLine::ratio(position, itemDuration()) * 100));
+        slider->setValue(int(PlayerTimeLine::ratio(position, itemDuration()) * 100));
         slider->setEnabled(!isPlaying());
         // Sent while the knob is dragged and when it is let go.
         connect(slider, &QSlider::sliderMoved, this, [this, slider] { progressChanged(slider); });
@@ -499,7 +494,7 @@ std::unique_ptr<platform::TouchBarItem> TutorialPlayView::makeItemForIdentifier(
     return std::make_unique<platform::TouchBarItem>(identifier, view);
 }
 
-PlayerPictureView* TutorialPlayView::playView() const
+platform::PlayerPictureView* TutorialPlayView::playView() const
 {
     return ui->playView;
 }

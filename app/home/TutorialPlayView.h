@@ -21,10 +21,12 @@ class TutorialPlayView;
 namespace platform::media {
 class MediaPlayer;
 }
+namespace platform {
+class PlayerPictureView;
+}
 
 namespace app {
 
-class PlayerPictureView;
 class TitleBar;
 class TutorialCloseAlertWindow;
 class VolumeBtn;
@@ -100,7 +102,7 @@ public:
     std::unique_ptr<platform::TouchBarItem> makeItemForIdentifier(platform::TouchBar& touchBar,
                                                                   const QString& identifier) override;
 
-    PlayerPictureView* playView() const;
+    platform::PlayerPictureView* playView() const;
     TitleBar* titleBar() const { return m_titleBar; }
     QWidget* settingCV() const;
     QWidget* timeLineCV() const;

@@ -2,7 +2,7 @@
 
 #include "ui_TutorialPlayView.h"
 
-#include "app/home/TutorialTimeLine.h"
+#include "app/ui/PlayerTimeLine.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/TitleBar.h"
@@ -74,16 +74,16 @@ void TutorialPlayView::updateTimeLine()
     const double position =
         m_isDraging ? m_dragDuration
                     : (m_player ? m_player->currentTime() : std::numeric_limits<double>::quiet_NaN());
-    const TutorialTimeLine::TimeTexts texts = TutorialTimeLine::timeTexts(duration, position);
+    const PlayerTimeLine::TimeTexts texts = PlayerTimeLine::timeTexts(duration, position);
     ui->timeLineLbl->setText(texts.timeLine);
     m_tbTimeLineLbl->setText(texts.timeLine);
     ui->tlTimeBoxLbl->setText(texts.timeBox);
 
-    const float ratio = TutorialTimeLine::ratio(position, duration);
+    const float ratio = PlayerTimeLine::ratio(position, duration);
     QWidget* bar = ui->timeLineView;
     ui->timeLineImageView->setGeometry(bar->rect());
-    const TutorialTimeLine::Layout layout =
-        TutorialTimeLine::layout(ratio, width(), bar->height(), ui->tlTimeBoxView->width());
+    const PlayerTimeLine::Layout layout =
+        PlayerTimeLine::layout(ratio, width(), bar->height(), ui->tlTimeBoxView->width());
     ui->timeLineProgressView->setGeometry(0, 0, layout.progressWidth, bar->height());
     Layer progressLayer = layerOf(ui->timeLineProgressView);
     if (progressLayer.cornerRadius != layout.progressCornerRadius) {
@@ -105,8 +105,8 @@ void TutorialPlayView::seekTime(double time)
 {
     if (!m_player)
         return;
-    const TutorialTimeLine::SeekTolerances tolerances =
-        TutorialTimeLine::seekTolerances(time, itemDuration());
+    const PlayerTimeLine::SeekTolerances tolerances =
+        PlayerTimeLine::seekTolerances(time, itemDuration());
     m_player->seek(time, tolerances.before, tolerances.after);
 }
 
@@ -122,7 +122,7 @@ void TutorialPlayView::progressChanged(QSlider* slider)
     const double duration = itemDuration();
     if (duration > kShortestSeekableDuration) {
         m_dragDuration = duration * slider->value() / 100;
-        seekTime(TutorialTimeLine::onSeekGrid(m_dragDuration));
+        seekTime(PlayerTimeLine::onSeekGrid(m_dragDuration));
     }
     updatePlayStatus();
     setIsDraging(false);
@@ -174,8 +174,8 @@ bool TutorialPlayView::seekTo(double x)
     const double duration = itemDuration();
     if (!(duration > kShortestSeekableDuration))
         return false;
-    m_dragDuration = TutorialTimeLine::positionAt(duration, x, width());
-    seekTime(TutorialTimeLine::onSeekGrid(m_dragDuration));
+    m_dragDuration = PlayerTimeLine::positionAt(duration, x, width());
+    seekTime(PlayerTimeLine::onSeekGrid(m_dragDuration));
     return true;
 }
 

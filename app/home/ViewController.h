@@ -78,6 +78,9 @@ public:
     using Clock = std::function<QDateTime()>;
     // Shows a folder in the file manager.
     using FolderOpener = std::function<void(const QString& folder)>;
+    // Shows the recordings list for a recorder kind; `closed` runs once the
+    // user closes it.
+    using FilelistOpener = std::function<void(int recodeType, std::function<void()> closed)>;
     // The mux's result: the combined file, or the error.
     using CombineComplention =
         std::function<void(const QString& outputPath, const std::optional<platform::Error>& error)>;
@@ -93,6 +96,7 @@ public:
     void setMainMenuBar(QMenuBar* bar);
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+    void setFilelistOpener(FilelistOpener opener) { m_filelistOpener = std::move(opener); }
 
     // --- state
     int recodeType() const { return m_recodeType; }
@@ -129,8 +133,9 @@ public:
     void combineVideo(const QUrl& video, const QUrl& audio, CombineComplention complention);
     // The muxes running now.
     int runningCombines() const { return m_runningCombines; }
-    // Shows the recordings: until the list window exists, the recordings
-    // folder in the file manager, and the list counts as closed at once.
+    // Shows the recordings list; the home window stays minimised until it
+    // closes. Without a list opener, the recordings folder is shown in the
+    // file manager and the list counts as closed at once.
     void openFilelistWindowWithRecodeType(int recodeType);
     // The status item's and the hot keys' commands to the screen recorder.
     // Stop and the start key are ignored while the countdown runs.
@@ -223,6 +228,7 @@ private:
     QPointer<QMenuBar> m_menuBar;
     Clock m_clock;
     FolderOpener m_folderOpener;
+    FilelistOpener m_filelistOpener;
 
     int m_recodeType = 0;
     int m_operateType = 0;

@@ -269,14 +269,23 @@ void ViewController::checkRating()
 void ViewController::openFilelistWindowWithRecodeType(int recodeType)
 {
     m_filelistOpen = true;
+    emit filelistRequested(recodeType);
+    if (m_filelistOpener) {
+        QPointer<ViewController> self(this);
+        m_filelistOpener(recodeType, [self] {
+            if (!self)
+                return;
+            self->m_filelistOpen = false;
+            self->windowStatusUpdate();
+        });
+        windowStatusUpdate();
+        return;
+    }
     const QString folder = SnapwellModel::shareModel().defaultRecordFilePath();
     if (m_folderOpener)
         m_folderOpener(folder);
     else
         qCInfo(lcViewController).noquote() << "the recordings are in" << folder;
-    emit filelistRequested(recodeType);
-    // No list window stays open in this build: its closing steps run now,
-    // and no recorder is reopened by them.
     m_filelistOpen = false;
     windowStatusUpdate();
 }

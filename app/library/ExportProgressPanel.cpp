@@ -1,5 +1,7 @@
 #include "app/library/ExportProgressPanel.h"
 
+#include "app/ui/WindowPresentation.h"
+
 #include "ui_ExportProgressPanel.h"
 
 #include <QtMath>
@@ -27,7 +29,29 @@ ExportProgressPanel::ExportProgressPanel() : ui(std::make_unique<Ui::ExportProgr
     ui->progressIndicator->setValue(0);
 }
 
-ExportProgressPanel::~ExportProgressPanel() = default;
+ExportProgressPanel::~ExportProgressPanel()
+{
+    endSheet();
+}
+
+void ExportProgressPanel::beginSheetForJob(QWidget* window, WindowJobLock::Buttons buttons)
+{
+    if (!window || m_sheetParent)
+        return;
+    m_sheetParent = window->window();
+    // Locked first, so that the window's size is the one the sheet drops from.
+    m_jobLock = std::make_unique<WindowJobLock>(m_sheetParent, buttons);
+    WindowPresentation::beginSheet(m_sheetParent, this);
+}
+
+void ExportProgressPanel::endSheet()
+{
+    if (m_sheetParent)
+        WindowPresentation::endSheet(m_sheetParent, this);
+    m_sheetParent = nullptr;
+    m_jobLock.reset();
+    hide();
+}
 
 void ExportProgressPanel::setTitleString(const QString& title)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/library/WindowJobLock.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -19,7 +22,8 @@ namespace app {
 // label reads the title followed by the percentage in brackets,
 // "Process Video...(40%)".
 //
-// Every panel() is a new panel, owned by the caller. Main thread only.
+// Every panel() is a new panel, owned by the caller, and is not shown again
+// once it has been put away. Main thread only.
 class ExportProgressPanel : public QWidget
 {
     Q_OBJECT
@@ -34,6 +38,15 @@ public:
     float progress() const { return m_progress; }
     void setProgress(float progress);
 
+    // Shows the panel as a sheet on `window` and holds that window still
+    // (WindowJobLock) until endSheet(). Destroying the panel ends the sheet,
+    // so that a job that never calls back cannot leave its window locked.
+    void beginSheetForJob(QWidget* window, WindowJobLock::Buttons buttons = WindowJobLock::Buttons::Disable);
+    // Ends the sheet, lets the window go and hides the panel; nothing when it
+    // is no sheet.
+    void endSheet();
+    QWidget* sheetParent() const { return m_sheetParent; }
+
     QLabel* titleLbl() const;
     QProgressBar* progressIndicator() const;
 
@@ -43,6 +56,8 @@ private:
     std::unique_ptr<Ui::ExportProgressPanel> ui;
     QString m_titleString;
     float m_progress = 0;
+    QPointer<QWidget> m_sheetParent;
+    std::unique_ptr<WindowJobLock> m_jobLock;
 };
 
 } // namespace app

@@ -1,17 +1,42 @@
 #include "app/library/PlayWindow.h"
 
+#include "ui_PlayWindow.h"
+
+#include "app/recorders/VolumeBtn.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserFolders.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/ui/PlayerPictureView.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <cmath>
 
 namespace app {
 
 Q_LOGGING_CATEGORY(lcLibrary, "vd.library")
 
 namespace {
+
+using platform::media::MediaPlayer;
+
+constexpr double kPlayWindowObserverInterval = 10 / PlayerTimeLine::kTimescale; // 1/30 s
+constexpr double kPlayWindowShortestPlayableFile = 1;
+constexpr double kPlayWindowStoppedRate = 0.01;
+constexpr double kPlayWindowScrubPlayingRate = 0.1;
+constexpr double kPlayWindowRestartMargin = 0.1;
+constexpr double kPlayWindowShortestSeekable = 0.1;
+// Speed changes pass through a stopped moment of one frame at 30 fps.
+constexpr double kPlayWindowSpeedChangePause = 1.0 / 30;
+constexpr double kPlayWindowRecentMenuDelay = 3;
+
+QString playWindowPathFor(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
 
 QStringList readList()
 {
@@ -60,11 +85,304 @@ void PlayWindow::saveCacheFile(const QString& path)
     paths.removeAll(path);
     paths.prepend(path);
     writeList(paths);
+    platform::Dispatch::after(kPlayWindowRecentMenuDelay, [] {
+        platform::NotificationCenter::defaultCenter().postNotificationName(kProjectUpdateNotification);
+    });
 }
 
 void PlayWindow::removeOpenRecentedList()
 {
     writeList({});
+}
+
+PlayWindow* PlayWindow::windowWithFile(const QUrl& url)
+{
+    auto* window = new PlayWindow;
+    window->setFileURL(url);
+    window->joinOpenPlayers();
+    return window->fileURL().isEmpty() ? nullptr : window;
+}
+
+PlayWindow::PlayWindow() : ui(std::make_unique<Ui::PlayWindow>())
+{
+    ui->setupUi(this);
+    awake(PlayerOutlets::of(*ui));
+}
+
+PlayWindow::~PlayWindow()
+{
+    releasePlayback();
+}
+
+void PlayWindow::setFileURL(const QUrl& url)
+{
+    setFileURLValue(url);
+    if (m_player && m_timeObserverToken >= 0)
+        m_player->removeTimeObserver(m_timeObserverToken);
+    m_timeObserverToken = -1;
+    m_endObserver.reset();
+    m_timeJumpObserver.reset();
+    if (m_player)
+        m_player->pause();
+
+    auto player = std::make_shared<MediaPlayer>(playWindowPathFor(url));
+    if (player->status() == MediaPlayer::Status::Failed || !(player->duration() >= kPlayWindowShortestPlayableFile)) {
+        qCWarning(lcLibrary).noquote() << "cannot play" << url.toString() << player->error().message();
+        setFileURLValue({});
+        postStatusUpdate();
+        showDamagedAlert();
+        return;
+    }
+    m_player = std::move(player);
+    setVideoSize(m_player->hasVideo() ? platform::PlayerPictureView::displayedMovieSize(*m_player) : QSizeF());
+    m_player->setVolume(ui->volumeBtn->volume());
+    ui->playView->setPlayer(m_player);
+
+    QPointer<PlayWindow> weak(this);
+    m_timeObserverToken = m_player->addPeriodicTimeObserver(kPlayWindowObserverInterval, [weak](double) {
+        if (!weak)
+            return;
+        weak->updateTimeLine();
+        weak->updatePlayStatus();
+    });
+    // Only this window's own item: another player reaching its end or
+    // jumping must leave this one alone.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    m_endObserver = center.addObserverForName(MediaPlayer::kDidPlayToEndTimeNotification, m_player.get(),
+                                              [weak](const auto&) {
+                                                  if (weak)
+                                                      weak->playerItemDidReachEnd();
+                                              });
+    m_timeJumpObserver = center.addObserverForName(MediaPlayer::kTimeJumpedNotification, m_player.get(),
+                                                   [weak](const auto&) {
+                                                       if (weak)
+                                                           weak->updateTimeLine();
+                                                   });
+
+    setRateValue(1);
+    setTitle(QFileInfo(playWindowPathFor(url)).fileName());
+    updateTimeLine();
+    updatePlayStatus();
+    placeForVideo(Placement::Top);
+}
+
+void PlayWindow::setAudioURL(const QUrl& url)
+{
+    m_audioURL = url;
+    m_audioPlayer.reset();
+    if (url.isEmpty())
+        return;
+    auto audio = std::make_shared<MediaPlayer>(playWindowPathFor(url));
+    if (audio->status() == MediaPlayer::Status::Failed) {
+        qCWarning(lcLibrary).noquote() << "cannot play the sound of" << url.toString();
+        return;
+    }
+    audio->setVolume(ui->volumeBtn->volume());
+    m_audioPlayer = std::move(audio);
+}
+
+double PlayWindow::itemDuration() const
+{
+    return m_player ? m_player->duration() : std::nan("");
+}
+
+double PlayWindow::itemCurrentTime() const
+{
+    return m_player ? m_player->currentTime() : std::nan("");
+}
+
+bool PlayWindow::isPlaying() const
+{
+    return m_player && std::abs(m_player->rate()) > kPlayWindowStoppedRate;
+}
+
+bool PlayWindow::canPlayFast() const
+{
+    // The platform's player plays any speed of a file with pictures.
+    return m_player && m_player->hasVideo();
+}
+
+void PlayWindow::startPlayers()
+{
+    if (!m_player)
+        return;
+    if (m_audioPlayer) {
+        m_audioPlayer->seek(m_player->currentTime(), 0, 0);
+        m_audioPlayer->setRate(rate());
+    }
+    m_player->setRate(rate());
+}
+
+void PlayWindow::stopPlayers()
+{
+    if (m_audioPlayer)
+        m_audioPlayer->pause();
+    if (m_player)
+        m_player->pause();
+}
+
+void PlayWindow::autoPlay()
+{
+    closePopups();
+    if (!m_player)
+        return;
+    if (!isPlaying()) {
+        setRateValue(1);
+        if (m_player->duration() - m_player->currentTime() < kPlayWindowRestartMargin)
+            seekTime(0);
+        startPlayers();
+    }
+    hiddenAlert();
+    updatePlayStatus();
+}
+
+void PlayWindow::playAction()
+{
+    if (!isPlaying()) {
+        autoPlay();
+        return;
+    }
+    closePopups();
+    setRateValue(0);
+    stopPlayers();
+    hiddenAlert();
+    updatePlayStatus();
+}
+
+void PlayWindow::restartAfterSpeedChange()
+{
+    QPointer<PlayWindow> weak(this);
+    platform::Dispatch::after(kPlayWindowSpeedChangePause, [weak] {
+        if (weak)
+            weak->startPlayers();
+    });
+    showAlert();
+    updatePlayStatus();
+}
+
+void PlayWindow::prePlayAction()
+{
+    closePopups();
+    if (!m_player || isProcessGif())
+        return;
+    if (!isPlaying()) {
+        setRateValue(canPlayFast() ? 2 : 1);
+        if (m_player->duration() - m_player->currentTime() < kPlayWindowRestartMargin)
+            seekTime(0);
+    } else {
+        stopPlayers();
+        const int whole = int(rate());
+        setRateValue(!canPlayFast() ? 1 : whole == 1 ? 2 : whole == 2 ? 4 : 1);
+    }
+    restartAfterSpeedChange();
+}
+
+void PlayWindow::reservePlayAction()
+{
+    closePopups();
+    if (!m_player || isProcessGif())
+        return;
+    if (!isPlaying()) {
+        setRateValue(-1);
+        if (m_player->currentTime() < kPlayWindowRestartMargin)
+            seekTime(m_player->duration());
+    } else {
+        stopPlayers();
+        const int whole = int(rate());
+        setRateValue(!canPlayFast() ? -1 : whole == -1 ? -2 : whole == -2 ? -4 : -1);
+    }
+    restartAfterSpeedChange();
+}
+
+void PlayWindow::seekTime(double seconds)
+{
+    if (!m_player)
+        return;
+    const PlayerTimeLine::SeekTolerances tolerances = PlayerTimeLine::seekTolerances(seconds, itemDuration());
+    QPointer<PlayWindow> weak(this);
+    m_player->seek(seconds, tolerances.before, tolerances.after, [weak, seconds](bool finished) {
+        if (finished && weak && weak->m_audioPlayer)
+            weak->m_audioPlayer->seek(seconds, 0, 0);
+    });
+}
+
+void PlayWindow::playerItemDidReachEnd()
+{
+    if (m_player)
+        m_player->setRate(0);
+    if (m_audioPlayer)
+        m_audioPlayer->pause();
+    updateTimeLine();
+    updatePlayStatus();
+}
+
+void PlayWindow::setPlayerVolume(float volume)
+{
+    if (m_player)
+        m_player->setVolume(volume);
+    if (m_audioPlayer)
+        m_audioPlayer->setVolume(volume);
+}
+
+void PlayWindow::timeLinePressed(double x)
+{
+    setNeedRecoverPlayStatus(m_player && std::abs(m_player->rate()) > kPlayWindowScrubPlayingRate);
+    stopPlayers();
+    updatePlayStatus();
+    setIsDraging(true);
+    if (itemDuration() > kPlayWindowShortestSeekable) {
+        setDragDuration(positionAt(x));
+        seekTime(PlayerTimeLine::onSeekGrid(dragDuration()));
+        updateTimeLine();
+    }
+}
+
+void PlayWindow::timeLineDragged(double x)
+{
+    if (!(itemDuration() > kPlayWindowShortestSeekable))
+        return;
+    setDragDuration(positionAt(x));
+    seekTime(PlayerTimeLine::onSeekGrid(dragDuration()));
+    updateTimeLine();
+}
+
+void PlayWindow::timeLineReleased(double x)
+{
+    if (itemDuration() > kPlayWindowShortestSeekable) {
+        setDragDuration(positionAt(x));
+        seekTime(PlayerTimeLine::onSeekGrid(dragDuration()));
+    }
+    if (needRecoverPlayStatus())
+        startPlayers();
+    updatePlayStatus();
+}
+
+void PlayWindow::releasePlayback()
+{
+    m_endObserver.reset();
+    m_timeJumpObserver.reset();
+    if (m_player) {
+        if (m_timeObserverToken >= 0)
+            m_player->removeTimeObserver(m_timeObserverToken);
+        m_player->setRate(0);
+    }
+    m_timeObserverToken = -1;
+    if (ui)
+        ui->playView->setPlayer(nullptr);
+    m_player.reset();
+    if (m_audioPlayer)
+        m_audioPlayer->setRate(0);
+    m_audioPlayer.reset();
+}
+
+QString PlayWindow::touchBarIdentifierPrefix() const
+{
+    return QStringLiteral("com.vidlark.screen.play");
+}
+
+void PlayWindow::seekFromTouchBar(double seconds)
+{
+    seekTime(seconds);
 }
 
 } // namespace app

@@ -1,15 +1,21 @@
 #include "app/core/LiveMenuNeighbours.h"
 
+#include "app/core/MainMenu.h"
+#include "app/core/MenuActions.h"
 #include "app/home/GeneralSettingWindow.h"
+#include "app/library/PlayWindow.h"
 #include "app/home/RateWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/display/WindowList.h"
+#include "platform/media/MediaPlayer.h"
+#include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -121,5 +127,39 @@ TEST_F(LiveMenuNeighboursTest, PreferencesShowTheOneWindowInFront)
 }
 
 } // namespace
+
+TEST_F(LiveMenuNeighboursTest, ARecentMovieOpensInARealPlayerThatPlaysASecondLater)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    const QString movie = home.filePath("recent.mp4");
+    const QString sound = home.filePath("voice.m4a");
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 3}));
+    ASSERT_TRUE(vdtest::makeMedia(sound, {.seconds = 2, .audioFrequency = 440, .video = false}));
+    PlayWindow::saveCacheFile(movie);
+    PlayWindow::saveCacheFile(sound);
+
+    MainMenu menu;
+    MenuActions actions(menu, std::make_shared<LiveMenuNeighbours>(), [] { return nullptr; });
+    QAction entry;
+    entry.setData(sound);
+    actions.file_OpenRecent(&entry);
+    EXPECT_FALSE(PlayWindow::hasPlayWindow()) << "sound alone opens no player";
+
+    entry.setData(movie);
+    actions.file_OpenRecent(&entry);
+    ASSERT_EQ(PlayerWindowBase::openPlayers().size(), 1);
+    QPointer<PlayWindow> player = qobject_cast<PlayWindow*>(PlayerWindowBase::openPlayers().first());
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(PlayWindow::cacheFiles().first(), movie);
+    vdtest::spin(600);
+    EXPECT_EQ(player->player()->rate(), 0) << "not yet";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return player->player()->currentTime() > 0.2; }, 3000));
+
+    player->close();
+    EXPECT_TRUE(vdtest::waitDeleted(player, 2000));
+    EXPECT_FALSE(PlayWindow::hasPlayWindow());
+}
 
 } // namespace app

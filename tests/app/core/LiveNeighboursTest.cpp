@@ -66,9 +66,9 @@ TEST_F(LiveNeighboursTest, RecordingsAreRegisteredInTheList)
     neighbours.registerRecording(recording);
     neighbours.registerRecording(home.filePath(QStringLiteral("gone.mp4")));
 
-    const QList<RecordFile> files = RecordFileManager::manager().recordFiles();
+    const RecordFileList& files = RecordFileManager::manager().recordFiles();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(files[0].path, recording);
+    EXPECT_EQ(files[0]->filePath(), recording);
 }
 
 } // namespace app

@@ -1,5 +1,5 @@
 #include "app/home/TutorialPlayView.h"
-#include "app/home/PlayerPictureView.h"
+#include "platform/ui/PlayerPictureView.h"
 #include "app/home/TutorialCloseAlertWindow.h"
 #include "app/recorders/VolumeBtn.h"
 #include "app/ui/TitleBar.h"

@@ -1,4 +1,4 @@
-#include "app/home/TutorialTimeLine.h"
+#include "app/ui/PlayerTimeLine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-TEST(TutorialTimeLineTest, TimeTextsCutToWholeSecondsWithUnlimitedHours)
+TEST(PlayerTimeLineTest, TimeTextsCutToWholeSecondsWithUnlimitedHours)
 {
     struct Case
     {
@@ -33,22 +33,22 @@ TEST(TutorialTimeLineTest, TimeTextsCutToWholeSecondsWithUnlimitedHours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.duration << " at " << c.position);
-        const TutorialTimeLine::TimeTexts texts = TutorialTimeLine::timeTexts(c.duration, c.position);
+        const PlayerTimeLine::TimeTexts texts = PlayerTimeLine::timeTexts(c.duration, c.position);
         EXPECT_EQ(texts.timeLine, QString::fromUtf8(c.timeLine));
         EXPECT_EQ(texts.timeBox, QString::fromUtf8(c.timeBox));
     }
 }
 
-TEST(TutorialTimeLineTest, RatioIsZeroOutsideTheItem)
+TEST(PlayerTimeLineTest, RatioIsZeroOutsideTheItem)
 {
-    EXPECT_FLOAT_EQ(TutorialTimeLine::ratio(5, 10), 0.5f);
-    EXPECT_FLOAT_EQ(TutorialTimeLine::ratio(10, 10), 1.0f);
+    EXPECT_FLOAT_EQ(PlayerTimeLine::ratio(5, 10), 0.5f);
+    EXPECT_FLOAT_EQ(PlayerTimeLine::ratio(10, 10), 1.0f);
     for (auto [position, duration] :
          {std::pair{11.0, 10.0}, {-1.0, 10.0}, {kNaN, 10.0}, {5.0, kNaN}, {1.0, 0.0}, {0.0, 0.0}})
-        EXPECT_EQ(TutorialTimeLine::ratio(position, duration), 0.0f) << position << " of " << duration;
+        EXPECT_EQ(PlayerTimeLine::ratio(position, duration), 0.0f) << position << " of " << duration;
 }
 
-TEST(TutorialTimeLineTest, LayoutKeepsTheTimeBoxInsideTheWindow)
+TEST(PlayerTimeLineTest, LayoutKeepsTheTimeBoxInsideTheWindow)
 {
     struct Case
     {
@@ -71,7 +71,7 @@ TEST(TutorialTimeLineTest, LayoutKeepsTheTimeBoxInsideTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " of " << c.windowWidth);
-        const TutorialTimeLine::Layout layout = TutorialTimeLine::layout(c.ratio, c.windowWidth, 6, 80);
+        const PlayerTimeLine::Layout layout = PlayerTimeLine::layout(c.ratio, c.windowWidth, 6, 80);
         EXPECT_EQ(layout.progressWidth, c.progressWidth);
         EXPECT_EQ(layout.progressCornerRadius, c.cornerRadius);
         EXPECT_EQ(layout.timeBoxX, c.timeBoxX);
@@ -79,7 +79,7 @@ TEST(TutorialTimeLineTest, LayoutKeepsTheTimeBoxInsideTheWindow)
     }
 }
 
-TEST(TutorialTimeLineTest, SeekTolerancesStayWithinTheItem)
+TEST(PlayerTimeLineTest, SeekTolerancesStayWithinTheItem)
 {
     struct Case
     {
@@ -98,22 +98,22 @@ TEST(TutorialTimeLineTest, SeekTolerancesStayWithinTheItem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.time << " of " << c.duration);
-        const TutorialTimeLine::SeekTolerances tolerances =
-            TutorialTimeLine::seekTolerances(c.time, c.duration);
+        const PlayerTimeLine::SeekTolerances tolerances =
+            PlayerTimeLine::seekTolerances(c.time, c.duration);
         EXPECT_DOUBLE_EQ(tolerances.before, c.before);
         EXPECT_DOUBLE_EQ(tolerances.after, c.after);
     }
 }
 
-TEST(TutorialTimeLineTest, PointerPositionsClampToTheItem)
+TEST(PlayerTimeLineTest, PointerPositionsClampToTheItem)
 {
-    EXPECT_DOUBLE_EQ(TutorialTimeLine::positionAt(10, 200, 800), 2.5);
-    EXPECT_DOUBLE_EQ(TutorialTimeLine::positionAt(10, 900, 800), 10);
-    EXPECT_DOUBLE_EQ(TutorialTimeLine::positionAt(10, -40, 800), 0);
-    EXPECT_DOUBLE_EQ(TutorialTimeLine::onSeekGrid(2.5049), 751 / 300.0);
+    EXPECT_DOUBLE_EQ(PlayerTimeLine::positionAt(10, 200, 800), 2.5);
+    EXPECT_DOUBLE_EQ(PlayerTimeLine::positionAt(10, 900, 800), 10);
+    EXPECT_DOUBLE_EQ(PlayerTimeLine::positionAt(10, -40, 800), 0);
+    EXPECT_DOUBLE_EQ(PlayerTimeLine::onSeekGrid(2.5049), 751 / 300.0);
 }
 
-TEST(TutorialTimeLineTest, WindowSizeKeepsTheMovieShapeWithinLimits)
+TEST(PlayerTimeLineTest, WindowSizeKeepsTheMovieShapeWithinLimits)
 {
     const QSizeF movie(1920, 1080);
     const QSize visible(1440, 875);
@@ -131,12 +131,12 @@ TEST(TutorialTimeLineTest, WindowSizeKeepsTheMovieShapeWithinLimits)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.requested.width());
-        EXPECT_EQ(TutorialTimeLine::fixSize(movie, c.requested, visible, 60), c.allowed);
+        EXPECT_EQ(PlayerTimeLine::fixSize(movie, c.requested, visible, 60), c.allowed);
     }
-    EXPECT_EQ(TutorialTimeLine::fixSize(QSizeF(), QSize(123, 45), visible, 60), QSize(123, 45));
-    EXPECT_EQ(TutorialTimeLine::fixSize(movie, QSize(800, 500), QSize(0, 0), 60), QSize(660, 220))
+    EXPECT_EQ(PlayerTimeLine::fixSize(QSizeF(), QSize(123, 45), visible, 60), QSize(123, 45));
+    EXPECT_EQ(PlayerTimeLine::fixSize(movie, QSize(800, 500), QSize(0, 0), 60), QSize(660, 220))
         << "without a screen the minimum wins";
-    EXPECT_EQ(TutorialTimeLine::fixSize(QSizeF(1080, 1920), QSize(800, 500), visible, 60), QSize(800, 875))
+    EXPECT_EQ(PlayerTimeLine::fixSize(QSizeF(1080, 1920), QSize(800, 500), visible, 60), QSize(800, 875))
         << "a tall movie is held to the visible height";
 }
 

@@ -285,4 +285,32 @@ TEST_F(ViewControllerTest, ClickOnTheScreenCardOpensTheRecorderAndHomeStepsAside
     EXPECT_TRUE(card->isEnabled());
 }
 
+// The recordings list keeps the home window aside while it is open, and
+// only its closing brings home back.
+TEST_F(ViewControllerTest, TheListWindowKeepsHomeAsideUntilItCloses)
+{
+    QMainWindow window;
+    window.setCentralWidget(controller->view());
+    window.resize(controller->view()->size());
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+    int openedFor = -1;
+    std::function<void()> closeList;
+    controller->setFilelistOpener([&](int recodeType, std::function<void()> closed) {
+        openedFor = recodeType;
+        closeList = std::move(closed);
+    });
+
+    controller->openFilelistWindowWithRecodeType(ViewController::Screen);
+    EXPECT_EQ(openedFor, int(ViewController::Screen));
+    EXPECT_TRUE(shownFolders.isEmpty());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 3000));
+    vdtest::spin(300);
+    EXPECT_TRUE(window.isMinimized());
+
+    ASSERT_TRUE(closeList);
+    closeList();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 3000));
+}
+
 } // namespace app

@@ -1,7 +1,14 @@
 #include "app/library/ExportProgressPanel.h"
 
+#include "app/ui/WindowPresentation.h"
+
+#include "support/QtApp.h"
+#include "support/Widgets.h"
+
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +58,72 @@ TEST(ExportProgressPanel, StartsEmptyAndATitleSetLaterKeepsThePercentage)
     EXPECT_EQ(panel->titleLbl()->text(), QStringLiteral("Export to MP4(50%)"));
     EXPECT_EQ(panel->titleString(), QStringLiteral("Export to MP4"));
     EXPECT_NE(ExportProgressPanel::panel().get(), panel.get());
+}
+
+// A window whose job runs holds still under the panel: it cannot be closed,
+// minimised or resized and its buttons are off; when the sheet ends, the
+// window is as it was, a button disabled before staying disabled.
+struct JobWindow
+{
+    QWidget window;
+    QPushButton* save = new QPushButton(QStringLiteral("Save"), &window);
+    QPushButton* share = new QPushButton(QStringLiteral("Share"), &window);
+    JobWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(save);
+        layout->addWidget(share);
+        share->setEnabled(false);
+        window.resize(480, 320);
+        window.setMinimumSize(200, 100);
+    }
+};
+
+TEST(ExportProgressPanel, AsAJobSheetHoldsTheWindowUntilItEnds)
+{
+    JobWindow job;
+    ASSERT_TRUE(vdtest::showPassive(&job.window));
+    auto panel = ExportProgressPanel::panel();
+    panel->setTitleString(QStringLiteral("Saving GIF..."));
+
+    panel->beginSheetForJob(job.save);
+    EXPECT_EQ(WindowPresentation::attachedSheet(&job.window), panel.get());
+    EXPECT_EQ(panel->sheetParent(), &job.window);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(job.save->isEnabled());
+    EXPECT_FALSE(job.window.close());
+    EXPECT_TRUE(job.window.isVisible());
+    EXPECT_EQ(job.window.minimumSize(), QSize(480, 320));
+    EXPECT_EQ(job.window.maximumSize(), QSize(480, 320));
+    job.window.showMinimized();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !job.window.isMinimized(); }));
+
+    panel->setProgress(0.5f);
+    panel->endSheet();
+    EXPECT_EQ(WindowPresentation::attachedSheet(&job.window), nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(job.save->isEnabled());
+    EXPECT_FALSE(job.share->isEnabled());
+    EXPECT_EQ(job.window.minimumSize(), QSize(200, 100));
+    EXPECT_EQ(job.window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_TRUE(job.window.close());
+}
+
+// A panel put away without ending its sheet lets its window go; a job that
+// keeps the window's buttons leaves them alone but still holds the window.
+TEST(ExportProgressPanel, DestroyedAsASheetReleasesTheWindow)
+{
+    JobWindow job;
+    ASSERT_TRUE(vdtest::showPassive(&job.window));
+    auto panel = ExportProgressPanel::panel();
+    panel->beginSheetForJob(&job.window, WindowJobLock::Buttons::Keep);
+    EXPECT_TRUE(job.save->isEnabled());
+    EXPECT_FALSE(job.window.close());
+    panel.reset();
+    EXPECT_EQ(WindowPresentation::attachedSheet(&job.window), nullptr);
+    EXPECT_TRUE(job.save->isEnabled());
+    EXPECT_TRUE(job.window.close());
 }
 
 } // namespace

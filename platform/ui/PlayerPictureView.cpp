@@ -1,4 +1,4 @@
-#include "app/home/PlayerPictureView.h"
+#include "platform/ui/PlayerPictureView.h"
 
 #include "platform/media/MediaPlayer.h"
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -128,4 +128,4 @@ void PlayerPictureView::hideEvent(QHideEvent* event)
     updateRefresh();
 }
 
-} // namespace app
+} // namespace platform

@@ -11,7 +11,7 @@ namespace platform::media {
 class MediaPlayer;
 }
 
-namespace app {
+namespace platform {
 
 // Shows a media player's pictures: at every screen refresh it asks the
 // player's video output for the picture of the current time and draws it,
@@ -57,4 +57,4 @@ private:
     QTimer m_refresh;
 };
 
-} // namespace app
+} // namespace platform

@@ -6,12 +6,13 @@
 
 namespace app {
 
-// The arithmetic of the tutorial window: the time texts and the layout of its
-// time line, the tolerances of its seeks and the size its window may take.
+// The arithmetic of the player windows (the tutorial's and the recordings'):
+// the time texts and the layout of their time line, the tolerances of their
+// seeks and the size their window may take.
 // Free of widgets, so the window only applies what these answer.
 //
 // Stateless; every member may be called from any thread.
-namespace TutorialTimeLine {
+namespace PlayerTimeLine {
 
 // Seeks are placed on a grid of 1/300 s.
 constexpr double kTimescale = 300;
@@ -28,6 +29,10 @@ struct TimeTexts
 // total that is not a number, negative or above 3,600,000 s shows as zero; a
 // position that is not a number counts as 0.
 TimeTexts timeTexts(double duration, double position);
+
+// The same texts for a player that shows any total that is a whole number of
+// seconds at least 0, however long.
+TimeTexts unlimitedTimeTexts(double duration, double position);
 
 // Position over duration in single precision; 0 when that is not a number or
 // lies outside 0..1.
@@ -70,6 +75,6 @@ SeekTolerances seekTolerances(double time, double duration);
 // zero video size leaves the request unchanged.
 QSize fixSize(QSizeF videoSize, QSize requested, QSize visibleArea, int bottomOffset);
 
-} // namespace TutorialTimeLine
+} // namespace PlayerTimeLine
 
 } // namespace app

@@ -1,9 +1,10 @@
-#include "app/home/TutorialTimeLine.h"
+#include "app/ui/PlayerTimeLine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-namespace app::TutorialTimeLine {
+namespace app::PlayerTimeLine {
 
 namespace {
 
@@ -32,13 +33,27 @@ double ticks(float seconds)
 
 } // namespace
 
-TimeTexts timeTexts(double duration, double position)
+namespace {
+
+TimeTexts timeTextsWithin(double duration, double position, double longestTotal)
 {
     qint64 total = wholeSeconds(duration);
-    if (total < 0 || total > kLongestTotal)
+    if (total < 0 || total > longestTotal)
         total = 0;
     const QString elapsed = clockText(wholeSeconds(position));
     return {elapsed + QLatin1Char('/') + clockText(total), elapsed};
+}
+
+} // namespace
+
+TimeTexts timeTexts(double duration, double position)
+{
+    return timeTextsWithin(duration, position, kLongestTotal);
+}
+
+TimeTexts unlimitedTimeTexts(double duration, double position)
+{
+    return timeTextsWithin(duration, position, std::numeric_limits<double>::infinity());
 }
 
 float ratio(double position, double duration)
@@ -93,4 +108,4 @@ QSize fixSize(QSizeF videoSize, QSize requested, QSize visibleArea, int bottomOf
     return {width, height};
 }
 
-} // namespace app::TutorialTimeLine
+} // namespace app::PlayerTimeLine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/library/PlayerWindowBase.h"
+
+#include <QUrl>
+
+#include <memory>
+
+namespace Ui {
+class PlayWindow_Pro;
+}
+namespace engine {
+class QVPlayerView;
+}
+
+namespace app {
+
+// The player window for files the platform's player does not take: the same
+// look and gestures as PlayWindow, driving the engine's player view, which
+// decodes the file itself and reports through two callbacks. Its speeds are
+// 1 and 2 forward and 1 backward. The recently played list stays with
+// PlayWindow.
+//
+// Main thread only.
+class PlayWindow_Pro : public PlayerWindowBase
+{
+    Q_OBJECT
+
+public:
+    // A new window playing the file, listed among the open players; null
+    // when the engine cannot play it (the window then leaves the list at
+    // once and closes after its alert is answered).
+    static PlayWindow_Pro* windowWithFile(const QUrl& url);
+    ~PlayWindow_Pro() override;
+
+    void setFileURL(const QUrl& url);
+    engine::QVPlayerView* playView() const;
+
+    void autoPlay() override;
+    void playAction() override;
+    void prePlayAction() override;
+    void reservePlayAction() override;
+    void seekTime(double seconds, bool isAccurate = true);
+
+protected:
+    double itemDuration() const override;
+    double itemCurrentTime() const override;
+    bool isPlaying() const override;
+    PlayerTimeLine::TimeTexts timeTextsFor(double duration, double position) const override;
+    void setPlayerVolume(float volume) override;
+    void timeLinePressed(double x) override;
+    void timeLineDragged(double x) override;
+    void timeLineReleased(double x) override;
+    void releasePlayback() override;
+    QString touchBarIdentifierPrefix() const override;
+    void seekFromTouchBar(double seconds) override;
+
+private:
+    PlayWindow_Pro();
+    void startView(bool rewind);
+    void resumeAfterScrub();
+
+    std::unique_ptr<Ui::PlayWindow_Pro> ui;
+    // When the last seek was issued, seconds since 1970.
+    double m_latestSeekTimeTI = 0;
+};
+
+} // namespace app

@@ -1,0 +1,571 @@
+#include "app/library/RecordFileWindow.h"
+
+#include "ui_RecordFileWindow.h"
+
+#include "app/library/FileListHeaderView.h"
+#include "app/library/PlayWindow.h"
+#include "app/library/PlayerOpener.h"
+#include "app/library/PlayerWindowBase.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/HexColors.h"
+#include "app/ui/LayerStyle.h"
+#include "app/ui/VLAlertView.h"
+#include "app/ui/WindowMenuEntries.h"
+#include "app/ui/WindowPresentation.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/media/MediaAsset.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QTableWidget>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace app {
+
+Q_LOGGING_CATEGORY(lcRecordFileWindow, "vd.library.list")
+
+namespace {
+
+constexpr double kSelectionDelay = 0.01;
+constexpr int kNameColumnWidth = 330;
+constexpr int kDurationColumnWidth = 120;
+constexpr int kSizeColumnWidth = 110;
+
+// Process-wide: a second player or editor request within a second of the
+// first is a double click's echo, not a wish for two windows.
+bool recordListPlayBusy = false;
+bool recordListEditBusy = false;
+
+QSizeF recordListPictureSize(const QString& path)
+{
+    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
+    if (!asset)
+        return {};
+    const QList<platform::media::MediaTrackInfo> pictures =
+        asset->tracksWithMediaType(platform::media::MediaType::Video);
+    if (pictures.isEmpty())
+        return {};
+    const platform::media::MediaTrackInfo& track = pictures.first();
+    return track.preferredTransform.mapRect(QRectF(QPointF(), QSizeF(track.size))).size();
+}
+
+} // namespace
+
+RecordFileWindow* RecordFileWindow::window()
+{
+    static QPointer<RecordFileWindow> shared;
+    if (!shared)
+        shared = new RecordFileWindow;
+    return shared;
+}
+
+bool RecordFileWindow::openInPlayer(const QString& path)
+{
+    const PlayerKind kind = playerKindForFile(path);
+    if (kind == PlayerKind::None)
+        return false;
+    PlayerWindowBase* player = playerWindowWithFile(path, kind);
+    if (!player)
+        return false;
+    presentPlayer(player);
+    // A damaged file's window stays hidden behind its alert.
+    return player->isVisible();
+}
+
+RecordFileWindow::RecordFileWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::RecordFileWindow>())
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("File List"));
+
+    m_listHeaderView = new FileListHeaderView(ui->headerContainer);
+    auto* headerLayout = new QVBoxLayout(ui->headerContainer);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->addWidget(m_listHeaderView);
+    m_listHeaderView->setButtonClickHandle([this](int index) {
+        switch (index) {
+        case FileListHeaderView::PlayButton:
+            fileRightMenuViewDidClick(PlayAction);
+            break;
+        case FileListHeaderView::FolderButton:
+            fileRightMenuViewDidClick(ShowInFinderAction);
+            break;
+        case FileListHeaderView::DeleteButton:
+            fileRightMenuViewDidClick(DeleteAction);
+            break;
+        case FileListHeaderView::EditButton:
+            fileRightMenuViewDidClick(EditAction);
+            break;
+        case FileListHeaderView::ShareButton:
+            qCInfo(lcRecordFileWindow) << "sharing is not part of this build";
+            break;
+        default:
+            break;
+        }
+    });
+
+    QTableWidget* table = ui->tableView;
+    table->setHorizontalHeaderLabels({tr("File Name"), tr("Duration"), tr("Size"), tr("Date")});
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(RecordFileCell::kRowHeight);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setHighlightSections(false);
+    const QColor background = HexColors::hex("#36353D");
+    setLayer(this, Layer{background, 0, 0, {}});
+    // The rows draw their own selection; the table only keeps it.
+    table->setStyleSheet(QStringLiteral("QTableWidget { background: #36353D; border: none; "
+                                        "selection-background-color: transparent; }"
+                                        "QHeaderView::section { background: #2D2C33; color: rgba(255,255,255,222);"
+                                        " border: none; padding-left: 12px; }"));
+    table->installEventFilter(this);
+    layoutColumns();
+
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RecordFileWindow::tableViewSelectionDidChange);
+    connect(table, &QTableWidget::cellDoubleClicked, this, &RecordFileWindow::tableViewDoubleClicked);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    reloadData();
+    m_updateObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+        RecordFileManager::kRecordFilesUpdatedNoti, nullptr, [this](const platform::Notification&) { reloadData(); });
+}
+
+RecordFileWindow::~RecordFileWindow()
+{
+    WindowMenuEntries::shared().removeWindowsItem(this);
+}
+
+QTableWidget* RecordFileWindow::tableView() const
+{
+    return ui->tableView;
+}
+
+RecordFileCell* RecordFileWindow::cellAtRow(int row) const
+{
+    return qobject_cast<RecordFileCell*>(ui->tableView->cellWidget(row, 0));
+}
+
+FileNotFoundWindow* RecordFileWindow::shownAlert() const
+{
+    return m_alert && m_alert->isVisible() ? m_alert.data() : nullptr;
+}
+
+void RecordFileWindow::layoutColumns()
+{
+    QTableWidget* table = ui->tableView;
+    table->setColumnWidth(0, kNameColumnWidth);
+    table->setColumnWidth(1, kDurationColumnWidth);
+    table->setColumnWidth(2, kSizeColumnWidth);
+}
+
+void RecordFileWindow::reloadData()
+{
+    const RecordFileList files = RecordFileManager::manager().recordFiles();
+    QTableWidget* table = ui->tableView;
+    const QSignalBlocker blocker(table->selectionModel());
+    table->clearSpans();
+    table->setRowCount(0);
+    table->setRowCount(int(files.size()));
+    for (int row = 0; row < files.size(); ++row) {
+        auto* cell = new RecordFileCell;
+        cell->setDelegate(this);
+        cell->setRowIndex(row);
+        cell->setColumnWidths(kNameColumnWidth, kDurationColumnWidth, kSizeColumnWidth);
+        cell->setFileData(files.at(row));
+        table->setSpan(row, 0, 1, table->columnCount());
+        table->setCellWidget(row, 0, cell);
+    }
+    if (files.isEmpty()) {
+        setSelectedFilesArr({});
+        return;
+    }
+    table->selectRow(0);
+    cellAtRow(0)->setIsCellSelected(true);
+    setSelectedFilesArr({files.first()});
+}
+
+void RecordFileWindow::scrollToTop()
+{
+    if (ui->tableView->rowCount() == 0)
+        return;
+    ui->tableView->clearSelection();
+    ui->tableView->selectRow(0);
+    ui->tableView->scrollToTop();
+}
+
+void RecordFileWindow::tableViewSelectionDidChange()
+{
+    if (m_selectionPending)
+        return;
+    m_selectionPending = true;
+    QPointer<RecordFileWindow> self(this);
+    platform::Dispatch::after(kSelectionDelay, [self] {
+        if (self) {
+            self->m_selectionPending = false;
+            self->processSelection();
+        }
+    });
+}
+
+void RecordFileWindow::processSelection()
+{
+    QTableWidget* table = ui->tableView;
+    QList<int> rows;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (RecordFileCell* cell = cellAtRow(row))
+            cell->setIsCellSelected(rows.contains(row));
+    }
+    RecordFileList selected;
+    for (int row : rows) {
+        if (RecordFileCell* cell = cellAtRow(row))
+            selected << cell->fileData();
+    }
+    setSelectedFilesArr(selected);
+}
+
+void RecordFileWindow::setSelectedFilesArr(const RecordFileList& files)
+{
+    m_selectedFilesArr = files;
+    if (files.isEmpty()) {
+        m_selectFileType = SelectNothing;
+    } else if (files.size() > 1) {
+        m_selectFileType = SelectSeveral;
+    } else {
+        const RecordFilePtr& file = files.first();
+        const RecordSelectionKind kind = selectionKindForFileName(file->fileName());
+        if (kind == SelectVideo && file->checkExists()) {
+            // A video whose picture cannot be measured leaves the selection's
+            // kind as it was.
+            const QSizeF size = recordListPictureSize(file->filePath());
+            if (!size.isEmpty()) {
+                m_videoSize = size;
+                m_selectFileType = kind;
+            }
+        } else {
+            m_selectFileType = kind;
+        }
+    }
+    const HeaderButtonStates states =
+        headerButtonStatesFor(files.size() == 1 && m_selectFileType == SelectNothing ? SelectVideo : m_selectFileType);
+    m_listHeaderView->playBtn()->setEnabled(states.play);
+    m_listHeaderView->folderBtn()->setEnabled(states.folder);
+    m_listHeaderView->deleteBtn()->setEnabled(states.remove);
+    m_listHeaderView->editBtn()->setEnabled(states.edit);
+    m_listHeaderView->uploadBtn()->setEnabled(states.share);
+}
+
+void RecordFileWindow::refreshFilesExist()
+{
+    for (int row = 0; row < ui->tableView->rowCount(); ++row) {
+        if (RecordFileCell* cell = cellAtRow(row))
+            cell->refreshFileExists();
+    }
+}
+
+bool RecordFileWindow::selectedFileExists()
+{
+    refreshFilesExist();
+    return !m_selectedFilesArr.isEmpty() && m_selectedFilesArr.first()->checkExists();
+}
+
+void RecordFileWindow::tableViewDoubleClicked()
+{
+    const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const int row = ui->tableView->currentRow() >= 0 && ui->tableView->selectionModel()->isRowSelected(
+                                                            ui->tableView->currentRow(), {})
+                        ? ui->tableView->currentRow()
+                        : rows.first().row();
+    RecordFileCell* cell = cellAtRow(row);
+    if (!cell)
+        return;
+    setSelectedFilesArr({cell->fileData()});
+    if (!selectedFileExists()) {
+        showFileNotFoundWindow();
+        return;
+    }
+    if (m_selectFileType == SelectVideo || m_selectFileType == SelectAudio)
+        playFileWithPath(cell->fileData()->filePath());
+}
+
+bool RecordFileWindow::playFileWithPath(const QString& path)
+{
+    if (recordListPlayBusy)
+        return false;
+    if (!m_playerOpener || !m_playerOpener(path))
+        return false;
+    recordListPlayBusy = true;
+    platform::Dispatch::after(kBusySeconds, [] { recordListPlayBusy = false; });
+    PlayWindow::saveCacheFile(path);
+    platform::NotificationCenter::defaultCenter().postNotificationName(kProjectUpdateNotification);
+    return true;
+}
+
+void RecordFileWindow::editFileWithPath(const QString& path)
+{
+    if (recordListEditBusy)
+        return;
+    recordListEditBusy = true;
+    platform::Dispatch::after(kBusySeconds, [] { recordListEditBusy = false; });
+    if (m_editorOpener)
+        m_editorOpener(path);
+    else
+        qCInfo(lcRecordFileWindow).noquote() << "the editor is not part of this build; not opening" << path;
+}
+
+void RecordFileWindow::showAlert(FileNotFoundWindow* alert)
+{
+    if (m_alert)
+        m_alert->close();
+    m_alert = alert;
+    WindowPresentation::beginSheet(this, alert);
+}
+
+void RecordFileWindow::showFileNotFoundWindow()
+{
+    if (m_alert && m_alert->isVisible() && !m_isDeleteAlert)
+        return;
+    FileNotFoundWindow* alert = FileNotFoundWindow::window();
+    alert->updateInfoDict({{kAlertWindowTitleKey, tr("The File Cannot Be Found")},
+                           {kAlertWindowSubTitleKey, tr("The file has been moved or deleted.")},
+                           {kAlertWindowCancelBtnKey, tr("Cancel")},
+                           {kAlertWindowConfirmBtnKey, tr("Show in Folder")}});
+    const QString folder =
+        m_selectedFilesArr.isEmpty() ? QString() : QFileInfo(m_selectedFilesArr.first()->filePath()).absolutePath();
+    QPointer<RecordFileWindow> self(this);
+    alert->setOperationHandle([self, folder](FileNotFoundWindow* shown, qint64 code) {
+        if (code == FileNotFoundWindow::ConfirmCode && !folder.isEmpty() && QFileInfo(folder).isDir() && self) {
+            if (self->m_folderRevealer)
+                self->m_folderRevealer(folder);
+            else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        }
+        if (self)
+            WindowPresentation::endSheet(self, shown);
+        shown->hide();
+        shown->close();
+    });
+    showAlert(alert);
+}
+
+void RecordFileWindow::deleteFlow()
+{
+    QTableWidget* table = ui->tableView;
+    QList<int> rows;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty() && table->rowCount() > 0)
+        rows << 0;
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    QStringList paths;
+    for (int row : rows) {
+        if (RecordFileCell* cell = cellAtRow(row))
+            paths << cell->fileData()->filePath();
+    }
+    // A file that went away behind our back is not ours to drop silently:
+    // the user learns it is gone and nothing is deleted.
+    refreshFilesExist();
+    if (std::any_of(paths.cbegin(), paths.cend(), [](const QString& path) { return !QFileInfo::exists(path); })) {
+        showFileNotFoundWindow();
+        return;
+    }
+    const QString message = rows.size() == table->rowCount() ? tr("Are you sure to delete all files?")
+                                                             : tr("Are you sure to delete the file(s)?");
+    FileNotFoundWindow* alert = FileNotFoundWindow::window();
+    alert->updateInfoDict({{kAlertWindowTitleKey, tr("Note")},
+                           {kAlertWindowSubTitleKey, message},
+                           {kAlertWindowCancelBtnKey, tr("Cancel")},
+                           {kAlertWindowConfirmBtnKey, tr("Delete")}});
+    QPointer<RecordFileWindow> self(this);
+    alert->setOperationHandle([self, paths](FileNotFoundWindow* shown, qint64 code) {
+        if (self)
+            self->m_isDeleteAlert = false;
+        if (code == FileNotFoundWindow::ConfirmCode) {
+            for (const QString& path : paths)
+                RecordFileManager::manager().removeFileWithPath(path);
+            if (self) {
+                self->setSelectedFilesArr({});
+                self->cancelSelectAllRow();
+                self->m_listHeaderView->setButtonEnable(false);
+            }
+        }
+        if (self)
+            WindowPresentation::endSheet(self, shown);
+        shown->hide();
+        shown->close();
+    });
+    m_isDeleteAlert = true;
+    showAlert(alert);
+    // The sheet is a window of its own here and blocks the list's keys, so
+    // it listens for the Return that confirms the deletion itself.
+    alert->installEventFilter(this);
+    alert->activateWindow();
+}
+
+void RecordFileWindow::cancelSelectAllRow()
+{
+    const QSignalBlocker blocker(ui->tableView->selectionModel());
+    ui->tableView->clearSelection();
+    for (int row = 0; row < ui->tableView->rowCount(); ++row) {
+        if (RecordFileCell* cell = cellAtRow(row))
+            cell->setIsCellSelected(false);
+    }
+}
+
+void RecordFileWindow::fileRightMenuViewDidClick(int code)
+{
+    switch (code) {
+    case PlayAction:
+        if (!selectedFileExists())
+            showFileNotFoundWindow();
+        else
+            playFileWithPath(m_selectedFilesArr.first()->filePath());
+        break;
+    case EditAction:
+        if (!selectedFileExists())
+            showFileNotFoundWindow();
+        else
+            editFileWithPath(m_selectedFilesArr.first()->filePath());
+        break;
+    case DeleteAction:
+        deleteFlow();
+        break;
+    default:
+        qCInfo(lcRecordFileWindow) << "list action" << code << "is not part of this build";
+        break;
+    }
+}
+
+void RecordFileWindow::clickKeyWordEditName()
+{
+    const QModelIndexList rows = ui->tableView->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    if (RecordFileCell* cell = cellAtRow(rows.first().row()))
+        cell->editName();
+}
+
+bool RecordFileWindow::recordFileCellShouldBeginEditName(RecordFileCell* cell)
+{
+    {
+        const QSignalBlocker blocker(ui->tableView->selectionModel());
+        ui->tableView->clearSelection();
+        ui->tableView->selectRow(int(cell->rowIndex()));
+    }
+    for (int row = 0; row < ui->tableView->rowCount(); ++row) {
+        if (RecordFileCell* other = cellAtRow(row))
+            other->setIsCellSelected(other == cell);
+    }
+    setSelectedFilesArr({cell->fileData()});
+    if (selectedFileExists())
+        return true;
+    showFileNotFoundWindow();
+    return false;
+}
+
+void RecordFileWindow::recordFileCellDidUpdateFileName(RecordFileCell*, std::optional<int> errorCode)
+{
+    VLAlertView::alertView()->showFromView(this, renameOutcomeText(errorCode));
+}
+
+void RecordFileWindow::recordFileCellDidRightMouseDown(RecordFileCell* cell, QPoint screenPoint)
+{
+    if (!isActiveWindow() || m_isCompressing)
+        return;
+    // A right click acts on what it points at, unless it points into a
+    // selection of several rows.
+    const bool pointsIntoSelection = m_selectedFilesArr.size() > 1 || m_selectedFilesArr.contains(cell->fileData());
+    if (!pointsIntoSelection) {
+        ui->tableView->clearSelection();
+        ui->tableView->selectRow(int(cell->rowIndex()));
+    }
+    qCInfo(lcRecordFileWindow) << "the list's context menu is not part of this build; right click at"
+                               << screenPoint;
+}
+
+bool RecordFileWindow::isCurrentLanguageFrench()
+{
+    const QStringList languages = QLocale().uiLanguages();
+    return !languages.isEmpty() && languages.first().toLower().contains(QLatin1String("fr"));
+}
+
+bool RecordFileWindow::handleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        if (!m_isDeleteAlert && !m_selectedFilesArr.isEmpty())
+            fileRightMenuViewDidClick(PlayAction);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_isDeleteAlert)
+            clickKeyWordEditName();
+        else if (m_alert)
+            platform::NotificationCenter::defaultCenter().postNotificationName(kNotificationDeleteFile,
+                                                                               m_alert.data());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RecordFileWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!handleKey(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+bool RecordFileWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The table would take Space and Return for its own selection and
+    // editing; the list means play and rename by them.
+    if (watched == m_alert && m_isDeleteAlert && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return handleKey(key);
+    }
+    if (watched == ui->tableView && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+            return handleKey(key->key());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordFileWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    WindowMenuEntries::shared().addWindowsItem(this, windowTitle());
+    refreshFilesExist();
+}
+
+void RecordFileWindow::closeEvent(QCloseEvent* event)
+{
+    hide();
+    if (m_disapperHandle)
+        m_disapperHandle(this);
+    WindowMenuEntries::shared().removeWindowsItem(this);
+    event->accept();
+}
+
+} // namespace app

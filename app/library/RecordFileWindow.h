@@ -1,0 +1,152 @@
+#pragma once
+
+#include "app/library/RecordFileCell.h"
+#include "app/library/RecordFileManager.h"
+#include "app/library/RecordListRules.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QTableWidget;
+namespace Ui {
+class RecordFileWindow;
+}
+
+namespace app {
+
+class FileListHeaderView;
+class FileNotFoundWindow;
+
+// The "File List" window: every recording the store keeps, newest first,
+// one row each, with the header bar's buttons and the keys to play, rename
+// and delete them.
+//
+// Files change behind the program's back, so the window reads whether each
+// listed file exists when it shows and again before every action; a row
+// whose file is gone stays, dimmed, and acting on it changes nothing and
+// shows the missing-file sheet.
+//
+// Files play through openInPlayer unless another player opener is set; the
+// editor is reached through a hand-off the program sets (without one the
+// request is logged). One window serves the program (window()); tests make
+// their own. Main thread only.
+class RecordFileWindow : public QWidget, public RecordFileCellDelegate
+{
+    Q_OBJECT
+
+public:
+    // The actions of the list, by the numbers the menus and header use.
+    enum FileMenuAction {
+        PlayAction = 1,
+        DeleteAction = 2,
+        EditAction = 3,
+        ShowInFinderAction = 11,
+    };
+    // Opens the file in a player; false when no player opened.
+    using PlayerOpener = std::function<bool(const QString& path)>;
+    using EditorOpener = std::function<void(const QString& path)>;
+    using FolderRevealer = std::function<void(const QString& folder)>;
+    using DisapperHandle = std::function<void(RecordFileWindow*)>;
+
+    static inline const QString kProjectUpdateNotification = QStringLiteral("kProjectUpdateNotification");
+    // How long a second request to play or to edit is ignored.
+    static constexpr double kBusySeconds = 1.0;
+
+    // The program's window, made on the first call.
+    static RecordFileWindow* window();
+    // The player every opener uses: the fitting player window, shown and
+    // playing; false when the file takes none.
+    static bool openInPlayer(const QString& path);
+
+    explicit RecordFileWindow(QWidget* parent = nullptr);
+    ~RecordFileWindow() override;
+
+    int recodeType() const { return m_recodeType; }
+    void setRecodeType(int type) { m_recodeType = type; }
+    void setDisapperHandle(DisapperHandle handle) { m_disapperHandle = std::move(handle); }
+    void setPlayerOpener(PlayerOpener opener) { m_playerOpener = std::move(opener); }
+    void setEditorOpener(EditorOpener opener) { m_editorOpener = std::move(opener); }
+    void setFolderRevealer(FolderRevealer revealer) { m_folderRevealer = std::move(revealer); }
+
+    // Rebuilds the rows from the store and selects the newest entry.
+    void reloadData();
+    // Selects row 0 alone and scrolls to it.
+    void scrollToTop();
+
+    RecordFileList selectedFilesArr() const { return m_selectedFilesArr; }
+    // Stores the selection and derives its kind and the header buttons.
+    void setSelectedFilesArr(const RecordFileList& files);
+    RecordSelectionKind selectFileType() const { return m_selectFileType; }
+    // The picture size of the last single video selected.
+    QSizeF videoSize() const { return m_videoSize; }
+
+    // Opens the file in a player, unless one opened less than a second ago;
+    // true when a player opened.
+    bool playFileWithPath(const QString& path);
+    void editFileWithPath(const QString& path);
+    void showFileNotFoundWindow();
+    // Starts renaming the selected row (Return).
+    void clickKeyWordEditName();
+    void cancelSelectAllRow();
+    // Runs a list action on the selection, as the header and keys do.
+    void fileRightMenuViewDidClick(int code);
+    // Reads again whether each listed file exists and dims the rows of
+    // those that are gone.
+    void refreshFilesExist();
+
+    bool isDeleteAlert() const { return m_isDeleteAlert; }
+    bool isCompressing() const { return m_isCompressing; }
+    void setIsCompressing(bool compressing) { m_isCompressing = compressing; }
+    static bool isCurrentLanguageFrench();
+
+    FileListHeaderView* listHeaderView() const { return m_listHeaderView; }
+    QTableWidget* tableView() const;
+    RecordFileCell* cellAtRow(int row) const;
+    // The sheet on the window (missing file or delete confirmation), if any.
+    FileNotFoundWindow* shownAlert() const;
+
+    // Row hand-offs.
+    bool recordFileCellShouldBeginEditName(RecordFileCell* cell) override;
+    void recordFileCellDidUpdateFileName(RecordFileCell* cell, std::optional<int> errorCode) override;
+    void recordFileCellDidRightMouseDown(RecordFileCell* cell, QPoint screenPoint) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tableViewSelectionDidChange();
+    void processSelection();
+    void tableViewDoubleClicked();
+    bool handleKey(int key);
+    void layoutColumns();
+    bool selectedFileExists();
+    void deleteFlow();
+    void showAlert(FileNotFoundWindow* alert);
+
+    std::unique_ptr<Ui::RecordFileWindow> ui;
+    FileListHeaderView* m_listHeaderView = nullptr;
+    RecordFileList m_selectedFilesArr;
+    RecordSelectionKind m_selectFileType = SelectNothing;
+    QSizeF m_videoSize;
+    int m_recodeType = 0;
+    bool m_isDeleteAlert = false;
+    bool m_isCompressing = false;
+    bool m_selectionPending = false;
+    DisapperHandle m_disapperHandle;
+    PlayerOpener m_playerOpener = &RecordFileWindow::openInPlayer;
+    EditorOpener m_editorOpener;
+    FolderRevealer m_folderRevealer;
+    QPointer<FileNotFoundWindow> m_alert;
+    platform::ObserverToken m_updateObserver;
+};
+
+} // namespace app
