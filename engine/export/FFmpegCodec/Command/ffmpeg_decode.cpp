@@ -727,7 +727,9 @@ bool fftool_process_input_packet(FftoolInputStream* ist, const AVPacket* pkt, bo
             eofReached = !pkt;
             break;
         }
-        if (!pkt && eofReached && !noEof)
+        // At the end the graphs learn it even when the decoder could not be
+        // drained: a graph left waiting would hold its output open forever.
+        if (!pkt && !noEof)
             fftool_decode::sendFilterEof(ist);
     }
 
