@@ -115,23 +115,32 @@ void BM_RunCmdVersusFfmpeg(benchmark::State& state)
     const QString theirs = folder.filePath("ffmpeg.mp4");
     double oursSeconds = 0;
     double theirsSeconds = 0;
+    // The sides take turns at going first, so a machine getting busier or
+    // quieter during the run weighs on both alike.
+    bool oursFirst = true;
     for (auto _ : state) {
-        auto command = engine::FFMpegCommand::create();
-        QElapsedTimer timer;
-        timer.start();
-        const auto outcome = command->runCmd(QStringList{"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", input} +
-                                             conversionArguments(ours));
-        oursSeconds += double(timer.nsecsElapsed()) / 1e9;
-        if (outcome) {
-            state.SkipWithError("runCmd failed");
-            return;
+        for (int side = 0; side < 2; ++side) {
+            const bool runOurs = (side == 0) == oursFirst;
+            QElapsedTimer timer;
+            timer.start();
+            if (runOurs) {
+                const auto outcome = engine::FFMpegCommand::create()->runCmd(
+                    QStringList{"ffmpeg", "-hide_banner", "-loglevel", "error", "-i", input} +
+                    conversionArguments(ours));
+                oursSeconds += double(timer.nsecsElapsed()) / 1e9;
+                if (outcome) {
+                    state.SkipWithError("runCmd failed");
+                    return;
+                }
+            } else {
+                if (!bench::runFfmpeg(QStringList{"-i", input} + conversionArguments(theirs))) {
+                    state.SkipWithError("ffmpeg failed");
+                    return;
+                }
+                theirsSeconds += double(timer.nsecsElapsed()) / 1e9;
+            }
         }
-        timer.restart();
-        if (!bench::runFfmpeg(QStringList{"-i", input} + conversionArguments(theirs))) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
-        theirsSeconds += double(timer.nsecsElapsed()) / 1e9;
+        oursFirst = !oursFirst;
     }
     for (const QString& output : {ours, theirs}) {
         const QString problem = checkOutput(output);
@@ -148,4 +157,4 @@ void BM_RunCmdVersusFfmpeg(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RunCmdVersusFfmpeg)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RunCmdVersusFfmpeg)->Unit(benchmark::kSecond)->Iterations(4)->UseRealTime();

@@ -5,7 +5,13 @@
 // every 30 frames, no B-frames, 5 Mbit/s, AAC 128 kbit/s stereo 44.1 kHz);
 // `ffmpeg` does the same transcoding with the same options in the same run.
 //   - BM_VideoEncodeVersusFfmpeg: the engine's transcoder (VideoEncode).
-//     Expected: ratio (our speed over ffmpeg's) at least 0.95.
+//     Expected: ratio (our speed over ffmpeg's, each side's quickest of two
+//     alternating rounds) at least 0.95; cpuRatio compares the CPU time the
+//     two spend, which a busy machine disturbs less.
+//   - BM_AssetWriteVersusFfmpeg: the movie writer (QVAssetWrite) at its own
+//     settings (its preset, a key frame a second, sound at 44.1 kHz written
+//     by the movie writer), against ffmpeg with those options, timed the
+//     same way.
 // Both outputs are checked with ffprobe (picture size, frame count, length of
 // both streams) and the figures printed.
 // The movie is made once with ffmpeg and kept beside this program
@@ -14,6 +20,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/decode/AVFrameData.h"
+#include "engine/export/QVAssetWrite.h"
 #include "engine/export/VideoEncode.h"
 #include "platform/media/FFmpegHandles.h"
 
@@ -26,15 +33,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -234,14 +245,53 @@ void reportMovie(benchmark::State& state, const char* who, const QString& path)
         state.SkipWithError((prefix + " wrote a movie of the wrong shape").c_str());
 }
 
-double ffmpegSeconds(const QString& input, const QString& output)
+// Wall and CPU seconds of one run.
+struct RunTimes
 {
+    double wall = 0;
+    double cpu = 0;
+};
+
+RunTimes ffmpegRun(const QString& input, const QString& output)
+{
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     if (!bench::runFfmpeg(ffmpegArguments(input, output)))
-        return 0;
-    return double(timer.nsecsElapsed()) / 1e9;
+        return {};
+    return {double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
+
+// One export-paced run through the transcoder; wall 0 when it failed.
+RunTimes videoEncodeRun(const QString& input, const QString& output, QString* error)
+{
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer timer;
+    timer.start();
+    engine::VideoEncode encode;
+    encode.keyFrameInterval = kKeyFrameInterval;
+    if (!encode.openOutput(output, "H264", kVideoKbps, "AAC", kSampleRate, kWidth, kHeight, kFps, "Stereo",
+                           kAudioKbps)) {
+        *error = encode.lastError();
+        return {};
+    }
+    WriterSink sink;
+    sink.blockSamples = encode.audioFrameSize();
+    sink.picture = [&](engine::AVFrameData record) { encode.addVideoFrame(record); };
+    sink.sound = [&](const int16_t* samples, int length, float time) {
+        encode.addAudioSamples(samples, length, kSampleRate, kChannels, time);
+    };
+    const bool decoded = decodeInto(input, sink);
+    if (!encode.finish() || !decoded) {
+        *error = QStringLiteral("the transcoder did not write the movie");
+        return {};
+    }
+    return {double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore};
+}
+
+// The machine is shared: the sides take turns, and each keeps its quickest
+// round.
+constexpr int kRounds = 2;
 
 void BM_VideoEncodeVersusFfmpeg(benchmark::State& state)
 {
@@ -254,44 +304,172 @@ void BM_VideoEncodeVersusFfmpeg(benchmark::State& state)
     const QString ours = folder.filePath("videoencode.mp4");
     const QString theirs = folder.filePath("ffmpeg.mp4");
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        engine::VideoEncode encode;
-        encode.keyFrameInterval = kKeyFrameInterval;
-        if (!encode.openOutput(ours, "H264", kVideoKbps, "AAC", kSampleRate, kWidth, kHeight, kFps, "Stereo",
-                               kAudioKbps)) {
-            state.SkipWithError(qPrintable(encode.lastError()));
-            return;
+        RunTimes best{1e9, 1e9};
+        RunTimes ffmpegBest{1e9, 1e9};
+        for (int round = 0; round < kRounds; ++round) {
+            QString error;
+            const RunTimes run = videoEncodeRun(input, ours, &error);
+            if (run.wall <= 0) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            const RunTimes reference = ffmpegRun(input, theirs);
+            if (reference.wall <= 0) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+            std::fprintf(stderr, "round %d: VideoEncode %.2f s (CPU %.1f s), ffmpeg %.2f s (CPU %.1f s)\n", round,
+                         run.wall, run.cpu, reference.wall, reference.cpu);
+            best = {std::min(best.wall, run.wall), std::min(best.cpu, run.cpu)};
+            ffmpegBest = {std::min(ffmpegBest.wall, reference.wall), std::min(ffmpegBest.cpu, reference.cpu)};
         }
-        WriterSink sink;
-        sink.blockSamples = encode.audioFrameSize();
-        sink.picture = [&](engine::AVFrameData record) { encode.addVideoFrame(record); };
-        sink.sound = [&](const int16_t* samples, int length, float time) {
-            encode.addAudioSamples(samples, length, kSampleRate, kChannels, time);
-        };
-        const bool decoded = decodeInto(input, sink);
-        const bool finished = encode.finish();
-        const double ourSeconds = double(timer.nsecsElapsed()) / 1e9;
-        if (!decoded || !finished) {
-            state.SkipWithError("the transcoder did not write the movie");
-            return;
-        }
-        const double ffmpegTime = ffmpegSeconds(input, theirs);
-        if (ffmpegTime <= 0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
-        std::fprintf(stderr, "VideoEncode %.2f s, ffmpeg %.2f s\n", ourSeconds, ffmpegTime);
-        state.counters["ourSeconds"] = ourSeconds;
-        state.counters["ffmpegSeconds"] = ffmpegTime;
-        state.counters["ratio"] = ffmpegTime / ourSeconds;
+        state.counters["ourSeconds"] = best.wall;
+        state.counters["ffmpegSeconds"] = ffmpegBest.wall;
+        state.counters["ratio"] = ffmpegBest.wall / best.wall;
+        state.counters["cpuRatio"] = ffmpegBest.cpu / best.cpu;
         reportMovie(state, "VideoEncode", ours);
         reportMovie(state, "ffmpeg", theirs);
     }
 }
 BENCHMARK(BM_VideoEncodeVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The movie writer (QVAssetWrite) takes the same decoded movie through a
-// WriterSink of its own here, against the same ffmpeg command.
+// The movie writer as an export opens it: its own encoder preset and a key
+// frame every second (keyFrameInterval 0), B-frames as the preset has them,
+// sound at 44.1 kHz straight into the movie.
+QStringList assetWriteFfmpegArguments(const QString& input, const QString& output)
+{
+    return {"-y", "-i", input, "-vf", QStringLiteral("scale=%1:%2").arg(kWidth).arg(kHeight), "-c:v",
+            "libx264", "-preset", "veryfast", "-g", QString::number(kFps), "-b:v",
+            QStringLiteral("%1k").arg(kVideoKbps), "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+            QStringLiteral("%1k").arg(kAudioKbps), "-ar", QString::number(kSampleRate), "-ac",
+            QString::number(kChannels), output};
+}
+
+// The movie writer (QVAssetWrite) takes the same decoded movie. The export
+// hands it pictures of the export size in BGRA and mono sound, so each
+// decoded picture is first scaled into one BGRA buffer (the export's mixer
+// output) and each sound block mixed down to one channel. Empty on success,
+// else what went wrong.
+QString writeWithAssetWrite(const QString& input, const QString& output)
+{
+    engine::QVAssetWrite writer;
+    platform::Error error;
+    if (!writer.exportWithPath(output, QSizeF(kWidth, kHeight), kFps, "H264", kVideoKbps, "AAC", kAudioKbps,
+                               kSampleRate, "Stereo", &error))
+        return error.message();
+    const platform::media::PixelBufferPtr picture =
+        platform::media::PixelBuffer::create(platform::media::PixelFormat::BGRA32, kWidth, kHeight);
+    const platform::media::FramePtr pictureFrame = picture->toAVFrame();
+    // The mixer renders on the GPU. Its stand-in here scales first and
+    // makes BGRA of the small picture, which costs half as much processor
+    // time as doing both at once. One thread: the encoder keeps every core
+    // busy already, and handing each picture to more threads and waiting
+    // for them made the whole run slower.
+    const auto makeScaler = [](int width, int height, AVPixelFormat from, AVPixelFormat to) {
+        SwsContext* scaler = sws_alloc_context();
+        av_opt_set_int(scaler, "srcw", width, 0);
+        av_opt_set_int(scaler, "srch", height, 0);
+        av_opt_set_int(scaler, "src_format", from, 0);
+        av_opt_set_int(scaler, "dstw", kWidth, 0);
+        av_opt_set_int(scaler, "dsth", kHeight, 0);
+        av_opt_set_int(scaler, "dst_format", to, 0);
+        av_opt_set_int(scaler, "sws_flags", SWS_FAST_BILINEAR, 0);
+        av_opt_set_int(scaler, "threads", 1, 0);
+        sws_init_context(scaler, nullptr, nullptr);
+        return scaler;
+    };
+    SwsContext* scaler = nullptr;
+    SwsContext* toBgra = makeScaler(kWidth, kHeight, AV_PIX_FMT_YUV420P, AV_PIX_FMT_BGRA);
+    platform::media::FramePtr scaled(av_frame_alloc());
+    scaled->format = AV_PIX_FMT_YUV420P;
+    scaled->width = kWidth;
+    scaled->height = kHeight;
+    av_frame_get_buffer(scaled.get(), 0);
+    std::vector<int16_t> mono;
+    WriterSink sink;
+    sink.blockSamples = writer.audioFrameSize();
+    sink.picture = [&](engine::AVFrameData record) {
+        if (!scaler)
+            scaler = makeScaler(record.width, record.height, AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV420P);
+        // The decoder's planes, lent to the scaler without a copy.
+        platform::media::FramePtr source(av_frame_alloc());
+        source->format = AV_PIX_FMT_YUV420P;
+        source->width = record.width;
+        source->height = record.height;
+        source->buf[0] = av_buffer_create(record.plane0, 1, [](void*, uint8_t*) {}, nullptr, 0);
+        source->data[0] = record.plane0;
+        source->data[1] = record.plane1;
+        source->data[2] = record.plane2;
+        source->linesize[0] = record.stride0;
+        source->linesize[1] = record.stride1;
+        source->linesize[2] = record.stride2;
+        sws_scale_frame(scaler, scaled.get(), source.get());
+        sws_scale_frame(toBgra, pictureFrame.get(), scaled.get());
+        writer.addVideoFrame(picture, record.time);
+    };
+    sink.sound = [&](const int16_t* samples, int length, float time) {
+        mono.resize(size_t(length));
+        for (int i = 0; i < length; ++i)
+            mono[size_t(i)] = int16_t((int(samples[2 * i]) + samples[2 * i + 1]) / 2);
+        writer.addAuioData(mono.data(), length, time);
+    };
+    const bool decoded = decodeInto(input, sink);
+    std::optional<std::optional<platform::Error>> finished;
+    // At 44.1 kHz there is no join: the handler runs before this returns.
+    writer.finishedWithCompletionHandler([&](const std::optional<platform::Error>& failure) { finished = failure; });
+    sws_freeContext(scaler);
+    sws_freeContext(toBgra);
+    if (!decoded)
+        return QStringLiteral("the movie could not be decoded");
+    if (!finished)
+        return QStringLiteral("the movie writer did not finish");
+    return *finished ? (*finished)->message() : QString();
+}
+
+void BM_AssetWriteVersusFfmpeg(benchmark::State& state)
+{
+    const QString input = sourceMovie();
+    if (input.isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the movie");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString ours = folder.filePath("assetwrite.mp4");
+    const QString theirs = folder.filePath("ffmpeg-assetwrite.mp4");
+    for (auto _ : state) {
+        RunTimes best{1e9, 1e9};
+        RunTimes ffmpegBest{1e9, 1e9};
+        for (int round = 0; round < kRounds; ++round) {
+            const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
+            QElapsedTimer timer;
+            timer.start();
+            const QString failure = writeWithAssetWrite(input, ours);
+            const RunTimes run{double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore};
+            if (!failure.isEmpty()) {
+                state.SkipWithError(qPrintable(failure));
+                return;
+            }
+            const double ffmpegCpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
+            timer.restart();
+            if (!bench::runFfmpeg(assetWriteFfmpegArguments(input, theirs))) {
+                state.SkipWithError("ffmpeg failed");
+                return;
+            }
+            const RunTimes reference{double(timer.nsecsElapsed()) / 1e9,
+                                     bench::cpuSeconds(RUSAGE_CHILDREN) - ffmpegCpuBefore};
+            std::fprintf(stderr, "round %d: QVAssetWrite %.2f s (CPU %.1f s), ffmpeg %.2f s (CPU %.1f s)\n", round,
+                         run.wall, run.cpu, reference.wall, reference.cpu);
+            best = {std::min(best.wall, run.wall), std::min(best.cpu, run.cpu)};
+            ffmpegBest = {std::min(ffmpegBest.wall, reference.wall), std::min(ffmpegBest.cpu, reference.cpu)};
+        }
+        state.counters["ourSeconds"] = best.wall;
+        state.counters["ffmpegSeconds"] = ffmpegBest.wall;
+        state.counters["ratio"] = ffmpegBest.wall / best.wall;
+        state.counters["cpuRatio"] = ffmpegBest.cpu / best.cpu;
+        reportMovie(state, "QVAssetWrite", ours);
+        reportMovie(state, "ffmpeg", theirs);
+    }
+}
+BENCHMARK(BM_AssetWriteVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

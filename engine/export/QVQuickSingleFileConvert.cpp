@@ -124,7 +124,13 @@ void QVQuickSingleFileConvert::convertFileWithOutputPath(
                         if (self->m_progressHandler)
                             self->m_progressHandler(progress);
                     },
-                    [self](const std::optional<platform::Error>& error) { self->complete(!error.has_value(), error); });
+                    [self](const std::optional<platform::Error>& error) {
+                        // The command holds these callbacks and they hold this
+                        // converter: let go once the job is over.
+                        self->m_command->setProcessHandler(nullptr);
+                        self->m_command->setCompletionHandler(nullptr);
+                        self->complete(!error.has_value(), error);
+                    });
             });
         return;
     }

@@ -52,11 +52,11 @@ void VideoEncode::addAudioSamples(const std::int16_t* samples, int samplesPerCha
 
     // Blocks are numbered by the time they stand for; a block later than
     // the count leaves a gap, an earlier one just follows the last.
-    const double blockSeconds = double(samplesPerChannel) / sampleRate;
-    const auto index = int64_t(std::floor(double(time) / blockSeconds));
-    const bool jumped = index > m_audioBlockIndex;
+    // A time that is no number, or too far to count, jumps nowhere.
+    const double position = double(time) / (double(samplesPerChannel) / sampleRate);
+    const bool jumped = std::isfinite(position) && position < 1e15 && position >= double(m_audioBlockIndex + 1);
     if (jumped)
-        m_audioBlockIndex = index;
+        m_audioBlockIndex = int64_t(std::floor(position));
 
     if (!state.resampler || state.resamplerInRate != sampleRate || state.resamplerInChannels != channels) {
         // What the resampler still holds belongs to the earlier format.
@@ -83,8 +83,9 @@ void VideoEncode::addAudioSamples(const std::int16_t* samples, int samplesPerCha
         state.resamplerInChannels = channels;
     }
 
-    // Whatever waits before a gap goes out at its own time, padded.
-    if (jumped && av_audio_fifo_size(state.fifo.get()) > 0)
+    // Whatever waits before a gap, in the FIFO or in the resampler, goes out
+    // at its own time, padded.
+    if (jumped)
         encodeFifoFrames(true);
     if (av_audio_fifo_size(state.fifo.get()) == 0) {
         const int64_t blockPts = av_rescale(m_audioBlockIndex * samplesPerChannel, state.outputRate, sampleRate);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -373,6 +374,15 @@ QString VideoEncode::openAudioStream()
         layout = AV_CHANNEL_LAYOUT_STEREO;
     } else if (state.channelLayoutName == QLatin1String("5.1 Surround")) {
         layout = AV_CHANNEL_LAYOUT_5POINT1;
+    }
+    // Encoders of fixed rates (MP2, AC-3, MP3) take the nearest they know.
+    if (rate > 0 && encoder->supported_samplerates) {
+        int nearest = encoder->supported_samplerates[0];
+        for (const int* each = encoder->supported_samplerates; *each != 0; ++each) {
+            if (std::abs(*each - rate) < std::abs(nearest - rate))
+                nearest = *each;
+        }
+        rate = nearest;
     }
     codec->sample_rate = rate;
     av_channel_layout_copy(&codec->ch_layout, &layout);

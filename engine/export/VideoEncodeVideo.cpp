@@ -72,7 +72,8 @@ void VideoEncode::addVideoFrame(AVFrameData record)
     frame->height = record.height;
 
     const AVCodecContext* codec = state.videoCodec.get();
-    int64_t pts = std::llround(double(record.time) / av_q2d(state.videoCodecTimeBase));
+    const double slot = double(record.time) / av_q2d(state.videoCodecTimeBase);
+    int64_t pts = std::isfinite(slot) && std::abs(slot) < 1e15 ? std::llround(slot) : 0;
     // Two pictures in one frame slot would stop the encoder: the later one
     // takes the next slot.
     if (state.lastVideoPts != AV_NOPTS_VALUE && pts <= state.lastVideoPts)

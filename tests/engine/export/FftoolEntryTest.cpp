@@ -194,6 +194,16 @@ TEST_F(FftoolEntry, NoRunChangesTheNextOne)
         EXPECT_TRUE(log.contains("At least one output file must be specified"));
     }
 
+    // "-version" prints through the listing output for its run only, and ends
+    // it as a success.
+    {
+        vdtest::FftoolLogCapture log;
+        EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-version"}), 0);
+        log.clear();
+        EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-i", clip}), 1);
+        EXPECT_TRUE(log.contains("At least one output file must be specified"));
+    }
+
     // "-loglevel" and "-nostats" last for their run.
     EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-loglevel", "quiet", "-nostats", "-y", "-i", clip, "-c:v", "mpeg4", "-an", output}),
               0);
@@ -341,4 +351,18 @@ TEST_F(FftoolEntry, BenchmarkAndProgressOutputs)
     EXPECT_TRUE(text.contains("frame=25\n")) << text.toStdString();
     // The last frame of the one-second clip starts at 0.96 s.
     EXPECT_TRUE(text.contains("out_time_ms=960000\nout_time=00:00:00.960000\n")) << text.toStdString();
+}
+
+TEST_F(FftoolEntry, DuplicatedFramesAreCountedPerRun)
+{
+    vdtest::FftoolLogCapture log;
+    // Doubling the frame rate duplicates every frame of the 25 fps clip.
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-i", path("clip.mp4"), "-vsync", "cfr", "-r", "50", "-c:v", "mpeg4", "-an",
+                                 path("doubled.mkv")}),
+              0);
+    EXPECT_TRUE(log.contains(" dup=")) << log.all();
+    log.clear();
+    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-i", path("clip.mp4"), "-c:v", "mpeg4", "-an", path("same.mkv")}), 0);
+    EXPECT_TRUE(log.contains("Lsize=")) << log.all();
+    EXPECT_FALSE(log.contains(" dup=")) << log.all();
 }

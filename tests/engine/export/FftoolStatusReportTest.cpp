@@ -222,3 +222,29 @@ TEST_F(StatusFixture, EmptyOutputIsReportedAtTheEnd)
     EXPECT_TRUE(log.contains("video:0kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n"));
     EXPECT_TRUE(log.contains("Output file is empty, nothing was encoded (check -ss / -t / -frames parameters if used)\n"));
 }
+
+TEST_F(StatusFixture, QuantiserHistogramAndPsnrFollowTheFirstVideoQ)
+{
+    addOutputFile(1024);
+    FftoolOutputStream& video = addStream(AVMEDIA_TYPE_VIDEO, 10, 2.0f, 1000);
+    video.encCtx->flags |= AV_CODEC_FLAG_PSNR;
+    video.encCtx->width = 100;
+    video.encCtx->height = 100;
+    video.pictType = AV_PICTURE_TYPE_I;
+    // Errors of one frame giving 30 dB on Y and 20 dB on each chroma plane.
+    video.error = {650250, 1625625, 1625625, 0};
+
+    std::vector<char> buffer(1024);
+    std::string progress;
+    fftool_build_status_line(buffer.data(), buffer.size(), 0, 2.0, true, &progress);
+    const std::string text = buffer.data();
+    // q 2 counted once: log2(1 + 1) for entry 2, log2(0 + 1) elsewhere.
+    EXPECT_NE(text.find("q=2.0 00100000000000000000000000000000PSNR=Y:30.00 U:20.00 V:20.00 *:23.98 size="),
+              std::string::npos)
+        << text;
+    EXPECT_NE(progress.find("stream_0_0_psnr_y=30.00\nstream_0_0_psnr_u=20.00\nstream_0_0_psnr_v=20.00\n"
+                            "stream_0_0_psnr_all=23.98\n"),
+              std::string::npos)
+        << progress;
+    EXPECT_EQ(fftool_state().qpHistogram[2], 1);
+}

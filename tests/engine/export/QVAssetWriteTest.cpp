@@ -1,5 +1,7 @@
 #include "engine/export/QVAssetWrite.h"
 
+#include "engine/export/AudioWriter.h"
+
 #include "platform/foundation/UserFolders.h"
 #include "platform/media/MediaAsset.h"
 
@@ -232,6 +234,9 @@ TEST_F(QVAssetWriteTest, OtherRatesJoinATemporaryMovieAndSoundFile)
         EXPECT_EQ(audio.value("codec_name").toString(), c.soundCodec);
         EXPECT_EQ(audio.value("sample_rate").toString(), "48000");
         EXPECT_NEAR(audio.value("duration").toString().toDouble(), 2.0, 0.05);
+        // Picture and sound start together, within one sound frame.
+        EXPECT_NEAR(video.value("start_time").toString().toDouble(), audio.value("start_time").toString().toDouble(),
+                    1024.0 / 48000);
         EXPECT_FALSE(QFileInfo::exists(writer.tempVideoPath()));
         EXPECT_FALSE(QFileInfo::exists(writer.tempAudioPath()));
         EXPECT_EQ(temporaryLeftovers(), QStringList());
@@ -462,4 +467,61 @@ TEST_F(QVAssetWriteTest, UnfinishedWriterLeavesNothing)
         EXPECT_FALSE(QFileInfo::exists(outputPath(s)));
         EXPECT_EQ(temporaryLeftovers(), QStringList());
     }
+}
+
+// Without any sound the temporary movie becomes the output: an empty sound
+// file would only make the join fail.
+TEST_F(QVAssetWriteTest, PicturesWithoutSoundNeedNoJoin)
+{
+    ExportSettings s;
+    s.sampleRate = 48000;
+    QVAssetWrite writer;
+    ASSERT_TRUE(open(writer, s));
+    for (int i = 0; i < 10; ++i)
+        writer.addVideoFrame(picture(160, 120, Qt::blue), float(i) / s.fps);
+    EXPECT_EQ(finish(writer), std::nullopt);
+    const ProbedMovie movie = probeMovie(outputPath(s));
+    EXPECT_EQ(movie.streamsOfType("video").size(), 1);
+    EXPECT_EQ(movie.streamsOfType("audio").size(), 0);
+    EXPECT_EQ(temporaryLeftovers(), QStringList());
+}
+
+TEST_F(QVAssetWriteTest, AudioWriterWritesItsFileAndKeepsItsFailure)
+{
+    struct Case
+    {
+        const char* file;
+        const char* codec; // empty: the transcoder's usual codec
+        const char* written;
+    };
+    for (const Case c : {Case{"sound.aac", "AAC", "aac"}, Case{"plain.aac", "", "aac"},
+                         Case{"sound.wav", "Linear PCM", "pcm_s16le"}}) {
+        SCOPED_TRACE(c.file);
+        engine::AudioWriter writer;
+        platform::Error error;
+        ASSERT_TRUE(writer.exportAudioWithOutputPath(home.filePath(c.file), c.codec, 48000, "Mono", 128, &error))
+            << error.message().toStdString();
+        EXPECT_EQ(writer.sampleRate(), 48000);
+        ASSERT_GT(writer.frameSize(), 0);
+        const std::vector<std::int16_t> block(size_t(writer.frameSize()), 3000);
+        for (int i = 0; i * writer.frameSize() < 48000; ++i)
+            EXPECT_TRUE(writer.addAuioData(block.data(), int(block.size()), float(i * writer.frameSize()) / 48000));
+        EXPECT_TRUE(writer.endWrite(&error)) << error.message().toStdString();
+        EXPECT_TRUE(writer.endWrite()); // once is enough
+        EXPECT_FALSE(writer.addAuioData(block.data(), int(block.size()), 1.5f));
+        const ProbedMovie sound = probeMovie(home.filePath(c.file));
+        ASSERT_EQ(sound.streamsOfType("audio").size(), 1);
+        EXPECT_EQ(sound.streamsOfType("audio")[0].toObject().value("codec_name").toString(), c.written);
+        EXPECT_NEAR(sound.duration, 1.0, 0.05);
+    }
+
+    engine::AudioWriter failed;
+    platform::Error error;
+    EXPECT_FALSE(failed.exportAudioWithOutputPath(home.filePath("missing/sound.aac"), "AAC", 48000, "Mono", 128, &error));
+    EXPECT_FALSE(error.message().isEmpty());
+    const std::int16_t samples[4] = {};
+    platform::Error later;
+    EXPECT_FALSE(failed.addAuioData(samples, 4, 0, &later));
+    EXPECT_EQ(later, error);
+    EXPECT_FALSE(failed.endWrite());
 }

@@ -373,4 +373,23 @@ TEST_F(QVConvertFiles, CommandOperationsReportSuccessWithTheError)
     EXPECT_TRUE(QFileInfo(home.filePath("sound.m4a")).size() > 0);
 }
 
+TEST_F(QVConvertFiles, AnInputIsNeverItsOwnOutput)
+{
+    const QString movie = home.filePath("movie.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
+    const qint64 size = QFileInfo(movie).size();
+    ObservedConvert observed;
+    observed.convert = QVConvert::initWithInputPath(movie);
+    observed.convert->setCompletionHandler(
+        [&](bool ok, const std::optional<platform::Error>& e) { observed.completions.emplace_back(ok, e); });
+    observed.convert->convertFileWithOutputPath(home.filePath("./movie.mp4"), "H264", QSizeF(320, 240), 25, 1000,
+                                                "AAC", 44100, "Stereo", 128);
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    ASSERT_EQ(observed.completions.size(), 1u);
+    EXPECT_FALSE(observed.completions[0].first);
+    ASSERT_TRUE(observed.completions[0].second.has_value());
+    EXPECT_EQ(observed.completions[0].second->message(), "outputPath is an input");
+    EXPECT_EQ(QFileInfo(movie).size(), size);
+}
+
 } // namespace qvconvert_tests

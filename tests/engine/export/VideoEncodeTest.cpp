@@ -1,7 +1,9 @@
 #include "engine/export/VideoEncode.h"
 
+#include "support/ChildTestRun.h"
 #include "support/Files.h"
 #include "support/MovieChecks.h"
+#include "support/TempHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 
 extern "C" {
 #include <libavcodec/codec_id.h>
+#include <libavutil/log.h>
 }
 
 #include <gtest/gtest.h>
@@ -88,6 +91,7 @@ QString fixture(const QString& name)
         {"rotate450.mkv", {"nobitrate.mkv", {"-c", "copy", "-metadata:s:v:0", "Rotate=450"}}},
         {"rotate0.mkv", {"nobitrate.mkv", {"-c", "copy", "-metadata:s:v:0", "Rotate=0"}}},
         {"hd-rotate90.mkv", {"hd.mkv", {"-c", "copy", "-metadata:s:v:0", "Rotate=90"}}},
+        {"small.mkv", {"small.mp4", {"-c", "copy"}}},
     };
     std::lock_guard guard(lock);
     const QString path = fixtureFolder().filePath(name);
@@ -334,10 +338,25 @@ TEST(VideoEncodeProbe, BrokenInputsGiveAnErrorText)
         ASSERT_TRUE(vdtest::writeFile(piece, whole.left(length)));
         VideoEncode probe;
         const QString error = probe.probeInput(piece);
-        if (length <= index + 8)
+        if (length <= index + 8) {
             EXPECT_TRUE(known.contains(error)) << length << ": " << error.toStdString();
-        else
+        } else {
             EXPECT_TRUE(error.isEmpty() || known.contains(error)) << length << ": " << error.toStdString();
+        }
+    }
+
+    // Containers read front to back may open from a part; any answer is
+    // either success or one of the texts.
+    for (const auto& [name, soundOnly] : {std::pair{"small.mkv", false}, std::pair{"tone.mp3", true}}) {
+        const QByteArray bytes = vdtest::readFile(fixture(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        for (qsizetype length = 0; length < bytes.size(); length += length < 300 ? 7 : 211) {
+            ASSERT_TRUE(vdtest::writeFile(piece, bytes.left(length)));
+            VideoEncode probe;
+            probe.audioOnly = soundOnly;
+            const QString error = probe.probeInput(piece);
+            EXPECT_TRUE(error.isEmpty() || known.contains(error)) << name << " " << length << ": " << error.toStdString();
+        }
     }
 }
 
@@ -636,16 +655,20 @@ TEST_F(VideoEncodeTest, SoundBlocksAreStampedByTheirTime)
         encode.addAudioSamples(block.data(), 1024, 44100, 2, float(i * 1024) / 44100);
     encode.addAudioSamples(block.data(), 1024, 44100, 2, 2.0f);
     EXPECT_EQ(encode.audioBlockIndex(), 87);
-    // Earlier than its place: it follows the last block.
+    // Earlier than its place, or at no time at all: it follows the last
+    // block.
     encode.addAudioSamples(block.data(), 1024, 44100, 2, 0.5f);
     EXPECT_EQ(encode.audioBlockIndex(), 88);
+    encode.addAudioSamples(block.data(), 1024, 44100, 2, std::nanf(""));
+    encode.addAudioSamples(block.data(), 1024, 44100, 2, 1e30f);
+    EXPECT_EQ(encode.audioBlockIndex(), 90);
     ASSERT_TRUE(encode.finish());
 
     const QJsonArray packets = probeJson(output, {"-show_packets"})["packets"].toArray();
     QList<qint64> stamps;
     for (const auto& packet : packets)
         stamps.append(packet.toObject()["pts"].toVariant().toLongLong());
-    const QList<qint64> expected{0, 1024, 2048, 3072, 4096, 5120, 6144, 7168, 8192, 9216, 88064, 89088};
+    const QList<qint64> expected{0, 1024, 2048, 3072, 4096, 5120, 6144, 7168, 8192, 9216, 88064, 89088, 90112, 91136};
     EXPECT_EQ(stamps, expected);
 }
 
@@ -682,10 +705,13 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
         const char* audioCodec;
         int channels;
         float frameRate = 25;
+        int sampleRate = 44100;
+        int fileSampleRate = 44100;
     } cases[] = {
         {"a.mpg", "MPEG-2", "MP2", "Mono", "mpeg2video", "mp2", 2}, // MP2 is always stereo
         {"b.mpg", "MPEG-2", "MP2", "Stereo", "mpeg2video", "mp2", 2, 29.97f},
         {"a.mpeg", "MPEG1", "MPEG Audio", "Stereo", "mpeg1video", "mp2", 2},
+        {"a.ac3", "", "AC3", "Stereo", "", "ac3", 2, 25, 22050, 32000}, // AC-3 has no 22.05 kHz
         {"a.avi", "MJPEG", "Linear PCM", "Mono", "mjpeg", "pcm_s16le", 1},
         {"a.avi", "MPEG-4", "MP3", "Stereo", "mpeg4", "mp3", 2},
         {"a.flv", "FLV1", "MP3", "Mono", "flv1", "mp3", 1},
@@ -706,7 +732,8 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
         QDir().mkpath(folder);
         const QString output = folder + "/" + c.file;
         VideoEncode encode;
-        ASSERT_TRUE(encode.openOutput(output, c.video, 1000, c.audio, 44100, 320, 240, c.frameRate, c.layout, 128))
+        ASSERT_TRUE(
+            encode.openOutput(output, c.video, 1000, c.audio, c.sampleRate, 320, 240, c.frameRate, c.layout, 128))
             << encode.lastError().toStdString();
         if (*c.video) {
             for (int i = 0; i < 10; ++i) {
@@ -714,17 +741,22 @@ TEST_F(VideoEncodeTest, CatalogueCodecsWritePlayableFiles)
                 encode.addVideoFrame(picture.record(float(i) / c.frameRate));
             }
         }
-        pushTone(encode, 44100, 0.4);
+        pushTone(encode, c.sampleRate, 0.4);
         ASSERT_TRUE(encode.finish());
         const QJsonObject video = firstStream(output, "v");
         const QJsonObject audio = firstStream(output, "a");
+        if (*c.audioCodec) {
+            EXPECT_EQ(audio["sample_rate"].toString().toInt(), c.fileSampleRate);
+        }
         EXPECT_EQ(video["codec_name"].toString(), c.videoCodec);
         EXPECT_EQ(audio["codec_name"].toString(), c.audioCodec);
         EXPECT_EQ(audio["channels"].toInt(), c.channels);
-        if (*c.video)
+        if (*c.video) {
             EXPECT_EQ(vdtest::decodeStream(output, vdtest::StreamKind::Picture).errors, "");
-        if (*c.audioCodec)
+        }
+        if (*c.audioCodec) {
             EXPECT_EQ(vdtest::decodeStream(output, vdtest::StreamKind::Sound).errors, "");
+        }
     }
 }
 
@@ -765,6 +797,34 @@ TEST_F(VideoEncodeTest, CloseIsHarmlessAndCancelOnlyMarks)
     int16_t silence[2048] = {};
     encode.addAudioSamples(silence, 1024, 44100, 2, 0);
     EXPECT_EQ(encode.audioBlockIndex(), 0);
+}
+
+constexpr const char* kLogOrderVariable = "VD_VIDEOENCODE_LOG_CHILD";
+
+// The callback is the process's for good, so a child process installs it.
+TEST(VideoEncodeLogChild, InstallsTheCallbackAndLogs)
+{
+    if (qEnvironmentVariableIsEmpty(kLogOrderVariable))
+        GTEST_SKIP() << "runs only as the child process of the log tests";
+    VideoEncode::installLogCallback();
+    VideoEncode::installLogCallback();
+    av_log_set_level(AV_LOG_INFO);
+    av_log(nullptr, AV_LOG_ERROR, "shown %s\n", "once");
+    av_log(nullptr, AV_LOG_DEBUG, "below the level\n");
+    vdtest::ChildTestRun::reportToParent(QStringLiteral("logged"), {QStringLiteral("done=yes")});
+}
+
+TEST(VideoEncodeLog, LibraryLinesGoToTheProgramsLogFile)
+{
+    vdtest::TempHome home;
+    vdtest::ChildTestRun child(QStringLiteral("VideoEncodeLogChild.InstallsTheCallbackAndLogs"), kLogOrderVariable,
+                               QStringLiteral("log"));
+    ASSERT_TRUE(child.waitForReport(QStringLiteral("logged"), 30000)) << child.output();
+    ASSERT_TRUE(child.waitForExit(30000));
+    const QString log = QString::fromUtf8(
+        vdtest::readFile(qEnvironmentVariable("XDG_DATA_HOME") + "/Vidlark Dedudo/Logs/ffmpeg.log"));
+    EXPECT_EQ(log.count(QStringLiteral("shown once\n")), 1) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("below the level")));
 }
 
 } // namespace videoencodetest

@@ -467,9 +467,8 @@ struct FftoolProcessState
     int nbFramesDup = 0;
     int nbFramesDrop = 0;
     int64_t lastReportTime = -1;           // monotonic µs, -1 = none yet
-    int64_t lastKeyboardPoll = 0;
     std::array<int, 52> qpHistogram{};
-    bool daemon = false;                   // this run began with "-d"
+    bool daemon = false;                   // this run began with "-d": its log is silent
     bool exited = false;                   // the cleanup has run
     bool transcodingSetUp = false;         // fftool_transcode was entered
 };
@@ -499,7 +498,7 @@ void fftool_set_exit_routine(void (*routine)(int status));
 // call twice.
 void fftool_cleanup(int status);
 
-// Set by the transcoding loop, defined in ffmpeg_transcode.cpp: the run's
+// Defined by the transcoding loop (ffmpeg_transcode.cpp): the run's
 // work once its files are open. 0 at a normal end, negative when the set-up
 // failed.
 int fftool_transcode(const char* tag);
@@ -528,15 +527,11 @@ using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
 void fftool_set_host_log_callback(FftoolLogCallback callback);
 FftoolLogCallback fftool_host_log_callback();
 
-// In process the terminal is never touched: these keep the call sites of the
-// published behaviour and do nothing beyond the empty quiet log line.
+// In process the terminal is never touched (the application's standard input
+// is not the user's keyboard): these keep the call sites around the overwrite
+// check and do nothing beyond the empty quiet log line.
 void fftool_setup_terminal();
 void fftool_restore_terminal();
-
-// A log callback that ignores everything. Daemon mode ("-d") silences its run
-// by the log level instead, which the end of the run restores: replacing the
-// process-wide callback would silence every other user of the libraries.
-void fftool_quiet_log(void* ptr, int level, const char* fmt, va_list vl);
 
 // Deletes from *a every key that b holds (letter case significant).
 void fftool_drop_used_options(AVDictionary** a, const AVDictionary* b);

@@ -16,7 +16,7 @@ const FftoolHWAccel fftool_hwaccels[] = {
     {nullptr, nullptr, FFTOOL_HWACCEL_NONE, AV_PIX_FMT_NONE},
 };
 
-// -hwaccel takes the names of the published program, so command lines written
+// -hwaccel takes the names the ffmpeg program takes, so command lines written
 // for it still parse; only the decoding set-up refuses them.
 const char* const fftool_hwaccel_names[] = {"videotoolbox", nullptr};
 
