@@ -236,6 +236,11 @@ TEST_F(FftoolEntry, HardwareDecodingFallsBackOrRefuses)
                        path("videotoolbox.mkv")}),
               1);
     EXPECT_TRUE(log.contains("videotoolbox hwaccel requested for input stream #0:0, but cannot be initialized.\n"));
+
+    // Without it the run still fails instead of decoding in software.
+    EXPECT_NE(vdtest::runFftool({"ffmpeg", "-y", "-hwaccel", "videotoolbox", "-i", clip, "-c:v", "mpeg4", "-an",
+                                 path("videotoolbox.mkv")}),
+              0);
 }
 
 TEST(FftoolLayoutGuess, GuessesOnlyWithinTheLimit)
