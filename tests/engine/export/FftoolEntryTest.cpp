@@ -194,6 +194,16 @@ TEST_F(FftoolEntry, NoRunChangesTheNextOne)
         EXPECT_TRUE(log.contains("At least one output file must be specified"));
     }
 
+    // "-version" prints through the listing output for its run only, and ends
+    // it as a success.
+    {
+        vdtest::FftoolLogCapture log;
+        EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-version"}), 0);
+        log.clear();
+        EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-i", clip}), 1);
+        EXPECT_TRUE(log.contains("At least one output file must be specified"));
+    }
+
     // "-loglevel" and "-nostats" last for their run.
     EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-loglevel", "quiet", "-nostats", "-y", "-i", clip, "-c:v", "mpeg4", "-an", output}),
               0);
@@ -226,6 +236,11 @@ TEST_F(FftoolEntry, HardwareDecodingFallsBackOrRefuses)
                        path("videotoolbox.mkv")}),
               1);
     EXPECT_TRUE(log.contains("videotoolbox hwaccel requested for input stream #0:0, but cannot be initialized.\n"));
+
+    // Without it the run still fails instead of decoding in software.
+    EXPECT_NE(vdtest::runFftool({"ffmpeg", "-y", "-hwaccel", "videotoolbox", "-i", clip, "-c:v", "mpeg4", "-an",
+                                 path("videotoolbox.mkv")}),
+              0);
 }
 
 TEST(FftoolLayoutGuess, GuessesOnlyWithinTheLimit)

@@ -469,6 +469,17 @@ TEST_F(FftoolTranscodeTest, DamagedInputIsFatalOnlyWithXerror)
     EXPECT_TRUE(probed.first("video") && probed.first("audio"));
 }
 
+TEST_F(FftoolTranscodeTest, DecoderThatNeverGivesAPictureStillEndsTheRun)
+{
+    // No hardware decoding here: every picture fails to decode, and the
+    // picture's graph must still learn that its input ended.
+    FftoolLogCapture log;
+    EXPECT_EQ(runTool({"-hwaccel", "videotoolbox", "-i", path("in.mp4"), "-c:v", "libx264", "-preset", "ultrafast",
+                       "-c:a", "aac", "-y", path("no-pictures.mp4")}),
+              0);
+    EXPECT_TRUE(log.contains("Error while decoding stream #0:0")) << log.all();
+}
+
 TEST_F(FftoolTranscodeTest, OptionalMapOfAMissingStreamIsSkipped)
 {
     const QString out = path("optional-map.mp4");

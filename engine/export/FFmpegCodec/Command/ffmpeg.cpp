@@ -121,6 +121,8 @@ struct RunExit
 
 std::mutex runMutex;
 void (*exitRoutine)(int) = nullptr;
+// The network layer counts its starts: stop it only when this run started it.
+bool networkStarted = false;
 std::atomic<FftoolLogCallback> hostLogCallback{av_log_default_callback};
 
 int64_t userTimeMicroseconds()
@@ -203,6 +205,7 @@ int runCommand(int argc, char** argv, const char* tag)
     // Registration is automatic in these libraries; only the network layer
     // needs starting (the cleanup stops it again).
     avformat_network_init();
+    networkStarted = true;
     fftool_print_banner(argc, argv, fftool_option_table);
     fftool_setup_terminal();
 
@@ -364,7 +367,10 @@ void fftool_cleanup(int status)
     }
     options.vstats_filename.clear();
     fftool_free_option_dicts();
-    avformat_network_deinit();
+    if (fftool_entry::networkStarted) {
+        fftool_entry::networkStarted = false;
+        avformat_network_deinit();
+    }
 
     if (state.receivedSigterm.load()) {
         av_log(nullptr, AV_LOG_INFO, "Exiting normally, received signal %d.\n", state.receivedSigterm.load());

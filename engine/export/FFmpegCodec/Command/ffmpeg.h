@@ -498,7 +498,7 @@ void fftool_set_exit_routine(void (*routine)(int status));
 // call twice.
 void fftool_cleanup(int status);
 
-// Set by the transcoding loop, defined in ffmpeg_transcode.cpp: the run's
+// Defined by the transcoding loop (ffmpeg_transcode.cpp): the run's
 // work once its files are open. 0 at a normal end, negative when the set-up
 // failed.
 int fftool_transcode(const char* tag);
@@ -527,8 +527,9 @@ using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
 void fftool_set_host_log_callback(FftoolLogCallback callback);
 FftoolLogCallback fftool_host_log_callback();
 
-// In process the terminal is never touched: these keep the call sites of the
-// published behaviour and do nothing beyond the empty quiet log line.
+// In process the terminal is never touched (the application's standard input
+// is not the user's keyboard): these keep the call sites around the overwrite
+// check and do nothing beyond the empty quiet log line.
 void fftool_setup_terminal();
 void fftool_restore_terminal();
 

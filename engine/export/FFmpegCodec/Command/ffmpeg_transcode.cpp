@@ -316,6 +316,28 @@ int transcodeFromFilter(FftoolFilterGraph* fg, FftoolInputStream** best)
     if (ret != AVERROR(EAGAIN))
         return ret;
 
+    // Every input has ended yet the graph still asks for more: tell its
+    // sources so (again) and, should it still wait, end its outputs rather
+    // than wait forever.
+    bool allEnded = !fg->inputs.empty();
+    for (auto& ifilter : fg->inputs)
+        allEnded = allEnded && run.inputFiles[ifilter->ist->fileIndex]->eofReached;
+    if (allEnded) {
+        for (auto& ifilter : fg->inputs) {
+            if (av_buffersrc_add_frame(ifilter->filter, nullptr) < 0)
+                continue; // already closed
+        }
+        ret = avfilter_graph_request_oldest(fg->graph.get());
+        if (ret >= 0)
+            return fftool_reap_filters(false);
+        ret = fftool_reap_filters(true);
+        for (auto& ofilter : fg->outputs) {
+            if (ofilter->ost)
+                fftool_close_output_stream(ofilter->ost);
+        }
+        return ret;
+    }
+
     unsigned mostRequests = 0;
     for (auto& ifilter : fg->inputs) {
         FftoolInputStream* ist = ifilter->ist;
