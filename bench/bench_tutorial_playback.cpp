@@ -14,7 +14,7 @@
 //     pulseaudio -n -D --exit-idle-time=-1 -L module-native-protocol-unix -L module-null-sink &&
 //     build/bench/bench_tutorial_playback; pulseaudio --kill'
 
-#include "app/home/PlayerPictureView.h"
+#include "platform/ui/PlayerPictureView.h"
 #include "app/home/TutorialPlayView.h"
 #include "bench/BenchSupport.h"
 #include "platform/media/MediaPlayer.h"
@@ -39,7 +39,7 @@ constexpr int kTutorialBenchFps = 30;
 class ShownFrames : public QObject
 {
 public:
-    explicit ShownFrames(app::PlayerPictureView* view) : m_view(view) { view->installEventFilter(this); }
+    explicit ShownFrames(platform::PlayerPictureView* view) : m_view(view) { view->installEventFilter(this); }
 
     int count = 0;
 
@@ -57,7 +57,7 @@ protected:
     }
 
 private:
-    app::PlayerPictureView* m_view;
+    platform::PlayerPictureView* m_view;
     double m_last = -1;
 };
 

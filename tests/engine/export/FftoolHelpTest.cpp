@@ -30,12 +30,12 @@ protected:
         logged().clear();
         fftool_set_listing_sink([](std::string_view text) { listing().append(text); });
         av_log_set_callback(&FftoolHelpTest::collectLog);
-        fftool_set_resting_log_callback(&FftoolHelpTest::collectLog);
+        fftool_set_host_log_callback(&FftoolHelpTest::collectLog);
     }
     void TearDown() override
     {
         fftool_restore_log_callback();
-        fftool_set_resting_log_callback(nullptr);
+        fftool_set_host_log_callback(nullptr);
         fftool_set_listing_sink({});
         av_log_set_callback(av_log_default_callback);
         fftool_reset_option_values();

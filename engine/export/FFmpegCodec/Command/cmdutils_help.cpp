@@ -1,9 +1,11 @@
 #include "cmdutils_help.h"
 
 #include "cmdutils.h"
+#include "ffmpeg.h"
 #include "ffmpeg_opt.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -54,23 +56,16 @@ FftoolListingSink& listingSink()
 }
 
 // A help handler sends the library log to the listing output for the rest of
-// its run; the next run must find the callback the process normally uses. The
-// library offers no getter, so whoever installs that callback tells us.
-struct LogCallbackState
+// its run; the next run must find the host's callback again.
+std::atomic<bool>& logSwitchedToListing()
 {
-    FftoolLogCallback resting = av_log_default_callback;
-    bool switched = false;
-};
-
-LogCallbackState& logCallbackState()
-{
-    static LogCallbackState state;
-    return state;
+    static std::atomic<bool> switched = false;
+    return switched;
 }
 
 void switchLogToListing()
 {
-    logCallbackState().switched = true;
+    logSwitchedToListing() = true;
     av_log_set_callback(fftool_log_to_stdout);
 }
 
@@ -644,18 +639,10 @@ void fftool_log_to_stdout(void*, int, const char* fmt, va_list vl)
     fftool_listing_write("%s", text.c_str());
 }
 
-void fftool_set_resting_log_callback(FftoolLogCallback callback)
-{
-    fftool_help::logCallbackState().resting = callback ? callback : av_log_default_callback;
-}
-
 void fftool_restore_log_callback()
 {
-    fftool_help::LogCallbackState& state = fftool_help::logCallbackState();
-    if (!state.switched)
-        return;
-    state.switched = false;
-    av_log_set_callback(state.resting);
+    if (fftool_help::logSwitchedToListing().exchange(false))
+        av_log_set_callback(fftool_host_log_callback());
 }
 
 // ---- banner, usage, help ----------------------------------------------------

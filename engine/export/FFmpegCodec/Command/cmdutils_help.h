@@ -34,10 +34,7 @@ void fftool_log_to_stdout(void* ptr, int level, const char* fmt, va_list vl);
 
 // -h, -version and -buildconf send the library log to the listing output for
 // the rest of their run. fftool_restore_log_callback (called when every run
-// ends) puts back the resting callback: FFmpeg's default unless the code that
-// installs the process's own callback registered it here.
-using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
-void fftool_set_resting_log_callback(FftoolLogCallback callback);
+// ends) puts back the host's callback (fftool_host_log_callback).
 void fftool_restore_log_callback();
 
 void fftool_print_banner(int argc, char** argv, const FftoolOptionDef* options);

@@ -297,7 +297,6 @@ void fftool_set_exit_routine(void (*routine)(int status))
 void fftool_set_host_log_callback(FftoolLogCallback callback)
 {
     fftool_entry::hostLogCallback = callback ? callback : av_log_default_callback;
-    fftool_set_resting_log_callback(callback);
 }
 
 FftoolLogCallback fftool_host_log_callback()
