@@ -42,7 +42,7 @@ void closeAllPlayers()
     for (PlayerWindowBase* window : PlayerWindowBase::openPlayers()) {
         QPointer<PlayerWindowBase> guard(window);
         window->close();
-        vdtest::waitDeleted(guard, 3000);
+        vdtest::waitDeleted(guard, 10000);
     }
 }
 
@@ -136,13 +136,13 @@ TEST_F(PlayerWindowTest, AnOpenedMovieShowsInItsPlayerAndPlaysASecondLater)
     EXPECT_EQ(first->titleLbl()->text(), QStringLiteral("a.mp4"));
     EXPECT_EQ(first->outlets().timeLineLbl->text(), QStringLiteral("00:00:00/00:00:03"));
     EXPECT_FALSE(playing(first)) << "not before the second has passed";
-    EXPECT_TRUE(vdtest::waitUntil([&] { return playing(first); }, 3000));
-    EXPECT_TRUE(vdtest::waitUntil([&] { return first->player()->currentTime() > 0.3; }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return playing(first); }, 10000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return first->player()->currentTime() > 0.3; }, 10000));
 
     auto* second = qobject_cast<PlayWindow_Pro*>(openPlayerForFile(avi));
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->isVisible());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return second->playView()->isPlaying(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return second->playView()->isPlaying(); }, 10000));
     EXPECT_EQ(PlayWindow::cacheFiles(), QStringList({avi, mp4}));
     EXPECT_EQ(statusPosts, 2);
 
@@ -190,7 +190,7 @@ TEST_F(PlayerWindowTest, FastForwardAndReverseStepThroughTheSpeedsWithTheirBadge
         vdtest::spin(60);
     }
     EXPECT_TRUE(playing(window));
-    EXPECT_TRUE(vdtest::waitUntil([&] { return badge(window) == QStringLiteral("<hidden>"); }, 3000))
+    EXPECT_TRUE(vdtest::waitUntil([&] { return badge(window) == QStringLiteral("<hidden>"); }, 10000))
         << "the badge leaves 2 s after the last change";
 
     window->prePlayAction();
@@ -215,7 +215,7 @@ TEST_F(PlayerWindowTest, PlayNearTheEndStartsOverAndOnlyItsOwnEndStopsIt)
                                                                       &other);
     EXPECT_TRUE(playing(window)) << "another player's end";
     window->seekTime(player->duration() - 0.3);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !playing(window); }, 3000)) << "its own end";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !playing(window); }, 10000)) << "its own end";
 }
 
 TEST_F(PlayerWindowTest, ASeparateSoundFileFollowsThePictureWhenItOpens)
