@@ -9,6 +9,7 @@
 // start of every run, so nothing a run sets reaches a later one.
 
 #include "cmdutils.h"
+#include "cmdutils_help.h"
 
 #include <climits>
 #include <cstdint>
@@ -243,23 +244,5 @@ int fftool_opt_same_quant(void* optctx, const char* opt, const char* arg);
 int fftool_opt_vc(void* optctx, const char* opt, const char* arg);
 int fftool_opt_tvstd(void* optctx, const char* opt, const char* arg);
 
-// Listings and help (information options: the run ends after them).
-int fftool_show_license(void* optctx, const char* opt, const char* arg);
-int fftool_show_help(void* optctx, const char* opt, const char* arg);
-int fftool_show_version(void* optctx, const char* opt, const char* arg);
-int fftool_show_build_config(void* optctx, const char* opt, const char* arg);
-int fftool_show_formats(void* optctx, const char* opt, const char* arg);
-int fftool_show_devices(void* optctx, const char* opt, const char* arg);
-int fftool_show_codecs(void* optctx, const char* opt, const char* arg);
-int fftool_show_decoders(void* optctx, const char* opt, const char* arg);
-int fftool_show_encoders(void* optctx, const char* opt, const char* arg);
-int fftool_show_bit_stream_filters(void* optctx, const char* opt, const char* arg);
-int fftool_show_protocols(void* optctx, const char* opt, const char* arg);
-int fftool_show_filters(void* optctx, const char* opt, const char* arg);
-int fftool_show_pixel_formats(void* optctx, const char* opt, const char* arg);
-int fftool_show_layouts(void* optctx, const char* opt, const char* arg);
-int fftool_show_sample_formats(void* optctx, const char* opt, const char* arg);
-int fftool_show_colors(void* optctx, const char* opt, const char* arg);
-int fftool_show_sources(void* optctx, const char* opt, const char* arg);
-int fftool_show_sinks(void* optctx, const char* opt, const char* arg);
-int fftool_show_hwaccels(void* optctx, const char* opt, const char* arg);
+// Listings and help (information options: the run ends after them) are
+// declared in cmdutils_help.h.
