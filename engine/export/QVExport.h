@@ -1,0 +1,317 @@
+#pragma once
+
+#include "engine/decode/AVFrameData.h"
+#include "engine/decode/QVAudioFrame.h"
+#include "engine/decode/QVFrame.h"
+#include "engine/model/QVSource.h"
+#include "engine/render/QVTrackRender.h"
+#include "platform/foundation/Error.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+#include <variant>
+#include <vector>
+
+namespace platform {
+class DispatchQueue;
+namespace media {
+class GifWriter;
+}
+} // namespace platform
+
+namespace engine {
+
+class AudioMerge;
+class FFMpegCommand;
+class QVASSGenerater;
+class QVAssetDecode;
+class QVAssetWrite;
+class QVAudioEffectManager;
+class QVAVPlayer;
+class QVCanvas;
+class QVClipMapping;
+class QVExportTrack;
+class QVFilterManager;
+class QVMetalImageOutput;
+class QVMetalImageTrackMixFilter;
+class QVPlayerItem;
+class QVProject;
+class QVSourceAnimationContentView;
+class RenderCallBackObject;
+class VideoEncode;
+class ZTSubtitleItem;
+
+// What serves one source during an export. Kept by the exporter, keyed by the
+// source, so the project model stays free of export state; released at the
+// end of the export and on cancel.
+struct QVExportSourceState
+{
+    using Reader = std::variant<std::monostate, std::shared_ptr<QVAssetDecode>, std::shared_ptr<QVPlayerItem>,
+                                std::shared_ptr<QVAVPlayer>>;
+    // The source's decoder (video and audio sources).
+    Reader exportObj;
+    // The animated view of an image or text annotation.
+    std::shared_ptr<QVSourceAnimationContentView> animationView;
+    // Still pictures kept for blend transitions on the OpenGL path.
+    QVFramePtr firstFrame;
+    QVFramePtr tailFrame;
+    // The decoder of the clip's particle movie and the movie's file.
+    std::shared_ptr<QVAssetDecode> assetDecode;
+    QString assetDecodePath;
+    // The source's own voice-shift, equaliser and noise-suppression state.
+    std::shared_ptr<QVAudioEffectManager> audioEffects;
+};
+
+// Turns one project into one output file: a movie, an audio file or an
+// animated GIF. One exporter serves one export: make it with the project,
+// set the options, start it once, keep it until its completion arrives.
+//
+// The frame loop, the audio tail and the progress reports run on a serial
+// queue of the export's own ("export"); finished compute-path pictures are
+// handed to the writer on a second serial queue ("com.corvantis.video.process").
+// No step waits on the main thread. The file is written under a temporary
+// name beside the output and moved into place only when it is complete: a
+// failed or cancelled export leaves no partial file, and a file already at
+// the output path is replaced only by a finished one.
+//
+// Exactly one completion arrives per export: success, an error of the start
+// (synchronously), a writer's error, or "stop export" from cancel().
+class QVExport : public std::enable_shared_from_this<QVExport>
+{
+public:
+    using ProgressHandler = std::function<void(float progress, float remainingSeconds)>;
+    using CompletedHandler = std::function<void(bool success, const std::optional<platform::Error>& error)>;
+    using SourceState = QVExportSourceState;
+
+    static inline const QString kSizeErrorDomain = QStringLiteral("duvividi");
+    static inline const QString kGPUBusyErrorDomain = QStringLiteral("com.corvantis.DuvivIDI");
+    static inline const QString kStopErrorDomain = QStringLiteral("com.corvantis.DuvivIdi");
+    static inline const QString kWriterErrorDomain = QStringLiteral("duvivIDI");
+    static constexpr int kGPUBusyErrorCode = 1000;
+
+    // A fresh exporter of the project; its range is the whole project in
+    // whole milliseconds.
+    static std::shared_ptr<QVExport> initWithProject(std::shared_ptr<QVProject> project);
+    explicit QVExport(std::shared_ptr<QVProject> project);
+    ~QVExport();
+    QVExport(const QVExport&) = delete;
+    QVExport& operator=(const QVExport&) = delete;
+
+    // --- Catalogue answers ---
+    static QStringList supportVideoFormats();
+    // True when the path's extension is exactly "mkv": only such outputs get
+    // subtitles as tracks; all others have them burnt in.
+    static bool isSupportAssSubtitleWithFile(const QString& path);
+    static QVariantMap defalutConfigurationInfoWithFormat(const QString& format);
+    static QVariantMap defalutConfigurationInfoWithFormat(const QString& format, QSizeF exportSize);
+
+    // --- Starting and stopping ---
+    void exportWithPath(const QString& path, QSizeF outputSize, float fps, const QString& videoCodec,
+                        int videoBitRate, const QString& audioCodec, int audioBitRate, int sampleRate,
+                        const QString& channel, ProgressHandler progress, CompletedHandler complete);
+    void exportGifWithPath(const QString& path, QSizeF outputSize, float fps, ProgressHandler progress,
+                           CompletedHandler complete);
+    // Sends "stop export" at once; the loop and the audio tail stop at their
+    // next step and finish nothing.
+    void cancel();
+
+    // --- Options (before the start; exportMaxTime also while running) ---
+    const std::shared_ptr<QVProject>& project() const { return m_project; }
+    // Start and duration in seconds.
+    QPair<double, double> exportRange() const { return {m_exportRangeStart, m_exportRangeDuration}; }
+    void setExportRange(double start, double duration);
+    float exportMaxTime() const { return m_exportMaxTime.load(); }
+    void setExportMaxTime(float seconds) { m_exportMaxTime.store(seconds); }
+    float keyFrameInterval() const { return m_keyFrameInterval; }
+    void setKeyFrameInterval(float interval) { m_keyFrameInterval = interval; }
+    bool disableAutoSize() const { return m_disableAutoSize; }
+    void setDisableAutoSize(bool disable) { m_disableAutoSize = disable; }
+
+    // --- What the start derived ---
+    QSizeF exportSize() const { return m_exportSize; }
+    float export_fps() const { return m_exportFps; }
+    int decodeSampleRate() const { return m_decodeSampleRate; }
+    int audioFrameLength() const { return m_audioFrameLength; }
+    bool isOnlyAudio() const { return m_isOnlyAudio; }
+    bool hasNoAudioCodec() const { return m_hasNoAudioCodec; }
+    bool isExportGif() const { return m_isExportGif; }
+    // The file the writer writes (a temporary name) and the final output.
+    QString videoPath() const { return m_videoPath; }
+    QString outputPath() const { return m_outputPath; }
+    double exportDuration() const { return m_exportDuration; }
+    float currentTime() const { return m_currentTime; }
+    bool isCancel() const { return m_isCancel.load(); }
+    // True on the compute path (chosen once at the start).
+    bool isMetalPath() const { return m_isMetalPath; }
+
+    // --- Pure rules of the driver (exposed for their tests) ---
+    // The export size of a video or GIF export, or nullopt when the project
+    // or requested size is unusable.
+    static std::optional<QSizeF> fittedExportSize(QSizeF projectSize, QSizeF requested, bool customSizeAllowed,
+                                                  bool usesTranscoder);
+    // Number of picture steps for a duration: t = k / fps for k = 0 .. n - 1,
+    // every t not above the duration (exact, from an integer count).
+    static std::int64_t stepCount(double duration, double fps);
+    static double stepTime(std::int64_t step, double fps) { return double(step) / fps; }
+    float remainingTimeWithProgress(float progress) const;
+    static QString timeStringFromTime(float seconds);
+
+    // ===================== Driver =====================
+    void exportProcessWithBaseScale(QSizeF baseScale);
+    void encodeEndWithScale(QSizeF baseScale);
+    void doProgressWithTime(float time, float duration, float base);
+    void addGifFrameWithImageRef(const QImage& image);
+    void extracted(const QImage& image) { addGifFrameWithImageRef(image); }
+
+    // ===================== Frame composition =====================
+    void clearMixContext();
+    void doExportTrackWithTime(float time, QSizeF baseScale, AudioMerge& merge);
+    void drawClipSource(const QVSourcePtr& source, float clipTime, QSizeF scale, AudioMerge& merge);
+    // True when a decoder was made for the source in this call.
+    bool drawClipSourceMakingDecoder(const QVSourcePtr& source, float clipTime, QSizeF scale);
+    void drawEmptyTextureWithSource(const QVSourcePtr& source, QSizeF scale);
+    SourceState::Reader decodeToolWithSource(const QVSourcePtr& source);
+    QVFramePtr decodeFrame(const SourceState::Reader& decoder, const QVSourcePtr& source, float clipTime);
+    void interceptAnnotationAndDrawWithTime(float time, QSizeF baseScale, AudioMerge& merge);
+    void drawAnnotationWithSource(const QVSourcePtr& source, float localTime, QSizeF scale, bool onCanvas);
+    void drawImageOnCanvas(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
+    void drawTextImageOnCanvas(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
+    void drawImageInContext(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
+
+    // ===================== Merge and hand-off =====================
+    void processTrackRender();
+    void processCanvas(const std::shared_ptr<QVMetalImageOutput>& canvasNode);
+    // Compute path: the mixer's finished picture to the writer at time t.
+    void addVideoFrame(QVMetalImageTrackMixFilter& mixer, float time);
+    // OpenGL path: merges the step's tracks and annotation layer into the
+    // finished picture and hands it to the writer at time t.
+    void mergeAndWriteOpenGLFrame(float time);
+
+    // ===================== Transitions and effect clips =====================
+    void openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time);
+    // Renders the particle movies of the clips; returns when every clip is
+    // accounted for (a failed movie counts its clip, drawn without effect).
+    void generateParticleEffectVideo();
+
+    // ===================== Sound =====================
+    void mergeAudioData(AudioMerge& merge);
+    void encodeAudio(AudioMerge& merge);
+    void processAudioVolume(const QList<QVAudioFramePtr>& frames, const QVSourcePtr& source);
+    void setAudioVolume(QVAudioFrame& frame, const QVSourcePtr& source);
+    void processEQFilter(QVAudioFrame& frame, const QVSourcePtr& source);
+    void processDenoise(QVAudioFrame& frame, const QVSourcePtr& source);
+    // The plain average of the blocks, at least audioFrameLength samples.
+    std::vector<std::int16_t> mergeAudioFrames(const QList<QVAudioFramePtr>& blocks) const;
+    void separationAudioWithInputPath(const QString& inputPath, const QString& outputPath,
+                                      ProgressHandler progress, CompletedHandler complete);
+
+    // ===================== Subtitles =====================
+    void generateSubtitleWithBaseScale(QSizeF baseScale, float time);
+    void drawSubtitleAccordingToTime(float time, const QVSourcePtr& source);
+    void drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, float scale);
+    void drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color, const QFont& font,
+                              int alignmentType, float scale);
+    QString subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
+                                   float startPoint, float speed) const;
+    void addSubtilteWithScale(QSizeF baseScale);
+
+    // The export state of a source (made on first use).
+    SourceState& stateOf(const QVSource* source);
+
+private:
+    friend class QVExportTestAccess;
+
+    // Driver helpers.
+    void fail(platform::Error error);
+    void complete(bool success, std::optional<platform::Error> error);
+    void releaseSourceStates();
+
+    // --- Options and derived values ---
+    std::shared_ptr<QVProject> m_project;
+    double m_exportRangeStart = 0;
+    double m_exportRangeDuration = 0;
+    std::atomic<float> m_exportMaxTime{0};
+    float m_keyFrameInterval = 0;
+    bool m_disableAutoSize = false;
+    QSizeF m_exportSize;
+    float m_exportFps = 0;
+    int m_decodeSampleRate = 0;
+    int m_audioFrameLength = 1024;
+    bool m_isOnlyAudio = false;
+    bool m_hasNoAudioCodec = false;
+    bool m_isExportGif = false;
+    bool m_isMetalPath = false;
+    QString m_videoPath;
+    QString m_outputPath;
+    ProgressHandler m_progressHandler;
+    CompletedHandler m_completedHandler;
+    float m_previousProgress = 0;
+
+    // --- Writers ---
+    std::shared_ptr<QVAssetWrite> m_assetWrite;
+    std::shared_ptr<VideoEncode> m_videoEncode;
+    std::unique_ptr<platform::media::GifWriter> m_gifWriter;
+    std::int64_t m_gifFrameCount = 0;
+    std::int64_t m_currentGifFrameIndex = 0;
+
+    // --- Rendering objects ---
+    std::shared_ptr<QVTrackRender> m_trackRender;
+    // The step's track pictures by track index; filled by the track pass
+    // (and the filter managers' callbacks), read by the merge.
+    std::mutex m_trackOutputsMutex;
+    std::map<std::int64_t, QVTrackRender::TrackNode> m_trackOutputs;
+    std::map<std::int64_t, std::shared_ptr<RenderCallBackObject>> m_trackRecords;
+    std::shared_ptr<QVMetalImageTrackMixFilter> m_finalMix;
+    std::vector<std::shared_ptr<QVFilterManager>> m_trackFilters;
+    std::shared_ptr<QVCanvas> m_canvas;
+    std::vector<std::shared_ptr<QVExportTrack>> m_exportTracks;
+    QImage m_annotationContext;
+    QImage m_mixContext;
+    std::shared_ptr<QVClipMapping> m_clipMapping;
+    QList<QVSourcePtr> m_mergeSourceAry;
+    std::map<const QVSource*, SourceState> m_sourceStates;
+
+    // --- Subtitles ---
+    std::vector<std::shared_ptr<QVASSGenerater>> m_assGeneralAry;
+    QList<std::shared_ptr<ZTSubtitleItem>> m_externalSubtitleContents;
+    bool m_hasExternalSubtitleContents = false;
+    std::shared_ptr<ZTSubtitleItem> m_lastSubtitle;
+    QList<std::shared_ptr<ZTSubtitleItem>> m_sourceSubtitles;
+    QVSourcePtr m_subtitleSource;
+    std::shared_ptr<FFMpegCommand> m_ffmpegCommand;
+
+    // --- Running state ---
+    std::shared_ptr<platform::DispatchQueue> m_exportQueue;
+    std::shared_ptr<platform::DispatchQueue> m_frameQueue;
+    float m_currentTime = 0;
+    double m_exportDuration = 0;
+    bool m_isNoneTracks = true;
+    std::atomic<bool> m_isCancel{false};
+    std::atomic<bool> m_completed{false};
+    std::optional<std::chrono::steady_clock::time_point> m_startDecodeTime;
+    std::mutex m_stateMutex;
+};
+
+using QVExportPtr = std::shared_ptr<QVExport>;
+
+} // namespace engine
