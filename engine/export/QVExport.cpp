@@ -160,6 +160,22 @@ void QVExport::complete(bool success, std::optional<platform::Error> error)
         m_completedHandler(success, error);
 }
 
+void QVExport::completeOnMainQueue(bool success, std::optional<platform::Error> error)
+{
+    complete(success, std::move(error));
+}
+
+void QVExport::deliverFinishedExport(const QString& finishedFile, std::optional<platform::Error> error)
+{
+    Q_UNUSED(finishedFile)
+    completeOnMainQueue(!error, std::move(error));
+}
+
+QString QVExport::partialPathFor(const QString& outputPath)
+{
+    return outputPath;
+}
+
 void QVExport::releaseSourceStates()
 {
     std::lock_guard lock(m_stateMutex);

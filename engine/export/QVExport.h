@@ -6,6 +6,7 @@
 #include "engine/model/QVSource.h"
 #include "engine/render/QVTrackRender.h"
 #include "platform/foundation/Error.h"
+#include "platform/gl/VitrelOpenGLContext.h"
 
 #include <QColor>
 #include <QFont>
@@ -206,6 +207,9 @@ public:
     // OpenGL path: merges the step's tracks and annotation layer into the
     // finished picture and hands it to the writer at time t.
     void mergeAndWriteOpenGLFrame(float time);
+    // OpenGL path, on the export queue before the first step: the export's
+    // own context (shared with the engine's), given to the track render.
+    void prepareOpenGLPath();
 
     // ===================== Transitions and effect clips =====================
     void openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time);
@@ -242,8 +246,21 @@ private:
     friend class QVExportTestAccess;
 
     // Driver helpers.
+    // Delivers the one completion of the export on the calling thread;
+    // later calls do nothing.
     void fail(platform::Error error);
     void complete(bool success, std::optional<platform::Error> error);
+    // The same, posted to the main queue.
+    void completeOnMainQueue(bool success, std::optional<platform::Error> error);
+    // The end of every finished export (called by the subtitle step once
+    // its work is done): clears the OpenGL busy flag, moves `finishedFile`
+    // onto the output path (replacing what stood there) and completes on the
+    // main queue; an error, or a failed move, completes with that error and
+    // removes the file instead.
+    void deliverFinishedExport(const QString& finishedFile, std::optional<platform::Error> error);
+    // A name in the output's folder, hidden, with the output's extension, for
+    // a file that becomes the output only once it is complete.
+    static QString partialPathFor(const QString& outputPath);
     void releaseSourceStates();
 
     // --- Options and derived values ---
@@ -276,6 +293,7 @@ private:
 
     // --- Rendering objects ---
     std::shared_ptr<QVTrackRender> m_trackRender;
+    platform::gl::VitrelOpenGLContextPtr m_glContext;
     // The step's track pictures by track index; filled by the track pass
     // (and the filter managers' callbacks), read by the merge.
     std::mutex m_trackOutputsMutex;

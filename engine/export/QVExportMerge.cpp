@@ -18,4 +18,8 @@ void QVExport::mergeAndWriteOpenGLFrame(float /*time*/)
 {
 }
 
+void QVExport::prepareOpenGLPath()
+{
+}
+
 } // namespace engine
