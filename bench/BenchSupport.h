@@ -17,10 +17,13 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace bench {
 
@@ -75,6 +78,60 @@ inline double cpuSeconds(int who)
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall-clock and CPU seconds of one run; wall 0 when it failed.
+struct RunTimes
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Times `work`, counting the CPU of this process (RUSAGE_SELF) or of the
+// children it waited for (RUSAGE_CHILDREN); wall 0 when `work` failed.
+inline RunTimes timeRun(int who, const std::function<bool()>& work)
+{
+    const double cpuBefore = cpuSeconds(who);
+    const auto start = std::chrono::steady_clock::now();
+    if (!work())
+        return {};
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    return {wall.count(), cpuSeconds(who) - cpuBefore};
+}
+
+// The machine is shared, so our side and the reference take turns for
+// `rounds` rounds and each keeps its quickest; the counters ourSeconds,
+// ffmpegSeconds, ratio (theirs over ours) and cpuRatio get the result.
+// `ours` explains a failure through its argument. False, with the benchmark
+// skipped, when a run fails.
+inline bool compareInTurns(benchmark::State& state, const char* ourName, int rounds,
+                           const std::function<RunTimes(QString* error)>& ours,
+                           const std::function<RunTimes()>& reference)
+{
+    RunTimes best{1e9, 1e9};
+    RunTimes referenceBest{1e9, 1e9};
+    for (int round = 0; round < rounds; ++round) {
+        QString error;
+        const RunTimes run = ours(&error);
+        if (run.wall <= 0) {
+            state.SkipWithError(qPrintable(error));
+            return false;
+        }
+        const RunTimes theirs = reference();
+        if (theirs.wall <= 0) {
+            state.SkipWithError("ffmpeg failed");
+            return false;
+        }
+        std::fprintf(stderr, "round %d: %s %.2f s (CPU %.1f s), ffmpeg %.2f s (CPU %.1f s)\n", round, ourName,
+                     run.wall, run.cpu, theirs.wall, theirs.cpu);
+        best = {std::min(best.wall, run.wall), std::min(best.cpu, run.cpu)};
+        referenceBest = {std::min(referenceBest.wall, theirs.wall), std::min(referenceBest.cpu, theirs.cpu)};
+    }
+    state.counters["ourSeconds"] = best.wall;
+    state.counters["ffmpegSeconds"] = referenceBest.wall;
+    state.counters["ratio"] = referenceBest.wall / best.wall;
+    state.counters["cpuRatio"] = referenceBest.cpu / best.cpu;
+    return true;
 }
 
 // Starts a second copy of this program with `variable` set to `value`, which

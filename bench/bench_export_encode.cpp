@@ -24,7 +24,6 @@
 #include "engine/export/VideoEncode.h"
 #include "platform/media/FFmpegHandles.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -246,34 +245,21 @@ void reportMovie(benchmark::State& state, const char* who, const QString& path)
 }
 
 // Wall and CPU seconds of one run.
-struct RunTimes
+bench::RunTimes ffmpegRun(const QStringList& arguments)
 {
-    double wall = 0;
-    double cpu = 0;
-};
-
-RunTimes ffmpegRun(const QString& input, const QString& output)
-{
-    const double cpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer timer;
-    timer.start();
-    if (!bench::runFfmpeg(ffmpegArguments(input, output)))
-        return {};
-    return {double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
+    return bench::timeRun(RUSAGE_CHILDREN, [&] { return bench::runFfmpeg(arguments); });
 }
 
-// One export-paced run through the transcoder; wall 0 when it failed.
-RunTimes videoEncodeRun(const QString& input, const QString& output, QString* error)
+// One export-paced run through the transcoder; false, with the reason, when
+// it failed.
+bool writeWithVideoEncode(const QString& input, const QString& output, QString* error)
 {
-    const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
-    QElapsedTimer timer;
-    timer.start();
     engine::VideoEncode encode;
     encode.keyFrameInterval = kKeyFrameInterval;
     if (!encode.openOutput(output, "H264", kVideoKbps, "AAC", kSampleRate, kWidth, kHeight, kFps, "Stereo",
                            kAudioKbps)) {
         *error = encode.lastError();
-        return {};
+        return false;
     }
     WriterSink sink;
     sink.blockSamples = encode.audioFrameSize();
@@ -284,13 +270,12 @@ RunTimes videoEncodeRun(const QString& input, const QString& output, QString* er
     const bool decoded = decodeInto(input, sink);
     if (!encode.finish() || !decoded) {
         *error = QStringLiteral("the transcoder did not write the movie");
-        return {};
+        return false;
     }
-    return {double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore};
+    return true;
 }
 
-// The machine is shared: the sides take turns, and each keeps its quickest
-// round.
+// Rounds of turns the two sides take on the shared machine.
 constexpr int kRounds = 2;
 
 void BM_VideoEncodeVersusFfmpeg(benchmark::State& state)
@@ -304,29 +289,14 @@ void BM_VideoEncodeVersusFfmpeg(benchmark::State& state)
     const QString ours = folder.filePath("videoencode.mp4");
     const QString theirs = folder.filePath("ffmpeg.mp4");
     for (auto _ : state) {
-        RunTimes best{1e9, 1e9};
-        RunTimes ffmpegBest{1e9, 1e9};
-        for (int round = 0; round < kRounds; ++round) {
-            QString error;
-            const RunTimes run = videoEncodeRun(input, ours, &error);
-            if (run.wall <= 0) {
-                state.SkipWithError(qPrintable(error));
-                return;
-            }
-            const RunTimes reference = ffmpegRun(input, theirs);
-            if (reference.wall <= 0) {
-                state.SkipWithError("ffmpeg failed");
-                return;
-            }
-            std::fprintf(stderr, "round %d: VideoEncode %.2f s (CPU %.1f s), ffmpeg %.2f s (CPU %.1f s)\n", round,
-                         run.wall, run.cpu, reference.wall, reference.cpu);
-            best = {std::min(best.wall, run.wall), std::min(best.cpu, run.cpu)};
-            ffmpegBest = {std::min(ffmpegBest.wall, reference.wall), std::min(ffmpegBest.cpu, reference.cpu)};
-        }
-        state.counters["ourSeconds"] = best.wall;
-        state.counters["ffmpegSeconds"] = ffmpegBest.wall;
-        state.counters["ratio"] = ffmpegBest.wall / best.wall;
-        state.counters["cpuRatio"] = ffmpegBest.cpu / best.cpu;
+        const bool compared = bench::compareInTurns(
+            state, "VideoEncode", kRounds,
+            [&](QString* error) {
+                return bench::timeRun(RUSAGE_SELF, [&] { return writeWithVideoEncode(input, ours, error); });
+            },
+            [&] { return ffmpegRun(ffmpegArguments(input, theirs)); });
+        if (!compared)
+            return;
         reportMovie(state, "VideoEncode", ours);
         reportMovie(state, "ffmpeg", theirs);
     }
@@ -437,35 +407,17 @@ void BM_AssetWriteVersusFfmpeg(benchmark::State& state)
     const QString ours = folder.filePath("assetwrite.mp4");
     const QString theirs = folder.filePath("ffmpeg-assetwrite.mp4");
     for (auto _ : state) {
-        RunTimes best{1e9, 1e9};
-        RunTimes ffmpegBest{1e9, 1e9};
-        for (int round = 0; round < kRounds; ++round) {
-            const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
-            QElapsedTimer timer;
-            timer.start();
-            const QString failure = writeWithAssetWrite(input, ours);
-            const RunTimes run{double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore};
-            if (!failure.isEmpty()) {
-                state.SkipWithError(qPrintable(failure));
-                return;
-            }
-            const double ffmpegCpuBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
-            timer.restart();
-            if (!bench::runFfmpeg(assetWriteFfmpegArguments(input, theirs))) {
-                state.SkipWithError("ffmpeg failed");
-                return;
-            }
-            const RunTimes reference{double(timer.nsecsElapsed()) / 1e9,
-                                     bench::cpuSeconds(RUSAGE_CHILDREN) - ffmpegCpuBefore};
-            std::fprintf(stderr, "round %d: QVAssetWrite %.2f s (CPU %.1f s), ffmpeg %.2f s (CPU %.1f s)\n", round,
-                         run.wall, run.cpu, reference.wall, reference.cpu);
-            best = {std::min(best.wall, run.wall), std::min(best.cpu, run.cpu)};
-            ffmpegBest = {std::min(ffmpegBest.wall, reference.wall), std::min(ffmpegBest.cpu, reference.cpu)};
-        }
-        state.counters["ourSeconds"] = best.wall;
-        state.counters["ffmpegSeconds"] = ffmpegBest.wall;
-        state.counters["ratio"] = ffmpegBest.wall / best.wall;
-        state.counters["cpuRatio"] = ffmpegBest.cpu / best.cpu;
+        const bool compared = bench::compareInTurns(
+            state, "QVAssetWrite", kRounds,
+            [&](QString* error) {
+                return bench::timeRun(RUSAGE_SELF, [&] {
+                    *error = writeWithAssetWrite(input, ours);
+                    return error->isEmpty();
+                });
+            },
+            [&] { return ffmpegRun(assetWriteFfmpegArguments(input, theirs)); });
+        if (!compared)
+            return;
         reportMovie(state, "QVAssetWrite", ours);
         reportMovie(state, "ffmpeg", theirs);
     }

@@ -6,9 +6,23 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace vdtest {
+
+bool runFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
+    const bool ok = ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+                    ffmpeg.exitCode() == 0;
+    if (!ok)
+        ADD_FAILURE() << ffmpeg.readAll().toStdString();
+    return ok;
+}
 
 bool makeMedia(const QString& path, const MediaSpec& spec, QString* log)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vdtest {
 
@@ -23,6 +24,10 @@ struct MediaSpec
     // that files of one pattern can be told apart; empty for none.
     QString videoFilter{};
 };
+
+// Runs the ffmpeg program quietly, overwriting its outputs; false (with its
+// output added to the test's failures) when it fails.
+bool runFfmpeg(const QStringList& arguments);
 
 // Writes a media file with the `ffmpeg` program; the container and codecs
 // follow the extension of `path` (H.264 + AAC for .mp4/.mov/.mkv). Returns

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/media/PixelBuffer.h"
 
+#include "support/MediaFixture.h"
 #include "support/QtApp.h"
 
 #include <QImage>
@@ -18,19 +19,6 @@
 #include <vector>
 
 namespace vdtest {
-
-// Runs the ffmpeg program; false (with its output printed) when it fails.
-inline bool runFfmpeg(const QStringList& arguments)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
-    const bool ok = ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
-                    ffmpeg.exitCode() == 0;
-    if (!ok)
-        ADD_FAILURE() << ffmpeg.readAll().toStdString();
-    return ok;
-}
 
 // Movies whose every picture shows its own number as a row of blocks, one
 // bit each (white: set).

@@ -2,6 +2,8 @@
 
 #include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 
+#include <QStringList>
+
 #include <string>
 #include <vector>
 
@@ -35,6 +37,16 @@ inline int runFftool(const std::vector<std::string>& arguments, const char* tag 
 {
     FftoolArguments command(arguments);
     return fftool_main(command.argc(), command.argv(), tag);
+}
+
+// The same with the arguments after the program name, as the runner's
+// builders make them.
+inline int runFftoolArguments(const QStringList& arguments, const char* tag = nullptr)
+{
+    std::vector<std::string> texts{"ffmpeg"};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toStdString());
+    return runFftool(texts, tag);
 }
 
 } // namespace vdtest

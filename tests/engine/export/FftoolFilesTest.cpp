@@ -5,6 +5,8 @@
 
 #include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 
+#include "support/MediaFixture.h"
+#include "tests/engine/export/FftoolArguments.h"
 #include "tests/engine/export/FftoolLogCapture.h"
 
 #include <QDir>
@@ -27,6 +29,8 @@ namespace {
 namespace fftool_files_test {
 
 using vdtest::FftoolLogCapture;
+using vdtest::runFfmpeg;
+using vdtest::runFftoolArguments;
 
 struct Stream
 {
@@ -53,26 +57,6 @@ std::vector<Stream> probeStreams(const QString& path)
                            s["height"].toInt()});
     }
     return streams;
-}
-
-bool runFfmpeg(const QStringList& args)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
-}
-
-int runTool(const QStringList& args, const char* tag = "files-test")
-{
-    std::vector<std::string> storage{"ffmpeg"};
-    for (const QString& a : args)
-        storage.push_back(a.toStdString());
-    std::vector<char*> argv;
-    for (std::string& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    return fftool_main(static_cast<int>(storage.size()), argv.data(), tag);
 }
 
 const char* const kAss = R"([Script Info]
@@ -154,7 +138,9 @@ TEST_F(FftoolFilesTest, AutomaticChoiceTakesTheLargestPictureAndTheMostChannels)
         SCOPED_TRACE(std::string(c.first) + " + " + c.second);
         const QString out = path("merged.mp4");
         QFile::remove(out);
-        ASSERT_EQ(runTool({"-i", path(c.first), "-i", path(c.second), "-vcodec", "copy", "-acodec", "copy", out}), 0);
+        ASSERT_EQ(runFftoolArguments(
+                      {"-i", path(c.first), "-i", path(c.second), "-vcodec", "copy", "-acodec", "copy", out}),
+                  0);
         const std::vector<Stream> streams = probeStreams(out);
         ASSERT_EQ(streams.size(), 2u);
         EXPECT_EQ(streams[0].type, "video");
@@ -169,7 +155,9 @@ TEST_F(FftoolFilesTest, EachInputReportsItsDurationOnceInCommandLineOrder)
     const QString out = path("reports.mkv");
     QFile::remove(out);
     FftoolLogCapture log(AV_LOG_VERBOSE);
-    ASSERT_EQ(runTool({"-i", path("video.mp4"), "-i", path("sub.ass"), "-map", "0", "-map", "1", "-c", "copy", out}), 0);
+    ASSERT_EQ(runFftoolArguments({"-i", path("video.mp4"), "-i", path("sub.ass"), "-map", "0", "-map", "1",
+                                  "-c", "copy", out}),
+              0);
     const std::string text = log.all();
     EXPECT_EQ(log.count("Input #0 reports a duration of"), 1u);
     EXPECT_EQ(log.count("Input #1 reports a duration of"), 1u);
@@ -182,28 +170,34 @@ TEST_F(FftoolFilesTest, MapsThatMatchNothingFailUnlessMarkedOptional)
     {
         QFile::remove(out);
         FftoolLogCapture log(AV_LOG_VERBOSE);
-        EXPECT_EQ(runTool({"-i", path("video.mp4"), "-map", "0:0", "-map", "0:1?", "-c", "copy", out}), 0);
+        EXPECT_EQ(
+            runFftoolArguments({"-i", path("video.mp4"), "-map", "0:0", "-map", "0:1?", "-c", "copy", out}),
+            0);
         EXPECT_TRUE(log.contains("Stream map '0:1?' matches no streams; ignoring.\n"));
         EXPECT_EQ(probeStreams(out).size(), 1u);
     }
     {
         QFile::remove(out);
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-i", path("video.mp4"), "-map", "0:0", "-map", "0:1", "-c", "copy", out}), 1);
+        EXPECT_EQ(
+            runFftoolArguments({"-i", path("video.mp4"), "-map", "0:0", "-map", "0:1", "-c", "copy", out}),
+            1);
         EXPECT_TRUE(log.contains("Stream map '0:1' matches no streams.\nTo ignore this, add a trailing '?' to the map.\n"));
         EXPECT_FALSE(QFile::exists(out));
     }
     {
         // A negative map takes back what an earlier one gave.
         QFile::remove(out);
-        EXPECT_EQ(runTool({"-i", path("surround.mp4"), "-map", "0", "-map", "-0:a", "-c", "copy", out}), 0);
+        EXPECT_EQ(
+            runFftoolArguments({"-i", path("surround.mp4"), "-map", "0", "-map", "-0:a", "-c", "copy", out}),
+            0);
         const std::vector<Stream> streams = probeStreams(out);
         ASSERT_EQ(streams.size(), 1u);
         EXPECT_EQ(streams[0].type, "video");
     }
     {
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-i", path("video.mp4"), "-map", "3", "-c", "copy", out}), 1);
+        EXPECT_EQ(runFftoolArguments({"-i", path("video.mp4"), "-map", "3", "-c", "copy", out}), 1);
         EXPECT_TRUE(log.contains("Invalid input file index: 3.\n"));
     }
 }
@@ -235,14 +229,14 @@ TEST_F(FftoolFilesTest, AnExistingOutputIsOnlyReplacedWithY)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra.join(' ').toStdString() + " " + c.name.toStdString());
         FftoolLogCapture log;
-        EXPECT_EQ(runTool(c.extra + input + QStringList{c.name}), c.status);
+        EXPECT_EQ(runFftoolArguments(c.extra + input + QStringList{c.name}), c.status);
         EXPECT_TRUE(log.contains(c.message)) << log.all();
         EXPECT_EQ(QFileInfo(out).size(), 7) << "the existing file was touched";
     }
-    EXPECT_EQ(runTool(QStringList{"-y"} + input + QStringList{out}), 0);
+    EXPECT_EQ(runFftoolArguments(QStringList{"-y"} + input + QStringList{out}), 0);
     EXPECT_EQ(probeStreams(out).size(), 1u);
     // -y belonged to that run only.
-    EXPECT_EQ(runTool(input + QStringList{out}), 1);
+    EXPECT_EQ(runFftoolArguments(input + QStringList{out}), 1);
 }
 
 TEST_F(FftoolFilesTest, DurationAndStopTimeOfAnOutput)
@@ -251,13 +245,15 @@ TEST_F(FftoolFilesTest, DurationAndStopTimeOfAnOutput)
     {
         QFile::remove(out);
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-i", path("video.mp4"), "-t", "0.4", "-to", "0.8", "-c", "copy", out}), 0);
+        EXPECT_EQ(runFftoolArguments({"-i", path("video.mp4"), "-t", "0.4", "-to", "0.8", "-c", "copy", out}),
+                  0);
         EXPECT_TRUE(log.contains("-t and -to cannot be used together; using -t.\n"));
     }
     {
         QFile::remove(out);
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-i", path("video.mp4"), "-ss", "0.6", "-to", "0.4", "-c", "copy", out}), 1);
+        EXPECT_EQ(
+            runFftoolArguments({"-i", path("video.mp4"), "-ss", "0.6", "-to", "0.4", "-c", "copy", out}), 1);
         EXPECT_TRUE(log.contains("-to value smaller than -ss; aborting.\n"));
         EXPECT_FALSE(QFile::exists(out));
     }
@@ -269,8 +265,9 @@ TEST_F(FftoolFilesTest, StreamMetadataReachesOnlyTheStreamsItsSpecifierNames)
 {
     const QString out = path("tagged.mkv");
     QFile::remove(out);
-    ASSERT_EQ(runTool({"-i", path("video.mp4"), "-i", path("sub.ass"), "-map", "0:0", "-map", "1", "-c:v", "copy",
-                       "-c:s", "copy", "-metadata:s:s:1", "language=fr", "-metadata:s:v:0", "language=de", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", path("video.mp4"), "-i", path("sub.ass"), "-map", "0:0", "-map", "1",
+                                  "-c:v", "copy", "-c:s", "copy", "-metadata:s:s:1", "language=fr",
+                                  "-metadata:s:v:0", "language=de", out}),
               0);
     const std::vector<Stream> streams = probeStreams(out);
     ASSERT_EQ(streams.size(), 2u);
@@ -307,7 +304,7 @@ TEST_F(FftoolFilesTest, DumpedAttachmentsStayInTheWorkingFolder)
         ASSERT_TRUE(QDir::setCurrent(work.path() + "/inner"));
         FftoolLogCapture log;
         // No output: the run fails after the input (and its dump) opened.
-        runTool({"-dump_attachment:t", "", "-i", movie});
+        runFftoolArguments({"-dump_attachment:t", "", "-i", movie});
         QDir::setCurrent(previous);
 
         const QStringList outside = QDir(work.path()).entryList(QDir::Files);
@@ -335,7 +332,7 @@ TEST_F(FftoolFilesTest, OddNamesOpenAsTheFilesTheyName)
         SCOPED_TRACE(name.toStdString());
         const QString out = path(name);
         QFile::remove(out);
-        ASSERT_EQ(runTool({"-i", source, "-c", "copy", "file:" + out}), 0);
+        ASSERT_EQ(runFftoolArguments({"-i", source, "-c", "copy", "file:" + out}), 0);
         const std::vector<Stream> streams = probeStreams("file:" + out);
         ASSERT_EQ(streams.size(), 1u);
         EXPECT_EQ(streams[0].width, 320);
@@ -348,12 +345,15 @@ TEST_F(FftoolFilesTest, NoFileReachesTheNetwork)
 {
     {
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-i", "http://127.0.0.1:9/clip.mp4", "-c", "copy", path("never.mkv")}), 1);
+        EXPECT_EQ(runFftoolArguments({"-i", "http://127.0.0.1:9/clip.mp4", "-c", "copy", path("never.mkv")}),
+                  1);
         EXPECT_TRUE(log.contains("not on whitelist")) << log.all();
     }
     {
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-i", path("video.mp4"), "-c", "copy", "-f", "matroska", "tcp://127.0.0.1:9"}), 1);
+        EXPECT_EQ(runFftoolArguments(
+                      {"-i", path("video.mp4"), "-c", "copy", "-f", "matroska", "tcp://127.0.0.1:9"}),
+                  1);
         EXPECT_TRUE(log.contains("not on whitelist")) << log.all();
     }
 }
@@ -363,15 +363,17 @@ TEST_F(FftoolFilesTest, AttachedFilesBecomeAttachmentStreams)
 {
     const QString out = path("with-attachment.mkv");
     QFile::remove(out);
-    ASSERT_EQ(runTool({"-i", path("video.mp4"), "-c", "copy", "-attach", path("font.bin"), "-metadata:s:t",
-                       "mimetype=application/octet-stream", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", path("video.mp4"), "-c", "copy", "-attach", path("font.bin"),
+                                  "-metadata:s:t", "mimetype=application/octet-stream", out}),
               0);
     const std::vector<Stream> streams = probeStreams(out);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[1].type, "attachment");
 
     FftoolLogCapture log;
-    EXPECT_EQ(runTool({"-y", "-i", path("video.mp4"), "-c", "copy", "-attach", path("missing.bin"), out}), 1);
+    EXPECT_EQ(runFftoolArguments(
+                  {"-y", "-i", path("video.mp4"), "-c", "copy", "-attach", path("missing.bin"), out}),
+              1);
     EXPECT_TRUE(log.contains("Could not open attachment file " + path("missing.bin").toStdString() + ".\n"));
 }
 
@@ -449,7 +451,7 @@ TEST_F(FftoolFilesTest, MalformedFileOptionsEndTheRunWithTheirMessage)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QFile::remove(out);
         FftoolLogCapture log;
-        EXPECT_EQ(runTool(c.args), 1);
+        EXPECT_EQ(runFftoolArguments(c.args), 1);
         EXPECT_TRUE(log.contains(c.message)) << log.all();
         EXPECT_EQ(QFile::exists(out), c.afterOpening);
     }
@@ -484,7 +486,8 @@ TEST_F(FftoolFilesTest, GlobalMetadataIsCopiedFromTheFirstInputUnlessMappedOrCle
         SCOPED_TRACE(c.extra.join(' ').toStdString());
         const QString out = path("retitled.mkv");
         QFile::remove(out);
-        ASSERT_EQ(runTool(QStringList{"-i", titled, "-c", "copy"} + c.extra + QStringList{out}), 0);
+        ASSERT_EQ(runFftoolArguments(QStringList{"-i", titled, "-c", "copy"} + c.extra + QStringList{out}),
+                  0);
         const QJsonObject tags = probeJson(out, {"-show_format"})["format"].toObject()["tags"].toObject();
         EXPECT_EQ(tags["title"].toString(), c.title);
         // The copy's own time is not the source's.
@@ -526,7 +529,8 @@ TEST_F(FftoolFilesTest, ChaptersFollowTheOutputsStartAndLength)
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const QString out = path("rechaptered.mkv");
         QFile::remove(out);
-        ASSERT_EQ(runTool(QStringList{"-i", chaptered, "-c", "copy"} + c.options + QStringList{out}), 0);
+        ASSERT_EQ(
+            runFftoolArguments(QStringList{"-i", chaptered, "-c", "copy"} + c.options + QStringList{out}), 0);
         const QJsonArray chapters = probeJson(out, {"-show_chapters"})["chapters"].toArray();
         ASSERT_EQ(chapters.size(), qsizetype(c.chapters.size()));
         for (size_t i = 0; i < c.chapters.size(); ++i) {
@@ -542,9 +546,10 @@ TEST_F(FftoolFilesTest, ProgramsAndStreamIdsReachATransportStream)
 {
     const QString out = path("program.ts");
     QFile::remove(out);
-    ASSERT_EQ(runTool({"-i", path("small.mp4"), "-c", "copy", "-streamid", "0:300", "-streamid", "1:301", "-program",
-                       "program_num=7:title=Show:st=0:st=1", "-f", "mpegts", out}),
-              0);
+    ASSERT_EQ(
+        runFftoolArguments({"-i", path("small.mp4"), "-c", "copy", "-streamid", "0:300", "-streamid", "1:301",
+                            "-program", "program_num=7:title=Show:st=0:st=1", "-f", "mpegts", out}),
+        0);
     const QJsonObject probed = probeJson(out, {"-show_programs"});
     const QJsonArray programs = probed["programs"].toArray();
     ASSERT_EQ(programs.size(), 1);
@@ -561,7 +566,7 @@ TEST_F(FftoolFilesTest, TargetsAndPresetsSetTheEncoders)
     {
         const QString out = path("disc.mpg");
         QFile::remove(out);
-        ASSERT_EQ(runTool({"-i", path("small.mp4"), "-target", "pal-dvd", out}), 0);
+        ASSERT_EQ(runFftoolArguments({"-i", path("small.mp4"), "-target", "pal-dvd", out}), 0);
         const QJsonObject probed = probeJson(out, {"-show_format", "-show_streams"});
         EXPECT_EQ(probed["format"].toObject()["format_name"].toString(), "mpeg");
         // The disc format adds its navigation packets as a data stream.
@@ -584,7 +589,7 @@ TEST_F(FftoolFilesTest, TargetsAndPresetsSetTheEncoders)
         file.close();
         const QString out = path("preset.mkv");
         QFile::remove(out);
-        ASSERT_EQ(runTool({"-i", path("video.mp4"), "-fpre", preset, out}), 0);
+        ASSERT_EQ(runFftoolArguments({"-i", path("video.mp4"), "-fpre", preset, out}), 0);
         const std::vector<Stream> streams = probeStreams(out);
         ASSERT_EQ(streams.size(), 1u);
         EXPECT_EQ(streams[0].codec, "mpeg4");
@@ -593,7 +598,7 @@ TEST_F(FftoolFilesTest, TargetsAndPresetsSetTheEncoders)
         file.write("vcodec mpeg4\n");
         file.close();
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-y", "-i", path("video.mp4"), "-fpre", preset, out}), 1);
+        EXPECT_EQ(runFftoolArguments({"-y", "-i", path("video.mp4"), "-fpre", preset, out}), 1);
         EXPECT_TRUE(log.contains(preset.toStdString() + ": Invalid syntax: 'vcodec mpeg4'\n")) << log.all();
     }
 }
@@ -606,7 +611,9 @@ TEST_F(FftoolFilesTest, ChannelMapsAndLayoutsShapeTheSound)
         const QString out = path("layout.m4a");
         QFile::remove(out);
         FftoolLogCapture log;
-        ASSERT_EQ(runTool({"-i", path("surround.mp4"), "-vn", "-c:a", "aac", "-channel_layout", "mono", out}), 0);
+        ASSERT_EQ(runFftoolArguments(
+                      {"-i", path("surround.mp4"), "-vn", "-c:a", "aac", "-channel_layout", "mono", out}),
+                  0);
         const std::vector<Stream> streams = probeStreams(out);
         ASSERT_EQ(streams.size(), 1u);
         EXPECT_EQ(streams[0].channels, 1);
@@ -614,13 +621,15 @@ TEST_F(FftoolFilesTest, ChannelMapsAndLayoutsShapeTheSound)
     }
     {
         FftoolLogCapture log;
-        EXPECT_EQ(runTool({"-i", path("surround.mp4"), "-channel_layout", "seven", path("never.m4a")}), 1);
+        EXPECT_EQ(
+            runFftoolArguments({"-i", path("surround.mp4"), "-channel_layout", "seven", path("never.m4a")}),
+            1);
         EXPECT_TRUE(log.contains("Unknown channel layout: seven\n"));
     }
     const QString out = path("picked.m4a");
     QFile::remove(out);
-    ASSERT_EQ(runTool({"-i", path("surround.mp4"), "-map", "0:a", "-map_channel", "0.1.2", "-map_channel", "0.1.0",
-                       "-c:a", "aac", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", path("surround.mp4"), "-map", "0:a", "-map_channel", "0.1.2",
+                                  "-map_channel", "0.1.0", "-c:a", "aac", out}),
               0);
     const std::vector<Stream> streams = probeStreams(out);
     ASSERT_EQ(streams.size(), 1u);
@@ -635,15 +644,15 @@ TEST_F(FftoolFilesTest, TwoPassLogsAreNamedPerOutputStream)
     const QString out = path("pass.mkv");
     QFile::remove(out);
     QFile::remove(prefix + "-1.log");
-    ASSERT_EQ(runTool({"-i", path("small.mp4"), "-c:a", "copy", "-c:v", "mpeg4", "-pass:v", "1", "-passlogfile",
-                       prefix, "-map", "0:a", "-map", "0:v", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", path("small.mp4"), "-c:a", "copy", "-c:v", "mpeg4", "-pass:v", "1",
+                                  "-passlogfile", prefix, "-map", "0:a", "-map", "0:v", out}),
               0);
     EXPECT_TRUE(QFile::exists(prefix + "-1.log"));
     EXPECT_FALSE(QFile::exists(prefix + "-0.log"));
 
     FftoolLogCapture log;
-    EXPECT_EQ(runTool({"-y", "-i", path("video.mp4"), "-c:v", "mpeg4", "-pass", "2", "-passlogfile",
-                       path("nolog"), out}),
+    EXPECT_EQ(runFftoolArguments({"-y", "-i", path("video.mp4"), "-c:v", "mpeg4", "-pass", "2",
+                                  "-passlogfile", path("nolog"), out}),
               1);
     EXPECT_TRUE(log.contains("Error reading log file '" + path("nolog").toStdString() + "-0.log' for pass-2 encoding\n"))
         << log.all();
@@ -668,7 +677,7 @@ TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const QString out = path("graph.mkv");
         QFile::remove(out);
-        ASSERT_EQ(runTool(QStringList{"-i", path("surround.mp4")} + c.args + QStringList{out}), 0);
+        ASSERT_EQ(runFftoolArguments(QStringList{"-i", path("surround.mp4")} + c.args + QStringList{out}), 0);
         QStringList kinds;
         for (const Stream& st : probeStreams(out)) {
             kinds << st.type;
@@ -683,9 +692,10 @@ TEST_F(FftoolFilesTest, ComplexGraphOutputsBecomeOutputStreams)
     }
 
     FftoolLogCapture log;
-    EXPECT_EQ(runTool({"-y", "-i", path("surround.mp4"), "-filter_complex", "[0:v]scale=64:48[small]", "-map",
-                       "[small]", "-map", "[small]", path("graph.mkv")}),
-              1);
+    EXPECT_EQ(
+        runFftoolArguments({"-y", "-i", path("surround.mp4"), "-filter_complex", "[0:v]scale=64:48[small]",
+                            "-map", "[small]", "-map", "[small]", path("graph.mkv")}),
+        1);
     EXPECT_TRUE(log.contains("Output with label 'small' does not exist in any defined filter graph, or was already "
                              "used elsewhere.\n"));
 }
@@ -696,7 +706,9 @@ TEST_F(FftoolFilesTest, InputOptionsShapeWhatTheInputGives)
     {
         // A kind switched off on an input is never chosen from it.
         QFile::remove(out);
-        ASSERT_EQ(runTool({"-vn", "-i", path("surround.mp4"), "-i", path("small.mp4"), "-c", "copy", out}), 0);
+        ASSERT_EQ(runFftoolArguments(
+                      {"-vn", "-i", path("surround.mp4"), "-i", path("small.mp4"), "-c", "copy", out}),
+                  0);
         const std::vector<Stream> streams = probeStreams(out);
         ASSERT_EQ(streams.size(), 2u);
         EXPECT_EQ(streams[0].width, 160);
@@ -705,7 +717,9 @@ TEST_F(FftoolFilesTest, InputOptionsShapeWhatTheInputGives)
     {
         // -sseof starts that far before the end.
         QFile::remove(out);
-        ASSERT_EQ(runTool({"-sseof", "-0.4", "-c:v", "h264", "-i", path("video.mp4"), "-c:v", "mpeg4", out}), 0);
+        ASSERT_EQ(runFftoolArguments(
+                      {"-sseof", "-0.4", "-c:v", "h264", "-i", path("video.mp4"), "-c:v", "mpeg4", out}),
+                  0);
         const QJsonObject format = probeJson(out, {"-show_format"})["format"].toObject();
         EXPECT_NEAR(format["duration"].toString().toDouble(), 0.4, 0.05);
     }
@@ -718,13 +732,14 @@ TEST_F(FftoolFilesTest, ProgressGoesToALocalFileOnly)
     const QString out = path("progress.mkv");
     QFile::remove(report);
     QFile::remove(out);
-    ASSERT_EQ(runTool({"-progress", report, "-i", path("video.mp4"), "-c", "copy", out}), 0);
+    ASSERT_EQ(runFftoolArguments({"-progress", report, "-i", path("video.mp4"), "-c", "copy", out}), 0);
     QFile written(report);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("progress=end"));
 
     FftoolLogCapture log;
-    EXPECT_EQ(runTool({"-progress", "http://127.0.0.1:9/progress", "-i", path("video.mp4"), "-c", "copy", "-y", out}),
+    EXPECT_EQ(runFftoolArguments({"-progress", "http://127.0.0.1:9/progress", "-i", path("video.mp4"), "-c",
+                                  "copy", "-y", out}),
               1);
     EXPECT_TRUE(log.contains("Failed to open progress URL \"http://127.0.0.1:9/progress\"")) << log.all();
 }

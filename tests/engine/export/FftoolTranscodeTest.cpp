@@ -3,6 +3,8 @@
 
 #include "engine/export/FFmpegCodec/Command/ffmpeg.h"
 
+#include "support/MediaFixture.h"
+#include "tests/engine/export/FftoolArguments.h"
 #include "tests/engine/export/FftoolLogCapture.h"
 
 #include <QDir>
@@ -25,6 +27,8 @@ namespace {
 namespace fftool_transcode_test {
 
 using vdtest::FftoolLogCapture;
+using vdtest::runFfmpeg;
+using vdtest::runFftoolArguments;
 
 // One frame of the 25 fps fixtures; one AAC frame at 44.1 kHz.
 constexpr double kFrame = 1.0 / 25.0;
@@ -118,27 +122,6 @@ double packetEnd(const QString& path, const QString& selector)
     return end;
 }
 
-bool runFfmpeg(const QStringList& args)
-{
-    QProcess ffmpeg;
-    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
-}
-
-// One run of the tool with an argument list, as the runner passes it.
-int runTool(const QStringList& args, const char* tag = "transcode-test")
-{
-    std::vector<std::string> storage{"ffmpeg"};
-    for (const QString& a : args)
-        storage.push_back(a.toStdString());
-    std::vector<char*> argv;
-    for (std::string& s : storage)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    return fftool_main(static_cast<int>(storage.size()), argv.data(), tag);
-}
-
 const char* const kAss = R"([Script Info]
 ScriptType: v4.00+
 PlayResX: 320
@@ -212,7 +195,9 @@ void expectAudioVideo(const Probed& out, double seconds)
 TEST_F(FftoolTranscodeTest, MergesAVideoAndASoundFileByCopy)
 {
     const QString out = path("merged.mp4");
-    ASSERT_EQ(runTool({"-i", path("v.mp4"), "-i", path("a.aac"), "-vcodec", "copy", "-acodec", "copy", out}), 0);
+    ASSERT_EQ(runFftoolArguments(
+                  {"-i", path("v.mp4"), "-i", path("a.aac"), "-vcodec", "copy", "-acodec", "copy", out}),
+              0);
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
     ASSERT_EQ(probed.streams.size(), 2u);
@@ -221,8 +206,8 @@ TEST_F(FftoolTranscodeTest, MergesAVideoAndASoundFileByCopy)
     // Reader queues of a single packet: each reader waits for the loop at
     // every packet, and the result is the same.
     const QString tight = path("merged-tight.mp4");
-    ASSERT_EQ(runTool({"-thread_queue_size", "1", "-i", path("v.mp4"), "-thread_queue_size", "1", "-i", path("a.aac"),
-                       "-vcodec", "copy", "-acodec", "copy", tight}),
+    ASSERT_EQ(runFftoolArguments({"-thread_queue_size", "1", "-i", path("v.mp4"), "-thread_queue_size", "1",
+                                  "-i", path("a.aac"), "-vcodec", "copy", "-acodec", "copy", tight}),
               0);
     QFile first(out);
     QFile second(tight);
@@ -247,7 +232,7 @@ TEST_F(FftoolTranscodeTest, ConvertsAndSeparatesByCopy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = path(c.name);
-        ASSERT_EQ(runTool(QStringList{"-i", path("in.mp4")} + c.args + QStringList{"-y", out}), 0);
+        ASSERT_EQ(runFftoolArguments(QStringList{"-i", path("in.mp4")} + c.args + QStringList{"-y", out}), 0);
         const Probed probed = probe(out);
         ASSERT_TRUE(probed.ok);
         EXPECT_EQ(probed.format, c.format);
@@ -264,8 +249,8 @@ TEST_F(FftoolTranscodeTest, ConvertsAndSeparatesByCopy)
 TEST_F(FftoolTranscodeTest, CopiesVideoAndReencodesSoundWithItsSettings)
 {
     const QString out = path("settings.mp4");
-    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-vcodec", "copy", "-acodec", "aac", "-ar", "44100", "-ab", "128k", "-ac",
-                       "2", "-y", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", path("in.mp4"), "-vcodec", "copy", "-acodec", "aac", "-ar", "44100",
+                                  "-ab", "128k", "-ac", "2", "-y", out}),
               0);
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
@@ -277,7 +262,8 @@ TEST_F(FftoolTranscodeTest, CopiesVideoAndReencodesSoundWithItsSettings)
 TEST_F(FftoolTranscodeTest, JoinsTransportStreamPiecesByConcatenation)
 {
     const QString out = path("joined.mp4");
-    ASSERT_EQ(runTool({"-i", "concat:" + path("a.ts") + "|" + path("b.ts"), "-c", "copy", out}), 0);
+    ASSERT_EQ(runFftoolArguments({"-i", "concat:" + path("a.ts") + "|" + path("b.ts"), "-c", "copy", out}),
+              0);
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
     // The second piece's clock starts again near zero: the join must be
@@ -292,9 +278,31 @@ TEST_F(FftoolTranscodeTest, JoinsTransportStreamPiecesByConcatenation)
 TEST_F(FftoolTranscodeTest, MuxesTwoTaggedSubtitleTracks)
 {
     const QString out = path("subtitled.mkv");
-    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-i", path("en.ass"), "-i", path("fr.ass"), "-map", "0:0", "-map", "0:1",
-                       "-map", "1", "-map", "2", "-c:a", "copy", "-c:v", "copy", "-c:s", "copy",
-                       "-metadata:s:s:0", "language=en", "-metadata:s:s:1", "language=fr", out}),
+    ASSERT_EQ(runFftoolArguments({"-i",
+                                  path("in.mp4"),
+                                  "-i",
+                                  path("en.ass"),
+                                  "-i",
+                                  path("fr.ass"),
+                                  "-map",
+                                  "0:0",
+                                  "-map",
+                                  "0:1",
+                                  "-map",
+                                  "1",
+                                  "-map",
+                                  "2",
+                                  "-c:a",
+                                  "copy",
+                                  "-c:v",
+                                  "copy",
+                                  "-c:s",
+                                  "copy",
+                                  "-metadata:s:s:0",
+                                  "language=en",
+                                  "-metadata:s:s:1",
+                                  "language=fr",
+                                  out}),
               0);
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
@@ -314,8 +322,8 @@ TEST_F(FftoolTranscodeTest, EncodesTextSubtitlesWithTheirStyles)
 {
     // The text encoders start from the styles the subtitle decoder read.
     const QString out = path("mov-text.mp4");
-    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-i", path("en.ass"), "-map", "0", "-map", "1", "-c:v", "copy", "-c:a",
-                       "copy", "-c:s", "mov_text", "-y", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", path("in.mp4"), "-i", path("en.ass"), "-map", "0", "-map", "1",
+                                  "-c:v", "copy", "-c:a", "copy", "-c:s", "mov_text", "-y", out}),
               0);
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
@@ -330,8 +338,8 @@ TEST_F(FftoolTranscodeTest, PictureSizeChangeRebuildsTheFilters)
     // the size the encoder was opened with.
     const QString out = path("resized.mp4");
     FftoolLogCapture log(AV_LOG_DEBUG);
-    ASSERT_EQ(runTool({"-i", "concat:" + path("a.ts") + "|" + path("large.ts"), "-c:v", "libx264", "-preset",
-                       "ultrafast", "-c:a", "aac", "-y", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", "concat:" + path("a.ts") + "|" + path("large.ts"), "-c:v", "libx264",
+                                  "-preset", "ultrafast", "-c:a", "aac", "-y", out}),
               0);
     EXPECT_TRUE(log.contains("frame changed from size:160x120 fmt:yuv420p to size:320x240 fmt:yuv420p"));
     const Probed probed = probe(out);
@@ -349,13 +357,13 @@ TEST_F(FftoolTranscodeTest, TwoPassEncodingReadsWhatTheFirstPassWrote)
 {
     const QString log = path("two-pass");
     const QStringList encode{"-i", path("in.mp4"), "-an", "-c:v", "mpeg4", "-b:v", "200k", "-passlogfile", log};
-    ASSERT_EQ(runTool(encode + QStringList{"-pass", "1", "-f", "null", "-"}), 0);
+    ASSERT_EQ(runFftoolArguments(encode + QStringList{"-pass", "1", "-f", "null", "-"}), 0);
     QFile statistics(log + "-0.log");
     ASSERT_TRUE(statistics.open(QIODevice::ReadOnly));
     EXPECT_EQ(statistics.readAll().count('\n'), 75); // a line per frame
 
     const QString out = path("two-pass.mp4");
-    ASSERT_EQ(runTool(encode + QStringList{"-pass", "2", "-y", out}), 0);
+    ASSERT_EQ(runFftoolArguments(encode + QStringList{"-pass", "2", "-y", out}), 0);
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
     ASSERT_TRUE(probed.first("video"));
@@ -366,8 +374,8 @@ TEST_F(FftoolTranscodeTest, TrimsWhileReencoding)
 {
     const QString out = path("trimmed.mp4");
     FftoolLogCapture log;
-    ASSERT_EQ(runTool({"-ss", "00:00:01", "-i", path("in.mp4"), "-t", "00:00:02", "-c:v", "libx264", "-c:a", "aac",
-                       "-strict", "experimental", out}),
+    ASSERT_EQ(runFftoolArguments({"-ss", "00:00:01", "-i", path("in.mp4"), "-t", "00:00:02", "-c:v",
+                                  "libx264", "-c:a", "aac", "-strict", "experimental", out}),
               0)
         << log.all();
     const Probed probed = probe(out);
@@ -380,8 +388,8 @@ TEST_F(FftoolTranscodeTest, DurationOptionWinsOverStopTime)
 {
     const QString out = path("t-and-to.mp4");
     FftoolLogCapture log;
-    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-t", "1", "-to", "2", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-                       "aac", out}),
+    ASSERT_EQ(runFftoolArguments({"-i", path("in.mp4"), "-t", "1", "-to", "2", "-c:v", "libx264", "-preset",
+                                  "ultrafast", "-c:a", "aac", out}),
               0);
     EXPECT_TRUE(log.contains("-t and -to cannot be used together; using -t."));
     const Probed probed = probe(out);
@@ -419,7 +427,7 @@ TEST_F(FftoolTranscodeTest, TimingOptionsShapeTheOutput)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString out = path(c.name);
-        ASSERT_EQ(runTool(c.args + QStringList{"-y", out}), 0);
+        ASSERT_EQ(runFftoolArguments(c.args + QStringList{"-y", out}), 0);
         const Probed probed = probe(out);
         ASSERT_TRUE(probed.ok);
         const ProbedStream* v = probed.first("video");
@@ -433,8 +441,8 @@ TEST_F(FftoolTranscodeTest, TimingOptionsShapeTheOutput)
 TEST_F(FftoolTranscodeTest, EmptyOutputFailsWhenAskedTo)
 {
     FftoolLogCapture log;
-    EXPECT_EQ(runTool({"-i", path("v.mp4"), "-t", "0", "-c", "copy", "-abort_on", "empty_output", "-y",
-                       path("empty.mp4")}),
+    EXPECT_EQ(runFftoolArguments({"-i", path("v.mp4"), "-t", "0", "-c", "copy", "-abort_on", "empty_output",
+                                  "-y", path("empty.mp4")}),
               1);
     EXPECT_TRUE(log.contains("Empty output")) << log.all();
 }
@@ -458,12 +466,12 @@ TEST_F(FftoolTranscodeTest, DamagedInputIsFatalOnlyWithXerror)
                            "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-y", path("damaged.mp4")};
 
     FftoolLogCapture log;
-    EXPECT_EQ(runTool(QStringList{"-xerror"} + args), 1);
+    EXPECT_EQ(runFftoolArguments(QStringList{"-xerror"} + args), 1);
     EXPECT_TRUE(log.contains("corrupt input packet in stream 0")) << log.all();
 
     // The run ended, the process did not: the same input converts without
     // -xerror, its damage counted rather than fatal.
-    EXPECT_EQ(runTool(args), 0);
+    EXPECT_EQ(runFftoolArguments(args), 0);
     const Probed probed = probe(path("damaged.mp4"));
     ASSERT_TRUE(probed.ok);
     EXPECT_TRUE(probed.first("video") && probed.first("audio"));
@@ -474,8 +482,8 @@ TEST_F(FftoolTranscodeTest, DecoderThatNeverGivesAPictureStillEndsTheRun)
     // No hardware decoding here: every picture fails to decode, and the
     // picture's graph must still learn that its input ended.
     FftoolLogCapture log;
-    EXPECT_EQ(runTool({"-hwaccel", "videotoolbox", "-i", path("in.mp4"), "-c:v", "libx264", "-preset", "ultrafast",
-                       "-c:a", "aac", "-y", path("no-pictures.mp4")}),
+    EXPECT_EQ(runFftoolArguments({"-hwaccel", "videotoolbox", "-i", path("in.mp4"), "-c:v", "libx264",
+                                  "-preset", "ultrafast", "-c:a", "aac", "-y", path("no-pictures.mp4")}),
               0);
     EXPECT_TRUE(log.contains("Error while decoding stream #0:0")) << log.all();
 }
@@ -483,20 +491,21 @@ TEST_F(FftoolTranscodeTest, DecoderThatNeverGivesAPictureStillEndsTheRun)
 TEST_F(FftoolTranscodeTest, OptionalMapOfAMissingStreamIsSkipped)
 {
     const QString out = path("optional-map.mp4");
-    ASSERT_EQ(runTool({"-i", path("v.mp4"), "-map", "0:0", "-map", "0:1?", "-c", "copy", out}), 0);
+    ASSERT_EQ(runFftoolArguments({"-i", path("v.mp4"), "-map", "0:0", "-map", "0:1?", "-c", "copy", out}), 0);
     const Probed probed = probe(out);
     ASSERT_TRUE(probed.ok);
     ASSERT_EQ(probed.streams.size(), 1u);
     EXPECT_EQ(probed.streams[0].type, "video");
 
     // Without the question mark the same map ends the run.
-    EXPECT_EQ(runTool({"-i", path("v.mp4"), "-map", "0:0", "-map", "0:1", "-c", "copy", "-y", out}), 1);
+    EXPECT_EQ(
+        runFftoolArguments({"-i", path("v.mp4"), "-map", "0:0", "-map", "0:1", "-c", "copy", "-y", out}), 1);
 }
 
 TEST_F(FftoolTranscodeTest, CopiedVideoShowsNoQualityOnTheLastStatusLine)
 {
     FftoolLogCapture log;
-    ASSERT_EQ(runTool({"-i", path("in.mp4"), "-c", "copy", "-y", path("copied.mkv")}), 0);
+    ASSERT_EQ(runFftoolArguments({"-i", path("in.mp4"), "-c", "copy", "-y", path("copied.mkv")}), 0);
     EXPECT_TRUE(log.contains("q=-1.0 Lsize=")) << log.all();
 }
 
@@ -508,7 +517,9 @@ TEST_F(FftoolTranscodeTest, TrailerThatCannotBeWrittenFailsTheRun)
     if (!QFile::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     FftoolLogCapture log;
-    EXPECT_NE(runTool({"-i", path("v.mp4"), "-t", "0.2", "-c", "copy", "-f", "h264", "-y", "/dev/full"}), 0);
+    EXPECT_NE(
+        runFftoolArguments({"-i", path("v.mp4"), "-t", "0.2", "-c", "copy", "-f", "h264", "-y", "/dev/full"}),
+        0);
     EXPECT_TRUE(log.contains("Error writing trailer of /dev/full")) << log.all();
 }
 
