@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <semaphore>
+#include <set>
 #include <variant>
 #include <vector>
 
@@ -256,6 +257,15 @@ public:
     QString subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
                                    float startPoint, float speed) const;
     void addSubtilteWithScale(QSizeF baseScale);
+    // Where a subtitle strip goes in the picture, in pixels with the origin
+    // at the bottom left: alignment 0 at the top, 1 in the middle, any other
+    // value at the bottom; always the full strip, from x = 0.
+    static QRectF subtitleFrameInPicture(QSizeF stripSize, QSizeF pictureSize, int alignmentType);
+    // The strip showing the item, `width` pixels wide: `font` at its point
+    // size times `scale`, the second line in the same face at 0.65 of that.
+    // Drawn on the calling thread.
+    static QImage subtitleStripImage(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color,
+                                     const QFont& font, float scale, double width);
 
     // The export state of a source (made on first use).
     SourceState& stateOf(const QVSource* source);
@@ -358,6 +368,14 @@ private:
     QList<std::shared_ptr<ZTSubtitleItem>> m_sourceSubtitles;
     QVSourcePtr m_subtitleSource;
     std::shared_ptr<FFMpegCommand> m_ffmpegCommand;
+    // Embedded items already written into a subtitle file, by source: each
+    // goes in once, however many pictures show it.
+    std::set<std::pair<const QVSource*, const ZTSubtitleItem*>> m_collectedSubtitles;
+    friend class ExportSubtitlesTestAccess;
+    // True when this export adds its subtitles as tracks instead of burning them in.
+    bool writesSubtitleTracks() const;
+    void muxSubtitleTracks();
+    void finishSubtitleMux(const QString& muxedFile, const std::optional<platform::Error>& error);
 
     // --- Running state ---
     std::shared_ptr<platform::DispatchQueue> m_exportQueue;
