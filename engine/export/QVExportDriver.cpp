@@ -202,6 +202,10 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         return;
     }
 
+    // A limit set while the export ran ends the sound with the picture.
+    if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
+        m_exportDuration = maxTime;
+
     for (const QVSourcePtr& source : m_project->assetClips()) {
         auto video = std::dynamic_pointer_cast<QVVideoSource>(source);
         if (!video || !video->isRewind())
