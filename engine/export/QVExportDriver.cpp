@@ -7,6 +7,7 @@
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/annotation/QVSourceAnimationContentView.h"
 #include "engine/export/QVAssetWrite.h"
+#include "engine/export/QVExportTrack.h"
 #include "engine/export/VideoEncode.h"
 #include "engine/metal/QVCanvas.h"
 #include "engine/metal/QVMetalImageOutput.h"
@@ -82,6 +83,13 @@ void QVExport::startLoop(QSizeF baseScale)
                 }
             }
             m_canvas = QVCanvas::create(m_exportSize);
+        }
+    } else if (!m_isOnlyAudio) {
+        m_exportTracks.clear();
+        for (qsizetype index = 0; index < m_project->tracks().size(); ++index) {
+            auto track = QVExportTrack::initWithOutputSize(m_exportSize);
+            track->setExportFPS(m_exportFps);
+            m_exportTracks.push_back(std::move(track));
         }
     }
     m_exportQueue = platform::Dispatch::createSerial(QStringLiteral("export"));
