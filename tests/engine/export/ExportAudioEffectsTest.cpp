@@ -52,7 +52,7 @@ QVAudioRenderParameter& effectsOf(const QVSourcePtr& source)
 std::shared_ptr<QVExport> soundExporter()
 {
     auto exporter = QVExport::initWithProject(nullptr);
-    QVExportTestAccess::setSoundFormat(*exporter, kEffectsRate, kEffectsBlock, 10);
+    setSoundFormat(*exporter, kEffectsRate, kEffectsBlock, 10);
     return exporter;
 }
 

@@ -67,13 +67,13 @@ struct ExportAudioRun
     explicit ExportAudioRun(const QString& name, double duration)
     {
         wavPath = exportAudioFolder().filePath(name);
-        QVExportTestAccess::setSoundFormat(*exporter, kRate, kBlock, duration);
+        setSoundFormat(*exporter, kRate, kBlock, duration);
         auto encode = std::make_shared<VideoEncode>();
         encode->audioOnly = true;
         EXPECT_TRUE(encode->openOutput(wavPath, {}, 0, QStringLiteral("Linear PCM"), kRate, 0, 0, 0,
                                        QStringLiteral("Mono"), 0))
             << encode->lastError().toStdString();
-        QVExportTestAccess::setVideoEncode(*exporter, encode);
+        QVExportTestAccess(*exporter).videoEncode() = encode;
         merge.setFrameSize(kBlock);
         merge.setSampleRate(kRate);
     }
@@ -87,7 +87,7 @@ struct ExportAudioRun
 
     Samples finish()
     {
-        EXPECT_TRUE(QVExportTestAccess::videoEncode(*exporter)->finish());
+        EXPECT_TRUE(QVExportTestAccess(*exporter).videoEncode()->finish());
         return wavSamples(wavPath);
     }
 };
@@ -128,7 +128,7 @@ TEST(ExportAudioMix, AveragesTheBlocksOfAStep)
          concatenated({constant(kBlock, 8), constant(10, 4)})},
     };
     const auto exporter = QVExport::initWithProject(nullptr);
-    QVExportTestAccess::setSoundFormat(*exporter, kRate, kBlock, 1);
+    setSoundFormat(*exporter, kRate, kBlock, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<QVAudioFramePtr> frames;
@@ -178,8 +178,8 @@ TEST(ExportAudioMix, GifAndNoAudioCodecWriteNothing)
     for (const Case& c : {Case{"gif", true, false, 0.0}, Case{"no audio codec", false, true, 3 * kBlockSeconds}}) {
         SCOPED_TRACE(c.name);
         ExportAudioRun run(QStringLiteral("%1.wav").arg(c.noCodec), 10 * kBlockSeconds);
-        QVExportTestAccess::setIsExportGif(*run.exporter, c.gif);
-        QVExportTestAccess::setHasNoAudioCodec(*run.exporter, c.noCodec);
+        QVExportTestAccess(*run.exporter).isExportGif() = c.gif;
+        QVExportTestAccess(*run.exporter).hasNoAudioCodec() = c.noCodec;
         const QString track = run.addTrack(videoClip());
         run.merge.addAudioDatas({block(constant(kBlock, 100), 0), block(constant(kBlock, 100), kBlockSeconds)}, track);
         for (int step = 0; step < 3; ++step)
@@ -210,7 +210,7 @@ TEST(ExportAudioMix, RefillsOnlyFromClipsWhoseSoundIsMixed)
         const QVTrackItemPtr track = project->addTrack();
         track->setIsMute(c.mutedTrack);
         const auto exporter = QVExport::initWithProject(project);
-        QVExportTestAccess::setSoundFormat(*exporter, kRate, kBlock, 6);
+        setSoundFormat(*exporter, kRate, kBlock, 6);
         AudioMerge merge;
         merge.setFrameSize(kBlock);
         merge.setSampleRate(kRate);
@@ -222,7 +222,7 @@ TEST(ExportAudioMix, RefillsOnlyFromClipsWhoseSoundIsMixed)
         ASSERT_TRUE(decode);
         decode->start();
         exporter->stateOf(clip.get()).exportObj = decode;
-        QVExportTestAccess::mergeSources(*exporter) << clip;
+        QVExportTestAccess(*exporter).mergeSources() << clip;
 
         exporter->encodeAudio(merge);
         const std::int64_t afterOne = merge.cacheAudioDataNumberWithId(clip->trackId());
@@ -238,7 +238,7 @@ TEST(ExportAudioMix, RefillsOnlyFromClipsWhoseSoundIsMixed)
         const std::int64_t full = merge.cacheAudioDataNumberWithId(clip->trackId());
         EXPECT_GE(full, 200);
         EXPECT_LT(full, 200 + afterOne + 5) << "no read once 200 blocks wait";
-        EXPECT_TRUE(QVExportTestAccess::mergeSources(*exporter).contains(clip));
+        EXPECT_TRUE(QVExportTestAccess(*exporter).mergeSources().contains(clip));
     }
 }
 
@@ -246,7 +246,7 @@ TEST(ExportAudioMix, DropsAClipWhoseReaderHasStopped)
 {
     const QString tone = toneFile(QStringLiteral("stopping.wav"), 2);
     const auto exporter = QVExport::initWithProject(QVProject::create());
-    QVExportTestAccess::setSoundFormat(*exporter, kRate, kBlock, 2);
+    setSoundFormat(*exporter, kRate, kBlock, 2);
     AudioMerge merge;
     merge.setFrameSize(kBlock);
     merge.setSampleRate(kRate);
@@ -260,11 +260,11 @@ TEST(ExportAudioMix, DropsAClipWhoseReaderHasStopped)
     // A clip without a reader gives nothing and stays.
     const auto readerless = videoClip();
     readerless->setTrackId(merge.newTrackIdWithSource(readerless));
-    QVExportTestAccess::mergeSources(*exporter) << clip << readerless;
+    QVExportTestAccess(*exporter).mergeSources() << clip << readerless;
 
-    for (int i = 0; i < 20 && QVExportTestAccess::mergeSources(*exporter).contains(clip); ++i)
+    for (int i = 0; i < 20 && QVExportTestAccess(*exporter).mergeSources().contains(clip); ++i)
         exporter->encodeAudio(merge);
-    EXPECT_EQ(QVExportTestAccess::mergeSources(*exporter), QList<QVSourcePtr>{readerless});
+    EXPECT_EQ(QVExportTestAccess(*exporter).mergeSources(), QList<QVSourcePtr>{readerless});
     const double cached = double(merge.cacheAudioDataNumberWithId(clip->trackId())) * kBlockSeconds;
     EXPECT_NEAR(cached, 0.5, 0.1);
     EXPECT_EQ(merge.cacheAudioDataNumberWithId(readerless->trackId()), 0);
@@ -283,7 +283,7 @@ TEST(ExportAudioMix, OneClipKeepsItsSoundUnchanged)
     ASSERT_TRUE(decode);
     decode->start();
     run.exporter->stateOf(clip.get()).exportObj = decode;
-    QVExportTestAccess::mergeSources(*run.exporter) << clip;
+    QVExportTestAccess(*run.exporter).mergeSources() << clip;
 
     while (run.merge.location() <= seconds) {
         run.exporter->encodeAudio(run.merge);

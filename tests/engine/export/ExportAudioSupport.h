@@ -3,6 +3,8 @@
 // Helpers of the exporter's sound tests: sound blocks as the decoders hand
 // them out, simple signals, and the samples of a written WAV file.
 
+#include "QVExportTestAccess.h"
+
 #include "engine/decode/QVAudioFrame.h"
 
 #include <QByteArray>
@@ -86,6 +88,15 @@ inline Samples wavSamples(const QString& path)
         at += 8 + qsizetype(size) + (size & 1);
     }
     return {};
+}
+
+// The sound format of a run without starting one.
+inline void setSoundFormat(engine::QVExport& exporter, int sampleRate, int frameLength, double duration)
+{
+    engine::QVExportTestAccess access(exporter);
+    access.decodeSampleRate() = sampleRate;
+    access.audioFrameLength() = frameLength;
+    access.exportDuration() = duration;
 }
 
 // Where two runs of samples first differ, for failure messages.
