@@ -142,9 +142,13 @@ inline bool runFfmpeg(const QStringList& arguments, QString* log = nullptr, int 
 
 // One folder per test program for generated media: made on first use, gone
 // at exit. Files in it are made once and shared by the tests.
+// The temporary folder of the program's start: tests that move TMPDIR into a
+// home of their own remove it when they end.
+inline const QString kStartTemporaryFolder = QDir::tempPath();
+
 inline QString sharedMediaFolder()
 {
-    static QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("vd-export-media-XXXXXX")));
+    static QTemporaryDir folder(QDir(kStartTemporaryFolder).filePath(QStringLiteral("vd-export-media-XXXXXX")));
     return folder.path();
 }
 
