@@ -34,6 +34,8 @@
 #include <variant>
 #include <vector>
 
+class QTemporaryDir;
+
 namespace platform {
 class DispatchQueue;
 namespace media {
@@ -110,6 +112,12 @@ public:
     static inline const QString kStopErrorDomain = QStringLiteral("com.corvantis.DuvivIdi");
     static inline const QString kWriterErrorDomain = QStringLiteral("duvivIDI");
     static constexpr int kGPUBusyErrorCode = 1000;
+    // Messages of the driver's own errors.
+    static inline const QString kSizeErrorMessage = QStringLiteral("Export size error");
+    static inline const QString kGPUBusyErrorMessage = QStringLiteral("GPUImage Processing.");
+    static inline const QString kStopErrorMessage = QStringLiteral("stop export");
+    static inline const QString kUnknownErrorMessage = QStringLiteral("Unknown error");
+    static inline const QString kMissingFolderMessage = QStringLiteral("File path not exist");
 
     // A fresh exporter of the project; its range is the whole project in
     // whole milliseconds.
@@ -165,6 +173,13 @@ public:
     bool isCancel() const { return m_isCancel.load(); }
     // True on the compute path (chosen once at the start).
     bool isMetalPath() const { return m_isMetalPath; }
+    // A folder of this export's own for its intermediate files (subtitle
+    // files, particle movies, the movie that subtitle tracks are added to);
+    // made by the start, removed with the exporter.
+    QString temporaryFolder() const;
+    // True when the written movie gets subtitle tracks before it becomes the
+    // output (an "mkv" output with subtitles).
+    bool addsSubtitleTracks() const { return m_addsSubtitleTracks; }
 
     // --- Pure rules of the driver (exposed for their tests) ---
     // The export size of a video or GIF export, or nullopt when the project
@@ -175,6 +190,9 @@ public:
     // every t not above the duration (exact, from an integer count).
     static std::int64_t stepCount(double duration, double fps);
     static double stepTime(std::int64_t step, double fps) { return double(step) / fps; }
+    // Bytes per row of the luma plane of a 4:2:0 picture of `width` pixels
+    // whose rows are aligned to 16 bytes: the transcoder's picture width.
+    static int lumaBytesPerRow(int width) { return (width + 15) / 16 * 16; }
     float remainingTimeWithProgress(float progress) const;
     static QString timeStringFromTime(float seconds);
 
@@ -272,6 +290,24 @@ private:
     // a file that becomes the output only once it is complete.
     static QString partialPathFor(const QString& outputPath);
     void releaseSourceStates();
+    // The transcoder's report function; `owner` is the exporter.
+    static void transcoderReport(void* owner, bool finished, bool failed, const QString& message, float progress);
+    // Opens the writer of the output; false when the start must end (the
+    // error is already on its way).
+    bool openWriter(const QString& videoCodec, int videoBitRate, const QString& audioCodec, int audioBitRate,
+                    int sampleRate, const QString& channel);
+    // Makes the rendering objects of the chosen path and queues the loop.
+    void startLoop(QSizeF baseScale);
+    // The sound still due after the last picture; false when a cancel
+    // stopped it.
+    bool writeAudioTail(AudioMerge& merge, float progressBase);
+    // Finishes the writer and hands the file on to the subtitle step.
+    void finishWriter(QSizeF baseScale);
+    // After a cancel or a failure inside the loop, on the export queue: the
+    // writer is dropped with its partial file and the sources let go.
+    void abandonExport();
+    // Clears the OpenGL busy flag when this export set it.
+    void releaseGPUFlag();
 
     // --- Options and derived values ---
     std::shared_ptr<QVProject> m_project;
@@ -293,6 +329,10 @@ private:
     ProgressHandler m_progressHandler;
     CompletedHandler m_completedHandler;
     float m_previousProgress = 0;
+    bool m_addsSubtitleTracks = false;
+    std::unique_ptr<QTemporaryDir> m_temporaryFolder;
+    std::atomic<bool> m_holdsGPUFlag{false};
+    std::chrono::steady_clock::time_point m_loopSetUpTime;
 
     // --- Writers ---
     std::shared_ptr<QVAssetWrite> m_assetWrite;
@@ -300,6 +340,7 @@ private:
     std::unique_ptr<platform::media::GifWriter> m_gifWriter;
     std::int64_t m_gifFrameCount = 0;
     std::int64_t m_currentGifFrameIndex = 0;
+    std::optional<platform::Error> m_gifError;
 
     // --- Rendering objects ---
     std::shared_ptr<QVTrackRender> m_trackRender;
