@@ -356,9 +356,15 @@ void QVExport::muxSubtitleTracks()
         const float p = std::min(fraction * export_subtitles::kMuxProgressShare, 1.0f);
         self->m_progressHandler(p, self->remainingTimeWithProgress(p));
     };
-    // Holds the exporter until its one completion has gone out.
+    // Holds the exporter until its one completion has gone out. The runner
+    // answers on the main queue; the files are dealt with back on the
+    // export's queue, as a copy of the movie can take a while.
     const auto done = [self = shared_from_this(), muxed](const std::optional<platform::Error>& error) {
-        self->finishSubtitleMux(muxed, error);
+        if (!self->m_exportQueue) {
+            self->finishSubtitleMux(muxed, error);
+            return;
+        }
+        self->m_exportQueue->async([self, muxed, error] { self->finishSubtitleMux(muxed, error); });
     };
     command->addSubtitlesWithInputPath(m_videoPath, m_assGeneralAry, muxed, progress, done);
 }

@@ -435,11 +435,14 @@ TEST_F(ExportSubtitleTracks, WithoutSubtitlesTheMovieIsDeliveredWithoutMuxing)
     const QString movie = home.filePath("plain.mkv");
     ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
     Completion completion;
-    auto exporter = finishedExport(project, movie, home.filePath("final.mkv"), completion);
+    const QString output = home.filePath("final.mkv");
+    auto exporter = finishedExport(project, movie, output, completion);
     exporter->addSubtilteWithScale({1, 1});
     ASSERT_TRUE(completion.wait());
     EXPECT_TRUE(completion.success);
     EXPECT_FALSE(ExportSubtitlesTestAccess::ranMux(*exporter));
+    EXPECT_EQ(typesAndCodecs(probeStreams(output)), QStringList({"video:h264"}));
+    EXPECT_FALSE(QFile::exists(movie));
 }
 
 TEST_F(ExportSubtitleTracks, FailedMuxKeepsTheMovieAndReportsTheRunnersError)
