@@ -1,6 +1,9 @@
 #include "engine/export/QVAssetWrite.h"
 #include "engine/export/QVExport.h"
 #include "engine/export/VideoEncode.h"
+#include "engine/metal/MetalImageConversions.h"
+#include "engine/metal/QVCanvas.h"
+#include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageTrackMixFilter.h"
 #include "engine/metal/QVMetalShared.h"
 #include "engine/model/QVImageSource.h"
@@ -257,6 +260,66 @@ TEST(ExportMergeOpenGL, EmptyStepShowsTheBackgroundAndTheAnnotations)
     exporter->mergeAndWriteOpenGLFrame(0);
     EXPECT_TRUE(colourNear(access.mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
     EXPECT_TRUE(colourNear(access.mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
+}
+
+TEST(ExportMergeCompute, MixesTracksInOrderWithTheCanvasOverThemOnTheBackground)
+{
+    if (!engine::QVMetalShared::sharedDevice())
+        GTEST_SKIP() << "no compute device (run under Xvfb)";
+    auto exporter = QVExport::initWithProject(mergeProject());
+    QVExportTestAccess access(*exporter);
+    access.exportSize() = kMergeSize;
+    access.isMetalPath() = true;
+    access.trackRender() = std::make_shared<engine::QVTrackRender>(exporter->project());
+    auto mixer = engine::QVMetalImageOutput::make<engine::QVMetalImageTrackMixFilter>();
+    ASSERT_TRUE(mixer);
+    mixer->setAutoSize(false);
+    mixer->setAutoRender(false);
+    mixer->setBackgroundColor(QColor(0, 0, 255));
+    mixer->updateOutputSize(kMergeSize);
+    access.finalMix() = mixer;
+    access.canvas() = engine::QVCanvas::create(kMergeSize);
+    ASSERT_TRUE(access.canvas());
+
+    // The same layers as on the OpenGL path: red over the left three
+    // quarters, yellow over the bottom right half, a green canvas square in
+    // the top left corner.
+    const auto picture = [](const QRect& area, const QColor& colour) {
+        QImage image(kMergeSize.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(area, colour);
+        return image;
+    };
+    const auto lower = engine::QVMetalImageInput::initWithImage(picture({0, 0, 48, 36}, QColor(255, 0, 0)));
+    const auto upper = engine::QVMetalImageInput::initWithImage(picture({32, 18, 32, 18}, QColor(255, 255, 0)));
+    ASSERT_TRUE(lower && upper);
+    access.trackOutputs()[1] = engine::QVMetalImageOutputPtr(upper);
+    access.trackOutputs()[0] = engine::QVMetalImageOutputPtr(lower);
+    access.canvas()->clear();
+    access.canvas()->drawWithTexture(engine::texture(picture({0, 0, 16, 12}, QColor(0, 255, 0))), QPointF(0, 0),
+                                     QRectF(QPointF(0, 0), kMergeSize), 0, 1, 0, true);
+
+    auto canvasNode = std::make_shared<engine::QVMetalImageOutput>();
+    canvasNode->setAutoRender(false);
+    exporter->processTrackRender();
+    exporter->processCanvas(canvasNode);
+    std::atomic<int> calls{0};
+    mixer->processImageWithHander([&](engine::QVMetalImageOutput&) { ++calls; });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 20000));
+    const QImage out = mixer->image();
+    ASSERT_EQ(out.size(), kMergeSize.toSize());
+    struct Probe
+    {
+        QPoint at;
+        QColor colour;
+    };
+    const Probe probes[] = {
+        {{8, 30}, QColor(255, 0, 0)},    {{40, 8}, QColor(255, 0, 0)}, {{40, 30}, QColor(255, 255, 0)},
+        {{58, 30}, QColor(255, 255, 0)}, {{58, 12}, QColor(0, 0, 255)}, {{4, 4}, QColor(0, 255, 0)},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(colourNear(out.pixelColor(probe.at), probe.colour, 4))
+            << "at " << probe.at.x() << "," << probe.at.y();
 }
 
 TEST(ExportMergeHandOff, WritesEachStepAtItsTimeToEveryWriterKind)
