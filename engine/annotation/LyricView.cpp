@@ -134,6 +134,12 @@ void LyricView::setSubtitleItem(ZTSubtitleItemPtr item)
     });
 }
 
+void LyricView::showSubtitleItemNow(ZTSubtitleItemPtr item)
+{
+    m_subtitleItem.with([&](ZTSubtitleItemPtr& stored) { stored = item; });
+    showLines(item);
+}
+
 void LyricView::showLines(const ZTSubtitleItemPtr& item)
 {
     m_text = item ? item->text() : QString();

@@ -37,7 +37,8 @@ ZTSubtitleItemPtr lyricItemForTime(const QList<ZTSubtitleItemPtr>& items, double
 // strip; the two lines together sit in the strip's vertical middle.
 //
 // Main thread, except `setSubtitleItem` and `subtitleItem`, which any thread
-// may call. Whoever makes a strip owns it.
+// may call, and a strip outside any window, which the one thread that made
+// it may use throughout. Whoever makes a strip owns it.
 class LyricView : public platform::LayerView
 {
     Q_OBJECT
@@ -87,6 +88,10 @@ public:
     // when called there); null clears both lines. Each call shows the item it
     // was given, whatever calls follow before the main thread gets to it.
     void setSubtitleItem(ZTSubtitleItemPtr item);
+    // Stores the item and shows its lines at once, on the calling thread: for
+    // a strip that no window shows and that one thread makes, fills and
+    // draws into an image (export burns subtitles in off the main thread).
+    void showSubtitleItemNow(ZTSubtitleItemPtr item);
     // The lines on screen.
     QString text() const { return m_text; }
     QString subText() const { return m_subText; }

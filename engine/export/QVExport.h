@@ -30,8 +30,11 @@
 #include <mutex>
 #include <optional>
 #include <semaphore>
+#include <set>
 #include <variant>
 #include <vector>
+
+class QTemporaryDir;
 
 namespace platform {
 class DispatchQueue;
@@ -81,6 +84,10 @@ struct QVExportSourceState
     QString assetDecodePath;
     // The source's own voice-shift, equaliser and noise-suppression state.
     std::shared_ptr<QVAudioEffectManager> audioEffects;
+    // The source has its track in this export's sound mixer (its trackId).
+    bool hasMixerTrack = false;
+    // An overlay sound's reader was made; it is not made a second time.
+    bool madeAudioReader = false;
 };
 
 // Turns one project into one output file: a movie, an audio file or an
@@ -109,6 +116,12 @@ public:
     static inline const QString kStopErrorDomain = QStringLiteral("com.corvantis.DuvivIdi");
     static inline const QString kWriterErrorDomain = QStringLiteral("duvivIDI");
     static constexpr int kGPUBusyErrorCode = 1000;
+    // Messages of the driver's own errors.
+    static inline const QString kSizeErrorMessage = QStringLiteral("Export size error");
+    static inline const QString kGPUBusyErrorMessage = QStringLiteral("GPUImage Processing.");
+    static inline const QString kStopErrorMessage = QStringLiteral("stop export");
+    static inline const QString kUnknownErrorMessage = QStringLiteral("Unknown error");
+    static inline const QString kMissingFolderMessage = QStringLiteral("File path not exist");
 
     // A fresh exporter of the project; its range is the whole project in
     // whole milliseconds.
@@ -164,6 +177,13 @@ public:
     bool isCancel() const { return m_isCancel.load(); }
     // True on the compute path (chosen once at the start).
     bool isMetalPath() const { return m_isMetalPath; }
+    // A folder of this export's own for its intermediate files (subtitle
+    // files, particle movies, the movie that subtitle tracks are added to);
+    // made by the start, removed with the exporter.
+    QString temporaryFolder() const;
+    // True when the written movie gets subtitle tracks before it becomes the
+    // output (an "mkv" output with subtitles).
+    bool addsSubtitleTracks() const { return m_addsSubtitleTracks; }
 
     // --- Pure rules of the driver (exposed for their tests) ---
     // The export size of a video or GIF export, or nullopt when the project
@@ -174,6 +194,9 @@ public:
     // every t not above the duration (exact, from an integer count).
     static std::int64_t stepCount(double duration, double fps);
     static double stepTime(std::int64_t step, double fps) { return double(step) / fps; }
+    // Bytes per row of the luma plane of a 4:2:0 picture of `width` pixels
+    // whose rows are aligned to 16 bytes: the transcoder's picture width.
+    static int lumaBytesPerRow(int width) { return (width + 15) / 16 * 16; }
     float remainingTimeWithProgress(float progress) const;
     static QString timeStringFromTime(float seconds);
 
@@ -198,6 +221,9 @@ public:
     void drawImageOnCanvas(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
     void drawTextImageOnCanvas(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
     void drawImageInContext(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
+    // The canvas rectangle of a text whose animation turns it about its
+    // centre, widened so that no angle cuts it; other texts keep theirs.
+    static QRectF widenedTextRect(const QRectF& rect, std::int64_t animationType, std::int64_t cycleType);
 
     // ===================== Merge and hand-off =====================
     void processTrackRender();
@@ -212,7 +238,21 @@ public:
     void prepareOpenGLPath();
 
     // ===================== Transitions and effect clips =====================
+    // OpenGL path: the picture of one clip at `time` (seconds from the
+    // clip's start) with its head or tail transition, merged with the still
+    // frame of its blend partner, stored as the track's picture. Keeps the
+    // clip's tail frame for the next clip first (captureTailFrameWithSource).
     void openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time);
+    // OpenGL path, for each drawing of a video clip: a frame drawn in the
+    // last 0.1 s of a clip whose tail blends becomes its tail frame, its
+    // pixel buffer kept by the clip's export track; the clip's own first
+    // frame (needed only while the previous clip blended into it) goes.
+    void captureTailFrameWithSource(const QVSourcePtr& source, const QVFramePtr& frame, float time);
+    // OpenGL path: one per project track, in track order (made by the start).
+    const std::vector<std::shared_ptr<QVExportTrack>>& exportTracks() const { return m_exportTracks; }
+    void setExportTracks(std::vector<std::shared_ptr<QVExportTrack>> tracks) { m_exportTracks = std::move(tracks); }
+    // The picture record the step stored for a track; none when it has none.
+    std::shared_ptr<RenderCallBackObject> trackRecordAt(std::int64_t trackIndex);
     // Renders the particle movies of the clips; returns when every clip is
     // accounted for (a failed movie counts its clip, drawn without effect).
     void generateParticleEffectVideo();
@@ -238,12 +278,22 @@ public:
     QString subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
                                    float startPoint, float speed) const;
     void addSubtilteWithScale(QSizeF baseScale);
+    // Where a subtitle strip goes in the picture, in pixels with the origin
+    // at the bottom left: alignment 0 at the top, 1 in the middle, any other
+    // value at the bottom; always the full strip, from x = 0.
+    static QRectF subtitleFrameInPicture(QSizeF stripSize, QSizeF pictureSize, int alignmentType);
+    // The strip showing the item, `width` pixels wide: `font` at its point
+    // size times `scale`, the second line in the same face at 0.65 of that.
+    // Drawn on the calling thread.
+    static QImage subtitleStripImage(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color,
+                                     const QFont& font, float scale, double width);
 
     // The export state of a source (made on first use).
     SourceState& stateOf(const QVSource* source);
 
 private:
     friend class QVExportTestAccess;
+    friend class ExportCompositionTestAccess;
 
     // Driver helpers.
     // Delivers the one completion of the export on the calling thread;
@@ -262,6 +312,42 @@ private:
     // a file that becomes the output only once it is complete.
     static QString partialPathFor(const QString& outputPath);
     void releaseSourceStates();
+    // The transcoder's report function; `owner` is the exporter.
+    static void transcoderReport(void* owner, bool finished, bool failed, const QString& message, float progress);
+    // Opens the writer of the output; false when the start must end (the
+    // error is already on its way).
+    bool openWriter(const QString& videoCodec, int videoBitRate, const QString& audioCodec, int audioBitRate,
+                    int sampleRate, const QString& channel);
+    // Makes the rendering objects of the chosen path and queues the loop.
+    void startLoop(QSizeF baseScale);
+    // The sound still due after the last picture; false when a cancel
+    // stopped it.
+    bool writeAudioTail(AudioMerge& merge, float progressBase);
+    // Finishes the writer and hands the file on to the subtitle step.
+    void finishWriter(QSizeF baseScale);
+    // After a cancel or a failure inside the loop, on the export queue: the
+    // writer is dropped with its partial file and the sources let go.
+    void abandonExport();
+    // Clears the OpenGL busy flag when this export set it.
+    void releaseGPUFlag();
+
+    // Composition helpers.
+    using ClipContent = std::variant<std::monostate, QVFramePtr, QImage>;
+    // Releases or stops what a source that is not shown at `time` holds.
+    void tidyInactiveSource(const QVSourcePtr& source, float time);
+    // False when the clip must be drawn as an empty clip: an unusable
+    // rectangle, a video without player item, an image without picture.
+    static bool hasDrawableContent(const QVSourcePtr& source);
+    // The picture of a track without a clip at the step.
+    void storeEmptyTrackOutput(std::int64_t trackIndex);
+    // Compute path: the clip through its track's filter manager, whose last
+    // node becomes the track's output.
+    void drawOnTrackFilter(const QVSourcePtr& source, const ClipContent& content, QSizeF scale);
+    // OpenGL path: keeps a blending clip's last frames for its successor.
+    void captureTailFrame(const QVSourcePtr& source, const QVFramePtr& frame, float clipTime);
+    // An overlay sound's reader (made on first need) and its read-ahead into
+    // the mixer.
+    void readAnnotationAudio(const QVSourcePtr& source, AudioMerge& merge);
 
     // --- Options and derived values ---
     std::shared_ptr<QVProject> m_project;
@@ -283,6 +369,10 @@ private:
     ProgressHandler m_progressHandler;
     CompletedHandler m_completedHandler;
     float m_previousProgress = 0;
+    bool m_addsSubtitleTracks = false;
+    std::unique_ptr<QTemporaryDir> m_temporaryFolder;
+    std::atomic<bool> m_holdsGPUFlag{false};
+    std::chrono::steady_clock::time_point m_loopSetUpTime;
 
     // --- Writers ---
     std::shared_ptr<QVAssetWrite> m_assetWrite;
@@ -290,6 +380,7 @@ private:
     std::unique_ptr<platform::media::GifWriter> m_gifWriter;
     std::int64_t m_gifFrameCount = 0;
     std::int64_t m_currentGifFrameIndex = 0;
+    std::optional<platform::Error> m_gifError;
 
     // --- Rendering objects ---
     std::shared_ptr<QVTrackRender> m_trackRender;
@@ -308,6 +399,8 @@ private:
     std::shared_ptr<QVClipMapping> m_clipMapping;
     QList<QVSourcePtr> m_mergeSourceAry;
     std::map<const QVSource*, SourceState> m_sourceStates;
+    // Holds the particle movies of this export; removed with the exporter.
+    std::shared_ptr<QTemporaryDir> m_particleMovieFolder;
 
     // --- Subtitles ---
     std::vector<std::shared_ptr<QVASSGenerater>> m_assGeneralAry;
@@ -317,6 +410,17 @@ private:
     QList<std::shared_ptr<ZTSubtitleItem>> m_sourceSubtitles;
     QVSourcePtr m_subtitleSource;
     std::shared_ptr<FFMpegCommand> m_ffmpegCommand;
+    // Embedded items already written into a subtitle file, by source: each
+    // goes in once, however many pictures show it.
+    std::set<std::pair<const QVSource*, const ZTSubtitleItem*>> m_collectedSubtitles;
+    friend class ExportSubtitlesTestAccess;
+    // True when this export adds its subtitles as tracks instead of burning them in.
+    bool writesSubtitleTracks() const;
+    // The project subtitle's lines inside the export range, timed from its
+    // start, in a generator of its look at `scale`; not yet written.
+    std::shared_ptr<QVASSGenerater> projectSubtitleTrack(float scale) const;
+    void muxSubtitleTracks();
+    void finishSubtitleMux(const QString& muxedFile, const std::optional<platform::Error>& error);
 
     // --- Running state ---
     std::shared_ptr<platform::DispatchQueue> m_exportQueue;
