@@ -231,7 +231,21 @@ public:
     void prepareOpenGLPath();
 
     // ===================== Transitions and effect clips =====================
+    // OpenGL path: the picture of one clip at `time` (seconds from the
+    // clip's start) with its head or tail transition, merged with the still
+    // frame of its blend partner, stored as the track's picture. Keeps the
+    // clip's tail frame for the next clip first (captureTailFrameWithSource).
     void openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time);
+    // OpenGL path, for each drawing of a video clip: a frame drawn in the
+    // last 0.1 s of a clip whose tail blends becomes its tail frame, its
+    // pixel buffer kept by the clip's export track; the clip's own first
+    // frame (needed only while the previous clip blended into it) goes.
+    void captureTailFrameWithSource(const QVSourcePtr& source, const QVFramePtr& frame, float time);
+    // OpenGL path: one per project track, in track order (made by the start).
+    const std::vector<std::shared_ptr<QVExportTrack>>& exportTracks() const { return m_exportTracks; }
+    void setExportTracks(std::vector<std::shared_ptr<QVExportTrack>> tracks) { m_exportTracks = std::move(tracks); }
+    // The picture record the step stored for a track; none when it has none.
+    std::shared_ptr<RenderCallBackObject> trackRecordAt(std::int64_t trackIndex);
     // Renders the particle movies of the clips; returns when every clip is
     // accounted for (a failed movie counts its clip, drawn without effect).
     void generateParticleEffectVideo();
@@ -359,6 +373,8 @@ private:
     std::shared_ptr<QVClipMapping> m_clipMapping;
     QList<QVSourcePtr> m_mergeSourceAry;
     std::map<const QVSource*, SourceState> m_sourceStates;
+    // Holds the particle movies of this export; removed with the exporter.
+    std::shared_ptr<QTemporaryDir> m_particleMovieFolder;
 
     // --- Subtitles ---
     std::vector<std::shared_ptr<QVASSGenerater>> m_assGeneralAry;

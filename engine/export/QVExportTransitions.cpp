@@ -1,13 +1,185 @@
 #include "engine/export/QVExport.h"
 
+#include "engine/decode/QVPixelBufferFrame.h"
+#include "engine/export/QVExportTrack.h"
+#include "engine/model/QVImageSource.h"
+#include "engine/model/QVTransition.h"
+#include "engine/render/QVExportFilter.h"
+#include "engine/views/RenderCallBackObject.h"
+
+#include "platform/gl/VitrelTwoMergeFilter.h"
+
+#include <variant>
+
 namespace engine {
 
-void QVExport::openGLProcessClipSource(const QVSourcePtr& /*source*/, const QVFramePtr& /*frame*/, QSizeF /*scale*/, float /*time*/)
+namespace export_transitions {
+
+using GLOutput = RenderCallBackObject::VitrelOutputPtr;
+
+GLOutput glOutputOf(const RenderCallBackObjectPtr& record)
 {
+    const auto* output = record ? std::get_if<GLOutput>(&record->lastOutput()) : nullptr;
+    return output ? *output : nullptr;
 }
 
-void QVExport::generateParticleEffectVideo()
+QImage imageOf(const QVSourcePtr& source)
 {
+    auto* image = dynamic_cast<QVImageSource*>(source.get());
+    return image ? image->image() : QImage();
+}
+
+bool isVideo(const QVSourcePtr& source)
+{
+    return source && source->sourceType() == QVSource::VideoSource;
+}
+
+// The clip beside `source` that the track recorded, unless it is the clip
+// itself: the track's last clip finds itself recorded as the next one (set
+// while the clip before it was active) and has no partner.
+QVSourcePtr neighbourOf(const QVSourcePtr& recorded, const QVSourcePtr& source)
+{
+    return recorded == source ? nullptr : recorded;
+}
+
+} // namespace export_transitions
+
+std::shared_ptr<RenderCallBackObject> QVExport::trackRecordAt(std::int64_t trackIndex)
+{
+    std::lock_guard lock(m_trackOutputsMutex);
+    const auto found = m_trackRecords.find(trackIndex);
+    return found == m_trackRecords.end() ? nullptr : found->second;
+}
+
+void QVExport::captureTailFrameWithSource(const QVSourcePtr& source, const QVFramePtr& frame, float time)
+{
+    if (!export_transitions::isVideo(source))
+        return;
+    SourceState& state = stateOf(source.get());
+    if (frame && QVExportTrack::isTailFrameTime(*source, time)) {
+        state.tailFrame = frame;
+        const auto* buffered = dynamic_cast<const QVPixelBufferFrame*>(frame.get());
+        const std::int64_t index = source->trackIndex();
+        // The decoder lets the frame's buffer go when it reads on; the track
+        // keeps it for the next clip's head.
+        if (buffered && index >= 0 && index < std::int64_t(m_exportTracks.size()) && m_exportTracks[index])
+            m_exportTracks[index]->setCachePixelBuffer(buffered->pixelBuffer());
+    }
+    state.firstFrame.reset();
+}
+
+void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time)
+{
+    using namespace export_transitions;
+    if (!source)
+        return;
+    const std::int64_t index = source->trackIndex();
+    if (index < 0 || index >= std::int64_t(m_exportTracks.size()) || !m_exportTracks[index])
+        return;
+    QVExportTrack& track = *m_exportTracks[index];
+    const std::shared_ptr<QVExportFilter>& clipChain = track.firstExport();
+    const std::shared_ptr<QVExportFilter>& partnerChain = track.secondExport();
+    if (!clipChain || !partnerChain)
+        return;
+    if (m_glContext)
+        track.setOpenGLContext(m_glContext);
+    captureTailFrameWithSource(source, frame, time);
+
+    const QVExportTrack::ClipTransition settings = QVExportTrack::ClipTransition::atClipTime(*source, time);
+    clipChain->setTransitionType(settings.transitionType);
+    clipChain->setAspect(float(settings.aspect));
+    track.setIsTransitioning(settings.isTransitioning());
+
+    // The still picture of a neighbour at its clip time, drawn through the
+    // partner chain; none for a kind that is neither video nor image.
+    const auto partnerPicture = [&](const QVSourcePtr& neighbour, const QVFramePtr& still,
+                                    float atTime) -> RenderCallBackObjectPtr {
+        if (neighbour->hidden())
+            return QVExportFilter::blankImageWithSource(neighbour, partnerChain->outputSize(), m_glContext);
+        if (isVideo(neighbour))
+            return partnerChain->movieImageWithFrame(still, neighbour, scale, atTime);
+        if (neighbour->sourceType() == QVSource::ImageSource)
+            return partnerChain->filterImage(imageOf(neighbour), neighbour, scale, atTime);
+        return nullptr;
+    };
+
+    RenderCallBackObjectPtr partner;
+    if (settings.drawsNextPartner()) {
+        if (const QVSourcePtr next = neighbourOf(track.nextSource(), source)) {
+            partnerChain->setTransitionType(0);
+            partnerChain->setAspect(1.0f);
+            QVFramePtr still;
+            if (isVideo(next) && !next->hidden()) {
+                SourceState& nextState = stateOf(next.get());
+                if (!nextState.firstFrame) {
+                    // Read once and let the decoder go: the blend needs one
+                    // running decoder only. A frame that does not come is
+                    // asked for again at the next step.
+                    const SourceState::Reader decoder = decodeToolWithSource(next);
+                    nextState.firstFrame = decodeFrame(decoder, next, 0);
+                }
+                still = nextState.firstFrame;
+            }
+            partner = partnerPicture(next, still, 0);
+        }
+    }
+
+    RenderCallBackObjectPtr clip;
+    if (source->hidden())
+        clip = QVExportFilter::blankImageWithSource(source, clipChain->outputSize(), m_glContext);
+    else if (isVideo(source))
+        clip = clipChain->movieImageWithFrame(frame, source, scale, time);
+    else
+        clip = clipChain->filterImage(imageOf(source), source, scale, time);
+
+    const QVSourcePtr previous = neighbourOf(track.previousSource(), source);
+    bool partnerBelow = true;
+    if (settings.drawsPreviousPartner()) {
+        if (previous) {
+            partnerChain->setTransitionType(settings.partnerType);
+            partnerChain->setAspect(float(settings.partnerAspect));
+            QVFramePtr still;
+            if (isVideo(previous)) {
+                still = stateOf(previous.get()).tailFrame;
+                if (auto* buffered = dynamic_cast<QVPixelBufferFrame*>(still.get());
+                    buffered && !buffered->pixelBuffer())
+                    buffered->setPixelBuffer(track.cachePixelBuffer());
+            }
+            partner = partnerPicture(previous, still, float(previous->duration()));
+            partnerBelow = false;
+        }
+    } else {
+        if (isVideo(previous))
+            stateOf(previous.get()).tailFrame.reset();
+        // The kept buffer belongs to the previous clip unless this clip has
+        // just taken its own tail frame: that one stays for the next clip.
+        const auto* ownTail = dynamic_cast<const QVPixelBufferFrame*>(stateOf(source.get()).tailFrame.get());
+        if (!(ownTail && ownTail->pixelBuffer() && ownTail->pixelBuffer() == track.cachePixelBuffer()))
+            track.releaseCachePixelBuffer();
+    }
+
+    RenderCallBackObjectPtr picture = clip;
+    const GLOutput clipOutput = glOutputOf(clip);
+    const GLOutput partnerOutput = glOutputOf(partner);
+    if (clipOutput && partnerOutput) {
+        // The outgoing clip lies on top and bears the transition.
+        auto merge = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
+        merge->setOpenGLContext(m_glContext ? m_glContext : clipOutput->openGLContext());
+        partnerOutput->addTarget(merge, partnerBelow ? 0 : 1);
+        clipOutput->addTarget(merge, partnerBelow ? 1 : 0);
+        std::vector<GLOutput> inputs = partner->inputs();
+        inputs.insert(inputs.end(), clip->inputs().begin(), clip->inputs().end());
+        picture = std::make_shared<RenderCallBackObject>();
+        picture->setInputs(std::move(inputs));
+        picture->setLastOutput(GLOutput(merge));
+        picture->setCurrentTime(time);
+    }
+    if (!picture)
+        return;
+    picture->setOrbit(index);
+    std::lock_guard lock(m_trackOutputsMutex);
+    m_trackOutputs[index] = picture->lastOutput();
+    m_trackRecords[index] = picture;
 }
 
 } // namespace engine

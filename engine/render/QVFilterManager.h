@@ -25,6 +25,7 @@ namespace engine {
 
 class QVMetalImageInput;
 class QVMetalImageClipColorFilter;
+class QVMetalImageParticleFilter;
 class QVMetalImageRemoveBackgroundFilter;
 class QVMetalImageRenderPictureFilter;
 class QVMetalImageTailoringFilter;
@@ -52,6 +53,9 @@ public:
     using Content = std::variant<std::monostate, QVFramePtr, QImage>;
     using LastFilterHandler = std::function<void(const QVMetalImageOutputPtr&)>;
     using CompleteHandler = std::function<void()>;
+    // The picture of a clip's particle movie at a clip time (seconds from
+    // the clip's start); nothing when the clip has none.
+    using ParticleFrameProvider = std::function<Content(const QVSourcePtr& source, double clipTime)>;
 
     QVFilterManager();
     // A manager whose clip chain ends in the view (not owned); none for
@@ -73,6 +77,12 @@ public:
     void setProject(std::shared_ptr<QVProject> project) { m_project = std::move(project); }
     // The end of the clip chain built last; none before the first.
     QVMetalImageOutputPtr lastFilter() const;
+    // An export that rendered its clips' particle movies gives the manager
+    // their pictures: each clip's own picture is screened with it after the
+    // clip's filters, before it is placed. Without a provider, or when it
+    // gives nothing, the clip is drawn without particles. Set before the
+    // first clip is drawn.
+    void setParticleFrameProvider(ParticleFrameProvider provider);
 
     // Renders `source` at the project time `atTime` (seconds) into a picture
     // of `containerSize` pixels: the content (a frame, a picture, or none
@@ -157,6 +167,10 @@ private:
                                          const QSizeF& containerSize, const QSizeF& scale, double clipTime,
                                          float atTime, bool isOnlyShowBackground,
                                          const ClipTransitionWindow& window);
+    // The particle node holding the clip's particle picture at `clipTime`;
+    // none when there is no picture or no device. Called with the chain
+    // locked.
+    QVMetalImageOutputPtr particleOverlay(const QVSourcePtr& source, double clipTime);
     // The picture of the content, upright as stored, and its orientation
     // code; a null picture when there is none.
     static QImage pictureOfContent(const Content& content, std::int32_t* orientation);
@@ -185,6 +199,8 @@ private:
     std::shared_ptr<QVMetalImageTailoringFilter> m_tailoringFilter;
     std::shared_ptr<QVMetalImageRemoveBackgroundFilter> m_removeBackgroundFilter;
     std::shared_ptr<QVMetalImageClipColorFilter> m_clipColorFilter;
+    ParticleFrameProvider m_particleFrameProvider;
+    std::shared_ptr<QVMetalImageParticleFilter> m_particleFilter;
     // One placement node per transition type, made on first need.
     std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> m_pictureFilters;
     // Merges the clip's picture with its blending partner's.

@@ -3,7 +3,9 @@
 #include "engine/decode/PictureConversions.h"
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/decode/QVYUVFrame.h"
+#include "engine/metal/MetalImageConversions.h"
 #include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageParticleFilter.h"
 #include "engine/metal/QVMetalImageRemoveBackgroundFilter.h"
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageTwoMergeFilter.h"
@@ -32,6 +34,8 @@ namespace {
 // The crop types the crop node treats apart.
 constexpr std::int32_t kKeyFrameCropType = 2;
 constexpr std::int32_t kFittedCropType = 3;
+// The particle node takes the movie's picture at this input.
+constexpr int kParticleFrameLocation = 3;
 
 // The picture of a decoded frame as stored (not yet turned upright).
 QImage pictureOfFrame(const QVFrame& frame)
@@ -85,6 +89,30 @@ QVMetalImageOutputPtr QVFilterManager::lastFilter() const
 {
     std::lock_guard lock(m_chainMutex);
     return m_lastFilter;
+}
+
+void QVFilterManager::setParticleFrameProvider(ParticleFrameProvider provider)
+{
+    std::lock_guard lock(m_chainMutex);
+    m_particleFrameProvider = std::move(provider);
+}
+
+QVMetalImageOutputPtr QVFilterManager::particleOverlay(const QVSourcePtr& source, double clipTime)
+{
+    if (!m_particleFrameProvider)
+        return nullptr;
+    std::int32_t orientation = 1;
+    const QImage particles = pictureOfContent(m_particleFrameProvider(source, clipTime), &orientation);
+    if (particles.isNull())
+        return nullptr;
+    if (!m_particleFilter)
+        m_particleFilter = QVMetalImageOutput::make<QVMetalImageParticleFilter>();
+    const platform::metal::TexturePtr uploaded = m_particleFilter ? texture(particles) : nullptr;
+    if (!uploaded)
+        return nullptr;
+    // The picture is already on the device: it needs no pass of its own.
+    m_particleFilter->setInputTexture(uploaded, kParticleFrameLocation, nullptr);
+    return m_particleFilter;
 }
 
 void QVFilterManager::removeTargets(const QVMetalImageOutputPtr& node)
@@ -270,8 +298,12 @@ QVMetalImageOutputPtr QVFilterManager::buildClipChain(const QVSourcePtr& source,
         keyed->addTarget(adjusted);
         keyed = adjusted;
     }
-    const QVMetalImageOutputPtr filtered =
+    QVMetalImageOutputPtr filtered =
         processFiltersWithCurrentOutput(keyed, clipFilters(parameter), source->renderIndex(), double(atTime));
+    if (QVMetalImageOutputPtr particles = particleOverlay(source, clipTime)) {
+        filtered->addTarget(particles, 0);
+        filtered = particles;
+    }
     filtered->addTarget(picture);
 
     picture->setCoordSize(containerSize);

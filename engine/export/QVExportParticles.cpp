@@ -1,0 +1,188 @@
+#include "engine/export/QVExport.h"
+
+#include "engine/annotation/QVParticleEffectExport.h"
+#include "engine/decode/QVAssetDecode.h"
+#include "engine/model/QVKeyFramesPoint.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVRenderParameter.h"
+#include "engine/model/QVSourceParameter.h"
+#include "engine/render/QVFilterManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcExportParticles, "vd.export.particles")
+
+namespace engine {
+
+namespace export_particles {
+
+// The movie starts this long before its clip, so the particles are already
+// spread over the picture when the clip begins.
+constexpr double kLeadIn = 10.0;
+// How often the waiting export looks for a cancel.
+constexpr std::chrono::milliseconds kCancelPoll{100};
+
+// What the movie renderings share with the export queue waiting for them.
+// The renderings finish on threads of their own and may outlive a cancelled
+// wait, so they hold this and never the exporter.
+struct MovieBatch
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Movies reported, written or not.
+    std::size_t accounted = 0;
+    // Clip position -> the movie was written.
+    std::map<qsizetype, bool> written;
+    // The export no longer waits: a movie that arrives now is deleted.
+    bool abandoned = false;
+};
+
+std::int32_t effectTypeOf(const QVSourcePtr& clip)
+{
+    const QVRenderParameterPtr parameter = clip->parameter() ? clip->parameter()->renderParameter() : nullptr;
+    return parameter ? parameter->specialEffectType() : 0;
+}
+
+QString moviePathIn(const QString& folder)
+{
+    const auto seconds = static_cast<unsigned long long>(QDateTime::currentSecsSinceEpoch());
+    const int number = int(QRandomGenerator::global()->bounded(10000));
+    return QDir(folder).filePath(QString::asprintf("%llu_%d.mp4", seconds, number));
+}
+
+} // namespace export_particles
+
+void QVExport::generateParticleEffectVideo()
+{
+    using namespace export_particles;
+    if (!m_project)
+        return;
+    struct Movie
+    {
+        qsizetype position;
+        QVSourcePtr clip;
+        QString path;
+    };
+    std::vector<Movie> movies;
+    const QList<QVSourcePtr> clips = m_project->assetClips();
+    for (qsizetype position = 0; position < clips.size(); ++position) {
+        const QVSourcePtr& clip = clips[position];
+        const std::int32_t type = clip ? effectTypeOf(clip) : 0;
+        if (type == 0 || !QVParticleEffectExport::isParticleEffectWithType(type))
+            continue;
+        if (!m_particleMovieFolder) {
+            m_particleMovieFolder = std::make_shared<QTemporaryDir>();
+            if (!m_particleMovieFolder->isValid()) {
+                qCWarning(lcExportParticles) << "No folder for particle movies; clips are drawn without effect";
+                return;
+            }
+        }
+        QString path = moviePathIn(m_particleMovieFolder->path());
+        while (std::any_of(movies.begin(), movies.end(), [&](const Movie& m) { return m.path == path; }))
+            path = moviePathIn(m_particleMovieFolder->path());
+        movies.push_back({position, clip, path});
+    }
+    if (movies.empty())
+        return;
+
+    auto batch = std::make_shared<MovieBatch>();
+    for (const Movie& movie : movies) {
+        QVParticleEffectExport::generateParticelEffectVideoWithEffectType(
+            effectTypeOf(movie.clip), float(movie.clip->duration() + kLeadIn), movie.clip->originalSize().toSize(),
+            movie.path, [batch, position = movie.position, path = movie.path](bool written) {
+                std::lock_guard lock(batch->mutex);
+                if (batch->abandoned && written)
+                    QFile::remove(path);
+                batch->written[position] = written;
+                ++batch->accounted;
+                batch->changed.notify_all();
+            });
+    }
+
+    // The renderings run on threads of their own and draw without the main
+    // thread, so waiting here holds up nothing but this export.
+    {
+        std::unique_lock lock(batch->mutex);
+        while (batch->accounted < movies.size() && !m_isCancel.load())
+            batch->changed.wait_for(lock, kCancelPoll);
+        if (batch->accounted < movies.size()) {
+            batch->abandoned = true;
+            for (const auto& [position, written] : batch->written) {
+                for (const Movie& movie : movies) {
+                    if (movie.position == position && written)
+                        QFile::remove(movie.path);
+                }
+            }
+            return;
+        }
+    }
+
+    bool anyMovie = false;
+    for (const Movie& movie : movies) {
+        std::shared_ptr<QVAssetDecode> decoder;
+        if (batch->written[movie.position])
+            decoder = QVAssetDecode::initWithFilePath(movie.path, m_decodeSampleRate, m_audioFrameLength);
+        if (!decoder) {
+            qCWarning(lcExportParticles) << "The particle movie of" << movie.clip->sourceID()
+                                         << "could not be made; the clip is drawn without its effect";
+            QFile::remove(movie.path);
+            continue;
+        }
+        auto normalSpeed = std::make_shared<QVKeyFramesPoint>();
+        normalSpeed->setTime(0);
+        normalSpeed->setValue(1.0);
+        if (m_exportFps > 0)
+            decoder->setOutoutFPS(m_exportFps);
+        decoder->setSeekTime(float(kLeadIn));
+        decoder->setSpeeds({normalSpeed});
+        decoder->start();
+        SourceState& state = stateOf(movie.clip.get());
+        state.assetDecode = std::move(decoder);
+        state.assetDecodePath = movie.path;
+        anyMovie = true;
+    }
+    if (!anyMovie)
+        return;
+
+    // The compute path's clip chains screen each clip with its movie's
+    // picture at the clip's time.
+    std::weak_ptr<QVExport> weakSelf = weak_from_this();
+    const QVFilterManager::ParticleFrameProvider provider =
+        [weakSelf](const QVSourcePtr& source, double clipTime) -> QVFilterManager::Content {
+        const std::shared_ptr<QVExport> self = weakSelf.lock();
+        if (!self || !source)
+            return {};
+        std::shared_ptr<QVAssetDecode> movie;
+        {
+            std::lock_guard lock(self->m_stateMutex);
+            const auto found = self->m_sourceStates.find(source.get());
+            if (found != self->m_sourceStates.end())
+                movie = found->second.assetDecode;
+        }
+        if (!movie)
+            return {};
+        QVAssetDecode& decoder = *movie;
+        decoder.setCurrentTime(float(clipTime));
+        bool finished = false;
+        if (QVPixelBufferFramePtr frame = decoder.readNextVideoDataAndIsFinished(&finished))
+            return QVFramePtr(std::move(frame));
+        return {};
+    };
+    for (const std::shared_ptr<QVFilterManager>& manager : m_trackFilters) {
+        if (manager)
+            manager->setParticleFrameProvider(provider);
+    }
+}
+
+} // namespace engine
