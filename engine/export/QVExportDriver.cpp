@@ -7,9 +7,11 @@
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/annotation/QVSourceAnimationContentView.h"
 #include "engine/export/QVAssetWrite.h"
+#include "engine/export/QVExportTrack.h"
 #include "engine/export/VideoEncode.h"
 #include "engine/metal/QVCanvas.h"
 #include "engine/metal/QVMetalImageOutput.h"
+#include "engine/metal/QVMetalImageTrackMixFilter.h"
 #include "engine/model/QVASSGenerater.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectSubtitle.h"
@@ -63,6 +65,16 @@ void QVExport::startLoop(QSizeF baseScale)
 {
     if (m_isMetalPath) {
         if (!m_isOnlyAudio) {
+            if (!m_finalMix)
+                m_finalMix = QVMetalImageOutput::make<QVMetalImageTrackMixFilter>();
+            if (m_finalMix) {
+                m_finalMix->setAutoSize(false);
+                m_finalMix->setAutoRender(false);
+                m_finalMix->setBackgroundColor(m_project->backgroundColor());
+                m_finalMix->updateOutputSize(m_exportSize);
+                // The transcoder takes planes; the movie writer and the GIF a picture.
+                m_finalMix->setIsYUVOutput(!m_isExportGif && !m_assetWrite);
+            }
             if (m_trackFilters.empty()) {
                 for (qsizetype index = 0; index < m_project->tracks().size(); ++index) {
                     auto manager = std::make_shared<QVFilterManager>();
@@ -71,6 +83,13 @@ void QVExport::startLoop(QSizeF baseScale)
                 }
             }
             m_canvas = QVCanvas::create(m_exportSize);
+        }
+    } else if (!m_isOnlyAudio) {
+        m_exportTracks.clear();
+        for (qsizetype index = 0; index < m_project->tracks().size(); ++index) {
+            auto track = QVExportTrack::initWithOutputSize(m_exportSize);
+            track->setExportFPS(m_exportFps);
+            m_exportTracks.push_back(std::move(track));
         }
     }
     m_exportQueue = platform::Dispatch::createSerial(QStringLiteral("export"));
@@ -100,7 +119,9 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
     auto loop = std::make_shared<export_driver::LoopState>();
     std::shared_ptr<QVMetalImageOutput> canvasNode;
     if (m_isMetalPath && !m_isOnlyAudio) {
-        canvasNode = std::make_shared<QVMetalImageOutput>();
+        canvasNode = QVMetalImageOutput::make<QVMetalImageOutput>();
+        if (!canvasNode)
+            canvasNode = std::make_shared<QVMetalImageOutput>();
         canvasNode->setAutoRender(false);
     }
 
@@ -148,8 +169,29 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
             processTrackRender();
             processCanvas(canvasNode);
             if (m_finalMix) {
-                stalled = true;
-                break;
+                // The picture goes to the writer on the frame queue, in step
+                // order; the loop goes on once it has been handed over, since
+                // the next step draws into the same mixer.
+                const float time = m_currentTime;
+                std::weak_ptr<QVExport> weakSelf = weak_from_this();
+                m_finalMix->processImageWithHander([weakSelf, loop, time](QVMetalImageOutput& mixer) {
+                    auto self = weakSelf.lock();
+                    if (!self) {
+                        loop->stepGate.release();
+                        return;
+                    }
+                    auto* mix = static_cast<QVMetalImageTrackMixFilter*>(&mixer);
+                    self->m_frameQueue->async([self, loop, mix, time] {
+                        if (!self->m_isCancel.load())
+                            self->addVideoFrame(*mix, time);
+                        ++loop->written;
+                        loop->stepGate.release();
+                    });
+                });
+                if (!loop->stepGate.try_acquire_for(export_driver::kStepGateTimeout)) {
+                    stalled = true;
+                    break;
+                }
             } else {
                 mergeAndWriteOpenGLFrame(m_currentTime);
                 ++loop->written;
@@ -167,6 +209,10 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         merge.free();
         return;
     }
+
+    // A limit set while the export ran ends the sound with the picture.
+    if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
+        m_exportDuration = maxTime;
 
     for (const QVSourcePtr& source : m_project->assetClips()) {
         auto video = std::dynamic_pointer_cast<QVVideoSource>(source);
