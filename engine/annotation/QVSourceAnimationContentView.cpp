@@ -34,6 +34,17 @@ bool srcAnimContentTurns(const QVSource& source)
 
 } // namespace
 
+void QVSourceAnimationContentView::runOnDrawingThread(const std::function<void()>& block)
+{
+    // Export's views are drawn by its queue alone and never reach a window,
+    // so they need not wait for the main thread, which may itself be
+    // waiting for the export.
+    if (m_drawsOnCallingThread)
+        block();
+    else
+        QVVideoGeneral::syncMainTheadHandler(block);
+}
+
 QVSourceAnimationContentView::QVSourceAnimationContentView(const QRectF& frame) : LayerView(frame)
 {
     addSourceAnimationView();
@@ -52,7 +63,7 @@ void QVSourceAnimationContentView::addSourceAnimationView()
 
 void QVSourceAnimationContentView::setSource(const std::shared_ptr<QVSource>& source)
 {
-    QVVideoGeneral::syncMainTheadHandler([&] {
+    runOnDrawingThread([&] {
         m_source = source;
         if (!source)
             return;
@@ -89,7 +100,7 @@ void QVSourceAnimationContentView::setContentEdgeInsets(const QMarginsF& insets)
 
 void QVSourceAnimationContentView::updateWithTime(double time)
 {
-    QVVideoGeneral::syncMainTheadHandler([&] {
+    runOnDrawingThread([&] {
         m_currentTime = time;
         if (auto image = std::dynamic_pointer_cast<QVImageSource>(m_source)) {
             const QList<QImage> frames = image->gifImageArray();
@@ -109,7 +120,7 @@ void QVSourceAnimationContentView::updateWithTime(double time)
 QImage QVSourceAnimationContentView::screenshot()
 {
     QImage picture;
-    QVVideoGeneral::syncMainTheadHandler([&] { picture = addBlur(snapshot()); });
+    runOnDrawingThread([&] { picture = addBlur(snapshot()); });
     return picture;
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMarginsF>
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -23,8 +24,10 @@ class QVSourceAnimationView;
 //
 // Make it on the main thread. setSource, updateWithTime and screenshot may be
 // called from any thread: they run on the main thread, which the caller waits
-// for (so the caller must not be something the main thread waits on). Whoever
-// makes the view owns it; it owns its animation view.
+// for (so the caller must not be something the main thread waits on). A view
+// that draws on the calling thread (export's, which alone uses its views and
+// never shows them) runs them where they are called instead, and may be made
+// there too. Whoever makes the view owns it; it owns its animation view.
 class QVSourceAnimationContentView : public platform::LayerView
 {
     Q_OBJECT
@@ -44,6 +47,8 @@ public:
     // Stores the margins and lays out this view around the source's
     // rectangle and the animation view inside it.
     void setContentEdgeInsets(const QMarginsF& insets);
+    bool drawsOnCallingThread() const { return m_drawsOnCallingThread; }
+    void setDrawsOnCallingThread(bool onCallingThread) { m_drawsOnCallingThread = onCallingThread; }
     double currentTime() const { return m_currentTime; }
     void setCurrentTime(double time) { m_currentTime = time; }
 
@@ -61,10 +66,13 @@ public:
     QImage addBlur(const QImage& image) const;
 
 private:
+    void runOnDrawingThread(const std::function<void()>& block);
+
     std::shared_ptr<QVSource> m_source;
     std::unique_ptr<QVSourceAnimationView> m_animationView;
     QMarginsF m_contentEdgeInsets;
     double m_currentTime = 0;
+    bool m_drawsOnCallingThread = false;
 };
 
 } // namespace engine

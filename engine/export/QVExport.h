@@ -84,6 +84,10 @@ struct QVExportSourceState
     QString assetDecodePath;
     // The source's own voice-shift, equaliser and noise-suppression state.
     std::shared_ptr<QVAudioEffectManager> audioEffects;
+    // The source has its track in this export's sound mixer (its trackId).
+    bool hasMixerTrack = false;
+    // An overlay sound's reader was made; it is not made a second time.
+    bool madeAudioReader = false;
 };
 
 // Turns one project into one output file: a movie, an audio file or an
@@ -217,6 +221,9 @@ public:
     void drawImageOnCanvas(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
     void drawTextImageOnCanvas(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
     void drawImageInContext(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale);
+    // The canvas rectangle of a text whose animation turns it about its
+    // centre, widened so that no angle cuts it; other texts keep theirs.
+    static QRectF widenedTextRect(const QRectF& rect, std::int64_t animationType, std::int64_t cycleType);
 
     // ===================== Merge and hand-off =====================
     void processTrackRender();
@@ -286,6 +293,7 @@ public:
 
 private:
     friend class QVExportTestAccess;
+    friend class ExportCompositionTestAccess;
 
     // Driver helpers.
     // Delivers the one completion of the export on the calling thread;
@@ -322,6 +330,24 @@ private:
     void abandonExport();
     // Clears the OpenGL busy flag when this export set it.
     void releaseGPUFlag();
+
+    // Composition helpers.
+    using ClipContent = std::variant<std::monostate, QVFramePtr, QImage>;
+    // Releases or stops what a source that is not shown at `time` holds.
+    void tidyInactiveSource(const QVSourcePtr& source, float time);
+    // False when the clip must be drawn as an empty clip: an unusable
+    // rectangle, a video without player item, an image without picture.
+    static bool hasDrawableContent(const QVSourcePtr& source);
+    // The picture of a track without a clip at the step.
+    void storeEmptyTrackOutput(std::int64_t trackIndex);
+    // Compute path: the clip through its track's filter manager, whose last
+    // node becomes the track's output.
+    void drawOnTrackFilter(const QVSourcePtr& source, const ClipContent& content, QSizeF scale);
+    // OpenGL path: keeps a blending clip's last frames for its successor.
+    void captureTailFrame(const QVSourcePtr& source, const QVFramePtr& frame, float clipTime);
+    // An overlay sound's reader (made on first need) and its read-ahead into
+    // the mixer.
+    void readAnnotationAudio(const QVSourcePtr& source, AudioMerge& merge);
 
     // --- Options and derived values ---
     std::shared_ptr<QVProject> m_project;

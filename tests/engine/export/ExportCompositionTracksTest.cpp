@@ -1,0 +1,285 @@
+#include "ExportCompositionFixture.h"
+
+#include "engine/decode/QVAssetDecode.h"
+#include "engine/decode/QVAVPlayer.h"
+#include "engine/metal/QVMetalShared.h"
+#include "engine/render/QVFilterSource.h"
+
+#include <variant>
+
+using engine::ExportCompositionTestAccess;
+using engine::QVExport;
+
+namespace {
+
+using Access = ExportCompositionTestAccess;
+using Reader = QVExport::SourceState::Reader;
+
+class ExportCompositionTracksTest : public exportcomposition::CompositionMediaTest
+{
+protected:
+    void SetUp() override
+    {
+        CompositionMediaTest::SetUp();
+        if (!engine::QVMetalShared::sharedDevice())
+            GTEST_SKIP() << "no compute device (needs an X display with OpenGL 4.3 compute shaders)";
+    }
+
+    static std::shared_ptr<QVExport> exporterOf(const engine::QVProjectPtr& project, Access::Setup setup = {})
+    {
+        auto exporter = QVExport::initWithProject(project);
+        Access::prepare(*exporter, setup);
+        return exporter;
+    }
+
+    static bool holds(const Reader& reader) { return !std::holds_alternative<std::monostate>(reader); }
+
+    // The size of a track's compute node; (-1, -1) for no entry.
+    static QSizeF outputSize(QVExport& exporter, std::int64_t track)
+    {
+        const auto outputs = Access::trackOutputs(exporter);
+        const auto found = outputs.find(track);
+        if (found == outputs.end())
+            return {-1, -1};
+        const auto* node = std::get_if<engine::QVMetalImageOutputPtr>(&found->second);
+        return node && *node ? (*node)->outputSize() : QSizeF(0, 0);
+    }
+};
+
+TEST_F(ExportCompositionTracksTest, EveryTrackHasAPictureUnlessAFilterTrackCoversIt)
+{
+    const QSizeF empty(100, 100);
+    const QSizeF exportSize(160, 90);
+    auto project = makeProject(5);
+    addClip(project, 0, 0, 1);
+    addClip(project, 1, 0, 1);
+    project->trackAtIndex(1)->setIsVisible(false);
+    auto filter = engine::QVFilterSource::filterWithType(1);
+    filter->setDuration(1);
+    project->addSource(filter, 0, 3, engine::QVProject::QVSourceHandleTypeNone);
+    // A clip whose frame cannot be placed is drawn as an empty clip.
+    auto unplaced = addClip(project, 4, 0, 1);
+    unplaced->setOriginalSize(QSizeF(0, 0));
+    unplaced->setBaseFrame(QRectF());
+
+    auto exporter = exporterOf(project);
+    engine::AudioMerge merge;
+    struct Case
+    {
+        float time;
+        QSizeF expected[5];
+    };
+    const Case cases[] = {
+        // playing clip, hidden track, empty track, filter covers, empty clip
+        {0.5f, {exportSize, empty, empty, {-1, -1}, exportSize}},
+        // every clip and the filter have ended
+        {1.5f, {empty, empty, empty, empty, empty}},
+    };
+    for (const Case& c : cases) {
+        Access::step(*exporter, c.time, merge);
+        for (int track = 0; track < 5; ++track) {
+            SCOPED_TRACE(testing::Message() << "t " << c.time << " track " << track);
+            EXPECT_EQ(outputSize(*exporter, track), c.expected[track]);
+        }
+    }
+}
+
+TEST_F(ExportCompositionTracksTest, EmptyClipAloneStillCountsAsADrawnTrack)
+{
+    auto project = makeProject(1);
+    auto unplaced = addClip(project, 0, 0, 1);
+    unplaced->setOriginalSize(QSizeF(0, 0));
+    unplaced->setBaseFrame(QRectF());
+    auto exporter = exporterOf(project);
+    engine::AudioMerge merge;
+    Access::step(*exporter, 0.5f, merge);
+    EXPECT_FALSE(Access::isNoneTracks(*exporter));
+    Access::step(*exporter, 1.5f, merge);
+    EXPECT_TRUE(Access::isNoneTracks(*exporter));
+}
+
+TEST_F(ExportCompositionTracksTest, VideoClipGetsOneDecoderAndMixerTrackAndJoinsTheSoundMixWhenHeard)
+{
+    auto project = makeProject(3);
+    auto heard = addClip(project, 0, 0, 1);
+    auto muted = addClip(project, 1, 0, 1);
+    muted->parameter()->setIsMute(true);
+    auto reversed = addClip(project, 2, 0, 1);
+    reversed->setIsRewind(true);
+    auto exporter = exporterOf(project);
+    engine::AudioMerge merge;
+
+    Access::step(*exporter, 0, merge);
+    const auto& heardReader = exporter->stateOf(heard.get()).exportObj;
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVAssetDecode>>(heardReader));
+    const auto decoder = std::get<std::shared_ptr<engine::QVAssetDecode>>(heardReader);
+    const QString heardTrack = heard->trackId();
+    EXPECT_FALSE(heardTrack.isEmpty());
+    EXPECT_TRUE(holds(exporter->stateOf(muted.get()).exportObj));
+    EXPECT_TRUE(holds(exporter->stateOf(reversed.get()).exportObj));
+    EXPECT_FALSE(std::holds_alternative<std::shared_ptr<engine::QVAssetDecode>>(
+        exporter->stateOf(reversed.get()).exportObj));
+    EXPECT_EQ(Access::mergeSources(*exporter), QList<engine::QVSourcePtr>{heard});
+
+    // Later steps read on from the same decoder and keep the track.
+    Access::step(*exporter, 0.1f, merge);
+    Access::step(*exporter, 0.2f, merge);
+    EXPECT_EQ(std::get<std::shared_ptr<engine::QVAssetDecode>>(exporter->stateOf(heard.get()).exportObj), decoder);
+    EXPECT_EQ(heard->trackId(), heardTrack);
+    EXPECT_EQ(Access::mergeSources(*exporter).size(), 1);
+}
+
+TEST_F(ExportCompositionTracksTest, GifExportTakesNoClipSound)
+{
+    auto project = makeProject(1);
+    addClip(project, 0, 0, 1);
+    Access::Setup setup;
+    setup.gif = true;
+    auto exporter = exporterOf(project, setup);
+    engine::AudioMerge merge;
+    Access::step(*exporter, 0, merge);
+    EXPECT_TRUE(Access::mergeSources(*exporter).isEmpty());
+}
+
+TEST_F(ExportCompositionTracksTest, ClipWhoseFileWentAwayDrawsNothingAndKeepsOneMixerTrack)
+{
+    const QString copy = QDir(folder()).filePath(QStringLiteral("going.mp4"));
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(moviePath(), copy));
+    auto project = makeProject(1);
+    auto clip = addClip(project, 0, 0, 1, copy);
+    ASSERT_TRUE(clip->hasPlayerItem());
+    ASSERT_TRUE(QFile::remove(copy));
+
+    auto exporter = exporterOf(project);
+    engine::AudioMerge merge;
+    QString firstTrack;
+    for (float time : {0.0f, 0.1f, 0.2f, 0.3f}) {
+        SCOPED_TRACE(time);
+        Access::step(*exporter, time, merge);
+        EXPECT_FALSE(holds(exporter->stateOf(clip.get()).exportObj));
+        EXPECT_EQ(outputSize(*exporter, 0), QSizeF(-1, -1));
+        if (firstTrack.isEmpty())
+            firstTrack = clip->trackId();
+        EXPECT_FALSE(clip->trackId().isEmpty());
+        EXPECT_EQ(clip->trackId(), firstTrack);
+    }
+}
+
+TEST_F(ExportCompositionTracksTest, MutedClipLetsItsDecoderGoOneAndAHalfFramesAfterItsEnd)
+{
+    auto project = makeProject(2);
+    auto muted = addClip(project, 0, 0, 1);
+    muted->parameter()->setIsMute(true);
+    auto heard = addClip(project, 1, 0, 1);
+    auto exporter = exporterOf(project);
+    engine::AudioMerge merge;
+    struct Case
+    {
+        float time;
+        bool mutedHeld;
+        bool heardHeld;
+    };
+    // At 10 fps one and a half frame periods are 0.15 s.
+    const Case cases[] = {{0.5f, true, true}, {1.1f, true, true}, {1.2f, false, true}, {1.9f, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        Access::step(*exporter, c.time, merge);
+        EXPECT_EQ(holds(exporter->stateOf(muted.get()).exportObj), c.mutedHeld);
+        EXPECT_EQ(holds(exporter->stateOf(heard.get()).exportObj), c.heardHeld);
+    }
+}
+
+TEST_F(ExportCompositionTracksTest, DecoderChoiceFallsBackToThePlayerItemAndEachKindGivesFrames)
+{
+    // The movie reader refuses ".3gp" files by name; the player item takes
+    // them by their content.
+    const QString renamed = QDir(folder()).filePath(QStringLiteral("pattern.3gp"));
+    if (!QFile::exists(renamed))
+        ASSERT_TRUE(QFile::copy(moviePath(), renamed));
+    auto project = makeProject(1);
+    auto forward = addClip(project, 0, 0, 1);
+    auto refused = engine::QVVideoSource::sourceWithFilePath(renamed, true);
+    refused->setDuration(1);
+    auto reversed = engine::QVVideoSource::sourceWithFilePath(moviePath(), true);
+    reversed->setDuration(1);
+    reversed->setIsRewind(true);
+    auto missing = engine::QVVideoSource::sourceWithFilePath(moviePath(), true);
+    missing->setFilePath(QDir(folder()).filePath(QStringLiteral("none.mp4")));
+    auto exporter = exporterOf(project);
+
+    const Reader forwardReader = exporter->decodeToolWithSource(forward);
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVAssetDecode>>(forwardReader));
+    const Reader refusedReader = exporter->decodeToolWithSource(refused);
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVPlayerItem>>(refusedReader));
+    const Reader reversedReader = exporter->decodeToolWithSource(reversed);
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVAVPlayer>>(reversedReader) ||
+                std::holds_alternative<std::shared_ptr<engine::QVPlayerItem>>(reversedReader));
+    EXPECT_FALSE(holds(exporter->decodeToolWithSource(missing)));
+
+    for (const auto& [reader, source] : {std::pair{forwardReader, engine::QVSourcePtr(forward)},
+                                         std::pair{refusedReader, engine::QVSourcePtr(refused)},
+                                         std::pair{reversedReader, engine::QVSourcePtr(reversed)}}) {
+        SCOPED_TRACE(source->filePath().toStdString() + (source == reversed ? " reversed" : ""));
+        for (float time : {0.0f, 0.3f})
+            EXPECT_TRUE(exporter->decodeFrame(reader, source, time)) << time;
+    }
+    EXPECT_FALSE(exporter->decodeFrame(Reader(), forward, 0));
+}
+
+TEST_F(ExportCompositionTracksTest, AudioOnlyExportMakesDecodersAndMixerTracksButDrawsNothing)
+{
+    auto project = makeProject(1);
+    auto clip = addClip(project, 0, 0, 1);
+    auto sound = addSound(project, 0, 1);
+    Access::Setup setup;
+    setup.onlyAudio = true;
+    auto exporter = exporterOf(project, setup);
+    engine::AudioMerge merge;
+    Access::step(*exporter, 0, merge);
+
+    EXPECT_TRUE(Access::trackOutputs(*exporter).empty());
+    EXPECT_FALSE(Access::canvas(*exporter));
+    EXPECT_TRUE(holds(exporter->stateOf(clip.get()).exportObj));
+    EXPECT_FALSE(clip->trackId().isEmpty());
+    EXPECT_EQ(Access::mergeSources(*exporter), QList<engine::QVSourcePtr>{clip});
+    ASSERT_TRUE(holds(exporter->stateOf(sound.get()).exportObj));
+    EXPECT_FALSE(sound->trackId().isEmpty());
+    // The overlay sound is read ahead into its mixer track.
+    EXPECT_GT(merge.cacheAudioDataNumberWithId(sound->trackId()), 0);
+}
+
+TEST_F(ExportCompositionTracksTest, OverlaySoundIsLeftOutWhenMutedOnAMutedTrackOrInAGif)
+{
+    struct Case
+    {
+        const char* name;
+        bool mutedSource;
+        bool mutedTrack;
+        bool gif;
+        bool heard;
+    };
+    const Case cases[] = {{"plain", false, false, false, true},
+                          {"muted source", true, false, false, false},
+                          {"muted track", false, true, false, false},
+                          {"gif", false, false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = makeProject(1);
+        auto sound = addSound(project, 0, 1);
+        sound->parameter()->setIsMute(c.mutedSource);
+        if (auto track = project->trackAtIndex(sound->trackIndex()))
+            track->setIsMute(c.mutedTrack);
+        Access::Setup setup;
+        setup.onlyAudio = !c.gif;
+        setup.gif = c.gif;
+        auto exporter = exporterOf(project, setup);
+        engine::AudioMerge merge;
+        Access::step(*exporter, 0, merge);
+        Access::step(*exporter, 0.1f, merge);
+        EXPECT_EQ(holds(exporter->stateOf(sound.get()).exportObj), c.heard);
+        EXPECT_EQ(c.heard && merge.cacheAudioDataNumberWithId(sound->trackId()) > 0, c.heard);
+    }
+}
+
+} // namespace
