@@ -20,6 +20,7 @@
 
 namespace engine {
 
+class QVExport;
 class QVProject;
 class QVProjectSubtitle;
 class QVSource;
@@ -137,6 +138,8 @@ public:
     void mergeItems(const std::vector<Item>& items);
     std::shared_ptr<QVQuickSingleFileConvert> quickConvert() const { return m_quickConvert; }
     FFMpegCommandPtr command() const { return m_command; }
+    // The export of the current conversion (a new one per conversion).
+    std::shared_ptr<QVExport> videoExport() const { return m_videoExport; }
 
     // --- Command operations ---
     void mergeVideoWithVideosPaths(const QStringList& paths, const QString& outputPath,
@@ -177,6 +180,7 @@ private:
     std::shared_ptr<QVQuickSingleFileConvert> m_quickConvert;
     bool m_isOnlyConvertFile = false;
     FFMpegCommandPtr m_command;
+    std::shared_ptr<QVExport> m_videoExport;
 
     // Status-step state; the export and quick converter report from their
     // own threads, one at a time.

@@ -1,6 +1,7 @@
 #include "engine/export/QVConvert.h"
 
 #include "engine/export/FFMpegCommandManager.h"
+#include "engine/export/QVExport.h"
 #include "engine/export/QVQuickSingleFileConvert.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVSource.h"
@@ -49,6 +50,9 @@ std::int64_t QVConvert::clampedAudioBitRate(std::int64_t kbps)
 void QVConvert::setMaxConvertTime(float seconds)
 {
     m_maxConvertTime = seconds;
+    // A running export takes the new limit at its next step.
+    if (m_videoExport)
+        m_videoExport->setExportMaxTime(seconds);
 }
 
 void QVConvert::setVideoRange(CommandTimeRange range)
@@ -150,14 +154,29 @@ void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QStri
     if (!buildProjectIfNeeded(frameRate, outputSize))
         return;
     m_project->resetDuration();
-    if (videoCodec != QStringLiteral("GIF"))
-        m_project->setBackgroundColor(Qt::black);
 
-    // The project exporter does the rendering and encoding; until the
-    // converter has one to hand the project to, say so instead of waiting
-    // forever.
-    qCWarning(lcCommand) << "no project exporter to convert" << m_inputPath << "with";
-    deliverCompletion(false, convert_status::conversionError(QStringLiteral("export not available")));
+    // A new export per conversion; its reports go through the status step,
+    // which holds the converter only weakly.
+    m_videoExport = QVExport::initWithProject(m_project);
+    m_videoExport->setKeyFrameInterval(m_keyFrameInterval);
+    if (m_maxConvertTime > 0)
+        m_videoExport->setExportMaxTime(m_maxConvertTime);
+    std::weak_ptr<QVConvert> weak = weak_from_this();
+    auto progress = [weak](float value, float) {
+        if (auto self = weak.lock())
+            self->showConvertStatusWithProgress(value, false, false, std::nullopt);
+    };
+    auto completion = [weak](bool success, const std::optional<platform::Error>& error) {
+        if (auto self = weak.lock())
+            self->showConvertStatusWithProgress(1.0f, true, !success, error);
+    };
+    if (videoCodec == QStringLiteral("GIF")) {
+        m_videoExport->exportGifWithPath(outputPath, outputSize, frameRate, progress, completion);
+        return;
+    }
+    m_project->setBackgroundColor(Qt::black);
+    m_videoExport->exportWithPath(outputPath, outputSize, frameRate, videoCodec, int(videoBitRate), audioCodec,
+                                  int(audioBitRate), int(sampleRate), channel, progress, completion);
 }
 
 bool QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)
@@ -265,6 +284,8 @@ void QVConvert::cancel()
 {
     if (m_quickConvert)
         m_quickConvert->cancelConvert();
+    if (m_videoExport)
+        m_videoExport->cancel();
     convert_status::removeOutputFile(m_outputPath);
 }
 

@@ -416,6 +416,9 @@ private:
     friend class ExportSubtitlesTestAccess;
     // True when this export adds its subtitles as tracks instead of burning them in.
     bool writesSubtitleTracks() const;
+    // The project subtitle's lines inside the export range, timed from its
+    // start, in a generator of its look at `scale`; not yet written.
+    std::shared_ptr<QVASSGenerater> projectSubtitleTrack(float scale) const;
     void muxSubtitleTracks();
     void finishSubtitleMux(const QString& muxedFile, const std::optional<platform::Error>& error);
 

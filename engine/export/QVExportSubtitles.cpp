@@ -74,6 +74,17 @@ double mediaTimeOfSource(QVSource& source, double localTime)
     return source.trimLocation() + localTime * source.parameter()->speed();
 }
 
+// The first item of the track that is up at `time`.
+ZTSubtitleItemPtr itemOfTrackAt(const QList<ZTSubtitleItemPtr>& items, const QString& track, double time)
+{
+    if (track.isEmpty())
+        return nullptr;
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&](const ZTSubtitleItemPtr& item) {
+        return item && item->track() == track && covers(*item, time);
+    });
+    return found == items.cend() ? nullptr : *found;
+}
+
 std::shared_ptr<QVPlayerItem> subtitlePlayerItem(QVSource& source)
 {
     // The item is made on the main thread with the source; export never
@@ -186,22 +197,21 @@ void QVExport::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source
         return;
     const double mediaTime = export_subtitles::mediaTimeOfSource(*source, time);
 
+    // Looked up by the picture's own media time rather than the player's
+    // clock, which does not move while export reads through another decoder.
+    const QList<ZTSubtitleItemPtr> decoded = player->allSubtitles();
     if (!writesSubtitleTracks()) {
-        if (auto item = player->fetchSubtitleAtTime(float(mediaTime), player->currentSubtitleTrack(), true))
+        QString track = player->currentSubtitleTrack();
+        if (const auto* video = dynamic_cast<const QVVideoSource*>(source.get()); video && track.isEmpty())
+            track = video->subtitleTrack();
+        if (auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime))
             m_sourceSubtitles.append(std::move(item));
         return;
     }
-    // Collected by the picture's own media time rather than the player's
-    // clock, which does not move while export reads through another decoder.
-    const QList<ZTSubtitleItemPtr> decoded = player->allSubtitles();
     for (const QString& track : player->subtitleTracks()) {
-        for (const ZTSubtitleItemPtr& item : decoded) {
-            if (!item || item->track() != track || !export_subtitles::covers(*item, float(mediaTime)))
-                continue;
-            if (m_collectedSubtitles.insert({source.get(), item.get()}).second)
-                m_sourceSubtitles.append(item);
-            break;
-        }
+        auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime);
+        if (item && m_collectedSubtitles.insert({source.get(), item.get()}).second)
+            m_sourceSubtitles.append(std::move(item));
     }
 }
 
@@ -281,22 +291,8 @@ void QVExport::addSubtilteWithScale(QSizeF baseScale)
         it = m_assGeneralAry.erase(it);
     }
 
-    if (const auto& subtitle = m_project ? m_project->subtitle() : nullptr) {
-        const float scale = float(std::min(baseScale.width(), baseScale.height()));
-        // The look is taken at the export's scale without writing it back
-        // into the project, which belongs to the main thread.
-        const QFont font = subtitle->font().value_or(export_subtitles::plainSubtitleFont());
-        auto generator = std::make_shared<QVASSGenerater>(font, subtitle->color(), scale);
-        const QFont subFont =
-            export_subtitles::fontAtSize(font, fontSize(font) * scale * export_subtitles::kSecondLineFactor);
-        const double rangeEnd = m_exportRangeStart + m_exportRangeDuration;
-        const auto model = subtitle->model();
-        for (const auto& item : model ? model->items() : QList<ZTSubtitleItemPtr>()) {
-            if (!item || item->start() < m_exportRangeStart || item->start() > rangeEnd)
-                continue;
-            generator->addSubtitle(
-                subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart), subFont, 0, 1));
-        }
+    if (m_project && m_project->subtitle()) {
+        auto generator = projectSubtitleTrack(float(std::min(baseScale.width(), baseScale.height())));
         platform::Error error;
         if (generator->end(&error))
             m_assGeneralAry.push_back(std::move(generator));
@@ -313,6 +309,26 @@ void QVExport::addSubtilteWithScale(QSizeF baseScale)
         return;
     }
     m_exportQueue->async([self = shared_from_this()] { self->muxSubtitleTracks(); });
+}
+
+std::shared_ptr<QVASSGenerater> QVExport::projectSubtitleTrack(float scale) const
+{
+    const QVProjectSubtitle& subtitle = *m_project->subtitle();
+    // The look is taken at the export's scale without writing it back into
+    // the project, which belongs to the main thread.
+    const QFont font = subtitle.font().value_or(export_subtitles::plainSubtitleFont());
+    auto generator = std::make_shared<QVASSGenerater>(font, subtitle.color(), scale);
+    const QFont subFont =
+        export_subtitles::fontAtSize(font, fontSize(font) * scale * export_subtitles::kSecondLineFactor);
+    const double rangeEnd = m_exportRangeStart + m_exportRangeDuration;
+    const auto model = subtitle.model();
+    for (const auto& item : model ? model->items() : QList<ZTSubtitleItemPtr>()) {
+        if (!item || item->start() < m_exportRangeStart || item->start() > rangeEnd)
+            continue;
+        generator->addSubtitle(
+            subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart), subFont, 0, 1));
+    }
+    return generator;
 }
 
 void QVExport::muxSubtitleTracks()
@@ -340,9 +356,15 @@ void QVExport::muxSubtitleTracks()
         const float p = std::min(fraction * export_subtitles::kMuxProgressShare, 1.0f);
         self->m_progressHandler(p, self->remainingTimeWithProgress(p));
     };
-    // Holds the exporter until its one completion has gone out.
+    // Holds the exporter until its one completion has gone out. The runner
+    // answers on the main queue; the files are dealt with back on the
+    // export's queue, as a copy of the movie can take a while.
     const auto done = [self = shared_from_this(), muxed](const std::optional<platform::Error>& error) {
-        self->finishSubtitleMux(muxed, error);
+        if (!self->m_exportQueue) {
+            self->finishSubtitleMux(muxed, error);
+            return;
+        }
+        self->m_exportQueue->async([self, muxed, error] { self->finishSubtitleMux(muxed, error); });
     };
     command->addSubtitlesWithInputPath(m_videoPath, m_assGeneralAry, muxed, progress, done);
 }

@@ -1,6 +1,10 @@
 #include "engine/export/QVConvert.h"
 
 #include "engine/export/FFMpegCommandManager.h"
+#include "engine/export/QVExport.h"
+#include "engine/model/QVProject.h"
+
+#include "ProjectExportFixture.h"
 
 #include "tests/support/MediaFixture.h"
 #include "tests/support/QtApp.h"
@@ -391,6 +395,173 @@ TEST_F(QVConvertFiles, AnInputIsNeverItsOwnOutput)
     ASSERT_TRUE(observed.completions[0].second.has_value());
     EXPECT_EQ(observed.completions[0].second->message(), "outputPath is an input");
     EXPECT_EQ(QFileInfo(movie).size(), size);
+}
+
+// --- Conversions through the project exporter ---
+
+// A converter of one generated movie, run to its completion on the main
+// loop. Both render paths draw with OpenGL.
+class QVConvertExport : public vdtest::TempHomeTest
+{
+protected:
+    void SetUp() override { REQUIRE_OPENGL(); }
+
+    // A converter of `input` whose deliveries are collected.
+    std::unique_ptr<ObservedConvert> converterOf(const QString& input)
+    {
+        auto observed = std::make_unique<ObservedConvert>();
+        std::optional<platform::Error> error;
+        observed->convert = QVConvert::initWithInputPath(input, &error);
+        EXPECT_FALSE(error.has_value()) << qPrintable(error ? error->message() : QString());
+        ObservedConvert* raw = observed.get();
+        observed->convert->setProgressHandler([raw](float p, float r) { raw->reports.push_back({p, r}); });
+        observed->convert->setCompletionHandler([raw](bool ok, const std::optional<platform::Error>& e) {
+            raw->completions.emplace_back(ok, e);
+        });
+        return observed;
+    }
+
+    static bool completes(ObservedConvert& observed, int timeoutMs = 180000)
+    {
+        return vdtest::waitUntil([&] { return !observed.completions.empty(); }, timeoutMs);
+    }
+
+    exporttest::ExportEngine engineSetUp;
+};
+
+// A 1920 x 1080 movie with sound: the project keeps the movie's size and the
+// export scales it to the output's.
+TEST_F(QVConvertExport, FullHdMovieBecomesA720pMp4OfTheSameLength)
+{
+    exporttest::ClipSpec spec;
+    spec.size = QSize(1920, 1080);
+    spec.seconds = 4;
+    spec.left = QColor();
+    spec.toneHz = 440;
+    const QString input = exporttest::clipFile(spec);
+    ASSERT_FALSE(input.isEmpty());
+    auto observed = converterOf(input);
+    observed->convert->setKeyFrameInterval(30);
+    const QString output = home.filePath("converted.mp4");
+    observed->convert->convertFileWithOutputPath(output, "H264", QSizeF(1280, 720), 30, 4000, "AAC", 44100, "Stereo",
+                                                 320);
+    ASSERT_TRUE(observed->convert->project());
+    EXPECT_EQ(observed->convert->project()->videoSize(), QSizeF(1920, 1080));
+    EXPECT_EQ(observed->convert->project()->backgroundColor(), QColor(Qt::black));
+    ASSERT_TRUE(observed->convert->videoExport());
+    EXPECT_FLOAT_EQ(observed->convert->videoExport()->keyFrameInterval(), 30);
+
+    ASSERT_TRUE(completes(*observed));
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    ASSERT_EQ(observed->completions.size(), 1u);
+    ASSERT_TRUE(observed->completions[0].first)
+        << qPrintable(observed->completions[0].second ? observed->completions[0].second->message() : QString());
+    EXPECT_FALSE(observed->completions[0].second.has_value());
+    ASSERT_FALSE(observed->reports.empty());
+    for (std::size_t index = 1; index < observed->reports.size(); ++index)
+        EXPECT_GT(observed->reports[index].progress, observed->reports[index - 1].progress);
+
+    const exporttest::ProbedFile probed = exporttest::probeFile(output);
+    ASSERT_TRUE(probed.ok);
+    const exporttest::ProbedStream* video = probed.first("video");
+    const exporttest::ProbedStream* audio = probed.first("audio");
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(video->codec, "h264");
+    EXPECT_EQ(video->width, 1280);
+    EXPECT_EQ(video->height, 720);
+    EXPECT_EQ(video->frames, 121); // t = 0 .. 4 s at 30 steps per second
+    EXPECT_EQ(audio->codec, "aac");
+    EXPECT_NEAR(exporttest::streamEnd(output, "a"), exporttest::streamEnd(output, "v"), 1024.0 / 44100 + 1e-3);
+}
+
+TEST_F(QVConvertExport, GifFormatWritesAnAnimatedGifOfTheRequestedRate)
+{
+    exporttest::ClipSpec spec;
+    spec.seconds = 2;
+    spec.toneHz = 440;
+    const QString input = exporttest::clipFile(spec);
+    ASSERT_FALSE(input.isEmpty());
+    auto observed = converterOf(input);
+    const QString output = home.filePath("converted.gif");
+    observed->convert->convertGifWithOutputPath(output, QSizeF(160, 90), 10);
+    ASSERT_TRUE(completes(*observed));
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    ASSERT_EQ(observed->completions.size(), 1u);
+    ASSERT_TRUE(observed->completions[0].first)
+        << qPrintable(observed->completions[0].second ? observed->completions[0].second->message() : QString());
+    // A GIF keeps the project's background: no black is set for it.
+    EXPECT_NE(observed->convert->project()->backgroundColor(), QColor(Qt::black));
+
+    const exporttest::ProbedFile probed = exporttest::probeFile(output);
+    ASSERT_TRUE(probed.ok);
+    const exporttest::ProbedStream* video = probed.first("video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->codec, "gif");
+    EXPECT_EQ(video->frames, 20); // trunc(2 s x 10)
+    EXPECT_EQ(exporttest::gifLoopCount(output), 0);
+}
+
+// The longest conversion covers only its first seconds, whether the limit
+// was set before the start or while the export runs.
+TEST_F(QVConvertExport, MaximumTimeEndsTheConversionEarly)
+{
+    exporttest::ClipSpec spec;
+    spec.seconds = 12;
+    spec.toneHz = 440;
+    const QString input = exporttest::clipFile(spec);
+    ASSERT_FALSE(input.isEmpty());
+
+    auto before = converterOf(input);
+    before->convert->setMaxConvertTime(2);
+    const QString limited = home.filePath("limited.mp4");
+    before->convert->convertFileWithOutputPath(limited, "H264", QSizeF(320, 180), 30, 1000, "AAC", 44100, "Stereo",
+                                               128);
+    ASSERT_TRUE(completes(*before));
+    ASSERT_TRUE(before->completions[0].first);
+    const exporttest::ProbedFile probed = exporttest::probeFile(limited);
+    ASSERT_NE(probed.first("video"), nullptr);
+    EXPECT_EQ(probed.first("video")->frames, 60); // t = 0 .. 59/30: the step at 2 s is not taken
+    EXPECT_NEAR(probed.duration, 2.0, 0.1);
+
+    auto during = converterOf(input);
+    const QString shortened = home.filePath("shortened.mp4");
+    during->convert->convertFileWithOutputPath(shortened, "H264", QSizeF(320, 180), 30, 1000, "AAC", 44100, "Stereo",
+                                               128);
+    ASSERT_TRUE(during->convert->videoExport());
+    EXPECT_FLOAT_EQ(during->convert->videoExport()->exportMaxTime(), 0);
+    during->convert->setMaxConvertTime(3);
+    EXPECT_FLOAT_EQ(during->convert->videoExport()->exportMaxTime(), 3);
+    ASSERT_TRUE(completes(*during));
+    ASSERT_TRUE(during->completions[0].first);
+    EXPECT_LT(exporttest::probeFile(shortened, false).duration, 4.0);
+}
+
+TEST_F(QVConvertExport, CancelEndsOnceWithStopExportAndLeavesNoFile)
+{
+    exporttest::ClipSpec spec;
+    spec.seconds = 12;
+    spec.toneHz = 440;
+    const QString input = exporttest::clipFile(spec);
+    ASSERT_FALSE(input.isEmpty());
+    auto observed = converterOf(input);
+    const QString output = home.filePath("cancelled.mp4");
+    observed->convert->convertFileWithOutputPath(output, "H264", QSizeF(320, 180), 30, 1000, "AAC", 44100, "Stereo",
+                                                 128);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !observed->reports.empty() || !observed->completions.empty(); },
+                                  60000));
+    ASSERT_TRUE(observed->completions.empty());
+    observed->convert->cancel();
+    ASSERT_TRUE(completes(*observed, 10000));
+    vdtest::spin(500);
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    ASSERT_EQ(observed->completions.size(), 1u);
+    EXPECT_FALSE(observed->completions[0].first);
+    ASSERT_TRUE(observed->completions[0].second.has_value());
+    EXPECT_EQ(observed->completions[0].second->message(), "stop export");
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_TRUE(exporttest::leftoverFiles(QFileInfo(output).path()).filter(".mp4").isEmpty())
+        << qPrintable(exporttest::leftoverFiles(QFileInfo(output).path()).join(", "));
 }
 
 } // namespace qvconvert_tests
