@@ -5,6 +5,8 @@
 #include "app/library/GifOptions.h"
 #include "platform/foundation/Localized.h"
 
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QIntValidator>
 
 namespace app {
@@ -33,6 +35,16 @@ GIFSettingView::GIFSettingView(QWidget* parent) : QWidget(parent), ui(std::make_
 }
 
 GIFSettingView::~GIFSettingView() = default;
+
+void GIFSettingView::setAsAccessoryOf(QFileDialog* panel)
+{
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    setParent(panel);
+    if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
+        grid->addWidget(this, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (panel->layout())
+        panel->layout()->addWidget(this);
+}
 
 unsigned GIFSettingView::fps() const
 {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 namespace Ui {
@@ -29,6 +30,10 @@ public:
     // A new view from its layout.
     static GIFSettingView* view(QWidget* parent = nullptr);
     ~GIFSettingView() override;
+
+    // Shows the view under the panel's own controls; the panel (made
+    // non-native, so that it can hold it) then owns it.
+    void setAsAccessoryOf(QFileDialog* panel);
 
     // The frame rate, 1 to 12. setFps selects the menu's item at index
     // `fps` (so 10 shows "11"), the last one beyond it.
