@@ -19,6 +19,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ServiceRequest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -383,10 +384,15 @@ bool AppDelegate::windowShouldClose(MainWindow* window)
 void AppDelegate::editDocumentFromURL(const QString& urlText, const QString& userData)
 {
     AppNeighbours& neighbours = *m_shared->neighbours;
-    if (!neighbours.converterSupportsMetal() && neighbours.isConverting())
-        return;
     const QUrl url(urlText);
     const QString path = url.path().isEmpty() ? url.toString() : url.path();
+    // A document plays whatever the converter is doing.
+    if (userData == platform::ServiceRequest::kOpenUserData) {
+        neighbours.openDocument(path);
+        return;
+    }
+    if (!neighbours.converterSupportsMetal() && neighbours.isConverting())
+        return;
     const QString extension = QFileInfo(path).suffix().toLower();
     const bool isVideo =
         !extension.isEmpty() &&

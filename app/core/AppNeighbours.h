@@ -28,7 +28,7 @@ class AppNeighbours
 public:
     struct ServiceHandlers
     {
-        // An "edit" or "convert" request for the file at `url`.
+        // An "open", "edit" or "convert" request for the file at `url`.
         std::function<void(const QString& url, const QString& userData)> service;
         // A plain start of the program while it runs: bring it forward.
         std::function<void()> reopen;
@@ -85,6 +85,9 @@ public:
     // Shows the converter and adds a job for the file (none for a file that
     // does not exist or cannot be read).
     virtual void openInConverter(const QString& path) = 0;
+    // Plays the file in the player window that takes it, as a document
+    // opened from outside; a damaged file is refused with an alert.
+    virtual void openDocument(const QString& path) = 0;
 
     // --- Desktop ---
     virtual void deliverNotification(const platform::UserNotification& notification) = 0;

@@ -25,7 +25,7 @@ constexpr int kUsageError = 2;
 
 void printUsage()
 {
-    std::fputs("usage: vidlark-dedudo [--edit FILE | --convert FILE]\n", stderr);
+    std::fputs("usage: vidlark-dedudo [FILE | --edit FILE | --convert FILE]\n", stderr);
 }
 
 } // namespace

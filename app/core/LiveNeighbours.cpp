@@ -11,6 +11,7 @@
 #include "app/home/ViewController.h"
 #include "app/library/RecordFileManager.h"
 #include "app/library/RecordFileWindow.h"
+#include "app/library/VideoDocument.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/settings/GeneralSettings.h"
 #include "platform/foundation/Dispatch.h"
@@ -176,6 +177,11 @@ void LiveNeighbours::openInEditor(const QString& path)
 void LiveNeighbours::openInConverter(const QString& path)
 {
     qCWarning(lcCore) << "the video converter is not part of this build; not added:" << path;
+}
+
+void LiveNeighbours::openDocument(const QString& path)
+{
+    VideoDocument::readFromURL(QUrl::fromLocalFile(path));
 }
 
 void LiveNeighbours::deliverNotification(const platform::UserNotification& notification)

@@ -50,6 +50,7 @@ public:
     void finishedCurrentEditWithBlock(std::function<void(bool)> block) override;
     void openInEditor(const QString& path) override;
     void openInConverter(const QString& path) override;
+    void openDocument(const QString& path) override;
 
     void deliverNotification(const platform::UserNotification& notification) override;
     void removeDeliveredNotification(const QString& identifier) override;

@@ -3,17 +3,16 @@
 #include "app/core/VideoOpenDialog.h"
 #include "app/editor/GifConversion.h"
 #include "app/library/ExportProgressPanel.h"
+#include "app/library/GIFSettingView.h"
 #include "app/ui/WindowLevel.h"
 #include "engine/decode/QVThumbnailGeneral.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/ui/FileManagerReveal.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 
 namespace app {
 
@@ -36,12 +35,18 @@ LiveQuickGifNeighbours::chooseVideoWithGifSettings(unsigned fps, const QSizeF& v
 {
     const std::unique_ptr<QFileDialog> dialog(makeVideoOpenDialog(nullptr, extensions));
     dialog->setWindowModality(Qt::ApplicationModal);
+    // The options are set before the panel shows and read once a file is
+    // chosen; the video's length is not known yet, so no estimate shows.
+    GIFSettingView* settings = GIFSettingView::view();
+    settings->setAsAccessoryOf(dialog.get());
+    settings->setFps(fps);
+    settings->setVideoSize(videoSize);
     if (m_runDialog(*dialog) != QDialog::Accepted)
         return std::nullopt;
     const QString path = dialog->selectedFiles().value(0);
     if (path.isEmpty())
         return std::nullopt;
-    return Choice{path, fps, videoSize};
+    return Choice{path, settings->fps(), settings->exportVideoSize()};
 }
 
 QuickGifNeighbours::MediaInfo LiveQuickGifNeighbours::mediaInfo(const QString& path)
@@ -138,8 +143,7 @@ void LiveQuickGifNeighbours::closeProgressPanel()
 
 void LiveQuickGifNeighbours::revealFile(const QString& path)
 {
-    // File managers open the folder; selecting the file in it is theirs.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    platform::FileManagerReveal::revealFiles({path});
 }
 
 } // namespace app

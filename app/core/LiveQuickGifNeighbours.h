@@ -17,9 +17,8 @@ class GifConversion;
 // the engine's thumbnail generator makes the frames, the editor's GIF writer
 // writes the file, the library's progress panel shows how far it got, in
 // front of every window and blocking them, and the desktop's file manager
-// shows the file. The GIF
-// settings view is not part of this build yet: the conversion takes the
-// frame rate and size it would start with.
+// shows the file. The open panel holds the GIF settings view, which gives
+// the frame rate and size.
 //
 // Main thread only; the frames are made off the main thread and handed over
 // as the interface says.

@@ -2,6 +2,7 @@
 
 #include "app/base/SnapwellModel.h"
 #include "app/core/Logging.h"
+#include "app/library/GifOptions.h"
 #include "engine/model/QVConvertManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
@@ -79,9 +80,7 @@ QuickGifConversion::QuickGifConversion(std::shared_ptr<QuickGifNeighbours> neigh
 
 unsigned QuickGifConversion::frameCount(float duration, unsigned fps)
 {
-    if (!std::isfinite(duration) || duration < 0)
-        duration = 0;
-    return unsigned(float(fps) * duration + 1.0f);
+    return GifOptions::frameCount(fps, duration);
 }
 
 QSize QuickGifConversion::sampleSize(const QSizeF& exportVideoSize, const QSizeF& originalSize)

@@ -6,6 +6,7 @@
 #include "app/library/PlayWindow.h"
 #include "app/library/PlayerOpener.h"
 #include "app/library/PlayerWindowBase.h"
+#include "app/library/RecordFileMenuBuilder.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -13,12 +14,18 @@
 #include "app/ui/WindowMenuEntries.h"
 #include "app/ui/WindowPresentation.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileReplacement.h"
+#include "platform/foundation/StoredValues.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/ui/FileManagerReveal.h"
+#include "platform/ui/SharingService.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHeaderView>
@@ -37,6 +44,10 @@ Q_LOGGING_CATEGORY(lcRecordFileWindow, "vd.library.list")
 namespace {
 
 constexpr double kSelectionDelay = 0.01;
+// The menu closes, then the save panel opens, each after this pause.
+constexpr double kSaveAsStepDelay = 0.15;
+// How long a second Show in Finder is ignored.
+constexpr double kRevealBusySeconds = 1.0;
 constexpr int kNameColumnWidth = 330;
 constexpr int kDurationColumnWidth = 120;
 constexpr int kSizeColumnWidth = 110;
@@ -45,6 +56,7 @@ constexpr int kSizeColumnWidth = 110;
 // first is a double click's echo, not a wish for two windows.
 bool recordListPlayBusy = false;
 bool recordListEditBusy = false;
+bool recordListRevealBusy = false;
 
 QSizeF recordListPictureSize(const QString& path)
 {
@@ -107,7 +119,7 @@ RecordFileWindow::RecordFileWindow(QWidget* parent)
             fileRightMenuViewDidClick(EditAction);
             break;
         case FileListHeaderView::ShareButton:
-            qCInfo(lcRecordFileWindow) << "sharing is not part of this build";
+            showShareView();
             break;
         default:
             break;
@@ -405,6 +417,7 @@ void RecordFileWindow::deleteFlow()
                 RecordFileManager::manager().removeFileWithPath(path);
             if (self) {
                 self->setSelectedFilesArr({});
+                self->closeFileRightMenu();
                 self->cancelSelectAllRow();
                 self->m_listHeaderView->setButtonEnable(false);
             }
@@ -434,26 +447,291 @@ void RecordFileWindow::cancelSelectAllRow()
 
 void RecordFileWindow::fileRightMenuViewDidClick(int code)
 {
+    fileRightMenuView(nullptr, quint64(code));
+}
+
+void RecordFileWindow::fileRightMenuView(FileRightMenuView* view, quint64 didClick)
+{
+    closeFileRightMenu();
+    const int code = int(didClick);
+    // The file actions act on the first selected recording, and only while
+    // its file is there.
+    auto withFile = [this](const std::function<void(const QString& path)>& action) {
+        if (!selectedFileExists())
+            showFileNotFoundWindow();
+        else
+            action(m_selectedFilesArr.first()->filePath());
+    };
     switch (code) {
-    case PlayAction:
-        if (!selectedFileExists())
-            showFileNotFoundWindow();
-        else
-            playFileWithPath(m_selectedFilesArr.first()->filePath());
+    case FileMenuPlay:
+        withFile([this](const QString& path) { playFileWithPath(path); });
         break;
-    case EditAction:
-        if (!selectedFileExists())
-            showFileNotFoundWindow();
-        else
-            editFileWithPath(m_selectedFilesArr.first()->filePath());
+    case FileMenuEdit:
+        withFile([this](const QString& path) { editFileWithPath(path); });
         break;
-    case DeleteAction:
+    case FileMenuDelete:
         deleteFlow();
         break;
-    default:
-        qCInfo(lcRecordFileWindow) << "list action" << code << "is not part of this build";
+    case FileMenuSaveAs:
+        withFile([this](const QString&) { saveAsFlow(); });
+        break;
+    case FileMenuGif:
+        withFile([](const QString& path) {
+            qCInfo(lcRecordFileWindow).noquote() << "GIF export from the list is not part of this build;" << path;
+        });
+        break;
+    case FileMenuConvertOthers:
+        withFile([this](const QString& path) { convertFileWithFilePath(path, QString()); });
+        break;
+    case FileMenuConvertMovOrMp4:
+        withFile([this](const QString& path) {
+            convertFileWithFilePath(path, isMp4Named(path) ? QStringLiteral("MOV") : QStringLiteral("MP4"));
+        });
+        break;
+    case FileMenuConvertMkv:
+        withFile([this](const QString& path) { convertFileWithFilePath(path, QStringLiteral("MKV")); });
+        break;
+    case FileMenuMediumQuality:
+    case FileMenuLowQuality:
+        withFile([code](const QString& path) {
+            qCInfo(lcRecordFileWindow).noquote() << "compression" << code << "is not part of this build;" << path;
+        });
+        break;
+    case FileMenuShowInFinder:
+        showInFinderFlow();
+        break;
+    case FileMenuTencentVideo:
+    case FileMenuYouTube:
+    case FileMenuIQIYI:
+    case FileMenuOtherSite:
+    case FileMenuVimeo: {
+        const QUrl url = view ? QUrl(platform::storedString(view->dict().value(kFileRightMenuURLKey)))
+                              : uploadSiteURL(code);
+        if (!url.isValid() || url.isEmpty())
+            break;
+        if (m_urlOpener)
+            m_urlOpener(url);
+        else
+            QDesktopServices::openUrl(url);
         break;
     }
+    case FileMenuEmail:
+        emailAction();
+        break;
+    case FileMenuMessage:
+        messageAction();
+        break;
+    case FileMenuAirdrop:
+        airDropAction();
+        break;
+    default:
+        // The entries that only open a sub-menu.
+        break;
+    }
+}
+
+RecordMenuSelection RecordFileWindow::menuSelection() const
+{
+    RecordMenuSelection selection;
+    selection.kind = m_selectFileType;
+    if (!m_selectedFilesArr.isEmpty())
+        selection.fileName = m_selectedFilesArr.first()->fileName();
+    for (const RecordFilePtr& file : m_selectedFilesArr)
+        selection.filePaths << file->filePath();
+    return selection;
+}
+
+void RecordFileWindow::closeFileRightMenu()
+{
+    for (QMenu* menu : {m_fileRightSubMenu.data(), m_fileRightMenu.data()}) {
+        if (!menu)
+            continue;
+        for (QMenu* subMenu : menu->findChildren<QMenu*>())
+            subMenu->close();
+        menu->close();
+    }
+}
+
+void RecordFileWindow::showFileRightMenuFromPoint(const QPoint& screenPoint)
+{
+    closeFileRightMenu();
+    if (m_fileRightMenu)
+        m_fileRightMenu->deleteLater();
+    // The context menu's own spacers and separators take the French width;
+    // its entries and sub-menus keep theirs.
+    const int width =
+        isCurrentLanguageFrench() ? RecordFileMenuBuilder::kFrenchMenuWidth : RecordFileMenuBuilder::kMenuWidth;
+    QMenu* menu = RecordFileMenuBuilder::newMenu(QStringLiteral("Contextual Menu"), this);
+    const QStringList separatorAfter = contextMenuSeparatorTitles();
+    for (const QVariant& entry : contextMenuItems(menuSelection())) {
+        const QVariantMap item = entry.toMap();
+        RecordFileMenuBuilder::addEntry(menu, item, this);
+        if (separatorAfter.contains(platform::storedString(item.value(kFileRightMenuTextKey))))
+            RecordFileMenuBuilder::addSeparator(menu, width);
+    }
+    RecordFileMenuBuilder::addTopAndBottomItem(menu, QRect(0, 0, width, RecordFileMenuBuilder::kSpacerHeight));
+    // The rows highlight themselves as the pointer moves over them; moving
+    // onto anything else (or by the keys) drops every highlight.
+    connect(menu, &QMenu::hovered, this, [](QAction* action) {
+        if (!RecordFileMenuBuilder::entryView(action))
+            platform::NotificationCenter::defaultCenter().postNotificationName(kFileRightMenuViewSelectedChanged);
+    });
+    m_fileRightMenu = menu;
+    menu->popup(screenPoint);
+}
+
+void RecordFileWindow::showShareView()
+{
+    if (!selectedFileExists()) {
+        showFileNotFoundWindow();
+        return;
+    }
+    closeFileRightMenu();
+    if (m_fileRightMenu)
+        m_fileRightMenu->deleteLater();
+    QMenu* menu = RecordFileMenuBuilder::newMenu(QStringLiteral("Contextual Menu"), this);
+    for (const QVariant& entry : shareMenuItems()) {
+        const QVariantMap item = entry.toMap();
+        if (platform::storedBool(item.value(kFileRightMenuSubMenuKey))) {
+            showUploadListView();
+            RecordFileMenuBuilder::addEntry(menu, item, this, m_fileRightSubMenu);
+        } else {
+            RecordFileMenuBuilder::addEntry(menu, item, this);
+        }
+    }
+    RecordFileMenuBuilder::addTopAndBottomItem(
+        menu, QRect(0, 0, RecordFileMenuBuilder::kMenuWidth, RecordFileMenuBuilder::kSpacerHeight));
+    m_fileRightMenu = menu;
+    const QPushButton* button = m_listHeaderView->uploadBtn();
+    // Under the button, reaching back from its right edge.
+    menu->popup(button->mapToGlobal(QPoint(button->width() - 20, button->height())));
+}
+
+void RecordFileWindow::showUploadListView()
+{
+    if (!selectedFileExists()) {
+        showFileNotFoundWindow();
+        return;
+    }
+    if (!m_fileRightSubMenu)
+        m_fileRightSubMenu = RecordFileMenuBuilder::newMenu(QStringLiteral("ContextualSub Menu"), this);
+    m_fileRightSubMenu->clear();
+    for (const QVariant& entry : uploadSiteItems(isUploadableSelection(menuSelection()), prefersChineseSites()))
+        RecordFileMenuBuilder::addEntry(m_fileRightSubMenu, entry.toMap(), this);
+    RecordFileMenuBuilder::addTopAndBottomItem(
+        m_fileRightSubMenu, QRect(0, 0, RecordFileMenuBuilder::kMenuWidth, RecordFileMenuBuilder::kSpacerHeight));
+}
+
+QList<QUrl> RecordFileWindow::sharedFileURLs() const
+{
+    if (m_selectedFilesArr.isEmpty())
+        return {};
+    return {QUrl::fromLocalFile(m_selectedFilesArr.first()->filePath())};
+}
+
+void RecordFileWindow::emailAction()
+{
+    const QList<QUrl> files = sharedFileURLs();
+    const bool started = m_mailComposer
+                             ? m_mailComposer(files)
+                             : platform::SharingService::sharingServiceNamed(platform::SharingService::ComposeEmail)
+                                   .performWithItems(files);
+    if (!started)
+        qCInfo(lcRecordFileWindow) << "no mail could be composed for" << files;
+}
+
+void RecordFileWindow::messageAction()
+{
+    platform::SharingService::sharingServiceNamed(platform::SharingService::ComposeMessage)
+        .performWithItems(sharedFileURLs());
+}
+
+void RecordFileWindow::airDropAction()
+{
+    platform::SharingService::sharingServiceNamed(platform::SharingService::SendViaAirDrop)
+        .performWithItems(sharedFileURLs());
+}
+
+void RecordFileWindow::convertFileWithFilePath(const QString& path, const QString& formatType)
+{
+    if (m_converterOpener)
+        m_converterOpener(path, formatType);
+    else
+        qCInfo(lcRecordFileWindow).noquote() << "the converter is not part of this build; not converting" << path
+                                             << "to" << (formatType.isEmpty() ? QStringLiteral("its settings") : formatType);
+}
+
+QMenu* RecordFileWindow::fileRightMenu() const
+{
+    return m_fileRightMenu;
+}
+
+QMenu* RecordFileWindow::fileRightSubMenu() const
+{
+    return m_fileRightSubMenu;
+}
+
+QFileDialog* RecordFileWindow::savePanel() const
+{
+    return m_savePanel && m_savePanel->isVisible() ? m_savePanel.data() : nullptr;
+}
+
+void RecordFileWindow::saveAsFlow()
+{
+    const RecordFilePtr file = m_selectedFilesArr.first();
+    QPointer<RecordFileWindow> self(this);
+    platform::Dispatch::after(kSaveAsStepDelay, [self, file] {
+        if (!self)
+            return;
+        self->closeFileRightMenu();
+        platform::Dispatch::after(kSaveAsStepDelay, [self, file] {
+            if (!self)
+                return;
+            auto* panel = new QFileDialog(self, QString(), QFileInfo(file->filePath()).absolutePath());
+            panel->setOption(QFileDialog::DontUseNativeDialog);
+            panel->setAcceptMode(QFileDialog::AcceptSave);
+            panel->setFileMode(QFileDialog::AnyFile);
+            panel->setWindowModality(Qt::WindowModal);
+            panel->setAttribute(Qt::WA_DeleteOnClose);
+            panel->selectFile(file->fileName());
+            self->m_savePanel = panel;
+            connect(panel, &QFileDialog::fileSelected, self, [source = file->filePath()](const QString& target) {
+                if (target.isEmpty() || QFileInfo(target) == QFileInfo(source))
+                    return;
+                // The panel has asked before a file is replaced; the copy
+                // takes the name only once it is whole.
+                if (const std::optional<platform::Error> error = platform::copyFileReplacing(source, target)) {
+                    qCWarning(lcRecordFileWindow).noquote() << "could not save a copy at" << target << ":"
+                                                            << error->message();
+                    return;
+                }
+                RecordFileManager::manager().addFileWithPath(target);
+            });
+            panel->open();
+        });
+    });
+}
+
+void RecordFileWindow::showInFinderFlow()
+{
+    if (recordListRevealBusy)
+        return;
+    refreshFilesExist();
+    QStringList existing;
+    for (const RecordFilePtr& file : m_selectedFilesArr) {
+        if (file->checkExists())
+            existing << file->filePath();
+    }
+    if (existing.isEmpty()) {
+        showFileNotFoundWindow();
+        return;
+    }
+    recordListRevealBusy = true;
+    platform::Dispatch::after(kRevealBusySeconds, [] { recordListRevealBusy = false; });
+    if (m_fileRevealer)
+        m_fileRevealer(existing);
+    else
+        platform::FileManagerReveal::revealFiles(existing);
 }
 
 void RecordFileWindow::clickKeyWordEditName()
@@ -499,8 +777,12 @@ void RecordFileWindow::recordFileCellDidRightMouseDown(RecordFileCell* cell, QPo
         ui->tableView->clearSelection();
         ui->tableView->selectRow(int(cell->rowIndex()));
     }
-    qCInfo(lcRecordFileWindow) << "the list's context menu is not part of this build; right click at"
-                               << screenPoint;
+    // The selection's kind follows the click a moment later.
+    QPointer<RecordFileWindow> self(this);
+    platform::Dispatch::after(kSelectionDelay * 2, [self, screenPoint] {
+        if (self)
+            self->showFileRightMenuFromPoint(screenPoint);
+    });
 }
 
 bool RecordFileWindow::isCurrentLanguageFrench()

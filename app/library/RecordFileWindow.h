@@ -2,17 +2,22 @@
 
 #include "app/library/RecordFileCell.h"
 #include "app/library/RecordFileManager.h"
+#include "app/library/RecordFileMenuItems.h"
 #include "app/library/RecordListRules.h"
+#include "app/ui/FileRightMenuView.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
 #include <QPointer>
 #include <QSizeF>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class QFileDialog;
+class QMenu;
 class QTableWidget;
 namespace Ui {
 class RecordFileWindow;
@@ -32,26 +37,41 @@ class FileNotFoundWindow;
 // whose file is gone stays, dimmed, and acting on it changes nothing and
 // shows the missing-file sheet.
 //
+// A right click opens the context menu of every list action; the header's
+// share button opens the share menu (mail, the video sites). Both are built
+// afresh from the selection each time (see RecordFileMenuItems) and every
+// entry, like the header buttons and keys, ends in fileRightMenuView().
+//
 // Files play through openInPlayer unless another player opener is set; the
-// editor is reached through a hand-off the program sets (without one the
-// request is logged). One window serves the program (window()); tests make
-// their own. Main thread only.
-class RecordFileWindow : public QWidget, public RecordFileCellDelegate
+// editor and the converter are reached through hand-offs the program sets
+// (without one the request is logged); files are shown in the file manager,
+// web pages in the browser and mail composed by the desktop unless tests
+// set their own. One window serves the program (window()); tests make their
+// own. Main thread only.
+class RecordFileWindow : public QWidget, public RecordFileCellDelegate, public FileRightMenuViewDelegate
 {
     Q_OBJECT
 
 public:
-    // The actions of the list, by the numbers the menus and header use.
-    enum FileMenuAction {
-        PlayAction = 1,
-        DeleteAction = 2,
-        EditAction = 3,
-        ShowInFinderAction = 11,
+    // The list actions the header and keys use (all codes: FileMenuAction).
+    enum FileMenuActions {
+        PlayAction = FileMenuPlay,
+        DeleteAction = FileMenuDelete,
+        EditAction = FileMenuEdit,
+        ShowInFinderAction = FileMenuShowInFinder,
     };
     // Opens the file in a player; false when no player opened.
     using PlayerOpener = std::function<bool(const QString& path)>;
     using EditorOpener = std::function<void(const QString& path)>;
     using FolderRevealer = std::function<void(const QString& folder)>;
+    // Shows the files selected in the file manager.
+    using FileRevealer = std::function<void(const QStringList& paths)>;
+    using URLOpener = std::function<void(const QUrl& url)>;
+    // Passes the files on by e-mail; false when that could not start.
+    using MailComposer = std::function<bool(const QList<QUrl>& files)>;
+    // Queues a conversion of the file; an empty format takes the
+    // converter's own output settings.
+    using ConverterOpener = std::function<void(const QString& path, const QString& formatType)>;
     using DisapperHandle = std::function<void(RecordFileWindow*)>;
 
     static inline const QString kProjectUpdateNotification = QStringLiteral("kProjectUpdateNotification");
@@ -73,6 +93,10 @@ public:
     void setPlayerOpener(PlayerOpener opener) { m_playerOpener = std::move(opener); }
     void setEditorOpener(EditorOpener opener) { m_editorOpener = std::move(opener); }
     void setFolderRevealer(FolderRevealer revealer) { m_folderRevealer = std::move(revealer); }
+    void setFileRevealer(FileRevealer revealer) { m_fileRevealer = std::move(revealer); }
+    void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
+    void setMailComposer(MailComposer composer) { m_mailComposer = std::move(composer); }
+    void setConverterOpener(ConverterOpener opener) { m_converterOpener = std::move(opener); }
 
     // Rebuilds the rows from the store and selects the newest entry.
     void reloadData();
@@ -96,6 +120,30 @@ public:
     void cancelSelectAllRow();
     // Runs a list action on the selection, as the header and keys do.
     void fileRightMenuViewDidClick(int code);
+    // A menu entry's action (null `view` for the header and keys). Closes
+    // the open menu first; the file actions show the missing-file sheet
+    // instead when the recording is gone.
+    void fileRightMenuView(FileRightMenuView* view, quint64 didClick) override;
+
+    // The context menu for the selection, popped up at `screenPoint`.
+    void showFileRightMenuFromPoint(const QPoint& screenPoint);
+    // The share menu, under the header's share button.
+    void showShareView();
+    // Rebuilds the share menu's list of video sites.
+    void showUploadListView();
+    // Closes whichever menu is open.
+    void closeFileRightMenu();
+    // The menu last built (context or share menu) and the site list.
+    QMenu* fileRightMenu() const;
+    QMenu* fileRightSubMenu() const;
+
+    void emailAction();
+    void messageAction();
+    void airDropAction();
+    // Hands the first selected recording to the converter.
+    void convertFileWithFilePath(const QString& path, const QString& formatType);
+    // The save-as panel while it shows, else null.
+    QFileDialog* savePanel() const;
     // Reads again whether each listed file exists and dims the rows of
     // those that are gone.
     void refreshFilesExist();
@@ -130,7 +178,11 @@ private:
     void layoutColumns();
     bool selectedFileExists();
     void deleteFlow();
+    void saveAsFlow();
+    void showInFinderFlow();
     void showAlert(FileNotFoundWindow* alert);
+    RecordMenuSelection menuSelection() const;
+    QList<QUrl> sharedFileURLs() const;
 
     std::unique_ptr<Ui::RecordFileWindow> ui;
     FileListHeaderView* m_listHeaderView = nullptr;
@@ -145,6 +197,13 @@ private:
     PlayerOpener m_playerOpener = &RecordFileWindow::openInPlayer;
     EditorOpener m_editorOpener;
     FolderRevealer m_folderRevealer;
+    FileRevealer m_fileRevealer;
+    URLOpener m_urlOpener;
+    MailComposer m_mailComposer;
+    ConverterOpener m_converterOpener;
+    QPointer<QMenu> m_fileRightMenu;
+    QPointer<QMenu> m_fileRightSubMenu;
+    QPointer<QFileDialog> m_savePanel;
     QPointer<FileNotFoundWindow> m_alert;
     platform::ObserverToken m_updateObserver;
 };

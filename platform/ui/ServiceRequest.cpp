@@ -12,6 +12,17 @@ namespace {
 const QString kUserDataField = QStringLiteral("userData");
 const QString kURLField = QStringLiteral("url");
 
+// The desktop entry hands over a path; a file URL is taken as well. Any
+// other text is a (possibly relative) path, colons and all.
+QString requestFileURL(const QString& file, const QString& workingFolder)
+{
+    const QUrl given(file, QUrl::StrictMode);
+    const QUrl url = given.isLocalFile()
+                         ? given
+                         : QUrl::fromLocalFile(QDir::cleanPath(QDir(workingFolder).absoluteFilePath(file)));
+    return url.toString(QUrl::FullyEncoded);
+}
+
 } // namespace
 
 std::optional<ServiceRequest> ServiceRequest::fromArguments(const QStringList& arguments,
@@ -19,6 +30,12 @@ std::optional<ServiceRequest> ServiceRequest::fromArguments(const QStringList& a
 {
     if (arguments.isEmpty())
         return ServiceRequest{};
+    if (arguments.size() == 1) {
+        const QString& file = arguments.at(0);
+        if (file.isEmpty() || file.startsWith(QLatin1Char('-')))
+            return std::nullopt;
+        return ServiceRequest{kOpenUserData, requestFileURL(file, workingFolder)};
+    }
     if (arguments.size() != 2)
         return std::nullopt;
     const QString& option = arguments.at(0);
@@ -33,13 +50,7 @@ std::optional<ServiceRequest> ServiceRequest::fromArguments(const QStringList& a
     const QString& file = arguments.at(1);
     if (file.isEmpty())
         return std::nullopt;
-    // The desktop entry hands over a path; a file URL is taken as well. Any
-    // other text is a (possibly relative) path, colons and all.
-    const QUrl given(file, QUrl::StrictMode);
-    const QUrl url = given.isLocalFile()
-                         ? given
-                         : QUrl::fromLocalFile(QDir::cleanPath(QDir(workingFolder).absoluteFilePath(file)));
-    return ServiceRequest{userData, url.toString(QUrl::FullyEncoded)};
+    return ServiceRequest{userData, requestFileURL(file, workingFolder)};
 }
 
 QByteArray ServiceRequest::toWire() const
@@ -63,7 +74,7 @@ std::optional<ServiceRequest> ServiceRequest::fromWire(const QByteArray& line)
         return std::nullopt;
     ServiceRequest request{userData.toString(), url.toString()};
     const bool known = request.userData.isEmpty() || request.userData == kEditUserData ||
-                       request.userData == kConvertUserData;
+                       request.userData == kConvertUserData || request.userData == kOpenUserData;
     if (!known || request.isReopen() != request.url.isEmpty())
         return std::nullopt;
     return request;

@@ -8,19 +8,23 @@
 
 namespace platform {
 
-// What a start of the program asks of it: open a file through one of the two
-// services of the desktop entry ("edit" opens it in the editor, "convert" in
-// the converter), or, with neither, only bring the program forward (the way a
-// click on its icon does).
+// What a start of the program asks of it: open a file as a document (it
+// plays in a player window), open it through one of the two services of the
+// desktop entry ("edit" opens it in the editor, "convert" in the
+// converter), or, with none of these, only bring the program forward (the
+// way a click on its icon does).
 //
-// Command line: "--edit <file>" or "--convert <file>"; a relative file is
-// taken from the working folder. Values; thread-safe.
+// Command line: "<file>", "--edit <file>" or "--convert <file>"; a relative
+// file is taken from the working folder. A lone argument that begins with
+// "-" is an option, never a file ("./-take.mp4" names such a file).
+// Values; thread-safe.
 struct ServiceRequest
 {
     static inline const QString kEditUserData = QStringLiteral("edit");
     static inline const QString kConvertUserData = QStringLiteral("convert");
+    static inline const QString kOpenUserData = QStringLiteral("open");
 
-    QString userData; // "edit", "convert", or empty for a plain start
+    QString userData; // "open", "edit", "convert", or empty for a plain start
     QString url;      // the file as URL text ("file:///..."), empty for a plain start
 
     bool isReopen() const { return userData.isEmpty(); }

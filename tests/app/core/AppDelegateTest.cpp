@@ -274,6 +274,9 @@ TEST_F(AppDelegateTest, ServicesOpenVideosInTheEditorAndOtherFilesInTheConverter
         {"file:///v/song.mp3", "convert", true, false, ""},
         {"file:///v/Demo.mov", "edit", true, false, ""},
         {"file:///v/Demo.mov", "edit", true, true, "openInEditor /v/Demo.mov"},
+        // A document plays, sound or picture, converting or not.
+        {"file:///v/a%20b.avi", "open", false, true, "openDocument /v/a b.avi"},
+        {"file:///v/song.mp3", "open", true, false, "openDocument /v/song.mp3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.url + " " + c.userData).toStdString());

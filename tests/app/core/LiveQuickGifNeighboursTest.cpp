@@ -1,4 +1,5 @@
 #include "app/core/LiveQuickGifNeighbours.h"
+#include "app/library/GIFSettingView.h"
 
 #include "app/core/QuickGifConversion.h"
 #include "app/library/ExportProgressPanel.h"
@@ -136,6 +137,13 @@ TEST_F(LiveQuickGifNeighboursTest, TheOpenPanelPicksOneVideoFromHome)
             EXPECT_TRUE(dialog.testOption(QFileDialog::DontResolveSymlinks));
             EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
             EXPECT_TRUE(dialog.nameFilters().value(0).contains("*.mp4 *.mov"));
+            // The GIF options ride along, at the frame rate's menu item
+            // the conversion asks for.
+            const GIFSettingView* settings = dialog.findChild<GIFSettingView*>();
+            EXPECT_NE(settings, nullptr);
+            EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+            if (settings)
+                EXPECT_EQ(settings->exportVideoSize(), QSizeF(1920, 1081));
             if (!c.selected.isEmpty())
                 dialog.selectFile(c.selected);
             return c.result;
@@ -145,7 +153,8 @@ TEST_F(LiveQuickGifNeighboursTest, TheOpenPanelPicksOneVideoFromHome)
         ASSERT_EQ(choice.has_value(), c.chosen);
         if (choice) {
             EXPECT_EQ(QFileInfo(choice->path).canonicalFilePath(), QFileInfo(video).canonicalFilePath());
-            EXPECT_EQ(choice->fps, 10u);
+            // Item 10 of the frame-rate menu reads "11".
+            EXPECT_EQ(choice->fps, 11u);
             EXPECT_EQ(choice->exportVideoSize, QSizeF(1920, 1081));
         }
     }

@@ -85,6 +85,7 @@ public:
     }
     void openInEditor(const QString& path) override { record("openInEditor " + path); }
     void openInConverter(const QString& path) override { record("openInConverter " + path); }
+    void openDocument(const QString& path) override { record("openDocument " + path); }
     void deliverNotification(const platform::UserNotification& n) override
     {
         record("deliverNotification " + n.identifier);

@@ -24,7 +24,11 @@ TEST(ServiceRequestTest, ReadsTheCommandLine)
         {{"--edit"}, std::nullopt},
         {{"--edit", ""}, std::nullopt},
         {{"--open", "/videos/x.mp4"}, std::nullopt},
-        {{"/videos/x.mp4"}, std::nullopt},
+        {{"/videos/x.mp4"}, ServiceRequest{"open", "file:///videos/x.mp4"}},
+        {{"take:1.mp4"}, ServiceRequest{"open", "file:///work/take:1.mp4"}},
+        {{"./-x.mp4"}, ServiceRequest{"open", "file:///work/-x.mp4"}},
+        {{"-x.mp4"}, std::nullopt},
+        {{""}, std::nullopt},
         {{"--edit", "/a.mp4", "/b.mp4"}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -41,7 +45,8 @@ TEST(ServiceRequestTest, ReadsTheCommandLine)
 TEST(ServiceRequestTest, WireLinesRoundTripAndRejectEverythingElse)
 {
     for (const ServiceRequest& request : {ServiceRequest{}, ServiceRequest{"edit", "file:///v/a.mp4"},
-                                          ServiceRequest{"convert", "file:///v/b"}}) {
+                                          ServiceRequest{"convert", "file:///v/b"},
+                                          ServiceRequest{"open", "file:///v/c.mkv"}}) {
         const QByteArray line = request.toWire();
         EXPECT_TRUE(line.endsWith('\n'));
         EXPECT_EQ(line.count('\n'), 1);
@@ -55,6 +60,7 @@ TEST(ServiceRequestTest, WireLinesRoundTripAndRejectEverythingElse)
         R"({"userData":"delete","url":"file:///a"})",
         R"({"userData":"edit","url":""})",
         R"({"userData":"","url":"file:///a"})",
+        R"({"userData":"open","url":""})",
         R"({"userData":1,"url":"file:///a"})",
     };
     for (const QByteArray& line : malformed) {

@@ -1,0 +1,447 @@
+#include "app/library/FileListHeaderView.h"
+#include "app/library/RecordFileMenuBuilder.h"
+#include "app/library/RecordFileMenuItems.h"
+#include "app/library/RecordFileWindow.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "platform/foundation/StoredValues.h"
+#include "support/MediaFixture.h"
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+namespace app {
+
+namespace {
+
+QString itemText(const QVariant& item)
+{
+    return platform::storedString(item.toMap().value(kFileRightMenuTextKey));
+}
+
+bool itemEnabled(const QVariant& item)
+{
+    return platform::storedBool(item.toMap().value(kFileRightMenuEnabledKey));
+}
+
+QVariantList subItems(const QVariant& item)
+{
+    return item.toMap().value(kFileRightMenuSubMenuInfoKey).toList();
+}
+
+// "Title" for an enabled entry, "-Title" for a disabled one.
+QStringList describe(const QVariantList& items)
+{
+    QStringList described;
+    for (const QVariant& item : items)
+        described << (itemEnabled(item) ? QString() : QStringLiteral("-")) + itemText(item);
+    return described;
+}
+
+QVariant entryTitled(const QVariantList& items, const QString& title)
+{
+    for (const QVariant& item : items) {
+        if (itemText(item) == title)
+            return item;
+    }
+    return {};
+}
+
+TEST(RecordFileMenuItemsTest, TheContextMenuFollowsTheSelection)
+{
+    struct Case
+    {
+        const char* what;
+        RecordMenuSelection selection;
+        QStringList top;
+        QStringList compress;
+        QStringList saveAs;
+        QStringList sites;
+    };
+    const QStringList allSites{"Tencent Video", "iQIYI", "YouTube", "Vimeo", "Others"};
+    const QStringList videoSitesOff{"-Tencent Video", "-iQIYI", "YouTube", "-Vimeo", "Others"};
+    const Case cases[] = {
+        {"a.mkv",
+         {SelectVideo, "a.mkv", {"/r/a.mkv"}},
+         {"Play", "Edit", "Delete", "-Compress", "Save As", "Share", "Show in Folder"},
+         {},
+         {"-GIF", "MP4", "MKV", "Others"},
+         allSites},
+        {"a.mp4",
+         {SelectVideo, "a.mp4", {"/r/a.mp4"}},
+         {"Play", "Edit", "Delete", "Compress", "Save As", "Share", "Show in Folder"},
+         {"Medium Quality", "Low Quality"},
+         {"GIF", "MOV", "MKV", "Others"},
+         allSites},
+        {"A.MOV",
+         {SelectVideo, "A.MOV", {"/r/A.MOV"}},
+         {"Play", "Edit", "Delete", "Compress", "Save As", "Share", "Show in Folder"},
+         {"Medium Quality", "Low Quality"},
+         {"GIF", "MP4", "MKV", "Others"},
+         allSites},
+        {"audio",
+         {SelectAudio, "a.mp3", {"/r/a.mp3"}},
+         {"Play", "-Edit", "Delete", "-Compress", "-Save As", "Share", "Show in Folder"},
+         {},
+         {},
+         videoSitesOff},
+        {"several, no video",
+         {SelectSeveral, "a.mp3", {"/r/a.mp3", "/r/b.txt"}},
+         {"-Play", "-Edit", "Delete", "-Compress", "-Save As", "Share", "Show in Folder"},
+         {},
+         {},
+         videoSitesOff},
+        {"several, one video",
+         {SelectSeveral, "a.mp3", {"/r/a.mp3", "/r/CLIP.MP4"}},
+         {"-Play", "-Edit", "Delete", "-Compress", "-Save As", "Share", "Show in Folder"},
+         {},
+         {},
+         allSites},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantList items = contextMenuItems(c.selection);
+        EXPECT_EQ(describe(items), c.top);
+        EXPECT_EQ(describe(subItems(items.at(3))), c.compress);
+        EXPECT_EQ(describe(subItems(items.at(4))), c.saveAs);
+        const QVariantList share = subItems(items.at(5));
+        EXPECT_EQ(describe(share), QStringList({"Email", "-Message", "-Airdrop", "Website"}));
+        EXPECT_EQ(describe(subItems(share.at(3))), c.sites);
+    }
+}
+
+TEST(RecordFileMenuItemsTest, TheShareMenuSitesLeadWithTheLocalisationsOwn)
+{
+    auto titles = [](const QVariantList& items) {
+        QStringList texts;
+        for (const QVariant& item : items)
+            texts << itemText(item);
+        return texts;
+    };
+    EXPECT_EQ(titles(uploadSiteItems(true, false)),
+              QStringList({"YouTube", "Vimeo", "Tencent Video", "iQIYI", "Others"}));
+    EXPECT_EQ(titles(uploadSiteItems(true, true)),
+              QStringList({"Tencent Video", "iQIYI", "YouTube", "Vimeo", "Others"}));
+    EXPECT_FALSE(prefersChineseSites());
+    // Every site entry carries a web page of its own.
+    QStringList addresses;
+    for (const QVariant& item : uploadSiteItems(true, false)) {
+        const QUrl url(platform::storedString(item.toMap().value(kFileRightMenuURLKey)));
+        EXPECT_EQ(url.scheme(), "https") << itemText(item).toStdString();
+        addresses << url.toString();
+    }
+    addresses.removeDuplicates();
+    EXPECT_EQ(addresses.size(), 5);
+}
+
+class RecordFileMenuWindowTest : public vdtest::TempHomeTest
+{
+protected:
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        // Let the busy flags run out for the next test.
+        vdtest::spin(1100);
+    }
+
+    QString makeFile(const QString& name)
+    {
+        const QString path = home.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("content of " + name.toUtf8());
+        return path;
+    }
+
+    QString makeMovie(const QString& name)
+    {
+        const QString path = home.filePath(name);
+        vdtest::MediaSpec spec;
+        spec.seconds = 1.2;
+        spec.width = 160;
+        spec.height = 120;
+        QString log;
+        EXPECT_TRUE(vdtest::makeMedia(path, spec, &log)) << log.toStdString();
+        return path;
+    }
+
+    std::unique_ptr<RecordFileWindow> openWindow(const QStringList& newestFirst)
+    {
+        for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it)
+            EXPECT_TRUE(RecordFileManager::manager().addFileWithPath(*it));
+        auto window = std::make_unique<RecordFileWindow>();
+        window->setPlayerOpener([this](const QString& path) {
+            played << path;
+            return true;
+        });
+        window->setFileRevealer([this](const QStringList& paths) { revealed << paths; });
+        window->setURLOpener([this](const QUrl& url) { browsed << url; });
+        window->setMailComposer([this](const QList<QUrl>& files) {
+            mailed << files;
+            return true;
+        });
+        window->setConverterOpener(
+            [this](const QString& path, const QString& format) { converted << path + " -> " + format; });
+        window->resize(780, 420);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    static void selectRows(RecordFileWindow* window, const QList<int>& rows)
+    {
+        QTableWidget* table = window->tableView();
+        table->clearSelection();
+        for (int row : rows)
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        RecordFileList expected;
+        for (int row : rows)
+            expected << window->cellAtRow(row)->fileData();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->selectedFilesArr() == expected; }, 1000));
+    }
+
+    static FileRightMenuView* entry(QMenu* menu, int action)
+    {
+        for (QAction* item : menu->actions()) {
+            FileRightMenuView* view = RecordFileMenuBuilder::entryView(item);
+            if (view && platform::storedInteger(view->dict().value(kFileRightMenuActionKey)) == action)
+                return view;
+        }
+        return nullptr;
+    }
+
+    static QMenu* subMenuOf(QMenu* menu, int action)
+    {
+        for (QAction* item : menu->actions()) {
+            FileRightMenuView* view = RecordFileMenuBuilder::entryView(item);
+            if (view && platform::storedInteger(view->dict().value(kFileRightMenuActionKey)) == action)
+                return item->menu();
+        }
+        return nullptr;
+    }
+
+    static QMenu* rightClick(RecordFileWindow* window, int row)
+    {
+        window->activateWindow();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->isActiveWindow(); }));
+        RecordFileCell* cell = window->cellAtRow(row);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), cell->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(cell, &event);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->fileRightMenu() && window->fileRightMenu()->isVisible(); }));
+        return window->fileRightMenu();
+    }
+
+    static QString alertTitle(RecordFileWindow* window)
+    {
+        FileNotFoundWindow* alert = window->shownAlert();
+        return alert ? alert->titleLbl()->text() : QString();
+    }
+
+    QStringList played;
+    QList<QStringList> revealed;
+    QList<QUrl> browsed;
+    QList<QList<QUrl>> mailed;
+    QStringList converted;
+};
+
+TEST_F(RecordFileMenuWindowTest, ARightClickPopsUpTheMenuWithSeparatorsAtTheLanguagesWidth)
+{
+    const QString clip = makeMovie("clip.mp4");
+    for (const bool french : {false, true}) {
+        SCOPED_TRACE(french);
+        QLocale::setDefault(french ? QLocale(QLocale::French, QLocale::France) : QLocale::c());
+        auto window = openWindow(french ? QStringList() : QStringList{clip});
+        QMenu* menu = rightClick(window.get(), 0);
+        ASSERT_NE(menu, nullptr);
+        // Spacer, entries with separators after Edit, Delete, Save As and Share, spacer.
+        QStringList layout;
+        QList<int> fillerWidths;
+        for (QAction* action : menu->actions()) {
+            if (FileRightMenuView* view = RecordFileMenuBuilder::entryView(action)) {
+                layout << platform::storedString(view->dict().value(kFileRightMenuTextKey));
+            } else {
+                const QWidget* filler = static_cast<QWidgetAction*>(action)->defaultWidget();
+                layout << (filler->height() == RecordFileMenuBuilder::kSpacerHeight ? "spacer" : "|");
+                fillerWidths << filler->width();
+                EXPECT_FALSE(action->isEnabled());
+            }
+        }
+        EXPECT_EQ(layout, QStringList({"spacer", "Play", "Edit", "|", "Delete", "|", "Compress", "Save As", "|",
+                                       "Share", "|", "Show in Folder", "spacer"}));
+        for (int width : fillerWidths)
+            EXPECT_EQ(width, french ? 185 : 153);
+        // The sub-menus keep the narrow spacers.
+        QMenu* saveAs = subMenuOf(menu, FileMenuSaveAs);
+        ASSERT_NE(saveAs, nullptr);
+        EXPECT_EQ(static_cast<QWidgetAction*>(saveAs->actions().first())->defaultWidget()->width(), 153);
+        EXPECT_EQ(RecordFileMenuBuilder::entryItems(saveAs).size(), 4);
+
+        // A disabled entry does nothing; a parent entry only closes the menu.
+        selectRows(window.get(), {0});
+        menu = rightClick(window.get(), 0);
+        FileRightMenuView* share = entry(menu, FileMenuShare);
+        share->selectBtn()->click();
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(window->shownAlert(), nullptr);
+        window->close();
+    }
+    EXPECT_TRUE(played.isEmpty());
+}
+
+TEST_F(RecordFileMenuWindowTest, EntriesReachTheirActionsAndGoneFilesShowTheSheet)
+{
+    const QString clip = makeMovie("clip.mp4");
+    const QString other = makeFile("b.mov");
+    auto window = openWindow({clip, other});
+
+    QMenu* menu = rightClick(window.get(), 0);
+    entry(menu, FileMenuPlay)->selectBtn()->click();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(played, QStringList{clip});
+
+    menu = rightClick(window.get(), 0);
+    entry(subMenuOf(menu, FileMenuSaveAs), FileMenuConvertMovOrMp4)->selectBtn()->click();
+    window->fileRightMenuViewDidClick(FileMenuConvertMkv);
+    window->fileRightMenuViewDidClick(FileMenuConvertOthers);
+    EXPECT_EQ(converted, QStringList({clip + " -> MOV", clip + " -> MKV", clip + " -> "}));
+
+    // The site entries open their pages.
+    menu = rightClick(window.get(), 0);
+    QMenu* website = subMenuOf(subMenuOf(menu, FileMenuShare), FileMenuWebsite);
+    ASSERT_NE(website, nullptr);
+    entry(website, FileMenuVimeo)->selectBtn()->click();
+    EXPECT_EQ(browsed, QList<QUrl>{uploadSiteURL(FileMenuVimeo)});
+
+    // A recording gone behind the list's back: every file action shows the
+    // missing-file sheet and changes nothing.
+    selectRows(window.get(), {1});
+    ASSERT_TRUE(QFile::remove(other));
+    const int fileActions[] = {FileMenuPlay,          FileMenuEdit,          FileMenuSaveAs,
+                               FileMenuGif,           FileMenuConvertOthers, FileMenuMediumQuality,
+                               FileMenuLowQuality,    FileMenuConvertMovOrMp4, FileMenuConvertMkv,
+                               FileMenuShowInFinder};
+    for (int action : fileActions) {
+        SCOPED_TRACE(action);
+        window->fileRightMenuViewDidClick(action);
+        ASSERT_EQ(alertTitle(window.get()), "The File Cannot Be Found");
+        window->shownAlert()->cancelBtnClicked();
+    }
+    window->listHeaderView()->uploadBtn()->click();
+    ASSERT_EQ(alertTitle(window.get()), "The File Cannot Be Found");
+    window->shownAlert()->cancelBtnClicked();
+    vdtest::spin(400);
+    EXPECT_EQ(window->savePanel(), nullptr);
+    EXPECT_EQ(played.size(), 1);
+    EXPECT_EQ(converted.size(), 3);
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST_F(RecordFileMenuWindowTest, TheShareButtonOffersMailAndTheSitesInTheirOrder)
+{
+    const QString clip = makeMovie("clip.mp4");
+    auto window = openWindow({clip});
+    window->listHeaderView()->uploadBtn()->click();
+    QMenu* menu = window->fileRightMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }));
+    EXPECT_EQ(describe(RecordFileMenuBuilder::entryItems(menu)),
+              QStringList({"Email", "-Message", "-Airdrop", "Website"}));
+    EXPECT_EQ(subMenuOf(menu, FileMenuWebsite), window->fileRightSubMenu());
+    QStringList sites;
+    for (const QVariant& item : RecordFileMenuBuilder::entryItems(window->fileRightSubMenu()))
+        sites << itemText(item);
+    EXPECT_EQ(sites, QStringList({"YouTube", "Vimeo", "Tencent Video", "iQIYI", "Others"}));
+
+    // A press on a disabled entry passes nothing on.
+    QTest::mouseClick(entry(menu, FileMenuMessage), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    QTest::mouseClick(entry(menu, FileMenuEmail)->selectBtn(), Qt::LeftButton);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(mailed, QList<QList<QUrl>>{{QUrl::fromLocalFile(clip)}});
+}
+
+TEST_F(RecordFileMenuWindowTest, ShowInFolderRevealsTheSelectedFilesThatExistOnceASecond)
+{
+    const QString a = makeFile("a.mp4");
+    const QString gone = makeFile("gone.mp4");
+    const QString c = makeFile("c.mp4");
+    auto window = openWindow({a, gone, c});
+    selectRows(window.get(), {0, 1, 2});
+    ASSERT_TRUE(QFile::remove(gone));
+    window->listHeaderView()->folderBtn()->click();
+    window->fileRightMenuViewDidClick(FileMenuShowInFinder);
+    ASSERT_EQ(revealed.size(), 1);
+    EXPECT_EQ(revealed.first(), QStringList({a, c}));
+    EXPECT_EQ(window->shownAlert(), nullptr);
+
+    vdtest::spin(1100);
+    window->fileRightMenuViewDidClick(FileMenuShowInFinder);
+    EXPECT_EQ(revealed.size(), 2);
+
+    // None of them there: the sheet, and no reveal.
+    vdtest::spin(1100);
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QFile::remove(c));
+    window->fileRightMenuViewDidClick(FileMenuShowInFinder);
+    EXPECT_EQ(revealed.size(), 2);
+    EXPECT_EQ(alertTitle(window.get()), "The File Cannot Be Found");
+}
+
+TEST_F(RecordFileMenuWindowTest, SaveAsCopiesTheRecordingAndListsTheCopyOnlyWhenItWasMade)
+{
+    const QString clip = makeFile("clip.mp4");
+    auto window = openWindow({clip});
+    auto openPanel = [&] {
+        window->fileRightMenuViewDidClick(FileMenuSaveAs);
+        EXPECT_EQ(window->savePanel(), nullptr);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->savePanel() != nullptr; }, 2000));
+        return window->savePanel();
+    };
+
+    QFileDialog* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    QDir().mkpath(home.filePath("elsewhere"));
+    const QString copy = home.filePath("elsewhere/kept.mp4");
+    panel->selectFile(copy);
+    QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(QFile::exists(clip));
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "content of clip.mp4");
+    ASSERT_EQ(RecordFileManager::manager().recordFiles().size(), 2);
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().first()->filePath(), copy);
+
+    // A copy that cannot be made lists nothing.
+    selectRows(window.get(), {1});
+    panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    emit panel->fileSelected(home.filePath("no-such-folder/lost.mp4"));
+    panel->reject();
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 2);
+    EXPECT_FALSE(QFile::exists(home.filePath("no-such-folder/lost.mp4")));
+
+    // Cancelling copies nothing.
+    panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->reject();
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 2);
+}
+
+} // namespace
+
+} // namespace app
