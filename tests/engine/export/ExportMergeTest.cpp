@@ -1,0 +1,397 @@
+#include "engine/export/QVAssetWrite.h"
+#include "engine/export/QVExport.h"
+#include "engine/export/VideoEncode.h"
+#include "engine/metal/MetalImageConversions.h"
+#include "engine/metal/QVCanvas.h"
+#include "engine/metal/QVMetalImageInput.h"
+#include "engine/metal/QVMetalImageTrackMixFilter.h"
+#include "engine/metal/QVMetalShared.h"
+#include "engine/model/QVImageSource.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVVideoGeneral.h"
+#include "engine/render/QVExportFilter.h"
+#include "engine/render/QVTrackRender.h"
+#include "engine/views/RenderCallBackObject.h"
+#include "platform/gl/GLThread.h"
+#include "platform/media/GifWriter.h"
+
+#include "tests/engine/export/QVExportTestAccess.h"
+#include "tests/support/ForcedOpenGLPath.h"
+#include "tests/support/OpenGLTests.h"
+#include "tests/support/QtApp.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <optional>
+
+// Kept apart from the other test files compiled in the same unit.
+namespace export_merge_tests {
+
+using engine::QVExport;
+using engine::QVExportTestAccess;
+
+namespace {
+
+// A 64 x 36 export of a 64 x 36 project: one output pixel a project pixel.
+const QSizeF kMergeSize(64, 36);
+
+std::shared_ptr<engine::QVProject> mergeProject()
+{
+    auto project = engine::QVProject::create();
+    project->setVideoSize(kMergeSize.width(), kMergeSize.height());
+    project->setDuration(2);
+    project->addTrack();
+    project->addTrack();
+    return project;
+}
+
+// A picture clip of one colour on the track, at `frame` (project pixels, y up).
+engine::QVSourcePtr mergeClip(const std::shared_ptr<engine::QVProject>& project, std::int64_t track,
+                              const QColor& colour, const QRectF& frame)
+{
+    auto clip = engine::QVImageSource::create();
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    clip->setImage(image);
+    clip->setProject(project);
+    clip->setTrackIndex(track);
+    clip->setStartTime(0);
+    clip->setDuration(2);
+    clip->setBaseFrame(frame);
+    clip->setScalePoint({1, 1});
+    return clip;
+}
+
+void storeTrackPicture(QVExportTestAccess& access, std::int64_t track,
+                       const std::shared_ptr<engine::RenderCallBackObject>& record)
+{
+    record->setOrbit(track);
+    access.trackRecords()[track] = record;
+    access.trackOutputs()[track] = record->lastOutput();
+}
+
+// Sets an exporter up as the loop leaves it before the merge of the
+// OpenGL path: contexts of the export size, the mix context filled.
+void prepareOpenGLMerge(QVExport& exporter, QVExportTestAccess& access, const QColor& background)
+{
+    access.exportSize() = kMergeSize;
+    access.exportFps() = 10;
+    access.trackRender() = std::make_shared<engine::QVTrackRender>(exporter.project());
+    access.annotationContext() = engine::QVVideoGeneral::createContextWithSize(kMergeSize);
+    access.mixContext() = engine::QVVideoGeneral::createContextWithSize(kMergeSize);
+    access.mixContext().fill(background);
+    exporter.prepareOpenGLPath();
+}
+
+testing::AssertionResult colourNear(const QColor& actual, const QColor& expected, int tolerance)
+{
+    if (std::abs(actual.red() - expected.red()) <= tolerance &&
+        std::abs(actual.green() - expected.green()) <= tolerance &&
+        std::abs(actual.blue() - expected.blue()) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << actual.name().toStdString() << " instead of "
+                                       << expected.name().toStdString();
+}
+
+// --- Reading written files back ---
+
+QJsonArray probedFrames(const QString& path)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_frames", "-show_entries",
+                            "frame=best_effort_timestamp_time,pkt_duration_time", "-of", "json", path});
+    probe.waitForFinished(60000);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value("frames").toArray();
+}
+
+QList<double> frameTimes(const QString& path)
+{
+    QList<double> times;
+    for (const QJsonValue& frame : probedFrames(path))
+        times << frame.toObject().value("best_effort_timestamp_time").toString().toDouble();
+    return times;
+}
+
+// The middle pixel of the first picture, decoded by the ffmpeg program.
+QColor firstPictureCentre(const QString& path)
+{
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    decode.waitForFinished(60000);
+    const QByteArray rgb = decode.readAllStandardOutput();
+    const int w = int(kMergeSize.width());
+    const int h = int(kMergeSize.height());
+    if (rgb.size() < w * h * 3)
+        return {};
+    const int at = ((h / 2) * w + w / 2) * 3;
+    return QColor(std::uint8_t(rgb[at]), std::uint8_t(rgb[at + 1]), std::uint8_t(rgb[at + 2]));
+}
+
+enum class MergeWriter { Movie, Transcoder, Gif };
+
+struct HandOffCase
+{
+    const char* name;
+    bool computePath;
+    MergeWriter writer;
+    const char* file;
+};
+
+// Opens the writer of the case on the exporter.
+bool openMergeWriter(QVExportTestAccess& access, const HandOffCase& c, const QString& path)
+{
+    switch (c.writer) {
+    case MergeWriter::Movie: {
+        auto writer = std::make_shared<engine::QVAssetWrite>();
+        platform::Error error;
+        if (!writer->exportWithPath(path, kMergeSize, 10, QStringLiteral("H264"), 400, QString(), 0, 44100,
+                                    QStringLiteral("Stereo"), &error))
+            return false;
+        access.assetWrite() = writer;
+        return true;
+    }
+    case MergeWriter::Transcoder: {
+        auto encode = std::make_shared<engine::VideoEncode>();
+        if (!encode->openOutput(path, QStringLiteral("H264"), 400, QStringLiteral("AAC"), 44100, float(kMergeSize.width()),
+                                float(kMergeSize.height()), 10, QStringLiteral("Stereo"), 128))
+            return false;
+        access.videoEncode() = encode;
+        return true;
+    }
+    case MergeWriter::Gif:
+        access.isExportGif() = true;
+        access.gifWriter() = std::make_unique<platform::media::GifWriter>(path, 0);
+        access.gifFrameCount() = 100;
+        return true;
+    }
+    return false;
+}
+
+bool finishMergeWriter(QVExportTestAccess& access)
+{
+    if (const auto writer = access.assetWrite()) {
+        std::atomic<int> calls{0};
+        std::optional<platform::Error> result;
+        writer->finishedWithCompletionHandler([&](const std::optional<platform::Error>& error) {
+            result = error;
+            ++calls;
+        });
+        return vdtest::waitUntil([&] { return calls > 0; }, 60000) && !result;
+    }
+    if (const auto encode = access.videoEncode())
+        return encode->finish();
+    if (access.gifWriter())
+        return access.gifWriter()->finish();
+    return false;
+}
+
+} // namespace
+
+TEST(ExportMergeOpenGL, LaysTracksInOrderAndTheAnnotationsOverThemOnTheBackground)
+{
+    REQUIRE_OPENGL();
+    vdtest::ForcedOpenGLPath openGL;
+    const auto project = mergeProject();
+    auto exporter = QVExport::initWithProject(project);
+    QVExportTestAccess access(*exporter);
+    prepareOpenGLMerge(*exporter, access, QColor(0, 0, 255));
+
+    // Track 0: red over the left three quarters. Track 1: yellow over the
+    // bottom right half. Annotations: a green square in the top left
+    // corner, and a half-opaque white strip along the top right.
+    const QSizeF scale(1, 1);
+    engine::QVExportFilter lower(kMergeSize);
+    engine::QVExportFilter upper(kMergeSize);
+    const auto red = mergeClip(project, 0, QColor(255, 0, 0), {0, 0, 48, 36});
+    const auto yellow = mergeClip(project, 1, QColor(255, 255, 0), {32, 0, 32, 18});
+    // Stored upper track first: the order of the tracks, not of arrival, counts.
+    storeTrackPicture(access, 1, upper.filterImage(std::static_pointer_cast<engine::QVImageSource>(yellow)->image(),
+                                                   yellow, scale, 0.5f));
+    storeTrackPicture(access, 0, lower.filterImage(std::static_pointer_cast<engine::QVImageSource>(red)->image(),
+                                                   red, scale, 0.5f));
+    {
+        QPainter painter(&access.annotationContext());
+        painter.fillRect(QRect(0, 0, 16, 12), QColor(0, 255, 0));
+        painter.fillRect(QRect(52, 0, 12, 6), QColor(255, 255, 255, 128));
+    }
+
+    exporter->mergeAndWriteOpenGLFrame(0.5f);
+    const QImage& out = access.mixContext();
+    ASSERT_EQ(out.size(), kMergeSize.toSize());
+    struct Probe
+    {
+        QPoint at;
+        QColor colour;
+    };
+    const Probe probes[] = {
+        {{8, 30}, QColor(255, 0, 0)},     // the lower track alone
+        {{40, 8}, QColor(255, 0, 0)},     // the lower track where the upper is transparent
+        {{40, 30}, QColor(255, 255, 0)},  // the upper track over the lower
+        {{58, 30}, QColor(255, 255, 0)},  // the upper track over the background
+        {{58, 12}, QColor(0, 0, 255)},    // the background where no track draws
+        {{4, 4}, QColor(0, 255, 0)},      // the annotation over the tracks
+        {{58, 2}, QColor(128, 128, 255)}, // half an annotation over the background
+    };
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(colourNear(out.pixelColor(probe.at), probe.colour, 4))
+            << "at " << probe.at.x() << "," << probe.at.y();
+}
+
+TEST(ExportMergeOpenGL, EmptyStepShowsTheBackgroundAndTheAnnotations)
+{
+    REQUIRE_OPENGL();
+    vdtest::ForcedOpenGLPath openGL;
+    auto exporter = QVExport::initWithProject(mergeProject());
+    QVExportTestAccess access(*exporter);
+    prepareOpenGLMerge(*exporter, access, QColor(20, 40, 60));
+    {
+        QPainter painter(&access.annotationContext());
+        painter.fillRect(QRect(0, 0, 32, 36), QColor(200, 0, 200));
+    }
+    exporter->mergeAndWriteOpenGLFrame(0);
+    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
+    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
+}
+
+TEST(ExportMergeCompute, MixesTracksInOrderWithTheCanvasOverThemOnTheBackground)
+{
+    if (!engine::QVMetalShared::sharedDevice())
+        GTEST_SKIP() << "no compute device (run under Xvfb)";
+    auto exporter = QVExport::initWithProject(mergeProject());
+    QVExportTestAccess access(*exporter);
+    access.exportSize() = kMergeSize;
+    access.isMetalPath() = true;
+    access.trackRender() = std::make_shared<engine::QVTrackRender>(exporter->project());
+    auto mixer = engine::QVMetalImageOutput::make<engine::QVMetalImageTrackMixFilter>();
+    ASSERT_TRUE(mixer);
+    mixer->setAutoSize(false);
+    mixer->setAutoRender(false);
+    mixer->setBackgroundColor(QColor(0, 0, 255));
+    mixer->updateOutputSize(kMergeSize);
+    access.finalMix() = mixer;
+    access.canvas() = engine::QVCanvas::create(kMergeSize);
+    ASSERT_TRUE(access.canvas());
+
+    // The same layers as on the OpenGL path: red over the left three
+    // quarters, yellow over the bottom right half, a green canvas square in
+    // the top left corner.
+    const auto picture = [](const QRect& area, const QColor& colour) {
+        QImage image(kMergeSize.toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(area, colour);
+        return image;
+    };
+    const auto lower = engine::QVMetalImageInput::initWithImage(picture({0, 0, 48, 36}, QColor(255, 0, 0)));
+    const auto upper = engine::QVMetalImageInput::initWithImage(picture({32, 18, 32, 18}, QColor(255, 255, 0)));
+    ASSERT_TRUE(lower && upper);
+    access.trackOutputs()[1] = engine::QVMetalImageOutputPtr(upper);
+    access.trackOutputs()[0] = engine::QVMetalImageOutputPtr(lower);
+    access.canvas()->clear();
+    access.canvas()->drawWithTexture(engine::texture(picture({0, 0, 16, 12}, QColor(0, 255, 0))), QPointF(0, 0),
+                                     QRectF(QPointF(0, 0), kMergeSize), 0, 1, 0, true);
+
+    auto canvasNode = std::make_shared<engine::QVMetalImageOutput>();
+    canvasNode->setAutoRender(false);
+    exporter->processTrackRender();
+    exporter->processCanvas(canvasNode);
+    std::atomic<int> calls{0};
+    mixer->processImageWithHander([&](engine::QVMetalImageOutput&) { ++calls; });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 20000));
+    const QImage out = mixer->image();
+    ASSERT_EQ(out.size(), kMergeSize.toSize());
+    struct Probe
+    {
+        QPoint at;
+        QColor colour;
+    };
+    const Probe probes[] = {
+        {{8, 30}, QColor(255, 0, 0)},    {{40, 8}, QColor(255, 0, 0)}, {{40, 30}, QColor(255, 255, 0)},
+        {{58, 30}, QColor(255, 255, 0)}, {{58, 12}, QColor(0, 0, 255)}, {{4, 4}, QColor(0, 255, 0)},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(colourNear(out.pixelColor(probe.at), probe.colour, 4))
+            << "at " << probe.at.x() << "," << probe.at.y();
+}
+
+TEST(ExportMergeHandOff, WritesEachStepAtItsTimeToEveryWriterKind)
+{
+    const HandOffCase cases[] = {
+        {"OpenGL, movie writer", false, MergeWriter::Movie, "out.mp4"},
+        {"OpenGL, transcoder", false, MergeWriter::Transcoder, "out.mkv"},
+        {"OpenGL, GIF", false, MergeWriter::Gif, "out.gif"},
+        {"compute, movie writer", true, MergeWriter::Movie, "out.mp4"},
+        {"compute, transcoder", true, MergeWriter::Transcoder, "out.mkv"},
+        {"compute, GIF", true, MergeWriter::Gif, "out.gif"},
+    };
+    // On the GIF writer's fixed palette, so every writer keeps it whole.
+    const QColor colour(0x33, 0x99, 0x33);
+    constexpr int kSteps = 5;
+    for (const HandOffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.computePath && !engine::QVMetalShared::sharedDevice()) {
+            ADD_FAILURE() << "no compute device: run under Xvfb";
+            continue;
+        }
+        if (!c.computePath && !platform::gl::GLThread::isAvailable()) {
+            ADD_FAILURE() << "no OpenGL: run under Xvfb";
+            continue;
+        }
+        std::optional<vdtest::ForcedOpenGLPath> openGL;
+        if (!c.computePath)
+            openGL.emplace();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(c.file);
+        auto exporter = QVExport::initWithProject(mergeProject());
+        QVExportTestAccess access(*exporter);
+        access.exportSize() = kMergeSize;
+        access.exportFps() = 10;
+        ASSERT_TRUE(openMergeWriter(access, c, path));
+
+        std::shared_ptr<engine::QVMetalImageTrackMixFilter> mixer;
+        if (c.computePath) {
+            access.isMetalPath() = true;
+            mixer = engine::QVMetalImageOutput::make<engine::QVMetalImageTrackMixFilter>();
+            ASSERT_TRUE(mixer);
+            mixer->setAutoSize(false);
+            mixer->setAutoRender(false);
+            mixer->setBackgroundColor(colour);
+            mixer->setIsYUVOutput(c.writer == MergeWriter::Transcoder);
+            mixer->updateOutputSize(kMergeSize);
+            access.finalMix() = mixer;
+        } else {
+            prepareOpenGLMerge(*exporter, access, colour);
+        }
+
+        for (int step = 0; step < kSteps; ++step) {
+            const float t = float(QVExport::stepTime(step, 10));
+            if (c.computePath) {
+                std::atomic<int> calls{0};
+                mixer->processImageWithHander([&](engine::QVMetalImageOutput&) {
+                    exporter->addVideoFrame(*mixer, t);
+                    ++calls;
+                });
+                ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 20000));
+            } else {
+                exporter->mergeAndWriteOpenGLFrame(t);
+            }
+        }
+        ASSERT_TRUE(finishMergeWriter(access));
+
+        const QList<double> times = frameTimes(path);
+        ASSERT_EQ(times.size(), kSteps);
+        for (int step = 0; step < kSteps; ++step)
+            EXPECT_NEAR(times[step], step / 10.0, 0.011) << "step " << step;
+        EXPECT_TRUE(colourNear(firstPictureCentre(path), colour, 12));
+    }
+}
+
+} // namespace export_merge_tests
