@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 
-Q_DECLARE_LOGGING_CATEGORY(lcExportDriver)
 
 namespace engine {
 
@@ -204,7 +203,7 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
 
     if (m_isCancel.load() || m_completed.load() || stalled) {
         if (stalled) {
-            qCWarning(lcExportDriver) << "a picture of the export was never rendered; the export stops";
+            qCWarning(lcExport) << "a picture of the export was never rendered; the export stops";
             completeOnMainQueue(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
         }
         abandonExport();
@@ -238,7 +237,7 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         return;
     }
     encodeEndWithScale(baseScale);
-    qCInfo(lcExportDriver).nospace() << "export took "
+    qCInfo(lcExport).nospace() << "export took "
                                << std::chrono::duration<double>(std::chrono::steady_clock::now() - m_loopSetUpTime).count()
                                << " s for " << loop->written.load() << " steps";
     merge.free();
@@ -266,7 +265,7 @@ bool QVExport::writeAudioTail(AudioMerge& merge, float progressBase)
         mergeAudioData(merge);
         if (!(merge.location() > before)) {
             // A mixer that does not move on would hold the export for ever.
-            qCWarning(lcExportDriver) << "the sound mix stopped at" << before << "s of" << m_exportDuration;
+            qCWarning(lcExport) << "the sound mix stopped at" << before << "s of" << m_exportDuration;
             break;
         }
         ++index;
