@@ -38,7 +38,9 @@ constexpr float kMuxProgressShare = 0.8f;
 
 QFont plainSubtitleFont()
 {
-    return fontWithFamily(QStringLiteral("ArialMT"), kPlainFontSize);
+    // Looked up once: it is asked for at every picture that shows a line.
+    static const QFont font = fontWithFamily(QStringLiteral("ArialMT"), kPlainFontSize);
+    return font;
 }
 
 QFont fontAtSize(const QFont& font, double pointSize)
