@@ -435,6 +435,11 @@ private:
     // Embedded items already written into a subtitle file, by source: each
     // goes in once, however many pictures show it.
     std::set<std::pair<const QVSource*, const ZTSubtitleItem*>> m_collectedSubtitles;
+    // The last strip drawn and what it was drawn from: a line shows for
+    // many pictures, and is laid out once.
+    std::shared_ptr<ZTSubtitleItem> m_stripItem;
+    QString m_stripLook;
+    QImage m_stripImage;
     friend class ExportSubtitlesTestAccess;
     // True when this export adds its subtitles as tracks instead of burning them in.
     bool writesSubtitleTracks() const;
