@@ -74,8 +74,16 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
     if (!source)
         return;
     const std::int64_t index = source->trackIndex();
-    if (index < 0 || index >= std::int64_t(m_exportTracks.size()) || !m_exportTracks[index])
+    if (index < 0)
         return;
+    if (index >= std::int64_t(m_exportTracks.size()))
+        m_exportTracks.resize(std::size_t(index) + 1);
+    if (!m_exportTracks[index]) {
+        // The start makes one per track; a track it did not know gets its
+        // own at first use.
+        m_exportTracks[index] = QVExportTrack::initWithOutputSize(m_exportSize);
+        m_exportTracks[index]->setExportFPS(m_exportFps);
+    }
     QVExportTrack& track = *m_exportTracks[index];
     const std::shared_ptr<QVExportFilter>& clipChain = track.firstExport();
     const std::shared_ptr<QVExportFilter>& partnerChain = track.secondExport();
