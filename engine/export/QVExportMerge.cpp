@@ -17,7 +17,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
-Q_DECLARE_LOGGING_CATEGORY(lcExport)
+Q_DECLARE_LOGGING_CATEGORY(lcExportDriver)
 
 namespace engine {
 
@@ -102,7 +102,7 @@ void QVExport::addVideoFrame(QVMetalImageTrackMixFilter& mixer, float time)
         if (buffer)
             m_assetWrite->addVideoFrame(buffer, time);
         else
-            qCWarning(lcExport) << "no picture from the mixer at" << time << "s";
+            qCWarning(lcExportDriver) << "no picture from the mixer at" << time << "s";
         return;
     }
     if (!m_videoEncode)
@@ -150,7 +150,7 @@ void QVExport::prepareOpenGLPath()
     if (!m_glContext)
         m_glContext = platform::gl::VitrelOpenGLContext::create();
     if (!m_glContext) {
-        qCWarning(lcExport) << "no OpenGL context of the export's own; the shared one draws";
+        qCWarning(lcExportDriver) << "no OpenGL context of the export's own; the shared one draws";
         if (auto* shared = platform::gl::VitrelContext::sharedImageProcessingContext())
             m_glContext = shared->context();
     }
@@ -217,7 +217,7 @@ void QVExport::mergeAndWriteOpenGLFrame(float time)
         QPainter painter(&m_mixContext);
         painter.drawImage(QRect(0, 0, m_mixContext.width(), m_mixContext.height()), merged);
     } else {
-        qCWarning(lcExport) << "the tracks gave no picture at" << time << "s; the background stands in";
+        qCWarning(lcExportDriver) << "the tracks gave no picture at" << time << "s; the background stands in";
     }
 
     if (m_isExportGif) {
