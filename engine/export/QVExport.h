@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QPair>
 #include <QPointF>
@@ -42,6 +43,9 @@ namespace media {
 class GifWriter;
 }
 } // namespace platform
+
+// The exporter's log lines, from every part of it.
+Q_DECLARE_LOGGING_CATEGORY(lcExport)
 
 namespace engine {
 
