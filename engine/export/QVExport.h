@@ -347,8 +347,6 @@ private:
     // Compute path: the clip through its track's filter manager, whose last
     // node becomes the track's output.
     void drawOnTrackFilter(const QVSourcePtr& source, const ClipContent& content, QSizeF scale);
-    // OpenGL path: keeps a blending clip's last frames for its successor.
-    void captureTailFrame(const QVSourcePtr& source, const QVFramePtr& frame, float clipTime);
     // An overlay sound's reader (made on first need) and its read-ahead into
     // the mixer.
     void readAnnotationAudio(const QVSourcePtr& source, AudioMerge& merge);
