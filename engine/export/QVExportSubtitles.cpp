@@ -38,7 +38,9 @@ constexpr float kMuxProgressShare = 0.8f;
 
 QFont plainSubtitleFont()
 {
-    return fontWithFamily(QStringLiteral("ArialMT"), kPlainFontSize);
+    // Looked up once: it is asked for at every picture that shows a line.
+    static const QFont font = fontWithFamily(QStringLiteral("ArialMT"), kPlainFontSize);
+    return font;
 }
 
 QFont fontAtSize(const QFont& font, double pointSize)
@@ -234,7 +236,16 @@ void QVExport::drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item,
 {
     if (!item || !(m_exportSize.width() >= 1))
         return;
-    const QImage strip = subtitleStripImage(item, color, font, scale, m_exportSize.width());
+    const QString look = QStringLiteral("%1 %2 %3 %4")
+                             .arg(color.name(QColor::HexArgb), font.toString())
+                             .arg(double(scale))
+                             .arg(m_exportSize.width());
+    if (item != m_stripItem || look != m_stripLook) {
+        m_stripImage = subtitleStripImage(item, color, font, scale, m_exportSize.width());
+        m_stripItem = item;
+        m_stripLook = look;
+    }
+    const QImage& strip = m_stripImage;
     if (strip.isNull())
         return;
     const QRectF frame = subtitleFrameInPicture(strip.size(), m_exportSize, alignmentType);
