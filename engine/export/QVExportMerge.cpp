@@ -17,7 +17,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
-
 namespace engine {
 
 namespace export_merge {
