@@ -81,14 +81,20 @@ QList<QVAudioFramePtr> AudioMerge::fetchNextFrameAudioDatas()
 {
     QList<QVAudioFramePtr> result;
     const double now = m_location + m_cropTime;
+    // The output time adds up frame durations, and readers share a span of
+    // sound out evenly over its frames: both round. Within half a frame a
+    // track has begun and a frame is the step's, so rounding drops no sound;
+    // only a frame more than half a frame behind is stale.
+    const double margin = 0.5 * double(m_frameDuration);
     for (auto& [trackId, queued] : m_tracks) {
         const double startTime = queued.source ? queued.source->startTime() : 0.0;
-        if (queued.datas.isEmpty() || now < startTime)
+        if (queued.datas.isEmpty() || now < startTime - margin)
             continue;
         const float local = float(now - startTime);
+        const float earliest = local - float(margin);
         while (!queued.datas.isEmpty()) {
             QVAudioFramePtr frame = queued.datas.takeFirst();
-            if (float(frame->position()) >= local) {
+            if (float(frame->position()) >= earliest) {
                 result << frame;
                 break;
             }

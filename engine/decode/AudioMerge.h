@@ -67,7 +67,9 @@ public:
     // For the time location + cropTime: of every track that has begun, drops
     // the frames that lie before the track's local time and hands out the
     // first at or after it (at most one frame a track, in registration
-    // order). Then advances location by frameDuration.
+    // order). Times within half a frameDuration count as reached, so that
+    // rounding in the frames' times drops no sound. Then advances location
+    // by frameDuration.
     QList<QVAudioFramePtr> fetchNextFrameAudioDatas();
     // Frees the queued blocks the merger owns and removes every track.
     void free();

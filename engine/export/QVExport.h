@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QPair>
 #include <QPointF>
@@ -42,6 +43,9 @@ namespace media {
 class GifWriter;
 }
 } // namespace platform
+
+// The exporter's log lines, from every part of it.
+Q_DECLARE_LOGGING_CATEGORY(lcExport)
 
 namespace engine {
 
@@ -258,14 +262,35 @@ public:
     void generateParticleEffectVideo();
 
     // ===================== Sound =====================
+    // The export's sound is 16-bit mono at decodeSampleRate in blocks of
+    // audioFrameLength samples. These run on the export queue, except the
+    // separation. Samples that a gain, the safe-area factor or an equaliser
+    // boost takes past the 16-bit range stop at its limits.
+    //
+    // One step of sound: the mixer's next blocks, mixed (silence when there
+    // are none), to the writer stamped with the time the block starts.
+    // Nothing for a GIF, without an audio codec, or once the mixer has passed
+    // exportDuration.
     void mergeAudioData(AudioMerge& merge);
+    // Tops up the mixer from the video sources whose sound is mixed (not on a
+    // muted track, sound not split off), 0.2 s a read while fewer than 200
+    // blocks wait; a source whose reader has stopped leaves mergeSourceAry.
     void encodeAudio(AudioMerge& merge);
     void processAudioVolume(const QList<QVAudioFramePtr>& frames, const QVSourcePtr& source);
+    // The source's effect chain on one frame, in place: the volume (key
+    // frames included) read on the clip's timeline, where speed segments
+    // also move the frame; then voice shift, equaliser and noise suppression
+    // as the source's audio render parameter switches them on, each with the
+    // source's own processor for this export (stateOf().audioEffects).
     void setAudioVolume(QVAudioFrame& frame, const QVSourcePtr& source);
     void processEQFilter(QVAudioFrame& frame, const QVSourcePtr& source);
     void processDenoise(QVAudioFrame& frame, const QVSourcePtr& source);
     // The plain average of the blocks, at least audioFrameLength samples.
     std::vector<std::int16_t> mergeAudioFrames(const QList<QVAudioFramePtr>& blocks) const;
+    // Writes the sound of a media file to `outputPath` as 16-bit mono PCM at
+    // the file's rate, through the transcoder kept in videoEncode. Runs on
+    // the caller's thread; progress and the completion arrive on the main
+    // queue, a failure with the transcoder's or reader's text and no file.
     void separationAudioWithInputPath(const QString& inputPath, const QString& outputPath,
                                       ProgressHandler progress, CompletedHandler complete);
 
@@ -366,8 +391,6 @@ private:
     // Compute path: the clip through its track's filter manager, whose last
     // node becomes the track's output.
     void drawOnTrackFilter(const QVSourcePtr& source, const ClipContent& content, QSizeF scale);
-    // OpenGL path: keeps a blending clip's last frames for its successor.
-    void captureTailFrame(const QVSourcePtr& source, const QVFramePtr& frame, float clipTime);
     // An overlay sound's reader (made on first need) and its read-ahead into
     // the mixer.
     void readAnnotationAudio(const QVSourcePtr& source, AudioMerge& merge);

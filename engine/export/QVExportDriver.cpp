@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 
-Q_DECLARE_LOGGING_CATEGORY(lcExport)
 
 namespace engine {
 
@@ -145,7 +144,9 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
     for (std::int64_t step = 0; step < steps; ++step) {
         const double time = stepTime(step, fps);
         const float maxTime = m_exportMaxTime.load();
-        if (m_isCancel.load() || (maxTime > 0 && time >= double(maxTime)))
+        // A writer's error has completed the export already: nothing more
+        // is wanted of it.
+        if (m_isCancel.load() || m_completed.load() || (maxTime > 0 && time >= double(maxTime)))
             break;
         m_currentTime = float(time);
         {
@@ -200,7 +201,7 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         doProgressWithTime(float(stepTime(step + 1, fps)), float(m_exportDuration), share);
     }
 
-    if (m_isCancel.load() || stalled) {
+    if (m_isCancel.load() || m_completed.load() || stalled) {
         if (stalled) {
             qCWarning(lcExport) << "a picture of the export was never rendered; the export stops";
             completeOnMainQueue(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
@@ -210,8 +211,15 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         return;
     }
 
-    // A limit set while the export ran ends the sound with the picture.
-    if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
+    // The sound lasts as long as the pictures written. The transcoder shows
+    // each picture for one step, so its pictures reach a step beyond the
+    // last step's time; the movie writer ends its track at the last
+    // picture's time. A limit set while the export ran ends the sound with
+    // the last picture too.
+    if (!m_isOnlyAudio && loop->written.load() > 0) {
+        const double lastPicture = stepTime(loop->written.load() - 1, fps);
+        m_exportDuration = m_assetWrite ? lastPicture : lastPicture + 1.0 / fps;
+    } else if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
         m_exportDuration = maxTime;
 
     for (const QVSourcePtr& source : m_project->assetClips()) {
@@ -244,7 +252,7 @@ bool QVExport::writeAudioTail(AudioMerge& merge, float progressBase)
     const double blocks = std::max(1.0, std::trunc(remaining / export_driver::kAudioTailStep));
     std::int64_t index = 0;
     while (m_exportDuration > merge.location()) {
-        if (m_isCancel.load())
+        if (m_isCancel.load() || m_completed.load())
             return false;
         if (!m_hasNoAudioCodec)
             encodeAudio(merge);
@@ -265,7 +273,7 @@ bool QVExport::writeAudioTail(AudioMerge& merge, float progressBase)
         }
         ++index;
     }
-    return !m_isCancel.load();
+    return !m_isCancel.load() && !m_completed.load();
 }
 
 void QVExport::encodeEndWithScale(QSizeF baseScale)

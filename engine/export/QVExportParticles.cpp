@@ -66,7 +66,9 @@ QString moviePathIn(const QString& folder)
 void QVExport::generateParticleEffectVideo()
 {
     using namespace export_particles;
-    if (!m_project)
+    // Only the compute path's clip chains lay the movies over their clips:
+    // an export with OpenGL-path tracks would render them for nothing.
+    if (!m_project || !m_exportTracks.empty())
         return;
     struct Movie
     {
@@ -81,16 +83,20 @@ void QVExport::generateParticleEffectVideo()
         const std::int32_t type = clip ? effectTypeOf(clip) : 0;
         if (type == 0 || !QVParticleEffectExport::isParticleEffectWithType(type))
             continue;
-        if (!m_particleMovieFolder) {
-            m_particleMovieFolder = std::make_shared<QTemporaryDir>();
+        QString folder = temporaryFolder();
+        if (folder.isEmpty()) {
+            // Not started through the start methods: a folder of its own.
+            if (!m_particleMovieFolder)
+                m_particleMovieFolder = std::make_shared<QTemporaryDir>();
             if (!m_particleMovieFolder->isValid()) {
                 qCWarning(lcExportParticles) << "No folder for particle movies; clips are drawn without effect";
                 return;
             }
+            folder = m_particleMovieFolder->path();
         }
-        QString path = moviePathIn(m_particleMovieFolder->path());
+        QString path = moviePathIn(folder);
         while (std::any_of(movies.begin(), movies.end(), [&](const Movie& m) { return m.path == path; }))
-            path = moviePathIn(m_particleMovieFolder->path());
+            path = moviePathIn(folder);
         movies.push_back({position, clip, path});
     }
     if (movies.empty())

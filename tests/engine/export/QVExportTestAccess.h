@@ -6,6 +6,8 @@ namespace engine {
 
 // Reaches into an exporter for tests that run single parts of a step
 // without the frame loop: the state the loop would have set up before them.
+// One shared definition: add members here rather than defining the class
+// again.
 class QVExportTestAccess
 {
 public:
@@ -28,6 +30,15 @@ public:
     std::shared_ptr<VideoEncode>& videoEncode() { return m_export.m_videoEncode; }
     std::unique_ptr<platform::media::GifWriter>& gifWriter() { return m_export.m_gifWriter; }
     std::int64_t& gifFrameCount() { return m_export.m_gifFrameCount; }
+
+    // The sound of a run: mono at decodeSampleRate in blocks of
+    // audioFrameLength samples, up to exportDuration, from the video sources
+    // in mergeSources.
+    int& decodeSampleRate() { return m_export.m_decodeSampleRate; }
+    int& audioFrameLength() { return m_export.m_audioFrameLength; }
+    double& exportDuration() { return m_export.m_exportDuration; }
+    bool& hasNoAudioCodec() { return m_export.m_hasNoAudioCodec; }
+    QList<QVSourcePtr>& mergeSources() { return m_export.m_mergeSourceAry; }
 
 private:
     QVExport& m_export;
