@@ -112,9 +112,10 @@ protected:
     // (y up: rows 20 to 40 of the picture), shown from 0 to 1 s.
     static std::shared_ptr<engine::QVImageSource> addQuarters(const engine::QVProjectPtr& project)
     {
-        auto sticker = engine::QVImageSource::create();
+        const QString file = QDir(folder()).filePath("quarters.png");
+        quarters(QSize(40, 20)).save(file);
+        auto sticker = engine::QVImageSource::sourceWithFilePath(file);
         sticker->setSubType(engine::QVSource::StickerSubType);
-        sticker->setImage(quarters(QSize(40, 20)));
         sticker->setOriginalSize(QSizeF(40, 20));
         sticker->setDuration(1);
         project->addSource(sticker, 0, 0, engine::QVProject::QVSourceHandleTypeNone);
