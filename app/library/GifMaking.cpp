@@ -16,15 +16,14 @@ Q_LOGGING_CATEGORY(lcGifMaking, "vd.library.gif")
 
 namespace {
 
-// One job's state. The generator calls back on the main queue, so only the
-// writer is touched from another thread, and only once the last frame is in.
+// One job's state. The frames arrive on the main queue, so only the writer
+// is touched from another thread, and only once the last frame is in.
 struct GifMakingRun
 {
     GifMaking::Job job;
     GifMaking::Progress progress;
     GifMaking::Completion completion;
     std::shared_ptr<GifConversion> writer;
-    std::unique_ptr<engine::QVThumbnailGeneral> generator;
     unsigned count = 0;
     unsigned added = 0;
     bool finishing = false;
@@ -61,8 +60,6 @@ struct GifMakingRun
                 platform::Dispatch::async([self, written] {
                     if (!written)
                         qCWarning(lcGifMaking).noquote() << "the GIF was not written:" << self->job.gifPath;
-                    // The generator goes on the thread that made it.
-                    self->generator.reset();
                     if (self->completion)
                         self->completion(written);
                 });
@@ -72,6 +69,36 @@ struct GifMakingRun
 };
 
 } // namespace
+
+bool GifMaking::fetchFrames(const Job& job, FrameHandler frame, FramesFinished finished)
+{
+    std::shared_ptr<engine::QVThumbnailGeneral> generator = engine::QVThumbnailGeneral::initWithFilePath(job.videoPath);
+    if (!generator || !generator->canFetch() || job.fps == 0)
+        return false;
+    // The generator fits the chosen size to the video; the frames are
+    // taken at half as much again, within the video's own size.
+    generator->setSize(job.exportSize);
+    const QSizeF fitted = generator->size();
+    generator->setSize(QSizeF(std::min(1.5 * fitted.width(), job.videoSize.width()),
+                              std::min(1.5 * fitted.height(), job.videoSize.height())));
+    // Frame i is the picture at i / fps (the end at most), so that every
+    // frame of the animation shows the moment it stands for.
+    const unsigned count = GifOptions::frameCount(job.fps, job.duration);
+    QList<double> times;
+    times.reserve(qsizetype(count));
+    for (unsigned i = 0; i < count; ++i)
+        times << std::min(double(i) * (1.0 / double(job.fps)), double(job.duration));
+    // The generator lives until its last callback, which lets it go on the
+    // main thread.
+    auto holder = std::make_shared<std::shared_ptr<engine::QVThumbnailGeneral>>(generator);
+    generator->fetchThumbnailImagesWithTimesArray(
+        times, [frame](const engine::QVFramePtr& made) { frame(made ? made->content() : QImage()); },
+        [holder, finished] {
+            holder->reset();
+            finished();
+        });
+    return true;
+}
 
 void GifMaking::start(const Job& job, Progress progress, Completion completion)
 {
@@ -85,33 +112,16 @@ void GifMaking::start(const Job& job, Progress progress, Completion completion)
     run->writer->setCount(run->count);
     run->writer->setGifPath(job.gifPath);
 
-    run->generator = engine::QVThumbnailGeneral::initWithFilePath(job.videoPath);
-    if (!run->generator || !run->generator->canFetch() || job.fps == 0) {
+    const bool fetching = fetchFrames(
+        job, [run](const QImage& image) { run->frame(run, image); }, [run] { run->finish(run); });
+    if (!fetching) {
         qCWarning(lcGifMaking).noquote() << "no frames can be read from" << job.videoPath;
         platform::Dispatch::async([run] {
-            run->generator.reset();
             run->finishing = true;
             if (run->completion)
                 run->completion(false);
         });
-        return;
     }
-    // The generator fits the chosen size to the video; the frames are
-    // taken at half as much again, within the video's own size.
-    engine::QVThumbnailGeneral& generator = *run->generator;
-    generator.setSize(job.exportSize);
-    const QSizeF fitted = generator.size();
-    generator.setSize(QSizeF(std::min(1.5 * fitted.width(), job.videoSize.width()),
-                             std::min(1.5 * fitted.height(), job.videoSize.height())));
-    // Frame i is the picture at i / fps (the end at most), so that every
-    // frame of the animation shows the moment it stands for.
-    QList<double> times;
-    times.reserve(qsizetype(run->count));
-    for (unsigned i = 0; i < run->count; ++i)
-        times << std::min(double(i) * (1.0 / double(job.fps)), double(job.duration));
-    generator.fetchThumbnailImagesWithTimesArray(
-        times, [run](const engine::QVFramePtr& frame) { run->frame(run, frame ? frame->content() : QImage()); },
-        [run] { run->finish(run); });
 }
 
 } // namespace app

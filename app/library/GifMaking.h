@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -34,8 +35,15 @@ public:
     };
     using Progress = std::function<void(float fraction)>;
     using Completion = std::function<void(bool written)>;
+    // One frame (null when none could be made), in order; then the end.
+    using FrameHandler = std::function<void(const QImage& frame)>;
+    using FramesFinished = std::function<void()>;
 
     static void start(const Job& job, Progress progress, Completion completion);
+
+    // The job's frames alone, as start() takes them, on the main queue;
+    // false (and no call) when the video gives none.
+    static bool fetchFrames(const Job& job, FrameHandler frame, FramesFinished finished);
 };
 
 } // namespace app
