@@ -8,6 +8,7 @@
 #include "platform/foundation/StoredValues.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 
 #include <QFile>
@@ -504,6 +505,42 @@ TEST_F(RecordFileMenuWindowTest, NoGifOfLessThanASecondAndAFailedOneIsReportedNo
     EXPECT_EQ(alertTitle(window.get()), "Note");
     EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 2);
     EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST_F(RecordFileMenuWindowTest, RealClicksOpenTheMenuAndChooseInItsSubMenus)
+{
+    if (!vdtest::SyntheticInput::available())
+        GTEST_SKIP() << "needs an X display with XTEST";
+    const QString clip = makeMovie("clip.mp4");
+    auto window = openWindow({clip});
+    window->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isActiveWindow(); }));
+    auto centreOf = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
+    auto openMenu = [&] {
+        vdtest::SyntheticInput::click(centreOf(window->cellAtRow(0)), 3);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->fileRightMenu() && window->fileRightMenu()->isVisible(); }));
+        return window->fileRightMenu();
+    };
+
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    vdtest::SyntheticInput::click(centreOf(entry(menu, FileMenuShowInFinder)));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !revealed.isEmpty(); }));
+    EXPECT_EQ(revealed.first(), QStringList{clip});
+    EXPECT_FALSE(menu->isVisible());
+
+    // Through Share to its mail entry, as the pointer goes.
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    vdtest::SyntheticInput::moveTo(centreOf(entry(menu, FileMenuShare)));
+    QMenu* share = subMenuOf(menu, FileMenuShare);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return share->isVisible(); }));
+    FileRightMenuView* email = entry(share, FileMenuEmail);
+    vdtest::SyntheticInput::moveTo(centreOf(email) - QPoint(email->width() / 3, 0));
+    vdtest::SyntheticInput::click(centreOf(email));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !mailed.isEmpty(); }));
+    EXPECT_EQ(mailed.first(), QList<QUrl>{QUrl::fromLocalFile(clip)});
+    EXPECT_FALSE(share->isVisible());
 }
 
 } // namespace
