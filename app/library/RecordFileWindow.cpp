@@ -2,7 +2,10 @@
 
 #include "ui_RecordFileWindow.h"
 
+#include "app/library/ExportProgressPanel.h"
 #include "app/library/FileListHeaderView.h"
+#include "app/library/GIFSettingView.h"
+#include "app/library/GifMaking.h"
 #include "app/library/PlayWindow.h"
 #include "app/library/PlayerOpener.h"
 #include "app/library/PlayerWindowBase.h"
@@ -15,6 +18,7 @@
 #include "app/ui/WindowPresentation.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileReplacement.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/StoredValues.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/ui/FileManagerReveal.h"
@@ -36,6 +40,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -46,6 +51,10 @@ namespace {
 constexpr double kSelectionDelay = 0.01;
 // The menu closes, then the save panel opens, each after this pause.
 constexpr double kSaveAsStepDelay = 0.15;
+// The GIF is started this long after its panel closed.
+constexpr double kGifStartDelay = 0.2;
+// The frame-rate menu's item the GIF panel opens with ("11").
+constexpr unsigned kGifPanelFpsIndex = 10;
 // How long a second Show in Finder is ignored.
 constexpr double kRevealBusySeconds = 1.0;
 constexpr int kNameColumnWidth = 330;
@@ -158,6 +167,8 @@ RecordFileWindow::RecordFileWindow(QWidget* parent)
 
 RecordFileWindow::~RecordFileWindow()
 {
+    if (m_progressPanel)
+        m_progressPanel->endSheet();
     WindowMenuEntries::shared().removeWindowsItem(this);
 }
 
@@ -476,9 +487,7 @@ void RecordFileWindow::fileRightMenuView(FileRightMenuView* view, quint64 didCli
         withFile([this](const QString&) { saveAsFlow(); });
         break;
     case FileMenuGif:
-        withFile([](const QString& path) {
-            qCInfo(lcRecordFileWindow).noquote() << "GIF export from the list is not part of this build;" << path;
-        });
+        withFile([this](const QString&) { exportGIFAction(); });
         break;
     case FileMenuConvertOthers:
         withFile([this](const QString& path) { convertFileWithFilePath(path, QString()); });
@@ -710,6 +719,109 @@ void RecordFileWindow::saveAsFlow()
             panel->open();
         });
     });
+}
+
+ExportProgressPanel* RecordFileWindow::progressPanel() const
+{
+    return m_progressPanel.get();
+}
+
+void RecordFileWindow::exportGIFAction()
+{
+    if (m_selectedFilesArr.isEmpty() || m_progressPanel)
+        return;
+    const QString path = m_selectedFilesArr.first()->filePath();
+    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
+    const double duration = asset ? asset->duration() : 0;
+    if (!(std::trunc(duration) >= 1))
+        return;
+    const QSizeF pictureSize = recordListPictureSize(path);
+
+    auto* panel = new QFileDialog(this, platform::localized("Export to GIF"), QFileInfo(path).absolutePath());
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setNameFilter(QStringLiteral("GIF (*.gif)"));
+    panel->setDefaultSuffix(QStringLiteral("gif"));
+    GIFSettingView* options = GIFSettingView::view();
+    options->setAsAccessoryOf(panel);
+    options->setVideoSize(pictureSize);
+    options->setDuration(float(duration));
+    options->setFps(kGifPanelFpsIndex);
+    panel->selectFile(QFileInfo(path).completeBaseName() + QStringLiteral(".gif"));
+    m_savePanel = panel;
+    QPointer<RecordFileWindow> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self, options](const QString& target) {
+        if (target.isEmpty())
+            return;
+        const unsigned fps = options->fps();
+        const QSizeF size = options->exportVideoSize();
+        platform::Dispatch::after(kGifStartDelay, [self, target, fps, size] {
+            if (self)
+                self->processWithGIFUrl(target, fps, size);
+        });
+    });
+    panel->open();
+}
+
+void RecordFileWindow::processWithGIFUrl(const QString& gifPath, unsigned fps, const QSizeF& exportSize,
+                                         std::function<void()> block)
+{
+    if (m_selectedFilesArr.isEmpty() || m_progressPanel)
+        return;
+    const QString path = m_selectedFilesArr.first()->filePath();
+    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
+
+    m_progressPanel = ExportProgressPanel::panel();
+    m_progressPanel->setTitleString(platform::localized("Saving GIF..."));
+    // Only closing, minimising and resizing stop while the GIF is made.
+    m_progressPanel->beginSheetForJob(this, WindowJobLock::Buttons::Keep);
+
+    GifMaking::Job job;
+    job.videoPath = path;
+    job.gifPath = gifPath;
+    job.fps = fps;
+    job.exportSize = exportSize;
+    job.videoSize = recordListPictureSize(path);
+    job.duration = float(asset ? asset->duration() : 0);
+    QPointer<RecordFileWindow> self(this);
+    GifMaking::start(
+        job,
+        [self](float fraction) {
+            if (self && self->m_progressPanel)
+                self->m_progressPanel->setProgress(fraction);
+        },
+        [self, gifPath, block = std::move(block)](bool written) {
+            if (!self)
+                return;
+            if (self->m_progressPanel) {
+                self->m_progressPanel->endSheet();
+                self->m_progressPanel.reset();
+            }
+            if (!written) {
+                FileNotFoundWindow* alert = FileNotFoundWindow::window();
+                alert->updateInfoDict({{kAlertWindowTitleKey, tr("Note")},
+                                       {kAlertWindowSubTitleKey, tr("The GIF could not be saved.")},
+                                       {kAlertWindowCancelBtnKey, QString()},
+                                       {kAlertWindowConfirmBtnKey, tr("OK")}});
+                alert->setOperationHandle([self](FileNotFoundWindow* shown, qint64) {
+                    if (self)
+                        WindowPresentation::endSheet(self, shown);
+                    shown->hide();
+                    shown->close();
+                });
+                self->showAlert(alert);
+                return;
+            }
+            RecordFileManager::manager().addFileWithPath(gifPath);
+            if (self->m_fileRevealer)
+                self->m_fileRevealer({gifPath});
+            else
+                platform::FileManagerReveal::revealFiles({gifPath});
+            if (block)
+                block();
+        });
 }
 
 void RecordFileWindow::showInFinderFlow()

@@ -25,6 +25,7 @@ class RecordFileWindow;
 
 namespace app {
 
+class ExportProgressPanel;
 class FileListHeaderView;
 class FileNotFoundWindow;
 
@@ -142,7 +143,18 @@ public:
     void airDropAction();
     // Hands the first selected recording to the converter.
     void convertFileWithFilePath(const QString& path, const QString& formatType);
-    // The save-as panel while it shows, else null.
+    // Asks where to save the first selected recording as a GIF, with the
+    // GIF options, and makes it; nothing for a recording shorter than a
+    // second.
+    void exportGIFAction();
+    // Makes the GIF at `gifPath` from the first selected recording, with
+    // the progress sheet on the window; a written GIF joins the list and is
+    // shown in the file manager, then `block` runs. A failure says so.
+    void processWithGIFUrl(const QString& gifPath, unsigned fps, const QSizeF& exportSize,
+                           std::function<void()> block = {});
+    // The progress sheet of a GIF being made, else null.
+    ExportProgressPanel* progressPanel() const;
+    // The save-as or GIF panel while it shows, else null.
     QFileDialog* savePanel() const;
     // Reads again whether each listed file exists and dims the rows of
     // those that are gone.
@@ -204,6 +216,7 @@ private:
     QPointer<QMenu> m_fileRightMenu;
     QPointer<QMenu> m_fileRightSubMenu;
     QPointer<QFileDialog> m_savePanel;
+    std::unique_ptr<ExportProgressPanel> m_progressPanel;
     QPointer<FileNotFoundWindow> m_alert;
     platform::ObserverToken m_updateObserver;
 };

@@ -1,4 +1,6 @@
+#include "app/library/ExportProgressPanel.h"
 #include "app/library/FileListHeaderView.h"
+#include "app/library/GIFSettingView.h"
 #include "app/library/RecordFileMenuBuilder.h"
 #include "app/library/RecordFileMenuItems.h"
 #include "app/library/RecordFileWindow.h"
@@ -6,13 +8,17 @@
 #include "platform/foundation/StoredValues.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -163,11 +169,11 @@ protected:
         return path;
     }
 
-    QString makeMovie(const QString& name)
+    QString makeMovie(const QString& name, double seconds = 1.2)
     {
         const QString path = home.filePath(name);
         vdtest::MediaSpec spec;
-        spec.seconds = 1.2;
+        spec.seconds = seconds;
         spec.width = 160;
         spec.height = 120;
         QString log;
@@ -440,6 +446,101 @@ TEST_F(RecordFileMenuWindowTest, SaveAsCopiesTheRecordingAndListsTheCopyOnlyWhen
     ASSERT_NE(panel, nullptr);
     panel->reject();
     EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 2);
+}
+
+// The frames a GIF holds, as FFmpeg's prober counts them.
+int gifFrameCount(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                            "stream=nb_read_frames", "-of", "csv=p=0", path});
+    probe.waitForFinished(20000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt();
+}
+
+TEST_F(RecordFileMenuWindowTest, AGifOfTheRecordingIsMadeWithItsOptionsListedAndShown)
+{
+    const QString clip = makeMovie("Demo 01.mp4", 2.0);
+    auto window = openWindow({clip});
+    QMenu* menu = rightClick(window.get(), 0);
+    entry(subMenuOf(menu, FileMenuSaveAs), FileMenuGif)->selectBtn()->click();
+    QFileDialog* panel = window->savePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), "Export to GIF");
+    EXPECT_EQ(panel->findChild<QLineEdit*>("fileNameEdit")->text(), "Demo 01.gif");
+    GIFSettingView* options = panel->findChild<GIFSettingView*>();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->fps(), 11u);
+    EXPECT_EQ(options->exportVideoSize(), QSizeF(160, 120));
+    EXPECT_EQ(options->sizeAlertLbl()->text(), "About 140KB");
+
+    const QString gif = home.filePath("made.gif");
+    panel->selectFile(gif);
+    QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() != nullptr; }, 2000));
+    EXPECT_EQ(window->progressPanel()->sheetParent(), window.get());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() == nullptr; }, 30000));
+
+    ASSERT_TRUE(QFile::exists(gif));
+    // Two seconds at 11 frames a second: the whole part of 23, the last
+    // one at the very end of the movie.
+    EXPECT_EQ(gifFrameCount(gif), 23);
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().first()->filePath(), gif);
+    EXPECT_EQ(revealed, QList<QStringList>{{gif}});
+    EXPECT_EQ(window->shownAlert(), nullptr);
+}
+
+TEST_F(RecordFileMenuWindowTest, NoGifOfLessThanASecondAndAFailedOneIsReportedNotListed)
+{
+    const QString shortClip = makeMovie("short.mp4", 0.9);
+    const QString clip = makeMovie("clip.mp4", 1.2);
+    auto window = openWindow({shortClip, clip});
+    window->fileRightMenuViewDidClick(FileMenuGif);
+    vdtest::spin(300);
+    EXPECT_EQ(window->savePanel(), nullptr);
+
+    selectRows(window.get(), {1});
+    window->processWithGIFUrl(home.filePath("no-such-folder/lost.gif"), 5, QSizeF(160, 120));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() == nullptr; }, 30000));
+    EXPECT_EQ(alertTitle(window.get()), "Note");
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 2);
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST_F(RecordFileMenuWindowTest, RealClicksOpenTheMenuAndChooseInItsSubMenus)
+{
+    if (!vdtest::SyntheticInput::available())
+        GTEST_SKIP() << "needs an X display with XTEST";
+    const QString clip = makeMovie("clip.mp4");
+    auto window = openWindow({clip});
+    window->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isActiveWindow(); }));
+    auto centreOf = [](QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); };
+    auto openMenu = [&] {
+        vdtest::SyntheticInput::click(centreOf(window->cellAtRow(0)), 3);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->fileRightMenu() && window->fileRightMenu()->isVisible(); }));
+        return window->fileRightMenu();
+    };
+
+    QMenu* menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    vdtest::SyntheticInput::click(centreOf(entry(menu, FileMenuShowInFinder)));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !revealed.isEmpty(); }));
+    EXPECT_EQ(revealed.first(), QStringList{clip});
+    EXPECT_FALSE(menu->isVisible());
+
+    // Through Share to its mail entry, as the pointer goes.
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    vdtest::SyntheticInput::moveTo(centreOf(entry(menu, FileMenuShare)));
+    QMenu* share = subMenuOf(menu, FileMenuShare);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return share->isVisible(); }));
+    FileRightMenuView* email = entry(share, FileMenuEmail);
+    vdtest::SyntheticInput::moveTo(centreOf(email) - QPoint(email->width() / 3, 0));
+    vdtest::SyntheticInput::click(centreOf(email));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !mailed.isEmpty(); }));
+    EXPECT_EQ(mailed.first(), QList<QUrl>{QUrl::fromLocalFile(clip)});
+    EXPECT_FALSE(share->isVisible());
 }
 
 } // namespace

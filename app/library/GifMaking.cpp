@@ -1,0 +1,127 @@
+#include "app/library/GifMaking.h"
+
+#include "app/editor/GifConversion.h"
+#include "app/library/GifOptions.h"
+#include "engine/decode/QVThumbnailGeneral.h"
+#include "platform/foundation/Dispatch.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <memory>
+
+namespace app {
+
+Q_LOGGING_CATEGORY(lcGifMaking, "vd.library.gif")
+
+namespace {
+
+// One job's state. The frames arrive on the main queue, so only the writer
+// is touched from another thread, and only once the last frame is in.
+struct GifMakingRun
+{
+    GifMaking::Job job;
+    GifMaking::Progress progress;
+    GifMaking::Completion completion;
+    std::shared_ptr<GifConversion> writer;
+    unsigned count = 0;
+    unsigned added = 0;
+    bool finishing = false;
+    QImage last;
+
+    void frame(const std::shared_ptr<GifMakingRun>& self, QImage image)
+    {
+        if (finishing)
+            return;
+        // A time the video has no picture for (its very end, say) holds the
+        // picture before it, so the animation keeps its length.
+        if (image.isNull())
+            image = last;
+        if (!image.isNull() && added < count) {
+            last = image;
+            writer->addImageToGif(image, 1.0 / double(job.fps));
+            if (progress)
+                progress(float(added) / float(std::max(count, 1u)));
+            ++added;
+            return;
+        }
+        if (added >= count)
+            finish(self);
+    }
+
+    void finish(const std::shared_ptr<GifMakingRun>& self)
+    {
+        if (finishing)
+            return;
+        finishing = true;
+        platform::Dispatch::global()->async([self] {
+            self->writer->saveWithComplention([self] {
+                const bool written = !self->writer->lastError().has_value();
+                platform::Dispatch::async([self, written] {
+                    if (!written)
+                        qCWarning(lcGifMaking).noquote() << "the GIF was not written:" << self->job.gifPath;
+                    if (self->completion)
+                        self->completion(written);
+                });
+            });
+        });
+    }
+};
+
+} // namespace
+
+bool GifMaking::fetchFrames(const Job& job, FrameHandler frame, FramesFinished finished)
+{
+    std::shared_ptr<engine::QVThumbnailGeneral> generator = engine::QVThumbnailGeneral::initWithFilePath(job.videoPath);
+    if (!generator || !generator->canFetch() || job.fps == 0)
+        return false;
+    // The generator fits the chosen size to the video; the frames are
+    // taken at half as much again, within the video's own size.
+    generator->setSize(job.exportSize);
+    const QSizeF fitted = generator->size();
+    generator->setSize(QSizeF(std::min(1.5 * fitted.width(), job.videoSize.width()),
+                              std::min(1.5 * fitted.height(), job.videoSize.height())));
+    // Frame i is the picture at i / fps (the end at most), so that every
+    // frame of the animation shows the moment it stands for.
+    const unsigned count = GifOptions::frameCount(job.fps, job.duration);
+    QList<double> times;
+    times.reserve(qsizetype(count));
+    for (unsigned i = 0; i < count; ++i)
+        times << std::min(double(i) * (1.0 / double(job.fps)), double(job.duration));
+    // The generator lives until its last callback, which lets it go on the
+    // main thread.
+    auto holder = std::make_shared<std::shared_ptr<engine::QVThumbnailGeneral>>(generator);
+    generator->fetchThumbnailImagesWithTimesArray(
+        times, [frame](const engine::QVFramePtr& made) { frame(made ? made->content() : QImage()); },
+        [holder, finished] {
+            holder->reset();
+            finished();
+        });
+    return true;
+}
+
+void GifMaking::start(const Job& job, Progress progress, Completion completion)
+{
+    auto run = std::make_shared<GifMakingRun>();
+    run->job = job;
+    run->progress = std::move(progress);
+    run->completion = std::move(completion);
+    run->count = GifOptions::frameCount(job.fps, job.duration);
+    run->writer = std::make_shared<GifConversion>();
+    run->writer->setLoopCount(0);
+    run->writer->setCount(run->count);
+    run->writer->setGifPath(job.gifPath);
+
+    const bool fetching = fetchFrames(
+        job, [run](const QImage& image) { run->frame(run, image); }, [run] { run->finish(run); });
+    if (!fetching) {
+        qCWarning(lcGifMaking).noquote() << "no frames can be read from" << job.videoPath;
+        platform::Dispatch::async([run] {
+            run->finishing = true;
+            if (run->completion)
+                run->completion(false);
+        });
+    }
+}
+
+} // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+namespace app {
+
+// Makes one animated GIF from a video: N = the whole part of fps × duration
+// + 1 frames, frame i the picture at i / fps seconds (the end at most), taken by
+// the engine's thumbnail generator at one and a half times the chosen size
+// (never beyond the video's own), each shown for 1/fps seconds, the
+// animation repeating for ever. A time without a picture of its own (the
+// very end of the video) shows the picture before it.
+//
+// The job is saved exactly once: when the generator has finished, or when
+// it hands over a frame it could not make after all N were added. Progress
+// (the share of frames added) and the completion run on the main queue; the
+// GIF is written on a worker. Start on the main thread; the job keeps
+// itself alive until its completion has run.
+class GifMaking
+{
+public:
+    struct Job
+    {
+        QString videoPath;
+        QString gifPath;
+        unsigned fps = 0;
+        QSizeF exportSize; // the size chosen in the GIF options
+        QSizeF videoSize;  // the video's own picture size
+        float duration = 0;
+    };
+    using Progress = std::function<void(float fraction)>;
+    using Completion = std::function<void(bool written)>;
+    // One frame (null when none could be made), in order; then the end.
+    using FrameHandler = std::function<void(const QImage& frame)>;
+    using FramesFinished = std::function<void()>;
+
+    static void start(const Job& job, Progress progress, Completion completion);
+
+    // The job's frames alone, as start() takes them, on the main queue;
+    // false (and no call) when the video gives none.
+    static bool fetchFrames(const Job& job, FrameHandler frame, FramesFinished finished);
+};
+
+} // namespace app
