@@ -372,11 +372,12 @@ TEST(ExportDriverAudioOnly, AnAudioExtensionAsVideoCodecMakesASoundExport)
         QString file;
         QString videoCodec;
         QString audioCodec;
+        double encoderDelay;
     };
     const Case cases[] = {
-        {"a.mp3", "MP3", "MP3"},
-        {"b.m4a", "m4a", "AAC"},
-        {"c.wav", QString(), "Linear PCM"},
+        {"a.mp3", "MP3", "MP3", 2 * 1152.0 / 44100},
+        {"b.m4a", "m4a", "AAC", 0},
+        {"c.wav", QString(), "Linear PCM", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -387,7 +388,21 @@ TEST(ExportDriverAudioOnly, AnAudioExtensionAsVideoCodecMakesASoundExport)
         EXPECT_EQ(observed.exporter->export_fps(), 25.0f);
         EXPECT_EQ(observed.exporter->exportSize(), QSizeF(1920, 1080));
         ASSERT_TRUE(observed.waitForCompletion());
-        EXPECT_TRUE(observed.completions[0].first) << observed.completions[0].second->message().toStdString();
+        ASSERT_TRUE(observed.completions[0].first) << observed.completions[0].second->message().toStdString();
+        const QString output = folder.filePath(c.file);
+        EXPECT_TRUE(packetTimes(output, QStringLiteral("v")).empty());
+        // The sound covers the project and runs on past it by less than a
+        // block of the mix, plus the encoder's own delay.
+        double soundEnd = 0;
+        for (const QString& line : probeLines(output, {QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+                                                       QStringLiteral("-show_entries"),
+                                                       QStringLiteral("packet=pts_time,duration_time")})) {
+            const QStringList fields = line.split(',');
+            if (fields.size() >= 2)
+                soundEnd = std::max(soundEnd, fields[0].toDouble() + fields[1].toDouble());
+        }
+        EXPECT_GE(soundEnd, 0.5);
+        EXPECT_LE(soundEnd, 0.5 + 1024.0 / 44100 + c.encoderDelay);
     }
 }
 
