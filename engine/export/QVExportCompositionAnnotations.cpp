@@ -29,9 +29,13 @@ namespace export_annotations {
 // between two pictures.
 constexpr float kAudioReadAhead = 0.2f;
 
+// A snapshot already carries the key-frame opacity (its view fades itself,
+// as it does over the editor's canvas), so it is laid on unfaded: fading it
+// again would square the opacity.
+constexpr float kSnapshotAlpha = 1.0f;
+
 struct KeyFrameLook
 {
-    double opacity = 1;
     double rotation = 0;
     QPointF anchor;
     std::int64_t mirrorType = 0;
@@ -40,7 +44,6 @@ struct KeyFrameLook
 KeyFrameLook lookAt(const QVSourcePtr& source, float localTime)
 {
     KeyFrameLook look;
-    look.opacity = KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Opacity, localTime);
     look.rotation = KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Rotate, localTime);
     look.anchor = KeyValuesModel::fetchKeyValuePoint(source, QVKeyFramesParameter::Anchor, localTime);
     if (source->parameter() && source->parameter()->renderParameter())
@@ -176,7 +179,7 @@ void QVExport::drawImageOnCanvas(const QImage& image, const QVSourcePtr& source,
         return;
     const ea::KeyFrameLook look = ea::lookAt(source, localTime);
     if (source->isClipSource()) {
-        m_canvas->drawWithTexture(picture, QPointF(0, 0), QRectF(QPointF(0, 0), m_exportSize), 0, float(look.opacity),
+        m_canvas->drawWithTexture(picture, QPointF(0, 0), QRectF(QPointF(0, 0), m_exportSize), 0, ea::kSnapshotAlpha,
                                   look.mirrorType, false);
         return;
     }
@@ -184,7 +187,7 @@ void QVExport::drawImageOnCanvas(const QImage& image, const QVSourcePtr& source,
         QVVideoGeneral::rect(KeyValuesModel::fetchBeforeRotatePointWithSource(source, localTime, true), scale);
     const auto* still = dynamic_cast<const QVImageSource*>(source.get());
     m_canvas->drawWithTexture(picture, QVVideoGeneral::point(look.anchor, scale), frame, float(look.rotation),
-                              float(look.opacity), look.mirrorType, still && still->isFillMode());
+                              ea::kSnapshotAlpha, look.mirrorType, still && still->isFillMode());
 }
 
 void QVExport::drawTextImageOnCanvas(const QImage& image, const QVSourcePtr& source, float localTime, QSizeF scale)
@@ -200,7 +203,7 @@ void QVExport::drawTextImageOnCanvas(const QImage& image, const QVSourcePtr& sou
         QVVideoGeneral::rect(KeyValuesModel::fetchBeforeRotatePointWithSource(source, localTime, false), scale);
     if (const auto& animation = source->animation())
         frame = widenedTextRect(frame, animation->animationType(), animation->animationTypeCycleType());
-    m_canvas->drawWithTexture(picture, look.anchor, frame, float(look.rotation), float(look.opacity),
+    m_canvas->drawWithTexture(picture, look.anchor, frame, float(look.rotation), ea::kSnapshotAlpha,
                               look.mirrorType, false);
 }
 
@@ -214,7 +217,6 @@ void QVExport::drawImageInContext(const QImage& image, const QVSourcePtr& source
     const double height = m_exportSize.height();
     QPainter painter(&m_annotationContext);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(look.opacity);
     if (source->isClipSource()) {
         painter.drawImage(QRectF(0, 0, width, height), image);
         return;

@@ -9,6 +9,7 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/render/QVFilterManager.h"
+#include "engine/views/RenderCallBackObject.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -77,6 +78,11 @@ public:
     {
         std::lock_guard lock(exporter.m_trackOutputsMutex);
         return exporter.m_trackOutputs;
+    }
+    static std::map<std::int64_t, std::shared_ptr<RenderCallBackObject>> trackRecords(QVExport& exporter)
+    {
+        std::lock_guard lock(exporter.m_trackOutputsMutex);
+        return exporter.m_trackRecords;
     }
     static bool isNoneTracks(const QVExport& exporter) { return exporter.m_isNoneTracks; }
     static const QList<QVSourcePtr>& mergeSources(const QVExport& exporter) { return exporter.m_mergeSourceAry; }

@@ -4,6 +4,9 @@
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/metal/QVMetalShared.h"
 #include "engine/render/QVFilterSource.h"
+#include "platform/gl/GLThread.h"
+
+#include "support/ForcedOpenGLPath.h"
 
 #include <variant>
 
@@ -81,6 +84,43 @@ TEST_F(ExportCompositionTracksTest, EveryTrackHasAPictureUnlessAFilterTrackCover
             SCOPED_TRACE(testing::Message() << "t " << c.time << " track " << track);
             EXPECT_EQ(outputSize(*exporter, track), c.expected[track]);
         }
+    }
+}
+
+TEST_F(ExportCompositionTracksTest, OpenGLPathHandsEmptyTracksABlankPictureWithItsInputs)
+{
+    if (!platform::gl::GLThread::isAvailable())
+        GTEST_SKIP() << "no OpenGL 4.3 here";
+    vdtest::ForcedOpenGLPath forced;
+    auto project = makeProject(2);
+    project->trackAtIndex(1)->setIsVisible(false);
+    addClip(project, 1, 0, 1);
+    auto filter = engine::QVFilterSource::filterWithType(1);
+    filter->setDuration(1);
+    project->addSource(filter, 0, 0, engine::QVProject::QVSourceHandleTypeNone);
+    auto exporter = exporterOf(project);
+    engine::AudioMerge merge;
+
+    struct Case
+    {
+        float time;
+        bool track0HasEntry;
+    };
+    // Track 0 holds only a filter track, which keeps its entry free while it lasts.
+    for (const Case c : {Case{0.5f, false}, Case{1.5f, true}}) {
+        SCOPED_TRACE(c.time);
+        Access::step(*exporter, c.time, merge);
+        const auto outputs = Access::trackOutputs(*exporter);
+        const auto records = Access::trackRecords(*exporter);
+        EXPECT_EQ(outputs.count(0), c.track0HasEntry ? 1u : 0u);
+        ASSERT_EQ(outputs.count(1), 1u);
+        ASSERT_EQ(records.count(1), 1u);
+        const auto* output = std::get_if<engine::QVTrackRender::VitrelOutputPtr>(&outputs.at(1));
+        const auto* recorded = std::get_if<engine::QVTrackRender::VitrelOutputPtr>(&records.at(1)->lastOutput());
+        ASSERT_TRUE(output && recorded && *output);
+        EXPECT_EQ(*output, *recorded);
+        EXPECT_EQ(records.at(1)->orbit(), 1);
+        EXPECT_FALSE(records.at(1)->inputs().empty());
     }
 }
 

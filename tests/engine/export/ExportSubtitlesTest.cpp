@@ -20,7 +20,11 @@
 #include "platform/metal/CommandEncoders.h"
 #include "platform/metal/Device.h"
 
+#include "platform/gl/GLThread.h"
+
+#include "tests/support/ForcedOpenGLPath.h"
 #include "tests/support/MediaFixture.h"
+#include "tests/support/OpenGLTests.h"
 #include "tests/support/PlayerChecks.h"
 #include "tests/support/QtApp.h"
 #include "tests/support/QtPrinters.h"
@@ -32,9 +36,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -229,6 +235,9 @@ TEST(ExportSubtitleEvents, LinesCarryTheirTimesSpeedAndSecondLine)
          "Dialogue: 0,1:02:5.50,1:02:7.00,*Default,NTP,0,0,0,,Late\r\n"},
         {"line breaks inside the text", line(0, 1, "one\ntwo"), plain, 0, 1,
          "Dialogue: 0,0:00:0.00,0:00:1.00,*Default,NTP,0,0,0,,one\\Ntwo\r\n"},
+        {"begun before the in-point", line(0, 1, "Cut"), plain, 0.5f, 1,
+         "Dialogue: 0,0:00:0.00,0:00:0.50,*Default,NTP,0,0,0,,Cut\r\n"},
+        {"over before the in-point", line(0, 1, "Gone"), plain, 2, 1, ""},
     };
     QVExport exporter(engine::QVProject::create());
     for (const Case& c : cases)
@@ -605,5 +614,111 @@ TEST_F(ExportSubtitleEmbedded, ClipsBurnTheirChosenTrackIntoOtherContainers)
     EXPECT_FALSE(drawnAt(1.2f));
     EXPECT_TRUE(ExportSubtitlesTestAccess::generators(*exporter).empty());
 }
+
+// --- Whole exports ---
+
+// A picture of the movie at `seconds`, as ffmpeg decodes it.
+QImage frameAt(const QString& movie, double seconds, const QString& png)
+{
+    if (!vdtest::runFfmpeg({"-ss", QString::number(seconds), "-i", movie, "-frames:v", "1", png}))
+        return {};
+    return QImage(png);
+}
+
+class ExportSubtitleWholeExport : public vdtest::TempHomeTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        engine::QVVideoGeneral::metalDeviceExists();
+        if (GetParam()) {
+            REQUIRE_OPENGL();
+            forced.emplace();
+        }
+    }
+
+    struct Run
+    {
+        std::mutex mutex;
+        std::vector<float> progress;
+        std::vector<bool> progressOnMain;
+        int completions = 0;
+        bool success = false;
+        std::optional<platform::Error> error;
+    };
+
+    // Exports a 2 s, 320 x 240 project at 10 fps and waits for its completion.
+    void exportTo(const std::shared_ptr<engine::QVProject>& project, const QString& output, Run& run)
+    {
+        auto exporter = QVExport::initWithProject(project);
+        exporter->exportWithPath(
+            output, {320, 240}, 10, "H264", 1000, "AAC", 128, 44100, "Mono",
+            [&run](float p, float) {
+                std::lock_guard lock(run.mutex);
+                run.progress.push_back(p);
+            },
+            [&run](bool ok, const std::optional<platform::Error>& error) {
+                std::lock_guard lock(run.mutex);
+                ++run.completions;
+                run.success = ok;
+                run.error = error;
+            });
+        ASSERT_TRUE(vdtest::waitUntil(
+            [&run] {
+                std::lock_guard lock(run.mutex);
+                return run.completions > 0;
+            },
+            60000));
+        vdtest::waitForMainQueue();
+        std::lock_guard lock(run.mutex);
+        EXPECT_EQ(run.completions, 1);
+        ASSERT_TRUE(run.success) << (run.error ? run.error->message().toStdString() : "");
+    }
+
+    std::optional<vdtest::ForcedOpenGLPath> forced;
+};
+
+TEST_P(ExportSubtitleWholeExport, MatroskaGetsTheProjectSubtitleAsATrack)
+{
+    auto project = projectWithSubtitle({line(0.5, 1.5, "Hello")});
+    project->setDuration(2);
+    const QString output = home.filePath("movie.mkv");
+    Run run;
+    exportTo(project, output, run);
+    const auto streams = probeStreams(output);
+    ASSERT_GE(streams.size(), 2u);
+    EXPECT_EQ(streams.front().type + ":" + streams.front().codec, "video:h264");
+    EXPECT_EQ(streams.back().type + ":" + streams.back().codec, "subtitle:ass");
+    EXPECT_TRUE(subtitleStreamText(output, 0).contains(",,Hello"));
+    // Nothing of the export is left beside the movie, and no line was burnt in.
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"movie.mkv"}));
+    EXPECT_FALSE(drawnRows(frameAt(output, 1.0, home.filePath("frame.png"))));
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_LE(*std::max_element(run.progress.begin(), run.progress.end()), 0.8f + 1e-4f);
+}
+
+TEST_P(ExportSubtitleWholeExport, OtherContainersShowTheLineAtItsPlace)
+{
+    const std::tuple<std::int32_t, int, int> cases[] = {{0, 0, 120}, {1, 60, 180}, {2, 120, 240}};
+    for (const auto& [alignment, top, bottom] : cases) {
+        auto project = projectWithSubtitle({line(0.5, 1.5, "HELLO")}, alignment);
+        project->setDuration(2);
+        const QString output = home.filePath(QStringLiteral("movie%1.mp4").arg(alignment));
+        Run run;
+        exportTo(project, output, run);
+        const auto rows = drawnRows(frameAt(output, 1.0, home.filePath(QStringLiteral("f%1.png").arg(alignment))));
+        ASSERT_TRUE(rows) << "alignment " << alignment;
+        EXPECT_GE(rows->first, top - 2) << "alignment " << alignment;
+        EXPECT_LT(rows->second, bottom + 2) << "alignment " << alignment;
+        // Gone once the line is over.
+        EXPECT_FALSE(drawnRows(frameAt(output, 1.8, home.filePath(QStringLiteral("g%1.png").arg(alignment)))))
+            << "alignment " << alignment;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, ExportSubtitleWholeExport, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("OpenGL") : std::string("Compute");
+                         });
 
 } // namespace export_subtitles_test

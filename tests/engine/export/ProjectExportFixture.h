@@ -556,6 +556,22 @@ struct ProbedFile
         }
         return nullptr;
     }
+    // "format duration: type codec WxH rate frames, ..." for failure messages.
+    std::string describe() const
+    {
+        QStringList parts;
+        for (const ProbedStream& stream : streams) {
+            parts << QStringLiteral("%1 %2 %3x%4 %5Hz %6 frames from %7 for %8")
+                         .arg(stream.type, stream.codec)
+                         .arg(stream.width)
+                         .arg(stream.height)
+                         .arg(stream.sampleRate)
+                         .arg(stream.frames)
+                         .arg(stream.startTime)
+                         .arg(stream.duration);
+        }
+        return QStringLiteral("%1 %2 s: %3").arg(format).arg(duration).arg(parts.join(", ")).toStdString();
+    }
     int count(const QString& type) const
     {
         return int(std::count_if(streams.begin(), streams.end(),
@@ -636,6 +652,28 @@ inline double streamEnd(const QString& path, const QString& kind)
     for (const ProbedPacket& packet : probePackets(path, kind))
         end = std::max(end, packet.pts + packet.duration);
     return end;
+}
+
+// The length of the first sound stream as the `ffmpeg` program decodes it
+// (encoder delay and padding taken off as the file says): its samples over
+// its rate. -1 when it cannot be decoded.
+inline double decodedSoundSeconds(const QString& file, int sampleRate)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-hide_banner", "-loglevel", "error", "-nostdin", "-i", file, "-map",
+                                            "0:a:0", "-ac", "1", "-ar", QString::number(sampleRate), "-f", "s16le",
+                                            "-"});
+    qint64 bytes = 0;
+    while (ffmpeg.state() != QProcess::NotRunning || ffmpeg.bytesAvailable() > 0) {
+        ffmpeg.waitForReadyRead(1000);
+        bytes += ffmpeg.readAllStandardOutput().size();
+        if (ffmpeg.state() == QProcess::NotRunning && ffmpeg.bytesAvailable() == 0)
+            break;
+    }
+    ffmpeg.waitForFinished(120000);
+    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return -1;
+    return double(bytes / 2) / sampleRate;
 }
 
 // The picture of `file` at `seconds` as the `ffmpeg` program decodes it (an
@@ -721,27 +759,21 @@ inline QStringList leftoverFiles(const QString& folder, const QString& keep = {}
 }
 
 // ---------------------------------------------------------------------------
-// Test base
+// Test bases
 
-// A test run on each render path (the parameter): the engine set up, a
-// fresh folder for the project and the outputs, OpenGL required (both paths
-// draw with it), the path forced while the test runs.
-class ProjectExportFixture : public ::testing::TestWithParam<ExportPath>
+// What every whole-export test has: the engine set up, a fresh folder for
+// the project and the outputs, and the render path it forces.
+class ProjectExportBase
 {
 protected:
-    void SetUp() override
+    // Forces `path` until the test ends.
+    void choosePath(ExportPath path)
     {
-        REQUIRE_OPENGL();
-        ASSERT_TRUE(folder.isValid());
-        pathChoice.emplace(GetParam());
+        m_path = path;
+        pathChoice.emplace(path);
     }
-    void TearDown() override
-    {
-        // Deliveries still queued for a finished test reach its records
-        // through shared pointers; let them run before the next test.
-        vdtest::waitForMainQueue();
-        pathChoice.reset();
-    }
+    ExportPath chosenPath() const { return m_path; }
+    bool isOpenGLPath() const { return m_path == ExportPath::OpenGL; }
 
     QString filePath(const QString& name) const { return folder.filePath(name); }
     QString projectFolder() const { return folder.filePath(QStringLiteral("project")); }
@@ -751,12 +783,36 @@ protected:
         QDir().mkpath(path);
         return path;
     }
+    QString outputPath(const QString& name) const { return QDir(outputFolder()).filePath(name); }
 
-    bool isOpenGLPath() const { return GetParam() == ExportPath::OpenGL; }
+    // Deliveries still queued for a finished export reach its records
+    // through shared pointers; they run before the next test.
+    void finishExportTest()
+    {
+        vdtest::waitForMainQueue();
+        pathChoice.reset();
+    }
 
     ExportEngine engineSetUp;
     QTemporaryDir folder;
     std::optional<ExportPathChoice> pathChoice;
+
+private:
+    ExportPath m_path = ExportPath::Compute;
+};
+
+// A test run on each render path (the parameter). OpenGL is required: both
+// paths draw with it.
+class ProjectExportFixture : public ::testing::TestWithParam<ExportPath>, protected ProjectExportBase
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_OPENGL();
+        ASSERT_TRUE(folder.isValid());
+        choosePath(GetParam());
+    }
+    void TearDown() override { finishExportTest(); }
 };
 
 } // namespace exporttest

@@ -465,8 +465,8 @@ TEST_F(QVConvertExport, FullHdMovieBecomesA720pMp4OfTheSameLength)
     ASSERT_TRUE(probed.ok);
     const exporttest::ProbedStream* video = probed.first("video");
     const exporttest::ProbedStream* audio = probed.first("audio");
-    ASSERT_NE(video, nullptr);
-    ASSERT_NE(audio, nullptr);
+    ASSERT_NE(video, nullptr) << probed.describe();
+    ASSERT_NE(audio, nullptr) << probed.describe();
     EXPECT_EQ(video->codec, "h264");
     EXPECT_EQ(video->width, 1280);
     EXPECT_EQ(video->height, 720);
@@ -496,7 +496,7 @@ TEST_F(QVConvertExport, GifFormatWritesAnAnimatedGifOfTheRequestedRate)
     const exporttest::ProbedFile probed = exporttest::probeFile(output);
     ASSERT_TRUE(probed.ok);
     const exporttest::ProbedStream* video = probed.first("video");
-    ASSERT_NE(video, nullptr);
+    ASSERT_NE(video, nullptr) << probed.describe();
     EXPECT_EQ(video->codec, "gif");
     EXPECT_EQ(video->frames, 20); // trunc(2 s x 10)
     EXPECT_EQ(exporttest::gifLoopCount(output), 0);
@@ -520,7 +520,7 @@ TEST_F(QVConvertExport, MaximumTimeEndsTheConversionEarly)
     ASSERT_TRUE(completes(*before));
     ASSERT_TRUE(before->completions[0].first);
     const exporttest::ProbedFile probed = exporttest::probeFile(limited);
-    ASSERT_NE(probed.first("video"), nullptr);
+    ASSERT_NE(probed.first("video"), nullptr) << probed.describe();
     EXPECT_EQ(probed.first("video")->frames, 60); // t = 0 .. 59/30: the step at 2 s is not taken
     EXPECT_NEAR(probed.duration, 2.0, 0.1);
 

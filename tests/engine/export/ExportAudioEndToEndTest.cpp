@@ -1,0 +1,125 @@
+// Whole exports of small projects, listened to: the level and pitch of the
+// written sound follow the clips' volume, their tracks and the mix.
+
+#include "ProjectExportFixture.h"
+
+#include "engine/model/QVKeyFramesParameter.h"
+#include "engine/model/QVSourceParameter.h"
+#include "engine/model/QVTrackItem.h"
+#include "support/ToneAnalysis.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace export_audio_end_to_end {
+
+using exporttest::ClipSpec;
+using exporttest::ExportPath;
+using exporttest::ExportProject;
+using exporttest::ExportRun;
+using exporttest::ExportSettings;
+
+constexpr double kToneClipSeconds = 2;
+constexpr int kListenRate = 44100;
+
+// The written sound folded to one channel, as floats.
+std::vector<float> writtenSound(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-ac", "1", "-ar",
+                                           QString::number(kListenRate), "-f", "s16le", "-acodec", "pcm_s16le", "-"});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.constData());
+    std::vector<float> sound(size_t(bytes.size()) / 2);
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = float(samples[i]) / 32768.0f;
+    return sound;
+}
+
+// The loudness of 0.2 s of sound around `time`.
+double levelAround(const std::vector<float>& sound, double time)
+{
+    const auto centre = size_t(time * kListenRate);
+    const size_t half = size_t(0.1 * kListenRate);
+    if (centre < half || centre + half > sound.size())
+        return -1;
+    return vdtest::ToneAnalysis::rms(std::vector<float>(sound.begin() + long(centre - half),
+                                                        sound.begin() + long(centre + half)),
+                                     1);
+}
+
+class ExportAudioEndToEnd : public exporttest::ProjectExportFixture
+{
+protected:
+    QString tone(int hz) const
+    {
+        ClipSpec spec;
+        spec.seconds = kToneClipSeconds;
+        spec.toneHz = hz;
+        return exporttest::clipFile(spec);
+    }
+
+    // Exports the project to MP4 with AAC sound and answers that sound.
+    std::vector<float> exportedSound(ExportProject& project, const QString& name)
+    {
+        ExportRun run(project.project);
+        const QString output = QDir(outputFolder()).filePath(name);
+        run.start(output, ExportSettings{});
+        EXPECT_TRUE(run.waitForCompletion()) << "no completion";
+        run.settle();
+        EXPECT_TRUE(run.succeeded()) << qPrintable(run.errorText());
+        return writtenSound(output);
+    }
+};
+
+// Against one clip's sound alone: volume key frames apply to a clip without
+// speed segments, as the preview plays them, so the level falls with the
+// keys; two tracks of the same tone mix to their plain average, the same
+// level; a muted track adds nothing, so the other track's tone comes through
+// alone at its own level.
+TEST_P(ExportAudioEndToEnd, SoundFollowsVolumeKeysTracksAndMutes)
+{
+    ExportProject single(projectFolder() + "-single", QSize(320, 180));
+    single.addClip(tone(440), 0, kToneClipSeconds);
+    const std::vector<float> reference = exportedSound(single, QStringLiteral("single.mp4"));
+    const double oneLevel = levelAround(reference, 1.0);
+    ASSERT_GT(oneLevel, 0.01);
+
+    ExportProject fading(projectFolder() + "-fading", QSize(320, 180));
+    const engine::QVSourcePtr clip = fading.addClip(tone(440), 0, kToneClipSeconds);
+    auto key = [](double time, double value) {
+        auto point = std::make_shared<engine::QVKeyFramesPoint>();
+        point->setTime(time);
+        point->setValue(value);
+        return point;
+    };
+    clip->parameter()->keyFramesParameter()->setAudioLevelArray({key(0, 1), key(2, 0)});
+    const std::vector<float> faded = exportedSound(fading, QStringLiteral("fading.mp4"));
+    for (double time : {0.5, 1.0, 1.5}) {
+        SCOPED_TRACE(testing::Message() << "volume key frames at " << time << " s");
+        EXPECT_NEAR(levelAround(faded, time) / levelAround(reference, time), 1 - time / 2, 0.06);
+    }
+
+    ExportProject same(projectFolder() + "-same", QSize(320, 180));
+    same.addClip(tone(440), 0, kToneClipSeconds, 0);
+    same.addClip(tone(440), 0, kToneClipSeconds, 1);
+    EXPECT_NEAR(levelAround(exportedSound(same, QStringLiteral("same.mp4")), 1.0) / oneLevel, 1.0, 0.06);
+
+    ExportProject muted(projectFolder() + "-muted", QSize(320, 180));
+    muted.addClip(tone(440), 0, kToneClipSeconds, 0);
+    muted.addClip(tone(1000), 0, kToneClipSeconds, 1);
+    muted.project->trackAtIndex(1)->setIsMute(true);
+    const std::vector<float> sound = exportedSound(muted, QStringLiteral("muted.mp4"));
+    ASSERT_GT(sound.size(), size_t(3 * kListenRate / 2));
+    EXPECT_NEAR(levelAround(sound, 1.0) / oneLevel, 1.0, 0.06);
+    const auto middle = std::vector<float>(sound.begin() + kListenRate / 2, sound.begin() + 3 * kListenRate / 2);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(middle, 1, kListenRate), 440, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExportAudioEndToEnd, ::testing::Values(ExportPath::Compute),
+                         exporttest::exportPathParamName);
+
+} // namespace export_audio_end_to_end
