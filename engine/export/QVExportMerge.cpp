@@ -17,8 +17,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
-Q_DECLARE_LOGGING_CATEGORY(lcExport)
-
 namespace engine {
 
 namespace export_merge {
@@ -212,13 +210,19 @@ void QVExport::mergeAndWriteOpenGLFrame(float time)
         export_merge::purgeFramebuffers();
     });
 
+    QPainter painter(&m_mixContext);
+    const QRect whole(0, 0, m_mixContext.width(), m_mixContext.height());
     if (!merged.isNull()) {
         merged.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
-        QPainter painter(&m_mixContext);
-        painter.drawImage(QRect(0, 0, m_mixContext.width(), m_mixContext.height()), merged);
+        painter.drawImage(whole, merged);
     } else {
+        // A track chain that never delivered holds the merge back: the step
+        // keeps its annotations and subtitles over the background.
         qCWarning(lcExport) << "the tracks gave no picture at" << time << "s; the background stands in";
+        if (!m_annotationContext.isNull())
+            painter.drawImage(whole, m_annotationContext);
     }
+    painter.end();
 
     if (m_isExportGif) {
         addGifFrameWithImageRef(m_mixContext);
