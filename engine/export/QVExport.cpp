@@ -30,7 +30,7 @@
 #include <cmath>
 #include <cstdio>
 
-Q_LOGGING_CATEGORY(lcExportDriver, "vd.engine.export.driver")
+Q_LOGGING_CATEGORY(lcExport, "vd.engine.export")
 
 namespace engine {
 
@@ -414,7 +414,7 @@ void QVExport::deliverFinishedExport(const QString& finishedFile, std::optional<
             return;
         }
         if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(m_outputPath).constData()) != 0) {
-            qCWarning(lcExportDriver).noquote() << "could not move" << staged << "to" << m_outputPath;
+            qCWarning(lcExport).noquote() << "could not move" << staged << "to" << m_outputPath;
             QFile::remove(staged);
             complete(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
             return;

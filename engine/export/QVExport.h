@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMap>
 #include <QPair>
 #include <QPointF>
@@ -42,6 +43,9 @@ namespace media {
 class GifWriter;
 }
 } // namespace platform
+
+// The exporter's log lines, from every part of it.
+Q_DECLARE_LOGGING_CATEGORY(lcExport)
 
 namespace engine {
 
@@ -258,25 +262,69 @@ public:
     void generateParticleEffectVideo();
 
     // ===================== Sound =====================
+    // The export's sound is 16-bit mono at decodeSampleRate in blocks of
+    // audioFrameLength samples. These run on the export queue, except the
+    // separation. Samples that a gain, the safe-area factor or an equaliser
+    // boost takes past the 16-bit range stop at its limits.
+    //
+    // One step of sound: the mixer's next blocks, mixed (silence when there
+    // are none), to the writer stamped with the time the block starts.
+    // Nothing for a GIF, without an audio codec, or once the mixer has passed
+    // exportDuration.
     void mergeAudioData(AudioMerge& merge);
+    // Tops up the mixer from the video sources whose sound is mixed (not on a
+    // muted track, sound not split off), 0.2 s a read while fewer than 200
+    // blocks wait; a source whose reader has stopped leaves mergeSourceAry.
     void encodeAudio(AudioMerge& merge);
     void processAudioVolume(const QList<QVAudioFramePtr>& frames, const QVSourcePtr& source);
+    // The source's effect chain on one frame, in place: the volume (key
+    // frames included) read on the clip's timeline, where speed segments
+    // also move the frame; then voice shift, equaliser and noise suppression
+    // as the source's audio render parameter switches them on, each with the
+    // source's own processor for this export (stateOf().audioEffects).
     void setAudioVolume(QVAudioFrame& frame, const QVSourcePtr& source);
     void processEQFilter(QVAudioFrame& frame, const QVSourcePtr& source);
     void processDenoise(QVAudioFrame& frame, const QVSourcePtr& source);
     // The plain average of the blocks, at least audioFrameLength samples.
     std::vector<std::int16_t> mergeAudioFrames(const QList<QVAudioFramePtr>& blocks) const;
+    // Writes the sound of a media file to `outputPath` as 16-bit mono PCM at
+    // the file's rate, through the transcoder kept in videoEncode. Runs on
+    // the caller's thread; progress and the completion arrive on the main
+    // queue, a failure with the transcoder's or reader's text and no file.
     void separationAudioWithInputPath(const QString& inputPath, const QString& outputPath,
                                       ProgressHandler progress, CompletedHandler complete);
 
     // ===================== Subtitles =====================
+    // Outputs named "*.mkv" get the subtitles as ASS tracks; all others have
+    // them burnt into the picture. Everything here runs on the export queue.
+    //
+    // Per picture, after the track pass: burns the line showing at `time`
+    // (seconds from the range's start) into the canvas or the annotation
+    // context, or adds the clips' new lines to the track files.
     void generateSubtitleWithBaseScale(QSizeF baseScale, float time);
+    // Track pass, per drawn video clip, `time` seconds after the clip's start
+    // on the timeline: collects the lines of the clip's embedded tracks up at
+    // that media time (without a project subtitle only).
     void drawSubtitleAccordingToTime(float time, const QVSourcePtr& source);
+    // In the project subtitle's look at the export's scale, or white
+    // "ArialMT" 30 at the bottom.
     void drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, float scale);
+    // `font` is in project points; the strip draws it at `scale`.
     void drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color, const QFont& font,
                               int alignmentType, float scale);
+    // One ASS event line, "\r\n" included: the item's times less
+    // `startPoint`, its length divided by `speed`; a start before 0 becomes
+    // 0, and a line that ends by then gives an empty text.
     QString subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
                                    float startPoint, float speed) const;
+    // The end of a finished movie export. Without tracks to add it delivers
+    // the written movie. Otherwise it writes the track files (the project
+    // subtitle's lines inside the range among them) and muxes them with the
+    // movie into a file beside the output, on the export queue, reporting
+    // 0.8 x the mux's progress on the main queue, and delivers that. When the
+    // mux fails the movie without subtitle tracks still replaces the output,
+    // and the export completes with NO and the command runner's error, so
+    // the caller both has the movie and learns why its subtitles are missing.
     void addSubtilteWithScale(QSizeF baseScale);
     // Where a subtitle strip goes in the picture, in pixels with the origin
     // at the bottom left: alignment 0 at the top, 1 in the middle, any other
@@ -343,8 +391,6 @@ private:
     // Compute path: the clip through its track's filter manager, whose last
     // node becomes the track's output.
     void drawOnTrackFilter(const QVSourcePtr& source, const ClipContent& content, QSizeF scale);
-    // OpenGL path: keeps a blending clip's last frames for its successor.
-    void captureTailFrame(const QVSourcePtr& source, const QVFramePtr& frame, float clipTime);
     // An overlay sound's reader (made on first need) and its read-ahead into
     // the mixer.
     void readAnnotationAudio(const QVSourcePtr& source, AudioMerge& merge);
@@ -413,6 +459,11 @@ private:
     // Embedded items already written into a subtitle file, by source: each
     // goes in once, however many pictures show it.
     std::set<std::pair<const QVSource*, const ZTSubtitleItem*>> m_collectedSubtitles;
+    // The last strip drawn and what it was drawn from: a line shows for
+    // many pictures, and is laid out once.
+    std::shared_ptr<ZTSubtitleItem> m_stripItem;
+    QString m_stripLook;
+    QImage m_stripImage;
     friend class ExportSubtitlesTestAccess;
     // True when this export adds its subtitles as tracks instead of burning them in.
     bool writesSubtitleTracks() const;

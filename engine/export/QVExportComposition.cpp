@@ -3,9 +3,9 @@
 #include "engine/decode/AudioMerge.h"
 #include "engine/decode/QVAssetDecode.h"
 #include "engine/decode/QVAVPlayer.h"
-#include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/export/QVExportCompositionSources.h"
+#include "engine/export/QVExportTrack.h"
 #include "engine/metal/QVCanvas.h"
 #include "engine/metal/QVMetalImageTrackMixFilter.h"
 #include "engine/model/QVImageSource.h"
@@ -28,8 +28,6 @@ namespace export_composition {
 // end before a muted one lets it go, so a clip that ends between two steps
 // is never released while the step that still shows it runs.
 constexpr float kReleaseAfterFramePeriods = 1.5f;
-// The blend partner's picture is taken from the last frames of a clip.
-constexpr double kTailFrameWindow = 0.1;
 // What a track without a clip at the step hands the compute-path track
 // render: a transparent node, whose size the merge does not use.
 constexpr double kEmptyNodeSide = 100;
@@ -94,6 +92,14 @@ void QVExport::doExportTrackWithTime(float time, QSizeF baseScale, AudioMerge& m
             if (inactive) {
                 tidyInactiveSource(source, time);
                 continue;
+            }
+            if (std::size_t(trackIndex) < m_exportTracks.size() && m_exportTracks[std::size_t(trackIndex)]) {
+                // Kept past the clip's end: a blend reads its neighbours.
+                QVExportTrack& exportTrack = *m_exportTracks[std::size_t(trackIndex)];
+                if (position > 0)
+                    exportTrack.setPreviousSource(clips[position - 1]);
+                if (position + 1 < clips.size())
+                    exportTrack.setNextSource(clips[position + 1]);
             }
             if (!m_isOnlyAudio && !hasDrawableContent(source)) {
                 drawEmptyTextureWithSource(source, baseScale);
@@ -226,20 +232,10 @@ bool QVExport::drawClipSourceMakingDecoder(const QVSourcePtr& source, float clip
         drawOnTrackFilter(source, ClipContent(frame), scale);
         return madeDecoder;
     }
-    captureTailFrame(source, frame, clipTime);
-    state.firstFrame.reset();
+    // The OpenGL clip drawing keeps the blend's tail frame and lets the
+    // clip's first frame go.
     openGLProcessClipSource(source, frame, scale, float(times.offset + clipTime));
     return madeDecoder;
-}
-
-void QVExport::captureTailFrame(const QVSourcePtr& source, const QVFramePtr& frame, float clipTime)
-{
-    namespace ec = export_composition;
-    const QVTransitionPtr& tail = source->tailTransition();
-    if (!tail || !QVSource::isBlendTransition(tail->transitionType()) ||
-        !(source->duration() - clipTime < ec::kTailFrameWindow))
-        return;
-    stateOf(source.get()).tailFrame = frame;
 }
 
 void QVExport::drawOnTrackFilter(const QVSourcePtr& source, const ClipContent& content, QSizeF scale)

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <cmath>
 
-Q_DECLARE_LOGGING_CATEGORY(lcExportDriver)
 
 namespace engine {
 
@@ -204,7 +203,7 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
 
     if (m_isCancel.load() || m_completed.load() || stalled) {
         if (stalled) {
-            qCWarning(lcExportDriver) << "a picture of the export was never rendered; the export stops";
+            qCWarning(lcExport) << "a picture of the export was never rendered; the export stops";
             completeOnMainQueue(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
         }
         abandonExport();
@@ -212,12 +211,15 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         return;
     }
 
-    // The sound lasts as long as the pictures written: each shows for one
-    // step, so they reach a step beyond the last step's time. A limit set
-    // while the export ran ends the sound there too.
-    if (!m_isOnlyAudio && loop->written.load() > 0)
-        m_exportDuration = double(loop->written.load()) / fps;
-    else if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
+    // The sound lasts as long as the pictures written. The transcoder shows
+    // each picture for one step, so its pictures reach a step beyond the
+    // last step's time; the movie writer ends its track at the last
+    // picture's time. A limit set while the export ran ends the sound with
+    // the last picture too.
+    if (!m_isOnlyAudio && loop->written.load() > 0) {
+        const double lastPicture = stepTime(loop->written.load() - 1, fps);
+        m_exportDuration = m_assetWrite ? lastPicture : lastPicture + 1.0 / fps;
+    } else if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
         m_exportDuration = maxTime;
 
     for (const QVSourcePtr& source : m_project->assetClips()) {
@@ -238,7 +240,7 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         return;
     }
     encodeEndWithScale(baseScale);
-    qCInfo(lcExportDriver).nospace() << "export took "
+    qCInfo(lcExport).nospace() << "export took "
                                << std::chrono::duration<double>(std::chrono::steady_clock::now() - m_loopSetUpTime).count()
                                << " s for " << loop->written.load() << " steps";
     merge.free();
@@ -266,7 +268,7 @@ bool QVExport::writeAudioTail(AudioMerge& merge, float progressBase)
         mergeAudioData(merge);
         if (!(merge.location() > before)) {
             // A mixer that does not move on would hold the export for ever.
-            qCWarning(lcExportDriver) << "the sound mix stopped at" << before << "s of" << m_exportDuration;
+            qCWarning(lcExport) << "the sound mix stopped at" << before << "s of" << m_exportDuration;
             break;
         }
         ++index;

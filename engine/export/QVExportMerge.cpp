@@ -17,8 +17,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
-Q_DECLARE_LOGGING_CATEGORY(lcExportDriver)
-
 namespace engine {
 
 namespace export_merge {
@@ -102,7 +100,7 @@ void QVExport::addVideoFrame(QVMetalImageTrackMixFilter& mixer, float time)
         if (buffer)
             m_assetWrite->addVideoFrame(buffer, time);
         else
-            qCWarning(lcExportDriver) << "no picture from the mixer at" << time << "s";
+            qCWarning(lcExport) << "no picture from the mixer at" << time << "s";
         return;
     }
     if (!m_videoEncode)
@@ -150,7 +148,7 @@ void QVExport::prepareOpenGLPath()
     if (!m_glContext)
         m_glContext = platform::gl::VitrelOpenGLContext::create();
     if (!m_glContext) {
-        qCWarning(lcExportDriver) << "no OpenGL context of the export's own; the shared one draws";
+        qCWarning(lcExport) << "no OpenGL context of the export's own; the shared one draws";
         if (auto* shared = platform::gl::VitrelContext::sharedImageProcessingContext())
             m_glContext = shared->context();
     }
@@ -212,13 +210,19 @@ void QVExport::mergeAndWriteOpenGLFrame(float time)
         export_merge::purgeFramebuffers();
     });
 
+    QPainter painter(&m_mixContext);
+    const QRect whole(0, 0, m_mixContext.width(), m_mixContext.height());
     if (!merged.isNull()) {
         merged.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
-        QPainter painter(&m_mixContext);
-        painter.drawImage(QRect(0, 0, m_mixContext.width(), m_mixContext.height()), merged);
+        painter.drawImage(whole, merged);
     } else {
-        qCWarning(lcExportDriver) << "the tracks gave no picture at" << time << "s; the background stands in";
+        // A track chain that never delivered holds the merge back: the step
+        // keeps its annotations and subtitles over the background.
+        qCWarning(lcExport) << "the tracks gave no picture at" << time << "s; the background stands in";
+        if (!m_annotationContext.isNull())
+            painter.drawImage(whole, m_annotationContext);
     }
+    painter.end();
 
     if (m_isExportGif) {
         addGifFrameWithImageRef(m_mixContext);

@@ -66,7 +66,9 @@ QString moviePathIn(const QString& folder)
 void QVExport::generateParticleEffectVideo()
 {
     using namespace export_particles;
-    if (!m_project)
+    // Only the compute path's clip chains lay the movies over their clips:
+    // an export with OpenGL-path tracks would render them for nothing.
+    if (!m_project || !m_exportTracks.empty())
         return;
     struct Movie
     {

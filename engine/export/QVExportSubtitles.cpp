@@ -38,7 +38,9 @@ constexpr float kMuxProgressShare = 0.8f;
 
 QFont plainSubtitleFont()
 {
-    return fontWithFamily(QStringLiteral("ArialMT"), kPlainFontSize);
+    // Looked up once: it is asked for at every picture that shows a line.
+    static const QFont font = fontWithFamily(QStringLiteral("ArialMT"), kPlainFontSize);
+    return font;
 }
 
 QFont fontAtSize(const QFont& font, double pointSize)
@@ -183,7 +185,8 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
             generator->setLanguage(QStringLiteral("lang%1").arg(m_assGeneralAry.size() + 1));
             m_assGeneralAry.push_back(std::move(generator));
         }
-        m_assGeneralAry[index]->addSubtitle(line);
+        if (!line.isEmpty())
+            m_assGeneralAry[index]->addSubtitle(line);
     }
 }
 
@@ -234,7 +237,16 @@ void QVExport::drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item,
 {
     if (!item || !(m_exportSize.width() >= 1))
         return;
-    const QImage strip = subtitleStripImage(item, color, font, scale, m_exportSize.width());
+    const QString look = QStringLiteral("%1 %2 %3 %4")
+                             .arg(color.name(QColor::HexArgb), font.toString())
+                             .arg(double(scale))
+                             .arg(m_exportSize.width());
+    if (item != m_stripItem || look != m_stripLook) {
+        m_stripImage = subtitleStripImage(item, color, font, scale, m_exportSize.width());
+        m_stripItem = item;
+        m_stripLook = look;
+    }
+    const QImage& strip = m_stripImage;
     if (strip.isNull())
         return;
     const QRectF frame = subtitleFrameInPicture(strip.size(), m_exportSize, alignmentType);
@@ -257,8 +269,13 @@ QString QVExport::subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& 
 {
     if (!item)
         return {};
-    const double start = item->start() - double(startPoint);
-    const double end = start + (item->end() - item->start()) / double(speed > 0 ? speed : 1.0f);
+    const double shiftedStart = item->start() - double(startPoint);
+    const double end = shiftedStart + (item->end() - item->start()) / double(speed > 0 ? speed : 1.0f);
+    // A line over before the movie starts has no place in it; one that
+    // began before starts with the movie (ASS has no negative times).
+    if (!(end > 0))
+        return {};
+    const double start = std::max(0.0, shiftedStart);
     // A raw line break would end the event line early; ASS writes it as \N.
     const auto assText = [](QString text) {
         return text.replace(QStringLiteral("\r\n"), QStringLiteral("\\N")).replace(QLatin1Char('\n'), QStringLiteral("\\N"));
@@ -325,8 +342,10 @@ std::shared_ptr<QVASSGenerater> QVExport::projectSubtitleTrack(float scale) cons
     for (const auto& item : model ? model->items() : QList<ZTSubtitleItemPtr>()) {
         if (!item || item->start() < m_exportRangeStart || item->start() > rangeEnd)
             continue;
-        generator->addSubtitle(
-            subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart), subFont, 0, 1));
+        const QString line =
+            subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart), subFont, 0, 1);
+        if (!line.isEmpty())
+            generator->addSubtitle(line);
     }
     return generator;
 }

@@ -9,6 +9,8 @@
 #include "tests/support/QtApp.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -148,6 +151,44 @@ int probedFrameCount(const QString& path)
     bool ok = false;
     const int count = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toInt(&ok);
     return ok ? count : -1;
+}
+
+
+// ffprobe's entries of one stream kind ("v" or "a") of a file, as
+// "key=value" lines per packet or per stream.
+QStringList probeLines(const QString& path, const QStringList& arguments)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + arguments +
+                                               QStringList{QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    probe.waitForFinished(30000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The presentation times of the packets of the first stream of a kind ("v"
+// or "a"), in file order.
+std::vector<double> packetTimes(const QString& path, const QString& kind)
+{
+    std::vector<double> times;
+    for (const QString& line : probeLines(path, {QStringLiteral("-select_streams"), kind + QStringLiteral(":0"),
+                                                 QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time")}))
+        times.push_back(line.split(',').first().toDouble());
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// The picture of a movie at a time, as ffmpeg decodes it.
+QImage pictureAt(const QString& path, double seconds)
+{
+    const QString still = path + QStringLiteral(".png");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-ss"), QString::number(seconds), QStringLiteral("-i"), path,
+                                            QStringLiteral("-frames:v"), QStringLiteral("1"), still});
+    ffmpeg.waitForFinished(30000);
+    const QImage image(still);
+    QFile::remove(still);
+    return image;
 }
 
 } // namespace
@@ -390,6 +431,79 @@ TEST_P(ExportDriverRun, GifHoldsWholeFramesOfOneStepEachAndLoops)
         EXPECT_EQ(facts.loopCount, 0);
         EXPECT_EQ(filesBesides(m_folder.path(), {QStringLiteral("out.gif")}), QStringList());
     }
+}
+
+TEST_P(ExportDriverRun, MovieHoldsOnePictureAStepFromZeroWithSoundToItsEnd)
+{
+    struct Case
+    {
+        const char* file;
+        const char* audioCodec;
+        int sampleRate;
+        double containerDelay;
+        // How long the writer shows the last picture.
+        double lastPictureShows;
+    };
+    // Matroska moves the pictures later by the sound encoder's delay, as it
+    // does for any AAC movie. The movie writer ends its picture track at the
+    // last picture, the transcoder a step later.
+    const Case cases[] = {{"m.mp4", "AAC", 44100, 0, 0}, {"m.mkv", "AAC", 44100, 1024.0 / 44100, 0.1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString output = m_folder.filePath(QString::fromLatin1(c.file));
+        auto project = plainProject({320, 180}, 1);
+        project->setBackgroundColor(QColor(200, 30, 40));
+        ObservedExport observed(project);
+        observed.exporter->exportWithPath(output, QSizeF(320, 180), 10, QStringLiteral("H264"), 1000,
+                                          QString::fromLatin1(c.audioCodec), 128, c.sampleRate, QStringLiteral("Mono"),
+                                          observed.progress(), observed.completion());
+        ASSERT_TRUE(observed.waitForCompletion(60000));
+        ASSERT_TRUE(observed.completions[0].first) << observed.completions[0].second->message().toStdString();
+        EXPECT_EQ(filesBesides(m_folder.path(), {QString::fromLatin1(c.file)}), QStringList());
+
+        const std::vector<double> pictures = packetTimes(output, QStringLiteral("v"));
+        const std::vector<double> sound = packetTimes(output, QStringLiteral("a"));
+        ASSERT_EQ(std::int64_t(pictures.size()), QVExport::stepCount(1, 10));
+        ASSERT_FALSE(sound.empty());
+        EXPECT_NEAR(pictures.front(), 0.0, c.containerDelay + 1e-6);
+        const double pictureEnd = pictures.back() - pictures.front() + c.lastPictureShows;
+        const double audioFrame = 1024.0 / c.sampleRate;
+        EXPECT_NEAR(sound.back() + audioFrame - c.containerDelay, pictureEnd, audioFrame);
+
+        const QImage middle = pictureAt(output, 0.5);
+        ASSERT_FALSE(middle.isNull());
+        const QColor centre = middle.pixelColor(middle.width() / 2, middle.height() / 2);
+        EXPECT_NEAR(centre.red(), 200, 12);
+        EXPECT_NEAR(centre.green(), 30, 12);
+        EXPECT_NEAR(centre.blue(), 40, 12);
+        QFile::remove(output);
+    }
+}
+
+TEST_P(ExportDriverRun, CancelInTheSoundTailCompletesOnceAndLeavesNoFile)
+{
+    const QString output = m_folder.filePath(QStringLiteral("tail.mp4"));
+    ObservedExport observed(plainProject({320, 180}, 3));
+    std::once_flag once;
+    // Only the sound tail reports beyond the loop's share.
+    observed.onProgress = [&](float progress) {
+        if (progress > 0.851f)
+            std::call_once(once, [&] { observed.exporter->cancel(); });
+    };
+    observed.startMovie(output, QSizeF(320, 180));
+    ASSERT_TRUE(observed.waitForCompletion(60000));
+    vdtest::spin(300);
+    vdtest::waitForMainQueue();
+    ASSERT_EQ(observed.completionCount(), 1u);
+    EXPECT_FALSE(observed.completions[0].first);
+    ASSERT_TRUE(observed.completions[0].second.has_value());
+    EXPECT_EQ(observed.completions[0].second->message(), QStringLiteral("stop export"));
+    {
+        std::lock_guard lock(observed.mutex);
+        EXPECT_GT(observed.reports.back().first, 0.85f);
+    }
+    EXPECT_TRUE(vdtest::waitUntil([&] { return filesBesides(m_folder.path()).isEmpty(); }, 5000))
+        << filesBesides(m_folder.path()).join(' ').toStdString();
 }
 
 TEST_P(ExportDriverRun, ProgressRisesToTheLoopShareStartingWithNoEstimate)

@@ -13,6 +13,7 @@
 #include "engine/render/QVTrackRender.h"
 #include "engine/views/RenderCallBackObject.h"
 #include "platform/gl/GLThread.h"
+#include "platform/gl/VitrelFilter.h"
 #include "platform/media/GifWriter.h"
 
 #include "tests/engine/export/QVExportTestAccess.h"
@@ -246,7 +247,7 @@ TEST(ExportMergeOpenGL, LaysTracksInOrderAndTheAnnotationsOverThemOnTheBackgroun
             << "at " << probe.at.x() << "," << probe.at.y();
 }
 
-TEST(ExportMergeOpenGL, EmptyStepShowsTheBackgroundAndTheAnnotations)
+TEST(ExportMergeOpenGL, StepWithoutTrackPicturesShowsTheBackgroundAndTheAnnotations)
 {
     REQUIRE_OPENGL();
     vdtest::ForcedOpenGLPath openGL;
@@ -258,6 +259,16 @@ TEST(ExportMergeOpenGL, EmptyStepShowsTheBackgroundAndTheAnnotations)
         painter.fillRect(QRect(0, 0, 32, 36), QColor(200, 0, 200));
     }
     exporter->mergeAndWriteOpenGLFrame(0);
+    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
+    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
+
+    // A track picture whose chain has nothing to draw from: the step still
+    // ends, with the annotations over the background.
+    access.mixContext().fill(QColor(20, 40, 60));
+    auto stuck = std::make_shared<engine::RenderCallBackObject>();
+    stuck->setLastOutput(engine::RenderCallBackObject::VitrelOutputPtr(std::make_shared<platform::gl::VitrelFilter>()));
+    storeTrackPicture(access, 0, stuck);
+    exporter->mergeAndWriteOpenGLFrame(0.1f);
     EXPECT_TRUE(colourNear(access.mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
     EXPECT_TRUE(colourNear(access.mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
 }

@@ -1,5 +1,6 @@
 #include "engine/decode/QVAssetDecode.h"
 #include "engine/export/QVExport.h"
+#include "engine/export/QVExportTrack.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
@@ -108,6 +109,17 @@ TEST(ExportParticleMovie, ProjectsWithoutParticleClipsReturnAtOnce)
     ASSERT_TRUE(exportParticleGenerate(noEffects, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_FALSE(noEffects->stateOf(plain.get()).assetDecode);
+}
+
+TEST(ExportParticleMovie, OpenGLPathExportsMakeNoMovie)
+{
+    auto project = QVProject::create();
+    const auto clip = exportParticleClip(3, 1, {64, 36});
+    project->assetClips() = {clip};
+    const auto exporter = QVExport::initWithProject(project);
+    exporter->setExportTracks({engine::QVExportTrack::initWithOutputSize({64, 36})});
+    ASSERT_TRUE(exportParticleGenerate(exporter, std::chrono::seconds(5)));
+    EXPECT_FALSE(exporter->stateOf(clip.get()).assetDecode);
 }
 
 TEST(ExportParticleMovie, ACancelEndsTheWaitAndTheMovieIsDeletedWhenItArrives)

@@ -6,7 +6,9 @@
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoSource.h"
+#include "engine/metal/QVMetalShared.h"
 #include "engine/render/QVExportFilter.h"
+#include "engine/render/QVFilterManager.h"
 #include "engine/views/RenderCallBackObject.h"
 
 #include "platform/gl/GLThread.h"
@@ -196,4 +198,48 @@ TEST(ExportMergeClipFilter, PixelBufferHoldsTheImageAsBGRA)
     const std::uint8_t* last = buffer->baseAddress() + 2 * buffer->bytesPerRow() + 4 * 4;
     EXPECT_EQ((std::array<int, 4>{last[0], last[1], last[2], last[3]}), (std::array<int, 4>{50, 100, 200, 255}));
     EXPECT_FALSE(QVExportFilter::pixelBufferFromCGImage(QImage()));
+}
+
+TEST(ExportMergeClipFilter, DrawsAClipAsTheComputePathDoes)
+{
+    REQUIRE_OPENGL();
+    if (!QVMetalShared::sharedDevice())
+        GTEST_SKIP() << "no compute device";
+    const auto project = QVProject::create();
+    project->addTrack();
+    QImage quarters(40, 40, QImage::Format_RGBA8888);
+    {
+        QPainter painter(&quarters);
+        painter.fillRect(0, 0, 20, 20, Qt::red);
+        painter.fillRect(20, 0, 20, 20, Qt::green);
+        painter.fillRect(0, 20, 20, 20, Qt::blue);
+        painter.fillRect(20, 20, 20, 20, Qt::white);
+    }
+    auto still = QVImageSource::create();
+    still->setImage(quarters);
+    placeExportFilterClip(*still, project);
+    auto render = still->parameter()->renderParameter();
+    if (!render) {
+        render = std::make_shared<QVRenderParameter>();
+        still->parameter()->setRenderParameter(render);
+    }
+    render->setIsHorizontalMirror(true);
+
+    QVExportFilter chain(kExportFilterOutput);
+    const QImage openGL = drawnRecord(chain.filterImage(quarters, still, kExportFilterScale, 1));
+    QVFilterManager manager;
+    manager.setProject(project);
+    manager.filterWithSource(still, QVFilterManager::Content(quarters), kExportFilterOutput, kExportFilterScale, 1, false, {}, {});
+    ASSERT_TRUE(manager.lastFilter());
+    const QImage compute = manager.lastFilter()->image().convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(compute.size(), openGL.size());
+
+    // Mirrored: green in the top left of the placed clip.
+    EXPECT_TRUE(exportFilterColourAt(openGL, 40, 50, QColor(0, 255, 0)));
+    // The same colour at each probe, inside each quarter and outside.
+    for (const QPoint p : {QPoint(40, 30), QPoint(80, 30), QPoint(40, 50), QPoint(80, 50), QPoint(10, 10),
+                           QPoint(150, 100)}) {
+        const QColor expected = exportFilterAt(compute, p.x(), p.y());
+        EXPECT_TRUE(exportFilterColourAt(openGL, p.x(), p.y(), expected)) << "compute " << expected.name().toStdString();
+    }
 }
