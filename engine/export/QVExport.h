@@ -244,7 +244,8 @@ public:
     // ===================== Transitions and effect clips =====================
     // OpenGL path: the picture of one clip at `time` (seconds from the
     // clip's start) with its head or tail transition, merged with the still
-    // frame of its blend partner, stored as the track's picture. Keeps the
+    // frame of its blend partner (the clip beside it on its track; the
+    // track's last clip has none), stored as the track's picture. Keeps the
     // clip's tail frame for the next clip first (captureTailFrameWithSource).
     void openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time);
     // OpenGL path, for each drawing of a video clip: a frame drawn in the
@@ -257,8 +258,11 @@ public:
     void setExportTracks(std::vector<std::shared_ptr<QVExportTrack>> tracks) { m_exportTracks = std::move(tracks); }
     // The picture record the step stored for a track; none when it has none.
     std::shared_ptr<RenderCallBackObject> trackRecordAt(std::int64_t trackIndex);
-    // Renders the particle movies of the clips; returns when every clip is
-    // accounted for (a failed movie counts its clip, drawn without effect).
+    // Renders the particle movies of the clips for the compute path's clip
+    // chains (none when the export has OpenGL-path tracks); returns when
+    // every clip is accounted for (a failed movie counts its clip, drawn
+    // without effect, and is logged) or the export is cancelled. Never on
+    // the main thread: the renderings do not need it, but the wait is long.
     void generateParticleEffectVideo();
 
     // ===================== Sound =====================
