@@ -317,7 +317,8 @@ public:
     void drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color, const QFont& font,
                               int alignmentType, float scale);
     // One ASS event line, "\r\n" included: the item's times less
-    // `startPoint`, its length divided by `speed`.
+    // `startPoint`, its length divided by `speed`; a start before 0 becomes
+    // 0, and a line that ends by then gives an empty text.
     QString subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
                                    float startPoint, float speed) const;
     // The end of a finished movie export. Without tracks to add it delivers

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 
 Q_LOGGING_CATEGORY(lcExportAudio, "vd.engine.export.audio", QtInfoMsg)
@@ -63,8 +62,10 @@ bool hasSamples(const QVAudioFrame& frame)
 void releaseFetchedBlocks(const QList<QVAudioFramePtr>& blocks)
 {
     for (const QVAudioFramePtr& block : blocks) {
-        if (block && !block->isAutoRelease())
+        if (block && !block->isAutoRelease()) {
             std::free(block->data());
+            block->setData(nullptr);
+        }
     }
 }
 

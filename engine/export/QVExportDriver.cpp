@@ -211,12 +211,15 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         return;
     }
 
-    // The sound lasts as long as the pictures written: each shows for one
-    // step, so they reach a step beyond the last step's time. A limit set
-    // while the export ran ends the sound there too.
-    if (!m_isOnlyAudio && loop->written.load() > 0)
-        m_exportDuration = double(loop->written.load()) / fps;
-    else if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
+    // The sound lasts as long as the pictures written. The transcoder shows
+    // each picture for one step, so its pictures reach a step beyond the
+    // last step's time; the movie writer ends its track at the last
+    // picture's time. A limit set while the export ran ends the sound with
+    // the last picture too.
+    if (!m_isOnlyAudio && loop->written.load() > 0) {
+        const double lastPicture = stepTime(loop->written.load() - 1, fps);
+        m_exportDuration = m_assetWrite ? lastPicture : lastPicture + 1.0 / fps;
+    } else if (const float maxTime = m_exportMaxTime.load(); maxTime > 0 && double(maxTime) < m_exportDuration)
         m_exportDuration = maxTime;
 
     for (const QVSourcePtr& source : m_project->assetClips()) {

@@ -17,8 +17,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 
-Q_DECLARE_LOGGING_CATEGORY(lcExport)
-
 namespace engine {
 
 namespace export_merge {

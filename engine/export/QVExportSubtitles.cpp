@@ -185,7 +185,8 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
             generator->setLanguage(QStringLiteral("lang%1").arg(m_assGeneralAry.size() + 1));
             m_assGeneralAry.push_back(std::move(generator));
         }
-        m_assGeneralAry[index]->addSubtitle(line);
+        if (!line.isEmpty())
+            m_assGeneralAry[index]->addSubtitle(line);
     }
 }
 
@@ -268,8 +269,13 @@ QString QVExport::subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& 
 {
     if (!item)
         return {};
-    const double start = item->start() - double(startPoint);
-    const double end = start + (item->end() - item->start()) / double(speed > 0 ? speed : 1.0f);
+    const double shiftedStart = item->start() - double(startPoint);
+    const double end = shiftedStart + (item->end() - item->start()) / double(speed > 0 ? speed : 1.0f);
+    // A line over before the movie starts has no place in it; one that
+    // began before starts with the movie (ASS has no negative times).
+    if (!(end > 0))
+        return {};
+    const double start = std::max(0.0, shiftedStart);
     // A raw line break would end the event line early; ASS writes it as \N.
     const auto assText = [](QString text) {
         return text.replace(QStringLiteral("\r\n"), QStringLiteral("\\N")).replace(QLatin1Char('\n'), QStringLiteral("\\N"));
@@ -336,8 +342,10 @@ std::shared_ptr<QVASSGenerater> QVExport::projectSubtitleTrack(float scale) cons
     for (const auto& item : model ? model->items() : QList<ZTSubtitleItemPtr>()) {
         if (!item || item->start() < m_exportRangeStart || item->start() > rangeEnd)
             continue;
-        generator->addSubtitle(
-            subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart), subFont, 0, 1));
+        const QString line =
+            subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart), subFont, 0, 1);
+        if (!line.isEmpty())
+            generator->addSubtitle(line);
     }
     return generator;
 }

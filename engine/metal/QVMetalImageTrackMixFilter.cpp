@@ -27,7 +27,8 @@ inline std::uint8_t redDifferenceOf(int r, int g, int b)
 
 // I420 planes of a BGRA picture with rows of `width` x 4 bytes; each chroma
 // sample is taken from the mean colour of its 2 x 2 block (the part of it
-// inside the picture at odd edges).
+// inside the picture at odd edges). Two picture rows a pass, so each pixel
+// is read once.
 void bgraToI420(const std::uint8_t* bgra, int width, int height, QByteArray& y, QByteArray& u, QByteArray& v)
 {
     const int chromaWidth = (width + 1) / 2;
@@ -35,39 +36,42 @@ void bgraToI420(const std::uint8_t* bgra, int width, int height, QByteArray& y, 
     y.resize(qsizetype(width) * height);
     u.resize(qsizetype(chromaWidth) * chromaHeight);
     v.resize(qsizetype(chromaWidth) * chromaHeight);
-    auto* yOut = reinterpret_cast<std::uint8_t*>(y.data());
-    auto* uOut = reinterpret_cast<std::uint8_t*>(u.data());
-    auto* vOut = reinterpret_cast<std::uint8_t*>(v.data());
     const std::size_t stride = std::size_t(width) * 4;
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* pixel = bgra + stride * row;
-        std::uint8_t* luma = yOut + std::size_t(width) * row;
-        for (int x = 0; x < width; ++x, pixel += 4)
-            luma[x] = lumaOf(pixel[2], pixel[1], pixel[0]);
-    }
     for (int cy = 0; cy < chromaHeight; ++cy) {
         const int top = 2 * cy;
-        const int rows = top + 1 < height ? 2 : 1;
-        for (int cx = 0; cx < chromaWidth; ++cx) {
-            const int left = 2 * cx;
-            const int columns = left + 1 < width ? 2 : 1;
-            int r = 0;
-            int g = 0;
-            int b = 0;
-            for (int dy = 0; dy < rows; ++dy) {
-                const std::uint8_t* pixel = bgra + stride * (top + dy) + std::size_t(left) * 4;
-                for (int dx = 0; dx < columns; ++dx, pixel += 4) {
-                    b += pixel[0];
-                    g += pixel[1];
-                    r += pixel[2];
-                }
+        const bool twoRows = top + 1 < height;
+        const std::uint8_t* upper = bgra + stride * top;
+        const std::uint8_t* lower = twoRows ? upper + stride : upper;
+        auto* upperLuma = reinterpret_cast<std::uint8_t*>(y.data()) + std::size_t(width) * top;
+        std::uint8_t* lowerLuma = twoRows ? upperLuma + width : nullptr;
+        auto* blue = reinterpret_cast<std::uint8_t*>(u.data()) + std::size_t(chromaWidth) * cy;
+        auto* red = reinterpret_cast<std::uint8_t*>(v.data()) + std::size_t(chromaWidth) * cy;
+        for (int x = 0; x < width; x += 2) {
+            const std::uint8_t* a = upper + 4 * std::size_t(x);
+            const std::uint8_t* b = lower + 4 * std::size_t(x);
+            upperLuma[x] = lumaOf(a[2], a[1], a[0]);
+            if (lowerLuma)
+                lowerLuma[x] = lumaOf(b[2], b[1], b[0]);
+            int r = a[2] + b[2];
+            int g = a[1] + b[1];
+            int bl = a[0] + b[0];
+            int shift = 1;
+            if (x + 1 < width) {
+                upperLuma[x + 1] = lumaOf(a[6], a[5], a[4]);
+                if (lowerLuma)
+                    lowerLuma[x + 1] = lumaOf(b[6], b[5], b[4]);
+                r += a[6] + b[6];
+                g += a[5] + b[5];
+                bl += a[4] + b[4];
+                shift = 2;
             }
-            const int count = rows * columns;
-            r = (r + count / 2) / count;
-            g = (g + count / 2) / count;
-            b = (b + count / 2) / count;
-            uOut[std::size_t(chromaWidth) * cy + cx] = blueDifferenceOf(r, g, b);
-            vOut[std::size_t(chromaWidth) * cy + cx] = redDifferenceOf(r, g, b);
+            // A single row counts twice above, which leaves the mean as it is.
+            const int half = 1 << (shift - 1);
+            r = (r + half) >> shift;
+            g = (g + half) >> shift;
+            bl = (bl + half) >> shift;
+            blue[x / 2] = blueDifferenceOf(r, g, bl);
+            red[x / 2] = redDifferenceOf(r, g, bl);
         }
     }
 }

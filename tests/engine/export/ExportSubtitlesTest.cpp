@@ -235,6 +235,9 @@ TEST(ExportSubtitleEvents, LinesCarryTheirTimesSpeedAndSecondLine)
          "Dialogue: 0,1:02:5.50,1:02:7.00,*Default,NTP,0,0,0,,Late\r\n"},
         {"line breaks inside the text", line(0, 1, "one\ntwo"), plain, 0, 1,
          "Dialogue: 0,0:00:0.00,0:00:1.00,*Default,NTP,0,0,0,,one\\Ntwo\r\n"},
+        {"begun before the in-point", line(0, 1, "Cut"), plain, 0.5f, 1,
+         "Dialogue: 0,0:00:0.00,0:00:0.50,*Default,NTP,0,0,0,,Cut\r\n"},
+        {"over before the in-point", line(0, 1, "Gone"), plain, 2, 1, ""},
     };
     QVExport exporter(engine::QVProject::create());
     for (const Case& c : cases)
