@@ -172,7 +172,10 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
         QFont subFont = systemFont(export_subtitles::kPlainSecondLineSize);
         if (const auto* ass = dynamic_cast<const ZTSubtitleItemASS*>(item.get()); ass && ass->subTextFont())
             subFont = *ass->subTextFont();
-        const double startPoint = m_subtitleSource ? m_subtitleSource->trimLocation() : 0;
+        // The line shows (its media time less the in-point) after the
+        // clip's start on the timeline.
+        const double startPoint =
+            m_subtitleSource ? m_subtitleSource->trimLocation() - m_subtitleSource->startTime() : 0;
         const float speed = m_subtitleSource ? float(m_subtitleSource->parameter()->speed()) : 1.0f;
         const QString line = subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart),
                                                     subFont, float(startPoint), speed);

@@ -44,6 +44,8 @@ public:
     void setTransitionType(int type) { m_transitionType = type; }
     float aspect() const { return m_aspect; }
     void setAspect(float aspect) { m_aspect = aspect; }
+    // Set by the export track on both of its chains; the picture of a call
+    // depends on the type and progress alone.
     bool isTransitioning() const { return m_isTransitioning; }
     void setIsTransitioning(bool transitioning) { m_isTransitioning = transitioning; }
     float exportFPS() const { return m_exportFPS; }

@@ -547,13 +547,15 @@ protected:
         return {project, source};
     }
 
-    // Runs the subtitle steps of every picture of 3 s at 10 fps.
+    // Runs the subtitle steps of every picture of 3 s at 10 fps while the
+    // clip, starting at its start time, is on.
     static void runPictures(QVExport& exporter, const std::shared_ptr<engine::QVVideoSource>& source)
     {
         for (int k = 0; k <= 30; ++k) {
             const float t = float(k) / 10;
             ExportSubtitlesTestAccess::startPicture(exporter);
-            exporter.drawSubtitleAccordingToTime(t, source);
+            if (t >= source->startTime())
+                exporter.drawSubtitleAccordingToTime(float(t - source->startTime()), source);
             exporter.generateSubtitleWithBaseScale({1, 1}, t);
         }
     }
@@ -576,6 +578,19 @@ TEST_F(ExportSubtitleEmbedded, EachTrackKeepsItsOwnLinesOnce)
         << second.toStdString();
     EXPECT_FALSE(first.contains("Second track"));
     EXPECT_EQ(generators[1]->language(), "lang2");
+}
+
+TEST_F(ExportSubtitleEmbedded, LinesFollowTheClipsPlaceOnTheTimeline)
+{
+    auto [project, source] = clipProject();
+    source->setStartTime(1);
+    Completion completion;
+    auto exporter = finishedExport(project, home.filePath("w.mkv"), home.filePath("final.mkv"), completion);
+    runPictures(*exporter, source);
+    const auto& generators = ExportSubtitlesTestAccess::generators(*exporter);
+    ASSERT_FALSE(generators.empty());
+    EXPECT_TRUE(generators[0]->assContent().contains("Dialogue: 0,0:00:1.00,0:00:2.00,*Default,NTP,0,0,0,,First track"))
+        << generators[0]->assContent().toStdString();
 }
 
 TEST_F(ExportSubtitleEmbedded, TracksAreMuxedWithTheirLanguages)
