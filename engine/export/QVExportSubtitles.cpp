@@ -158,44 +158,42 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
         return;
     }
 
-    const std::shared_ptr<QVPlayerItem> player =
-        m_subtitleSource ? export_subtitles::subtitlePlayerItem(*m_subtitleSource) : nullptr;
-    const QStringList tracks = player ? player->subtitleTracks() : QStringList();
-    for (qsizetype k = 0; k < m_sourceSubtitles.size(); ++k) {
-        const auto& item = m_sourceSubtitles.at(k);
-        if (!item)
-            continue;
-        if (!asTracks) {
-            drawSubtitleWithInfo(item, scale);
-            continue;
+    std::vector<PictureSubtitle> found;
+    found.swap(m_pictureSubtitles);
+    if (!asTracks) {
+        // One clip's line at a time, the one highest in the track order, as
+        // lines of several clips would be drawn over each other.
+        for (const PictureSubtitle& entry : found) {
+            if (entry.source == found.back().source)
+                drawSubtitleWithInfo(entry.item, scale);
         }
+        return;
+    }
+    for (const PictureSubtitle& entry : found) {
         QFont subFont = systemFont(export_subtitles::kPlainSecondLineSize);
-        if (const auto* ass = dynamic_cast<const ZTSubtitleItemASS*>(item.get()); ass && ass->subTextFont())
+        if (const auto* ass = dynamic_cast<const ZTSubtitleItemASS*>(entry.item.get()); ass && ass->subTextFont())
             subFont = *ass->subTextFont();
         // The line shows (its media time less the in-point) after the
         // clip's start on the timeline.
-        const double startPoint =
-            m_subtitleSource ? m_subtitleSource->trimLocation() - m_subtitleSource->startTime() : 0;
-        const float speed = m_subtitleSource ? float(m_subtitleSource->parameter()->speed()) : 1.0f;
-        const QString line = subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart),
+        const double startPoint = entry.source->trimLocation() - entry.source->startTime();
+        const float speed = float(entry.source->parameter()->speed());
+        const QString line = subtitleStreamWithInfo(export_subtitles::shiftedItem(*entry.item, m_exportRangeStart),
                                                     subFont, float(startPoint), speed);
-        // Each line goes to the file of the track it came from, so a track
-        // silent at this picture does not push the others' lines into its file.
-        const qsizetype trackIndex = tracks.indexOf(item->track());
-        const auto index = std::size_t(trackIndex >= 0 ? trackIndex : k);
-        while (m_assGeneralAry.size() <= index) {
+        if (line.isEmpty())
+            continue;
+        while (m_assGeneralAry.size() <= entry.track) {
             auto generator = std::make_shared<QVASSGenerater>();
             generator->setLanguage(QStringLiteral("lang%1").arg(m_assGeneralAry.size() + 1));
             m_assGeneralAry.push_back(std::move(generator));
         }
-        if (!line.isEmpty())
-            m_assGeneralAry[index]->addSubtitle(line);
+        // Each line goes to the file of the track it came from.
+        m_assGeneralAry[entry.track]->addSubtitle(line);
     }
 }
 
 void QVExport::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source)
 {
-    if (!source || (m_project && m_project->subtitle()))
+    if (!source || m_isOnlyAudio || (m_project && m_project->subtitle()))
         return;
     m_subtitleSource = source;
     const std::shared_ptr<QVPlayerItem> player = export_subtitles::subtitlePlayerItem(*source);
@@ -210,14 +208,19 @@ void QVExport::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source
         QString track = player->currentSubtitleTrack();
         if (const auto* video = dynamic_cast<const QVVideoSource*>(source.get()); video && track.isEmpty())
             track = video->subtitleTrack();
-        if (auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime))
-            m_sourceSubtitles.append(std::move(item));
+        if (auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime)) {
+            m_sourceSubtitles.append(item);
+            m_pictureSubtitles.push_back({source, std::move(item), 0});
+        }
         return;
     }
-    for (const QString& track : player->subtitleTracks()) {
-        auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime);
-        if (item && m_collectedSubtitles.insert({source.get(), item.get()}).second)
-            m_sourceSubtitles.append(std::move(item));
+    const QStringList tracks = player->subtitleTracks();
+    for (qsizetype index = 0; index < tracks.size(); ++index) {
+        auto item = export_subtitles::itemOfTrackAt(decoded, tracks.at(index), mediaTime);
+        if (item && m_collectedSubtitles.insert({source.get(), item.get()}).second) {
+            m_sourceSubtitles.append(item);
+            m_pictureSubtitles.push_back({source, std::move(item), std::size_t(index)});
+        }
     }
 }
 

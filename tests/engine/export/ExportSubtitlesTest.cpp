@@ -593,6 +593,37 @@ TEST_F(ExportSubtitleEmbedded, LinesFollowTheClipsPlaceOnTheTimeline)
         << generators[0]->assContent().toStdString();
 }
 
+TEST_F(ExportSubtitleEmbedded, WholeMatroskaExportCarriesTheClipsTracks)
+{
+    auto [project, source] = clipProject();
+    project->setProjectPath(home.filePath("project"));
+    QDir().mkpath(home.filePath("project"));
+    project->addTrack();
+    project->addSource(source, 0, 0, engine::QVProject::QVSourceHandleTypeNone);
+    project->setDuration(3);
+    // An empty track above the clip must not take its lines away.
+    ASSERT_GE(project->tracks().size(), 2);
+    const QString output = home.filePath("final.mkv");
+    int completions = 0;
+    std::optional<platform::Error> error;
+    auto exporter = QVExport::initWithProject(project);
+    exporter->exportWithPath(output, {320, 240}, 10, "H264", 1000, "AAC", 128, 44100, "Mono", nullptr,
+                             [&](bool, const std::optional<platform::Error>& e) {
+                                 ++completions;
+                                 error = e;
+                             });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 60000));
+    vdtest::waitForMainQueue();
+    ASSERT_FALSE(error) << error->message().toStdString();
+    const auto streams = probeStreams(output);
+    ASSERT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac", "subtitle:ass", "subtitle:ass"}));
+    EXPECT_EQ(streams[2].language, "lang.1");
+    EXPECT_EQ(streams[3].language, "lang.2");
+    EXPECT_TRUE(subtitleStreamText(output, 0).contains("0:00:00.00,0:00:01.00,")) << subtitleStreamText(output, 0).toStdString();
+    EXPECT_TRUE(subtitleStreamText(output, 1).contains("0:00:01.50,0:00:02.50,"));
+    EXPECT_TRUE(subtitleStreamText(output, 1).contains(",,Second track"));
+}
+
 TEST_F(ExportSubtitleEmbedded, TracksAreMuxedWithTheirLanguages)
 {
     auto [project, source] = clipProject();
