@@ -422,6 +422,8 @@ private:
     bool m_addsSubtitleTracks = false;
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
     std::atomic<bool> m_holdsGPUFlag{false};
+    // An exporter serves one export; a second start is refused.
+    std::atomic<bool> m_started{false};
     std::chrono::steady_clock::time_point m_loopSetUpTime;
 
     // --- Writers ---

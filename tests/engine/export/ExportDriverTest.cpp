@@ -581,6 +581,26 @@ TEST_P(ExportDriverRun, MissingOutputFolderIsAnErrorWithoutAFile)
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+TEST_P(ExportDriverRun, ASecondStartOfTheSameExporterIsRefusedAndTheFirstGoesOn)
+{
+    const QString output = m_folder.filePath(QStringLiteral("once.gif"));
+    ObservedExport observed(plainProject({320, 180}, 1));
+    observed.startGif(output, QSizeF(320, 180), 10);
+    std::optional<std::pair<bool, std::optional<platform::Error>>> refused;
+    observed.exporter->exportWithPath(m_folder.filePath(QStringLiteral("twice.mp4")), QSizeF(320, 180), 10,
+                                      QStringLiteral("H264"), 1000, QStringLiteral("AAC"), 128, 44100,
+                                      QStringLiteral("Mono"), {},
+                                      [&](bool ok, const std::optional<platform::Error>& error) { refused.emplace(ok, error); });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->first);
+    EXPECT_TRUE(refused->second.has_value());
+
+    ASSERT_TRUE(observed.waitForCompletion());
+    EXPECT_TRUE(observed.completions[0].first);
+    EXPECT_EQ(probedFrameCount(output), 10);
+    EXPECT_EQ(filesBesides(m_folder.path(), {QStringLiteral("once.gif")}), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(ExportDriver, ExportDriverRun, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "OpenGL" : "Compute"; });
 
