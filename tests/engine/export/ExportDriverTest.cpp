@@ -334,6 +334,15 @@ TEST(ExportDriverSteps, CountsStepsFromAnIntegerAndTimesThemExactly)
     }
 }
 
+TEST(ExportDriverSteps, RangeIsTheProjectInWholeMillisecondsCutDown)
+{
+    for (const auto& [seconds, range] : {std::pair{1.23456, 1.234}, std::pair{2.9999, 2.999}, std::pair{0.0, 0.0}}) {
+        const auto exporter = QVExport::initWithProject(plainProject({320, 180}, seconds));
+        EXPECT_EQ(exporter->exportRange().first, 0.0);
+        EXPECT_DOUBLE_EQ(exporter->exportRange().second, range) << seconds;
+    }
+}
+
 TEST(ExportDriverSteps, TimeTextOfHoursMinutesAndSeconds)
 {
     EXPECT_EQ(QVExport::timeStringFromTime(0), QStringLiteral("0:00:0.00"));
