@@ -8,11 +8,18 @@
 //     with ffprobe (an H.264 1280x720 stream and an AAC stream, the length of
 //     the input within a frame, sound starting within an audio frame of the
 //     picture); a failed check fails the benchmark.
+//   - BM_QVConvertVersusFfmpeg converts the same movie to the same size and
+//     bit rate through the converter's whole road (QVConvert: a one-clip
+//     project exported by the movie writer, libx264 "veryfast", a key frame
+//     every 30 pictures) and through the `ffmpeg` program with those
+//     encoder settings. Expected: ratio at least 0.95. Both outputs are
+//     checked as above. Needs a display for the export's OpenGL drawing
+//     (xvfb-run).
 // The input is made once with ffmpeg and kept beside this program
 // ("bench-media", see BenchSupport.h). Run by hand:
 //   build/bench/bench_convert
 
-#include "bench/BenchSupport.h"
+#include "bench/BenchConversion.h"
 #include "engine/export/FFMpegCommand.h"
 
 #include <QElapsedTimer>
@@ -26,22 +33,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
-constexpr int kSeconds = 60;
-
-QString convertInput()
-{
-    return bench::benchMedia(
-        "convert-60s-1080p30-aac.mp4",
-        {"-f", "lavfi", "-i",
-         QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(bench::kBenchMovieFps).arg(kSeconds),
-         "-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(kSeconds), "-c:v",
-         "libx264", "-preset", "veryfast", "-g", "90", "-b:v", "6M", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
-         "128k", "-ac", "2"},
-        QStringLiteral("%1 s with sound").arg(kSeconds));
-}
+constexpr int kSeconds = bench::kConversionSeconds;
 
 // The conversion both sides run, after "-i input".
 QStringList conversionArguments(const QString& output)
@@ -102,10 +98,28 @@ QString checkOutput(const QString& path)
     return {};
 }
 
+// Checks both outputs (a failed check fails the benchmark) and reports the
+// mean seconds of each side and their ratio.
+void reportRuns(benchmark::State& state, const QStringList& outputs,
+                const std::function<QString(const QString&)>& check, double oursSeconds, double theirsSeconds)
+{
+    for (const QString& output : outputs) {
+        const QString problem = check(output);
+        if (!problem.isEmpty()) {
+            state.SkipWithError(qPrintable(QFileInfo(output).fileName() + ": " + problem));
+            return;
+        }
+    }
+    const double runs = double(state.iterations());
+    state.counters["oursSeconds"] = oursSeconds / runs;
+    state.counters["ffmpegSeconds"] = theirsSeconds / runs;
+    state.counters["ratio"] = theirsSeconds / oursSeconds;
+}
+
 void BM_RunCmdVersusFfmpeg(benchmark::State& state)
 {
     bench::application();
-    const QString input = convertInput();
+    const QString input = bench::conversionInput();
     if (input.isEmpty()) {
         state.SkipWithError("could not make the input");
         return;
@@ -142,19 +156,54 @@ void BM_RunCmdVersusFfmpeg(benchmark::State& state)
         }
         oursFirst = !oursFirst;
     }
-    for (const QString& output : {ours, theirs}) {
-        const QString problem = checkOutput(output);
-        if (!problem.isEmpty()) {
-            state.SkipWithError(qPrintable(QFileInfo(output).fileName() + ": " + problem));
-            return;
-        }
+    reportRuns(state, {ours, theirs}, checkOutput, oursSeconds, theirsSeconds);
+}
+
+void BM_QVConvertVersusFfmpeg(benchmark::State& state)
+{
+    bench::application();
+    const QString input = bench::conversionInput();
+    if (input.isEmpty()) {
+        state.SkipWithError("could not make the input");
+        return;
     }
-    const double runs = double(state.iterations());
-    state.counters["oursSeconds"] = oursSeconds / runs;
-    state.counters["ffmpegSeconds"] = theirsSeconds / runs;
-    state.counters["ratio"] = theirsSeconds / oursSeconds;
+    bench::ConversionSettings settings;
+    settings.videoKbps = 2500;
+    QTemporaryDir folder;
+    const QString ours = folder.filePath("qvconvert.mp4");
+    const QString theirs = folder.filePath("ffmpeg.mp4");
+    const QStringList ffmpegArguments{"-y",   "-i",      input, "-vf", "scale=1280:720", "-c:v", "libx264",
+                                      "-preset", "veryfast", "-g", "30", "-b:v", "2500k", "-pix_fmt", "yuv420p",
+                                      "-c:a", "aac", "-b:a", "128k", "-ar", "44100", "-ac", "2", theirs};
+    double oursSeconds = 0;
+    double theirsSeconds = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == oursFirst) {
+                const bench::ConversionRun run = bench::runQVConvert(input, ours, settings);
+                if (run.wall <= 0) {
+                    state.SkipWithError(qPrintable("QVConvert: " + run.error));
+                    return;
+                }
+                oursSeconds += run.wall;
+            } else {
+                const bench::ConversionRun run = bench::runFfmpegTimed(ffmpegArguments);
+                if (run.wall <= 0) {
+                    state.SkipWithError("ffmpeg failed");
+                    return;
+                }
+                theirsSeconds += run.wall;
+            }
+        }
+        oursFirst = !oursFirst;
+    }
+    reportRuns(
+        state, {ours, theirs}, [&settings](const QString& output) { return bench::checkConversion(output, settings); },
+        oursSeconds, theirsSeconds);
 }
 
 } // namespace
 
 BENCHMARK(BM_RunCmdVersusFfmpeg)->Unit(benchmark::kSecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_QVConvertVersusFfmpeg)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();

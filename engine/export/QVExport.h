@@ -244,7 +244,8 @@ public:
     // ===================== Transitions and effect clips =====================
     // OpenGL path: the picture of one clip at `time` (seconds from the
     // clip's start) with its head or tail transition, merged with the still
-    // frame of its blend partner, stored as the track's picture. Keeps the
+    // frame of its blend partner (the clip beside it on its track; the
+    // track's last clip has none), stored as the track's picture. Keeps the
     // clip's tail frame for the next clip first (captureTailFrameWithSource).
     void openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time);
     // OpenGL path, for each drawing of a video clip: a frame drawn in the
@@ -257,8 +258,11 @@ public:
     void setExportTracks(std::vector<std::shared_ptr<QVExportTrack>> tracks) { m_exportTracks = std::move(tracks); }
     // The picture record the step stored for a track; none when it has none.
     std::shared_ptr<RenderCallBackObject> trackRecordAt(std::int64_t trackIndex);
-    // Renders the particle movies of the clips; returns when every clip is
-    // accounted for (a failed movie counts its clip, drawn without effect).
+    // Renders the particle movies of the clips for the compute path's clip
+    // chains (none when the export has OpenGL-path tracks); returns when
+    // every clip is accounted for (a failed movie counts its clip, drawn
+    // without effect, and is logged) or the export is cancelled. Never on
+    // the main thread: the renderings do not need it, but the wait is long.
     void generateParticleEffectVideo();
 
     // ===================== Sound =====================
@@ -418,6 +422,8 @@ private:
     bool m_addsSubtitleTracks = false;
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
     std::atomic<bool> m_holdsGPUFlag{false};
+    // An exporter serves one export; a second start is refused.
+    std::atomic<bool> m_started{false};
     std::chrono::steady_clock::time_point m_loopSetUpTime;
 
     // --- Writers ---
@@ -459,6 +465,17 @@ private:
     // Embedded items already written into a subtitle file, by source: each
     // goes in once, however many pictures show it.
     std::set<std::pair<const QVSource*, const ZTSubtitleItem*>> m_collectedSubtitles;
+    // The embedded lines found for the picture being made, with their clip
+    // and track; kept apart from `m_sourceSubtitles`, which each track of the
+    // track pass empties, so a track without a clip on top of one does not
+    // take its lines away. Used and emptied by generateSubtitleWithBaseScale.
+    struct PictureSubtitle
+    {
+        QVSourcePtr source;
+        std::shared_ptr<ZTSubtitleItem> item;
+        std::size_t track = 0;
+    };
+    std::vector<PictureSubtitle> m_pictureSubtitles;
     // The last strip drawn and what it was drawn from: a line shows for
     // many pictures, and is laid out once.
     std::shared_ptr<ZTSubtitleItem> m_stripItem;

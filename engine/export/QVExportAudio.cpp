@@ -336,14 +336,18 @@ void QVExport::separationAudioWithInputPath(const QString& inputPath, const QStr
     const double duration = reader->duration();
     std::vector<std::int16_t> pending;
     std::int64_t blocksWritten = 0;
+    float reported = 0;
     const auto writeBlock = [&](const std::int16_t* samples, int length) {
         const double start = double(blocksWritten) * blockLength / sampleRate;
         // A short block is stamped so that it follows the last one.
         const double stamp = length == blockLength ? start : double(blocksWritten) * length / sampleRate;
         m_videoEncode->addAudioSamples(samples, length, sampleRate, 1, float(stamp));
         ++blocksWritten;
-        if (progress && duration > 0) {
-            const auto done = float(std::min(1.0, (start + double(length) / sampleRate) / duration));
+        // Reports in steps of a hundredth, not one per block.
+        const double reached = start + double(length) / sampleRate;
+        const auto done = duration > 0 ? float(std::min(1.0, reached / duration)) : 0.0f;
+        if (progress && done - reported >= 0.01f) {
+            reported = done;
             platform::Dispatch::main()->async([progress, done] { progress(done, 0); });
         }
     };

@@ -37,7 +37,10 @@ constexpr float kSnapshotAlpha = 1.0f;
 struct KeyFrameLook
 {
     double rotation = 0;
-    QPointF anchor;
+    // The pivot of the turn as parts of the source's frame from its origin
+    // (bottom left): the key-frame anchor is kept in project pixels, and the
+    // editor turns an overlay about it.
+    QPointF pivot;
     std::int64_t mirrorType = 0;
 };
 
@@ -45,7 +48,10 @@ KeyFrameLook lookAt(const QVSourcePtr& source, float localTime)
 {
     KeyFrameLook look;
     look.rotation = KeyValuesModel::fetchKeyValue(source, QVKeyFramesParameter::Rotate, localTime);
-    look.anchor = KeyValuesModel::fetchKeyValuePoint(source, QVKeyFramesParameter::Anchor, localTime);
+    const QPointF anchor = KeyValuesModel::fetchKeyValuePoint(source, QVKeyFramesParameter::Anchor, localTime);
+    const QSizeF frame = source->baseFrame().size();
+    if (frame.width() > 0 && frame.height() > 0)
+        look.pivot = QPointF(anchor.x() / frame.width(), anchor.y() / frame.height());
     if (source->parameter() && source->parameter()->renderParameter())
         look.mirrorType = source->parameter()->renderParameter()->mirrorType();
     return look;
@@ -186,7 +192,7 @@ void QVExport::drawImageOnCanvas(const QImage& image, const QVSourcePtr& source,
     const QRectF frame =
         QVVideoGeneral::rect(KeyValuesModel::fetchBeforeRotatePointWithSource(source, localTime, true), scale);
     const auto* still = dynamic_cast<const QVImageSource*>(source.get());
-    m_canvas->drawWithTexture(picture, QVVideoGeneral::point(look.anchor, scale), frame, float(look.rotation),
+    m_canvas->drawWithTexture(picture, look.pivot, frame, float(look.rotation),
                               ea::kSnapshotAlpha, look.mirrorType, still && still->isFillMode());
 }
 
@@ -203,7 +209,7 @@ void QVExport::drawTextImageOnCanvas(const QImage& image, const QVSourcePtr& sou
         QVVideoGeneral::rect(KeyValuesModel::fetchBeforeRotatePointWithSource(source, localTime, false), scale);
     if (const auto& animation = source->animation())
         frame = widenedTextRect(frame, animation->animationType(), animation->animationTypeCycleType());
-    m_canvas->drawWithTexture(picture, look.anchor, frame, float(look.rotation), ea::kSnapshotAlpha,
+    m_canvas->drawWithTexture(picture, look.pivot, frame, float(look.rotation), ea::kSnapshotAlpha,
                               look.mirrorType, false);
 }
 
@@ -225,13 +231,14 @@ void QVExport::drawImageInContext(const QImage& image, const QVSourcePtr& source
         m_clipMapping = std::make_shared<QVClipMapping>();
     const QRectF parts = m_clipMapping->mappingRectWithSource(source, scale, m_exportSize, localTime);
     // The mapping counts y upward from the bottom; the context's rows run
-    // downward, so the rectangle flips and a turn the other way round looks
-    // the same.
+    // downward, so the rectangle and its pivot flip, and a turn the other way
+    // round looks the same.
     const QRectF rect(parts.x() * width, height - (parts.y() + parts.height()) * height, parts.width() * width,
                       parts.height() * height);
-    painter.translate(rect.center());
+    const QPointF pivot(rect.left() + look.pivot.x() * rect.width(), rect.bottom() - look.pivot.y() * rect.height());
+    painter.translate(pivot);
     painter.rotate(-look.rotation);
-    painter.translate(-rect.width() / 2, -rect.height() / 2);
+    painter.translate(rect.topLeft() - pivot);
     const bool horizontal = look.mirrorType & QVRenderParameter::HorizontalMirror;
     const bool vertical = look.mirrorType & QVRenderParameter::VerticalMirror;
     if (horizontal || vertical) {

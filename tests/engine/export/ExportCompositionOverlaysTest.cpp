@@ -156,6 +156,8 @@ TEST_P(ExportCompositionOverlaysTest, StickerIsPlacedTurnedMirroredAndFadedAsIts
         float opacity;
         std::int64_t mirror;
         std::vector<Probe> probes;
+        // The key-frame anchor (project pixels from the frame's bottom left).
+        QPointF anchor;
     };
     const Case cases[] = {
         {"plain", 0, 1, 0,
@@ -166,10 +168,18 @@ TEST_P(ExportCompositionOverlaysTest, StickerIsPlacedTurnedMirroredAndFadedAsIts
         {"mirrored upside down", 0, 1, engine::QVRenderParameter::VerticalMirror,
          {{{25, 24}, kBlue}, {{55, 24}, kWhite}, {{25, 36}, kRed}, {{55, 36}, kGreen}}},
         {"half opacity", 0, 0.5f, 0, {{{25, 24}, kRed, 128}, {{55, 36}, kWhite, 128}}},
-        // A quarter turn to the left about the centre (40, 30): the red top
-        // left comes to the bottom left, and the sides outside it clear.
-        {"quarter turn", 90, 1, 0,
-         {{{35, 45}, kRed}, {{35, 15}, kGreen}, {{45, 45}, kBlue}, {{45, 15}, kWhite}, {{25, 30}, {}, 0}}},
+        // An anchor at the sticker's middle: the frame's origin (20, 40)
+        // holds the anchor, so the sticker is centred there and turns a
+        // quarter to the left about its centre; the red top left comes to
+        // the bottom left.
+        {"quarter turn about the centre", 90, 1, 0,
+         {{{15, 55}, kRed}, {{15, 25}, kGreen}, {{25, 55}, kBlue}, {{25, 25}, kWhite}, {{5, 40}, {}, 0}},
+         {20, 10}},
+        // The same about the anchor at the frame's origin, its bottom left
+        // corner (20, 40) as the editor turns it: the sticker swings up and
+        // to the left of the corner.
+        {"quarter turn about the origin", 90, 1, 0,
+         {{{5, 30}, kRed}, {{5, 10}, kGreen}, {{15, 30}, kBlue}, {{15, 10}, kWhite}, {{40, 30}, {}, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +187,7 @@ TEST_P(ExportCompositionOverlaysTest, StickerIsPlacedTurnedMirroredAndFadedAsIts
         auto sticker = addQuarters(project);
         sticker->parameter()->setRotate(c.rotation);
         sticker->parameter()->setOpacity(c.opacity);
-        sticker->parameter()->setAnchorPoint(QPointF(0.5, 0.5));
+        sticker->parameter()->setAnchorPoint(c.anchor);
         sticker->parameter()->renderParameter()->setMirrorType(c.mirror);
         expectProbes(overlayLayer(project, QSizeF(160, 90)), c.probes);
     }

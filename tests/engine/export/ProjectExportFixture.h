@@ -320,15 +320,20 @@ public:
         return clip;
     }
 
-    // A picture annotation over the clips at `frame` (project pixels, y up).
+    // A picture annotation (a sticker) over the clips at `frame` (project
+    // pixels, y up), turned and mirrored about its centre.
     engine::QVSourcePtr addPictureAnnotation(const QString& path, const QRectF& frame, double start,
                                              double duration)
     {
         auto picture = engine::QVImageSource::sourceWithFilePath(path);
+        picture->setSubType(engine::QVSource::StickerSubType);
+        picture->setOriginalSize(frame.size());
         picture->setDuration(duration);
+        project->addSource(picture, start, 0, engine::QVProject::QVSourceHandleTypeNone);
+        // Placed after adding: adding lays a new source out in the canvas.
         picture->setBaseFrame(frame);
         picture->setScalePoint(QPointF(1, 1));
-        project->addSource(picture, start, 0, engine::QVProject::QVSourceHandleTypeNone);
+        picture->parameter()->setAnchorPoint(QPointF(0.5, 0.5));
         return picture;
     }
 
@@ -343,9 +348,9 @@ public:
         source->parameter()->textParameter()->setTextFont(
             engine::QVTextParameter::defaultFont(height > 0 ? height : frame.height() * 0.5));
         source->setDuration(duration);
+        project->addSource(source, start, 0, engine::QVProject::QVSourceHandleTypeNone);
         source->setBaseFrame(frame);
         source->setScalePoint(QPointF(1, 1));
-        project->addSource(source, start, 0, engine::QVProject::QVSourceHandleTypeNone);
         return source;
     }
 
@@ -359,12 +364,15 @@ public:
         return music;
     }
 
-    // The cues as the project's subtitle, in `colour`.
-    void addSubtitle(const QList<SubtitleCue>& cues, const QColor& colour = Qt::white)
+    // The cues as the project's subtitle (an SRT file, added as the editor
+    // adds one), in `colour`, letters `pixels` high.
+    void addSubtitle(const QList<SubtitleCue>& cues, const QColor& colour = Qt::white, int pixels = 20)
     {
         const QString path = QDir(project->projectPath()).filePath(QStringLiteral("subtitle.srt"));
         ASSERT_TRUE(writeSrt(path, cues));
-        project->addSubtitlesFormFilePath(path, 0, std::nullopt, std::nullopt, colour);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        project->addSubtitlesFormFilePath(path, 0, font, std::nullopt, colour);
     }
 
     // Where a frame of the model (y up) lands in a picture of `pictureSize`

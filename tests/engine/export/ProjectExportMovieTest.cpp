@@ -35,6 +35,10 @@ struct FormatCase
     // Samples per frame of the sound codec: how far the sound's length may
     // stray from the picture's.
     int audioFrameSamples;
+    // The encoder's lead-in that the container keeps in the decoded sound
+    // and, as FFmpeg's own program writes such files, as a later start of
+    // the picture (Matroska and FLV with AAC); 0 where the file trims it.
+    int keptPrimingSamples;
 };
 
 void PrintTo(const FormatCase& format, std::ostream* out)
@@ -43,12 +47,12 @@ void PrintTo(const FormatCase& format, std::ostream* out)
 }
 
 const FormatCase kFormats[] = {
-    {"Mp4At44100", "mp4", "H264", "AAC", 44100, "h264", "aac", 1024},
-    {"Mp4At48000", "mp4", "H264", "AAC", 48000, "h264", "aac", 1024},
-    {"Mkv", "mkv", "H264", "AAC", 44100, "h264", "aac", 1024},
-    {"Flv", "flv", "H264", "AAC", 44100, "h264", "aac", 1024},
-    {"Mp3", "mp3", "", "MP3", 44100, "", "mp3", 1152},
-    {"M4a", "m4a", "", "AAC", 44100, "", "aac", 1024},
+    {"Mp4At44100", "mp4", "H264", "AAC", 44100, "h264", "aac", 1024, 0},
+    {"Mp4At48000", "mp4", "H264", "AAC", 48000, "h264", "aac", 1024, 0},
+    {"Mkv", "mkv", "H264", "AAC", 44100, "h264", "aac", 1024, 1024},
+    {"Flv", "flv", "H264", "AAC", 44100, "h264", "aac", 1024, 1024},
+    {"Mp3", "mp3", "", "MP3", 44100, "", "mp3", 1152, 0},
+    {"M4a", "m4a", "", "AAC", 44100, "", "aac", 1024, 0},
 };
 
 class ProjectExportFormatsTest : public ::testing::TestWithParam<std::tuple<ExportPath, FormatCase>>,
@@ -98,10 +102,16 @@ TEST_P(ProjectExportFormatsTest, WritesOnePicturePerStepFromZeroWithSoundAsLongA
     EXPECT_EQ(audio->sampleRate, format.sampleRate);
     EXPECT_EQ(audio->channels, 2);
 
-    const double soundSeconds = exporttest::decodedSoundSeconds(output, format.sampleRate);
-    EXPECT_NEAR(soundSeconds, kProjectSeconds, double(format.audioFrameSamples) / format.sampleRate + 1e-3);
+    // A picture of step k shows from k / 30 to (k + 1) / 30: the picture
+    // lasts the steps over the rate. A sound file lasts the project.
+    const bool hasPicture = *format.probedVideo != '\0';
+    const double audioFrame = double(format.audioFrameSamples) / format.sampleRate;
+    const double priming = double(format.keptPrimingSamples) / format.sampleRate;
+    const double pictureSeconds = hasPicture ? kStepsOfOneSecond / 30.0 : kProjectSeconds;
+    const double soundSeconds = exporttest::decodedSoundSeconds(output, format.sampleRate) - priming;
+    EXPECT_NEAR(soundSeconds, pictureSeconds, audioFrame + 1e-3);
 
-    if (*format.probedVideo == '\0') {
+    if (!hasPicture) {
         EXPECT_EQ(probed.first("video"), nullptr) << probed.describe();
         return;
     }
@@ -111,8 +121,10 @@ TEST_P(ProjectExportFormatsTest, WritesOnePicturePerStepFromZeroWithSoundAsLongA
     EXPECT_EQ(video->frames, kStepsOfOneSecond);
     const QList<exporttest::ProbedPacket> pictures = exporttest::probePackets(output, "v");
     ASSERT_EQ(pictures.size(), kStepsOfOneSecond);
+    const double start = pictures.first().pts;
+    EXPECT_NEAR(start, priming, 0.002);
     for (qsizetype step = 0; step < pictures.size(); ++step)
-        EXPECT_NEAR(pictures[step].pts, step / 30.0, 0.002) << "picture " << step;
+        EXPECT_NEAR(pictures[step].pts - start, step / 30.0, 0.002) << "picture " << step;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ProjectExportFormatsTest,

@@ -28,11 +28,12 @@ const QSize kSize(320, 180);
 //         magenta bar 80 x 20 turned by 90 degrees about its centre,
 //  1-2 s  white text,
 //  1.2-2 s a subtitle line along the bottom.
-const QRect kGreenArea(32, 36, 64, 36);
-const QRect kYellowArea(200, 40, 60, 40);
-const QRect kBarFrame(120, 80, 80, 20); // before the turn
-const QRect kTextArea(20, 100, 120, 30);
-const QRect kSubtitleStrip(0, 140, 320, 40);
+const QRect kGreenArea(32, 20, 64, 36);
+const QRect kYellowArea(200, 20, 60, 36);
+const QRect kBarFrame(110, 60, 80, 20); // before the turn
+// A bottom subtitle line stands a margin above the bottom edge.
+const QRect kSubtitleStrip(0, 100, 320, 45);
+const QRect kTextArea(20, 150, 120, 28);
 const QPoint kLeftCorner(12, 12);
 const QPoint kRightCorner(308, 12);
 
@@ -128,8 +129,8 @@ TEST_P(ProjectExportPictureTest, ClipsAnnotationsAndSubtitleShowWhereTheProjectP
         // The bar turned upright: magenta above and below its centre, not
         // to its sides.
         const QPoint centre = kBarFrame.center();
-        EXPECT_TRUE(near(averageAt(*picture, centre + QPoint(0, -30)), Qt::magenta));
-        EXPECT_TRUE(near(averageAt(*picture, centre + QPoint(0, 30)), Qt::magenta));
+        EXPECT_TRUE(near(averageAt(*picture, centre + QPoint(0, -25)), Qt::magenta));
+        EXPECT_TRUE(near(averageAt(*picture, centre + QPoint(0, 25)), Qt::magenta));
         EXPECT_FALSE(near(averageAt(*picture, centre + QPoint(-30, 0)), Qt::magenta));
         EXPECT_FALSE(near(averageAt(*picture, centre + QPoint(30, 0)), Qt::magenta));
     }

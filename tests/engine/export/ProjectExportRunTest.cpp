@@ -282,7 +282,7 @@ protected:
     void TearDown() override { finishExportTest(); }
 };
 
-TEST_F(ProjectExportLongTest, TenMinutesEndWithTheirSoundWithinOneAudioFrame)
+TEST_F(ProjectExportLongTest, TenMinutesEndWithTheirSoundWithinOneAudioFrameOfThePicture)
 {
     constexpr double kSeconds = 600;
     constexpr float kFps = 2;
@@ -310,7 +310,8 @@ TEST_F(ProjectExportLongTest, TenMinutesEndWithTheirSoundWithinOneAudioFrame)
     ASSERT_EQ(pictures.size(), qsizetype(kSeconds * kFps) + 1);
     EXPECT_NEAR(pictures.first().pts, 0, 1e-6);
     EXPECT_NEAR(pictures.last().pts, kSeconds, 1e-3);
-    EXPECT_NEAR(exporttest::decodedSoundSeconds(output, 44100), kSeconds, 1024.0 / 44100 + 1e-3);
+    // The last picture shows for one step.
+    EXPECT_NEAR(exporttest::decodedSoundSeconds(output, 44100), kSeconds + 1 / kFps, 1024.0 / 44100 + 1e-3);
 }
 
 } // namespace project_export_run_tests

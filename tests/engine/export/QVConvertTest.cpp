@@ -435,7 +435,9 @@ TEST_F(QVConvertExport, FullHdMovieBecomesA720pMp4OfTheSameLength)
 {
     exporttest::ClipSpec spec;
     spec.size = QSize(1920, 1080);
-    spec.seconds = 4;
+    // Two seconds keep the test quick on a software GPU; the scaling is the
+    // same for any length.
+    spec.seconds = 2;
     spec.left = QColor();
     spec.toneHz = 440;
     const QString input = exporttest::clipFile(spec);
@@ -470,9 +472,9 @@ TEST_F(QVConvertExport, FullHdMovieBecomesA720pMp4OfTheSameLength)
     EXPECT_EQ(video->codec, "h264");
     EXPECT_EQ(video->width, 1280);
     EXPECT_EQ(video->height, 720);
-    EXPECT_EQ(video->frames, 121); // t = 0 .. 4 s at 30 steps per second
+    EXPECT_EQ(video->frames, 61); // t = 0 .. 2 s at 30 steps per second
     EXPECT_EQ(audio->codec, "aac");
-    EXPECT_NEAR(exporttest::streamEnd(output, "a"), exporttest::streamEnd(output, "v"), 1024.0 / 44100 + 1e-3);
+    EXPECT_NEAR(exporttest::decodedSoundSeconds(output, 44100), 61 / 30.0, 1024.0 / 44100 + 1e-3);
 }
 
 TEST_F(QVConvertExport, GifFormatWritesAnAnimatedGifOfTheRequestedRate)

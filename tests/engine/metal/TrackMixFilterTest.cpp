@@ -9,7 +9,7 @@ using namespace engine;
 
 namespace {
 
-std::shared_ptr<QVMetalImageTrackMixFilter> makeMixer(QSize size)
+std::shared_ptr<QVMetalImageTrackMixFilter> trackMixMixer(QSize size)
 {
     auto mixer = QVMetalImageOutput::make<QVMetalImageTrackMixFilter>();
     if (!mixer)
@@ -20,7 +20,7 @@ std::shared_ptr<QVMetalImageTrackMixFilter> makeMixer(QSize size)
     return mixer;
 }
 
-bool renderMixer(QVMetalImageTrackMixFilter& mixer)
+bool trackMixRender(QVMetalImageTrackMixFilter& mixer)
 {
     std::atomic<int> calls{0};
     mixer.processImageWithHander([&calls](QVMetalImageOutput&) { ++calls; });
@@ -29,7 +29,7 @@ bool renderMixer(QVMetalImageTrackMixFilter& mixer)
 }
 
 // Both bytes given as they are stored: premultiplied colour.
-QImage premultipliedPicture(QSize size, const std::function<QRgb(int x, int y)>& pixel)
+QImage trackMixPicture(QSize size, const std::function<QRgb(int x, int y)>& pixel)
 {
     QImage image(size, QImage::Format_ARGB32);
     for (int y = 0; y < size.height(); ++y)
@@ -38,7 +38,7 @@ QImage premultipliedPicture(QSize size, const std::function<QRgb(int x, int y)>&
     return image;
 }
 
-testing::AssertionResult pixelNear(const QImage& image, int x, int y, QRgb expected, int tolerance = 2)
+testing::AssertionResult trackMixPixelNear(const QImage& image, int x, int y, QRgb expected, int tolerance = 2)
 {
     const QRgb actual = image.pixel(x, y);
     const int channels[4][2] = {{qRed(actual), qRed(expected)},
@@ -61,39 +61,39 @@ TEST(ExportMergeTrackMixer, LaysTheCanvasOverTheTracksOverTheBackground)
     const QSize size(32, 16);
     // Tracks: opaque red on the left half, transparent on the right, and a
     // half-opaque green strip in the bottom rows of the right half.
-    const QImage tracks = premultipliedPicture(size, [](int x, int y) {
+    const QImage tracks = trackMixPicture(size, [](int x, int y) {
         if (x < 16)
             return qRgba(255, 0, 0, 255);
         return y >= 12 ? qRgba(0, 128, 0, 128) : qRgba(0, 0, 0, 0);
     });
     // Canvas: a half-opaque white square in the top left corner only.
-    const QImage canvas = premultipliedPicture(
+    const QImage canvas = trackMixPicture(
         size, [](int x, int y) { return x < 8 && y < 8 ? qRgba(128, 128, 128, 128) : qRgba(0, 0, 0, 0); });
 
-    const auto mixer = makeMixer(size);
+    const auto mixer = trackMixMixer(size);
     ASSERT_TRUE(mixer);
     mixer->setBackgroundColor(QColor(0, 0, 255));
     mixer->setInputTexture(texture(tracks), 0, nullptr);
     mixer->setInputTexture(texture(canvas), 1, nullptr);
-    ASSERT_TRUE(renderMixer(*mixer));
+    ASSERT_TRUE(trackMixRender(*mixer));
     const QImage out = mixer->image();
     ASSERT_EQ(out.size(), size);
 
-    EXPECT_TRUE(pixelNear(out, 12, 4, qRgb(255, 0, 0)));     // track alone
-    EXPECT_TRUE(pixelNear(out, 24, 4, qRgb(0, 0, 255)));     // background through the track
-    EXPECT_TRUE(pixelNear(out, 24, 14, qRgb(0, 128, 127)));  // half track over the background
-    EXPECT_TRUE(pixelNear(out, 4, 4, qRgb(255, 128, 128))); // canvas over the track
+    EXPECT_TRUE(trackMixPixelNear(out, 12, 4, qRgb(255, 0, 0)));     // track alone
+    EXPECT_TRUE(trackMixPixelNear(out, 24, 4, qRgb(0, 0, 255)));     // background through the track
+    EXPECT_TRUE(trackMixPixelNear(out, 24, 14, qRgb(0, 128, 127)));  // half track over the background
+    EXPECT_TRUE(trackMixPixelNear(out, 4, 4, qRgb(255, 128, 128))); // canvas over the track
 
     // Without tracks and canvas the background alone; without a background
     // the tracks over transparent black.
     mixer->clearAllTextures();
-    ASSERT_TRUE(renderMixer(*mixer));
-    EXPECT_TRUE(pixelNear(mixer->image(), 4, 4, qRgb(0, 0, 255)));
+    ASSERT_TRUE(trackMixRender(*mixer));
+    EXPECT_TRUE(trackMixPixelNear(mixer->image(), 4, 4, qRgb(0, 0, 255)));
     mixer->setBackgroundColor(QColor());
     mixer->setInputTexture(texture(tracks), 0, nullptr);
-    ASSERT_TRUE(renderMixer(*mixer));
-    EXPECT_TRUE(pixelNear(mixer->image(), 24, 4, qRgba(0, 0, 0, 0)));
-    EXPECT_TRUE(pixelNear(mixer->image(), 12, 4, qRgb(255, 0, 0)));
+    ASSERT_TRUE(trackMixRender(*mixer));
+    EXPECT_TRUE(trackMixPixelNear(mixer->image(), 24, 4, qRgba(0, 0, 0, 0)));
+    EXPECT_TRUE(trackMixPixelNear(mixer->image(), 12, 4, qRgb(255, 0, 0)));
 }
 
 TEST(ExportMergeTrackMixer, OffersItsPictureAsBGRAAndAsI420Planes)
@@ -101,19 +101,19 @@ TEST(ExportMergeTrackMixer, OffersItsPictureAsBGRAAndAsI420Planes)
     VD_REQUIRE_METAL_DEVICE();
     // Odd sides: the last chroma row and column cover one pixel line.
     const QSize size(37, 23);
-    const QImage picture = premultipliedPicture(size, [&](int x, int y) {
+    const QImage picture = trackMixPicture(size, [&](int x, int y) {
         return qRgb(x * 255 / (size.width() - 1), y * 255 / (size.height() - 1), 255 - x * 5);
     });
-    const auto mixer = makeMixer(size);
+    const auto mixer = trackMixMixer(size);
     ASSERT_TRUE(mixer);
     mixer->setBackgroundColor(Qt::black);
     mixer->setInputTexture(texture(picture), 0, nullptr);
 
     // Planes only with YUV output on.
-    ASSERT_TRUE(renderMixer(*mixer));
+    ASSERT_TRUE(trackMixRender(*mixer));
     EXPECT_TRUE(mixer->yData().isEmpty());
     mixer->setIsYUVOutput(true);
-    ASSERT_TRUE(renderMixer(*mixer));
+    ASSERT_TRUE(trackMixRender(*mixer));
 
     const QImage out = mixer->image();
     const platform::media::PixelBufferPtr bgra = mixer->pixbuffer();
@@ -124,8 +124,8 @@ TEST(ExportMergeTrackMixer, OffersItsPictureAsBGRAAndAsI420Planes)
         platform::media::PixelBufferLock lock(bgra, platform::media::PixelBuffer::ReadOnly);
         for (const QPoint p : {QPoint(0, 0), QPoint(36, 0), QPoint(5, 22), QPoint(20, 11)}) {
             const std::uint8_t* px = bgra->baseAddress() + p.y() * bgra->bytesPerRow() + p.x() * 4;
-            EXPECT_TRUE(pixelNear(out, p.x(), p.y(), qRgba(px[2], px[1], px[0], px[3]), 0));
-            EXPECT_TRUE(pixelNear(picture, p.x(), p.y(), qRgba(px[2], px[1], px[0], px[3])));
+            EXPECT_TRUE(trackMixPixelNear(out, p.x(), p.y(), qRgba(px[2], px[1], px[0], px[3]), 0));
+            EXPECT_TRUE(trackMixPixelNear(picture, p.x(), p.y(), qRgba(px[2], px[1], px[0], px[3])));
         }
     }
 

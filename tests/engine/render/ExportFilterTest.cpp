@@ -1,3 +1,5 @@
+#include "engine/decode/AVFrameData.h"
+#include "engine/decode/QVAVFrameConvert.h"
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/gl/QVVitrelMovie.h"
 #include "engine/model/QVBackgroundFilter.h"
@@ -52,8 +54,18 @@ QVFramePtr exportFilterFrame(const QImage& image)
     return frame;
 }
 
+// The same as three YUV 4:2:0 planes, as the file decoders hand frames over.
+QVFramePtr exportFilterPlanesFrame(const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    AVFrameData record = yuvFrameFromRGBA(rgba.constBits(), rgba.width(), rgba.height());
+    QVFramePtr frame = QVAVFrameConvert::yuvFrameFromData(record);
+    releaseFrame(record);
+    return frame;
+}
+
 // Draws the record: its inputs pushed through, its last output captured.
-QImage drawnRecord(const std::shared_ptr<RenderCallBackObject>& record)
+QImage exportFilterDrawn(const std::shared_ptr<RenderCallBackObject>& record)
 {
     QImage image;
     if (!record)
@@ -108,8 +120,10 @@ TEST(ExportMergeClipFilter, PlacesStillAndMovieClipsInTheExportSize)
     const auto frame = exportFilterFrame(red);
 
     QVExportFilter chain(kExportFilterOutput);
-    const QImage pictures[] = {drawnRecord(chain.filterImage(red, still, kExportFilterScale, 1)),
-                               drawnRecord(chain.movieImageWithFrame(frame, movie, kExportFilterScale, 1))};
+    const QImage pictures[] = {
+        exportFilterDrawn(chain.filterImage(red, still, kExportFilterScale, 1)),
+        exportFilterDrawn(chain.movieImageWithFrame(frame, movie, kExportFilterScale, 1)),
+        exportFilterDrawn(chain.movieImageWithFrame(exportFilterPlanesFrame(red), movie, kExportFilterScale, 1))};
     for (const QImage& picture : pictures) {
         EXPECT_TRUE(exportFilterColourAt(picture, 60, 40, QColor(255, 0, 0)));
         EXPECT_TRUE(exportFilterColourAt(picture, 22, 22, QColor(255, 0, 0)));
@@ -121,7 +135,7 @@ TEST(ExportMergeClipFilter, PlacesStillAndMovieClipsInTheExportSize)
 
     // A later frame takes the chain over: the new record draws the new frame.
     const auto blueFrame = exportFilterFrame(vdtest::filledImage(QColor(0, 0, 255), {32, 24}));
-    EXPECT_TRUE(exportFilterColourAt(drawnRecord(chain.movieImageWithFrame(blueFrame, movie, kExportFilterScale, 2)),
+    EXPECT_TRUE(exportFilterColourAt(exportFilterDrawn(chain.movieImageWithFrame(blueFrame, movie, kExportFilterScale, 2)),
                                      60, 40, QColor(0, 0, 255)));
 }
 
@@ -138,15 +152,15 @@ TEST(ExportMergeClipFilter, BlankPictureTakesTheClipsBackgroundColour)
     background->setColor(QColor(0, 200, 0));
     render->setBackgroundFilter(background);
 
-    const QImage coloured = drawnRecord(QVExportFilter::blankImageWithSource(clip, kExportFilterOutput));
+    const QImage coloured = exportFilterDrawn(QVExportFilter::blankImageWithSource(clip, kExportFilterOutput));
     EXPECT_TRUE(exportFilterColourAt(coloured, 0, 0, QColor(0, 200, 0)));
     EXPECT_TRUE(exportFilterColourAt(coloured, 199, 119, QColor(0, 200, 0)));
     // No source (an empty track): nothing is hidden beneath it.
-    const QImage empty = drawnRecord(QVExportFilter::blankImageWithSource(nullptr, kExportFilterOutput));
+    const QImage empty = exportFilterDrawn(QVExportFilter::blankImageWithSource(nullptr, kExportFilterOutput));
     EXPECT_TRUE(exportFilterColourAt(empty, 100, 60, QColor(0, 0, 0, 0)));
     // A chain asked for a missing frame answers with the same blank picture.
     QVExportFilter chain(kExportFilterOutput);
-    EXPECT_TRUE(exportFilterColourAt(drawnRecord(chain.movieImageWithFrame(nullptr, clip, kExportFilterScale, 0)),
+    EXPECT_TRUE(exportFilterColourAt(exportFilterDrawn(chain.movieImageWithFrame(nullptr, clip, kExportFilterScale, 0)),
                                      100, 60, QColor(0, 200, 0)));
 }
 
@@ -170,12 +184,12 @@ TEST(ExportMergeClipFilter, TransitionProgressChangesThePicture)
     still->setBaseFrame({0, 0, 100, 60});
 
     QVExportFilter chain(kExportFilterOutput);
-    const QImage plain = drawnRecord(chain.filterImage(quarters, still, kExportFilterScale, 1));
+    const QImage plain = exportFilterDrawn(chain.filterImage(quarters, still, kExportFilterScale, 1));
     chain.setTransitionType(1);
     chain.setAspect(0.25f);
-    const QImage early = drawnRecord(chain.filterImage(quarters, still, kExportFilterScale, 1));
+    const QImage early = exportFilterDrawn(chain.filterImage(quarters, still, kExportFilterScale, 1));
     chain.setAspect(0.75f);
-    const QImage late = drawnRecord(chain.filterImage(quarters, still, kExportFilterScale, 1));
+    const QImage late = exportFilterDrawn(chain.filterImage(quarters, still, kExportFilterScale, 1));
     ASSERT_FALSE(plain.isNull());
     ASSERT_EQ(early.size(), plain.size());
     ASSERT_EQ(late.size(), plain.size());
@@ -226,7 +240,7 @@ TEST(ExportMergeClipFilter, DrawsAClipAsTheComputePathDoes)
     render->setIsHorizontalMirror(true);
 
     QVExportFilter chain(kExportFilterOutput);
-    const QImage openGL = drawnRecord(chain.filterImage(quarters, still, kExportFilterScale, 1));
+    const QImage openGL = exportFilterDrawn(chain.filterImage(quarters, still, kExportFilterScale, 1));
     QVFilterManager manager;
     manager.setProject(project);
     manager.filterWithSource(still, QVFilterManager::Content(quarters), kExportFilterOutput, kExportFilterScale, 1, false, {}, {});
