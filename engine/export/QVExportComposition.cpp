@@ -12,7 +12,7 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
-#include "engine/render/QVExportFilter.h"
+#include "engine/export/QVExportFilter.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/views/RenderCallBackObject.h"
 

@@ -7,7 +7,7 @@
 #include "engine/metal/QVCanvas.h"
 #include "engine/metal/QVMetalImageOutput.h"
 #include "engine/metal/QVMetalImageTrackMixFilter.h"
-#include "engine/render/QVExportFilter.h"
+#include "engine/export/QVExportFilter.h"
 #include "engine/views/RenderCallBackObject.h"
 
 #include "platform/gl/VitrelContext.h"

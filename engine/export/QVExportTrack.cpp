@@ -1,7 +1,7 @@
 #include "engine/export/QVExportTrack.h"
 
 #include "engine/model/QVTransition.h"
-#include "engine/render/QVExportFilter.h"
+#include "engine/export/QVExportFilter.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include "engine/export/QVExportTrack.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVTransition.h"
-#include "engine/render/QVExportFilter.h"
+#include "engine/export/QVExportFilter.h"
 #include "engine/views/RenderCallBackObject.h"
 
 #include "platform/gl/VitrelTwoMergeFilter.h"

@@ -9,7 +9,7 @@
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/render/QVExportFilter.h"
+#include "engine/export/QVExportFilter.h"
 #include "engine/render/QVTrackRender.h"
 #include "engine/views/RenderCallBackObject.h"
 #include "platform/gl/GLThread.h"

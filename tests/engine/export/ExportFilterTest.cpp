@@ -9,7 +9,7 @@
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoSource.h"
 #include "engine/metal/QVMetalShared.h"
-#include "engine/render/QVExportFilter.h"
+#include "engine/export/QVExportFilter.h"
 #include "engine/render/QVFilterManager.h"
 #include "engine/views/RenderCallBackObject.h"
 

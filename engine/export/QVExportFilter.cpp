@@ -1,4 +1,4 @@
-#include "engine/render/QVExportFilter.h"
+#include "engine/export/QVExportFilter.h"
 
 #include "engine/gl/PVVitrelPicture.h"
 #include "engine/gl/QVVitrelMovie.h"
