@@ -200,6 +200,7 @@ void QVAVPlayer::fetchThumbnailImageWithTimes(const QList<double>& times, Thumbn
     struct Collected
     {
         QList<QVFramePtr> frames;
+        qsizetype received = 0;
         qsizetype expected = 0;
     };
     auto collected = std::make_shared<Collected>();
@@ -214,8 +215,11 @@ void QVAVPlayer::fetchThumbnailImageWithTimes(const QList<double>& times, Thumbn
                 frame->setContent(QVVideoGeneral::rotateImage(image, orientation, true));
             if (imageHandler)
                 imageHandler(frame);
-            collected->frames.append(frame);
-            if (collected->frames.size() < collected->expected)
+            // Only a completion needs the pictures kept: a caller taking
+            // them one by one may ask for thousands.
+            if (completion)
+                collected->frames.append(frame);
+            if (++collected->received < collected->expected)
                 return;
             std::stable_sort(collected->frames.begin(), collected->frames.end(),
                              [](const QVFramePtr& a, const QVFramePtr& b) { return a->position() < b->position(); });

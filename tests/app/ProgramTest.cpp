@@ -133,8 +133,9 @@ TEST(DesktopEntryTest, OffersTheEditAndConvertServices)
         EXPECT_EQ(request->userData, service);
         EXPECT_EQ(request->url, "file:///videos/Demo.mov");
     }
-    // The program itself takes no file.
-    EXPECT_EQ(groups["Desktop Entry"]["Exec"], "vidlark-dedudo");
+    // The program itself opens the file it is given for playing.
+    EXPECT_EQ(groups["Desktop Entry"]["Exec"], "vidlark-dedudo %f");
+    EXPECT_TRUE(groups["Desktop Entry"]["MimeType"].split(';').contains("video/mp4"));
 }
 
 } // namespace
