@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -97,6 +98,24 @@ QString checkOutput(const QString& path)
     return {};
 }
 
+// Checks both outputs (a failed check fails the benchmark) and reports the
+// mean seconds of each side and their ratio.
+void reportRuns(benchmark::State& state, const QStringList& outputs,
+                const std::function<QString(const QString&)>& check, double oursSeconds, double theirsSeconds)
+{
+    for (const QString& output : outputs) {
+        const QString problem = check(output);
+        if (!problem.isEmpty()) {
+            state.SkipWithError(qPrintable(QFileInfo(output).fileName() + ": " + problem));
+            return;
+        }
+    }
+    const double runs = double(state.iterations());
+    state.counters["oursSeconds"] = oursSeconds / runs;
+    state.counters["ffmpegSeconds"] = theirsSeconds / runs;
+    state.counters["ratio"] = theirsSeconds / oursSeconds;
+}
+
 void BM_RunCmdVersusFfmpeg(benchmark::State& state)
 {
     bench::application();
@@ -137,17 +156,7 @@ void BM_RunCmdVersusFfmpeg(benchmark::State& state)
         }
         oursFirst = !oursFirst;
     }
-    for (const QString& output : {ours, theirs}) {
-        const QString problem = checkOutput(output);
-        if (!problem.isEmpty()) {
-            state.SkipWithError(qPrintable(QFileInfo(output).fileName() + ": " + problem));
-            return;
-        }
-    }
-    const double runs = double(state.iterations());
-    state.counters["oursSeconds"] = oursSeconds / runs;
-    state.counters["ffmpegSeconds"] = theirsSeconds / runs;
-    state.counters["ratio"] = theirsSeconds / oursSeconds;
+    reportRuns(state, {ours, theirs}, checkOutput, oursSeconds, theirsSeconds);
 }
 
 void BM_QVConvertVersusFfmpeg(benchmark::State& state)
@@ -189,17 +198,9 @@ void BM_QVConvertVersusFfmpeg(benchmark::State& state)
         }
         oursFirst = !oursFirst;
     }
-    for (const QString& output : {ours, theirs}) {
-        const QString problem = bench::checkConversion(output, settings);
-        if (!problem.isEmpty()) {
-            state.SkipWithError(qPrintable(QFileInfo(output).fileName() + ": " + problem));
-            return;
-        }
-    }
-    const double runs = double(state.iterations());
-    state.counters["oursSeconds"] = oursSeconds / runs;
-    state.counters["ffmpegSeconds"] = theirsSeconds / runs;
-    state.counters["ratio"] = theirsSeconds / oursSeconds;
+    reportRuns(
+        state, {ours, theirs}, [&settings](const QString& output) { return bench::checkConversion(output, settings); },
+        oursSeconds, theirsSeconds);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "engine/export/QVExport.h"
 
 #include "engine/decode/QVPixelBufferFrame.h"
+#include "engine/decode/QVYUVFrame.h"
 #include "engine/export/QVExportTrack.h"
 #include "engine/model/QVImageSource.h"
-#include "engine/model/QVProject.h"
 #include "engine/model/QVTransition.h"
 #include "engine/render/QVExportFilter.h"
 #include "engine/views/RenderCallBackObject.h"
@@ -33,6 +33,18 @@ QImage imageOf(const QVSourcePtr& source)
 bool isVideo(const QVSourcePtr& source)
 {
     return source && source->sourceType() == QVSource::VideoSource;
+}
+
+// The frame, unless its picture has been let go (a decoder that read on
+// releases what it handed out): such a frame would draw nothing, and the
+// merge it feeds would never draw either.
+QVFramePtr stillOrNone(const QVFramePtr& frame)
+{
+    if (const auto* buffered = dynamic_cast<const QVPixelBufferFrame*>(frame.get()))
+        return buffered->pixelBuffer() ? frame : nullptr;
+    if (const auto* planes = dynamic_cast<const QVYUVFrame*>(frame.get()))
+        return planes->luma().isEmpty() ? nullptr : frame;
+    return frame;
 }
 
 // The clip beside `source` that the track recorded, unless it is the clip
@@ -86,16 +98,6 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
         m_exportTracks[index]->setExportFPS(m_exportFps);
     }
     QVExportTrack& track = *m_exportTracks[index];
-    if (m_project) {
-        // The clips beside the active one, as the track pass records them:
-        // kept when the clip has none on that side.
-        const QList<QVSourcePtr> clips = m_project->fetchClipSourcesAtTrackIndex(index);
-        const qsizetype position = clips.indexOf(source);
-        if (position > 0)
-            track.setPreviousSource(clips[position - 1]);
-        if (position >= 0 && position + 1 < clips.size())
-            track.setNextSource(clips[position + 1]);
-    }
     const std::shared_ptr<QVExportFilter>& clipChain = track.firstExport();
     const std::shared_ptr<QVExportFilter>& partnerChain = track.secondExport();
     if (!clipChain || !partnerChain)
@@ -137,7 +139,7 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
                     const SourceState::Reader decoder = decodeToolWithSource(next);
                     nextState.firstFrame = decodeFrame(decoder, next, 0);
                 }
-                still = nextState.firstFrame;
+                still = stillOrNone(nextState.firstFrame);
             }
             partner = partnerPicture(next, still, 0);
         }
@@ -164,7 +166,8 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
                     buffered && !buffered->pixelBuffer())
                     buffered->setPixelBuffer(track.cachePixelBuffer());
             }
-            partner = partnerPicture(previous, still, float(previous->duration()));
+            // Without a picture the previous clip shows its blank picture.
+            partner = partnerPicture(previous, stillOrNone(still), float(previous->duration()));
             partnerBelow = false;
         }
     } else {

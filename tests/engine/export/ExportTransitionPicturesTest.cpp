@@ -302,3 +302,22 @@ TEST(ExportTransitionPictures, OverlappingBlendsMergeOnlyTheNextClip)
     EXPECT_TRUE(transitionPicturesColourAt(head, 25, kTransitionPicturesRed));
     EXPECT_FALSE(transitionPicturesColourAt(head, 75, kTransitionPicturesClear));
 }
+
+TEST(ExportTransitionPictures, HeadBlendAfterALostTailFrameDrawsTheIncomingClip)
+{
+    REQUIRE_OPENGL();
+    const auto scene = transitionPicturesScene();
+    const auto previous = transitionPicturesVideo(scene, 0);
+    const auto clip = transitionPicturesImage(scene, kTransitionPicturesRed, 4, {0, 0, 50, 60});
+    clip->setHeadTransition(transitionPicturesEdge(kTransitionPicturesFade, 1));
+    scene.track->setPreviousSource(previous);
+    // The previous clip's last frame lost its buffer and the track kept none.
+    const auto lost = transitionPicturesFrame(kTransitionPicturesBlue);
+    lost->manualRelease();
+    scene.exporter->stateOf(previous.get()).tailFrame = lost;
+
+    scene.exporter->openGLProcessClipSource(clip, nullptr, {1, 1}, 0.5f);
+    const QImage picture = transitionPicturesDrawn(scene.exporter->trackRecordAt(0));
+    EXPECT_TRUE(transitionPicturesColourAt(picture, 25, kTransitionPicturesRed));
+    EXPECT_TRUE(transitionPicturesColourAt(picture, 75, kTransitionPicturesClear));
+}

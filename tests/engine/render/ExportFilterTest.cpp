@@ -1,3 +1,5 @@
+#include "engine/decode/AVFrameData.h"
+#include "engine/decode/QVAVFrameConvert.h"
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/gl/QVVitrelMovie.h"
 #include "engine/model/QVBackgroundFilter.h"
@@ -49,6 +51,16 @@ QVFramePtr exportFilterFrame(const QImage& image)
     frame->setPixelBuffer(platform::media::PixelBuffer::fromImage(image.convertToFormat(QImage::Format_ARGB32)));
     frame->setWidth(float(image.width()));
     frame->setHeight(float(image.height()));
+    return frame;
+}
+
+// The same as three YUV 4:2:0 planes, as the file decoders hand frames over.
+QVFramePtr exportFilterPlanesFrame(const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    AVFrameData record = yuvFrameFromRGBA(rgba.constBits(), rgba.width(), rgba.height());
+    QVFramePtr frame = QVAVFrameConvert::yuvFrameFromData(record);
+    releaseFrame(record);
     return frame;
 }
 
@@ -108,8 +120,10 @@ TEST(ExportMergeClipFilter, PlacesStillAndMovieClipsInTheExportSize)
     const auto frame = exportFilterFrame(red);
 
     QVExportFilter chain(kExportFilterOutput);
-    const QImage pictures[] = {exportFilterDrawn(chain.filterImage(red, still, kExportFilterScale, 1)),
-                               exportFilterDrawn(chain.movieImageWithFrame(frame, movie, kExportFilterScale, 1))};
+    const QImage pictures[] = {
+        exportFilterDrawn(chain.filterImage(red, still, kExportFilterScale, 1)),
+        exportFilterDrawn(chain.movieImageWithFrame(frame, movie, kExportFilterScale, 1)),
+        exportFilterDrawn(chain.movieImageWithFrame(exportFilterPlanesFrame(red), movie, kExportFilterScale, 1))};
     for (const QImage& picture : pictures) {
         EXPECT_TRUE(exportFilterColourAt(picture, 60, 40, QColor(255, 0, 0)));
         EXPECT_TRUE(exportFilterColourAt(picture, 22, 22, QColor(255, 0, 0)));
