@@ -16,6 +16,9 @@ Q_LOGGING_CATEGORY(lcGifMaking, "vd.library.gif")
 
 namespace {
 
+// Frames asked of the generator at a time.
+constexpr qsizetype kGifFrameBatch = 10;
+
 // One job's state. The frames arrive on the main queue, so only the writer
 // is touched from another thread, and only once the last frame is in.
 struct GifMakingRun
@@ -68,6 +71,31 @@ struct GifMakingRun
     }
 };
 
+// The frames of one job, fetched a batch at a time on the main thread.
+struct GifFrameBatches
+{
+    std::shared_ptr<engine::QVThumbnailGeneral> generator;
+    QList<double> times;
+    qsizetype next = 0;
+    GifMaking::FrameHandler frame;
+    GifMaking::FramesFinished finished;
+
+    void fetchNext(const std::shared_ptr<GifFrameBatches>& self)
+    {
+        if (next >= times.size()) {
+            // The generator goes on the main thread, after its last callback.
+            generator.reset();
+            finished();
+            return;
+        }
+        const QList<double> batch = times.mid(next, kGifFrameBatch);
+        next += batch.size();
+        generator->fetchThumbnailImagesWithTimesArray(
+            batch, [self](const engine::QVFramePtr& made) { self->frame(made ? made->content() : QImage()); },
+            [self] { self->fetchNext(self); });
+    }
+};
+
 } // namespace
 
 bool GifMaking::fetchFrames(const Job& job, FrameHandler frame, FramesFinished finished)
@@ -88,15 +116,15 @@ bool GifMaking::fetchFrames(const Job& job, FrameHandler frame, FramesFinished f
     times.reserve(qsizetype(count));
     for (unsigned i = 0; i < count; ++i)
         times << std::min(double(i) * (1.0 / double(job.fps)), double(job.duration));
-    // The generator lives until its last callback, which lets it go on the
-    // main thread.
-    auto holder = std::make_shared<std::shared_ptr<engine::QVThumbnailGeneral>>(generator);
-    generator->fetchThumbnailImagesWithTimesArray(
-        times, [frame](const engine::QVFramePtr& made) { frame(made ? made->content() : QImage()); },
-        [holder, finished] {
-            holder->reset();
-            finished();
-        });
+    // Asked for in batches, one after the other: a fetch holds on to every
+    // picture it made until it ends, and a long video's frames would not
+    // fit in memory together.
+    auto batches = std::make_shared<GifFrameBatches>();
+    batches->generator = std::move(generator);
+    batches->times = std::move(times);
+    batches->frame = std::move(frame);
+    batches->finished = std::move(finished);
+    batches->fetchNext(batches);
     return true;
 }
 
