@@ -176,6 +176,12 @@ void QVExport::exportWithPath(const QString& path, QSizeF outputSize, float fps,
                               int videoBitRate, const QString& audioCodec, int audioBitRate, int sampleRate,
                               const QString& channel, ProgressHandler progress, CompletedHandler complete)
 {
+    if (m_started.exchange(true)) {
+        // The running export keeps its state; only this caller hears.
+        if (complete)
+            complete(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
+        return;
+    }
     m_hasNoAudioCodec = audioCodec.isEmpty();
     QString videoCodec = videoCodecName;
     const QVConvertManager& catalogue = QVConvertManager::defaultManager();
@@ -269,6 +275,10 @@ void QVExport::exportWithPath(const QString& path, QSizeF outputSize, float fps,
 void QVExport::exportGifWithPath(const QString& path, QSizeF outputSize, float fps, ProgressHandler progress,
                                  CompletedHandler complete)
 {
+    if (m_started.load()) {
+        exportWithPath(path, outputSize, fps, {}, 0, {}, 0, 0, {}, std::move(progress), std::move(complete));
+        return;
+    }
     m_isExportGif = true;
     float duration = float(m_exportRangeDuration);
     if (m_exportMaxTime.load() > 0)

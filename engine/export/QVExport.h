@@ -422,6 +422,8 @@ private:
     bool m_addsSubtitleTracks = false;
     std::unique_ptr<QTemporaryDir> m_temporaryFolder;
     std::atomic<bool> m_holdsGPUFlag{false};
+    // An exporter serves one export; a second start is refused.
+    std::atomic<bool> m_started{false};
     std::chrono::steady_clock::time_point m_loopSetUpTime;
 
     // --- Writers ---
@@ -463,6 +465,17 @@ private:
     // Embedded items already written into a subtitle file, by source: each
     // goes in once, however many pictures show it.
     std::set<std::pair<const QVSource*, const ZTSubtitleItem*>> m_collectedSubtitles;
+    // The embedded lines found for the picture being made, with their clip
+    // and track; kept apart from `m_sourceSubtitles`, which each track of the
+    // track pass empties, so a track without a clip on top of one does not
+    // take its lines away. Used and emptied by generateSubtitleWithBaseScale.
+    struct PictureSubtitle
+    {
+        QVSourcePtr source;
+        std::shared_ptr<ZTSubtitleItem> item;
+        std::size_t track = 0;
+    };
+    std::vector<PictureSubtitle> m_pictureSubtitles;
     // The last strip drawn and what it was drawn from: a line shows for
     // many pictures, and is laid out once.
     std::shared_ptr<ZTSubtitleItem> m_stripItem;

@@ -175,7 +175,11 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
                 // the next step draws into the same mixer.
                 const float time = m_currentTime;
                 std::weak_ptr<QVExport> weakSelf = weak_from_this();
-                m_finalMix->processImageWithHander([weakSelf, loop, time](QVMetalImageOutput& mixer) {
+                auto handedOver = std::make_shared<std::atomic<bool>>(false);
+                m_finalMix->processImageWithHander([weakSelf, loop, time, handedOver](QVMetalImageOutput& mixer) {
+                    // One hand-off a step, however often the mixer reports.
+                    if (handedOver->exchange(true))
+                        return;
                     auto self = weakSelf.lock();
                     if (!self) {
                         loop->stepGate.release();

@@ -15,7 +15,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileReplacement.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -33,7 +32,7 @@ constexpr double kSecondLineFactor = 0.65;
 // The look of embedded subtitles, which carry no style the export could use.
 constexpr double kPlainFontSize = 30;
 constexpr double kPlainSecondLineSize = 20;
-// The mux is the last stretch of an export whose loop and sound took 0.8.
+// The mux's own fraction reaches the progress handler scaled by this.
 constexpr float kMuxProgressShare = 0.8f;
 
 QFont plainSubtitleFont()
@@ -148,8 +147,9 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
         const double t = m_exportRangeStart + double(time);
         // A line stays up for many pictures: the last one drawn is tried first.
         if (!m_lastSubtitle || !export_subtitles::covers(*m_lastSubtitle, t)) {
-            const auto found = std::find_if(m_externalSubtitleContents.cbegin(), m_externalSubtitleContents.cend(),
-                                            [t](const auto& item) { return item && export_subtitles::covers(*item, t); });
+            const auto found =
+                std::find_if(m_externalSubtitleContents.cbegin(), m_externalSubtitleContents.cend(),
+                             [t](const auto& item) { return item && export_subtitles::covers(*item, t); });
             if (found == m_externalSubtitleContents.cend())
                 return;
             m_lastSubtitle = *found;
@@ -158,44 +158,44 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
         return;
     }
 
-    const std::shared_ptr<QVPlayerItem> player =
-        m_subtitleSource ? export_subtitles::subtitlePlayerItem(*m_subtitleSource) : nullptr;
-    const QStringList tracks = player ? player->subtitleTracks() : QStringList();
-    for (qsizetype k = 0; k < m_sourceSubtitles.size(); ++k) {
-        const auto& item = m_sourceSubtitles.at(k);
-        if (!item)
-            continue;
-        if (!asTracks) {
-            drawSubtitleWithInfo(item, scale);
-            continue;
+    std::vector<PictureSubtitle> found;
+    found.swap(m_pictureSubtitles);
+    if (!asTracks) {
+        // One clip's line at a time, the one highest in the track order, as
+        // lines of several clips would be drawn over each other.
+        for (const PictureSubtitle& entry : found) {
+            if (entry.source == found.back().source)
+                drawSubtitleWithInfo(entry.item, scale);
         }
+        return;
+    }
+    for (const PictureSubtitle& entry : found) {
         QFont subFont = systemFont(export_subtitles::kPlainSecondLineSize);
-        if (const auto* ass = dynamic_cast<const ZTSubtitleItemASS*>(item.get()); ass && ass->subTextFont())
+        if (const auto* ass = dynamic_cast<const ZTSubtitleItemASS*>(entry.item.get());
+            ass && ass->subTextFont())
             subFont = *ass->subTextFont();
         // The line shows (its media time less the in-point) after the
         // clip's start on the timeline.
-        const double startPoint =
-            m_subtitleSource ? m_subtitleSource->trimLocation() - m_subtitleSource->startTime() : 0;
-        const float speed = m_subtitleSource ? float(m_subtitleSource->parameter()->speed()) : 1.0f;
-        const QString line = subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart),
-                                                    subFont, float(startPoint), speed);
-        // Each line goes to the file of the track it came from, so a track
-        // silent at this picture does not push the others' lines into its file.
-        const qsizetype trackIndex = tracks.indexOf(item->track());
-        const auto index = std::size_t(trackIndex >= 0 ? trackIndex : k);
-        while (m_assGeneralAry.size() <= index) {
+        const double startPoint = entry.source->trimLocation() - entry.source->startTime();
+        const float speed = float(entry.source->parameter()->speed());
+        const QString line =
+            subtitleStreamWithInfo(export_subtitles::shiftedItem(*entry.item, m_exportRangeStart), subFont,
+                                   float(startPoint), speed);
+        if (line.isEmpty())
+            continue;
+        while (m_assGeneralAry.size() <= entry.track) {
             auto generator = std::make_shared<QVASSGenerater>();
             generator->setLanguage(QStringLiteral("lang%1").arg(m_assGeneralAry.size() + 1));
             m_assGeneralAry.push_back(std::move(generator));
         }
-        if (!line.isEmpty())
-            m_assGeneralAry[index]->addSubtitle(line);
+        // Each line goes to the file of the track it came from.
+        m_assGeneralAry[entry.track]->addSubtitle(line);
     }
 }
 
 void QVExport::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source)
 {
-    if (!source || (m_project && m_project->subtitle()))
+    if (!source || m_isOnlyAudio || (m_project && m_project->subtitle()))
         return;
     m_subtitleSource = source;
     const std::shared_ptr<QVPlayerItem> player = export_subtitles::subtitlePlayerItem(*source);
@@ -210,14 +210,19 @@ void QVExport::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source
         QString track = player->currentSubtitleTrack();
         if (const auto* video = dynamic_cast<const QVVideoSource*>(source.get()); video && track.isEmpty())
             track = video->subtitleTrack();
-        if (auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime))
-            m_sourceSubtitles.append(std::move(item));
+        if (auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime)) {
+            m_sourceSubtitles.append(item);
+            m_pictureSubtitles.push_back({source, std::move(item), 0});
+        }
         return;
     }
-    for (const QString& track : player->subtitleTracks()) {
-        auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime);
-        if (item && m_collectedSubtitles.insert({source.get(), item.get()}).second)
-            m_sourceSubtitles.append(std::move(item));
+    const QStringList tracks = player->subtitleTracks();
+    for (qsizetype index = 0; index < tracks.size(); ++index) {
+        auto item = export_subtitles::itemOfTrackAt(decoded, tracks.at(index), mediaTime);
+        if (item && m_collectedSubtitles.insert({source.get(), item.get()}).second) {
+            m_sourceSubtitles.append(item);
+            m_pictureSubtitles.push_back({source, std::move(item), std::size_t(index)});
+        }
     }
 }
 
@@ -241,9 +246,8 @@ void QVExport::drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item,
     if (!item || !(m_exportSize.width() >= 1))
         return;
     const QString look = QStringLiteral("%1 %2 %3 %4")
-                             .arg(color.name(QColor::HexArgb), font.toString())
-                             .arg(double(scale))
-                             .arg(m_exportSize.width());
+                             .arg(color.name(QColor::HexArgb), font.toString(),
+                                  QString::number(double(scale)), QString::number(m_exportSize.width()));
     if (item != m_stripItem || look != m_stripLook) {
         m_stripImage = subtitleStripImage(item, color, font, scale, m_exportSize.width());
         m_stripItem = item;
@@ -281,15 +285,15 @@ QString QVExport::subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& 
     const double start = std::max(0.0, shiftedStart);
     // A raw line break would end the event line early; ASS writes it as \N.
     const auto assText = [](QString text) {
-        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\\N")).replace(QLatin1Char('\n'), QStringLiteral("\\N"));
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\\N"))
+            .replace(QLatin1Char('\n'), QStringLiteral("\\N"));
     };
-    QString line = QStringLiteral("Dialogue: 0,%1,%2,*Default,NTP,0,0,0,,%3")
-                       .arg(timeStringFromTime(float(start)), timeStringFromTime(float(end)), assText(item->text()));
+    QString line =
+        QStringLiteral("Dialogue: 0,%1,%2,*Default,NTP,0,0,0,,%3")
+            .arg(timeStringFromTime(float(start)), timeStringFromTime(float(end)), assText(item->text()));
     if (!item->subText().isEmpty())
         line += QStringLiteral("\\N{\\fn%1}{\\fs%2}%3")
-                    .arg(subFont.family())
-                    .arg(int(fontSize(subFont)))
-                    .arg(assText(item->subText()));
+                    .arg(subFont.family(), QString::number(int(fontSize(subFont))), assText(item->subText()));
     return line + QStringLiteral("\r\n");
 }
 
@@ -307,7 +311,7 @@ void QVExport::addSubtilteWithScale(QSizeF baseScale)
             continue;
         }
         // A track that cannot be written is left out; the others still go in.
-        qWarning() << "export leaves out a subtitle track:" << error.message();
+        qCWarning(lcExport).noquote() << "export leaves out a subtitle track:" << error.message();
         it = m_assGeneralAry.erase(it);
     }
 
@@ -317,7 +321,7 @@ void QVExport::addSubtilteWithScale(QSizeF baseScale)
         if (generator->end(&error))
             m_assGeneralAry.push_back(std::move(generator));
         else
-            qWarning() << "export leaves out the project subtitle:" << error.message();
+            qCWarning(lcExport).noquote() << "export leaves out the project subtitle:" << error.message();
     }
 
     if (m_assGeneralAry.empty()) {
@@ -363,7 +367,8 @@ void QVExport::muxSubtitleTracks()
     QString muxed = partialPathFor(m_outputPath);
     if (muxed == m_videoPath) {
         const QFileInfo info(m_outputPath);
-        muxed = info.dir().filePath(QStringLiteral(".%1.subtitles.%2").arg(info.completeBaseName(), info.suffix()));
+        muxed = info.dir().filePath(
+            QStringLiteral(".%1.subtitles.%2").arg(info.completeBaseName(), info.suffix()));
     }
     QFile::remove(muxed);
 
@@ -413,11 +418,12 @@ void QVExport::finishSubtitleMux(const QString& muxedFile, const std::optional<p
     // The picture and sound are fine: the user gets the movie without its
     // subtitle tracks at the output, and the runner's error says why they
     // are missing. The old output is replaced only by a complete copy.
-    qWarning() << "subtitle tracks could not be added:" << error->message();
+    qCWarning(lcExport).noquote() << "subtitle tracks could not be added:" << error->message();
     if (!muxedFile.isEmpty())
         QFile::remove(muxedFile);
     if (const auto copyError = platform::copyFileReplacing(m_videoPath, m_outputPath))
-        qWarning() << "the movie without subtitles could not be kept either:" << copyError->message();
+        qCWarning(lcExport).noquote()
+            << "the movie without subtitles could not be kept either:" << copyError->message();
     // Removes the movie written for the mux and reports the error.
     deliverFinishedExport(m_videoPath, error);
 }

@@ -4,7 +4,6 @@
 #include "engine/decode/QVYUVFrame.h"
 #include "engine/export/QVExportTrack.h"
 #include "engine/model/QVImageSource.h"
-#include "engine/model/QVProject.h"
 #include "engine/model/QVTransition.h"
 #include "engine/render/QVExportFilter.h"
 #include "engine/views/RenderCallBackObject.h"
@@ -99,16 +98,6 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
         m_exportTracks[index]->setExportFPS(m_exportFps);
     }
     QVExportTrack& track = *m_exportTracks[index];
-    if (m_project) {
-        // The clips beside the active one, as the track pass records them:
-        // kept when the clip has none on that side.
-        const QList<QVSourcePtr> clips = m_project->fetchClipSourcesAtTrackIndex(index);
-        const qsizetype position = clips.indexOf(source);
-        if (position > 0)
-            track.setPreviousSource(clips[position - 1]);
-        if (position >= 0 && position + 1 < clips.size())
-            track.setNextSource(clips[position + 1]);
-    }
     const std::shared_ptr<QVExportFilter>& clipChain = track.firstExport();
     const std::shared_ptr<QVExportFilter>& partnerChain = track.secondExport();
     if (!clipChain || !partnerChain)

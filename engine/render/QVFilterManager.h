@@ -87,7 +87,8 @@ public:
     // Renders `source` at the project time `atTime` (seconds) into a picture
     // of `containerSize` pixels: the content (a frame, a picture, or none
     // for a picture of the background only) cropped and turned upright, its
-    // removed colour made transparent, the clip's own filters, then its placement from its key frames (position
+    // removed colour made transparent, the clip's own filters, its particle
+    // picture when a provider gives one, then its placement from its key frames (position
     // and scale times `scale`, rotation, opacity), mirrored, over its
     // background colour or blurred background, through the transition of
     // its head or tail window that it draws alone (ClipTransitionWindow);

@@ -334,6 +334,15 @@ TEST(ExportDriverSteps, CountsStepsFromAnIntegerAndTimesThemExactly)
     }
 }
 
+TEST(ExportDriverSteps, RangeIsTheProjectInWholeMillisecondsCutDown)
+{
+    for (const auto& [seconds, range] : {std::pair{1.23456, 1.234}, std::pair{2.9999, 2.999}, std::pair{0.0, 0.0}}) {
+        const auto exporter = QVExport::initWithProject(plainProject({320, 180}, seconds));
+        EXPECT_EQ(exporter->exportRange().first, 0.0);
+        EXPECT_DOUBLE_EQ(exporter->exportRange().second, range) << seconds;
+    }
+}
+
 TEST(ExportDriverSteps, TimeTextOfHoursMinutesAndSeconds)
 {
     EXPECT_EQ(QVExport::timeStringFromTime(0), QStringLiteral("0:00:0.00"));
@@ -372,11 +381,12 @@ TEST(ExportDriverAudioOnly, AnAudioExtensionAsVideoCodecMakesASoundExport)
         QString file;
         QString videoCodec;
         QString audioCodec;
+        double encoderDelay;
     };
     const Case cases[] = {
-        {"a.mp3", "MP3", "MP3"},
-        {"b.m4a", "m4a", "AAC"},
-        {"c.wav", QString(), "Linear PCM"},
+        {"a.mp3", "MP3", "MP3", 2 * 1152.0 / 44100},
+        {"b.m4a", "m4a", "AAC", 0},
+        {"c.wav", QString(), "Linear PCM", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -387,7 +397,21 @@ TEST(ExportDriverAudioOnly, AnAudioExtensionAsVideoCodecMakesASoundExport)
         EXPECT_EQ(observed.exporter->export_fps(), 25.0f);
         EXPECT_EQ(observed.exporter->exportSize(), QSizeF(1920, 1080));
         ASSERT_TRUE(observed.waitForCompletion());
-        EXPECT_TRUE(observed.completions[0].first) << observed.completions[0].second->message().toStdString();
+        ASSERT_TRUE(observed.completions[0].first) << observed.completions[0].second->message().toStdString();
+        const QString output = folder.filePath(c.file);
+        EXPECT_TRUE(packetTimes(output, QStringLiteral("v")).empty());
+        // The sound covers the project and runs on past it by less than a
+        // block of the mix, plus the encoder's own delay.
+        double soundEnd = 0;
+        for (const QString& line : probeLines(output, {QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+                                                       QStringLiteral("-show_entries"),
+                                                       QStringLiteral("packet=pts_time,duration_time")})) {
+            const QStringList fields = line.split(',');
+            if (fields.size() >= 2)
+                soundEnd = std::max(soundEnd, fields[0].toDouble() + fields[1].toDouble());
+        }
+        EXPECT_GE(soundEnd, 0.5);
+        EXPECT_LE(soundEnd, 0.5 + 1024.0 / 44100 + c.encoderDelay);
     }
 }
 
@@ -564,6 +588,26 @@ TEST_P(ExportDriverRun, MissingOutputFolderIsAnErrorWithoutAFile)
         EXPECT_FALSE(engine::QVVideoGeneral::defaultGeneral().isGPUProcessing());
     }
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_P(ExportDriverRun, ASecondStartOfTheSameExporterIsRefusedAndTheFirstGoesOn)
+{
+    const QString output = m_folder.filePath(QStringLiteral("once.gif"));
+    ObservedExport observed(plainProject({320, 180}, 1));
+    observed.startGif(output, QSizeF(320, 180), 10);
+    std::optional<std::pair<bool, std::optional<platform::Error>>> refused;
+    observed.exporter->exportWithPath(m_folder.filePath(QStringLiteral("twice.mp4")), QSizeF(320, 180), 10,
+                                      QStringLiteral("H264"), 1000, QStringLiteral("AAC"), 128, 44100,
+                                      QStringLiteral("Mono"), {},
+                                      [&](bool ok, const std::optional<platform::Error>& error) { refused.emplace(ok, error); });
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(refused->first);
+    EXPECT_TRUE(refused->second.has_value());
+
+    ASSERT_TRUE(observed.waitForCompletion());
+    EXPECT_TRUE(observed.completions[0].first);
+    EXPECT_EQ(probedFrameCount(output), 10);
+    EXPECT_EQ(filesBesides(m_folder.path(), {QStringLiteral("once.gif")}), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportDriver, ExportDriverRun, testing::Values(false, true),

@@ -107,9 +107,9 @@ std::shared_ptr<engine::ZTSubtitleItem> line(double start, double end, const QSt
 }
 
 // A project of `size` whose own subtitle shows `items` in a large white font.
-std::shared_ptr<engine::QVProject> projectWithSubtitle(QList<engine::ZTSubtitleItemPtr> items,
-                                                       std::int32_t alignment = engine::QVProjectSubtitle::Bottom,
-                                                       QSizeF size = {320, 240})
+std::shared_ptr<engine::QVProject>
+projectWithSubtitle(QList<engine::ZTSubtitleItemPtr> items,
+                    std::int32_t alignment = engine::QVProjectSubtitle::Bottom, QSizeF size = {320, 240})
 {
     auto project = engine::QVProject::create();
     project->setVideoSize(size.width(), size.height());
@@ -160,7 +160,8 @@ QStringList typesAndCodecs(const std::vector<ProbedStream>& streams)
 QString subtitleStreamText(const QString& path, int stream)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-map", QStringLiteral("0:s:%1").arg(stream), "-f", "ass", "-"});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-i", path, "-map", QStringLiteral("0:s:%1").arg(stream), "-f", "ass", "-"});
     ffmpeg.waitForFinished(60000);
     return QString::fromUtf8(ffmpeg.readAllStandardOutput());
 }
@@ -205,7 +206,10 @@ struct Completion
                 error = e;
             });
     }
-    bool wait() { return vdtest::waitUntil([this] { return count > 0; }, 60000); }
+    bool wait()
+    {
+        return vdtest::waitUntil([this] { return count > 0; }, 60000);
+    }
 };
 
 // --- Event lines ---
@@ -241,13 +245,15 @@ TEST(ExportSubtitleEvents, LinesCarryTheirTimesSpeedAndSecondLine)
     };
     QVExport exporter(engine::QVProject::create());
     for (const Case& c : cases)
-        EXPECT_EQ(exporter.subtitleStreamWithInfo(c.item, c.subFont, c.startPoint, c.speed), c.expected) << c.what;
+        EXPECT_EQ(exporter.subtitleStreamWithInfo(c.item, c.subFont, c.startPoint, c.speed), c.expected)
+            << c.what;
 }
 
 TEST(ExportSubtitleEvents, TimeStringsHaveHoursMinutesAndTwoDecimals)
 {
     const std::pair<float, const char*> cases[] = {
-        {0, "0:00:0.00"}, {2, "0:00:2.00"}, {61.25f, "0:01:1.25"}, {3600, "1:00:0.00"}, {4000.5f, "1:06:40.50"},
+        {0, "0:00:0.00"},    {2, "0:00:2.00"},        {61.25f, "0:01:1.25"},
+        {3600, "1:00:0.00"}, {4000.5f, "1:06:40.50"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(QVExport::timeStringFromTime(seconds), QString::fromLatin1(text)) << seconds;
@@ -255,8 +261,8 @@ TEST(ExportSubtitleEvents, TimeStringsHaveHoursMinutesAndTwoDecimals)
 
 TEST(ExportSubtitleEvents, ProjectTrackKeepsTheItemsStartingInTheRange)
 {
-    auto project = projectWithSubtitle({line(8, 9, "before"), line(12, 14, "inside"),
-                                        line(15, 16, "at the end"), line(15.5, 17, "after")});
+    auto project = projectWithSubtitle(
+        {line(8, 9, "before"), line(12, 14, "inside"), line(15, 16, "at the end"), line(15.5, 17, "after")});
     QVExport exporter(project);
     exporter.setExportRange(10, 5);
     const QString content = ExportSubtitlesTestAccess::projectSubtitleTrack(exporter, 0.5f)->assContent();
@@ -291,8 +297,9 @@ protected:
 
     // The subtitle picture of one step at `time` seconds of a 320 x 240
     // export to `output`, on the surface given.
-    std::optional<QImage> burnt(const std::shared_ptr<engine::QVProject>& project, Surface surface, float time,
-                                const QString& output = QStringLiteral("out.mp4"), QSizeF baseScale = {1, 1})
+    std::optional<QImage> burnt(const std::shared_ptr<engine::QVProject>& project, Surface surface,
+                                float time, const QString& output = QStringLiteral("out.mp4"),
+                                QSizeF baseScale = {1, 1})
     {
         auto exporter = std::make_shared<QVExport>(project);
         const QSizeF size(320 * baseScale.width(), 240 * baseScale.height());
@@ -392,7 +399,8 @@ protected:
     // The exporter of `project` as the loop leaves it: the movie written
     // to `movie`, the output `output`.
     std::shared_ptr<QVExport> finishedExport(const std::shared_ptr<engine::QVProject>& project,
-                                             const QString& movie, const QString& output, Completion& completion)
+                                             const QString& movie, const QString& output,
+                                             Completion& completion)
     {
         auto exporter = std::make_shared<QVExport>(project);
         ExportSubtitlesTestAccess::prepare(*exporter, {320, 240}, output, movie);
@@ -417,7 +425,8 @@ TEST_F(ExportSubtitleTracks, ProjectSubtitleBecomesATrackOfTheMovie)
     const auto streams = probeStreams(output);
     EXPECT_EQ(typesAndCodecs(streams), QStringList({"video:h264", "audio:aac", "subtitle:ass"}));
     const QString events = subtitleStreamText(output, 0);
-    EXPECT_TRUE(events.contains("0:00:00.50,0:00:01.50,") && events.contains(",,Hello")) << events.toStdString();
+    EXPECT_TRUE(events.contains("0:00:00.50,0:00:01.50,") && events.contains(",,Hello"))
+        << events.toStdString();
     EXPECT_TRUE(assFilesIn(temporary).isEmpty()) << assFilesIn(temporary).join(' ').toStdString();
     EXPECT_FALSE(completion.progress.empty());
     for (const float p : completion.progress)
@@ -513,16 +522,20 @@ protected:
     void SetUp() override
     {
         ExportSubtitleTracks::SetUp();
-        engine::SourcePlayerItem::setFactory(
-            [](const QString& path) -> engine::SourcePlayerItemPtr { return engine::QVPlayerItem::create(path); });
+        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
+            return engine::QVPlayerItem::create(path);
+        });
         const QString first = home.filePath("first.srt");
         const QString second = home.filePath("second.srt");
         writeText(first, "1\n00:00:00,000 --> 00:00:01,000\nFirst track\n\n");
         writeText(second, "1\n00:00:01,500 --> 00:00:02,500\nSecond track\n\n");
         clip = home.filePath("clip.mkv");
-        ASSERT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=s=160x120:r=10:d=3", "-i", first, "-i", second,
-                                       "-map", "0:v", "-map", "1:s", "-map", "2:s", "-c:v", "libx264", "-preset",
-                                       "ultrafast", "-c:s", "ass", clip}));
+        ASSERT_TRUE(vdtest::runFfmpeg({"-f",      "lavfi",     "-i",   "testsrc2=s=160x120:r=10:d=3",
+                                       "-i",      first,       "-i",   second,
+                                       "-map",    "0:v",       "-map", "1:s",
+                                       "-map",    "2:s",       "-c:v", "libx264",
+                                       "-preset", "ultrafast", "-c:s", "ass",
+                                       clip}));
     }
     void TearDown() override { engine::SourcePlayerItem::setFactory({}); }
 
@@ -573,7 +586,8 @@ TEST_F(ExportSubtitleEmbedded, EachTrackKeepsItsOwnLinesOnce)
     ASSERT_EQ(generators.size(), 2u);
     const QString first = generators[0]->assContent();
     const QString second = generators[1]->assContent();
-    EXPECT_EQ(first.count("Dialogue: 0,0:00:0.00,0:00:1.00,*Default,NTP,0,0,0,,First track"), 1) << first.toStdString();
+    EXPECT_EQ(first.count("Dialogue: 0,0:00:0.00,0:00:1.00,*Default,NTP,0,0,0,,First track"), 1)
+        << first.toStdString();
     EXPECT_EQ(second.count("Dialogue: 0,0:00:1.50,0:00:2.50,*Default,NTP,0,0,0,,Second track"), 1)
         << second.toStdString();
     EXPECT_FALSE(first.contains("Second track"));
@@ -589,8 +603,42 @@ TEST_F(ExportSubtitleEmbedded, LinesFollowTheClipsPlaceOnTheTimeline)
     runPictures(*exporter, source);
     const auto& generators = ExportSubtitlesTestAccess::generators(*exporter);
     ASSERT_FALSE(generators.empty());
-    EXPECT_TRUE(generators[0]->assContent().contains("Dialogue: 0,0:00:1.00,0:00:2.00,*Default,NTP,0,0,0,,First track"))
+    EXPECT_TRUE(generators[0]->assContent().contains(
+        "Dialogue: 0,0:00:1.00,0:00:2.00,*Default,NTP,0,0,0,,First track"))
         << generators[0]->assContent().toStdString();
+}
+
+TEST_F(ExportSubtitleEmbedded, WholeMatroskaExportCarriesTheClipsTracks)
+{
+    auto [project, source] = clipProject();
+    project->setProjectPath(home.filePath("project"));
+    QDir().mkpath(home.filePath("project"));
+    project->addTrack();
+    project->addSource(source, 0, 0, engine::QVProject::QVSourceHandleTypeNone);
+    project->setDuration(3);
+    // An empty track above the clip must not take its lines away.
+    ASSERT_GE(project->tracks().size(), 2);
+    const QString output = home.filePath("final.mkv");
+    int completions = 0;
+    std::optional<platform::Error> error;
+    auto exporter = QVExport::initWithProject(project);
+    exporter->exportWithPath(output, {320, 240}, 10, "H264", 1000, "AAC", 128, 44100, "Mono", nullptr,
+                             [&](bool, const std::optional<platform::Error>& e) {
+                                 ++completions;
+                                 error = e;
+                             });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return completions > 0; }, 60000));
+    vdtest::waitForMainQueue();
+    ASSERT_FALSE(error) << error->message().toStdString();
+    const auto streams = probeStreams(output);
+    ASSERT_EQ(typesAndCodecs(streams),
+              QStringList({"video:h264", "audio:aac", "subtitle:ass", "subtitle:ass"}));
+    EXPECT_EQ(streams[2].language, "lang.1");
+    EXPECT_EQ(streams[3].language, "lang.2");
+    EXPECT_TRUE(subtitleStreamText(output, 0).contains("0:00:00.00,0:00:01.00,"))
+        << subtitleStreamText(output, 0).toStdString();
+    EXPECT_TRUE(subtitleStreamText(output, 1).contains("0:00:01.50,0:00:02.50,"));
+    EXPECT_TRUE(subtitleStreamText(output, 1).contains(",,Second track"));
 }
 
 TEST_F(ExportSubtitleEmbedded, TracksAreMuxedWithTheirLanguages)
@@ -721,7 +769,8 @@ TEST_P(ExportSubtitleWholeExport, OtherContainersShowTheLineAtItsPlace)
         const QString output = home.filePath(QStringLiteral("movie%1.mp4").arg(alignment));
         Run run;
         exportTo(project, output, run);
-        const auto rows = drawnRows(frameAt(output, 1.0, home.filePath(QStringLiteral("f%1.png").arg(alignment))));
+        const auto rows =
+            drawnRows(frameAt(output, 1.0, home.filePath(QStringLiteral("f%1.png").arg(alignment))));
         ASSERT_TRUE(rows) << "alignment " << alignment;
         EXPECT_GE(rows->first, top - 2) << "alignment " << alignment;
         EXPECT_LT(rows->second, bottom + 2) << "alignment " << alignment;
