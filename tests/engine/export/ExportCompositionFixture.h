@@ -49,16 +49,16 @@ protected:
     static void SetUpTestSuite()
     {
         s_folder = new QTemporaryDir;
-        vdtest::MediaSpec spec;
-        spec.seconds = 2;
-        spec.width = 160;
-        spec.height = 90;
-        spec.frameRate = 10;
-        spec.audioFrequency = 440;
+        vdtest::MediaSpec media;
+        media.seconds = 2;
+        media.width = 160;
+        media.height = 90;
+        media.frameRate = 10;
+        media.audioFrequency = 440;
         QString log;
-        s_madeMedia = vdtest::makeMedia(moviePath(), spec, &log);
-        spec.video = false;
-        s_madeMedia = s_madeMedia && vdtest::makeMedia(soundPath(), spec, &log);
+        s_madeMedia = vdtest::makeMedia(moviePath(), media, &log);
+        media.video = false;
+        s_madeMedia = s_madeMedia && vdtest::makeMedia(soundPath(), media, &log);
         if (!s_madeMedia)
             qWarning("%s", qPrintable(log));
     }

@@ -3,10 +3,15 @@
 #include "engine/decode/QVAssetDecode.h"
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/metal/QVMetalShared.h"
+#include "engine/decode/QVPixelBufferFrame.h"
+#include "engine/model/ImageFromPixelBuffer.h"
 #include "engine/render/QVFilterSource.h"
 #include "platform/gl/GLThread.h"
 
 #include "support/ForcedOpenGLPath.h"
+#include "support/Images.h"
+
+#include <QProcess>
 
 #include <variant>
 
@@ -319,6 +324,90 @@ TEST_F(ExportCompositionTracksTest, OverlaySoundIsLeftOutWhenMutedOnAMutedTrackO
         Access::step(*exporter, 0.1f, merge);
         EXPECT_EQ(holds(exporter->stateOf(sound.get()).exportObj), c.heard);
         EXPECT_EQ(c.heard && merge.cacheAudioDataNumberWithId(sound->trackId()) > 0, c.heard);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a decoder handed out, as a picture of the movie's size.
+QImage pictureOf(const engine::QVFramePtr& frame)
+{
+    QImage picture = frame->content();
+    if (picture.isNull())
+        if (const auto* buffered = dynamic_cast<const engine::QVPixelBufferFrame*>(frame.get()))
+            picture = engine::imageFromPixelBuffer(buffered->pixelBuffer());
+    return picture.isNull() ? picture
+                            : picture.scaled(160, 90, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                  .convertToFormat(QImage::Format_RGB32);
+}
+
+// Every picture of a movie as the ffmpeg program decodes it, in order.
+QList<QImage> ffmpegPictures(const QString& file, const QString& folder)
+{
+    QDir().mkpath(folder);
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i", file, "-vsync", "0",
+                            QDir(folder).filePath("%03d.png")});
+    QList<QImage> pictures;
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return pictures;
+    for (int index = 1;; ++index) {
+        const QImage picture(QDir(folder).filePath(QString::asprintf("%03d.png", index)));
+        if (picture.isNull())
+            break;
+        pictures << picture.convertToFormat(QImage::Format_RGB32);
+    }
+    return pictures;
+}
+
+class ExportCompositionMediaTimeTest : public exportcomposition::CompositionMediaTest
+{
+};
+
+TEST_F(ExportCompositionMediaTimeTest, ClipsReadTheMediaTimeOfTheRangeForwardAndBackward)
+{
+    struct Case
+    {
+        const char* name;
+        bool reversed;
+        double rangeStart;
+        float clipTime;
+        double mediaTime;
+    };
+    // A 2 s clip of a 10 fps movie from 0 s; a reversed clip reads from the
+    // end of its media backwards. Each picture must be nearer the movie's
+    // picture at the media time than the one at the time mirrored about the
+    // middle, which the wrong direction or a missed range start would show.
+    const Case cases[] = {
+        {"forward", false, 0, 0.5f, 0.5},
+        {"forward, range from 1 s", false, 1, 0.3f, 1.3},
+        {"reversed", true, 0, 0.2f, 1.8},
+        {"reversed, range from 0.5 s", true, 0.5, 0.2f, 1.3},
+    };
+    // The movie runs at 10 fps: picture k shows k / 10 s.
+    const QList<QImage> movie = ffmpegPictures(moviePath(), QDir(folder()).filePath("pictures"));
+    ASSERT_EQ(movie.size(), 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto project = makeProject(1);
+        auto clip = addClip(project, 0, 0, 2);
+        clip->setIsRewind(c.reversed);
+        auto exporter = QVExport::initWithProject(project);
+        exporter->setExportRange(c.rangeStart, 2 - c.rangeStart);
+        Access::Setup setup;
+        setup.onlyAudio = true;
+        Access::prepare(*exporter, setup);
+        const QVExport::SourceState::Reader reader = exporter->decodeToolWithSource(clip);
+        ASSERT_FALSE(std::holds_alternative<std::monostate>(reader));
+        const engine::QVFramePtr frame = exporter->decodeFrame(reader, clip, c.clipTime);
+        ASSERT_TRUE(frame);
+        const QImage picture = pictureOf(frame);
+        ASSERT_FALSE(picture.isNull());
+        const QImage& expected = movie[qRound(c.mediaTime * 10)];
+        const QImage& mirrored = movie[qRound((2 - c.mediaTime) * 10)];
+        EXPECT_LT(vdtest::meanChannelDifference(picture, expected), vdtest::meanChannelDifference(picture, mirrored));
     }
 }
 
