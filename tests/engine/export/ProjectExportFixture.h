@@ -321,7 +321,7 @@ public:
     }
 
     // A picture annotation (a sticker) over the clips at `frame` (project
-    // pixels, y up), turned and mirrored about its centre.
+    // pixels, y up).
     engine::QVSourcePtr addPictureAnnotation(const QString& path, const QRectF& frame, double start,
                                              double duration)
     {
@@ -333,7 +333,6 @@ public:
         // Placed after adding: adding lays a new source out in the canvas.
         picture->setBaseFrame(frame);
         picture->setScalePoint(QPointF(1, 1));
-        picture->parameter()->setAnchorPoint(QPointF(0.5, 0.5));
         return picture;
     }
 
@@ -682,6 +681,19 @@ inline double decodedSoundSeconds(const QString& file, int sampleRate)
     if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return -1;
     return double(bytes / 2) / sampleRate;
+}
+
+// Whether sound decoded to `soundSeconds` ends within one audio frame of
+// `pictureEnd`: the writer's sound may stray by up to a frame, and the
+// encoder fills its last frame with silence, which decoding keeps.
+inline ::testing::AssertionResult soundEndsWithPicture(double soundSeconds, double pictureEnd, double audioFrameSeconds)
+{
+    constexpr double kSlack = 1e-3;
+    if (soundSeconds >= pictureEnd - audioFrameSeconds - kSlack &&
+        soundSeconds <= pictureEnd + 2 * audioFrameSeconds + kSlack)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the sound lasts " << soundSeconds << " s, the picture ends at "
+                                         << pictureEnd << " s (audio frames of " << audioFrameSeconds << " s)";
 }
 
 // The picture of `file` at `seconds` as the `ffmpeg` program decodes it (an

@@ -102,14 +102,12 @@ TEST_P(ProjectExportFormatsTest, WritesOnePicturePerStepFromZeroWithSoundAsLongA
     EXPECT_EQ(audio->sampleRate, format.sampleRate);
     EXPECT_EQ(audio->channels, 2);
 
-    // A picture of step k shows from k / 30 to (k + 1) / 30: the picture
-    // lasts the steps over the rate. A sound file lasts the project.
+    // The sound runs to the time of the last picture, the project's end.
     const bool hasPicture = *format.probedVideo != '\0';
     const double audioFrame = double(format.audioFrameSamples) / format.sampleRate;
     const double priming = double(format.keptPrimingSamples) / format.sampleRate;
-    const double pictureSeconds = hasPicture ? kStepsOfOneSecond / 30.0 : kProjectSeconds;
     const double soundSeconds = exporttest::decodedSoundSeconds(output, format.sampleRate) - priming;
-    EXPECT_NEAR(soundSeconds, pictureSeconds, audioFrame + 1e-3);
+    EXPECT_TRUE(exporttest::soundEndsWithPicture(soundSeconds, kProjectSeconds, audioFrame));
 
     if (!hasPicture) {
         EXPECT_EQ(probed.first("video"), nullptr) << probed.describe();

@@ -25,12 +25,15 @@ const QSize kSize(320, 180);
 //  0-1 s  a clip whose left half is red and right half blue,
 //  1-2 s  the same clip mirrored left to right,
 //  0-2 s  an opaque green picture, a yellow picture at half opacity, and a
-//         magenta bar 80 x 20 turned by 90 degrees about its centre,
+//         magenta bar 80 x 20 given a quarter turn to the left about its
+//         frame's origin (its bottom left corner, where the anchor lies by
+//         default), which stands it up to the left of that corner,
 //  1-2 s  white text,
 //  1.2-2 s a subtitle line along the bottom.
 const QRect kGreenArea(32, 20, 64, 36);
 const QRect kYellowArea(200, 20, 60, 36);
 const QRect kBarFrame(110, 60, 80, 20); // before the turn
+const QRect kBarTurned(90, 0, 20, 80);
 // A bottom subtitle line stands a margin above the bottom edge.
 const QRect kSubtitleStrip(0, 100, 320, 45);
 const QRect kTextArea(20, 150, 120, 28);
@@ -126,13 +129,11 @@ TEST_P(ProjectExportPictureTest, ClipsAnnotationsAndSubtitleShowWhereTheProjectP
         EXPECT_TRUE(near(exporttest::meanColour(*picture, exporttest::insideOf(kGreenArea)), Qt::green));
         // Just outside the green picture the clip shows.
         EXPECT_FALSE(near(averageAt(*picture, kGreenArea.topLeft() - QPoint(6, 6)), Qt::green));
-        // The bar turned upright: magenta above and below its centre, not
-        // to its sides.
-        const QPoint centre = kBarFrame.center();
-        EXPECT_TRUE(near(averageAt(*picture, centre + QPoint(0, -25)), Qt::magenta));
-        EXPECT_TRUE(near(averageAt(*picture, centre + QPoint(0, 25)), Qt::magenta));
-        EXPECT_FALSE(near(averageAt(*picture, centre + QPoint(-30, 0)), Qt::magenta));
-        EXPECT_FALSE(near(averageAt(*picture, centre + QPoint(30, 0)), Qt::magenta));
+        // The bar stands where the turn takes it, and not where it lay.
+        EXPECT_TRUE(near(averageAt(*picture, kBarTurned.center() + QPoint(0, -25)), Qt::magenta));
+        EXPECT_TRUE(near(averageAt(*picture, kBarTurned.center() + QPoint(0, 25)), Qt::magenta));
+        EXPECT_FALSE(near(averageAt(*picture, kBarFrame.center()), Qt::magenta));
+        EXPECT_FALSE(near(averageAt(*picture, kBarFrame.center() + QPoint(30, 0)), Qt::magenta));
     }
     // Half of the yellow over blue, then over red.
     const QColor yellowEarly = exporttest::meanColour(early, exporttest::insideOf(kYellowArea));

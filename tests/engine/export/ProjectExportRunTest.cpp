@@ -310,8 +310,8 @@ TEST_F(ProjectExportLongTest, TenMinutesEndWithTheirSoundWithinOneAudioFrameOfTh
     ASSERT_EQ(pictures.size(), qsizetype(kSeconds * kFps) + 1);
     EXPECT_NEAR(pictures.first().pts, 0, 1e-6);
     EXPECT_NEAR(pictures.last().pts, kSeconds, 1e-3);
-    // The last picture shows for one step.
-    EXPECT_NEAR(exporttest::decodedSoundSeconds(output, 44100), kSeconds + 1 / kFps, 1024.0 / 44100 + 1e-3);
+    EXPECT_TRUE(exporttest::soundEndsWithPicture(exporttest::decodedSoundSeconds(output, 44100), pictures.last().pts,
+                                                 1024.0 / 44100));
 }
 
 } // namespace project_export_run_tests

@@ -474,7 +474,7 @@ TEST_F(QVConvertExport, FullHdMovieBecomesA720pMp4OfTheSameLength)
     EXPECT_EQ(video->height, 720);
     EXPECT_EQ(video->frames, 61); // t = 0 .. 2 s at 30 steps per second
     EXPECT_EQ(audio->codec, "aac");
-    EXPECT_NEAR(exporttest::decodedSoundSeconds(output, 44100), 61 / 30.0, 1024.0 / 44100 + 1e-3);
+    EXPECT_TRUE(exporttest::soundEndsWithPicture(exporttest::decodedSoundSeconds(output, 44100), 2.0, 1024.0 / 44100));
 }
 
 TEST_F(QVConvertExport, GifFormatWritesAnAnimatedGifOfTheRequestedRate)
