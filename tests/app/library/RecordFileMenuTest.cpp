@@ -10,6 +10,7 @@
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 #include "support/TempHome.h"
+#include "tests/app/library/RecordRowSelection.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -204,19 +205,6 @@ protected:
         return window;
     }
 
-    static void selectRows(RecordFileWindow* window, const QList<int>& rows)
-    {
-        QTableWidget* table = window->tableView();
-        table->clearSelection();
-        for (int row : rows)
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        RecordFileList expected;
-        for (int row : rows)
-            expected << window->cellAtRow(row)->fileData();
-        EXPECT_TRUE(vdtest::waitUntil([&] { return window->selectedFilesArr() == expected; }, 1000));
-    }
-
     static FileRightMenuView* entry(QMenu* menu, int action)
     {
         for (QAction* item : menu->actions()) {
@@ -294,7 +282,7 @@ TEST_F(RecordFileMenuWindowTest, ARightClickPopsUpTheMenuWithSeparatorsAtTheLang
         EXPECT_EQ(RecordFileMenuBuilder::entryItems(saveAs).size(), 4);
 
         // A disabled entry does nothing; a parent entry only closes the menu.
-        selectRows(window.get(), {0});
+        selectRecordRows(window.get(), {0});
         menu = rightClick(window.get(), 0);
         FileRightMenuView* share = entry(menu, FileMenuShare);
         share->selectBtn()->click();
@@ -331,7 +319,7 @@ TEST_F(RecordFileMenuWindowTest, EntriesReachTheirActionsAndGoneFilesShowTheShee
 
     // A recording gone behind the list's back: every file action shows the
     // missing-file sheet and changes nothing.
-    selectRows(window.get(), {1});
+    selectRecordRows(window.get(), {1});
     ASSERT_TRUE(QFile::remove(other));
     const int fileActions[] = {FileMenuPlay,          FileMenuEdit,          FileMenuSaveAs,
                                FileMenuGif,           FileMenuConvertOthers, FileMenuMediumQuality,
@@ -383,7 +371,7 @@ TEST_F(RecordFileMenuWindowTest, ShowInFolderRevealsTheSelectedFilesThatExistOnc
     const QString gone = makeFile("gone.mp4");
     const QString c = makeFile("c.mp4");
     auto window = openWindow({a, gone, c});
-    selectRows(window.get(), {0, 1, 2});
+    selectRecordRows(window.get(), {0, 1, 2});
     ASSERT_TRUE(QFile::remove(gone));
     window->listHeaderView()->folderBtn()->click();
     window->fileRightMenuViewDidClick(FileMenuShowInFinder);
@@ -433,7 +421,7 @@ TEST_F(RecordFileMenuWindowTest, SaveAsCopiesTheRecordingAndListsTheCopyOnlyWhen
     EXPECT_EQ(RecordFileManager::manager().recordFiles().first()->filePath(), copy);
 
     // A copy that cannot be made lists nothing.
-    selectRows(window.get(), {1});
+    selectRecordRows(window.get(), {1});
     panel = openPanel();
     ASSERT_NE(panel, nullptr);
     emit panel->fileSelected(home.filePath("no-such-folder/lost.mp4"));
@@ -499,7 +487,7 @@ TEST_F(RecordFileMenuWindowTest, NoGifOfLessThanASecondAndAFailedOneIsReportedNo
     vdtest::spin(300);
     EXPECT_EQ(window->savePanel(), nullptr);
 
-    selectRows(window.get(), {1});
+    selectRecordRows(window.get(), {1});
     window->processWithGIFUrl(home.filePath("no-such-folder/lost.gif"), 5, QSizeF(160, 120));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() == nullptr; }, 30000));
     EXPECT_EQ(alertTitle(window.get()), "Note");

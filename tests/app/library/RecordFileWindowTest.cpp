@@ -8,6 +8,7 @@
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
+#include "tests/app/library/RecordRowSelection.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,26 +141,6 @@ protected:
         return window;
     }
 
-    static void selectRows(RecordFileWindow* window, const QList<int>& rows)
-    {
-        QTableWidget* table = window->tableView();
-        table->clearSelection();
-        for (int row : rows)
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        RecordFileList expected;
-        for (int row : rows)
-            expected << window->cellAtRow(row)->fileData();
-        EXPECT_TRUE(vdtest::waitUntil(
-            [&] {
-                const RecordFileList selected = window->selectedFilesArr();
-                return selected.size() == expected.size()
-                       && std::all_of(expected.cbegin(), expected.cend(),
-                                      [&](const RecordFilePtr& file) { return selected.contains(file); });
-            },
-            1000));
-    }
-
     static QStringList headerEnabled(RecordFileWindow* window)
     {
         QStringList enabled;
@@ -242,14 +223,14 @@ TEST_F(RecordFileWindowTest, RowsShowEveryRecordingAndSelectionSetsKindAndButton
     EXPECT_EQ(headerEnabled(window.get()), QStringList({"play", "folder", "delete", "edit", "share"}));
     EXPECT_EQ(window->videoSize(), QSizeF(160, 120));
 
-    selectRows(window.get(), {1});
+    selectRecordRows(window.get(), {1});
     EXPECT_EQ(window->selectFileType(), SelectAudio);
     EXPECT_EQ(headerEnabled(window.get()), QStringList({"play", "folder", "delete", "share"}));
-    selectRows(window.get(), {2});
+    selectRecordRows(window.get(), {2});
     EXPECT_EQ(window->selectFileType(), SelectOther);
     EXPECT_EQ(headerEnabled(window.get()), QStringList({"folder", "delete", "share"}));
 
-    selectRows(window.get(), {2, 0, 1});
+    selectRecordRows(window.get(), {2, 0, 1});
     EXPECT_EQ(window->selectFileType(), SelectSeveral);
     EXPECT_EQ(headerEnabled(window.get()), QStringList({"folder", "delete", "share"}));
     QStringList names;
@@ -342,7 +323,7 @@ TEST_F(RecordFileWindowTest, ARightClickSelectsTheRowItPointsAtUnlessItIsInASele
     ASSERT_EQ(window->selectedFilesArr().size(), 1);
     EXPECT_EQ(window->selectedFilesArr().first()->fileName(), "c.mp4");
 
-    selectRows(window.get(), {0, 1});
+    selectRecordRows(window.get(), {0, 1});
     rightClick(2);
     EXPECT_EQ(window->selectedFilesArr().size(), 2);
 }
@@ -368,7 +349,7 @@ TEST_F(RecordFileWindowTest, DoubleClicksSpaceAndHeaderPlayOpenOnePlayerASecond)
 
     // A file of no playable kind opens nothing on a double click.
     vdtest::spin(int(RecordFileWindow::kBusySeconds * 1000) + 100);
-    selectRows(window.get(), {1});
+    selectRecordRows(window.get(), {1});
     const QPoint second = window->cellAtRow(1)->mapTo(viewport, rowCentre(window.get(), 1));
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);
     vdtest::waitForMainQueue();
@@ -392,7 +373,7 @@ TEST_F(RecordFileWindowTest, FilesGoneBehindItsBackStayDimmedAndActionsChangeNot
         RecordFileCell* cell = window->cellAtRow(row);
         EXPECT_FALSE(cell->fileExited());
         EXPECT_NEAR(nameAlpha(cell), 0.3, 0.01);
-        selectRows(window.get(), {row});
+        selectRecordRows(window.get(), {row});
         EXPECT_EQ(window->selectFileType(), SelectVideo);
 
         struct Action
@@ -433,7 +414,7 @@ TEST_F(RecordFileWindowTest, DeletingAsksFirstAndRemovesOnlyTheChosenFiles)
     list({a, b, c});
     auto window = openWindow();
 
-    selectRows(window.get(), {0, 2});
+    selectRecordRows(window.get(), {0, 2});
     window->listHeaderView()->deleteBtn()->click();
     ASSERT_NE(window->shownAlert(), nullptr);
     EXPECT_EQ(window->shownAlert()->subtitleLbl()->text(), "Are you sure to delete the file(s)?");
@@ -454,7 +435,7 @@ TEST_F(RecordFileWindowTest, DeletingAsksFirstAndRemovesOnlyTheChosenFiles)
     ASSERT_EQ(window->tableView()->rowCount(), 1);
     EXPECT_FALSE(window->cellAtRow(0)->isEditingName());
 
-    selectRows(window.get(), {0});
+    selectRecordRows(window.get(), {0});
     window->fileRightMenuViewDidClick(RecordFileWindow::DeleteAction);
     EXPECT_EQ(window->shownAlert()->subtitleLbl()->text(), "Are you sure to delete all files?");
     window->shownAlert()->openFolder();
