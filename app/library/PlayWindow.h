@@ -56,6 +56,10 @@ public:
     platform::media::MediaPlayer* player() const { return m_player.get(); }
     platform::media::MediaPlayer* audioPlayer() const { return m_audioPlayer.get(); }
 
+    // The GIF export of the file shown: the save panel with the GIF
+    // options, then the GIF made behind the progress sheet.
+    void exportGIFAction();
+
     void autoPlay() override;
     void playAction() override;
     void prePlayAction() override;

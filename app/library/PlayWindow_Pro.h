@@ -36,6 +36,10 @@ public:
     void setFileURL(const QUrl& url);
     engine::QVPlayerView* playView() const;
 
+    // The GIF export of the file shown: the save panel with the GIF
+    // options, then the GIF made behind the progress sheet.
+    void exportGIFAction();
+
     void autoPlay() override;
     void playAction() override;
     void prePlayAction() override;
