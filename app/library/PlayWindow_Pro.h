@@ -39,6 +39,9 @@ public:
     // The GIF export of the file shown: the save panel with the GIF
     // options, then the GIF made behind the progress sheet.
     void exportGIFAction();
+    // Makes the GIF at `url` with the size chosen in the GIF options, the
+    // window held still meanwhile; `block` runs once the GIF is written.
+    void processWithGIFUrl(const QUrl& url, unsigned fps, std::function<void()> block);
 
     void autoPlay() override;
     void playAction() override;

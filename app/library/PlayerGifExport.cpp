@@ -1,20 +1,109 @@
+// The GIF export of the two player windows, which differ only in what
+// they ask of the file before it starts.
+
+#include "app/library/GIFSettingView.h"
+#include "app/library/GifExportFlow.h"
 #include "app/library/PlayWindow.h"
 #include "app/library/PlayWindow_Pro.h"
+#include "platform/foundation/Dispatch.h"
 
-#include <QLoggingCategory>
+#include <cmath>
 
 namespace app {
 
-Q_LOGGING_CATEGORY(lcPlayerGifExport, "vd.library.playergif")
+namespace {
+
+// The save panel opens this long after the command, once the menus are gone.
+constexpr double kPlayerGifPanelDelay = 0.1;
+// A playing file is paused and asked again after this pause.
+constexpr double kPlayerGifRetryDelay = 1.0 / 30;
+
+QString playerGifPathFor(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+GifExportFlow::Video playerGifVideo(const PlayerWindowBase* window, double duration)
+{
+    return {playerGifPathFor(window->fileURL()), window->videoSize(), duration};
+}
+
+// A playing file is paused first and the command runs again a moment
+// later; a still one gets its save panel, and the GIF chosen there is
+// made and then shown in the file manager.
+template <class Player> void exportGifFromPlayer(Player* window, bool playing, double duration)
+{
+    QPointer<Player> weak(window);
+    if (playing) {
+        window->playAction();
+        platform::Dispatch::after(kPlayerGifRetryDelay, [weak] {
+            if (weak)
+                weak->exportGIFAction();
+        });
+        return;
+    }
+    platform::Dispatch::after(kPlayerGifPanelDelay, [weak, duration] {
+        if (!weak)
+            return;
+        GifExportFlow::of(weak)->openSavePanel(
+            playerGifVideo(weak, duration), [weak](const QString& gifPath, unsigned fps, const QSizeF&) {
+                if (!weak)
+                    return;
+                weak->processWithGIFUrl(QUrl::fromLocalFile(gifPath), fps, [weak, gifPath] {
+                    if (weak)
+                        GifExportFlow::of(weak)->revealFile(gifPath);
+                });
+            });
+    });
+}
+
+void makeGifOfPlayer(PlayerWindowBase* window, double duration, const QUrl& url, unsigned fps,
+                     std::function<void()> block)
+{
+    GifExportFlow* flow = GifExportFlow::of(window);
+    const QSizeF size = flow->options() ? flow->options()->exportVideoSize() : window->videoSize();
+    QPointer<PlayerWindowBase> weak(window);
+    GifExportFlow::Outcome outcome;
+    outcome.written = [block = std::move(block)](const QString&) {
+        if (block)
+            block();
+    };
+    outcome.ended = [weak] {
+        if (weak)
+            weak->setIsProcessGif(false);
+    };
+    // The speeds and the time line rest while the window is held still.
+    if (flow->make(playerGifVideo(window, duration), playerGifPathFor(url), fps, size,
+                   WindowJobLock::Buttons::Disable, std::move(outcome)))
+        window->setIsProcessGif(true);
+}
+
+} // namespace
 
 void PlayWindow::exportGIFAction()
 {
-    qCInfo(lcPlayerGifExport) << "the GIF export of the player is not part of this build";
+    closePopups();
+    if (!(std::trunc(itemDuration()) > 0))
+        return;
+    exportGifFromPlayer(this, isPlaying(), itemDuration());
 }
 
+void PlayWindow::processWithGIFUrl(const QUrl& url, unsigned fps, std::function<void()> block)
+{
+    makeGifOfPlayer(this, itemDuration(), url, fps, std::move(block));
+}
+
+// The engine's player takes files of any length, and its duration is a
+// single-precision figure.
 void PlayWindow_Pro::exportGIFAction()
 {
-    qCInfo(lcPlayerGifExport) << "the GIF export of the player is not part of this build";
+    closePopups();
+    exportGifFromPlayer(this, isPlaying(), float(itemDuration()));
+}
+
+void PlayWindow_Pro::processWithGIFUrl(const QUrl& url, unsigned fps, std::function<void()> block)
+{
+    makeGifOfPlayer(this, float(itemDuration()), url, fps, std::move(block));
 }
 
 } // namespace app

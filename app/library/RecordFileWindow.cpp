@@ -4,8 +4,7 @@
 
 #include "app/library/ExportProgressPanel.h"
 #include "app/library/FileListHeaderView.h"
-#include "app/library/GIFSettingView.h"
-#include "app/library/GifMaking.h"
+#include "app/library/GifExportFlow.h"
 #include "app/library/PlayWindow.h"
 #include "app/library/PlayerOpener.h"
 #include "app/library/PlayerWindowBase.h"
@@ -51,10 +50,6 @@ namespace {
 constexpr double kSelectionDelay = 0.01;
 // The menu closes, then the save panel opens, each after this pause.
 constexpr double kSaveAsStepDelay = 0.15;
-// The GIF is started this long after its panel closed.
-constexpr double kGifStartDelay = 0.2;
-// The frame-rate menu's item the GIF panel opens with ("11").
-constexpr unsigned kGifPanelFpsIndex = 10;
 // How long a second Show in Finder is ignored.
 constexpr double kRevealBusySeconds = 1.0;
 constexpr int kNameColumnWidth = 330;
@@ -78,6 +73,12 @@ QSizeF recordListPictureSize(const QString& path)
         return {};
     const platform::media::MediaTrackInfo& track = pictures.first();
     return track.preferredTransform.mapRect(QRectF(QPointF(), QSizeF(track.size))).size();
+}
+
+GifExportFlow::Video recordListGifVideo(const QString& path)
+{
+    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
+    return {path, recordListPictureSize(path), asset ? asset->duration() : 0};
 }
 
 } // namespace
@@ -167,8 +168,6 @@ RecordFileWindow::RecordFileWindow(QWidget* parent)
 
 RecordFileWindow::~RecordFileWindow()
 {
-    if (m_progressPanel)
-        m_progressPanel->endSheet();
     WindowMenuEntries::shared().removeWindowsItem(this);
 }
 
@@ -723,105 +722,51 @@ void RecordFileWindow::saveAsFlow()
 
 ExportProgressPanel* RecordFileWindow::progressPanel() const
 {
-    return m_progressPanel.get();
+    const auto* flow = findChild<GifExportFlow*>(QString(), Qt::FindDirectChildrenOnly);
+    return flow ? flow->progressPanel() : nullptr;
 }
 
 void RecordFileWindow::exportGIFAction()
 {
-    if (m_selectedFilesArr.isEmpty() || m_progressPanel)
+    if (m_selectedFilesArr.isEmpty())
         return;
-    const QString path = m_selectedFilesArr.first()->filePath();
-    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
-    const double duration = asset ? asset->duration() : 0;
-    if (!(std::trunc(duration) >= 1))
+    const GifExportFlow::Video video = recordListGifVideo(m_selectedFilesArr.first()->filePath());
+    if (!(std::trunc(video.duration) >= 1))
         return;
-    const QSizeF pictureSize = recordListPictureSize(path);
-
-    auto* panel = new QFileDialog(this, platform::localized("Export to GIF"), QFileInfo(path).absolutePath());
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setFileMode(QFileDialog::AnyFile);
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setNameFilter(QStringLiteral("GIF (*.gif)"));
-    panel->setDefaultSuffix(QStringLiteral("gif"));
-    GIFSettingView* options = GIFSettingView::view();
-    options->setAsAccessoryOf(panel);
-    options->setVideoSize(pictureSize);
-    options->setDuration(float(duration));
-    options->setFps(kGifPanelFpsIndex);
-    panel->selectFile(QFileInfo(path).completeBaseName() + QStringLiteral(".gif"));
-    m_savePanel = panel;
     QPointer<RecordFileWindow> self(this);
-    connect(panel, &QFileDialog::fileSelected, this, [self, options](const QString& target) {
-        if (target.isEmpty())
-            return;
-        const unsigned fps = options->fps();
-        const QSizeF size = options->exportVideoSize();
-        platform::Dispatch::after(kGifStartDelay, [self, target, fps, size] {
-            if (self)
-                self->processWithGIFUrl(target, fps, size);
-        });
-    });
-    panel->open();
+    if (QFileDialog* panel = GifExportFlow::of(this)->openSavePanel(
+            video, [self](const QString& gifPath, unsigned fps, const QSizeF& size) {
+                if (self)
+                    self->processWithGIFUrl(gifPath, fps, size);
+            }))
+        m_savePanel = panel;
 }
 
 void RecordFileWindow::processWithGIFUrl(const QString& gifPath, unsigned fps, const QSizeF& exportSize,
                                          std::function<void()> block)
 {
-    if (m_selectedFilesArr.isEmpty() || m_progressPanel)
+    if (m_selectedFilesArr.isEmpty())
         return;
-    const QString path = m_selectedFilesArr.first()->filePath();
-    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
-
-    m_progressPanel = ExportProgressPanel::panel();
-    m_progressPanel->setTitleString(platform::localized("Saving GIF..."));
-    // Only closing, minimising and resizing stop while the GIF is made.
-    m_progressPanel->beginSheetForJob(this, WindowJobLock::Buttons::Keep);
-
-    GifMaking::Job job;
-    job.videoPath = path;
-    job.gifPath = gifPath;
-    job.fps = fps;
-    job.exportSize = exportSize;
-    job.videoSize = recordListPictureSize(path);
-    job.duration = float(asset ? asset->duration() : 0);
     QPointer<RecordFileWindow> self(this);
-    GifMaking::start(
-        job,
-        [self](float fraction) {
-            if (self && self->m_progressPanel)
-                self->m_progressPanel->setProgress(fraction);
-        },
-        [self, gifPath, block = std::move(block)](bool written) {
-            if (!self)
-                return;
-            if (self->m_progressPanel) {
-                self->m_progressPanel->endSheet();
-                self->m_progressPanel.reset();
-            }
-            if (!written) {
-                FileNotFoundWindow* alert = FileNotFoundWindow::window();
-                alert->updateInfoDict({{kAlertWindowTitleKey, tr("Note")},
-                                       {kAlertWindowSubTitleKey, tr("The GIF could not be saved.")},
-                                       {kAlertWindowCancelBtnKey, QString()},
-                                       {kAlertWindowConfirmBtnKey, tr("OK")}});
-                alert->setOperationHandle([self](FileNotFoundWindow* shown, qint64) {
-                    if (self)
-                        WindowPresentation::endSheet(self, shown);
-                    shown->hide();
-                    shown->close();
-                });
-                self->showAlert(alert);
-                return;
-            }
-            RecordFileManager::manager().addFileWithPath(gifPath);
-            if (self->m_fileRevealer)
-                self->m_fileRevealer({gifPath});
-            else
-                platform::FileManagerReveal::revealFiles({gifPath});
-            if (block)
-                block();
-        });
+    GifExportFlow::Outcome outcome;
+    outcome.written = [self, block = std::move(block)](const QString& written) {
+        if (!self)
+            return;
+        RecordFileManager::manager().addFileWithPath(written);
+        if (self->m_fileRevealer)
+            self->m_fileRevealer({written});
+        else
+            platform::FileManagerReveal::revealFiles({written});
+        if (block)
+            block();
+    };
+    outcome.showAlert = [self](FileNotFoundWindow* alert) {
+        if (self)
+            self->showAlert(alert);
+    };
+    // Only closing, minimising and resizing stop while the GIF is made.
+    GifExportFlow::of(this)->make(recordListGifVideo(m_selectedFilesArr.first()->filePath()), gifPath, fps,
+                                  exportSize, WindowJobLock::Buttons::Keep, std::move(outcome));
 }
 
 void RecordFileWindow::showInFinderFlow()

@@ -216,7 +216,6 @@ private:
     QPointer<QMenu> m_fileRightMenu;
     QPointer<QMenu> m_fileRightSubMenu;
     QPointer<QFileDialog> m_savePanel;
-    std::unique_ptr<ExportProgressPanel> m_progressPanel;
     QPointer<FileNotFoundWindow> m_alert;
     platform::ObserverToken m_updateObserver;
 };
