@@ -82,6 +82,12 @@ void GIFSettingView::setDuration(float seconds)
     updateGIFSize();
 }
 
+void GIFSettingView::setEstimatesShortVideos(bool estimates)
+{
+    m_estimatesShortVideos = estimates;
+    updateGIFSize();
+}
+
 void GIFSettingView::qualityAction()
 {
     ui->customCV->setVisible(ui->qualityPop->currentIndex() == ui->qualityPop->count() - 1);
@@ -96,7 +102,7 @@ void GIFSettingView::fpsAction()
 void GIFSettingView::updateGIFSize()
 {
     // Without a length there is nothing worth estimating.
-    if (m_duration < 1) {
+    if (m_duration < 1 && !m_estimatesShortVideos) {
         ui->sizeAlertLbl->setText(QString());
         return;
     }

@@ -49,6 +49,9 @@ public:
 
     float duration() const { return m_duration; }
     void setDuration(float seconds);
+    // A window's own options estimate videos of any length; the view alone
+    // leaves the estimate empty below a second (default).
+    void setEstimatesShortVideos(bool estimates);
 
     void qualityAction();
     void fpsAction();
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<Ui::GIFSettingView> ui;
     QSizeF m_videoSize;
     float m_duration = 0;
+    bool m_estimatesShortVideos = false;
 };
 
 } // namespace app

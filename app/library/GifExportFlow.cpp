@@ -29,6 +29,7 @@ GIFSettingView* GifExportFlow::optionsFor(const Video& video)
 {
     if (!m_options) {
         m_options = GIFSettingView::view(m_window);
+        m_options->setEstimatesShortVideos(true);
         m_options->hide();
     }
     // Another video starts from its own size; the same one keeps the

@@ -86,6 +86,11 @@ TEST(GIFSettingViewTest, TheViewOffersTheOptionsAndAnswersTheChoice)
     EXPECT_TRUE(view->sizeAlertLbl()->text().isEmpty());
 
     view->setFps(10);
+    view->setDuration(0.5f);
+    EXPECT_TRUE(view->sizeAlertLbl()->text().isEmpty());
+    // A window's own options estimate even half a second: 6 frames.
+    view->setEstimatesShortVideos(true);
+    EXPECT_EQ(view->sizeAlertLbl()->text(), "About 656KB");
     view->setDuration(10);
     EXPECT_EQ(view->sizeAlertLbl()->text(), "About 12MB");
     view->qualityPop()->setCurrentIndex(3);
