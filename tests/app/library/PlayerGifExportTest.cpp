@@ -253,6 +253,34 @@ TEST_F(PlayerGifExportTest, AFailedGifIsReportedAndNeitherShownNorFollowedByTheB
     }
 }
 
+TEST_F(PlayerGifExportTest, AWindowMayGoWhileItsGifIsMade)
+{
+    const QUrl url = movie("clip.mp4");
+    auto* window = new QWidget;
+    window->resize(300, 200);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    bool outcome = false;
+    GifExportFlow::Outcome hooks;
+    hooks.written = [&](const QString&) {
+        outcome = true;
+    };
+    hooks.ended = [&] {
+        outcome = true;
+    };
+    GifExportFlow* flow = GifExportFlow::of(window);
+    ASSERT_TRUE(flow->make({url.toLocalFile(), QSizeF(320, 240), 2}, home.filePath("gone.gif"), 5,
+                           QSizeF(320, 240), WindowJobLock::Buttons::Disable, hooks));
+    EXPECT_FALSE(flow->make({url.toLocalFile(), QSizeF(320, 240), 2}, home.filePath("again.gif"), 5,
+                            QSizeF(320, 240), WindowJobLock::Buttons::Disable, hooks))
+        << "one GIF at a time";
+    QPointer<ExportProgressPanel> sheet(flow->progressPanel());
+    delete window;
+    EXPECT_TRUE(sheet.isNull()) << "the sheet goes with its window";
+    // Long enough for the GIF of eleven frames to be written.
+    vdtest::spin(2000);
+    EXPECT_FALSE(outcome) << "nothing is reported to a window that is gone";
+}
+
 // On the screen: the save panel of a player with the GIF options under its
 // own controls, the estimate written out.
 TEST_F(PlayerGifExportTest, ScreenshotOfThePlayersGifPanelWithItsOptions)
