@@ -21,7 +21,7 @@ class FileNotFoundWindow;
 class GIFSettingView;
 
 // The GIF export of a window that shows one video (a player window, the
-// recordings window): the save panel with the GIF options beside it, then
+// recordings window): the save panel with the GIF options under it, then
 // the GIF made (GifMaking) behind the progress sheet while the window is
 // held still (WindowJobLock), and the outcome: a written GIF goes to the
 // caller's hook, a failed one is reported by the general alert.
