@@ -2,6 +2,7 @@
 
 #include "ui_RecordFileWindow.h"
 
+#include "app/capture/AVCombiner.h"
 #include "app/library/ExportProgressPanel.h"
 #include "app/library/FileListHeaderView.h"
 #include "app/library/GIFSettingView.h"
@@ -53,6 +54,11 @@ constexpr double kSelectionDelay = 0.01;
 constexpr double kSaveAsStepDelay = 0.15;
 // The GIF is started this long after its panel closed.
 constexpr double kGifStartDelay = 0.2;
+// A compression starts this long after its panel closed, at this frame
+// rate, and its file is shown this long after it is listed.
+constexpr double kCompressStartDelay = 0.1;
+constexpr float kCompressFps = 30.0f;
+constexpr double kRevealAfterCompressDelay = 0.3;
 // The frame-rate menu's item the GIF panel opens with ("11").
 constexpr unsigned kGifPanelFpsIndex = 10;
 // How long a second Show in Finder is ignored.
@@ -502,9 +508,7 @@ void RecordFileWindow::fileRightMenuView(FileRightMenuView* view, quint64 didCli
         break;
     case FileMenuMediumQuality:
     case FileMenuLowQuality:
-        withFile([code](const QString& path) {
-            qCInfo(lcRecordFileWindow).noquote() << "compression" << code << "is not part of this build;" << path;
-        });
+        withFile([this, code](const QString&) { zipVideoWithType(unsigned(code)); });
         break;
     case FileMenuShowInFinder:
         showInFinderFlow();
@@ -719,6 +723,108 @@ void RecordFileWindow::saveAsFlow()
             panel->open();
         });
     });
+}
+
+QString RecordFileWindow::compressedFileName(const QString& fileName, unsigned type)
+{
+    const QFileInfo name(fileName);
+    return QStringLiteral("%1_%2.%3")
+        .arg(name.completeBaseName(),
+             type == FileMenuMediumQuality ? QStringLiteral("MediumQuality") : QStringLiteral("LowQuality"),
+             name.suffix());
+}
+
+void RecordFileWindow::zipVideoWithType(unsigned type)
+{
+    if (m_selectedFilesArr.isEmpty() || m_progressPanel)
+        return;
+    const RecordFilePtr file = m_selectedFilesArr.first();
+    auto* panel = new QFileDialog(this, platform::localized("Export to MP4"), QFileInfo(file->filePath()).absolutePath());
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setNameFilter(QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV)"));
+    panel->selectFile(compressedFileName(file->fileName(), type));
+    m_savePanel = panel;
+    QPointer<RecordFileWindow> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self, file, type](const QString& target) {
+        if (target.isEmpty())
+            return;
+        platform::Dispatch::after(kCompressStartDelay, [self, file, type, target] {
+            if (self)
+                self->compressToPath(file->filePath(), target, type);
+        });
+    });
+    panel->open();
+}
+
+void RecordFileWindow::compressToPath(const QString& source, const QString& target, unsigned type)
+{
+    if (m_progressPanel)
+        return;
+    m_isCompressing = true;
+    m_progressPanel = ExportProgressPanel::panel();
+    m_progressPanel->setTitleString(platform::localized("Export to MP4"));
+    m_progressPanel->beginSheetForJob(this, WindowJobLock::Buttons::Keep);
+    QPointer<RecordFileWindow> self(this);
+    const unsigned level = type == FileMenuMediumQuality ? 1 : 2;
+    // The completion reports every outcome, at once when the work cannot
+    // start.
+    AVCombiner::compressVideoPath(
+        source, QString(), target, m_videoSize, kCompressFps, level,
+        [self](float fraction) {
+            qCInfo(lcRecordFileWindow, "Progress:%f", double(fraction));
+            if (self && self->m_progressPanel)
+                self->m_progressPanel->setProgress(fraction);
+        },
+        [self, target](const QString&, const std::optional<platform::Error>& error) {
+            if (self)
+                self->compressionFinished(target, error);
+        });
+}
+
+void RecordFileWindow::compressionFinished(const QString& target, const std::optional<platform::Error>& error)
+{
+    m_isCompressing = false;
+    if (m_progressPanel) {
+        m_progressPanel->endSheet();
+        m_progressPanel.reset();
+    }
+    // A failed compression is said so; nothing is listed or shown.
+    if (error) {
+        qCWarning(lcRecordFileWindow).noquote() << "could not compress into" << target << ":" << error->message();
+        showFailureAlert(tr("The video could not be compressed."));
+        return;
+    }
+    RecordFileManager::manager().addFileWithPath(target);
+    QPointer<RecordFileWindow> self(this);
+    platform::Dispatch::after(kRevealAfterCompressDelay, [self, target] {
+        if (!self)
+            return;
+        if (self->m_fileRevealer)
+            self->m_fileRevealer({target});
+        else
+            platform::FileManagerReveal::revealFiles({target});
+    });
+}
+
+void RecordFileWindow::showFailureAlert(const QString& subtitle)
+{
+    FileNotFoundWindow* alert = FileNotFoundWindow::window();
+    alert->updateInfoDict({{kAlertWindowTitleKey, tr("Note")},
+                           {kAlertWindowSubTitleKey, subtitle},
+                           {kAlertWindowCancelBtnKey, QString()},
+                           {kAlertWindowConfirmBtnKey, tr("OK")}});
+    QPointer<RecordFileWindow> self(this);
+    alert->setOperationHandle([self](FileNotFoundWindow* shown, qint64) {
+        if (self)
+            WindowPresentation::endSheet(self, shown);
+        shown->hide();
+        shown->close();
+    });
+    showAlert(alert);
 }
 
 ExportProgressPanel* RecordFileWindow::progressPanel() const
