@@ -739,7 +739,8 @@ void RecordFileWindow::zipVideoWithType(unsigned type)
     if (m_selectedFilesArr.isEmpty() || m_progressPanel)
         return;
     const RecordFilePtr file = m_selectedFilesArr.first();
-    auto* panel = new QFileDialog(this, platform::localized("Export to MP4"), QFileInfo(file->filePath()).absolutePath());
+    auto* panel = new QFileDialog(this, platform::localized("Export to MP4"),
+                                  QFileInfo(file->filePath()).absolutePath());
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setAcceptMode(QFileDialog::AcceptSave);
@@ -794,7 +795,8 @@ void RecordFileWindow::compressionFinished(const QString& target, const std::opt
     }
     // A failed compression is said so; nothing is listed or shown.
     if (error) {
-        qCWarning(lcRecordFileWindow).noquote() << "could not compress into" << target << ":" << error->message();
+        qCWarning(lcRecordFileWindow).noquote()
+            << "could not compress into" << target << ":" << error->message();
         showFailureAlert(tr("The video could not be compressed."));
         return;
     }

@@ -13,13 +13,13 @@
 #include "support/TempHome.h"
 #include "tests/app/library/RecordRowSelection.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLocale>
-#include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -491,8 +491,10 @@ TEST_F(RecordFileMenuWindowTest, NoGifOfLessThanASecondAndAFailedOneIsReportedNo
 TEST(RecordCompressionNameTest, TheSuffixFollowsTheQualityAndTheExtensionStays)
 {
     EXPECT_EQ(RecordFileWindow::compressedFileName("clip.mov", FileMenuLowQuality), "clip_LowQuality.mov");
-    EXPECT_EQ(RecordFileWindow::compressedFileName("clip.mov", FileMenuMediumQuality), "clip_MediumQuality.mov");
-    EXPECT_EQ(RecordFileWindow::compressedFileName("Rec 1.v2.MP4", FileMenuLowQuality), "Rec 1.v2_LowQuality.MP4");
+    EXPECT_EQ(RecordFileWindow::compressedFileName("clip.mov", FileMenuMediumQuality),
+              "clip_MediumQuality.mov");
+    EXPECT_EQ(RecordFileWindow::compressedFileName("Rec 1.v2.MP4", FileMenuLowQuality),
+              "Rec 1.v2_LowQuality.MP4");
 }
 
 TEST_F(RecordFileMenuWindowTest, ACompressedCopyIsMadeListedAndShownAndACancelledOneIsNot)
