@@ -129,18 +129,8 @@ void GifExportFlow::finish(bool written, const QString& gifPath, const Outcome& 
         if (outcome.written)
             outcome.written(gifPath);
     } else {
-        FileNotFoundWindow* alert = FileNotFoundWindow::window();
-        alert->updateInfoDict({{kAlertWindowTitleKey, platform::localized("Note")},
-                               {kAlertWindowSubTitleKey, platform::localized("The GIF could not be saved.")},
-                               {kAlertWindowCancelBtnKey, QString()},
-                               {kAlertWindowConfirmBtnKey, platform::localized("OK")}});
-        QPointer<QWidget> window(m_window);
-        alert->setOperationHandle([window](FileNotFoundWindow* shown, qint64) {
-            if (window)
-                WindowPresentation::endSheet(window, shown);
-            shown->hide();
-            shown->close();
-        });
+        FileNotFoundWindow* alert =
+            FileNotFoundWindow::noteSheet(m_window, platform::localized("The GIF could not be saved."));
         if (outcome.showAlert)
             outcome.showAlert(alert);
         else

@@ -422,23 +422,14 @@ void PlayerWindowBase::placeForVideo(Placement placement)
 
 void PlayerWindowBase::showDamagedAlert()
 {
-    FileNotFoundWindow* alert = FileNotFoundWindow::window();
-    alert->updateInfoDict({{kAlertWindowTitleKey, platform::localized("Note")},
-                           {kAlertWindowSubTitleKey, platform::localized("The video file is damaged.")},
-                           {kAlertWindowCancelBtnKey, QString()},
-                           {kAlertWindowConfirmBtnKey, platform::localized("OK")}});
     QPointer<PlayerWindowBase> weak(this);
-    alert->setOperationHandle([weak](FileNotFoundWindow* answered, qint64) {
-        if (weak)
-            WindowPresentation::endSheet(weak, answered);
-        answered->hide();
-        answered->close();
-        platform::Dispatch::after(kPlayerDamagedCloseDelay, [weak] {
-            if (!weak)
-                return;
-            weak->close();
+    FileNotFoundWindow* alert =
+        FileNotFoundWindow::noteSheet(this, platform::localized("The video file is damaged."), [weak] {
+            platform::Dispatch::after(kPlayerDamagedCloseDelay, [weak] {
+                if (weak)
+                    weak->close();
+            });
         });
-    });
     m_damagedAlert = alert;
     WindowPresentation::beginSheet(this, alert);
 }

@@ -2,6 +2,7 @@
 
 #include "ui_RecordFileWindow.h"
 
+#include "app/capture/AVCombiner.h"
 #include "app/library/ExportProgressPanel.h"
 #include "app/library/FileListHeaderView.h"
 #include "app/library/GifExportFlow.h"
@@ -50,6 +51,11 @@ namespace {
 constexpr double kSelectionDelay = 0.01;
 // The menu closes, then the save panel opens, each after this pause.
 constexpr double kSaveAsStepDelay = 0.15;
+// A compression starts this long after its panel closed, at this frame
+// rate, and its file is shown this long after it is listed.
+constexpr double kCompressStartDelay = 0.1;
+constexpr float kCompressFps = 30.0f;
+constexpr double kRevealAfterCompressDelay = 0.3;
 // How long a second Show in Finder is ignored.
 constexpr double kRevealBusySeconds = 1.0;
 constexpr int kNameColumnWidth = 330;
@@ -501,9 +507,7 @@ void RecordFileWindow::fileRightMenuView(FileRightMenuView* view, quint64 didCli
         break;
     case FileMenuMediumQuality:
     case FileMenuLowQuality:
-        withFile([code](const QString& path) {
-            qCInfo(lcRecordFileWindow).noquote() << "compression" << code << "is not part of this build;" << path;
-        });
+        withFile([this, code](const QString&) { zipVideoWithType(unsigned(code)); });
         break;
     case FileMenuShowInFinder:
         showInFinderFlow();
@@ -720,8 +724,102 @@ void RecordFileWindow::saveAsFlow()
     });
 }
 
+QString RecordFileWindow::compressedFileName(const QString& fileName, unsigned type)
+{
+    const QFileInfo name(fileName);
+    return QStringLiteral("%1_%2.%3")
+        .arg(name.completeBaseName(),
+             type == FileMenuMediumQuality ? QStringLiteral("MediumQuality") : QStringLiteral("LowQuality"),
+             name.suffix());
+}
+
+void RecordFileWindow::zipVideoWithType(unsigned type)
+{
+    if (m_selectedFilesArr.isEmpty() || progressPanel())
+        return;
+    const RecordFilePtr file = m_selectedFilesArr.first();
+    auto* panel = new QFileDialog(this, platform::localized("Export to MP4"),
+                                  QFileInfo(file->filePath()).absolutePath());
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setNameFilter(QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV)"));
+    panel->selectFile(compressedFileName(file->fileName(), type));
+    m_savePanel = panel;
+    QPointer<RecordFileWindow> self(this);
+    connect(panel, &QFileDialog::fileSelected, this, [self, file, type](const QString& target) {
+        if (target.isEmpty())
+            return;
+        platform::Dispatch::after(kCompressStartDelay, [self, file, type, target] {
+            if (self)
+                self->compressToPath(file->filePath(), target, type);
+        });
+    });
+    panel->open();
+}
+
+void RecordFileWindow::compressToPath(const QString& source, const QString& target, unsigned type)
+{
+    if (progressPanel())
+        return;
+    m_isCompressing = true;
+    m_compressPanel = ExportProgressPanel::panel();
+    m_compressPanel->setTitleString(platform::localized("Export to MP4"));
+    m_compressPanel->beginSheetForJob(this, WindowJobLock::Buttons::Keep);
+    QPointer<RecordFileWindow> self(this);
+    const unsigned level = type == FileMenuMediumQuality ? 1 : 2;
+    // The completion reports every outcome, at once when the work cannot
+    // start.
+    AVCombiner::compressVideoPath(
+        source, QString(), target, m_videoSize, kCompressFps, level,
+        [self](float fraction) {
+            qCInfo(lcRecordFileWindow, "Progress:%f", double(fraction));
+            if (self && self->m_compressPanel)
+                self->m_compressPanel->setProgress(fraction);
+        },
+        [self, target](const QString&, const std::optional<platform::Error>& error) {
+            if (self)
+                self->compressionFinished(target, error);
+        });
+}
+
+void RecordFileWindow::compressionFinished(const QString& target, const std::optional<platform::Error>& error)
+{
+    m_isCompressing = false;
+    if (m_compressPanel) {
+        m_compressPanel->endSheet();
+        m_compressPanel.reset();
+    }
+    // A failed compression is said so; nothing is listed or shown.
+    if (error) {
+        qCWarning(lcRecordFileWindow).noquote()
+            << "could not compress into" << target << ":" << error->message();
+        showAlert(
+            FileNotFoundWindow::noteSheet(this, platform::localized("The video could not be compressed.")));
+        return;
+    }
+    RecordFileManager::manager().addFileWithPath(target);
+    QPointer<RecordFileWindow> self(this);
+    platform::Dispatch::after(kRevealAfterCompressDelay, [self, target] {
+        if (self)
+            self->revealFiles({target});
+    });
+}
+
+void RecordFileWindow::revealFiles(const QStringList& paths) const
+{
+    if (m_fileRevealer)
+        m_fileRevealer(paths);
+    else
+        platform::FileManagerReveal::revealFiles(paths);
+}
+
 ExportProgressPanel* RecordFileWindow::progressPanel() const
 {
+    if (m_compressPanel)
+        return m_compressPanel.get();
     const auto* flow = findChild<GifExportFlow*>(QString(), Qt::FindDirectChildrenOnly);
     return flow ? flow->progressPanel() : nullptr;
 }
@@ -753,10 +851,7 @@ void RecordFileWindow::processWithGIFUrl(const QString& gifPath, unsigned fps, c
         if (!self)
             return;
         RecordFileManager::manager().addFileWithPath(written);
-        if (self->m_fileRevealer)
-            self->m_fileRevealer({written});
-        else
-            platform::FileManagerReveal::revealFiles({written});
+        self->revealFiles({written});
         if (block)
             block();
     };
@@ -785,10 +880,7 @@ void RecordFileWindow::showInFinderFlow()
     }
     recordListRevealBusy = true;
     platform::Dispatch::after(kRevealBusySeconds, [] { recordListRevealBusy = false; });
-    if (m_fileRevealer)
-        m_fileRevealer(existing);
-    else
-        platform::FileManagerReveal::revealFiles(existing);
+    revealFiles(existing);
 }
 
 void RecordFileWindow::clickKeyWordEditName()

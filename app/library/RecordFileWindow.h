@@ -5,6 +5,7 @@
 #include "app/library/RecordFileMenuItems.h"
 #include "app/library/RecordListRules.h"
 #include "app/ui/FileRightMenuView.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 class QMenu;
@@ -143,6 +145,13 @@ public:
     void airDropAction();
     // Hands the first selected recording to the converter.
     void convertFileWithFilePath(const QString& path, const QString& formatType);
+    // Asks where to save the first selected recording re-encoded at medium
+    // (FileMenuMediumQuality) or low quality, and makes that file behind the
+    // progress sheet; a file made joins the list and is shown in the file
+    // manager, a failure says so.
+    void zipVideoWithType(unsigned type);
+    // The name the compression's panel suggests: "clip_LowQuality.mov".
+    static QString compressedFileName(const QString& fileName, unsigned type);
     // Asks where to save the first selected recording as a GIF, with the
     // GIF options, and makes it; nothing for a recording shorter than a
     // second.
@@ -152,9 +161,9 @@ public:
     // shown in the file manager, then `block` runs. A failure says so.
     void processWithGIFUrl(const QString& gifPath, unsigned fps, const QSizeF& exportSize,
                            std::function<void()> block = {});
-    // The progress sheet of a GIF being made, else null.
+    // The progress sheet of a GIF or a compression being made, else null.
     ExportProgressPanel* progressPanel() const;
-    // The save-as or GIF panel while it shows, else null.
+    // The save-as, compression or GIF panel while it shows, else null.
     QFileDialog* savePanel() const;
     // Reads again whether each listed file exists and dims the rows of
     // those that are gone.
@@ -193,6 +202,10 @@ private:
     void saveAsFlow();
     void showInFinderFlow();
     void showAlert(FileNotFoundWindow* alert);
+    // Shows the files in the file manager.
+    void revealFiles(const QStringList& paths) const;
+    void compressToPath(const QString& source, const QString& target, unsigned type);
+    void compressionFinished(const QString& target, const std::optional<platform::Error>& error);
     RecordMenuSelection menuSelection() const;
     QList<QUrl> sharedFileURLs() const;
 
@@ -216,6 +229,7 @@ private:
     QPointer<QMenu> m_fileRightMenu;
     QPointer<QMenu> m_fileRightSubMenu;
     QPointer<QFileDialog> m_savePanel;
+    std::unique_ptr<ExportProgressPanel> m_compressPanel;
     QPointer<FileNotFoundWindow> m_alert;
     platform::ObserverToken m_updateObserver;
 };

@@ -8,9 +8,12 @@
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/ViewGeometry.h"
+#include "app/ui/WindowPresentation.h"
+#include "platform/foundation/Localized.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
+#include <QPointer>
 
 namespace app {
 
@@ -37,6 +40,27 @@ qreal fittingWidth(const QPushButton* button)
 FileNotFoundWindow* FileNotFoundWindow::window()
 {
     return new FileNotFoundWindow;
+}
+
+FileNotFoundWindow* FileNotFoundWindow::noteSheet(QWidget* window, const QString& message,
+                                                  std::function<void()> answered)
+{
+    FileNotFoundWindow* alert = FileNotFoundWindow::window();
+    alert->updateInfoDict({{kAlertWindowTitleKey, platform::localized("Note")},
+                           {kAlertWindowSubTitleKey, message},
+                           {kAlertWindowCancelBtnKey, QString()},
+                           {kAlertWindowConfirmBtnKey, platform::localized("OK")}});
+    QPointer<QWidget> weakWindow(window);
+    alert->setOperationHandle(
+        [weakWindow, answered = std::move(answered)](FileNotFoundWindow* shown, qint64) {
+            if (weakWindow)
+                WindowPresentation::endSheet(weakWindow, shown);
+            shown->hide();
+            shown->close();
+            if (answered)
+                answered();
+        });
+    return alert;
 }
 
 FileNotFoundWindow::FileNotFoundWindow() : ui(std::make_unique<Ui::FileNotFoundWindow>())

@@ -54,6 +54,11 @@ public:
 
     // A new, hidden alert, filled with an empty dictionary.
     static FileNotFoundWindow* window();
+    // A new, hidden "Note" alert with `message` and an "OK" button, meant as
+    // a sheet on `window`: answering it ends that sheet, closes the alert and
+    // then runs `answered`. The caller presents it.
+    static FileNotFoundWindow* noteSheet(QWidget* window, const QString& message,
+                                         std::function<void()> answered = {});
     ~FileNotFoundWindow() override;
 
     // Sets the texts and buttons and lays the window out; may be called again

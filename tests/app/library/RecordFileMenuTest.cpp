@@ -6,18 +6,20 @@
 #include "app/library/RecordFileWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "platform/foundation/StoredValues.h"
+#include "platform/media/MediaAsset.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "tests/app/library/RecordRowSelection.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLocale>
-#include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -53,15 +55,6 @@ QStringList describe(const QVariantList& items)
     for (const QVariant& item : items)
         described << (itemEnabled(item) ? QString() : QStringLiteral("-")) + itemText(item);
     return described;
-}
-
-QVariant entryTitled(const QVariantList& items, const QString& title)
-{
-    for (const QVariant& item : items) {
-        if (itemText(item) == title)
-            return item;
-    }
-    return {};
 }
 
 TEST(RecordFileMenuItemsTest, TheContextMenuFollowsTheSelection)
@@ -492,6 +485,75 @@ TEST_F(RecordFileMenuWindowTest, NoGifOfLessThanASecondAndAFailedOneIsReportedNo
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() == nullptr; }, 30000));
     EXPECT_EQ(alertTitle(window.get()), "Note");
     EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 2);
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+TEST(RecordCompressionNameTest, TheSuffixFollowsTheQualityAndTheExtensionStays)
+{
+    EXPECT_EQ(RecordFileWindow::compressedFileName("clip.mov", FileMenuLowQuality), "clip_LowQuality.mov");
+    EXPECT_EQ(RecordFileWindow::compressedFileName("clip.mov", FileMenuMediumQuality),
+              "clip_MediumQuality.mov");
+    EXPECT_EQ(RecordFileWindow::compressedFileName("Rec 1.v2.MP4", FileMenuLowQuality),
+              "Rec 1.v2_LowQuality.MP4");
+}
+
+TEST_F(RecordFileMenuWindowTest, ACompressedCopyIsMadeListedAndShownAndACancelledOneIsNot)
+{
+    const QString clip = makeMovie("clip.mov", 1.0);
+    auto window = openWindow({clip});
+    entry(subMenuOf(rightClick(window.get(), 0), FileMenuCompress), FileMenuLowQuality)->selectBtn()->click();
+    QFileDialog* panel = window->savePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), "Export to MP4");
+    EXPECT_EQ(panel->findChild<QLineEdit*>("fileNameEdit")->text(), "clip_LowQuality.mov");
+    panel->reject();
+    vdtest::spin(300);
+    EXPECT_FALSE(window->isCompressing());
+    EXPECT_EQ(window->progressPanel(), nullptr);
+
+    window->fileRightMenuViewDidClick(FileMenuMediumQuality);
+    panel = window->savePanel();
+    ASSERT_NE(panel, nullptr);
+    const QString small = home.filePath("small.mov");
+    panel->selectFile(small);
+    QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() != nullptr; }, 2000));
+    EXPECT_TRUE(window->isCompressing());
+    EXPECT_EQ(window->progressPanel()->sheetParent(), window.get());
+    EXPECT_EQ(window->progressPanel()->titleString(), "Export to MP4");
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() == nullptr; }, 30000));
+    EXPECT_FALSE(window->isCompressing());
+
+    const auto asset = platform::media::MediaAsset::open(small);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset->tracksWithMediaType(platform::media::MediaType::Video).value(0).codecName, "hevc");
+    EXPECT_EQ(asset->tracksWithMediaType(platform::media::MediaType::Video).value(0).size, QSize(160, 120));
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().first()->filePath(), small);
+    // Shown in the file manager a moment after it is listed.
+    EXPECT_TRUE(revealed.isEmpty());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !revealed.isEmpty(); }, 2000));
+    EXPECT_EQ(revealed, QList<QStringList>{{small}});
+    EXPECT_EQ(window->shownAlert(), nullptr);
+}
+
+TEST_F(RecordFileMenuWindowTest, AFailedCompressionIsReportedAndNeitherListedNorShown)
+{
+    const QString clip = makeMovie("clip.mp4", 1.0);
+    auto window = openWindow({clip});
+    window->fileRightMenuViewDidClick(FileMenuLowQuality);
+    QFileDialog* panel = window->savePanel();
+    ASSERT_NE(panel, nullptr);
+    // The folder is gone by the time the file is written.
+    const QString folder = home.filePath("gone");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    panel->selectFile(folder + "/small.mp4");
+    QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return alertTitle(window.get()) == "Note"; }, 30000));
+    EXPECT_EQ(window->progressPanel(), nullptr);
+    EXPECT_FALSE(window->isCompressing());
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), 1);
+    vdtest::spin(500);
     EXPECT_TRUE(revealed.isEmpty());
 }
 
