@@ -57,9 +57,7 @@ MainMenu::MainMenu() : m_ownedBar(std::make_unique<QMenuBar>())
     // Sent to the player in front; the tags are the player's export kinds.
     saveAsMenu = file->addMenu(localized("Save As"));
     addItem(saveAsMenu, localized("Animated GIF..."), "file_saveAsAction", {}, SaveAsGIF);
-    // The players have no menu bar of their own: the key works in them too.
-    addItem(saveAsMenu, localized("MP4..."), "file_saveAsAction", QKeySequence::SaveAs, SaveAsMP4)
-        ->setShortcutContext(Qt::ApplicationShortcut);
+    addItem(saveAsMenu, localized("MP4..."), "file_saveAsAction", {}, SaveAsMP4);
     addItem(saveAsMenu, localized("MP4 with the Converter..."), "file_saveAsAction", {}, SaveAsConvertedMP4);
     QMenu* convertTo = file->addMenu(localized("Convert To"));
     addItem(convertTo, localized("Animated GIF..."), "file_converter", {}, ConvertToGIF);

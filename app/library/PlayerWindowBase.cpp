@@ -201,6 +201,8 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
     m_outlets.volumeBtn->setValueHander([weak](int, float volume) {
         if (!weak)
             return;
+        if (weak->m_exportMenu)
+            weak->m_exportMenu->hidden();
         weak->setPlayerVolume(volume);
         if (weak->m_volumeSlider)
             weak->m_volumeSlider->setValue(int(volume * 100));
@@ -807,7 +809,7 @@ void PlayerWindowBase::exportMP4Action()
 void PlayerWindowBase::exportMP4WithCheckBox(bool checkBox)
 {
     closePopups();
-    if ((needsWholeSecond() && !hasWholeSecond()) || m_savePanel || m_progressPanel)
+    if ((needsWholeSecond() && !hasWholeSecond()) || savePanel() || m_progressPanel)
         return;
     if (isPlaying()) {
         playAction();
