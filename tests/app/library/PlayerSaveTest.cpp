@@ -249,6 +249,9 @@ TEST_F(PlayerSaveTest, AMuxHoldsTheWindowBehindTheProgressSheetAndAFailureIsRepo
     EXPECT_FALSE(window->outlets().exportBtn->isEnabled());
     EXPECT_FALSE(window->outlets().editBtn->isEnabled());
     EXPECT_FALSE(window->tb_playBtn()->isEnabled());
+    static_cast<QWidget*>(window)->close();
+    EXPECT_TRUE(window->isVisible()) << "the close button waits for the job";
+    EXPECT_FALSE(window->shownAlert());
     const QImage shot = window->grab().toImage();
     EXPECT_GT(distinctColours(sheet->grab().toImage()), 2) << "the sheet is drawn";
     EXPECT_FALSE(shot.isNull());
