@@ -464,6 +464,7 @@ TEST_F(PlayerSaveTest, TheEnginePlayerHandsItsFileOnPlainlyAndClosesAtOnce)
     QFileDialog* panel = window->savePanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(QFileInfo(panel->selectedFiles().value(0)).fileName(), "Clip.mp4");
+    EXPECT_GT(distinctColours(panel->grab().toImage()), 2) << "the panel is drawn";
     const QList<QLabel*> labels = panel->findChildren<QLabel*>();
     EXPECT_FALSE(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* l) {
         return l->text() == "Output Quality";
