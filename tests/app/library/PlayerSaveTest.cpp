@@ -347,6 +347,34 @@ TEST_F(PlayerSaveTest, AnMP4ExportIsRevealedAndSavesTheRecordingAFailureSaysSoAn
     EXPECT_FALSE(other->didSave());
 }
 
+TEST_F(PlayerSaveTest, TheChosenOutputQualityDecidesWhetherThePictureIsReencoded)
+{
+    const struct
+    {
+        int quality;
+        const char* codec;
+    } cases[] = {{0, "h264"}, {2, "hevc"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        calls.clear();
+        PlayWindow* window = recording(QStringLiteral("Rec %1.mp4").arg(c.quality));
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(vdtest::showPassive(window));
+        window->exportMP4Action();
+        window->compressTypePop()->setCurrentIndex(c.quality);
+        const QString target = home.filePath(QStringLiteral("Quality %1.mp4").arg(c.quality));
+        choosePath(window, target);
+        ASSERT_TRUE(waitForCall("reveal", 20000));
+        const auto asset = platform::media::MediaAsset::open(target);
+        ASSERT_TRUE(asset);
+        ASSERT_FALSE(asset->tracksWithMediaType(MediaType::Video).isEmpty());
+        EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).first().codecName, c.codec);
+        EXPECT_FALSE(asset->tracksWithMediaType(MediaType::Audio).isEmpty())
+            << "with the separate sound track";
+        window->close();
+    }
+}
+
 TEST_F(PlayerSaveTest, ClosingDeletesAFreshRecordingOnlyWhenItWasNotKept)
 {
     struct Case
