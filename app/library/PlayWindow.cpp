@@ -50,11 +50,6 @@ constexpr double kPlayWindowJobStartDelay = 0.1;
 constexpr double kPlayWindowCloseDelay = 0.3;
 constexpr float kPlayWindowExportFps = 30;
 
-QString playWindowPathFor(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
-
 QStringList readList()
 {
     QStringList paths;
@@ -142,7 +137,7 @@ void PlayWindow::setFileURL(const QUrl& url)
     if (m_player)
         m_player->pause();
 
-    auto player = std::make_shared<MediaPlayer>(playWindowPathFor(url));
+    auto player = std::make_shared<MediaPlayer>(pathForURL(url));
     if (player->status() == MediaPlayer::Status::Failed || !(player->duration() >= kPlayWindowShortestPlayableFile)) {
         qCWarning(lcLibrary).noquote() << "cannot play" << url.toString() << player->error().message();
         setFileURLValue({});
@@ -189,7 +184,7 @@ void PlayWindow::setAudioURL(const QUrl& url)
     m_audioPlayer.reset();
     if (url.isEmpty())
         return;
-    auto audio = std::make_shared<MediaPlayer>(playWindowPathFor(url));
+    auto audio = std::make_shared<MediaPlayer>(pathForURL(url));
     if (audio->status() == MediaPlayer::Status::Failed) {
         qCWarning(lcLibrary).noquote() << "cannot play the sound of" << url.toString();
         return;
@@ -423,7 +418,7 @@ void PlayWindow::loadSettingView()
 void PlayWindow::setNeedSave(bool needSave)
 {
     if (!fileURL().isEmpty()) {
-        setSaveName(QFileInfo(playWindowPathFor(fileURL())).fileName());
+        setSaveName(QFileInfo(moviePath()).fileName());
         setTitle(saveName());
     }
     PlayerWindowBase::setNeedSave(needSave);
@@ -431,7 +426,7 @@ void PlayWindow::setNeedSave(bool needSave)
 
 QString PlayWindow::soundTrackPath() const
 {
-    return m_audioURL.isEmpty() ? QString() : playWindowPathFor(m_audioURL);
+    return m_audioURL.isEmpty() ? QString() : pathForURL(m_audioURL);
 }
 
 double PlayWindow::mp4RetryDelay() const
@@ -490,7 +485,7 @@ void PlayWindow::combineVideoTo(const QUrl& url, std::function<void()> complenti
     });
     m_muxTicker->start();
     m_combiner = AVCombiner::create();
-    const QString target = playWindowPathFor(url);
+    const QString target = pathForURL(url);
     platform::Dispatch::after(kPlayWindowJobStartDelay, [weak, target, complention = std::move(complention)] {
         if (!weak)
             return;

@@ -30,11 +30,6 @@ constexpr double kEngineResumeDelay = 0.3;
 // A playing file gets one frame at 30 fps to pause before its export.
 constexpr double kEngineExportRetryDelay = 1.0 / 30;
 
-QString enginePathFor(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
-
 double secondsSince1970()
 {
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000;
@@ -72,7 +67,7 @@ void PlayWindow_Pro::setFileURL(const QUrl& url)
     setNeedSave(needSave());
     engine::QVPlayerView* view = ui->playView;
     view->pause();
-    view->setFilePath(enginePathFor(url));
+    view->setFilePath(pathForURL(url));
 
     const QSizeF size = view->source() ? view->source()->originalSize() : QSizeF(std::nan(""), std::nan(""));
     const bool sized = !std::isnan(size.width()) && !std::isnan(size.height()) && size.width() * size.height() >= 1;
@@ -109,7 +104,7 @@ void PlayWindow_Pro::setFileURL(const QUrl& url)
     view->setVolume(ui->volumeBtn->volume());
 
     setRateValue(1);
-    setSaveName(QFileInfo(enginePathFor(url)).fileName());
+    setSaveName(QFileInfo(pathForURL(url)).fileName());
     setTitle(saveName());
     updateTimeLine();
     updatePlayStatus();

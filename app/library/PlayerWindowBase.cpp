@@ -675,9 +675,9 @@ void PlayerWindowBase::mouseReleaseEvent(QMouseEvent* event)
 
 // --- Saving and passing the file on ---
 
-QString PlayerWindowBase::moviePath() const
+QString PlayerWindowBase::pathForURL(const QUrl& url)
 {
-    return m_fileURL.isLocalFile() ? m_fileURL.toLocalFile() : m_fileURL.toString();
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
 bool PlayerWindowBase::hasWholeSecond() const

@@ -254,7 +254,9 @@ protected:
     // Lays the volume, edit and export buttons out from the right.
     void layoutSettingButtons();
     // The path of the file shown, for every hand-off.
-    QString moviePath() const;
+    QString moviePath() const { return pathForURL(m_fileURL); }
+    // A file URL's path, or the URL's text when it names no local file.
+    static QString pathForURL(const QUrl& url);
     void setDidSave(bool didSave) { m_didSave = didSave; }
     void setSaveName(const QString& name) { m_saveName = name; }
     // Whether exporting and editing need at least one whole second of file.
