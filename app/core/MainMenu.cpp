@@ -54,6 +54,11 @@ MainMenu::MainMenu() : m_ownedBar(std::make_unique<QMenuBar>())
     openMenu = file->addMenu(localized("Open Recent"));
     filelistMenuItem = addItem(file, localized("Recordings"), "file_openFileList");
     file->addSeparator();
+    // Sent to the player in front; the tags are the player's export kinds.
+    saveAsMenu = file->addMenu(localized("Save As"));
+    addItem(saveAsMenu, localized("Animated GIF..."), "file_saveAsAction", {}, SaveAsGIF);
+    addItem(saveAsMenu, localized("MP4..."), "file_saveAsAction", {}, SaveAsMP4);
+    addItem(saveAsMenu, localized("MP4 with the Converter..."), "file_saveAsAction", {}, SaveAsConvertedMP4);
     QMenu* convertTo = file->addMenu(localized("Convert To"));
     addItem(convertTo, localized("Animated GIF..."), "file_converter", {}, ConvertToGIF);
     addItem(convertTo, localized("MOV..."), "file_converter", {}, ConvertToMOV);

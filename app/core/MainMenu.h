@@ -31,6 +31,10 @@ public:
     static constexpr int kGuideItemTag = 101;
     // Tags of the converter submenu: the output kind.
     enum ConvertTag { ConvertToGIF = 0, ConvertToMOV = 1, ConvertToMKV = 2, ConvertToMP4 = 3 };
+    // Tags of the save-as submenu, which the front player window answers:
+    // a GIF, an MP4 (saved, or converted when the file is kept already), an
+    // MP4 made by the converter.
+    enum SaveAsTag { SaveAsGIF = 0, SaveAsMP4 = 1, SaveAsConvertedMP4 = 2 };
 
     MainMenu();
     ~MainMenu() override;
@@ -55,6 +59,7 @@ public:
     QPointer<QAction> filelistMenuItem;
     QPointer<QMenu> editMenu;   // recent projects
     QPointer<QMenu> openMenu;   // recently opened files
+    QPointer<QMenu> saveAsMenu; // enabled while a player window is open
     QPointer<QMenu> windowMenu; // the program's windows
 
 private:

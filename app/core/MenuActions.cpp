@@ -2,6 +2,7 @@
 
 #include "app/base/FileAccess.h"
 #include "app/base/TextEncoding.h"
+#include "app/library/PlayerWindowBase.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowPresentation.h"
 #include "engine/model/MachineInformation.h"
@@ -80,6 +81,10 @@ const QMap<QString, Action>& actionsByName()
          [](MenuActions& a, QAction* s) {
              a.file_converter(s);
          }},
+        {"file_saveAsAction",
+         [](MenuActions& a, QAction* s) {
+             a.file_saveAsAction(s);
+         }},
         {"prefrenceAction",
          [](MenuActions& a, QAction*) {
              a.prefrenceAction();
@@ -144,6 +149,19 @@ void MenuActions::connectMenu()
         return;
     for (QAction* item : m_menu.menuBar()->findChildren<QAction*>())
         connectItem(item);
+    // The save-as items work on a player window: usable while one is open.
+    enableSaveAsItems();
+    m_playersObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+        PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, nullptr,
+        [this](const auto&) { enableSaveAsItems(); });
+}
+
+void MenuActions::enableSaveAsItems()
+{
+    if (!m_menu.saveAsMenu)
+        return;
+    for (QAction* item : m_menu.saveAsMenu->actions())
+        item->setEnabled(PlayerWindowBase::hasPlayWindow());
 }
 
 bool MenuActions::connectItem(QAction* item)
@@ -362,6 +380,12 @@ void MenuActions::file_converter(QAction* sender)
                 self->openChosenFileInConverter(tag, path);
         });
     });
+}
+
+void MenuActions::file_saveAsAction(QAction* sender)
+{
+    if (PlayerWindowBase* player = PlayerWindowBase::frontPlayer())
+        player->file_saveAsAction(MainMenu::tag(sender));
 }
 
 void MenuActions::openChosenFileInConverter(int tag, const QString& path)

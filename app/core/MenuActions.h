@@ -2,6 +2,7 @@
 
 #include "app/core/MainMenu.h"
 #include "app/core/MenuNeighbours.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,6 +59,9 @@ public:
     void file_OpenRecent(QAction* sender);
     void file_clearAll();
     void file_converter(QAction* sender);
+    // The save-as command: the player in front exports or hands on its file
+    // by the item's tag; nothing without a player.
+    void file_saveAsAction(QAction* sender);
     void prefrenceAction();
     void helpAction();
     void restoreAction();
@@ -81,10 +85,12 @@ private:
     void postProjectUpdate();
     void miniaturizeHome();
     void openChosenFileInConverter(int tag, const QString& path);
+    void enableSaveAsItems();
 
     MainMenu& m_menu;
     std::shared_ptr<MenuNeighbours> m_neighbours;
     std::function<QWidget*()> m_homeWindow;
+    platform::ObserverToken m_playersObserver;
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/GIFSettingView.h"
 #include "app/library/WindowJobLock.h"
 
 #include <QObject>
@@ -18,7 +19,6 @@ namespace app {
 
 class ExportProgressPanel;
 class FileNotFoundWindow;
-class GIFSettingView;
 
 // The GIF export of a window that shows one video (a player window, the
 // recordings window): the save panel with the GIF options under it, then

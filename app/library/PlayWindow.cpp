@@ -2,17 +2,30 @@
 
 #include "ui_PlayWindow.h"
 
+#include "app/base/FreeName.h"
+#include "app/capture/AVCombiner.h"
+#include "app/library/ExportProgressPanel.h"
+#include "app/library/MuxProgressTicker.h"
 #include "app/recorders/VolumeBtn.h"
+#include "app/ui/WindowMenuEntries.h"
+#include "app/ui/WindowPresentation.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileReplacement.h"
+#include "platform/foundation/Localized.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserFolders.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/ui/PlayerPictureView.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -32,11 +45,10 @@ constexpr double kPlayWindowShortestSeekable = 0.1;
 // Speed changes pass through a stopped moment of one frame at 30 fps.
 constexpr double kPlayWindowSpeedChangePause = 1.0 / 30;
 constexpr double kPlayWindowRecentMenuDelay = 3;
-
-QString playWindowPathFor(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
+constexpr double kPlayWindowExportRetryDelay = 0.1;
+constexpr double kPlayWindowJobStartDelay = 0.1;
+constexpr double kPlayWindowCloseDelay = 0.3;
+constexpr float kPlayWindowExportFps = 30;
 
 QStringList readList()
 {
@@ -125,7 +137,7 @@ void PlayWindow::setFileURL(const QUrl& url)
     if (m_player)
         m_player->pause();
 
-    auto player = std::make_shared<MediaPlayer>(playWindowPathFor(url));
+    auto player = std::make_shared<MediaPlayer>(pathForURL(url));
     if (player->status() == MediaPlayer::Status::Failed || !(player->duration() >= kPlayWindowShortestPlayableFile)) {
         qCWarning(lcLibrary).noquote() << "cannot play" << url.toString() << player->error().message();
         setFileURLValue({});
@@ -160,7 +172,7 @@ void PlayWindow::setFileURL(const QUrl& url)
                                                    });
 
     setRateValue(1);
-    setTitle(QFileInfo(playWindowPathFor(url)).fileName());
+    setNeedSave(needSave());
     updateTimeLine();
     updatePlayStatus();
     placeForVideo(Placement::Top);
@@ -172,7 +184,7 @@ void PlayWindow::setAudioURL(const QUrl& url)
     m_audioPlayer.reset();
     if (url.isEmpty())
         return;
-    auto audio = std::make_shared<MediaPlayer>(playWindowPathFor(url));
+    auto audio = std::make_shared<MediaPlayer>(pathForURL(url));
     if (audio->status() == MediaPlayer::Status::Failed) {
         qCWarning(lcLibrary).noquote() << "cannot play the sound of" << url.toString();
         return;
@@ -383,6 +395,236 @@ QString PlayWindow::touchBarIdentifierPrefix() const
 void PlayWindow::seekFromTouchBar(double seconds)
 {
     seekTime(seconds);
+}
+
+void PlayWindow::loadSettingView()
+{
+    m_compressView = new QWidget(this);
+    m_compressTypeLbl = new QLabel(platform::localized("Output Quality"), m_compressView);
+    m_compressTypePop = new QComboBox(m_compressView);
+    // Index i is the compression level i.
+    m_compressTypePop->addItems({platform::localized("Original Quality"), platform::localized("High Quality"),
+                                 platform::localized("Low Quality")});
+    m_compressTypePop->setCurrentIndex(0);
+    auto* row = new QHBoxLayout(m_compressView);
+    row->addStretch();
+    row->addWidget(m_compressTypeLbl);
+    row->addWidget(m_compressTypePop);
+    row->addStretch();
+    m_compressView->hide();
+    PlayerWindowBase::loadSettingView();
+}
+
+void PlayWindow::setNeedSave(bool needSave)
+{
+    if (!fileURL().isEmpty()) {
+        setSaveName(QFileInfo(moviePath()).fileName());
+        setTitle(saveName());
+    }
+    PlayerWindowBase::setNeedSave(needSave);
+}
+
+QString PlayWindow::soundTrackPath() const
+{
+    return m_audioURL.isEmpty() ? QString() : pathForURL(m_audioURL);
+}
+
+double PlayWindow::mp4RetryDelay() const
+{
+    return kPlayWindowExportRetryDelay;
+}
+
+void PlayWindow::converterTookFile()
+{
+    m_needConvert = true;
+    setDidSave(true);
+}
+
+void PlayWindow::editorTookFile()
+{
+    m_needEdit = true;
+    setDidSave(true);
+}
+
+QString PlayWindow::convertPathForPath(const QString& moviePath)
+{
+    const QFileInfo movie(moviePath);
+    const QString suffix = movie.suffix().isEmpty() ? QString() : QStringLiteral(".") + movie.suffix();
+    const QString wanted = movie.completeBaseName() + QStringLiteral("-Convert") + suffix;
+    const QDir folder = movie.absoluteDir();
+    // An earlier conversion's movie stays as it is.
+    return folder.filePath(validNameForContents(wanted, folder.entryList(QDir::Files)));
+}
+
+void PlayWindow::muxThenHandOff(const QString& outputFileType)
+{
+    closePopups();
+    const QString sound = soundTrackPath();
+    if (sound.isEmpty() || !QFileInfo::exists(sound)) {
+        handOffToConverter(moviePath(), outputFileType);
+        return;
+    }
+    const QString target = convertPathForPath(moviePath());
+    QPointer<PlayWindow> weak(this);
+    combineVideoTo(QUrl::fromLocalFile(target), [weak, target, outputFileType] {
+        if (weak)
+            weak->handOffToConverter(target, outputFileType);
+    });
+}
+
+void PlayWindow::combineVideoTo(const QUrl& url, std::function<void()> complention)
+{
+    if (m_combiner || progressPanel())
+        return;
+    setIsProcessGif(true);
+    beginJobSheet(platform::localized("Process Video..."));
+    QPointer<PlayWindow> weak(this);
+    m_muxTicker = std::make_unique<MuxProgressTicker>(itemDuration(), [weak](float progress) {
+        if (weak && weak->progressPanel())
+            weak->progressPanel()->setProgress(progress);
+    });
+    m_muxTicker->start();
+    m_combiner = AVCombiner::create();
+    const QString target = pathForURL(url);
+    platform::Dispatch::after(kPlayWindowJobStartDelay, [weak, target, complention = std::move(complention)] {
+        if (!weak)
+            return;
+        weak->m_combiner->combineWithVideoPath(
+            weak->moviePath(), weak->soundTrackPath(), true, AVCombiner::kPresetPassthrough, {},
+            [weak, target, complention](const QString& output, const std::optional<platform::Error>& error) {
+                if (weak)
+                    weak->muxFinished(output, error, target, complention);
+            });
+    });
+}
+
+void PlayWindow::muxFinished(const QString& output, const std::optional<platform::Error>& error,
+                             const QString& target, const std::function<void()>& complention)
+{
+    m_muxTicker.reset();
+    endJobSheet();
+    m_combiner.reset();
+    setIsProcessGif(false);
+    std::optional<platform::Error> failure = error;
+    if (!failure) {
+        failure = platform::moveFileWithoutReplacing(output, target);
+        if (failure)
+            QFile::remove(output);
+    }
+    if (failure) {
+        qCWarning(lcLibrary).noquote()
+            << "could not mux the sound track into" << target << ":" << failure->message();
+        showNoteAlert(platform::localized("The video could not be processed."));
+        return;
+    }
+    if (complention)
+        complention();
+}
+
+void PlayWindow::exportMP4To(const QString& path)
+{
+    const unsigned level = unsigned(std::max(0, m_compressTypePop->currentIndex()));
+    QPointer<PlayWindow> weak(this);
+    platform::Dispatch::after(kPlayWindowJobStartDelay, [weak, path, level] {
+        if (weak)
+            weak->compressTo(path, level);
+    });
+}
+
+void PlayWindow::compressTo(const QString& path, unsigned level)
+{
+    if (progressPanel())
+        return;
+    beginJobSheet(platform::localized("Export to MP4"));
+    QPointer<PlayWindow> weak(this);
+    AVCombiner::compressVideoPath(
+        moviePath(), soundTrackPath(), path, videoSize(), kPlayWindowExportFps, level,
+        [weak](float progress) {
+            qCDebug(lcLibrary).noquote() << QString::asprintf("Progress:%f", double(progress));
+            if (weak && weak->progressPanel())
+                weak->progressPanel()->setProgress(progress);
+        },
+        [weak, path](const QString&, const std::optional<platform::Error>& error) {
+            if (!weak)
+                return;
+            weak->endJobSheet();
+            if (weak->finishExport(path, error)) {
+                weak->setDidSave(true);
+                weak->m_exportedPaths << QFileInfo(path).absoluteFilePath();
+            }
+        });
+}
+
+void PlayWindow::saveWithComplention(std::function<void(bool)> block)
+{
+    showNoteAlert(platform::localized("The video won't be saved if you exit now. Still want to exit?"),
+                  [block = std::move(block)] {
+                      if (block)
+                          block(true);
+                  });
+}
+
+void PlayWindow::discardRecording()
+{
+    if (m_needEdit || m_needConvert)
+        return;
+    for (const QString& path : {moviePath(), soundTrackPath()}) {
+        if (!path.isEmpty() && !m_exportedPaths.contains(QFileInfo(path).absoluteFilePath()))
+            QFile::remove(path);
+    }
+}
+
+void PlayWindow::leaveForGood()
+{
+    leaveOpenPlayers();
+    WindowMenuEntries::shared().removeWindowsItem(this);
+    postStatusUpdate();
+    if (std::function<void()> complention = takeComplention())
+        complention();
+}
+
+bool PlayWindow::windowShouldClose()
+{
+    if (isPlaying())
+        playAction();
+    hiddenAlert();
+    updatePlayStatus();
+    // The notice (or another alert) is still waiting for its answer.
+    if (shownAlert())
+        return false;
+    QPointer<PlayWindow> weak(this);
+    const auto closeSoon = [weak] {
+        platform::Dispatch::after(kPlayWindowCloseDelay, [weak] {
+            if (weak)
+                weak->close();
+        });
+    };
+    if (!needSave()) {
+        closeSoon();
+        return false;
+    }
+    if (didSave()) {
+        discardRecording();
+        leaveForGood();
+        closeSoon();
+        return false;
+    }
+    // An unsaved recording goes only once the user has said so, even when
+    // the window is out of sight.
+    if (!isVisible() || isMinimized()) {
+        setVisible(true);
+        WindowPresentation::deminiaturize(this);
+        raise();
+    }
+    saveWithComplention([weak, closeSoon](bool confirmed) {
+        if (!weak || !confirmed)
+            return;
+        weak->discardRecording();
+        weak->leaveForGood();
+        weak->hide();
+        closeSoon();
+    });
+    return false;
 }
 
 } // namespace app

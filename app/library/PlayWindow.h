@@ -7,8 +7,11 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+class QComboBox;
+class QLabel;
 namespace Ui {
 class PlayWindow;
 }
@@ -18,6 +21,9 @@ class MediaPlayer;
 
 namespace app {
 
+class AVCombiner;
+class MuxProgressTicker;
+
 // The player window of a recording or media file on the platform's player,
 // with an optional separate sound file played in step. The opener makes it
 // with windowWithFile(), shows it and calls autoPlay() a second later.
@@ -26,6 +32,11 @@ namespace app {
 // "OpenInfo.plist" of the program's data folder. The list functions are
 // thread-safe as far as the file is: each reads or writes it whole, and a
 // write replaces it atomically. Everything else is main thread only.
+//
+// Its MP4 export offers three output qualities, and a recording with a
+// separate sound track is muxed into one movie before the converter gets
+// it. Closing a fresh recording (needSave) that was not saved asks first
+// and then deletes its files, unless the editor or the converter has them.
 class PlayWindow : public PlayerWindowBase
 {
     Q_OBJECT
@@ -70,6 +81,25 @@ public:
     void seekTime(double seconds);
     void playerItemDidReachEnd();
 
+    // Also names the window after the file.
+    void setNeedSave(bool needSave) override;
+    bool needEdit() const { return m_needEdit; }
+    bool needConvert() const { return m_needConvert; }
+    // The MP4 output quality options and their choice: 0 original (no
+    // re-encoding), 1 high, 2 low.
+    QWidget* compressView() const { return m_compressView; }
+    QComboBox* compressTypePop() const { return m_compressTypePop; }
+    // Muxes the movie with its sound track into `url` behind the progress
+    // sheet, holding the window still meanwhile; `complention` runs once the
+    // muxed movie is there. A failure is reported and ends there.
+    void combineVideoTo(const QUrl& url, std::function<void()> complention);
+    // The not-saved notice; `block` hears true once the user confirmed.
+    void saveWithComplention(std::function<void(bool confirmed)> block);
+    bool windowShouldClose() override;
+    // Where a muxed movie for the converter goes: "<movie>-Convert.<ext>"
+    // beside it, or the next free name.
+    static QString convertPathForPath(const QString& moviePath);
+
 protected:
     double itemDuration() const override;
     double itemCurrentTime() const override;
@@ -81,6 +111,16 @@ protected:
     void releasePlayback() override;
     QString touchBarIdentifierPrefix() const override;
     void seekFromTouchBar(double seconds) override;
+    void loadSettingView() override;
+    bool needsWholeSecond() const override { return true; }
+    void muxThenHandOff(const QString& outputFileType) override;
+    void converterTookFile() override;
+    void editorTookFile() override;
+    QString soundTrackPath() const override;
+    double mp4RetryDelay() const override;
+    QWidget* mp4Accessory() override { return m_compressView; }
+    void exportMP4To(const QString& path) override;
+    void exportGIF() override { exportGIFAction(); }
 
 private:
     PlayWindow();
@@ -88,6 +128,13 @@ private:
     void startPlayers();
     void stopPlayers();
     void restartAfterSpeedChange();
+    void compressTo(const QString& path, unsigned level);
+    void muxFinished(const QString& output, const std::optional<platform::Error>& error,
+                     const QString& target, const std::function<void()>& complention);
+    // Deletes the fresh recording's files, unless they were passed on.
+    void discardRecording();
+    // Leaves the open players and the Window menu and tells the opener.
+    void leaveForGood();
 
     std::unique_ptr<Ui::PlayWindow> ui;
     std::shared_ptr<platform::media::MediaPlayer> m_player;
@@ -96,6 +143,15 @@ private:
     int m_timeObserverToken = -1;
     platform::ObserverToken m_endObserver;
     platform::ObserverToken m_timeJumpObserver;
+    bool m_needEdit = false;
+    bool m_needConvert = false;
+    QWidget* m_compressView = nullptr;
+    QLabel* m_compressTypeLbl = nullptr;
+    QComboBox* m_compressTypePop = nullptr;
+    std::shared_ptr<AVCombiner> m_combiner;
+    std::unique_ptr<MuxProgressTicker> m_muxTicker;
+    // Files the user exported to: never deleted as the fresh recording.
+    QStringList m_exportedPaths;
 };
 
 } // namespace app

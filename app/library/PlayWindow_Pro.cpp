@@ -6,6 +6,7 @@
 #include "engine/model/QVSource.h"
 #include "engine/views/QVPlayerView.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileReplacement.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -26,11 +27,8 @@ constexpr float kEngineSpeedSlack = 0.001f;
 // Dragging seeks at most this often; the decoder cannot keep up with more.
 constexpr double kEngineDragSeekInterval = 0.2;
 constexpr double kEngineResumeDelay = 0.3;
-
-QString enginePathFor(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
+// A playing file gets one frame at 30 fps to pause before its export.
+constexpr double kEngineExportRetryDelay = 1.0 / 30;
 
 double secondsSince1970()
 {
@@ -66,9 +64,10 @@ engine::QVPlayerView* PlayWindow_Pro::playView() const
 void PlayWindow_Pro::setFileURL(const QUrl& url)
 {
     setFileURLValue(url);
+    setNeedSave(needSave());
     engine::QVPlayerView* view = ui->playView;
     view->pause();
-    view->setFilePath(enginePathFor(url));
+    view->setFilePath(pathForURL(url));
 
     const QSizeF size = view->source() ? view->source()->originalSize() : QSizeF(std::nan(""), std::nan(""));
     const bool sized = !std::isnan(size.width()) && !std::isnan(size.height()) && size.width() * size.height() >= 1;
@@ -105,7 +104,8 @@ void PlayWindow_Pro::setFileURL(const QUrl& url)
     view->setVolume(ui->volumeBtn->volume());
 
     setRateValue(1);
-    setTitle(QFileInfo(enginePathFor(url)).fileName());
+    setSaveName(QFileInfo(pathForURL(url)).fileName());
+    setTitle(saveName());
     updateTimeLine();
     updatePlayStatus();
     placeForVideo(Placement::Centred);
@@ -280,6 +280,38 @@ QString PlayWindow_Pro::touchBarIdentifierPrefix() const
 void PlayWindow_Pro::seekFromTouchBar(double seconds)
 {
     seekTime(seconds, true);
+}
+
+void PlayWindow_Pro::muxThenHandOff(const QString& outputFileType)
+{
+    // The engine plays single files: there is no sound track to mux.
+    closePopups();
+    handOffToConverter(moviePath(), outputFileType);
+}
+
+double PlayWindow_Pro::mp4RetryDelay() const
+{
+    return kEngineExportRetryDelay;
+}
+
+void PlayWindow_Pro::exportMP4To(const QString& path)
+{
+    std::optional<platform::Error> error;
+    // Saving the file onto itself leaves it as it is.
+    if (QFileInfo(path) != QFileInfo(moviePath()))
+        error = platform::copyFileReplacing(moviePath(), path);
+    finishExport(path, error);
+}
+
+bool PlayWindow_Pro::windowShouldClose()
+{
+    if (isPlaying()) {
+        setRateValue(1);
+        ui->playView->pause();
+    }
+    hiddenAlert();
+    updatePlayStatus();
+    return true;
 }
 
 } // namespace app

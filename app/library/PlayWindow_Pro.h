@@ -21,6 +21,10 @@ namespace app {
 // 1 and 2 forward and 1 backward. The recently played list stays with
 // PlayWindow.
 //
+// It passes its file on as PlayWindow does, more simply: no sound track to
+// mux, an MP4 export that copies the file, no flags from the hand-offs, and
+// closing that never waits for the save flow.
+//
 // Main thread only.
 class PlayWindow_Pro : public PlayerWindowBase
 {
@@ -48,6 +52,8 @@ public:
     void prePlayAction() override;
     void reservePlayAction() override;
     void seekTime(double seconds, bool isAccurate = true);
+    // Stops playing and lets the window close at once.
+    bool windowShouldClose() override;
 
 protected:
     double itemDuration() const override;
@@ -61,6 +67,11 @@ protected:
     void releasePlayback() override;
     QString touchBarIdentifierPrefix() const override;
     void seekFromTouchBar(double seconds) override;
+    bool needsWholeSecond() const override { return false; }
+    void muxThenHandOff(const QString& outputFileType) override;
+    double mp4RetryDelay() const override;
+    void exportMP4To(const QString& path) override;
+    void exportGIF() override { exportGIFAction(); }
 
 private:
     PlayWindow_Pro();

@@ -1,9 +1,14 @@
 #include "app/library/PlayerWindowBase.h"
 
+#include "app/library/ExportProgressPanel.h"
+#include "app/library/ExportSavePanel.h"
+#include "app/library/PlayerHandOffs.h"
 #include "app/recorders/VolumeBtn.h"
+#include "app/ui/ButtonTitleColor.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
+#include "app/ui/PopMenu.h"
 #include "app/ui/TitleBar.h"
 #include "app/ui/TouchBarSlider.h"
 #include "app/ui/UiFonts.h"
@@ -14,11 +19,15 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -44,12 +53,28 @@ const QColor kPlayerTouchBarGrey(74, 75, 77);
 constexpr double kPlayerTouchBarShortestSeekable = 0.1;
 // The title label keeps clear of the title bar's buttons on both sides.
 constexpr int kPlayerTitleInset = 80;
+constexpr double kPlayerRevealDelay = 0.3;
+constexpr double kPlayerEditorDelay = 0.01;
+constexpr int kPlayerExportRightMargin = 16;
+constexpr int kPlayerEditGap = 22;
+constexpr int kPlayerVolumeGap = 20;
+constexpr int kPlayerRecordFileVolumeGap = 25;
+constexpr qreal kPlayerExportBtnRadius = 4;
+constexpr qreal kPlayerExportMenuOpenAlpha = 0.5;
+
+Q_LOGGING_CATEGORY(lcPlayerSave, "vd.library.playersave")
 
 // Owned by the list: a window is deleted only once it has left it and closed.
 std::vector<PlayerWindowBase*>& openPlayerList()
 {
     static std::vector<PlayerWindowBase*> list;
     return list;
+}
+
+QPointer<PlayerWindowBase>& lastActivePlayer()
+{
+    static QPointer<PlayerWindowBase> player;
+    return player;
 }
 
 QColor playerColor(Qt::GlobalColor base, qreal alpha)
@@ -69,6 +94,27 @@ bool PlayerWindowBase::hasPlayWindow()
 QList<PlayerWindowBase*> PlayerWindowBase::openPlayers()
 {
     return QList<PlayerWindowBase*>(openPlayerList().begin(), openPlayerList().end());
+}
+
+PlayerWindowBase* PlayerWindowBase::frontPlayer()
+{
+    const auto& list = openPlayerList();
+    if (list.empty())
+        return nullptr;
+    const auto listed = [&](QWidget* window) {
+        return std::find(list.begin(), list.end(), window) != list.end();
+    };
+    if (auto* active = qobject_cast<PlayerWindowBase*>(QApplication::activeWindow());
+        active && listed(active))
+        return active;
+    if (PlayerWindowBase* last = lastActivePlayer(); last && listed(last))
+        return last;
+    return list.back();
+}
+
+QString PlayerWindowBase::exportOthersTitle()
+{
+    return platform::localized("Others");
 }
 
 void PlayerWindowBase::postStatusUpdate()
@@ -155,6 +201,8 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
     m_outlets.volumeBtn->setValueHander([weak](int, float volume) {
         if (!weak)
             return;
+        if (weak->m_exportMenu)
+            weak->m_exportMenu->hidden();
         weak->setPlayerVolume(volume);
         if (weak->m_volumeSlider)
             weak->m_volumeSlider->setValue(int(volume * 100));
@@ -169,11 +217,14 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
 
     m_outlets.reseveBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_rewind")));
     m_outlets.prePlayBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_forward")));
-    m_outlets.exportBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_export")));
+    m_outlets.editBtn->setIcon(UiImages::icon(QStringLiteral("play_ic_edit")));
     connect(m_outlets.playBtn, &QPushButton::clicked, this, [this] { playAction(); });
     connect(m_outlets.prePlayBtn, &QPushButton::clicked, this, [this] { prePlayAction(); });
     connect(m_outlets.reseveBtn, &QPushButton::clicked, this, [this] { reservePlayAction(); });
     connect(m_outlets.lrcBtn, &QPushButton::clicked, this, &PlayerWindowBase::lrcAction);
+    connect(m_outlets.exportBtn, &QPushButton::clicked, this,
+            [this] { exportMenuAction(m_outlets.exportBtn); });
+    connect(m_outlets.editBtn, &QPushButton::clicked, this, &PlayerWindowBase::editAction);
     connect(m_tbPlayBtn, &QPushButton::clicked, this, [this] { playAction(); });
     connect(m_tbPrePlayBtn, &QPushButton::clicked, this, [this] { prePlayAction(); });
     connect(m_tbReseveBtn, &QPushButton::clicked, this, [this] { reservePlayAction(); });
@@ -192,6 +243,8 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
 
     m_outlets.volumeBtn->setToolTip(platform::localized("Volume"));
     m_outlets.exportBtn->setToolTip(platform::localized("Save video file as MP4, GIF and other more."));
+    m_outlets.editBtn->setToolTip(platform::localized("Edit"));
+    loadSettingView();
     m_playStatusKnown = false;
     updatePlayStatus();
     layoutViews();
@@ -306,6 +359,8 @@ void PlayerWindowBase::setIsProcessGif(bool isProcessGif)
 void PlayerWindowBase::closePopups()
 {
     m_outlets.volumeBtn->hiddenMenu();
+    if (m_exportMenu)
+        m_exportMenu->hidden();
 }
 
 void PlayerWindowBase::lrcAction()
@@ -422,15 +477,30 @@ void PlayerWindowBase::placeForVideo(Placement placement)
 
 void PlayerWindowBase::showDamagedAlert()
 {
+    m_damaged = true;
     QPointer<PlayerWindowBase> weak(this);
-    FileNotFoundWindow* alert =
-        FileNotFoundWindow::noteSheet(this, platform::localized("The video file is damaged."), [weak] {
-            platform::Dispatch::after(kPlayerDamagedCloseDelay, [weak] {
-                if (weak)
-                    weak->close();
-            });
+    showNoteAlert(platform::localized("The video file is damaged."), [weak] {
+        platform::Dispatch::after(kPlayerDamagedCloseDelay, [weak] {
+            if (weak)
+                weak->close();
         });
-    m_damagedAlert = alert;
+    });
+}
+
+QWidget* PlayerWindowBase::damagedAlert() const
+{
+    return m_damaged ? m_alert.data() : nullptr;
+}
+
+FileNotFoundWindow* PlayerWindowBase::shownAlert() const
+{
+    return m_alert;
+}
+
+void PlayerWindowBase::showNoteAlert(const QString& subtitle, std::function<void()> answered)
+{
+    FileNotFoundWindow* alert = FileNotFoundWindow::noteSheet(this, subtitle, std::move(answered));
+    m_alert = alert;
     WindowPresentation::beginSheet(this, alert);
 }
 
@@ -445,6 +515,11 @@ bool PlayerWindowBase::close()
         return true;
     m_closing = true;
     m_complention = {};
+    if (m_exportMenu) {
+        m_exportMenu->setComplention({});
+        m_exportMenu->setHiddenHander({});
+        m_exportMenu->hidden();
+    }
     m_badgeTimer.stop();
     releasePlayback();
     m_localMonitor = {};
@@ -463,11 +538,10 @@ void PlayerWindowBase::closeEvent(QCloseEvent* event)
         QWidget::closeEvent(event);
         return;
     }
-    // The close control goes through the teardown, which closes again.
+    // The close control asks the window first; the teardown closes again.
     event->ignore();
-    if (isPlaying())
-        playAction();
-    close();
+    if (windowShouldClose())
+        close();
 }
 
 void PlayerWindowBase::resizeEvent(QResizeEvent* event)
@@ -490,6 +564,8 @@ void PlayerWindowBase::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         m_isFullScreen = windowState() & Qt::WindowFullScreen;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        lastActivePlayer() = this;
 }
 
 void PlayerWindowBase::leaveEvent(QEvent* event)
@@ -520,11 +596,7 @@ void PlayerWindowBase::layoutViews()
     m_outlets.prePlayBtn->move(m_outlets.playBtn->x() + m_outlets.playBtn->width() + 16, y);
     m_outlets.reseveLbl->move(m_outlets.reseveBtn->x(), m_outlets.reseveLbl->y());
     m_outlets.prePlayLbl->move(m_outlets.prePlayBtn->x(), m_outlets.prePlayLbl->y());
-    int right = w - 16;
-    for (QWidget* button : {static_cast<QWidget*>(m_outlets.exportBtn), static_cast<QWidget*>(m_outlets.volumeBtn)}) {
-        button->move(right - button->width(), y);
-        right = button->x() - 12;
-    }
+    layoutSettingButtons();
     m_titleBar->setGeometry(0, 0, w, TitleBar::kHeight);
     m_titleBar->raise();
 }
@@ -586,6 +658,237 @@ void PlayerWindowBase::mouseReleaseEvent(QMouseEvent* event)
         return;
     timeLineReleased(windowX(event));
     setIsDraging(false);
+}
+
+// --- Saving and passing the file on ---
+
+QString PlayerWindowBase::pathForURL(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+bool PlayerWindowBase::hasWholeSecond() const
+{
+    return std::trunc(itemDuration()) > 0;
+}
+
+void PlayerWindowBase::loadSettingView()
+{
+    setNeedSave(m_needSave);
+    QPushButton* exportBtn = m_outlets.exportBtn;
+    exportBtn->setFont(UiFonts::ownOr(exportBtn, UiFonts::named(QStringLiteral("Helvetica Bold"), 14)));
+    setTitleColor(exportBtn, Qt::white);
+    xr_setTitle(exportBtn, platform::localized("Save As"));
+    setLayer(exportBtn, Layer{HexColors::hex("#3B99FC"), kPlayerExportBtnRadius});
+    layoutSettingButtons();
+}
+
+void PlayerWindowBase::layoutSettingButtons()
+{
+    QPushButton* exportBtn = m_outlets.exportBtn;
+    QPushButton* editBtn = m_outlets.editBtn;
+    QWidget* volumeBtn = m_outlets.volumeBtn;
+    exportBtn->move(width() - kPlayerExportRightMargin - exportBtn->width(), exportBtn->y());
+    editBtn->move(exportBtn->x() - kPlayerEditGap - editBtn->width(), editBtn->y());
+    if (m_isRecordFile) {
+        const QRect label = m_outlets.timeLineLbl->geometry();
+        volumeBtn->move(label.x() + label.width() + kPlayerRecordFileVolumeGap, volumeBtn->y());
+    } else {
+        volumeBtn->move(editBtn->x() - kPlayerVolumeGap - volumeBtn->width(), volumeBtn->y());
+    }
+}
+
+void PlayerWindowBase::setNeedSave(bool needSave)
+{
+    m_needSave = needSave;
+    if (!m_exportMenu) {
+        m_exportMenu = PopMenu::menu();
+        QPointer<PlayerWindowBase> weak(this);
+        m_exportMenu->setComplention([weak](PopMenuWindow*, qint64, const std::optional<QString>& title) {
+            if (weak && title)
+                weak->exportMenuChose(*title);
+        });
+        m_exportMenu->setHiddenHander([weak](PopMenuWindow*) {
+            if (weak)
+                setAlphaValue(weak->m_outlets.exportBtn, 1.0);
+        });
+    }
+    m_exportMenu->setItems({PopMenuItems::itemForTitle(kExportGIFTitle, false, false),
+                            PopMenuItems::itemForTitle(kExportMP4Title, false, false),
+                            PopMenuItems::itemForTitle(exportOthersTitle(), false, false)});
+    m_exportMenu->hidden();
+    m_outlets.exportBtn->setHidden(m_isRecordFile);
+    layoutSettingButtons();
+}
+
+void PlayerWindowBase::setIsRecordFile(bool isRecordFile)
+{
+    m_isRecordFile = isRecordFile;
+    m_outlets.exportBtn->setHidden(isRecordFile);
+    m_outlets.editBtn->setHidden(isRecordFile);
+    layoutSettingButtons();
+}
+
+void PlayerWindowBase::exportMenuAction(QWidget* sender)
+{
+    m_outlets.volumeBtn->hiddenMenu();
+    if ((needsWholeSecond() && !hasWholeSecond()) || !m_exportMenu)
+        return;
+    if (m_exportMenu->isVisible()) {
+        m_exportMenu->hidden();
+        setAlphaValue(m_outlets.exportBtn, 1.0);
+    } else {
+        m_exportMenu->showInView(sender ? sender : m_outlets.exportBtn);
+        setAlphaValue(m_outlets.exportBtn, kPlayerExportMenuOpenAlpha);
+    }
+}
+
+void PlayerWindowBase::exportMenuChose(const QString& title)
+{
+    if (title == kExportMP4Title)
+        exportMP4OrHandOff();
+    else if (title == kExportGIFTitle)
+        exportGIF();
+    else if (title == exportOthersTitle())
+        muxThenHandOff(QString());
+}
+
+void PlayerWindowBase::file_saveAsAction(int tag)
+{
+    switch (tag) {
+    case SaveAsGIF:
+        exportGIF();
+        break;
+    case SaveAsMP4:
+        exportMP4OrHandOff();
+        break;
+    case SaveAsConvertedMP4:
+        muxThenHandOff(kExportMP4Title);
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayerWindowBase::exportMP4OrHandOff()
+{
+    // A fresh recording is saved here; a file already kept is converted.
+    if (m_needSave) {
+        exportMP4Action();
+        return;
+    }
+    closePopups();
+    handOffToConverter(moviePath(), kExportMP4Title);
+}
+
+void PlayerWindowBase::handOffToConverter(const QString& path, const QString& outputFileType)
+{
+    if (PlayerHandOffs::shared().openInConverter)
+        PlayerHandOffs::shared().openInConverter(path, outputFileType);
+    converterTookFile();
+}
+
+void PlayerWindowBase::exportMP4Action()
+{
+    exportMP4WithCheckBox(true);
+}
+
+void PlayerWindowBase::exportMP4WithCheckBox(bool checkBox)
+{
+    closePopups();
+    if ((needsWholeSecond() && !hasWholeSecond()) || savePanel() || m_progressPanel)
+        return;
+    if (isPlaying()) {
+        playAction();
+        QPointer<PlayerWindowBase> weak(this);
+        platform::Dispatch::after(mp4RetryDelay(), [weak, checkBox] {
+            if (weak)
+                weak->exportMP4WithCheckBox(checkBox);
+        });
+        return;
+    }
+    const QString name = QFileInfo(m_saveName).completeBaseName() + QStringLiteral(".mp4");
+    QWidget* accessory = mp4Accessory();
+    m_savePanel =
+        openExportSavePanel(this, platform::localized("Export to MP4"), QFileInfo(moviePath()).absolutePath(),
+                            name, QStringLiteral("MP4 (*.mp4 *.MP4)"), QStringLiteral("mp4"), accessory);
+    connect(m_savePanel, &QFileDialog::fileSelected, this, [this](const QString& target) {
+        if (!target.isEmpty())
+            exportMP4To(target);
+    });
+    // The options belong to the window: they leave the panel before it goes.
+    connect(m_savePanel, &QDialog::finished, this, [this, kept = QPointer<QWidget>(accessory)] {
+        if (!kept)
+            return;
+        kept->hide();
+        kept->setParent(this);
+    });
+}
+
+QFileDialog* PlayerWindowBase::savePanel() const
+{
+    return m_savePanel && m_savePanel->isVisible() ? m_savePanel.data() : nullptr;
+}
+
+bool PlayerWindowBase::finishExport(const QString& path, const std::optional<platform::Error>& error)
+{
+    if (error) {
+        qCWarning(lcPlayerSave).noquote() << "could not export" << path << ":" << error->message();
+        showNoteAlert(platform::localized("The video could not be saved."));
+        return false;
+    }
+    platform::Dispatch::after(kPlayerRevealDelay, [path] {
+        if (PlayerHandOffs::shared().revealFile)
+            PlayerHandOffs::shared().revealFile(path);
+    });
+    return true;
+}
+
+ExportProgressPanel* PlayerWindowBase::beginJobSheet(const QString& title)
+{
+    m_progressPanel = ExportProgressPanel::panel();
+    m_progressPanel->setTitleString(title);
+    m_progressPanel->beginSheetForJob(this);
+    return m_progressPanel.get();
+}
+
+void PlayerWindowBase::endJobSheet()
+{
+    if (!m_progressPanel)
+        return;
+    m_progressPanel->endSheet();
+    m_progressPanel.reset();
+}
+
+void PlayerWindowBase::editAction()
+{
+    closePopups();
+    if (needsWholeSecond() && !hasWholeSecond())
+        return;
+    if (isPlaying())
+        playAction();
+    hiddenAlert();
+    updatePlayStatus();
+    QPointer<PlayerWindowBase> weak(this);
+    const auto editorFree = [weak](bool finished) {
+        if (!finished)
+            return;
+        platform::Dispatch::after(kPlayerEditorDelay, [weak] {
+            if (weak)
+                weak->openInEditor();
+        });
+    };
+    if (PlayerHandOffs::shared().finishedCurrentEdit)
+        PlayerHandOffs::shared().finishedCurrentEdit(editorFree);
+    else
+        editorFree(true);
+}
+
+void PlayerWindowBase::openInEditor()
+{
+    if (PlayerHandOffs::shared().openInEditor)
+        PlayerHandOffs::shared().openInEditor(moviePath(), soundTrackPath());
+    editorTookFile();
 }
 
 } // namespace app

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/ui/PlayerTimeLine.h"
+#include "platform/foundation/Error.h"
 #include "platform/ui/MouseEventMonitor.h"
 #include "platform/ui/TouchBar.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QSizeF>
 #include <QSlider>
 #include <QTimer>
@@ -12,12 +14,18 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 
+class QFileDialog;
 class QLabel;
-class QPushButton;
 
 namespace app {
 
+class ExportProgressPanel;
+class FileNotFoundWindow;
+class PopMenu;
 class TitleBar;
 class VolumeBtn;
 
@@ -45,15 +53,32 @@ struct PlayerOutlets
     VolumeBtn* volumeBtn = nullptr;
     QPushButton* lrcBtn = nullptr;
     QPushButton* exportBtn = nullptr;
+    QPushButton* editBtn = nullptr;
 
     template <class Ui>
     static PlayerOutlets of(Ui& ui)
     {
-        return {ui.playView,     ui.settingCV,  ui.settingBG,   ui.timeLineCV, ui.timeLineView,
-                ui.timeLineImageView, ui.timeLineProgressView, ui.timeLineSlider, ui.timeLineSlider01,
-                ui.tlTimeBoxView, ui.tlTimeBoxLbl, ui.playBtn,  ui.prePlayBtn, ui.reseveBtn,
-                ui.prePlayLbl,   ui.reseveLbl,  ui.timeLineLbl, ui.volumeBtn,  ui.lrcBtn,
-                ui.exportBtn};
+        return {ui.playView,
+                ui.settingCV,
+                ui.settingBG,
+                ui.timeLineCV,
+                ui.timeLineView,
+                ui.timeLineImageView,
+                ui.timeLineProgressView,
+                ui.timeLineSlider,
+                ui.timeLineSlider01,
+                ui.tlTimeBoxView,
+                ui.tlTimeBoxLbl,
+                ui.playBtn,
+                ui.prePlayBtn,
+                ui.reseveBtn,
+                ui.prePlayLbl,
+                ui.reseveLbl,
+                ui.timeLineLbl,
+                ui.volumeBtn,
+                ui.lrcBtn,
+                ui.exportBtn,
+                ui.editBtn};
     }
 };
 
@@ -62,6 +87,12 @@ struct PlayerOutlets
 // bubble, the speed badges, the controls that follow the pointer, the size
 // rule, the damaged-file alert and the process-wide list of open players.
 // The subclasses drive their own player (the platform's or the engine's).
+//
+// The strip under the picture also passes the file on: its "Save As" pop-up
+// and the application's save-as command export it as MP4 or GIF or hand it
+// to the converter, and the edit button opens it in the editor (through
+// PlayerHandOffs). A fresh recording (needSave) is deleted on closing unless
+// it was saved or handed on; each subclass decides how closing treats it.
 //
 // A listed window stays alive until it is closed; closing removes it from
 // the list and deletes it. Main thread only.
@@ -97,7 +128,54 @@ public:
     // The window's closing callback (the save flow calls it).
     void setComplention(std::function<void()> complention) { m_complention = std::move(complention); }
     // The damaged-file alert while it is up.
-    QWidget* damagedAlert() const { return m_damagedAlert; }
+    QWidget* damagedAlert() const;
+    // The general alert shown as a sheet on the window (damaged file, a
+    // failed job, the not-saved notice), else null.
+    FileNotFoundWindow* shownAlert() const;
+
+    // The window that a menu command meant for "the player" addresses: the
+    // active player, else the one active last, else the newest open one.
+    static PlayerWindowBase* frontPlayer();
+
+    // --- Saving and passing the file on ---
+
+    // Titles of the export pop-up's items.
+    static inline const QString kExportGIFTitle = QStringLiteral("GIF");
+    static inline const QString kExportMP4Title = QStringLiteral("MP4");
+    static QString exportOthersTitle();
+    // Tags of the application's save-as items.
+    enum SaveAsTag { SaveAsGIF = 0, SaveAsMP4 = 1, SaveAsConvertedMP4 = 2 };
+
+    // A fresh recording that survives closing only when it is saved,
+    // edited or converted. Re-applying the flag rebuilds the pop-up.
+    bool needSave() const { return m_needSave; }
+    virtual void setNeedSave(bool needSave);
+    // Opened from the recordings window: no export and edit buttons.
+    bool isRecordFile() const { return m_isRecordFile; }
+    void setIsRecordFile(bool isRecordFile);
+    // The file was exported or handed on.
+    bool didSave() const { return m_didSave; }
+    // The default name of the save panels: the file's name.
+    QString saveName() const { return m_saveName; }
+    PopMenu* exportMenu() const { return m_exportMenu.get(); }
+
+    // The "Save As" button: opens or closes the export pop-up under `sender`.
+    void exportMenuAction(QWidget* sender);
+    // The application's save-as command, by the item's tag (SaveAsTag);
+    // other tags do nothing.
+    void file_saveAsAction(int tag);
+    void exportMP4Action();
+    // Asks where to save the file as MP4 and exports it there; a playing
+    // file is paused first. The flag is only passed on.
+    void exportMP4WithCheckBox(bool checkBox);
+    // Opens the file in the editor once the editor is free.
+    void editAction();
+    // The close button's question; true lets the window close now.
+    virtual bool windowShouldClose() = 0;
+    // The save panel while it shows, else null.
+    QFileDialog* savePanel() const;
+    // The progress sheet of a running job, else null.
+    ExportProgressPanel* progressPanel() const { return m_progressPanel.get(); }
 
     // Refuses to show a window without a file; hiding always works.
     void setVisible(bool visible) override;
@@ -168,8 +246,52 @@ protected:
     void setDragDuration(double seconds) { m_dragDuration = seconds; }
     bool needRecoverPlayStatus() const { return m_needRecoverPlayStatus; }
     void setNeedRecoverPlayStatus(bool recover) { m_needRecoverPlayStatus = recover; }
-    // Closes the pop-ups every playback action begins with.
+    // Closes the pop-ups every playback action begins with: the volume
+    // slider and the export pop-up.
     void closePopups();
+    // Fills the strip's export part once the window is built.
+    virtual void loadSettingView();
+    // Lays the volume, edit and export buttons out from the right.
+    void layoutSettingButtons();
+    // The path of the file shown, for every hand-off.
+    QString moviePath() const { return pathForURL(m_fileURL); }
+    // A file URL's path, or the URL's text when it names no local file.
+    static QString pathForURL(const QUrl& url);
+    void setDidSave(bool didSave) { m_didSave = didSave; }
+    void setSaveName(const QString& name) { m_saveName = name; }
+    // Whether exporting and editing need at least one whole second of file.
+    virtual bool needsWholeSecond() const = 0;
+    bool hasWholeSecond() const;
+    // The export pop-up's "Others" and the save-as command's converted MP4:
+    // the file goes to the converter, with an empty type its own settings.
+    virtual void muxThenHandOff(const QString& outputFileType) = 0;
+    // Shows the converter with the file queued.
+    void handOffToConverter(const QString& path, const QString& outputFileType);
+    // What a window notes once the converter or the editor has the file.
+    virtual void converterTookFile() {}
+    virtual void editorTookFile() {}
+    // The separate sound track the editor gets with the movie, if any.
+    virtual QString soundTrackPath() const { return {}; }
+    // How long a playing file is given to pause before its MP4 export.
+    virtual double mp4RetryDelay() const = 0;
+    // The export options shown in the MP4 save panel, if any.
+    virtual QWidget* mp4Accessory() { return nullptr; }
+    // The GIF export of the file shown (the window's exportGIFAction).
+    virtual void exportGIF() = 0;
+    // The closing callback, handed over once: the window forgets it.
+    std::function<void()> takeComplention() { return std::exchange(m_complention, {}); }
+    // Writes the MP4 the user chose a place for.
+    virtual void exportMP4To(const QString& path) = 0;
+    // Ends an export at `path`: a failure is reported and nothing is shown;
+    // a written file is shown in the file manager 0.3 s later. True when
+    // the file was written.
+    bool finishExport(const QString& path, const std::optional<platform::Error>& error);
+    // The general alert with "Note", `subtitle` and "OK" as a sheet on the
+    // window; `answered` runs once it is put away.
+    void showNoteAlert(const QString& subtitle, std::function<void()> answered = {});
+    // A progress sheet for a long job, which holds the window still.
+    ExportProgressPanel* beginJobSheet(const QString& title);
+    void endJobSheet();
     void setTitle(const QString& title);
     // Sizes the window by the size rule and places it on its screen: top
     // edge at the top of the visible area, or centred.
@@ -191,6 +313,9 @@ protected:
 
 private:
     void buildTouchBarViews();
+    void exportMenuChose(const QString& title);
+    void exportMP4OrHandOff();
+    void openInEditor();
     void pointerMoved(const QPointF& globalPos);
     void setTimeLineTall(bool tall);
     void layoutViews();
@@ -212,7 +337,15 @@ private:
     bool m_playStatusKnown = false;
     std::function<void()> m_complention;
     QTimer m_badgeTimer;
-    QPointer<QWidget> m_damagedAlert;
+    QPointer<FileNotFoundWindow> m_alert;
+    bool m_damaged = false;
+    bool m_needSave = false;
+    bool m_isRecordFile = false;
+    bool m_didSave = false;
+    QString m_saveName;
+    std::unique_ptr<PopMenu> m_exportMenu;
+    QPointer<QFileDialog> m_savePanel;
+    std::unique_ptr<ExportProgressPanel> m_progressPanel;
     std::unique_ptr<platform::TouchBar> m_touchBar;
     QWidget* m_touchBarView = nullptr;
     QPushButton* m_tbPlayBtn = nullptr;

@@ -30,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHeaderView>
@@ -105,6 +106,10 @@ bool RecordFileWindow::openInPlayer(const QString& path)
     PlayerWindowBase* player = playerWindowWithFile(path, kind);
     if (!player)
         return false;
+    // A listed recording is already kept: closing never deletes it, and
+    // the player offers no export or edit of its own.
+    player->setNeedSave(false);
+    player->setIsRecordFile(true);
     presentPlayer(player);
     // A damaged file's window stays hidden behind its alert.
     return player->isVisible();

@@ -4,8 +4,11 @@
 #include "RecordingNeighbours.h"
 #include "app/core/MenuActions.h"
 #include "app/home/MainWindow.h"
+#include "app/library/PlayWindow.h"
+#include "app/library/PlayerHandOffs.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/Files.h"
+#include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -507,5 +510,40 @@ TEST_F(MenuActionsTest, TheScreenRecordingMenuExistsOnlyWhileAScreenRecordingRun
 }
 
 } // namespace
+
+TEST_F(MenuActionsTest, TheSaveAsItemsWorkOnTheFrontPlayerWhileOneIsOpen)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    launch();
+    ASSERT_TRUE(menu().saveAsMenu);
+    const QList<QAction*> items = menu().saveAsMenu->actions();
+    ASSERT_EQ(items.size(), 3);
+    QList<int> tags;
+    for (const QAction* item : items) {
+        tags << MainMenu::tag(item);
+        EXPECT_FALSE(item->isEnabled()) << "no player yet";
+    }
+    EXPECT_EQ(tags, QList<int>({MainMenu::SaveAsGIF, MainMenu::SaveAsMP4, MainMenu::SaveAsConvertedMP4}));
+
+    QStringList handedOn;
+    PlayerHandOffs::shared().openInConverter = [&](const QString& path, const QString& type) {
+        handedOn << QFileInfo(path).fileName() + " " + type;
+    };
+    const QString movie = home.filePath("Clip.mp4");
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 2}));
+    QPointer<PlayWindow> player = PlayWindow::windowWithFile(QUrl::fromLocalFile(movie));
+    ASSERT_TRUE(player);
+    for (const QAction* item : items)
+        EXPECT_TRUE(item->isEnabled());
+    items[1]->trigger();
+    items[2]->trigger();
+    EXPECT_EQ(handedOn, QStringList({"Clip.mp4 MP4", "Clip.mp4 MP4"})) << "a kept file without a sound track";
+    PlayerHandOffs::shared() = PlayerHandOffs::defaults();
+
+    player->close();
+    EXPECT_TRUE(vdtest::waitDeleted(player, 5000));
+    EXPECT_FALSE(items[0]->isEnabled());
+}
 
 } // namespace app
