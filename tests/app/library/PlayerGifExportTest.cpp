@@ -15,6 +15,7 @@
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
+#include "tests/app/library/PlayerFixture.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -53,35 +54,13 @@ GifProbe probeGif(const QString& path)
     return {fields[2].toInt(), QSize(fields[0].toInt(), fields[1].toInt())};
 }
 
-class PlayerGifExportTest : public vdtest::TempHomeTest
+class PlayerGifExportTest : public vdtest::PlayerTest
 {
 protected:
-    void SetUp() override
+    QUrl movie(const QString& name) { return QUrl::fromLocalFile(media(name)); }
+    QUrl movie(const QString& name, const vdtest::MediaSpec& spec)
     {
-        if (!vdtest::hasDisplay())
-            GTEST_SKIP() << "needs the X display";
-        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
-            return engine::QVPlayerItem::create(path);
-        });
-        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
-    }
-    void TearDown() override
-    {
-        for (PlayerWindowBase* window : PlayerWindowBase::openPlayers()) {
-            QPointer<PlayerWindowBase> guard(window);
-            window->close();
-            vdtest::waitDeleted(guard, 10000);
-        }
-        engine::SourcePlayerItem::setFactory({});
-        engine::SourcePlayerItem::setBaseInfoProvider({});
-    }
-
-    QUrl movie(const QString& name, vdtest::MediaSpec spec = {.seconds = 2})
-    {
-        const QString path = home.filePath(name);
-        QString log;
-        EXPECT_TRUE(vdtest::makeMedia(path, spec, &log)) << log.toStdString();
-        return QUrl::fromLocalFile(path);
+        return QUrl::fromLocalFile(media(name, spec));
     }
 
     // The flow of a shown window, with its file manager replaced.

@@ -18,6 +18,7 @@
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
+#include "tests/app/library/PlayerFixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -49,17 +50,14 @@ int distinctColours(const QImage& picture)
     return int(seen.size());
 }
 
-class PlayerSaveTest : public vdtest::TempHomeTest
+class PlayerSaveTest : public vdtest::PlayerTest
 {
 protected:
     void SetUp() override
     {
-        if (!vdtest::hasDisplay())
-            GTEST_SKIP() << "needs the X display";
-        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
-            return engine::QVPlayerItem::create(path);
-        });
-        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+        vdtest::PlayerTest::SetUp();
+        if (IsSkipped())
+            return;
         // Every hand-off is written down instead of reaching another window.
         PlayerHandOffs& handOffs = PlayerHandOffs::shared();
         handOffs.finishedCurrentEdit = [this](std::function<void(bool)> block) {
@@ -80,23 +78,10 @@ protected:
     }
     void TearDown() override
     {
-        for (PlayerWindowBase* window : PlayerWindowBase::openPlayers()) {
-            QPointer<PlayerWindowBase> guard(window);
-            window->close();
-            vdtest::waitDeleted(guard, 10000);
-        }
+        vdtest::PlayerTest::TearDown();
         PlayerHandOffs::shared() = PlayerHandOffs::defaults();
-        engine::SourcePlayerItem::setFactory({});
-        engine::SourcePlayerItem::setBaseInfoProvider({});
     }
 
-    QString media(const QString& name, vdtest::MediaSpec spec = {.seconds = 2})
-    {
-        const QString path = home.filePath(name);
-        QString log;
-        EXPECT_TRUE(vdtest::makeMedia(path, spec, &log)) << log.toStdString();
-        return path;
-    }
     // A fresh recording: a silent movie with its sound in a file of its own.
     PlayWindow* recording(const QString& movieName = "Rec 1.mp4", bool withSound = true)
     {

@@ -17,6 +17,7 @@
 #include "support/TempHome.h"
 #include "support/ToneAnalysis.h"
 #include "support/Widgets.h"
+#include "tests/app/library/PlayerFixture.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -36,43 +37,12 @@ namespace {
 
 using platform::media::MediaPlayer;
 
-// Closes whatever players a case left open and waits until they are gone.
-void closeAllPlayers()
-{
-    for (PlayerWindowBase* window : PlayerWindowBase::openPlayers()) {
-        QPointer<PlayerWindowBase> guard(window);
-        window->close();
-        vdtest::waitDeleted(guard, 10000);
-    }
-}
+using vdtest::closeAllPlayers;
 
-class PlayerWindowTest : public vdtest::TempHomeTest
+class PlayerWindowTest : public vdtest::PlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        if (!vdtest::hasDisplay())
-            GTEST_SKIP() << "needs the X display";
-        // The engine's sources play through the decoding module's items, as
-        // the program sets up at launch.
-        engine::SourcePlayerItem::setFactory(
-            [](const QString& path) -> engine::SourcePlayerItemPtr { return engine::QVPlayerItem::create(path); });
-        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
-    }
-    void TearDown() override
-    {
-        closeAllPlayers();
-        engine::SourcePlayerItem::setFactory({});
-        engine::SourcePlayerItem::setBaseInfoProvider({});
-    }
-
-    QString media(const QString& name, vdtest::MediaSpec spec = {.seconds = 3, .audioFrequency = 1000})
-    {
-        const QString path = home.filePath(name);
-        QString log;
-        EXPECT_TRUE(vdtest::makeMedia(path, spec, &log)) << log.toStdString();
-        return path;
-    }
+    PlayerWindowTest() { defaultMedia = {.seconds = 3, .audioFrequency = 1000}; }
 
     static bool playing(const PlayWindow* window)
     {
