@@ -19,15 +19,23 @@ QFileDialog* openExportSavePanel(QWidget* window, const QString& title, const QS
     panel->setNameFilter(nameFilter);
     panel->setDefaultSuffix(suffix);
     if (accessory) {
-        // The options keep their own size; the panel owns them from now on.
-        accessory->setParent(panel);
-        if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
-            grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
+        addPanelAccessory(panel, accessory);
         accessory->show();
     }
     panel->selectFile(QDir(folder).filePath(name));
     panel->open();
     return panel;
+}
+
+void addPanelAccessory(QFileDialog* panel, QWidget* accessory)
+{
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    // The accessory keeps its own size, across the panel's whole width.
+    accessory->setParent(panel);
+    if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
+        grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (panel->layout())
+        panel->layout()->addWidget(accessory);
 }
 
 } // namespace app

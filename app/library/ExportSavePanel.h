@@ -19,4 +19,8 @@ QFileDialog* openExportSavePanel(QWidget* window, const QString& title, const QS
                                  const QString& name, const QString& nameFilter, const QString& suffix,
                                  QWidget* accessory = nullptr);
 
+// Puts `accessory` under the file list of a non-native `panel`, which owns
+// it from then on.
+void addPanelAccessory(QFileDialog* panel, QWidget* accessory);
+
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "ui_GIFSettingView.h"
 
+#include "app/library/ExportSavePanel.h"
 #include "app/library/GifOptions.h"
 #include "platform/foundation/Localized.h"
 
@@ -38,12 +39,7 @@ GIFSettingView::~GIFSettingView() = default;
 
 void GIFSettingView::setAsAccessoryOf(QFileDialog* panel)
 {
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    setParent(panel);
-    if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
-        grid->addWidget(this, grid->rowCount(), 0, 1, grid->columnCount());
-    else if (panel->layout())
-        panel->layout()->addWidget(this);
+    addPanelAccessory(panel, this);
 }
 
 unsigned GIFSettingView::fps() const

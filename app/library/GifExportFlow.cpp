@@ -1,6 +1,7 @@
 #include "app/library/GifExportFlow.h"
 
 #include "app/library/ExportProgressPanel.h"
+#include "app/library/ExportSavePanel.h"
 #include "app/library/GIFSettingView.h"
 #include "app/library/GifMaking.h"
 #include "app/ui/FileNotFoundWindow.h"
@@ -47,18 +48,12 @@ QFileDialog* GifExportFlow::openSavePanel(const Video& video, Chosen chosen)
     if (savePanel() || isMaking())
         return nullptr;
     const QFileInfo source(video.path);
-    auto* panel = new QFileDialog(m_window, platform::localized("Export to GIF"), source.absolutePath());
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setFileMode(QFileDialog::AnyFile);
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setNameFilter(QStringLiteral("GIF (*.gif)"));
-    panel->setDefaultSuffix(QStringLiteral("gif"));
     GIFSettingView* options = optionsFor(video);
-    options->setAsAccessoryOf(panel);
-    options->show();
     options->setFps(kPanelFpsIndex);
-    panel->selectFile(source.completeBaseName() + QStringLiteral(".gif"));
+    QFileDialog* panel =
+        openExportSavePanel(m_window, platform::localized("Export to GIF"), source.absolutePath(),
+                            source.completeBaseName() + QStringLiteral(".gif"), QStringLiteral("GIF (*.gif)"),
+                            QStringLiteral("gif"), options);
     m_savePanel = panel;
 
     connect(panel, &QFileDialog::fileSelected, this,
@@ -80,7 +75,6 @@ QFileDialog* GifExportFlow::openSavePanel(const Video& video, Chosen chosen)
             m_options->setParent(m_window);
         }
     });
-    panel->open();
     return panel;
 }
 

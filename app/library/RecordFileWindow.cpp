@@ -4,6 +4,7 @@
 
 #include "app/capture/AVCombiner.h"
 #include "app/library/ExportProgressPanel.h"
+#include "app/library/ExportSavePanel.h"
 #include "app/library/FileListHeaderView.h"
 #include "app/library/GifExportFlow.h"
 #include "app/library/PlayWindow.h"
@@ -743,15 +744,10 @@ void RecordFileWindow::zipVideoWithType(unsigned type)
     if (m_selectedFilesArr.isEmpty() || progressPanel())
         return;
     const RecordFilePtr file = m_selectedFilesArr.first();
-    auto* panel = new QFileDialog(this, platform::localized("Export to MP4"),
-                                  QFileInfo(file->filePath()).absolutePath());
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setFileMode(QFileDialog::AnyFile);
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setNameFilter(QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV)"));
-    panel->selectFile(compressedFileName(file->fileName(), type));
+    const QString name = compressedFileName(file->fileName(), type);
+    QFileDialog* panel = openExportSavePanel(
+        this, platform::localized("Export to MP4"), QFileInfo(file->filePath()).absolutePath(), name,
+        QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV)"), QFileInfo(name).suffix());
     m_savePanel = panel;
     QPointer<RecordFileWindow> self(this);
     connect(panel, &QFileDialog::fileSelected, this, [self, file, type](const QString& target) {
@@ -762,7 +758,6 @@ void RecordFileWindow::zipVideoWithType(unsigned type)
                 self->compressToPath(file->filePath(), target, type);
         });
     });
-    panel->open();
 }
 
 void RecordFileWindow::compressToPath(const QString& source, const QString& target, unsigned type)
