@@ -82,7 +82,7 @@ public:
     InputFormatPtr input;
     int streamIndex = -1;
     CodecContextPtr decoder;
-    PictureScaler scaler;
+    PictureScaler scaler{PictureScaler::Quality::Smooth, 0};
     FramePtr held{av_frame_alloc()};
     FramePtr scratch{av_frame_alloc()};
     PacketPtr packet{av_packet_alloc()};
@@ -90,6 +90,9 @@ public:
     double heldTime = kGeneratorNaN;
     // The time of the picture decoded before the held one.
     double timeBeforeHeld = kGeneratorNaN;
+    // The time of the last packet given to the decoder: with frame threads
+    // it runs some pictures ahead of the held one.
+    double readTime = kGeneratorNaN;
     double origin = 0;
     bool needsSeek = true;
 
@@ -101,6 +104,7 @@ public:
     bool continuesWithoutSeek(double time) const;
     void seekBefore(double time);
     void hold(AVFrame* frame);
+    void noteRead(const AVPacket& fed);
 };
 
 void ImageGenerator::Private::open()
@@ -176,14 +180,20 @@ bool ImageGenerator::Private::continuesWithoutSeek(double time) const
 {
     if (needsSeek || !holdsPicture || std::isnan(heldTime) || time < heldTime)
         return false;
-    // Reading on is cheaper than seeking while no key picture lies between.
     const AVStream* stream = input->streams[streamIndex];
     const auto target = int64_t((time + origin) / av_q2d(stream->time_base));
     const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(stream), target,
                                                                       AVSEEK_FLAG_BACKWARD);
     if (!key)
         return time - heldTime < 1.0;
-    return double(key->timestamp) * av_q2d(stream->time_base) - origin <= heldTime + kTimeSlack;
+    const double keyTime = double(key->timestamp) * av_q2d(stream->time_base) - origin;
+    if (keyTime <= heldTime + kTimeSlack)
+        return true; // a seek would land on pictures already passed
+    // Reading on decodes the pictures up to that key picture; a seek throws
+    // away those already read but not yet out of the decoder. The cheaper
+    // one wins.
+    const double readAhead = std::isnan(readTime) ? heldTime : std::max(readTime, heldTime);
+    return keyTime - readAhead <= readAhead - heldTime;
 }
 
 void ImageGenerator::Private::seekBefore(double time)
@@ -194,7 +204,18 @@ void ImageGenerator::Private::seekBefore(double time)
     holdsPicture = false;
     heldTime = kGeneratorNaN;
     timeBeforeHeld = kGeneratorNaN;
+    readTime = kGeneratorNaN;
     needsSeek = false;
+}
+
+void ImageGenerator::Private::noteRead(const AVPacket& fed)
+{
+    const int64_t stamp = fed.pts != AV_NOPTS_VALUE ? fed.pts : fed.dts;
+    if (stamp == AV_NOPTS_VALUE)
+        return;
+    const double time = double(stamp) * av_q2d(input->streams[streamIndex]->time_base) - origin;
+    // Pictures are stored out of order where some refer to later ones.
+    readTime = std::isnan(readTime) ? time : std::max(readTime, time);
 }
 
 void ImageGenerator::Private::hold(AVFrame* frame)
@@ -239,9 +260,11 @@ ImageGenerator::Private::pictureAt(double time, const Settings& current, const R
                     continue;
                 }
                 fed = packet.get();
+                noteRead(*fed);
             } else {
-                more = false; // the end: drain the decoder, then the last picture stands
-                needsSeek = true;
+                // The end: the decoder gives up the pictures it still holds,
+                // to this request and the later ones, then the last one stands.
+                more = false;
             }
             decodePacket(decoder.get(), fed, scratch.get(), [&](AVFrame* frame) {
                 hold(frame);
@@ -261,7 +284,7 @@ ImageGenerator::Private::pictureAt(double time, const Settings& current, const R
         *error = Error::make(kGeneratorErrorDomain, 5, QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
         return std::nullopt;
     }
-    return Picture{scaled->toImage(), heldTime};
+    return Picture{scaled->sharedImage(), heldTime};
 }
 
 ImageGenerator::ImageGenerator(const QString& path) : d(std::make_shared<Private>())

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -108,23 +109,68 @@ double frameSeconds(const AVStream* stream, const AVFrame* frame, double originS
     return double(pts) * av_q2d(stream->time_base) - originSeconds;
 }
 
-PictureScaler::PictureScaler(Quality quality) : m_quality(quality) {}
+namespace {
+
+// Pictures from this many pixels up are scaled on the scaler's threads.
+constexpr qint64 kThreadedScalingPixels = 640 * 360;
+
+} // namespace
+
+PictureScaler::PictureScaler(Quality quality, int threads) : m_quality(quality), m_threads(threads) {}
 PictureScaler::~PictureScaler() = default;
+
+bool PictureScaler::prepare(const Conversion& conversion)
+{
+    if (m_context && conversion == m_conversion)
+        return true;
+    m_conversion = conversion;
+    m_context.reset(sws_alloc_context());
+    if (!m_context)
+        return false;
+    SwsContext* context = m_context.get();
+    av_opt_set_int(context, "srcw", conversion.width, 0);
+    av_opt_set_int(context, "srch", conversion.height, 0);
+    av_opt_set_int(context, "src_format", conversion.format, 0);
+    av_opt_set_int(context, "dstw", conversion.size.width(), 0);
+    av_opt_set_int(context, "dsth", conversion.size.height(), 0);
+    av_opt_set_int(context, "dst_format", AV_PIX_FMT_BGRA, 0);
+    av_opt_set_int(context, "sws_flags", m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC, 0);
+    // Small pictures stay on the caller's thread: handing out their few rows
+    // costs more than it saves, and each threaded context keeps its threads.
+    const bool large = qint64(conversion.size.width()) * conversion.size.height() >= kThreadedScalingPixels;
+    av_opt_set_int(context, "threads", large ? m_threads : 1, 0);
+    if (sws_init_context(context, nullptr, nullptr) < 0) {
+        m_context.reset();
+        return false;
+    }
+    return true;
+}
 
 PixelBufferPtr PictureScaler::scale(const AVFrame* picture, QSize size)
 {
     if (size.isEmpty())
         size = QSize(picture->width, picture->height);
-    m_context.reset(sws_getCachedContext(
-        m_context.release(), picture->width, picture->height, AVPixelFormat(picture->format), size.width(),
-        size.height(), AV_PIX_FMT_BGRA, m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC, nullptr,
-        nullptr, nullptr));
-    PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, size.width(), size.height());
-    if (!m_context || !buffer)
+    if (!prepare({picture->width, picture->height, picture->format, size}))
         return nullptr;
-    uint8_t* target[4] = {buffer->baseAddress()};
-    int lines[4] = {buffer->bytesPerRow()};
-    sws_scale(m_context.get(), picture->data, picture->linesize, 0, picture->height, target, lines);
+    PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, size.width(), size.height());
+    if (!buffer)
+        return nullptr;
+    // The frame API hands the rows to the scaler's threads; it takes the
+    // target as a counted buffer, here one that borrows the pixel buffer's
+    // memory for the length of the call.
+    FramePtr target(av_frame_alloc());
+    if (!target)
+        return nullptr;
+    target->format = AV_PIX_FMT_BGRA;
+    target->width = size.width();
+    target->height = size.height();
+    target->data[0] = buffer->baseAddress();
+    target->linesize[0] = buffer->bytesPerRow();
+    target->buf[0] = av_buffer_create(
+        target->data[0], size_t(buffer->bytesPerRow()) * size_t(size.height()), [](void*, uint8_t*) {}, nullptr,
+        0);
+    if (!target->buf[0] || sws_scale_frame(m_context.get(), target.get(), picture) < 0)
+        return nullptr;
     return buffer;
 }
 

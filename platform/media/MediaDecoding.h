@@ -68,7 +68,9 @@ public:
     // Smooth filters best for stills; Fast keeps up with playback.
     enum class Quality { Smooth, Fast };
 
-    explicit PictureScaler(Quality quality = Quality::Smooth);
+    // `threads` share the rows of each large picture (0: as many as the
+    // machine has cores); one scales on the caller's thread alone.
+    explicit PictureScaler(Quality quality = Quality::Smooth, int threads = 1);
     ~PictureScaler();
     PictureScaler(const PictureScaler&) = delete;
     PictureScaler& operator=(const PictureScaler&) = delete;
@@ -77,7 +79,20 @@ public:
     PixelBufferPtr scale(const AVFrame* picture, QSize size = {});
 
 private:
+    struct Conversion
+    {
+        int width = 0;
+        int height = 0;
+        int format = -1;
+        QSize size;
+        bool operator==(const Conversion&) const = default;
+    };
+
+    bool prepare(const Conversion& conversion);
+
     Quality m_quality;
+    int m_threads;
+    Conversion m_conversion;
     SwsContextPtr m_context;
 };
 
