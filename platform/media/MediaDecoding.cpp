@@ -3,7 +3,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -109,67 +108,87 @@ double frameSeconds(const AVStream* stream, const AVFrame* frame, double originS
     return double(pts) * av_q2d(stream->time_base) - originSeconds;
 }
 
-namespace {
+// One conversion of the scaler, rebuilt when the pictures it converts
+// between change.
+class PictureScaler::Step
+{
+public:
+    // Converts `source` into the `targetFormat` picture of `targetSize` at
+    // `target` with its rows `targetLines` apart.
+    bool run(const AVFrame* source, QSize targetSize, int targetFormat, uint8_t* const target[4],
+             const int targetLines[4], int flags)
+    {
+        const Ends ends{source->width, source->height, source->format, targetSize, targetFormat, flags};
+        if (!m_context || !(ends == m_ends)) {
+            m_ends = ends;
+            m_context.reset(sws_getContext(source->width, source->height, AVPixelFormat(source->format),
+                                           targetSize.width(), targetSize.height(),
+                                           AVPixelFormat(targetFormat), flags, nullptr, nullptr, nullptr));
+        }
+        return m_context && sws_scale(m_context.get(), source->data, source->linesize, 0, source->height,
+                                      target, targetLines) > 0;
+    }
 
-// Pictures from this many pixels up are scaled on the scaler's threads.
-constexpr qint64 kThreadedScalingPixels = 640 * 360;
+private:
+    struct Ends
+    {
+        int width = 0;
+        int height = 0;
+        int format = -1;
+        QSize targetSize;
+        int targetFormat = -1;
+        int flags = 0;
+        bool operator==(const Ends&) const = default;
+    };
 
-} // namespace
+    Ends m_ends;
+    SwsContextPtr m_context;
+};
 
-PictureScaler::PictureScaler(Quality quality, int threads) : m_quality(quality), m_threads(threads) {}
+PictureScaler::PictureScaler(Quality quality)
+    : m_quality(quality), m_resize(std::make_unique<Step>()), m_colours(std::make_unique<Step>())
+{}
+
 PictureScaler::~PictureScaler() = default;
 
-bool PictureScaler::prepare(const Conversion& conversion)
+const AVFrame* PictureScaler::resized(const AVFrame* picture, QSize size, int flags)
 {
-    if (m_context && conversion == m_conversion)
-        return true;
-    m_conversion = conversion;
-    m_context.reset(sws_alloc_context());
-    if (!m_context)
-        return false;
-    SwsContext* context = m_context.get();
-    av_opt_set_int(context, "srcw", conversion.width, 0);
-    av_opt_set_int(context, "srch", conversion.height, 0);
-    av_opt_set_int(context, "src_format", conversion.format, 0);
-    av_opt_set_int(context, "dstw", conversion.size.width(), 0);
-    av_opt_set_int(context, "dsth", conversion.size.height(), 0);
-    av_opt_set_int(context, "dst_format", AV_PIX_FMT_BGRA, 0);
-    av_opt_set_int(context, "sws_flags", m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC, 0);
-    // Small pictures stay on the caller's thread: handing out their few rows
-    // costs more than it saves, and each threaded context keeps its threads.
-    const bool large = qint64(conversion.size.width()) * conversion.size.height() >= kThreadedScalingPixels;
-    av_opt_set_int(context, "threads", large ? m_threads : 1, 0);
-    if (sws_init_context(context, nullptr, nullptr) < 0) {
-        m_context.reset();
-        return false;
+    if (!m_resized || m_resized->width != size.width() || m_resized->height != size.height() ||
+        m_resized->format != picture->format) {
+        m_resized.reset(av_frame_alloc());
+        if (!m_resized)
+            return nullptr;
+        m_resized->width = size.width();
+        m_resized->height = size.height();
+        m_resized->format = picture->format;
+        if (av_frame_get_buffer(m_resized.get(), 0) < 0) {
+            m_resized.reset();
+            return nullptr;
+        }
     }
-    return true;
+    if (!m_resize->run(picture, size, picture->format, m_resized->data, m_resized->linesize, flags))
+        return nullptr;
+    return m_resized.get();
 }
 
 PixelBufferPtr PictureScaler::scale(const AVFrame* picture, QSize size)
 {
     if (size.isEmpty())
         size = QSize(picture->width, picture->height);
-    if (!prepare({picture->width, picture->height, picture->format, size}))
-        return nullptr;
+    const int flags = m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC;
+    const AVFrame* source = picture;
+    if (m_quality == Quality::Batch && size != QSize(picture->width, picture->height) &&
+        picture->format != AV_PIX_FMT_BGRA) {
+        source = resized(picture, size, flags);
+        if (!source)
+            return nullptr;
+    }
     PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, size.width(), size.height());
     if (!buffer)
         return nullptr;
-    // The frame API hands the rows to the scaler's threads; it takes the
-    // target as a counted buffer, here one that borrows the pixel buffer's
-    // memory for the length of the call.
-    FramePtr target(av_frame_alloc());
-    if (!target)
-        return nullptr;
-    target->format = AV_PIX_FMT_BGRA;
-    target->width = size.width();
-    target->height = size.height();
-    target->data[0] = buffer->baseAddress();
-    target->linesize[0] = buffer->bytesPerRow();
-    target->buf[0] = av_buffer_create(
-        target->data[0], size_t(buffer->bytesPerRow()) * size_t(size.height()), [](void*, uint8_t*) {}, nullptr,
-        0);
-    if (!target->buf[0] || sws_scale_frame(m_context.get(), target.get(), picture) < 0)
+    uint8_t* const target[4] = {buffer->baseAddress()};
+    const int lines[4] = {buffer->bytesPerRow()};
+    if (!m_colours->run(source, size, AV_PIX_FMT_BGRA, target, lines, flags))
         return nullptr;
     return buffer;
 }
