@@ -40,8 +40,8 @@ QSize sizeFittingInside(QSize stored, QSize maximum)
 
 // Requests whose pictures the worker decodes while earlier ones are still
 // being converted, and the threads converting them.
-constexpr size_t kPicturesAhead = 3;
-constexpr size_t kConversionLanes = 2;
+constexpr size_t kPicturesAhead = 6;
+constexpr size_t kConversionLanes = 3;
 
 // Converts decoded pictures on a thread of its own, in the order given, so
 // that the worker decodes on meanwhile.
