@@ -237,8 +237,11 @@ void ImageGenerator::Private::run()
         while (!requests.empty() && started.size() < kPicturesAhead) {
             Request request = std::move(requests.front());
             requests.pop_front();
+            // A lone request is converted at once: the lanes pay off only
+            // while there is more to decode.
+            const bool onLane = !requests.empty() || !started.empty();
             guard.unlock();
-            started.push_back(start(std::move(request), true));
+            started.push_back(start(std::move(request), onLane));
             guard.lock();
         }
         if (started.empty())
