@@ -28,7 +28,8 @@ TEST(GifMakingTest, FramesShowTheirMomentsInOrderAcrossBatches)
     QList<int> numbers;
     int finishes = 0;
     ASSERT_TRUE(GifMaking::fetchFrames(
-        job, [&](const QImage& frame) { numbers << vdtest::CounterMovie::number(frame); }, [&] { ++finishes; }));
+        job, [&](const QImage& frame) { numbers << vdtest::CounterMovie::number(frame); },
+        [&] { ++finishes; }));
     ASSERT_TRUE(vdtest::waitUntil([&] { return finishes > 0; }, 20000));
     ASSERT_TRUE(vdtest::waitForMainQueue());
     EXPECT_EQ(finishes, 1);
@@ -45,8 +46,9 @@ TEST(GifMakingTest, AVideoWithoutFramesStartsNothing)
     job.videoPath = QStringLiteral("/nonexistent/movie.mp4");
     job.fps = 10;
     job.duration = 1;
-    EXPECT_FALSE(GifMaking::fetchFrames(job, [](const QImage&) { ADD_FAILURE() << "no frame expected"; },
-                                        [] { ADD_FAILURE() << "no end expected"; }));
+    EXPECT_FALSE(GifMaking::fetchFrames(
+        job, [](const QImage&) { ADD_FAILURE() << "no frame expected"; },
+        [] { ADD_FAILURE() << "no end expected"; }));
 }
 
 } // namespace

@@ -26,10 +26,11 @@ namespace {
 // (as ffmpeg's `scale` filter leaves a picture); empty when it gives none.
 QByteArray ffmpegPictureAt(const QString& path, double time, QSize size = {})
 {
-    QStringList arguments{"-hide_banner", "-loglevel", "error", "-ss", QString::number(time, 'f', 3), "-i", path,
-                          "-frames:v", "1"};
+    QStringList arguments{"-hide_banner", "-loglevel", "error",     "-ss", QString::number(time, 'f', 3),
+                          "-i",           path,        "-frames:v", "1"};
     if (!size.isEmpty())
-        arguments << "-vf" << QStringLiteral("scale=%1:%2,format=yuv420p").arg(size.width()).arg(size.height());
+        arguments << "-vf"
+                  << QStringLiteral("scale=%1:%2,format=yuv420p").arg(size.width()).arg(size.height());
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", arguments + QStringList{"-f", "rawvideo", "-pix_fmt", "bgra", "-"});
     if (!ffmpeg.waitForFinished(60000))
@@ -144,9 +145,9 @@ TEST_F(ImageGeneratorTest, ReadingOnGivesThePicturesThatSeeksGive)
     // Key pictures every 0.4 s and pictures stored out of order, so that
     // reading on from one time to the next passes key pictures.
     const QString path = fixture("keyed.mp4");
-    ASSERT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-c:v",
-                                   "libx264", "-preset", "ultrafast", "-g", "10", "-bf", "2", "-pix_fmt", "yuv420p",
-                                   path}));
+    ASSERT_TRUE(
+        vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-c:v", "libx264",
+                           "-preset", "ultrafast", "-g", "10", "-bf", "2", "-pix_fmt", "yuv420p", path}));
     const auto exactGenerator = [&] {
         auto generator = std::make_unique<ImageGenerator>(path);
         generator->setRequestedTimeToleranceBefore(0);
