@@ -38,6 +38,11 @@ QSize sizeFittingInside(QSize stored, QSize maximum)
                  std::max(1, int(std::lround(stored.height() * scale))));
 }
 
+Error conversionError(const QString& path)
+{
+    return Error::make(kGeneratorErrorDomain, 5, QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
+}
+
 // Requests whose pictures the worker decodes while earlier ones are still
 // being converted, and the threads converting them.
 constexpr size_t kPicturesAhead = 6;
@@ -301,9 +306,7 @@ void ImageGenerator::Private::finish(Started& started)
     } else if (converted) {
         request.handler(request.time, converted->sharedImage(), started.time, Result::Succeeded, {});
     } else if (decoded) {
-        request.handler(request.time, {}, kGeneratorNaN, Result::Failed,
-                        Error::make(kGeneratorErrorDomain, 5,
-                                    QStringLiteral("Cannot convert a picture of \"%1\"").arg(path)));
+        request.handler(request.time, {}, kGeneratorNaN, Result::Failed, conversionError(path));
     } else {
         request.handler(request.time, {}, kGeneratorNaN, Result::Failed, started.error);
     }
@@ -413,8 +416,12 @@ ImageGenerator::Private::pictureAt(double time, const Settings& current, const R
         }
     }
     // A new reference: the held picture stays for the requests after.
-    return Decoded{FramePtr(av_frame_clone(held.get())), heldTime,
-                   sizeFittingInside(naturalSize, current.maximumSize)};
+    FramePtr picture(av_frame_clone(held.get()));
+    if (!picture) {
+        *error = conversionError(path);
+        return std::nullopt;
+    }
+    return Decoded{std::move(picture), heldTime, sizeFittingInside(naturalSize, current.maximumSize)};
 }
 
 ImageGenerator::ImageGenerator(const QString& path) : d(std::make_shared<Private>())
