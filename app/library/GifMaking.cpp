@@ -16,8 +16,10 @@ Q_LOGGING_CATEGORY(lcGifMaking, "vd.library.gif")
 
 namespace {
 
-// Frames asked of the generator at a time.
+// Frames asked of the generator at a time, and the batches asked for ahead:
+// with the next batch waiting, the generator never runs dry between them.
 constexpr qsizetype kGifFrameBatch = 10;
+constexpr int kGifBatchesAhead = 2;
 
 // One job's state. The frames arrive on the main queue, so only the writer
 // is touched from another thread, and only once the last frame is in.
@@ -77,12 +79,21 @@ struct GifFrameBatches
     std::shared_ptr<engine::QVThumbnailGeneral> generator;
     QList<double> times;
     qsizetype next = 0;
+    int fetching = 0;
     GifMaking::FrameHandler frame;
     GifMaking::FramesFinished finished;
+
+    void start(const std::shared_ptr<GifFrameBatches>& self)
+    {
+        for (int i = 0; i < kGifBatchesAhead; ++i)
+            fetchNext(self);
+    }
 
     void fetchNext(const std::shared_ptr<GifFrameBatches>& self)
     {
         if (next >= times.size()) {
+            if (fetching > 0)
+                return;
             // The generator goes on the main thread, after its last callback.
             generator.reset();
             finished();
@@ -90,9 +101,15 @@ struct GifFrameBatches
         }
         const QList<double> batch = times.mid(next, kGifFrameBatch);
         next += batch.size();
+        ++fetching;
+        // The generator serves its fetches in the order asked, so the frames
+        // of both batches come in order.
         generator->fetchThumbnailImagesWithTimesArray(
             batch, [self](const engine::QVFramePtr& made) { self->frame(made ? made->content() : QImage()); },
-            [self] { self->fetchNext(self); });
+            [self] {
+                --self->fetching;
+                self->fetchNext(self);
+            });
     }
 };
 
@@ -116,15 +133,14 @@ bool GifMaking::fetchFrames(const Job& job, FrameHandler frame, FramesFinished f
     times.reserve(qsizetype(count));
     for (unsigned i = 0; i < count; ++i)
         times << std::min(double(i) * (1.0 / double(job.fps)), double(job.duration));
-    // Asked for in batches, one after the other: a fetch holds on to every
-    // picture it made until it ends, and a long video's frames would not
-    // fit in memory together.
+    // Asked for in batches, a few ahead of the frames handed over: a long
+    // video's frames would not fit in memory together.
     auto batches = std::make_shared<GifFrameBatches>();
     batches->generator = std::move(generator);
     batches->times = std::move(times);
     batches->frame = std::move(frame);
     batches->finished = std::move(finished);
-    batches->fetchNext(batches);
+    batches->start(batches);
     return true;
 }
 

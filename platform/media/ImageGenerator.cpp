@@ -15,6 +15,7 @@ extern "C" {
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::media {
 
@@ -37,6 +38,78 @@ QSize sizeFittingInside(QSize stored, QSize maximum)
                  std::max(1, int(std::lround(stored.height() * scale))));
 }
 
+Error conversionError(const QString& path)
+{
+    return Error::make(kGeneratorErrorDomain, 5, QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
+}
+
+// Requests whose pictures the worker decodes while earlier ones are still
+// being converted, and the threads converting them.
+constexpr size_t kPicturesAhead = 6;
+constexpr size_t kConversionLanes = 3;
+
+// Converts decoded pictures on a thread of its own, in the order given, so
+// that the worker decodes on meanwhile.
+class ConversionLane
+{
+public:
+    ConversionLane() : m_thread([this] { run(); }) {}
+    ~ConversionLane()
+    {
+        {
+            std::lock_guard guard(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    ConversionLane(const ConversionLane&) = delete;
+    ConversionLane& operator=(const ConversionLane&) = delete;
+
+    // The picture scaled to `size`, null when that fails.
+    std::future<PixelBufferPtr> convert(FramePtr picture, QSize size)
+    {
+        Job job{std::move(picture), size, {}};
+        std::future<PixelBufferPtr> result = job.result.get_future();
+        {
+            std::lock_guard guard(m_lock);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_all();
+        return result;
+    }
+
+private:
+    struct Job
+    {
+        FramePtr picture;
+        QSize size;
+        std::promise<PixelBufferPtr> result;
+    };
+
+    void run()
+    {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            m_wake.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                return; // stopping, every job answered
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            guard.unlock();
+            job.result.set_value(m_scaler.scale(job.picture.get(), job.size));
+            guard.lock();
+        }
+    }
+
+    PictureScaler m_scaler{PictureScaler::Quality::Batch};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 } // namespace
 
 class ImageGenerator::Private
@@ -57,10 +130,21 @@ public:
         ApertureMode apertureMode = ApertureMode::CleanAperture;
     };
 
-    struct Picture
+    // The picture of a decoded one, at the size to convert it to.
+    struct Decoded
     {
-        QImage image;
+        FramePtr picture;
         double time = kGeneratorNaN;
+        QSize size;
+    };
+
+    // A request whose picture is decoded (or failed) and being converted.
+    struct Started
+    {
+        Request request;
+        double time = kGeneratorNaN;
+        std::future<PixelBufferPtr> converted; // invalid when decoding failed
+        Error error;
     };
 
     QString path;
@@ -82,7 +166,10 @@ public:
     InputFormatPtr input;
     int streamIndex = -1;
     CodecContextPtr decoder;
-    PictureScaler scaler;
+    PictureScaler scaler{PictureScaler::Quality::Batch};
+    // Made on first use; pictures go to them in turn.
+    std::vector<std::unique_ptr<ConversionLane>> lanes;
+    size_t nextLane = 0;
     FramePtr held{av_frame_alloc()};
     FramePtr scratch{av_frame_alloc()};
     PacketPtr packet{av_packet_alloc()};
@@ -90,17 +177,26 @@ public:
     double heldTime = kGeneratorNaN;
     // The time of the picture decoded before the held one.
     double timeBeforeHeld = kGeneratorNaN;
+    // The time of the last packet given to the decoder: with frame threads
+    // it runs some pictures ahead of the held one.
+    double readTime = kGeneratorNaN;
     double origin = 0;
     bool needsSeek = true;
 
     void open();
     void run();
-    void serve(Request& request);
+    void serve(Request request);
+    // Decodes the request's picture and has it converted on a lane, or at
+    // once on the calling thread.
+    Started start(Request request, bool onLane);
+    void finish(Started& started);
     bool isCancelled(const Request& request) const { return request.generation < cancelledBelow.load(); }
-    std::optional<Picture> pictureAt(double time, const Settings& settings, const Request& request, Error* error);
+    std::optional<Decoded> pictureAt(double time, const Settings& settings, const Request& request,
+                                     Error* error);
     bool continuesWithoutSeek(double time) const;
     void seekBefore(double time);
     void hold(AVFrame* frame);
+    void noteRead(const AVPacket& fed);
 };
 
 void ImageGenerator::Private::open()
@@ -138,37 +234,81 @@ void ImageGenerator::Private::open()
 
 void ImageGenerator::Private::run()
 {
+    // Oldest first; they complete in that order.
+    std::deque<Started> started;
     std::unique_lock guard(lock);
     for (;;) {
-        wake.wait(guard, [this] { return stopping || !requests.empty(); });
-        if (requests.empty())
+        wake.wait(guard, [&] { return stopping || !requests.empty() || !started.empty(); });
+        while (!requests.empty() && started.size() < kPicturesAhead) {
+            Request request = std::move(requests.front());
+            requests.pop_front();
+            // A lone request is converted at once: the lanes pay off only
+            // while there is more to decode.
+            const bool onLane = !requests.empty() || !started.empty();
+            guard.unlock();
+            started.push_back(start(std::move(request), onLane));
+            guard.lock();
+        }
+        if (started.empty())
             return; // stopping with nothing left to complete
-        Request request = std::move(requests.front());
-        requests.pop_front();
         guard.unlock();
-        serve(request);
+        finish(started.front());
+        started.pop_front();
         guard.lock();
     }
 }
 
-void ImageGenerator::Private::serve(Request& request)
+void ImageGenerator::Private::serve(Request request)
+{
+    Started started = start(std::move(request), false);
+    finish(started);
+}
+
+ImageGenerator::Private::Started ImageGenerator::Private::start(Request request, bool onLane)
 {
     Settings current;
     {
         std::lock_guard guard(lock);
         current = settings;
     }
-    Error error;
-    std::optional<Picture> picture;
-    if (!isCancelled(request))
-        picture = pictureAt(request.time, current, request, &error);
+    Started started{std::move(request), kGeneratorNaN, {}, {}};
+    if (isCancelled(started.request))
+        return started;
+    std::optional<Decoded> decoded =
+        pictureAt(started.request.time, current, started.request, &started.error);
+    if (!decoded)
+        return started;
+    started.time = decoded->time;
+    if (onLane) {
+        if (lanes.empty()) {
+            for (size_t i = 0; i < kConversionLanes; ++i)
+                lanes.push_back(std::make_unique<ConversionLane>());
+        }
+        ConversionLane& lane = *lanes[nextLane];
+        nextLane = (nextLane + 1) % lanes.size();
+        started.converted = lane.convert(std::move(decoded->picture), decoded->size);
+    } else {
+        std::promise<PixelBufferPtr> converted;
+        converted.set_value(scaler.scale(decoded->picture.get(), decoded->size));
+        started.converted = converted.get_future();
+    }
+    return started;
+}
+
+void ImageGenerator::Private::finish(Started& started)
+{
+    const bool decoded = started.converted.valid();
+    const PixelBufferPtr converted = decoded ? started.converted.get() : nullptr;
+    const Request& request = started.request;
     if (isCancelled(request)) {
         request.handler(request.time, {}, kGeneratorNaN, Result::Cancelled,
                         Error::make(kGeneratorErrorDomain, 3, QStringLiteral("The request was cancelled")));
-    } else if (picture) {
-        request.handler(request.time, picture->image, picture->time, Result::Succeeded, {});
+    } else if (converted) {
+        request.handler(request.time, converted->sharedImage(), started.time, Result::Succeeded, {});
+    } else if (decoded) {
+        request.handler(request.time, {}, kGeneratorNaN, Result::Failed, conversionError(path));
     } else {
-        request.handler(request.time, {}, kGeneratorNaN, Result::Failed, error);
+        request.handler(request.time, {}, kGeneratorNaN, Result::Failed, started.error);
     }
 }
 
@@ -176,14 +316,20 @@ bool ImageGenerator::Private::continuesWithoutSeek(double time) const
 {
     if (needsSeek || !holdsPicture || std::isnan(heldTime) || time < heldTime)
         return false;
-    // Reading on is cheaper than seeking while no key picture lies between.
     const AVStream* stream = input->streams[streamIndex];
     const auto target = int64_t((time + origin) / av_q2d(stream->time_base));
     const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(stream), target,
                                                                       AVSEEK_FLAG_BACKWARD);
     if (!key)
         return time - heldTime < 1.0;
-    return double(key->timestamp) * av_q2d(stream->time_base) - origin <= heldTime + kTimeSlack;
+    const double keyTime = double(key->timestamp) * av_q2d(stream->time_base) - origin;
+    if (keyTime <= heldTime + kTimeSlack)
+        return true; // a seek would land on pictures already passed
+    // Reading on decodes the pictures up to that key picture; a seek throws
+    // away those already read but not yet out of the decoder. The cheaper
+    // one wins.
+    const double readAhead = std::isnan(readTime) ? heldTime : std::max(readTime, heldTime);
+    return keyTime - readAhead <= readAhead - heldTime;
 }
 
 void ImageGenerator::Private::seekBefore(double time)
@@ -194,7 +340,18 @@ void ImageGenerator::Private::seekBefore(double time)
     holdsPicture = false;
     heldTime = kGeneratorNaN;
     timeBeforeHeld = kGeneratorNaN;
+    readTime = kGeneratorNaN;
     needsSeek = false;
+}
+
+void ImageGenerator::Private::noteRead(const AVPacket& fed)
+{
+    const int64_t stamp = fed.pts != AV_NOPTS_VALUE ? fed.pts : fed.dts;
+    if (stamp == AV_NOPTS_VALUE)
+        return;
+    const double time = double(stamp) * av_q2d(input->streams[streamIndex]->time_base) - origin;
+    // Pictures are stored out of order where some refer to later ones.
+    readTime = std::isnan(readTime) ? time : std::max(readTime, time);
 }
 
 void ImageGenerator::Private::hold(AVFrame* frame)
@@ -212,7 +369,7 @@ void ImageGenerator::Private::hold(AVFrame* frame)
                                               : heldTime;
 }
 
-std::optional<ImageGenerator::Private::Picture>
+std::optional<ImageGenerator::Private::Decoded>
 ImageGenerator::Private::pictureAt(double time, const Settings& current, const Request& request, Error* error)
 {
     if (!input) {
@@ -239,9 +396,11 @@ ImageGenerator::Private::pictureAt(double time, const Settings& current, const R
                     continue;
                 }
                 fed = packet.get();
+                noteRead(*fed);
             } else {
-                more = false; // the end: drain the decoder, then the last picture stands
-                needsSeek = true;
+                // The end: the decoder gives up the pictures it still holds,
+                // to this request and the later ones, then the last one stands.
+                more = false;
             }
             decodePacket(decoder.get(), fed, scratch.get(), [&](AVFrame* frame) {
                 hold(frame);
@@ -256,12 +415,13 @@ ImageGenerator::Private::pictureAt(double time, const Settings& current, const R
             return std::nullopt;
         }
     }
-    const PixelBufferPtr scaled = scaler.scale(held.get(), sizeFittingInside(naturalSize, current.maximumSize));
-    if (!scaled) {
-        *error = Error::make(kGeneratorErrorDomain, 5, QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
+    // A new reference: the held picture stays for the requests after.
+    FramePtr picture(av_frame_clone(held.get()));
+    if (!picture) {
+        *error = conversionError(path);
         return std::nullopt;
     }
-    return Picture{scaled->toImage(), heldTime};
+    return Decoded{std::move(picture), heldTime, sizeFittingInside(naturalSize, current.maximumSize)};
 }
 
 ImageGenerator::ImageGenerator(const QString& path) : d(std::make_shared<Private>())
@@ -356,8 +516,7 @@ QImage ImageGenerator::copyImageAtTime(double time, double* actualTime, Error* e
         failure = why;
     };
     if (d->worker.get_id() == std::this_thread::get_id()) {
-        Private::Request request{time, keep, d->cancelledBelow.load()};
-        d->serve(request);
+        d->serve({time, keep, d->cancelledBelow.load()});
     } else {
         std::promise<void> done;
         generateImagesAsynchronously({time}, [&](double requested, const QImage& made, double madeTime,

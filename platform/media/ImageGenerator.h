@@ -21,10 +21,13 @@ namespace platform::media {
 // inside the maximum size with their aspect kept.
 //
 // Every request runs on the generator's one worker thread, one after
-// another in the order asked, so its decoder is never shared. Every request
-// completes: with a picture, an error, or, after cancelAllImageGeneration()
-// or the generator's destruction, as cancelled. Completion handlers run on
-// the worker thread. The settings and calls are thread-safe.
+// another in the order asked, so its decoder is never shared; while more are
+// waiting, the worker decodes a few pictures ahead and has them converted on
+// threads of their own. Every request completes: with a picture, an error,
+// or, after cancelAllImageGeneration() or the generator's destruction, as
+// cancelled. Completion handlers run on the worker thread, in the order
+// asked. Ascending times read on through the file and seek only where that
+// is cheaper. The settings and calls are thread-safe.
 class ImageGenerator
 {
 public:

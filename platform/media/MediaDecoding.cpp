@@ -108,23 +108,88 @@ double frameSeconds(const AVStream* stream, const AVFrame* frame, double originS
     return double(pts) * av_q2d(stream->time_base) - originSeconds;
 }
 
-PictureScaler::PictureScaler(Quality quality) : m_quality(quality) {}
+// One conversion of the scaler, rebuilt when the pictures it converts
+// between change.
+class PictureScaler::Step
+{
+public:
+    // Converts `source` into the `targetFormat` picture of `targetSize` at
+    // `target` with its rows `targetLines` apart.
+    bool run(const AVFrame* source, QSize targetSize, int targetFormat, uint8_t* const target[4],
+             const int targetLines[4], int flags)
+    {
+        const Ends ends{source->width, source->height, source->format, targetSize, targetFormat, flags};
+        if (!m_context || !(ends == m_ends)) {
+            m_ends = ends;
+            m_context.reset(sws_getContext(source->width, source->height, AVPixelFormat(source->format),
+                                           targetSize.width(), targetSize.height(),
+                                           AVPixelFormat(targetFormat), flags, nullptr, nullptr, nullptr));
+        }
+        return m_context && sws_scale(m_context.get(), source->data, source->linesize, 0, source->height,
+                                      target, targetLines) > 0;
+    }
+
+private:
+    struct Ends
+    {
+        int width = 0;
+        int height = 0;
+        int format = -1;
+        QSize targetSize;
+        int targetFormat = -1;
+        int flags = 0;
+        bool operator==(const Ends&) const = default;
+    };
+
+    Ends m_ends;
+    SwsContextPtr m_context;
+};
+
+PictureScaler::PictureScaler(Quality quality)
+    : m_quality(quality), m_resize(std::make_unique<Step>()), m_colours(std::make_unique<Step>())
+{}
+
 PictureScaler::~PictureScaler() = default;
+
+const AVFrame* PictureScaler::resized(const AVFrame* picture, QSize size, int flags)
+{
+    if (!m_resized || m_resized->width != size.width() || m_resized->height != size.height() ||
+        m_resized->format != picture->format) {
+        m_resized.reset(av_frame_alloc());
+        if (!m_resized)
+            return nullptr;
+        m_resized->width = size.width();
+        m_resized->height = size.height();
+        m_resized->format = picture->format;
+        if (av_frame_get_buffer(m_resized.get(), 0) < 0) {
+            m_resized.reset();
+            return nullptr;
+        }
+    }
+    if (!m_resize->run(picture, size, picture->format, m_resized->data, m_resized->linesize, flags))
+        return nullptr;
+    return m_resized.get();
+}
 
 PixelBufferPtr PictureScaler::scale(const AVFrame* picture, QSize size)
 {
     if (size.isEmpty())
         size = QSize(picture->width, picture->height);
-    m_context.reset(sws_getCachedContext(
-        m_context.release(), picture->width, picture->height, AVPixelFormat(picture->format), size.width(),
-        size.height(), AV_PIX_FMT_BGRA, m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC, nullptr,
-        nullptr, nullptr));
+    const int flags = m_quality == Quality::Fast ? SWS_BILINEAR : SWS_BICUBIC;
+    const AVFrame* source = picture;
+    if (m_quality == Quality::Batch && size != QSize(picture->width, picture->height) &&
+        picture->format != AV_PIX_FMT_BGRA) {
+        source = resized(picture, size, flags);
+        if (!source)
+            return nullptr;
+    }
     PixelBufferPtr buffer = PixelBuffer::create(PixelFormat::BGRA32, size.width(), size.height());
-    if (!m_context || !buffer)
+    if (!buffer)
         return nullptr;
-    uint8_t* target[4] = {buffer->baseAddress()};
-    int lines[4] = {buffer->bytesPerRow()};
-    sws_scale(m_context.get(), picture->data, picture->linesize, 0, picture->height, target, lines);
+    uint8_t* const target[4] = {buffer->baseAddress()};
+    const int lines[4] = {buffer->bytesPerRow()};
+    if (!m_colours->run(source, size, AV_PIX_FMT_BGRA, target, lines, flags))
+        return nullptr;
     return buffer;
 }
 

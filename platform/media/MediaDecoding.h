@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <functional>
+#include <memory>
 
 struct AVStream;
 
@@ -61,12 +62,16 @@ QTransform displayTransform(const AVStream* stream);
 double frameSeconds(const AVStream* stream, const AVFrame* frame, double originSeconds);
 
 // Converts decoded pictures to BGRA32 buffers of a chosen size, keeping its
-// conversion context between pictures of one kind. One thread at a time.
+// conversion contexts between pictures of one kind. One thread at a time.
 class PictureScaler
 {
 public:
-    // Smooth filters best for stills; Fast keeps up with playback.
-    enum class Quality { Smooth, Fast };
+    // Smooth filters best for stills; Fast keeps up with playback. Batch,
+    // for long runs of stills, has Smooth's filters but shrinks or enlarges
+    // a picture in its own colour format and converts the colours at the new
+    // size: half the work of doing both at once, for colour detail no finer
+    // than the new size's own.
+    enum class Quality { Smooth, Fast, Batch };
 
     explicit PictureScaler(Quality quality = Quality::Smooth);
     ~PictureScaler();
@@ -77,8 +82,16 @@ public:
     PixelBufferPtr scale(const AVFrame* picture, QSize size = {});
 
 private:
+    class Step;
+
+    // The picture at `size` in its own format; null when that fails.
+    const AVFrame* resized(const AVFrame* picture, QSize size, int flags);
+
     Quality m_quality;
-    SwsContextPtr m_context;
+    std::unique_ptr<Step> m_resize;
+    std::unique_ptr<Step> m_colours;
+    // The picture at the new size in its own format, between the steps.
+    FramePtr m_resized;
 };
 
 } // namespace platform::media

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -21,12 +22,17 @@ using platform::media::ImageGenerator;
 namespace {
 
 // The picture `ffmpeg -ss t -i path -frames:v 1` decodes, as BGRA bytes of
-// the stored size; empty when it gives none.
-QByteArray ffmpegPictureAt(const QString& path, double time)
+// the stored size or, given a size, scaled to it in its own format first
+// (as ffmpeg's `scale` filter leaves a picture); empty when it gives none.
+QByteArray ffmpegPictureAt(const QString& path, double time, QSize size = {})
 {
+    QStringList arguments{"-hide_banner", "-loglevel", "error",     "-ss", QString::number(time, 'f', 3),
+                          "-i",           path,        "-frames:v", "1"};
+    if (!size.isEmpty())
+        arguments << "-vf"
+                  << QStringLiteral("scale=%1:%2,format=yuv420p").arg(size.width()).arg(size.height());
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-ss", QString::number(time, 'f', 3), "-i", path,
-                            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+    ffmpeg.start("ffmpeg", arguments + QStringList{"-f", "rawvideo", "-pix_fmt", "bgra", "-"});
     if (!ffmpeg.waitForFinished(60000))
         return {};
     return ffmpeg.readAllStandardOutput();
@@ -132,6 +138,48 @@ TEST_F(ImageGeneratorTest, ExactTimesGiveThePicturesFfmpegDecodesThere)
         EXPECT_NEAR(actual, c.pictureTime, 1e-3);
         EXPECT_LT(meanBgraDifference(image, ffmpegPictureAt(path, c.time)), 1.0);
     }
+}
+
+TEST_F(ImageGeneratorTest, ReadingOnGivesThePicturesThatSeeksGive)
+{
+    // Key pictures every 0.4 s and pictures stored out of order, so that
+    // reading on from one time to the next passes key pictures.
+    const QString path = fixture("keyed.mp4");
+    ASSERT_TRUE(
+        vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-c:v", "libx264",
+                           "-preset", "ultrafast", "-g", "10", "-bf", "2", "-pix_fmt", "yuv420p", path}));
+    const auto exactGenerator = [&] {
+        auto generator = std::make_unique<ImageGenerator>(path);
+        generator->setRequestedTimeToleranceBefore(0);
+        generator->setRequestedTimeToleranceAfter(0);
+        generator->setMaximumSize({160, 120});
+        return generator;
+    };
+    // Forward at eleven a second to the end and past it, then back, the same
+    // time twice, and forward again to the last picture.
+    QList<double> times;
+    for (int i = 0; i <= 33; ++i)
+        times << i / 11.0;
+    times << 10.0 << 1.3 << 1.3 << 0.5 << 2.99;
+    const std::unique_ptr<ImageGenerator> reading = exactGenerator();
+    GeneratorCompletionLog log;
+    reading->generateImagesAsynchronously(times, log.handler());
+    ASSERT_TRUE(log.waitFor(size_t(times.size())));
+    const std::vector<GeneratorCompletion> completions = log.completions();
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE(times[i]);
+        double seekTime = -1;
+        // A generator of its own has to seek to every time.
+        const QImage sought = exactGenerator()->copyImageAtTime(times[i], &seekTime);
+        ASSERT_FALSE(sought.isNull());
+        EXPECT_EQ(completions[size_t(i)].result, ImageGenerator::Result::Succeeded);
+        EXPECT_EQ(completions[size_t(i)].actual, seekTime);
+        EXPECT_TRUE(completions[size_t(i)].image == sought);
+    }
+    // The scaled pictures are those ffmpeg's scaler makes, up to rounding.
+    const QImage scaled = exactGenerator()->copyImageAtTime(1.3);
+    EXPECT_EQ(scaled.size(), QSize(160, 120));
+    EXPECT_LT(meanBgraDifference(scaled, ffmpegPictureAt(path, 1.3, {160, 120})), 1.0);
 }
 
 TEST_F(ImageGeneratorTest, PastTheEndGivesTheLastPicture)
