@@ -187,6 +187,11 @@ void QVExport::writeDirectPicture(AudioMerge& merge)
         record.height = picture->height();
         m_videoEncode->addVideoFrame(record);
     }
+    // The sound keeps up with the pictures, so that it is mixed and encoded
+    // while the picture encoder works, not all after it; the blocks are the
+    // ones the audio tail would write, in the same order.
+    while (merge.location() < double(m_currentTime) && writeNextSoundBlock(merge)) {
+    }
 }
 
 } // namespace engine

@@ -231,23 +231,6 @@ const SameCase kSameCases[] = {
     {"MkvAt24FromHalfASecond", "mkv", 24, 0.5},
 };
 
-// The mean of |a - b| over every channel of every pixel.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255;
-    double total = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            total +=
-                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return total / (3.0 * a.width() * a.height());
-}
-
 class ExportDirectPicturesTest : public ::testing::TestWithParam<std::tuple<ExportPath, SameCase>>,
                                  protected exporttest::ProjectExportBase
 {
@@ -322,7 +305,7 @@ TEST_P(ExportDirectPicturesTest, WritesThePicturesTimesAndSoundOfTheDrawnExport)
             << qPrintable(exporttest::meanColour(ours, flat).name()) << " against "
             << qPrintable(exporttest::meanColour(theirs, flat).name());
         // Scaled to the same place, filters apart.
-        EXPECT_LT(meanDifference(ours, theirs), 4.0);
+        EXPECT_LT(vdtest::meanChannelDifference(ours, theirs), 4.0);
     }
 }
 
