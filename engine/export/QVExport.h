@@ -252,6 +252,10 @@ public:
     void processCanvas(const std::shared_ptr<QVMetalImageOutput>& canvasNode);
     // Compute path: the mixer's finished picture to the writer at time t.
     void addVideoFrame(QVMetalImageTrackMixFilter& mixer, float time);
+    // The same in two halves: the picture is copied out of the mixer now;
+    // the step that writes it (none when the mixer has no picture) may run
+    // while the mixer draws the next one.
+    std::function<void()> copyVideoFrame(QVMetalImageTrackMixFilter& mixer, float time);
     // OpenGL path: merges the step's tracks and annotation layer into the
     // finished picture and hands it to the writer at time t.
     void mergeAndWriteOpenGLFrame(float time);

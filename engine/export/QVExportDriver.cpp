@@ -179,8 +179,9 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
             processCanvas(canvasNode);
             if (m_finalMix) {
                 // The picture goes to the writer on the frame queue, in step
-                // order; the loop goes on once it has been handed over, since
-                // the next step draws into the same mixer.
+                // order; the loop goes on once it has been copied out of the
+                // mixer, since the next step draws into the same mixer, and
+                // draws while this one is written.
                 const float time = m_currentTime;
                 std::weak_ptr<QVExport> weakSelf = weak_from_this();
                 auto handedOver = std::make_shared<std::atomic<bool>>(false);
@@ -195,10 +196,13 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
                     }
                     auto* mix = static_cast<QVMetalImageTrackMixFilter*>(&mixer);
                     self->m_frameQueue->async([self, loop, mix, time] {
+                        std::function<void()> write;
                         if (!self->m_isCancel.load())
-                            self->addVideoFrame(*mix, time);
+                            write = self->copyVideoFrame(*mix, time);
                         ++loop->written;
                         loop->stepGate.release();
+                        if (write)
+                            write();
                     });
                 });
                 if (!loop->stepGate.try_acquire_for(export_driver::kStepGateTimeout)) {
