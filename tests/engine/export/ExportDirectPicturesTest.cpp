@@ -289,6 +289,12 @@ TEST_P(ExportDirectPicturesTest, WritesThePicturesTimesAndSoundOfTheDrawnExport)
         EXPECT_NEAR(directTimes[index].pts, drawnTimes[index].pts, 1e-4) << "picture " << index;
     EXPECT_NEAR(exporttest::decodedSoundSeconds(direct, 44100), exporttest::decodedSoundSeconds(drawn, 44100),
                 1e-3);
+    const QList<exporttest::ProbedPacket> directSound = exporttest::probePackets(direct, "a");
+    const QList<exporttest::ProbedPacket> drawnSound = exporttest::probePackets(drawn, "a");
+    ASSERT_EQ(directSound.size(), drawnSound.size());
+    EXPECT_NEAR(directSound.first().pts, drawnSound.first().pts, 1e-4);
+    EXPECT_NEAR(exporttest::probeFile(direct, false).duration, exporttest::probeFile(drawn, false).duration,
+                1e-3);
 
     const double start = directTimes.first().pts;
     for (const int picture : {0, 7, 17}) {
