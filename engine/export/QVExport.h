@@ -103,10 +103,11 @@ struct QVExportSourceState
 // The frame loop, the audio tail and the progress reports run on a serial
 // queue of the export's own ("export"); finished compute-path pictures are
 // handed to the writer on a second serial queue ("com.corvantis.video.process").
-// No step waits on the main thread. The file is written under a temporary
-// name beside the output and moved into place only when it is complete: a
-// failed or cancelled export leaves no partial file, and a file already at
-// the output path is replaced only by a finished one.
+// A project with nothing to compose (see directPictureClip) is not drawn at
+// all: its one clip's pictures are decoded and scaled on threads of their
+// own and the loop hands them to the writer. No step waits on the main thread. The file is written under a
+// temporary name beside the output and moved into place only when it is complete: a failed or cancelled
+// export leaves no partial file, and a file already at the output path is replaced only by a finished one.
 //
 // Exactly one completion arrives per export: success, an error of the start
 // (synchronously), a writer's error, or "stop export" from cancel().
@@ -203,6 +204,7 @@ public:
     // Number of picture steps for a duration: t = k / fps for k = 0 .. n - 1,
     // every t not above the duration (exact, from an integer count).
     static std::int64_t stepCount(double duration, double fps);
+    static double stepTime(std::int64_t step, double fps) { return double(step) / fps; }
     // The project's one clip when every picture of the range is that clip's
     // picture alone, untouched but for its size: a forward movie clip at
     // speed 1 filling the canvas for the whole range, at rest (no filters,
@@ -210,7 +212,6 @@ public:
     // opacity 1), on a shown track, with no other source, overlay or
     // subtitle in the project. Null otherwise.
     static QVSourcePtr directPictureClip(const QVProject& project, double rangeStart, double rangeDuration);
-    static double stepTime(std::int64_t step, double fps) { return double(step) / fps; }
     // Bytes per row of the luma plane of a 4:2:0 picture of `width` pixels
     // whose rows are aligned to 16 bytes: the transcoder's picture width.
     static int lumaBytesPerRow(int width) { return (width + 15) / 16 * 16; }
