@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,31 +125,68 @@ struct ProbedOutput
     double videoDuration = 0, audioDuration = 0;
 };
 
+// Where each stream's packets begin and end, in seconds, by stream index.
+// Containers state lengths in their own ways (Matroska keeps none per stream
+// and keeps the sound encoder's lead-in as a later start of everything), so
+// the packets tell.
+struct PacketSpan
+{
+    double first = 0;
+    double end = 0;
+};
+
+inline QHash<int, PacketSpan> packetSpans(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "packet=stream_index,pts_time,duration_time",
+                              "-of", "json", path});
+    ffprobe.waitForFinished(-1);
+    const QJsonArray packets =
+        QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object()["packets"].toArray();
+    QHash<int, PacketSpan> spans;
+    for (const QJsonValue& value : packets) {
+        const QJsonObject packet = value.toObject();
+        const int stream = packet["stream_index"].toInt();
+        const double pts = packet["pts_time"].toString().toDouble();
+        const double end = pts + packet["duration_time"].toString().toDouble();
+        auto found = spans.find(stream);
+        if (found == spans.end())
+            spans.insert(stream, {pts, end});
+        else
+            *found = {std::min(found->first, pts), std::max(found->end, end)};
+    }
+    return spans;
+}
+
+// Both lengths count from the first picture: the video's from its start to
+// its end, the sound's up to its end.
 inline ProbedOutput probeOutput(const QString& path)
 {
     QProcess ffprobe;
-    ffprobe.start("ffprobe", {"-v", "error", "-count_packets", "-show_streams", "-show_format", "-of", "json", path});
+    ffprobe.start("ffprobe", {"-v", "error", "-count_packets", "-show_streams", "-of", "json", path});
     ffprobe.waitForFinished(-1);
     const QJsonObject json = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
-    const double fileDuration = json["format"].toObject()["duration"].toString().toDouble();
+    const QHash<int, PacketSpan> spans = packetSpans(path);
     ProbedOutput probed;
+    double soundEnd = 0;
+    double pictureStart = 0;
     for (const QJsonValue& value : json["streams"].toArray()) {
         const QJsonObject stream = value.toObject();
-        // Matroska keeps no stream durations: the file's stands in.
-        const double duration =
-            stream.contains("duration") ? stream["duration"].toString().toDouble() : fileDuration;
+        const PacketSpan span = spans.value(stream["index"].toInt());
         if (stream["codec_type"].toString() == "video") {
             probed.videoCodec = stream["codec_name"].toString();
             probed.width = stream["width"].toInt();
             probed.height = stream["height"].toInt();
             probed.pictures = stream["nb_read_packets"].toString().toLongLong();
-            probed.videoDuration = duration;
+            probed.videoDuration = span.end - span.first;
+            pictureStart = span.first;
         } else if (stream["codec_type"].toString() == "audio") {
             probed.audioCodec = stream["codec_name"].toString();
             probed.sampleRate = stream["sample_rate"].toString().toInt();
-            probed.audioDuration = duration;
+            soundEnd = span.end;
         }
     }
+    probed.audioDuration = soundEnd - pictureStart;
     return probed;
 }
 

@@ -13,8 +13,8 @@
 //     project exported by the movie writer, libx264 "veryfast", a key frame
 //     every 30 pictures) and through the `ffmpeg` program with those
 //     encoder settings. Expected: ratio at least 0.95. Both outputs are
-//     checked as above. Needs a display for the export's OpenGL drawing
-//     (xvfb-run).
+//     checked as above. Needs a display for the engine's OpenGL set-up
+//     (xvfb-run), though the plain clip is not drawn.
 // The input is made once with ffmpeg and kept beside this program
 // ("bench-media", see BenchSupport.h). Run by hand:
 //   build/bench/bench_convert

@@ -1,7 +1,8 @@
 // The converter's whole road against FFmpeg's own program on the same
 // conversion: QVConvert wraps a 60 s 1920x1080 30 fps H.264/AAC movie in a
-// one-clip project and exports it to 1280x720 (decode, GPU composition,
-// encode), and `ffmpeg` converts the same movie with the encoder settings the
+// one-clip project and exports it to 1280x720 (the plain clip needs no
+// composition: decode, scaling on the CPU, encode, each on threads of its
+// own), and `ffmpeg` converts the same movie with the encoder settings the
 // export's writer uses, in the same run.
 //   - BM_ConvertMp4VersusFfmpeg: an MP4 output, written by the movie writer
 //     (libx264 "veryfast", a key frame every 30 pictures, 5 Mbit/s, AAC
@@ -14,7 +15,8 @@
 // the processor time spent. Both outputs are checked with ffprobe (H.264
 // 1280x720 and AAC, both the input's length); a failed check fails the
 // benchmark.
-// Both render paths draw with OpenGL: run on a display, e.g.
+// The engine sets up its render paths (OpenGL) even when nothing is drawn:
+// run on a display, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_export_convert
 
 #include "bench/BenchConversion.h"

@@ -1,10 +1,11 @@
 #include "engine/export/QVExport.h"
 
-#include "engine/decode/QVAssetDecode.h"
+#include "engine/annotation/QVSourceAnimationContentView.h"
 #include "engine/decode/QVAVPlayer.h"
+#include "engine/decode/QVAssetDecode.h"
 #include "engine/decode/QVAudioEffectManager.h"
 #include "engine/decode/QVPlayerItem.h"
-#include "engine/annotation/QVSourceAnimationContentView.h"
+#include "engine/export/ExportClipPictures.h"
 #include "engine/export/FFMpegCommand.h"
 #include "engine/export/QVAssetWrite.h"
 #include "engine/export/VideoEncode.h"
@@ -258,6 +259,7 @@ void QVExport::exportWithPath(const QString& path, QSizeF outputSize, float fps,
         releaseGPUFlag();
         return;
     }
+    openDirectPictures();
 
     m_trackRender = std::make_shared<QVTrackRender>(m_project);
     {
@@ -358,6 +360,8 @@ void QVExport::releaseSourceStates()
         std::lock_guard lock(m_stateMutex);
         released.swap(m_sourceStates);
     }
+    // The direct clip's picture decoding stops with the clip's other reader.
+    m_clipPictures.reset();
     // The decoders close here, outside the lock.
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/QVTrackRender.h"
 #include "platform/foundation/Error.h"
 #include "platform/gl/VitrelOpenGLContext.h"
+#include "platform/media/PixelBuffer.h"
 
 #include <QColor>
 #include <QFont>
@@ -50,6 +51,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcExport)
 namespace engine {
 
 class AudioMerge;
+class ExportClipPictures;
 class FFMpegCommand;
 class QVASSGenerater;
 class QVAssetDecode;
@@ -101,10 +103,11 @@ struct QVExportSourceState
 // The frame loop, the audio tail and the progress reports run on a serial
 // queue of the export's own ("export"); finished compute-path pictures are
 // handed to the writer on a second serial queue ("com.corvantis.video.process").
-// No step waits on the main thread. The file is written under a temporary
-// name beside the output and moved into place only when it is complete: a
-// failed or cancelled export leaves no partial file, and a file already at
-// the output path is replaced only by a finished one.
+// A project with nothing to compose (see directPictureClip) is not drawn at
+// all: its one clip's pictures are decoded and scaled on threads of their
+// own and the loop hands them to the writer. No step waits on the main thread. The file is written under a
+// temporary name beside the output and moved into place only when it is complete: a failed or cancelled
+// export leaves no partial file, and a file already at the output path is replaced only by a finished one.
 //
 // Exactly one completion arrives per export: success, an error of the start
 // (synchronously), a writer's error, or "stop export" from cancel().
@@ -181,6 +184,10 @@ public:
     bool isCancel() const { return m_isCancel.load(); }
     // True on the compute path (chosen once at the start).
     bool isMetalPath() const { return m_isMetalPath; }
+    // True when the start found nothing to compose: the one clip's pictures
+    // go from its decoder, scaled on the CPU, straight to the writer, and
+    // neither render path draws (see directPictureClip).
+    bool usesDirectPictures() const { return bool(m_directClip); }
     // A folder of this export's own for its intermediate files (subtitle
     // files, particle movies, the movie that subtitle tracks are added to);
     // made by the start, removed with the exporter.
@@ -198,6 +205,13 @@ public:
     // every t not above the duration (exact, from an integer count).
     static std::int64_t stepCount(double duration, double fps);
     static double stepTime(std::int64_t step, double fps) { return double(step) / fps; }
+    // The project's one clip when every picture of the range is that clip's
+    // picture alone, untouched but for its size: a forward movie clip at
+    // speed 1 filling the canvas for the whole range, at rest (no filters,
+    // colour changes, effects, crop, turn, mirror, key frames, transitions;
+    // opacity 1), on a shown track, with no other source, overlay or
+    // subtitle in the project. Null otherwise.
+    static QVSourcePtr directPictureClip(const QVProject& project, double rangeStart, double rangeDuration);
     // Bytes per row of the luma plane of a 4:2:0 picture of `width` pixels
     // whose rows are aligned to 16 bytes: the transcoder's picture width.
     static int lumaBytesPerRow(int width) { return (width + 15) / 16 * 16; }
@@ -215,6 +229,11 @@ public:
     void clearMixContext();
     void doExportTrackWithTime(float time, QSizeF baseScale, AudioMerge& merge);
     void drawClipSource(const QVSourcePtr& source, float clipTime, QSizeF scale, AudioMerge& merge);
+    // Makes the clip's decoder when it has none; true when it made one now.
+    bool makeClipReader(const QVSourcePtr& source);
+    // The video clip's track in the sound mixer (made once), and its place
+    // among the mixed sources when its decoder was just made and it is heard.
+    void mixClipSound(const QVSourcePtr& source, bool madeReader, AudioMerge& merge);
     // True when a decoder was made for the source in this call.
     bool drawClipSourceMakingDecoder(const QVSourcePtr& source, float clipTime, QSizeF scale);
     void drawEmptyTextureWithSource(const QVSourcePtr& source, QSizeF scale);
@@ -234,6 +253,10 @@ public:
     void processCanvas(const std::shared_ptr<QVMetalImageOutput>& canvasNode);
     // Compute path: the mixer's finished picture to the writer at time t.
     void addVideoFrame(QVMetalImageTrackMixFilter& mixer, float time);
+    // The same in two halves: the picture is copied out of the mixer now;
+    // the step that writes it (none when the mixer has no picture) may run
+    // while the mixer draws the next one.
+    std::function<void()> copyVideoFrame(QVMetalImageTrackMixFilter& mixer, float time);
     // OpenGL path: merges the step's tracks and annotation layer into the
     // finished picture and hands it to the writer at time t.
     void mergeAndWriteOpenGLFrame(float time);
@@ -375,6 +398,18 @@ private:
     // The sound still due after the last picture; false when a cancel
     // stopped it.
     bool writeAudioTail(AudioMerge& merge, float progressBase);
+    // Tops up the mixer and writes its next block; false when the mixer did
+    // not move on.
+    bool writeNextSoundBlock(AudioMerge& merge);
+    // Direct pictures: after the writer opened, starts decoding the one
+    // clip's pictures when the export needs no composition (a movie writer
+    // or the transcoder, no subtitles of any kind, a clip of
+    // directPictureClip whose file the decoder takes).
+    void openDirectPictures();
+    // Direct pictures, one step: the clip's sound as the composition mixes
+    // it, its picture for the step to the writer (the background when the
+    // clip's pictures ran out), then the sound up to the picture's time.
+    void writeDirectPicture(AudioMerge& merge);
     // Finishes the writer and hands the file on to the subtitle step.
     void finishWriter(QSizeF baseScale);
     // After a cancel or a failure inside the loop, on the export queue: the
@@ -446,6 +481,15 @@ private:
     std::vector<std::shared_ptr<QVFilterManager>> m_trackFilters;
     std::shared_ptr<QVCanvas> m_canvas;
     std::vector<std::shared_ptr<QVExportTrack>> m_exportTracks;
+    // Direct pictures (see usesDirectPictures): the clip, its pictures, the
+    // file time its reading starts at, and the background picture written
+    // where its pictures ran out. The tests turn the direct path off to
+    // compare it with the drawn one.
+    QVSourcePtr m_directClip;
+    std::unique_ptr<ExportClipPictures> m_clipPictures;
+    float m_clipReadStart = 0;
+    platform::media::PixelBufferPtr m_backgroundPicture;
+    bool m_directPicturesAllowed = true;
     QImage m_annotationContext;
     QImage m_mixContext;
     std::shared_ptr<QVClipMapping> m_clipMapping;

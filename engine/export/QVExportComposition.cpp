@@ -74,7 +74,6 @@ void QVExport::doExportTrackWithTime(float time, QSizeF baseScale, AudioMerge& m
     if (!m_project)
         return;
     const double rangeStart = m_exportRangeStart;
-    const float rangeStartF = float(rangeStart);
     const auto trackCount = std::int64_t(m_project->tracks().size());
     for (std::int64_t trackIndex = 0; trackIndex < trackCount; ++trackIndex) {
         m_sourceSubtitles.clear();
@@ -87,9 +86,7 @@ void QVExport::doExportTrackWithTime(float time, QSizeF baseScale, AudioMerge& m
             const QVSourcePtr& source = clips[position];
             if (!(rangeStart < source->endTime()) || source->hidden())
                 continue;
-            const bool inactive = time < float(source->startTime()) - rangeStartF ||
-                                  float(source->endTime()) - rangeStartF <= time;
-            if (inactive) {
+            if (!ec::isShownAt(*source, rangeStart, time)) {
                 tidyInactiveSource(source, time);
                 continue;
             }
@@ -184,6 +181,12 @@ void QVExport::drawClipSource(const QVSourcePtr& source, float clipTime, QSizeF 
     const bool madeDecoder = drawClipSourceMakingDecoder(source, clipTime, scale);
     if (source->sourceType() != QVSource::VideoSource)
         return;
+    mixClipSound(source, madeDecoder, merge);
+}
+
+void QVExport::mixClipSound(const QVSourcePtr& source, bool madeReader, AudioMerge& merge)
+{
+    namespace ec = export_composition;
     SourceState& state = stateOf(source.get());
     // One mixer track per source and export: a clip whose decoder cannot be
     // made tries again every step, but must not pile up silent tracks.
@@ -191,9 +194,18 @@ void QVExport::drawClipSource(const QVSourcePtr& source, float clipTime, QSizeF 
         source->setTrackId(merge.newTrackIdWithSource(source));
         state.hasMixerTrack = true;
     }
-    if (madeDecoder && !ec::isMuted(*source) && !ec::isRewound(*source) && !m_isExportGif &&
+    if (madeReader && !ec::isMuted(*source) && !ec::isRewound(*source) && !m_isExportGif &&
         !m_mergeSourceAry.contains(source))
         m_mergeSourceAry.append(source);
+}
+
+bool QVExport::makeClipReader(const QVSourcePtr& source)
+{
+    SourceState& state = stateOf(source.get());
+    if (export_composition::hasReader(state.exportObj))
+        return false;
+    state.exportObj = decodeToolWithSource(source);
+    return export_composition::hasReader(state.exportObj);
 }
 
 bool QVExport::drawClipSourceMakingDecoder(const QVSourcePtr& source, float clipTime, QSizeF scale)
@@ -217,12 +229,8 @@ bool QVExport::drawClipSourceMakingDecoder(const QVSourcePtr& source, float clip
     if (kind != QVSource::VideoSource)
         return false;
 
+    const bool madeDecoder = makeClipReader(source);
     SourceState& state = stateOf(source.get());
-    bool madeDecoder = false;
-    if (!ec::hasReader(state.exportObj)) {
-        state.exportObj = decodeToolWithSource(source);
-        madeDecoder = ec::hasReader(state.exportObj);
-    }
     if (m_isOnlyAudio || !madeDecoder && !ec::hasReader(state.exportObj))
         return madeDecoder;
     const QVFramePtr frame = decodeFrame(state.exportObj, source, clipTime);
@@ -274,8 +282,7 @@ QVExport::SourceState::Reader QVExport::decodeToolWithSource(const QVSourcePtr& 
     if (!source || source->filePath().isEmpty())
         return {};
     const QSizeF frameSize = source->frameWithContainerSize(m_exportSize.width(), m_exportSize.height()).size();
-    const double offset = ec::sourceTimesAt(*source, m_exportRangeStart, 0).offset;
-    const float seek = float(source->trimLocation() + offset * ec::speedOf(*source));
+    const float seek = ec::readStartOf(*source, m_exportRangeStart);
     const float end = float(source->trimLocation() + ec::mediaDurationOf(*source));
     const QVKeyFramesPointList speeds = ec::speedListOf(*source);
     const QString path = source->filePath();

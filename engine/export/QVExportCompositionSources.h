@@ -27,6 +27,14 @@ inline SourceTimes sourceTimesAt(const QVSource& source, double rangeStart, floa
     return times;
 }
 
+// Whether the source is on the timeline at `time` (seconds from the range
+// start): from its start, up to but not at its end.
+inline bool isShownAt(const QVSource& source, double rangeStart, float time)
+{
+    const float start = float(rangeStart);
+    return !(time < float(source.startTime()) - start || float(source.endTime()) - start <= time);
+}
+
 inline bool isMuted(const QVSource& source)
 {
     return source.parameter() && source.parameter()->isMute();
@@ -41,6 +49,14 @@ inline bool isRewound(const QVSource& source)
 inline double speedOf(const QVSource& source)
 {
     return source.parameter() ? source.parameter()->speed() : 1.0;
+}
+
+// Where in its file a clip's reading starts: its trim, and the media that
+// plays before the range.
+inline float readStartOf(const QVSource& source, double rangeStart)
+{
+    const double offset = sourceTimesAt(source, rangeStart, 0).offset;
+    return float(source.trimLocation() + offset * speedOf(source));
 }
 
 inline QVKeyFramesPointList speedListOf(const QVSource& source)

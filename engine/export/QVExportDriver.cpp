@@ -62,8 +62,10 @@ struct LoopState
 
 void QVExport::startLoop(QSizeF baseScale)
 {
+    // Direct pictures need neither render path.
+    const bool draws = !m_isOnlyAudio && !m_clipPictures;
     if (m_isMetalPath) {
-        if (!m_isOnlyAudio) {
+        if (draws) {
             if (!m_finalMix)
                 m_finalMix = QVMetalImageOutput::make<QVMetalImageTrackMixFilter>();
             if (m_finalMix) {
@@ -83,7 +85,7 @@ void QVExport::startLoop(QSizeF baseScale)
             }
             m_canvas = QVCanvas::create(m_exportSize);
         }
-    } else if (!m_isOnlyAudio) {
+    } else if (draws) {
         m_exportTracks.clear();
         for (qsizetype index = 0; index < m_project->tracks().size(); ++index) {
             auto track = QVExportTrack::initWithOutputSize(m_exportSize);
@@ -93,8 +95,8 @@ void QVExport::startLoop(QSizeF baseScale)
     }
     m_exportQueue = platform::Dispatch::createSerial(QStringLiteral("export"));
     // The loop keeps its exporter until it has seen the end or the cancel.
-    m_exportQueue->async([self = shared_from_this(), baseScale] {
-        if (!self->m_isMetalPath && !self->m_isOnlyAudio) {
+    m_exportQueue->async([self = shared_from_this(), baseScale, draws] {
+        if (!self->m_isMetalPath && draws) {
             self->m_annotationContext = QVVideoGeneral::createContextWithSize(self->m_exportSize);
             self->m_mixContext = QVVideoGeneral::createContextWithSize(self->m_exportSize);
             self->prepareOpenGLPath();
@@ -111,13 +113,13 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
     if (m_decodeSampleRate > 0)
         merge.setSampleRate(m_decodeSampleRate);
     merge.setCropTime(m_exportRangeStart);
-    if (!m_isOnlyAudio)
+    if (!m_isOnlyAudio && !m_clipPictures)
         generateParticleEffectVideo();
     m_currentTime = 0;
     m_frameQueue = platform::Dispatch::createSerial(QStringLiteral("com.corvantis.video.process"));
     auto loop = std::make_shared<export_driver::LoopState>();
     std::shared_ptr<QVMetalImageOutput> canvasNode;
-    if (m_isMetalPath && !m_isOnlyAudio) {
+    if (m_isMetalPath && !m_isOnlyAudio && !m_clipPictures) {
         canvasNode = QVMetalImageOutput::make<QVMetalImageOutput>();
         if (!canvasNode)
             canvasNode = std::make_shared<QVMetalImageOutput>();
@@ -149,6 +151,12 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
         if (m_isCancel.load() || m_completed.load() || (maxTime > 0 && time >= double(maxTime)))
             break;
         m_currentTime = float(time);
+        if (m_clipPictures) {
+            writeDirectPicture(merge);
+            ++loop->written;
+            doProgressWithTime(float(stepTime(step + 1, fps)), float(m_exportDuration), share);
+            continue;
+        }
         {
             std::lock_guard lock(m_trackOutputsMutex);
             m_trackOutputs.clear();
@@ -171,8 +179,9 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
             processCanvas(canvasNode);
             if (m_finalMix) {
                 // The picture goes to the writer on the frame queue, in step
-                // order; the loop goes on once it has been handed over, since
-                // the next step draws into the same mixer.
+                // order; the loop goes on once it has been copied out of the
+                // mixer, since the next step draws into the same mixer, and
+                // draws while this one is written.
                 const float time = m_currentTime;
                 std::weak_ptr<QVExport> weakSelf = weak_from_this();
                 auto handedOver = std::make_shared<std::atomic<bool>>(false);
@@ -187,10 +196,13 @@ void QVExport::exportProcessWithBaseScale(QSizeF baseScale)
                     }
                     auto* mix = static_cast<QVMetalImageTrackMixFilter*>(&mixer);
                     self->m_frameQueue->async([self, loop, mix, time] {
+                        std::function<void()> write;
                         if (!self->m_isCancel.load())
-                            self->addVideoFrame(*mix, time);
+                            write = self->copyVideoFrame(*mix, time);
                         ++loop->written;
                         loop->stepGate.release();
+                        if (write)
+                            write();
                     });
                 });
                 if (!loop->stepGate.try_acquire_for(export_driver::kStepGateTimeout)) {
@@ -258,8 +270,6 @@ bool QVExport::writeAudioTail(AudioMerge& merge, float progressBase)
     while (m_exportDuration > merge.location()) {
         if (m_isCancel.load() || m_completed.load())
             return false;
-        if (!m_hasNoAudioCodec)
-            encodeAudio(merge);
         const float progress =
             std::min(1.0f, progressBase + float(double(index) * export_driver::kAudioTailShare / blocks));
         if (progress - m_previousProgress > export_driver::kAudioTailReportStep) {
@@ -269,8 +279,7 @@ bool QVExport::writeAudioTail(AudioMerge& merge, float progressBase)
             m_previousProgress = progress;
         }
         const double before = merge.location();
-        mergeAudioData(merge);
-        if (!(merge.location() > before)) {
+        if (!writeNextSoundBlock(merge)) {
             // A mixer that does not move on would hold the export for ever.
             qCWarning(lcExport) << "the sound mix stopped at" << before << "s of" << m_exportDuration;
             break;
@@ -278,6 +287,15 @@ bool QVExport::writeAudioTail(AudioMerge& merge, float progressBase)
         ++index;
     }
     return !m_isCancel.load() && !m_completed.load();
+}
+
+bool QVExport::writeNextSoundBlock(AudioMerge& merge)
+{
+    if (!m_hasNoAudioCodec)
+        encodeAudio(merge);
+    const double before = merge.location();
+    mergeAudioData(merge);
+    return merge.location() > before;
 }
 
 void QVExport::encodeEndWithScale(QSizeF baseScale)

@@ -89,56 +89,70 @@ void QVExport::processCanvas(const std::shared_ptr<QVMetalImageOutput>& canvasNo
 
 void QVExport::addVideoFrame(QVMetalImageTrackMixFilter& mixer, float time)
 {
+    if (const std::function<void()> write = copyVideoFrame(mixer, time))
+        write();
+}
+
+std::function<void()> QVExport::copyVideoFrame(QVMetalImageTrackMixFilter& mixer, float time)
+{
     if (m_isExportGif) {
         const QImage image = mixer.image();
-        if (!image.isNull())
+        if (image.isNull())
+            return {};
+        return [this, image] {
             addGifFrameWithImageRef(image);
-        return;
+        };
     }
     if (m_assetWrite) {
         const platform::media::PixelBufferPtr buffer = mixer.isYUVOutput() ? mixer.YUVPixelBuffer() : mixer.pixbuffer();
-        if (buffer)
-            m_assetWrite->addVideoFrame(buffer, time);
-        else
+        if (!buffer) {
             qCWarning(lcExport) << "no picture from the mixer at" << time << "s";
-        return;
+            return {};
+        }
+        return [this, buffer, time] {
+            m_assetWrite->addVideoFrame(buffer, time);
+        };
     }
     if (!m_videoEncode)
-        return;
+        return {};
     const platform::metal::TexturePtr texture = mixer.outputTexture();
     if (!texture)
-        return;
+        return {};
     // The planes have the mixer's own size, which is the export size for
     // whole-pixel sizes; the transcoder scales anything else.
     const int width = int(texture->width());
     const int height = int(texture->height());
-    AVFrameData record;
-    record.time = time;
-    record.displayTime = time;
-    record.width = width;
-    record.height = height;
     const QByteArray y = mixer.yData();
     const QByteArray u = mixer.uData();
     const QByteArray v = mixer.vData();
     QImage packed;
-    if (!y.isEmpty() && !u.isEmpty() && !v.isEmpty()) {
-        record.kind = AVFrameData::PlanarYUV420;
-        record.plane0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(y.constData()));
-        record.plane1 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(u.constData()));
-        record.plane2 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(v.constData()));
-        record.stride0 = width;
-        record.stride1 = (width + 1) / 2;
-        record.stride2 = (width + 1) / 2;
-    } else {
+    if (y.isEmpty() || u.isEmpty() || v.isEmpty()) {
         // YUV output off: the picture itself, as packed RGBA.
         packed = mixer.image().convertToFormat(QImage::Format_RGBA8888);
         if (packed.isNull() || packed.width() != width || packed.height() != height)
-            return;
-        record.kind = AVFrameData::PackedRGB;
-        record.data = packed.bits();
-        record.size = std::int32_t(packed.sizeInBytes());
+            return {};
     }
-    m_videoEncode->addVideoFrame(record);
+    return [this, time, width, height, y, u, v, packed]() mutable {
+        AVFrameData record;
+        record.time = time;
+        record.displayTime = time;
+        record.width = width;
+        record.height = height;
+        if (packed.isNull()) {
+            record.kind = AVFrameData::PlanarYUV420;
+            record.plane0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(y.constData()));
+            record.plane1 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(u.constData()));
+            record.plane2 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(v.constData()));
+            record.stride0 = width;
+            record.stride1 = (width + 1) / 2;
+            record.stride2 = (width + 1) / 2;
+        } else {
+            record.kind = AVFrameData::PackedRGB;
+            record.data = packed.bits();
+            record.size = std::int32_t(packed.sizeInBytes());
+        }
+        m_videoEncode->addVideoFrame(record);
+    };
 }
 
 // --- OpenGL path ---

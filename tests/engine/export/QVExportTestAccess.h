@@ -30,6 +30,8 @@ public:
     std::shared_ptr<VideoEncode>& videoEncode() { return m_export.m_videoEncode; }
     std::unique_ptr<platform::media::GifWriter>& gifWriter() { return m_export.m_gifWriter; }
     std::int64_t& gifFrameCount() { return m_export.m_gifFrameCount; }
+    // Off: a plain one-clip export is drawn as any other.
+    bool& directPicturesAllowed() { return m_export.m_directPicturesAllowed; }
 
     // The sound of a run: mono at decodeSampleRate in blocks of
     // audioFrameLength samples, up to exportDuration, from the video sources
