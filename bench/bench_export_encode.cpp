@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -345,7 +346,8 @@ QString writeWithAssetWrite(const QString& input, const QString& output)
         av_opt_set_int(scaler, "dst_format", to, 0);
         av_opt_set_int(scaler, "sws_flags", SWS_FAST_BILINEAR, 0);
         av_opt_set_int(scaler, "threads", 1, 0);
-        sws_init_context(scaler, nullptr, nullptr);
+        if (sws_init_context(scaler, nullptr, nullptr) < 0)
+            sws_freeContext(std::exchange(scaler, nullptr));
         return scaler;
     };
     SwsContext* scaler = nullptr;

@@ -231,7 +231,7 @@ bool QVExport::drawClipSourceMakingDecoder(const QVSourcePtr& source, float clip
 
     const bool madeDecoder = makeClipReader(source);
     SourceState& state = stateOf(source.get());
-    if (m_isOnlyAudio || !madeDecoder && !ec::hasReader(state.exportObj))
+    if (m_isOnlyAudio || (!madeDecoder && !ec::hasReader(state.exportObj)))
         return madeDecoder;
     const QVFramePtr frame = decodeFrame(state.exportObj, source, clipTime);
     if (!frame)

@@ -240,8 +240,9 @@ TEST_F(ExportCompositionTracksTest, DecoderChoiceFallsBackToThePlayerItemAndEach
     // The movie reader refuses ".3gp" files by name; the player item takes
     // them by their content.
     const QString renamed = QDir(folder()).filePath(QStringLiteral("pattern.3gp"));
-    if (!QFile::exists(renamed))
+    if (!QFile::exists(renamed)) {
         ASSERT_TRUE(QFile::copy(moviePath(), renamed));
+    }
     auto project = makeProject(1);
     auto forward = addClip(project, 0, 0, 1);
     auto refused = engine::QVVideoSource::sourceWithFilePath(renamed, true);

@@ -222,8 +222,9 @@ TEST(ExportDriverSize, FitsTheProjectIntoTheRequestedSizeForEachWriter)
         SCOPED_TRACE(c.name);
         const std::optional<QSizeF> fitted = QVExport::fittedExportSize(c.project, c.requested, c.customSize, c.transcoder);
         ASSERT_EQ(fitted.has_value(), c.expected.has_value());
-        if (fitted)
+        if (fitted) {
             EXPECT_EQ(*fitted, *c.expected);
+        }
     }
     // The transcoder's picture row of a padded width is the padded width.
     EXPECT_EQ(QVExport::lumaBytesPerRow(864), 864);

@@ -690,8 +690,9 @@ TEST_F(MovieWriterTest, SoundPlacedByTimeFillsGapsDropsOverlapsAndIgnoresJitter)
             return std::vector<float>(samples.begin() + qint64(from * kRate),
                                       samples.begin() + std::min<qint64>(qint64(to * kRate), qint64(samples.size())));
         };
-        if (c.silentTo > c.silentFrom)
+        if (c.silentTo > c.silentFrom) {
             EXPECT_LT(vdtest::ToneAnalysis::rms(stretch(c.silentFrom, c.silentTo), 1), 1e-3);
+        }
         // The tone sounds to the end, its pitch unbroken.
         const std::vector<float> tail = stretch(double(c.frames) / kRate - 0.4, double(c.frames) / kRate);
         EXPECT_GT(vdtest::ToneAnalysis::rms(tail, 1), 0.3);
