@@ -162,12 +162,13 @@ TEST_P(ExportCompositionOverlaysTest, StickerIsPlacedTurnedMirroredAndFadedAsIts
     const Case cases[] = {
         {"plain", 0, 1, 0,
          {{{25, 24}, kRed}, {{55, 24}, kGreen}, {{25, 36}, kBlue}, {{55, 36}, kWhite}, {{10, 10}, {}, 0},
-          {{70, 30}, {}, 0}}},
+          {{70, 30}, {}, 0}},
+         {}},
         {"mirrored sideways", 0, 1, engine::QVRenderParameter::HorizontalMirror,
-         {{{25, 24}, kGreen}, {{55, 24}, kRed}, {{25, 36}, kWhite}, {{55, 36}, kBlue}}},
+         {{{25, 24}, kGreen}, {{55, 24}, kRed}, {{25, 36}, kWhite}, {{55, 36}, kBlue}}, {}},
         {"mirrored upside down", 0, 1, engine::QVRenderParameter::VerticalMirror,
-         {{{25, 24}, kBlue}, {{55, 24}, kWhite}, {{25, 36}, kRed}, {{55, 36}, kGreen}}},
-        {"half opacity", 0, 0.5f, 0, {{{25, 24}, kRed, 128}, {{55, 36}, kWhite, 128}}},
+         {{{25, 24}, kBlue}, {{55, 24}, kWhite}, {{25, 36}, kRed}, {{55, 36}, kGreen}}, {}},
+        {"half opacity", 0, 0.5f, 0, {{{25, 24}, kRed, 128}, {{55, 36}, kWhite, 128}}, {}},
         // An anchor at the sticker's middle: the frame's origin (20, 40)
         // holds the anchor, so the sticker is centred there and turns a
         // quarter to the left about its centre; the red top left comes to
@@ -179,7 +180,7 @@ TEST_P(ExportCompositionOverlaysTest, StickerIsPlacedTurnedMirroredAndFadedAsIts
         // corner (20, 40) as the editor turns it: the sticker swings up and
         // to the left of the corner.
         {"quarter turn about the origin", 90, 1, 0,
-         {{{5, 30}, kRed}, {{5, 10}, kGreen}, {{15, 30}, kBlue}, {{15, 10}, kWhite}, {{40, 30}, {}, 0}}},
+         {{{5, 30}, kRed}, {{5, 10}, kGreen}, {{15, 30}, kBlue}, {{15, 10}, kWhite}, {{40, 30}, {}, 0}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -171,8 +171,9 @@ TEST_P(ExportDirectRuleTest, OnlyAPlainClipFillingTheCanvasGoesStraightToTheWrit
     const engine::QVSourcePtr chosen =
         engine::QVExport::directPictureClip(*project.project, 0, clip->duration() + rule.rangeBeyondClip);
     EXPECT_EQ(chosen != nullptr, rule.direct);
-    if (chosen)
+    if (chosen) {
         EXPECT_EQ(chosen, clip);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportDirectRuleTest, ::testing::ValuesIn(kRules),
