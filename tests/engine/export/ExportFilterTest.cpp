@@ -87,6 +87,21 @@ QImage exportFilterDrawn(const std::shared_ptr<RenderCallBackObject>& record)
 }
 
 // Pixel (x, y) with y counted upward from the bottom row.
+// A 40 x 40 picture of four coloured quarters: red, green (top), blue,
+// white (bottom).
+QImage exportFilterQuarters()
+{
+    QImage quarters(40, 40, QImage::Format_RGBA8888);
+    {
+        QPainter painter(&quarters);
+        painter.fillRect(0, 0, 20, 20, Qt::red);
+        painter.fillRect(20, 0, 20, 20, Qt::green);
+        painter.fillRect(0, 20, 20, 20, Qt::blue);
+        painter.fillRect(20, 20, 20, 20, Qt::white);
+    }
+    return quarters;
+}
+
 QColor exportFilterAt(const QImage& image, int x, int yUp)
 {
     return image.pixelColor(x, image.height() - 1 - yUp);
@@ -170,14 +185,7 @@ TEST(ExportMergeClipFilter, TransitionProgressChangesThePicture)
     const auto project = QVProject::create();
     project->addTrack();
     // A picture with detail, so that any transition shows in it.
-    QImage quarters(40, 40, QImage::Format_RGBA8888);
-    {
-        QPainter painter(&quarters);
-        painter.fillRect(0, 0, 20, 20, Qt::red);
-        painter.fillRect(20, 0, 20, 20, Qt::green);
-        painter.fillRect(0, 20, 20, 20, Qt::blue);
-        painter.fillRect(20, 20, 20, 20, Qt::white);
-    }
+    const QImage quarters = exportFilterQuarters();
     auto still = QVImageSource::create();
     still->setImage(quarters);
     placeExportFilterClip(*still, project);
@@ -221,14 +229,7 @@ TEST(ExportMergeClipFilter, DrawsAClipAsTheComputePathDoes)
         GTEST_SKIP() << "no compute device";
     const auto project = QVProject::create();
     project->addTrack();
-    QImage quarters(40, 40, QImage::Format_RGBA8888);
-    {
-        QPainter painter(&quarters);
-        painter.fillRect(0, 0, 20, 20, Qt::red);
-        painter.fillRect(20, 0, 20, 20, Qt::green);
-        painter.fillRect(0, 20, 20, 20, Qt::blue);
-        painter.fillRect(20, 20, 20, 20, Qt::white);
-    }
+    const QImage quarters = exportFilterQuarters();
     auto still = QVImageSource::create();
     still->setImage(quarters);
     placeExportFilterClip(*still, project);
