@@ -31,17 +31,22 @@ function(vd_module name)
   set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
 endfunction()
 
-# vd_test(<module> DEPS <targets>... [LOCK <name>] [PROCESSORS <n>])
+# vd_test(<module> DEPS <targets>... [DESKTOP] [PROCESSORS <n>]
+#         [OWN_PROCESS <Suite.Case>...])
 #
 # One GoogleTest executable per module: test_<module> from every source in the
-# calling folder, linked with the shared test support. CTest runs test cases in
-# parallel; cases that change state shared by the whole test display or sound
-# server (key grabs, default devices, screen capture) share one LOCK name
-# ("desktop") so that no two of them run at once. Cases that keep several cores
-# busy (real-time encoding) reserve PROCESSORS slots of the parallel run, so
-# that window tests beside them are not starved.
+# calling folder, linked with the shared test support. CTest runs one test per
+# test suite, the suite's cases in one process (cmake/VdTestSuites.cmake), and
+# runs the suites in parallel. A case that needs a process of its own (one
+# that changes state the whole process keeps) is named in OWN_PROCESS.
+# Programs whose tests use the X display, OpenGL or the sound server take a
+# DESKTOP: scripts/test starts one private desktop per parallel test (Xvfb,
+# window manager, D-Bus buses, PulseAudio) and CTest hands each such test one
+# of them, which the test support enters before anything else runs. Cases that
+# keep several cores busy (real-time encoding) reserve PROCESSORS slots of the
+# parallel run, so that window tests beside them are not starved.
 function(vd_test module)
-  cmake_parse_arguments(ARG "" "LOCK;PROCESSORS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP" "PROCESSORS" "DEPS;OWN_PROCESS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -50,14 +55,35 @@ function(vd_test module)
   add_executable(${target} ${sources})
   vd_compile_in_batches(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vd_test_support GTest::gtest GTest::gmock)
-  set(properties TIMEOUT 300)
-  if(ARG_LOCK)
-    list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+  set(properties "")
+  if(ARG_DESKTOP)
+    list(APPEND properties RESOURCE_GROUPS desktops:1)
   endif()
   if(ARG_PROCESSORS)
     list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+
+  # Like gtest_discover_tests(... DISCOVERY_MODE PRE_TEST): the list of
+  # suites is made when CTest starts and the program is newer than the list.
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  string(CONCAT content
+    "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
+    "  if(NOT EXISTS [==[${ctest_file}]==] OR\n"
+    "     NOT [==[${ctest_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
+    "     NOT [==[${ctest_file}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE})\n"
+    "    include([==[${CMAKE_SOURCE_DIR}/cmake/VdTestSuites.cmake]==])\n"
+    "    vd_add_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
+    "      CTEST_FILE [==[${ctest_file}]==]\n"
+    "      OWN_PROCESS [==[${ARG_OWN_PROCESS}]==]\n"
+    "      PROPERTIES [==[${properties}]==])\n"
+    "  endif()\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${include_file} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # vd_compile_in_batches(<target> <sources>...)

@@ -44,6 +44,9 @@ ScreenRecorder::ScreenRecorder()
 ScreenRecorder::~ScreenRecorder()
 {
     m_alive.reset();
+    // Levels already on their way to the main queue find no handler: its
+    // owner may be gone with the recorder.
+    setPowerHander({});
     resetSession();
 }
 

@@ -1,5 +1,7 @@
 #include "support/QtApp.h"
 
+#include "support/TestDesktop.h"
+
 #include "platform/foundation/Dispatch.h"
 
 #include <QApplication>
@@ -46,6 +48,7 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
+    vdtest::enterTestDesktop();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -20,8 +20,10 @@
 #include "support/Widgets.h"
 #include "tests/app/library/PlayerFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -49,6 +51,26 @@ int distinctColours(const QImage& picture)
     }
     return int(seen.size());
 }
+
+// The titles of the progress sheets shown while it lives, in order: a quick
+// job's sheet may come and go between two looks at the window.
+class ShownSheets : public QObject
+{
+public:
+    ShownSheets() { qApp->installEventFilter(this); }
+    ~ShownSheets() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (const auto* sheet = qobject_cast<ExportProgressPanel*>(watched))
+                titles << sheet->titleString();
+        }
+        return false;
+    }
+};
 
 class PlayerSaveTest : public vdtest::PlayerTest
 {
@@ -309,10 +331,10 @@ TEST_F(PlayerSaveTest, AnMP4ExportIsRevealedAndSavesTheRecordingAFailureSaysSoAn
     ASSERT_TRUE(window->savePanel());
     const QString target = home.filePath("out/Saved.mp4");
     QDir().mkpath(home.filePath("out"));
+    ShownSheets sheets;
     choosePath(window, target);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() != nullptr; }, 2000))
-        << "a tenth later";
-    EXPECT_EQ(window->progressPanel()->titleString(), "Export to MP4");
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !sheets.titles.isEmpty(); }, 2000)) << "a tenth later";
+    EXPECT_EQ(sheets.titles, QStringList{"Export to MP4"});
     ASSERT_TRUE(waitForCall("reveal", 15000));
     EXPECT_EQ(calls, QStringList({"reveal " + target}));
     EXPECT_TRUE(hasSoundAndPicture(target)) << "original quality muxes the sound track in";

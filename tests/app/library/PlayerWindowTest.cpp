@@ -136,8 +136,7 @@ TEST_F(PlayerWindowTest, FastForwardAndReverseStepThroughTheSpeedsWithTheirBadge
     EXPECT_GT(window->player()->currentTime(), 2.9) << "reverse at the start jumps to the end";
     EXPECT_EQ(badge(window), QString());
 
-    vdtest::spin(100);
-    ASSERT_TRUE(playing(window));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return playing(window); }));
     const float backward[] = {-2, -4, -1};
     for (float expected : backward) {
         window->reservePlayAction();
@@ -337,7 +336,7 @@ TEST_F(PlayerWindowTest, TheEnginePlayerLetsGoOfADamagedFileAtOnce)
     }
     ASSERT_TRUE(alert) << "the damaged-file alert";
     alert->otherBtnClicked();
-    EXPECT_TRUE(vdtest::waitUntil([&] { return statusPosts == 3; }, 2000)) << "the window closes after the alert";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return statusPosts == 3; }, 10000)) << "the window closes after the alert";
 }
 
 TEST_F(PlayerWindowTest, TheEnginePlayerHasTwoForwardSpeedsAndOneBackward)
