@@ -31,8 +31,7 @@ function(vd_module name)
   set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
 endfunction()
 
-# vd_test(<module> DEPS <targets>... [DESKTOP] [PROCESSORS <n>]
-#         [OWN_PROCESS <Suite.Case>...])
+# vd_test(<module> DEPS <targets>... [DESKTOP] [OWN_PROCESS <Suite.Case>...])
 #
 # One GoogleTest executable per module: test_<module> from every source in the
 # calling folder, linked with the shared test support. CTest runs one test per
@@ -42,11 +41,9 @@ endfunction()
 # Programs whose tests use the X display, OpenGL or the sound server take a
 # DESKTOP: scripts/test starts one private desktop per parallel test (Xvfb,
 # window manager, D-Bus buses, PulseAudio) and CTest hands each such test one
-# of them, which the test support enters before anything else runs. Cases that
-# keep several cores busy (real-time encoding) reserve PROCESSORS slots of the
-# parallel run, so that window tests beside them are not starved.
+# of them, which the test support enters before anything else runs.
 function(vd_test module)
-  cmake_parse_arguments(ARG "DESKTOP" "PROCESSORS" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP" "" "DEPS;OWN_PROCESS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -58,9 +55,6 @@ function(vd_test module)
   set(properties "")
   if(ARG_DESKTOP)
     list(APPEND properties RESOURCE_GROUPS desktops:1)
-  endif()
-  if(ARG_PROCESSORS)
-    list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
 
   # Like gtest_discover_tests(... DISCOVERY_MODE PRE_TEST): the list of

@@ -201,8 +201,8 @@ TEST_F(GeneralSettingRecordingTest, AutoWithTheVirtualDeviceRoutesTheComputerSou
     window->setRecordMode(0);
     EXPECT_EQ(window->recordMode(), 0u);
     EXPECT_TRUE(settings().useAutoAudioSetting());
-    vdtest::spin(250); // the routing devices it makes settle
-    EXPECT_EQ(defaultSink(), kStackedOutputServerName);
+    // The sound server takes the routing devices it makes a moment later.
+    EXPECT_TRUE(vdtest::waitUntil([&] { return defaultSink() == kStackedOutputServerName; }));
     EXPECT_EQ(platform::audio::CompositeDevices::combinedSinks(kStackedOutputServerName),
               (QStringList{kVirtualDeviceUID, kSpeakers}));
     EXPECT_EQ(defaultSource(), kMicrophone);

@@ -223,7 +223,13 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
         command(c.kind, c.action);
         EXPECT_EQ(controller->screenRecorder(), before.data()) << "nothing happens at once";
         EXPECT_EQ(controller->recodeType(), typeBefore);
+        // The actions' delays pass (a sound recorder's is a second), so that
+        // what must not happen has its chance; a recorder that must be there
+        // is waited for beyond them.
         vdtest::spin(c.kind == VC::Audio ? 1300 : 250);
+        if (c.after != NoRecorder) {
+            ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }));
+        }
 
         ScreenRecorderWindow* now = controller->screenRecorder();
         switch (c.after) {
@@ -232,7 +238,6 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
             EXPECT_EQ(controller->recodeType(), 0);
             break;
         case SameRecorder:
-            ASSERT_NE(now, nullptr);
             if (before) {
                 EXPECT_EQ(now, before.data());
             }
@@ -240,7 +245,6 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
             EXPECT_EQ(controller->recodeType(), int(VC::Screen));
             break;
         case Recording:
-            ASSERT_NE(now, nullptr);
             EXPECT_TRUE(vdtest::waitUntil([&] { return now->isRecording(); }, 5000));
             break;
         }
