@@ -44,7 +44,8 @@ bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString&
     qint64 pts = 0;
     for (; written && pts < hundredths; pts += kParticleExportFrameTicks) {
         movieTime = double(pts) / kParticleExportTimeScale;
-        written = writer.appendVideo(platform::media::PixelBuffer::fromImage(view->screenshotImage()), pts, &error);
+        written =
+            writer.appendVideo(platform::media::PixelBuffer::fromImage(view->screenshotImage()), pts, &error);
     }
     // The file ends one tick after its last picture: the last picture shown
     // again a tick before the end makes the movie exactly as long as asked.
@@ -60,9 +61,9 @@ bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString&
 
 } // namespace
 
-void QVParticleEffectExport::generateParticelEffectVideoWithEffectType(int type, float duration, QSize size,
-                                                                       const QString& exportPath,
-                                                                       std::function<void(bool)> completeHandler)
+void QVParticleEffectExport::generateParticelEffectVideoWithEffectType(
+    int type, float duration, QSize size, const QString& exportPath,
+    std::function<void(bool)> completeHandler)
 {
     const auto hundredths = qint64(double(duration) * kParticleExportTimeScale);
     std::thread([=, completeHandler = std::move(completeHandler)] {

@@ -89,7 +89,8 @@ void QVExport::generateParticleEffectVideo()
             if (!m_particleMovieFolder)
                 m_particleMovieFolder = std::make_shared<QTemporaryDir>();
             if (!m_particleMovieFolder->isValid()) {
-                qCWarning(lcExportParticles) << "No folder for particle movies; clips are drawn without effect";
+                qCWarning(lcExportParticles)
+                    << "No folder for particle movies; clips are drawn without effect";
                 return;
             }
             folder = m_particleMovieFolder->path();
@@ -105,8 +106,9 @@ void QVExport::generateParticleEffectVideo()
     auto batch = std::make_shared<MovieBatch>();
     for (const Movie& movie : movies) {
         QVParticleEffectExport::generateParticelEffectVideoWithEffectType(
-            effectTypeOf(movie.clip), float(movie.clip->duration() + kLeadIn), movie.clip->originalSize().toSize(),
-            movie.path, [batch, position = movie.position, path = movie.path](bool written) {
+            effectTypeOf(movie.clip), float(movie.clip->duration() + kLeadIn),
+            movie.clip->originalSize().toSize(), movie.path,
+            [batch, position = movie.position, path = movie.path](bool written) {
                 std::lock_guard lock(batch->mutex);
                 if (batch->abandoned && written)
                     QFile::remove(path);

@@ -40,7 +40,8 @@ QSize sizeFittingInside(QSize stored, QSize maximum)
 
 Error conversionError(const QString& path)
 {
-    return Error::make(kGeneratorErrorDomain, 5, QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
+    return Error::make(kGeneratorErrorDomain, 5,
+                       QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
 }
 
 // Requests whose pictures the worker decodes while earlier ones are still
@@ -209,8 +210,8 @@ void ImageGenerator::Private::open()
     origin = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* stream = input->streams[i];
-        if (streamIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-            && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (streamIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             streamIndex = int(i);
         } else {
             input->streams[i]->discard = AVDISCARD_ALL;
@@ -318,8 +319,8 @@ bool ImageGenerator::Private::continuesWithoutSeek(double time) const
         return false;
     const AVStream* stream = input->streams[streamIndex];
     const auto target = int64_t((time + origin) / av_q2d(stream->time_base));
-    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(stream), target,
-                                                                      AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key =
+        avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(stream), target, AVSEEK_FLAG_BACKWARD);
     if (!key)
         return time - heldTime < 1.0;
     const double keyTime = double(key->timestamp) * av_q2d(stream->time_base) - origin;
@@ -364,7 +365,7 @@ void ImageGenerator::Private::hold(AVFrame* frame)
     heldTime = std::isnan(time) ? before : time;
     // The first picture after a seek may follow any other: only the file's
     // first picture answers for every time before it.
-    timeBeforeHeld = !std::isnan(before)   ? before
+    timeBeforeHeld = !std::isnan(before)      ? before
                      : heldTime <= kTimeSlack ? -std::numeric_limits<double>::infinity()
                                               : heldTime;
 }
@@ -380,8 +381,8 @@ ImageGenerator::Private::pictureAt(double time, const Settings& current, const R
     const auto accepts = [&](double pictureTime) {
         return pictureTime >= time - kTimeSlack || time - pictureTime <= current.toleranceBefore;
     };
-    const bool heldAnswers = holdsPicture && !needsSeek && heldTime >= time - kTimeSlack
-                             && timeBeforeHeld < time - kTimeSlack;
+    const bool heldAnswers =
+        holdsPicture && !needsSeek && heldTime >= time - kTimeSlack && timeBeforeHeld < time - kTimeSlack;
     if (!heldAnswers) {
         if (!continuesWithoutSeek(time))
             seekBefore(time);
@@ -510,7 +511,8 @@ QImage ImageGenerator::copyImageAtTime(double time, double* actualTime, Error* e
     QImage image;
     double pictureTime = kGeneratorNaN;
     Error failure;
-    const CompletionHandler keep = [&](double, const QImage& made, double madeTime, Result, const Error& why) {
+    const CompletionHandler keep = [&](double, const QImage& made, double madeTime, Result,
+                                       const Error& why) {
         image = made;
         pictureTime = madeTime;
         failure = why;

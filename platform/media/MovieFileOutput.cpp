@@ -135,8 +135,8 @@ struct MovieFileOutput::State
                     items.push_back(std::move(item));
                 }
                 if (soundDeadline) {
-                    stopping = sourcesClosed || !timeline.hasStarted() || !timeline.stopTime() || soundComplete() ||
-                               std::chrono::steady_clock::now() >= *soundDeadline;
+                    stopping = sourcesClosed || !timeline.hasStarted() || !timeline.stopTime() ||
+                               soundComplete() || std::chrono::steady_clock::now() >= *soundDeadline;
                     waitingForSound = !stopping;
                 }
                 releaseAudio(stopping, items);

@@ -163,7 +163,7 @@ TEST(ZTThread, RunsOnceAndCannotBeRestarted)
     EXPECT_TRUE(thread->isExecuting());
     release.count_down();
     ASSERT_TRUE(eventually([&] { return thread->isFinished(); }));
-    thread->start(); // finished: nothing
+    thread->start();     // finished: nothing
     QThread::msleep(50); // a second run would start at once; nothing marks one that does not
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(finished, 1);

@@ -28,11 +28,12 @@ std::optional<bool> renderParticleMovieAndWait(int type, float duration, QSize s
     std::mutex mutex;
     std::condition_variable answered;
     std::optional<bool> answer;
-    QVParticleEffectExport::generateParticelEffectVideoWithEffectType(type, duration, size, path, [&](bool written) {
-        const std::lock_guard lock(mutex);
-        answer = written;
-        answered.notify_one();
-    });
+    QVParticleEffectExport::generateParticelEffectVideoWithEffectType(type, duration, size, path,
+                                                                      [&](bool written) {
+                                                                          const std::lock_guard lock(mutex);
+                                                                          answer = written;
+                                                                          answered.notify_one();
+                                                                      });
     std::unique_lock lock(mutex);
     answered.wait_for(lock, std::chrono::seconds(120), [&] { return answer.has_value(); });
     return answer;
@@ -42,10 +43,10 @@ std::optional<bool> renderParticleMovieAndWait(int type, float duration, QSize s
 QJsonObject particleMovieProbe(const QString& path)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                            QStringLiteral("v:0"), QStringLiteral("-show_streams"),
-                                            QStringLiteral("-show_format"), QStringLiteral("-of"),
-                                            QStringLiteral("json"), path});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
+                 QStringLiteral("-of"), QStringLiteral("json"), path});
     probe.waitForFinished(30000);
     const QJsonObject all = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     QJsonObject stream = all.value(QStringLiteral("streams")).toArray().first().toObject();
@@ -58,11 +59,11 @@ QJsonObject particleMovieProbe(const QString& path)
 QImage particleMovieFrame(const QString& path, double seconds)
 {
     QProcess decode;
-    decode.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
-                                            QString::number(seconds), QStringLiteral("-i"), path,
-                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                                            QStringLiteral("image2pipe"), QStringLiteral("-c:v"),
-                                            QStringLiteral("png"), QStringLiteral("-")});
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                  QString::number(seconds), QStringLiteral("-i"), path, QStringLiteral("-frames:v"),
+                  QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("image2pipe"),
+                  QStringLiteral("-c:v"), QStringLiteral("png"), QStringLiteral("-")});
     decode.waitForFinished(30000);
     return QImage::fromData(decode.readAllStandardOutput(), "PNG");
 }
