@@ -14,6 +14,7 @@ extern "C" {
 #include <future>
 #include <limits>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -154,14 +155,15 @@ public:
     QTransform transform;
 
     mutable std::mutex lock;
-    std::condition_variable wake;
+    std::condition_variable_any wake;
     std::deque<Request> requests;
     Settings settings;
     // Requests asked before the latest cancel carry an older generation.
     quint64 generation = 0;
     std::atomic<quint64> cancelledBelow{0};
-    bool stopping = false;
-    std::thread worker;
+    // Stopped by the generator's destruction; it completes what is left,
+    // as cancelled, and returns.
+    std::jthread worker;
 
     // Worker thread only from here on.
     InputFormatPtr input;
@@ -185,7 +187,7 @@ public:
     bool needsSeek = true;
 
     void open();
-    void run();
+    void run(const std::stop_token& stop);
     void serve(Request request);
     // Decodes the request's picture and has it converted on a lane, or at
     // once on the calling thread.
@@ -233,13 +235,13 @@ void ImageGenerator::Private::open()
     }
 }
 
-void ImageGenerator::Private::run()
+void ImageGenerator::Private::run(const std::stop_token& stop)
 {
     // Oldest first; they complete in that order.
     std::deque<Started> started;
     std::unique_lock guard(lock);
     for (;;) {
-        wake.wait(guard, [&] { return stopping || !requests.empty() || !started.empty(); });
+        wake.wait(guard, stop, [&] { return !requests.empty() || !started.empty(); });
         while (!requests.empty() && started.size() < kPicturesAhead) {
             Request request = std::move(requests.front());
             requests.pop_front();
@@ -429,17 +431,16 @@ ImageGenerator::ImageGenerator(const QString& path) : d(std::make_shared<Private
 {
     d->path = path;
     d->open();
-    d->worker = std::thread([d = d] { d->run(); });
+    d->worker = std::jthread([d = d](const std::stop_token& stop) { d->run(stop); });
 }
 
 ImageGenerator::~ImageGenerator()
 {
     {
         std::lock_guard guard(d->lock);
-        d->stopping = true;
         d->cancelledBelow = d->generation + 1;
     }
-    d->wake.notify_all();
+    d->worker.request_stop();
     // Dropped from one of its own completion handlers, the worker finishes
     // on its own, holding what it needs.
     if (d->worker.get_id() == std::this_thread::get_id())

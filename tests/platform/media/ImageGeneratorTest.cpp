@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -287,6 +288,30 @@ TEST_F(ImageGeneratorTest, CancelAndDestructionStillCompleteEveryRequest)
     ASSERT_EQ(afterDestruction.size(), size_t(times.size()))
         << "all completed before the destructor returned";
     EXPECT_EQ(afterDestruction.back().result, ImageGenerator::Result::Cancelled);
+}
+
+TEST_F(ImageGeneratorTest, ACompletionMayDropTheGenerator)
+{
+    const QList<double> times{0.2, 0.4, 0.6, 0.8};
+    GeneratorCompletionLog log;
+    auto generator = std::make_unique<ImageGenerator>(fixture("counter.mp4"));
+    // The handler waits until the call that asks has returned.
+    std::latch asked{1};
+    const ImageGenerator::CompletionHandler keep = log.handler();
+    generator->generateImagesAsynchronously(times, [&, keep](double requested, const QImage& image,
+                                                             double actual, ImageGenerator::Result result,
+                                                             const platform::Error& error) {
+        asked.wait();
+        // Destroyed on its own worker thread, which cannot wait for itself.
+        generator.reset();
+        keep(requested, image, actual, result, error);
+    });
+    asked.count_down();
+    // The worker completes the rest after the generator is gone.
+    ASSERT_TRUE(log.waitFor(size_t(times.size())));
+    const std::vector<GeneratorCompletion> completions = log.completions();
+    EXPECT_EQ(completions.front().result, ImageGenerator::Result::Succeeded);
+    EXPECT_EQ(completions.back().result, ImageGenerator::Result::Cancelled);
 }
 
 TEST_F(ImageGeneratorTest, UnreadableFilesFailEveryRequest)
