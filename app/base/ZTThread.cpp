@@ -1,7 +1,5 @@
 #include "app/base/ZTThread.h"
 
-#include <thread>
-
 namespace app {
 
 ZTThread::ZTThread(Content content, FinishedHander finishedHander)
@@ -11,6 +9,13 @@ ZTThread::ZTThread(Content content, FinishedHander finishedHander)
 std::shared_ptr<ZTThread> ZTThread::startThreadWithContent(Content content, FinishedHander finishedHander)
 {
     return std::shared_ptr<ZTThread>(new ZTThread(std::move(content), std::move(finishedHander)));
+}
+
+ZTThread::~ZTThread()
+{
+    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+        m_thread.detach();
+    // Otherwise the member's own destructor waits for the thread.
 }
 
 QString ZTThread::key() const
@@ -28,22 +33,22 @@ void ZTThread::setKey(const QString& key)
 void ZTThread::start()
 {
     State idle = State::Idle;
-    if (!m_state.compare_exchange_strong(idle, State::Executing))
+    if (!m_state->compare_exchange_strong(idle, State::Executing))
         return;
-    // The thread keeps the object alive until its work is done, then lets go.
-    std::thread([self = shared_from_this()]() mutable {
-        self->threadMain();
-        self->m_state = State::Finished;
-        self.reset();
-    }).detach();
+    m_thread = std::jthread([this, state = m_state] {
+        threadMain();
+        state->store(State::Finished);
+    });
 }
 
 void ZTThread::threadMain()
 {
     if (m_content)
         m_content();
-    if (m_finishedHander)
-        m_finishedHander(*this);
+    // A copy: the handler may destroy this object, and with it the member.
+    const FinishedHander finished = m_finishedHander;
+    if (finished)
+        finished(*this);
 }
 
 } // namespace app

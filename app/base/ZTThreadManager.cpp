@@ -3,6 +3,7 @@
 #include "app/base/BaseLogging.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -18,6 +19,18 @@ ZTThreadManager::ZTThreadManager(int maxThreads)
     : m_maxThreads(std::max(maxThreads, 1)), m_freeSlots(m_maxThreads)
 {
     qCInfo(lcBase, "CPU:%d", m_maxThreads);
+}
+
+ZTThreadManager::~ZTThreadManager()
+{
+    // A slot comes back as the last thing a thread does with the manager.
+    {
+        std::unique_lock lock(m_slotMutex);
+        m_slotFreed.wait(lock, [this] { return m_freeSlots == m_maxThreads; });
+    }
+    std::vector<std::shared_ptr<ZTThread>> finished =
+        m_state.with([](State& state) { return std::move(state.finished); });
+    finished.clear(); // joins each, outside the lock
 }
 
 int ZTThreadManager::processorCount()
@@ -42,23 +55,37 @@ void ZTThreadManager::startThreadWithContent(ZTThread::Content content, const QS
     auto thread = ZTThread::startThreadWithContent(std::move(content),
                                                    [this](ZTThread& finished) { threadFinished(finished); });
     thread->setKey(key);
-    m_state.with([&](State& state) { state.threads.push_back(thread); });
+    // The threads whose handlers have returned only end; they are joined
+    // when `done` goes, outside the lock.
+    std::vector<std::shared_ptr<ZTThread>> done;
+    m_state.with([&](State& state) {
+        const auto ended =
+            std::stable_partition(state.finished.begin(), state.finished.end(),
+                                  [](const auto& finished) { return !finished->isFinished(); });
+        std::move(ended, state.finished.end(), std::back_inserter(done));
+        state.finished.erase(ended, state.finished.end());
+        state.threads.push_back(thread);
+    });
     thread->start();
 }
 
 void ZTThreadManager::threadFinished(ZTThread& thread)
 {
     m_state.with([&](State& state) {
-        std::erase_if(state.threads, [&](const auto& running) { return running.get() == &thread; });
+        const auto running = std::find_if(state.threads.begin(), state.threads.end(),
+                                          [&](const auto& running) { return running.get() == &thread; });
+        if (running == state.threads.end())
+            return;
+        state.finished.push_back(std::move(*running));
+        state.threads.erase(running);
     });
     const QString key = thread.key();
     if (!key.isEmpty())
         processTargetForKey(key);
-    {
-        std::lock_guard lock(m_slotMutex);
-        ++m_freeSlots;
-    }
-    m_slotFreed.notify_one();
+    // Notified under the lock: once the slot is back the manager may go.
+    std::lock_guard lock(m_slotMutex);
+    ++m_freeSlots;
+    m_slotFreed.notify_all();
 }
 
 void ZTThreadManager::setThreadFinishedHander(KeyHander hander, const QString& key)

@@ -21,6 +21,10 @@ namespace app {
 // handler registered while no thread of its key runs waits for the next one
 // that finishes).
 //
+// The manager owns its threads: a finished one is joined by the next start
+// or by the manager's destruction, which waits for every running block and
+// its handlers first.
+//
 // All members are thread-safe. Handlers run on worker threads; work that
 // touches the interface must hop to the main queue itself.
 class ZTThreadManager
@@ -34,6 +38,8 @@ public:
     // Bounded by `maxThreads` running threads. The application uses
     // manager(); tests make their own.
     explicit ZTThreadManager(int maxThreads);
+    // Not from one of its own threads or handlers.
+    ~ZTThreadManager();
     ZTThreadManager(const ZTThreadManager&) = delete;
     ZTThreadManager& operator=(const ZTThreadManager&) = delete;
 
@@ -60,6 +66,8 @@ private:
     struct State
     {
         std::vector<std::shared_ptr<ZTThread>> threads;
+        // Past their work, waiting to be joined.
+        std::vector<std::shared_ptr<ZTThread>> finished;
         std::vector<Target> targets;
     };
 

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <stop_token>
 #include <thread>
 
 namespace engine {
@@ -19,7 +20,10 @@ constexpr int kParticleExportFrameRate = 25;
 constexpr int kParticleExportTimeScale = 100;
 constexpr int kParticleExportFrameTicks = kParticleExportTimeScale / kParticleExportFrameRate;
 
-bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString& path)
+// False when the movie was not written, a stop included; the writer then
+// leaves no file.
+bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString& path,
+                         const std::stop_token& stop)
 {
     // The movie's own time drives the particles, one frame after another.
     double movieTime = 0;
@@ -42,9 +46,14 @@ bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString&
     platform::Error error;
     bool written = writer.addVideoTrack(settings, &error) && writer.start(&error);
     qint64 pts = 0;
-    for (; written && pts < hundredths; pts += kParticleExportFrameTicks) {
+    for (; written && pts < hundredths && !stop.stop_requested(); pts += kParticleExportFrameTicks) {
         movieTime = double(pts) / kParticleExportTimeScale;
-        written = writer.appendVideo(platform::media::PixelBuffer::fromImage(view->screenshotImage()), pts, &error);
+        written =
+            writer.appendVideo(platform::media::PixelBuffer::fromImage(view->screenshotImage()), pts, &error);
+    }
+    if (stop.stop_requested()) {
+        writer.cancel();
+        return false;
     }
     // The file ends one tick after its last picture: the last picture shown
     // again a tick before the end makes the movie exactly as long as asked.
@@ -60,19 +69,42 @@ bool renderParticleMovie(int type, qint64 hundredths, QSize size, const QString&
 
 } // namespace
 
-void QVParticleEffectExport::generateParticelEffectVideoWithEffectType(int type, float duration, QSize size,
-                                                                       const QString& exportPath,
-                                                                       std::function<void(bool)> completeHandler)
+QVParticleEffectExport::Rendering::~Rendering()
+{
+    stop();
+}
+
+void QVParticleEffectExport::Rendering::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    // Inside the completion handler the rendering is over; its thread only
+    // returns, touching nothing of this object.
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        m_thread.detach();
+        return;
+    }
+    m_thread.request_stop();
+    m_thread.join();
+}
+
+std::unique_ptr<QVParticleEffectExport::Rendering>
+QVParticleEffectExport::generateParticelEffectVideoWithEffectType(int type, float duration, QSize size,
+                                                                  const QString& exportPath,
+                                                                  std::function<void(bool)> completeHandler)
 {
     const auto hundredths = qint64(double(duration) * kParticleExportTimeScale);
-    std::thread([=, completeHandler = std::move(completeHandler)] {
-        QFile::remove(exportPath);
-        const bool written = renderParticleMovie(type, hundredths, size, exportPath);
-        if (!written)
+    std::unique_ptr<Rendering> rendering(new Rendering);
+    rendering->m_thread =
+        std::jthread([=, completeHandler = std::move(completeHandler)](const std::stop_token& stop) {
             QFile::remove(exportPath);
-        if (completeHandler)
-            completeHandler(written);
-    }).detach();
+            const bool written = renderParticleMovie(type, hundredths, size, exportPath, stop);
+            if (!written)
+                QFile::remove(exportPath);
+            if (completeHandler)
+                completeHandler(written);
+        });
+    return rendering;
 }
 
 } // namespace engine

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace engine {
 
@@ -15,19 +17,42 @@ namespace engine {
 class QVParticleEffectExport
 {
 public:
+    // One movie being rendered on a thread of its own, owned by whoever
+    // started it. Destroying it stops the rendering: see stop().
+    class Rendering
+    {
+    public:
+        ~Rendering();
+        Rendering(const Rendering&) = delete;
+        Rendering& operator=(const Rendering&) = delete;
+
+        // Ends the rendering at its next picture and waits for its thread,
+        // so that when it returns the completion handler has answered and a
+        // movie that was not complete is gone from the path. A movie that
+        // was already complete stays. Idempotent; not thread-safe. From the
+        // completion handler it only lets the rendering end by itself.
+        void stop();
+
+    private:
+        friend class QVParticleEffectExport;
+        Rendering() = default;
+        std::jthread m_thread;
+    };
+
     // The effect codes that draw particles over the picture: 1 to 8.
     static bool isParticleEffectWithType(std::int32_t type) { return std::uint32_t(type) - 1 < 8; }
 
     // Starts rendering `duration` seconds (counted in whole hundredths) of
     // the effect at `size` into `exportPath`, replacing any file there, and
-    // returns. The rendering runs on a thread of its own, drawing the view
-    // without any window, so any thread may call this, the main thread too.
-    // `completeHandler` gets true, on that thread, once the movie is
-    // complete; false when it could not be written, and then no file is left
-    // at the path. Callers pass only particle effect codes.
-    static void generateParticelEffectVideoWithEffectType(int type, float duration, QSize size,
-                                                          const QString& exportPath,
-                                                          std::function<void(bool)> completeHandler);
+    // returns the running rendering. It draws the view without any window,
+    // so any thread may call this, the main thread too. `completeHandler`
+    // gets one answer, on the rendering's thread: true once the movie is
+    // complete; false when it could not be written or the rendering was
+    // stopped first, and then no file is left at the path. Callers pass only
+    // particle effect codes.
+    [[nodiscard]] static std::unique_ptr<Rendering>
+    generateParticelEffectVideoWithEffectType(int type, float duration, QSize size, const QString& exportPath,
+                                              std::function<void(bool)> completeHandler);
 };
 
 } // namespace engine

@@ -19,7 +19,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcExportParticles, "vd.export.particles")
 
@@ -33,9 +35,7 @@ constexpr double kLeadIn = 10.0;
 // How often the waiting export looks for a cancel.
 constexpr std::chrono::milliseconds kCancelPoll{100};
 
-// What the movie renderings share with the export queue waiting for them.
-// The renderings finish on threads of their own and may outlive a cancelled
-// wait, so they hold this and never the exporter.
+// What the movie renderings report to the export queue waiting for them.
 struct MovieBatch
 {
     std::mutex mutex;
@@ -44,8 +44,6 @@ struct MovieBatch
     std::size_t accounted = 0;
     // Clip position -> the movie was written.
     std::map<qsizetype, bool> written;
-    // The export no longer waits: a movie that arrives now is deleted.
-    bool abandoned = false;
 };
 
 std::int32_t effectTypeOf(const QVSourcePtr& clip)
@@ -89,7 +87,8 @@ void QVExport::generateParticleEffectVideo()
             if (!m_particleMovieFolder)
                 m_particleMovieFolder = std::make_shared<QTemporaryDir>();
             if (!m_particleMovieFolder->isValid()) {
-                qCWarning(lcExportParticles) << "No folder for particle movies; clips are drawn without effect";
+                qCWarning(lcExportParticles)
+                    << "No folder for particle movies; clips are drawn without effect";
                 return;
             }
             folder = m_particleMovieFolder->path();
@@ -102,42 +101,44 @@ void QVExport::generateParticleEffectVideo()
     if (movies.empty())
         return;
 
-    auto batch = std::make_shared<MovieBatch>();
+    // Declared before the renderings: they report into it until they are
+    // stopped or joined.
+    MovieBatch batch;
+    std::vector<std::unique_ptr<QVParticleEffectExport::Rendering>> renderings;
     for (const Movie& movie : movies) {
-        QVParticleEffectExport::generateParticelEffectVideoWithEffectType(
-            effectTypeOf(movie.clip), float(movie.clip->duration() + kLeadIn), movie.clip->originalSize().toSize(),
-            movie.path, [batch, position = movie.position, path = movie.path](bool written) {
-                std::lock_guard lock(batch->mutex);
-                if (batch->abandoned && written)
-                    QFile::remove(path);
-                batch->written[position] = written;
-                ++batch->accounted;
-                batch->changed.notify_all();
-            });
+        renderings.push_back(QVParticleEffectExport::generateParticelEffectVideoWithEffectType(
+            effectTypeOf(movie.clip), float(movie.clip->duration() + kLeadIn),
+            movie.clip->originalSize().toSize(), movie.path,
+            [&batch, position = movie.position](bool written) {
+                std::lock_guard lock(batch.mutex);
+                batch.written[position] = written;
+                ++batch.accounted;
+                batch.changed.notify_all();
+            }));
     }
 
     // The renderings run on threads of their own and draw without the main
     // thread, so waiting here holds up nothing but this export.
     {
-        std::unique_lock lock(batch->mutex);
-        while (batch->accounted < movies.size() && !m_isCancel.load())
-            batch->changed.wait_for(lock, kCancelPoll);
-        if (batch->accounted < movies.size()) {
-            batch->abandoned = true;
-            for (const auto& [position, written] : batch->written) {
-                for (const Movie& movie : movies) {
-                    if (movie.position == position && written)
-                        QFile::remove(movie.path);
-                }
-            }
-            return;
-        }
+        std::unique_lock lock(batch.mutex);
+        while (batch.accounted < movies.size() && !m_isCancel.load())
+            batch.changed.wait_for(lock, kCancelPoll);
+    }
+    // Outside the lock: a rendering answers while it is stopped. After a
+    // cancel each stops at its next picture and deletes its partial movie;
+    // the ones already complete are deleted here, so that nothing is left
+    // when this returns.
+    renderings.clear();
+    if (m_isCancel.load()) {
+        for (const Movie& movie : movies)
+            QFile::remove(movie.path);
+        return;
     }
 
     bool anyMovie = false;
     for (const Movie& movie : movies) {
         std::shared_ptr<QVAssetDecode> decoder;
-        if (batch->written[movie.position])
+        if (batch.written[movie.position])
             decoder = QVAssetDecode::initWithFilePath(movie.path, m_decodeSampleRate, m_audioFrameLength);
         if (!decoder) {
             qCWarning(lcExportParticles) << "The particle movie of" << movie.clip->sourceID()

@@ -7,9 +7,77 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace platform::media {
+
+namespace {
+
+// Reports errors on a thread of its own, in the order posted, so that the
+// runtime error handler never runs inside the owner's call (startRunning,
+// commitConfiguration), just as a running session's errors come from its
+// readers. The thread starts with the first error. Destroying the reporter
+// drops the errors not yet reported and waits for the one being reported;
+// from inside the handler it lets its thread end by itself.
+class SessionErrorReports
+{
+public:
+    using Report = std::function<void(const Error&)>;
+
+    explicit SessionErrorReports(Report report) : m_report(std::move(report)) {}
+    ~SessionErrorReports()
+    {
+        m_thread.request_stop();
+        if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+    }
+    SessionErrorReports(const SessionErrorReports&) = delete;
+    SessionErrorReports& operator=(const SessionErrorReports&) = delete;
+
+    // From the owner's thread.
+    void post(const Error& error)
+    {
+        {
+            std::lock_guard lock(m_queue->mutex);
+            m_queue->errors.push_back(error);
+        }
+        m_queue->posted.notify_one();
+        if (m_thread.joinable())
+            return;
+        // The thread holds nothing of this object: it may be destroyed by
+        // the handler the thread is calling.
+        m_thread = std::jthread([queue = m_queue, report = m_report](const std::stop_token& stop) {
+            std::unique_lock lock(queue->mutex);
+            while (queue->posted.wait(lock, stop, [&] { return !queue->errors.empty(); }) &&
+                   !stop.stop_requested()) {
+                const Error error = std::move(queue->errors.front());
+                queue->errors.pop_front();
+                lock.unlock();
+                report(error);
+                lock.lock();
+            }
+        });
+    }
+
+private:
+    struct Queue
+    {
+        std::mutex mutex;
+        std::condition_variable_any posted;
+        std::deque<Error> errors;
+    };
+
+    const Report m_report;
+    const std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
+    std::jthread m_thread;
+};
+
+} // namespace
 
 struct CaptureSession::State
 {
@@ -29,7 +97,12 @@ struct CaptureSession::State
     int configurationDepth = 0;
     bool inputsChanged = false;
     Guarded<std::function<void(const Error&)>> errorHandler;
+    // Inputs that could not be opened. Last, so that it stops before
+    // anything it reports through goes.
+    SessionErrorReports openErrors{std::bind_front(&State::reportError, this)};
 
+    // Touches nothing of the state after the handler: the handler may
+    // destroy the session.
     void reportError(const Error& error)
     {
         qCWarning(lcMedia) << "capture session:" << error.message();
@@ -256,11 +329,7 @@ void CaptureSession::openSources()
         running.source = std::make_unique<CaptureSource>(input->sourceSpec(), clock);
         Error error;
         if (!running.source->open(&error)) {
-            // Reported from another thread, as a running session reports it.
-            std::thread([state = d.get(), error, self = weak_from_this()] {
-                if (auto session = self.lock())
-                    state->reportError(error);
-            }).detach();
+            d->openErrors.post(error);
             continue;
         }
         auto screen = std::dynamic_pointer_cast<ScreenInput>(input);

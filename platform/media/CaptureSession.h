@@ -30,8 +30,11 @@ inline const QString kSessionPreset320x240 = QStringLiteral("320x240");
 // currentTime() and the outputs' connections are thread-safe. Stopping (or
 // destroying) the session joins the reader threads before the outputs hear
 // sessionWillStop, so a movie output finishes its file cleanly. The runtime
-// error handler runs on a reader thread.
-class CaptureSession : public std::enable_shared_from_this<CaptureSession>
+// error handler runs on a reader thread, or for an input that could not be
+// opened on the session's own reporting thread; destroying the session waits
+// for a report under way and drops those not yet made, so the handler is
+// never called once the session is gone.
+class CaptureSession
 {
 public:
     static std::shared_ptr<CaptureSession> create();
@@ -59,7 +62,8 @@ public:
     void setSessionPreset(const QString& preset);
 
     // Opens every available input. An input that cannot be opened is
-    // reported through the runtime error handler (asynchronously); the
+    // reported through the runtime error handler (later, on the session's
+    // reporting thread); the
     // session runs when at least one input opened, or when it has none.
     void startRunning();
     void stopRunning();

@@ -14,6 +14,7 @@ extern "C" {
 #include <future>
 #include <limits>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,8 @@ QSize sizeFittingInside(QSize stored, QSize maximum)
 
 Error conversionError(const QString& path)
 {
-    return Error::make(kGeneratorErrorDomain, 5, QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
+    return Error::make(kGeneratorErrorDomain, 5,
+                       QStringLiteral("Cannot convert a picture of \"%1\"").arg(path));
 }
 
 // Requests whose pictures the worker decodes while earlier ones are still
@@ -153,14 +155,15 @@ public:
     QTransform transform;
 
     mutable std::mutex lock;
-    std::condition_variable wake;
+    std::condition_variable_any wake;
     std::deque<Request> requests;
     Settings settings;
     // Requests asked before the latest cancel carry an older generation.
     quint64 generation = 0;
     std::atomic<quint64> cancelledBelow{0};
-    bool stopping = false;
-    std::thread worker;
+    // Stopped by the generator's destruction; it completes what is left,
+    // as cancelled, and returns.
+    std::jthread worker;
 
     // Worker thread only from here on.
     InputFormatPtr input;
@@ -184,7 +187,7 @@ public:
     bool needsSeek = true;
 
     void open();
-    void run();
+    void run(const std::stop_token& stop);
     void serve(Request request);
     // Decodes the request's picture and has it converted on a lane, or at
     // once on the calling thread.
@@ -209,8 +212,8 @@ void ImageGenerator::Private::open()
     origin = input->start_time != AV_NOPTS_VALUE ? double(input->start_time) / AV_TIME_BASE : 0;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* stream = input->streams[i];
-        if (streamIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO
-            && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        if (streamIndex < 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             streamIndex = int(i);
         } else {
             input->streams[i]->discard = AVDISCARD_ALL;
@@ -232,13 +235,13 @@ void ImageGenerator::Private::open()
     }
 }
 
-void ImageGenerator::Private::run()
+void ImageGenerator::Private::run(const std::stop_token& stop)
 {
     // Oldest first; they complete in that order.
     std::deque<Started> started;
     std::unique_lock guard(lock);
     for (;;) {
-        wake.wait(guard, [&] { return stopping || !requests.empty() || !started.empty(); });
+        wake.wait(guard, stop, [&] { return !requests.empty() || !started.empty(); });
         while (!requests.empty() && started.size() < kPicturesAhead) {
             Request request = std::move(requests.front());
             requests.pop_front();
@@ -318,8 +321,8 @@ bool ImageGenerator::Private::continuesWithoutSeek(double time) const
         return false;
     const AVStream* stream = input->streams[streamIndex];
     const auto target = int64_t((time + origin) / av_q2d(stream->time_base));
-    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(stream), target,
-                                                                      AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* key =
+        avformat_index_get_entry_from_timestamp(const_cast<AVStream*>(stream), target, AVSEEK_FLAG_BACKWARD);
     if (!key)
         return time - heldTime < 1.0;
     const double keyTime = double(key->timestamp) * av_q2d(stream->time_base) - origin;
@@ -364,7 +367,7 @@ void ImageGenerator::Private::hold(AVFrame* frame)
     heldTime = std::isnan(time) ? before : time;
     // The first picture after a seek may follow any other: only the file's
     // first picture answers for every time before it.
-    timeBeforeHeld = !std::isnan(before)   ? before
+    timeBeforeHeld = !std::isnan(before)      ? before
                      : heldTime <= kTimeSlack ? -std::numeric_limits<double>::infinity()
                                               : heldTime;
 }
@@ -380,8 +383,8 @@ ImageGenerator::Private::pictureAt(double time, const Settings& current, const R
     const auto accepts = [&](double pictureTime) {
         return pictureTime >= time - kTimeSlack || time - pictureTime <= current.toleranceBefore;
     };
-    const bool heldAnswers = holdsPicture && !needsSeek && heldTime >= time - kTimeSlack
-                             && timeBeforeHeld < time - kTimeSlack;
+    const bool heldAnswers =
+        holdsPicture && !needsSeek && heldTime >= time - kTimeSlack && timeBeforeHeld < time - kTimeSlack;
     if (!heldAnswers) {
         if (!continuesWithoutSeek(time))
             seekBefore(time);
@@ -428,17 +431,16 @@ ImageGenerator::ImageGenerator(const QString& path) : d(std::make_shared<Private
 {
     d->path = path;
     d->open();
-    d->worker = std::thread([d = d] { d->run(); });
+    d->worker = std::jthread([d = d](const std::stop_token& stop) { d->run(stop); });
 }
 
 ImageGenerator::~ImageGenerator()
 {
     {
         std::lock_guard guard(d->lock);
-        d->stopping = true;
         d->cancelledBelow = d->generation + 1;
     }
-    d->wake.notify_all();
+    d->worker.request_stop();
     // Dropped from one of its own completion handlers, the worker finishes
     // on its own, holding what it needs.
     if (d->worker.get_id() == std::this_thread::get_id())
@@ -510,7 +512,8 @@ QImage ImageGenerator::copyImageAtTime(double time, double* actualTime, Error* e
     QImage image;
     double pictureTime = kGeneratorNaN;
     Error failure;
-    const CompletionHandler keep = [&](double, const QImage& made, double madeTime, Result, const Error& why) {
+    const CompletionHandler keep = [&](double, const QImage& made, double madeTime, Result,
+                                       const Error& why) {
         image = made;
         pictureTime = madeTime;
         failure = why;

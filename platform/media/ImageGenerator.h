@@ -42,7 +42,9 @@ public:
     // Opens the file; a file that cannot be opened fails every request.
     explicit ImageGenerator(const QString& path);
     // Cancels what is waiting, waits for the running request and completes
-    // every request before it returns.
+    // every request before it returns, its worker thread joined. Destroyed
+    // from one of its own completion handlers, it cannot wait for itself:
+    // the worker completes the rest, as cancelled, after it returns.
     ~ImageGenerator();
     ImageGenerator(const ImageGenerator&) = delete;
     ImageGenerator& operator=(const ImageGenerator&) = delete;

@@ -13,6 +13,7 @@
 #include <deque>
 #include <limits>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace platform::media {
@@ -47,7 +48,7 @@ struct MovieFileOutput::State
     };
 
     mutable std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable_any wake;
     std::deque<Item> queue;
     size_t queuedPictures = 0;
 
@@ -72,7 +73,11 @@ struct MovieFileOutput::State
     qint64 written = 0;
     qint64 dropped = 0;
     qint64 duplicated = 0;
-    std::thread worker;
+    // The recording's encoder, from startRecording() until the owner lets
+    // go of it (endWorker). A stop request means the sources are gone (the
+    // session stops or the output goes): no more sound will come, so the
+    // file is finished at once.
+    std::jthread worker;
 
     // Sound waits here until the clock has passed it: some sources deliver
     // ahead of time, in blocks of seconds, and only sound whose time has
@@ -88,8 +93,6 @@ struct MovieFileOutput::State
     std::vector<double> soundReceivedUntil;
     // Stopped, the worker waiting for sound that is still on its way.
     bool waitingForSound = false;
-    // The sources are gone (the session stops): no more sound will come.
-    bool sourcesClosed = false;
 
     // True when every sound track has reached the stop time. Lock held.
     bool soundComplete() const
@@ -110,8 +113,9 @@ struct MovieFileOutput::State
     }
 
     // The worker: makes the writer when the first item comes (the picture
-    // size is known then), then encodes until told to stop.
-    void run(Kind kind)
+    // size is known then), then encodes until told to stop. The finish
+    // handler is the last thing it does: the handler may destroy the output.
+    void run(Kind kind, const std::stop_token& sourcesClosed)
     {
         std::unique_ptr<MovieWriter> writer;
         std::optional<Error> failure;
@@ -121,7 +125,8 @@ struct MovieFileOutput::State
             std::vector<Item> items;
             {
                 std::unique_lock lock(mutex);
-                wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return !queue.empty(); });
+                wake.wait_for(lock, sourcesClosed, std::chrono::milliseconds(20),
+                              [this] { return !queue.empty(); });
                 while (!queue.empty()) {
                     Item item = std::move(queue.front());
                     queue.pop_front();
@@ -135,7 +140,8 @@ struct MovieFileOutput::State
                     items.push_back(std::move(item));
                 }
                 if (soundDeadline) {
-                    stopping = sourcesClosed || !timeline.hasStarted() || !timeline.stopTime() || soundComplete() ||
+                    stopping = sourcesClosed.stop_requested() || !timeline.hasStarted() ||
+                               !timeline.stopTime() || soundComplete() ||
                                std::chrono::steady_clock::now() >= *soundDeadline;
                     waitingForSound = !stopping;
                 }
@@ -196,6 +202,24 @@ struct MovieFileOutput::State
             qCWarning(lcMedia) << "recording" << file << "failed:" << failure->message();
         if (done)
             done(file, failure);
+    }
+
+    // Lets go of the last recording's worker once its recording has been
+    // stopped: waits for it to finish the file (at once when the sources are
+    // closed, else after the late sound), unless called from its own finish
+    // handler, where the worker has nothing left to do but return.
+    void endWorker(bool closeSources)
+    {
+        std::jthread ending = std::move(worker);
+        if (!ending.joinable())
+            return;
+        if (ending.get_id() == std::this_thread::get_id()) {
+            ending.detach();
+            return;
+        }
+        if (closeSources)
+            ending.request_stop();
+        // Joined as `ending` goes.
     }
 
     // Ends a recording whose file failed: no more pictures and sound.
@@ -334,9 +358,10 @@ double MovieFileOutput::movieFragmentInterval() const
 void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,
                                      std::optional<ContainerType> type)
 {
-    // A previous recording's worker has finished or is finishing; wait for it.
-    if (d->worker.joinable() && d->worker.get_id() != std::this_thread::get_id())
-        d->worker.join();
+    // A recording still running ends here, and its file is finished (with
+    // its late sound) before this one starts.
+    stopRecording();
+    d->endWorker(false);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const double now = sessionTime();
     bool hasPicture = false;
@@ -375,12 +400,13 @@ void MovieFileOutput::startRecording(const QString& path, FinishHandler handler,
         d->pendingAudio.clear();
         d->soundReceivedUntil.assign(size_t(tracks.size()), -std::numeric_limits<double>::infinity());
         d->waitingForSound = false;
-        d->sourcesClosed = false;
         d->clock = [this] {
             return sessionTime();
         };
     }
-    d->worker = std::thread([state = d, kind = m_kind] { state->run(kind); });
+    d->worker = std::jthread([state = d, kind = m_kind](const std::stop_token& sourcesClosed) {
+        state->run(kind, sourcesClosed);
+    });
 }
 
 void MovieFileOutput::pauseRecording()
@@ -414,17 +440,7 @@ void MovieFileOutput::stopRecording()
 void MovieFileOutput::finishAndWait()
 {
     stopRecording();
-    {
-        std::lock_guard lock(d->mutex);
-        d->sourcesClosed = true;
-        d->wake.notify_one();
-    }
-    if (d->worker.joinable()) {
-        if (d->worker.get_id() == std::this_thread::get_id())
-            d->worker.detach(); // the finish handler let go of the output
-        else
-            d->worker.join();
-    }
+    d->endWorker(true);
 }
 
 bool MovieFileOutput::isRecording() const

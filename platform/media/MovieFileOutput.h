@@ -16,19 +16,24 @@ namespace platform::media {
 // session clock's times, with the paused time cut out of both, so the file
 // has no gap and sound stays in step with the picture. Pictures get
 // constant-rate slots (1/frame rate, PictureSlots); slots a stalled source
-// skipped repeat the previous picture. Encoding runs on the output's own
-// thread; if it falls behind, pictures are dropped (framesDropped) rather
-// than queued without bound. Stopping, the session stopping, or the output being destroyed
-// finishes the file and writes its index. After a stop the file waits (at
-// most 2.5 s) for sound up to the stop time that is still on its way from a
-// source with a long latency; when the session stops it finishes at once.
+// skipped repeat the previous picture. Encoding runs on a thread of the
+// recording's own; if it falls behind, pictures are dropped (framesDropped)
+// rather than queued without bound. Stopping, the session stopping, or the
+// output being destroyed finishes the file and writes its index. After a stop
+// the file waits (at most 2.5 s) for sound up to the stop time that is still
+// on its way from a source with a long latency; when the session stops it
+// finishes at once. The output joins the recording's thread: the session
+// stopping and the output's destruction return once the file is finished and
+// the finish handler has returned; the next startRecording() first stops a
+// recording still running and waits for its file. The finish handler may
+// start the next recording or let go of the output.
 // When writing fails (a full disk), the recording ends there: the output
 // takes no more pictures and sound, is no longer recording, and the finish
 // handler gets the file, which plays up to its last complete fragment, and
 // the error.
 //
 // Control methods from the owner's thread; getters are thread-safe. The
-// finish handler runs once per recording, on the output's thread.
+// finish handler runs once per recording, on the recording's thread.
 class MovieFileOutput : public CaptureOutput
 {
 public:

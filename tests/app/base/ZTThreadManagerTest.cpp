@@ -146,6 +146,21 @@ TEST(ZTThreadManager, RegisteringWhileHandlersFireLosesNothing)
     EXPECT_EQ(fired, kHandlers);
 }
 
+TEST(ZTThreadManager, DestroyingTheManagerWaitsForItsThreadsAndTheirHandlers)
+{
+    auto manager = std::make_unique<ZTThreadManager>(2);
+    Gate gate;
+    std::atomic<int> fired{0};
+    manager->startThreadWithContent(gate.work(), "k");
+    manager->setThreadFinishedHander([&](const QString&) { ++fired; }, "k");
+    ASSERT_TRUE(eventually([&] { return gate.entered() == 1; }));
+    auto destroy = std::async(std::launch::async, [&] { manager.reset(); });
+    EXPECT_EQ(destroy.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    gate.open();
+    ASSERT_EQ(destroy.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST(ZTThread, RunsOnceAndCannotBeRestarted)
 {
     std::atomic<int> runs{0};
@@ -163,22 +178,48 @@ TEST(ZTThread, RunsOnceAndCannotBeRestarted)
     EXPECT_TRUE(thread->isExecuting());
     release.count_down();
     ASSERT_TRUE(eventually([&] { return thread->isFinished(); }));
-    thread->start(); // finished: nothing
+    thread->start();     // finished: nothing
     QThread::msleep(50); // a second run would start at once; nothing marks one that does not
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(finished, 1);
 }
 
-TEST(ZTThread, ADroppedThreadStillRunsItsWork)
+TEST(ZTThread, DroppingAStartedThreadWaitsForItsWork)
 {
+    Gate gate;
     std::atomic<bool> done{false};
     std::weak_ptr<ZTThread> weak;
-    {
-        auto thread = ZTThread::startThreadWithContent([&] { done = true; });
-        weak = thread;
-        thread->start();
-    }
-    EXPECT_TRUE(eventually([&] { return done.load() && weak.expired(); }));
+    auto thread = ZTThread::startThreadWithContent([&, work = gate.work()] {
+        work();
+        done = true;
+    });
+    weak = thread;
+    thread->start();
+    ASSERT_TRUE(eventually([&] { return gate.entered() == 1; }));
+    auto drop = std::async(std::launch::async, [thread = std::move(thread)]() mutable { thread.reset(); });
+    EXPECT_EQ(drop.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    gate.open();
+    ASSERT_EQ(drop.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(ZTThread, ItsFinishedHandlerMayDropTheLastReference)
+{
+    std::latch started{1};
+    std::atomic<bool> dropped{false};
+    std::shared_ptr<ZTThread> thread;
+    const auto dropTheThread = [&](ZTThread&) {
+        // Destroyed on its own thread, which cannot wait for itself.
+        thread.reset();
+        dropped = true;
+    };
+    thread = ZTThread::startThreadWithContent([&] { started.wait(); }, dropTheThread);
+    const std::weak_ptr<ZTThread> weak = thread;
+    thread->start();
+    started.count_down();
+    EXPECT_TRUE(eventually([&] { return dropped.load(); }));
+    EXPECT_TRUE(weak.expired());
 }
 
 TEST(ZTGCD, RunsOnTheRequestedQueues)

@@ -1,5 +1,6 @@
 #include "engine/annotation/QVParticleEffectExport.h"
 
+#include "tests/support/QtApp.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <QFileInfo>
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -28,11 +31,13 @@ std::optional<bool> renderParticleMovieAndWait(int type, float duration, QSize s
     std::mutex mutex;
     std::condition_variable answered;
     std::optional<bool> answer;
-    QVParticleEffectExport::generateParticelEffectVideoWithEffectType(type, duration, size, path, [&](bool written) {
-        const std::lock_guard lock(mutex);
-        answer = written;
-        answered.notify_one();
-    });
+    // Made after what its handler uses, so it stops before they go.
+    const auto rendering = QVParticleEffectExport::generateParticelEffectVideoWithEffectType(
+        type, duration, size, path, [&](bool written) {
+            const std::lock_guard lock(mutex);
+            answer = written;
+            answered.notify_one();
+        });
     std::unique_lock lock(mutex);
     answered.wait_for(lock, std::chrono::seconds(120), [&] { return answer.has_value(); });
     return answer;
@@ -42,10 +47,10 @@ std::optional<bool> renderParticleMovieAndWait(int type, float duration, QSize s
 QJsonObject particleMovieProbe(const QString& path)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                            QStringLiteral("v:0"), QStringLiteral("-show_streams"),
-                                            QStringLiteral("-show_format"), QStringLiteral("-of"),
-                                            QStringLiteral("json"), path});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("v:0"), QStringLiteral("-show_streams"), QStringLiteral("-show_format"),
+                 QStringLiteral("-of"), QStringLiteral("json"), path});
     probe.waitForFinished(30000);
     const QJsonObject all = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
     QJsonObject stream = all.value(QStringLiteral("streams")).toArray().first().toObject();
@@ -58,11 +63,11 @@ QJsonObject particleMovieProbe(const QString& path)
 QImage particleMovieFrame(const QString& path, double seconds)
 {
     QProcess decode;
-    decode.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
-                                            QString::number(seconds), QStringLiteral("-i"), path,
-                                            QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
-                                            QStringLiteral("image2pipe"), QStringLiteral("-c:v"),
-                                            QStringLiteral("png"), QStringLiteral("-")});
+    decode.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                  QString::number(seconds), QStringLiteral("-i"), path, QStringLiteral("-frames:v"),
+                  QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("image2pipe"),
+                  QStringLiteral("-c:v"), QStringLiteral("png"), QStringLiteral("-")});
     decode.waitForFinished(30000);
     return QImage::fromData(decode.readAllStandardOutput(), "PNG");
 }
@@ -131,4 +136,51 @@ TEST(QVParticleEffectExport, AFailedMovieAnswersNoAndLeavesNoFile)
     const QString full = folder.filePath(QStringLiteral("small/effect.mp4"));
     EXPECT_EQ(renderParticleMovieAndWait(5, 60, QSize(1280, 720), full), false);
     EXPECT_FALSE(QFileInfo::exists(full));
+}
+
+TEST(QVParticleEffectExport, AStoppedRenderingAnswersNoAndLeavesNoFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.mp4"));
+    std::atomic<int> answers{0};
+    std::atomic<bool> written{true};
+    // Far longer than the test waits: it is stopped while it writes.
+    auto rendering = QVParticleEffectExport::generateParticelEffectVideoWithEffectType(
+        3, 600, QSize(320, 180), path, [&](bool complete) {
+            written = complete;
+            ++answers;
+        });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return QFileInfo(path).size() > 0; }, 10000));
+
+    rendering->stop();
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    rendering->stop(); // stopped: nothing more
+    rendering.reset();
+    EXPECT_EQ(answers, 1);
+}
+
+TEST(QVParticleEffectExport, AHandlerMayDropItsOwnRendering)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("short.mp4"));
+    std::unique_ptr<QVParticleEffectExport::Rendering> rendering;
+    // The handler waits until the rendering is held.
+    std::latch made{1};
+    std::atomic<bool> written{false};
+    std::atomic<bool> dropped{false};
+    const auto dropTheRendering = [&](bool complete) {
+        made.wait();
+        written = complete;
+        // On its own thread, which cannot wait for itself: this must not throw.
+        rendering.reset();
+        dropped = true;
+    };
+    rendering = QVParticleEffectExport::generateParticelEffectVideoWithEffectType(1, 0.2f, QSize(64, 36),
+                                                                                  path, dropTheRendering);
+    made.count_down();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return dropped.load(); }, 60000));
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(QFileInfo::exists(path));
 }

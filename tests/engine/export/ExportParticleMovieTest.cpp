@@ -122,7 +122,7 @@ TEST(ExportParticleMovie, OpenGLPathExportsMakeNoMovie)
     EXPECT_FALSE(exporter->stateOf(clip.get()).assetDecode);
 }
 
-TEST(ExportParticleMovie, ACancelEndsTheWaitAndTheMovieIsDeletedWhenItArrives)
+TEST(ExportParticleMovie, ACancelStopsTheRenderingAndLeavesNoMovieOnceTheWaitEnds)
 {
     // The export's folder is made under the temporary folder, here one of
     // the test's own, to watch the movie come and go.
@@ -139,24 +139,25 @@ TEST(ExportParticleMovie, ACancelEndsTheWaitAndTheMovieIsDeletedWhenItArrives)
     };
 
     auto project = QVProject::create();
-    // Long enough that the rendering is still running when the cancel comes.
-    const auto clip = exportParticleClip(20, 3, {64, 36});
+    // Long enough that the rendering is still running when the cancel comes,
+    // even on a busy machine; stopped, it ends at once.
+    const auto clip = exportParticleClip(120, 3, {64, 36});
     project->assetClips() = {clip};
     const auto exporter = QVExport::initWithProject(project);
     auto done = std::async(std::launch::async, [exporter] { exporter->generateParticleEffectVideo(); });
     const bool started = vdtest::waitUntil([&] { return !movies().isEmpty(); }, 10000);
     exporter->cancel();
-    const bool returned = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    // The rendering goes on to its end on its own thread; its movie is then
-    // deleted.
-    const bool deleted = vdtest::waitUntil([&] { return movies().isEmpty(); }, 60000);
+    const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    // Looked at the moment the wait has ended: nothing is left to delete
+    // the movie later.
+    const QStringList left = movies();
     if (savedTemporary.isNull())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", savedTemporary);
 
     EXPECT_TRUE(started);
-    EXPECT_TRUE(returned);
-    EXPECT_TRUE(deleted);
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(left, QStringList());
     EXPECT_FALSE(exporter->stateOf(clip.get()).assetDecode);
 }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -126,8 +127,8 @@ TEST_F(ImageGeneratorTest, ExactTimesGiveThePicturesFfmpegDecodesThere)
     {
         double time;
         double pictureTime;
-    } cases[] = {{0.0, 0.0}, {0.52, 0.52}, {0.6, 0.6}, {2.2, 2.2}, {1.01, 1.04}, {1.0, 1.0}, {0.0, 0.0},
-                 {2.96, 2.96}};
+    } cases[] = {{0.0, 0.0},   {0.52, 0.52}, {0.6, 0.6}, {2.2, 2.2},
+                 {1.01, 1.04}, {1.0, 1.0},   {0.0, 0.0}, {2.96, 2.96}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         double actual = -1;
@@ -198,8 +199,8 @@ TEST_F(ImageGeneratorTest, PastTheEndGivesTheLastPicture)
 TEST_F(ImageGeneratorTest, PicturesFitInsideTheMaximumSizeAsStored)
 {
     const QString turned = fixture("turned.mp4");
-    ASSERT_TRUE(vdtest::runFfmpeg({"-i", fixture("pattern.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90",
-                                   turned}));
+    ASSERT_TRUE(vdtest::runFfmpeg(
+        {"-i", fixture("pattern.mp4"), "-c", "copy", "-metadata:s:v:0", "rotate=90", turned}));
     ImageGenerator generator(turned);
     EXPECT_EQ(generator.naturalSize(), QSize(320, 240));
     EXPECT_NE(generator.preferredTransform(), QTransform());
@@ -226,9 +227,8 @@ TEST_F(ImageGeneratorTest, RequestsCompleteInOrderOnOneWorkerThread)
     const QList<double> times{2.0, 0.4, 1.2, 1.24, 0.0};
     generator.generateImagesAsynchronously(times, log.handler());
     // A synchronous request from another thread waits its turn.
-    std::future<int> fromWorker = std::async(std::launch::async, [&] {
-        return vdtest::CounterMovie::number(generator.copyImageAtTime(0.8));
-    });
+    std::future<int> fromWorker = std::async(
+        std::launch::async, [&] { return vdtest::CounterMovie::number(generator.copyImageAtTime(0.8)); });
     ASSERT_TRUE(log.waitFor(size_t(times.size())));
     EXPECT_EQ(fromWorker.get(), 20);
     const std::vector<GeneratorCompletion> completions = log.completions();
@@ -249,11 +249,11 @@ TEST_F(ImageGeneratorTest, ACompletionMayAskForAnotherPictureAtOnce)
     generator.setRequestedTimeToleranceAfter(0);
     std::atomic<int> nested{-1};
     std::atomic<bool> done{false};
-    generator.generateImagesAsynchronously({0.4}, [&](double, const QImage&, double, ImageGenerator::Result,
-                                                      const platform::Error&) {
-        nested = vdtest::CounterMovie::number(generator.copyImageAtTime(1.0));
-        done = true;
-    });
+    generator.generateImagesAsynchronously(
+        {0.4}, [&](double, const QImage&, double, ImageGenerator::Result, const platform::Error&) {
+            nested = vdtest::CounterMovie::number(generator.copyImageAtTime(1.0));
+            done = true;
+        });
     ASSERT_TRUE(vdtest::waitUntil([&] { return done.load(); }));
     EXPECT_EQ(nested, 25);
 }
@@ -285,8 +285,33 @@ TEST_F(ImageGeneratorTest, CancelAndDestructionStillCompleteEveryRequest)
         generator.generateImagesAsynchronously(times, dropped.handler());
     }
     const std::vector<GeneratorCompletion> afterDestruction = dropped.completions();
-    ASSERT_EQ(afterDestruction.size(), size_t(times.size())) << "all completed before the destructor returned";
+    ASSERT_EQ(afterDestruction.size(), size_t(times.size()))
+        << "all completed before the destructor returned";
     EXPECT_EQ(afterDestruction.back().result, ImageGenerator::Result::Cancelled);
+}
+
+TEST_F(ImageGeneratorTest, ACompletionMayDropTheGenerator)
+{
+    const QList<double> times{0.2, 0.4, 0.6, 0.8};
+    GeneratorCompletionLog log;
+    auto generator = std::make_unique<ImageGenerator>(fixture("counter.mp4"));
+    // The handler waits until the call that asks has returned.
+    std::latch asked{1};
+    const ImageGenerator::CompletionHandler keep = log.handler();
+    generator->generateImagesAsynchronously(times, [&, keep](double requested, const QImage& image,
+                                                             double actual, ImageGenerator::Result result,
+                                                             const platform::Error& error) {
+        asked.wait();
+        // Destroyed on its own worker thread, which cannot wait for itself.
+        generator.reset();
+        keep(requested, image, actual, result, error);
+    });
+    asked.count_down();
+    // The worker completes the rest after the generator is gone.
+    ASSERT_TRUE(log.waitFor(size_t(times.size())));
+    const std::vector<GeneratorCompletion> completions = log.completions();
+    EXPECT_EQ(completions.front().result, ImageGenerator::Result::Succeeded);
+    EXPECT_EQ(completions.back().result, ImageGenerator::Result::Cancelled);
 }
 
 TEST_F(ImageGeneratorTest, UnreadableFilesFailEveryRequest)
