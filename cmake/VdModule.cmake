@@ -52,6 +52,13 @@ function(vd_test module)
   add_executable(${target} ${sources})
   vd_compile_in_batches(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vd_test_support GTest::gtest GTest::gmock)
+  # An unoptimised build (the sanitizers' is one) runs the picture loops
+  # tens of times slower.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(timeout_scale 20)
+  else()
+    set(timeout_scale 1)
+  endif()
   set(properties "")
   if(ARG_DESKTOP)
     list(APPEND properties RESOURCE_GROUPS desktops:1)
@@ -70,6 +77,7 @@ function(vd_test module)
     "    vd_add_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
     "      CTEST_FILE [==[${ctest_file}]==]\n"
     "      OWN_PROCESS [==[${ARG_OWN_PROCESS}]==]\n"
+    "      TIMEOUT_SCALE ${timeout_scale}\n"
     "      PROPERTIES [==[${properties}]==])\n"
     "  endif()\n"
     "  include([==[${ctest_file}]==])\n"

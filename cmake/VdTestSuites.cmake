@@ -5,7 +5,8 @@
 # reach its first assertion); the cases named in OWN_PROCESS run alone.
 #
 # Called as vd_add_suite_tests(EXECUTABLE <path> CTEST_FILE <path>
-#   [OWN_PROCESS <Suite.Case>...] [PROPERTIES <name> <value>...]).
+#   TIMEOUT_SCALE <factor> [OWN_PROCESS <Suite.Case>...]
+#   [PROPERTIES <name> <value>...]).
 
 cmake_policy(VERSION 3.25)
 
@@ -16,7 +17,7 @@ set(VD_SECONDS_PER_CASE 60)
 set(VD_SUITE_MIN_TIMEOUT 300)
 
 function(vd_add_suite_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;CTEST_FILE" "OWN_PROCESS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;CTEST_FILE;TIMEOUT_SCALE" "OWN_PROCESS;PROPERTIES" ${ARGN})
   execute_process(
     COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     TIMEOUT 60
@@ -82,10 +83,12 @@ function(vd_add_suite_tests)
     if(timeout LESS VD_SUITE_MIN_TIMEOUT)
       set(timeout ${VD_SUITE_MIN_TIMEOUT})
     endif()
+    math(EXPR timeout "${timeout} * ${ARG_TIMEOUT_SCALE}")
     _vd_add_test(script "${suite}" "${filter}" ${timeout} ${cases})
   endforeach()
+  math(EXPR case_timeout "${VD_SUITE_MIN_TIMEOUT} * ${ARG_TIMEOUT_SCALE}")
   foreach(case IN LISTS own_process_cases)
-    _vd_add_test(script "${case}" "${case}" ${VD_SUITE_MIN_TIMEOUT} 1)
+    _vd_add_test(script "${case}" "${case}" ${case_timeout} 1)
   endforeach()
   file(WRITE "${ARG_CTEST_FILE}" "${script}")
 endfunction()

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace vdtest {
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
@@ -54,5 +58,13 @@ int main(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // Leaks are looked for while every library is still loaded: the OpenGL
+    // driver that the application unloads as it closes its display keeps
+    // what it allocated in its own globals, which would read as leaks once
+    // the driver is gone. This check replaces the one at exit.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
