@@ -1,6 +1,7 @@
 #include "app/core/ApplicationMain.h"
 #include "app/core/ReportExceptionApplication.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/LeakCheck.h"
 #include "platform/foundation/TerminationSignals.h"
 
 #include <QLoggingCategory>
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
                              << bundle.bundleVersion() << "starting";
     const int status = app::runApplication(app);
     qCInfo(lcMain) << "quit with status" << status;
+    platform::checkForLeaksWhileLibrariesAreLoaded();
     return status;
 }

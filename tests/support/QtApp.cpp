@@ -3,6 +3,7 @@
 #include "support/TestDesktop.h"
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/LeakCheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,10 +12,6 @@
 #include <memory>
 
 #include <gtest/gtest.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace vdtest {
 
@@ -59,12 +56,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
-    // Leaks are looked for while every library is still loaded: the OpenGL
-    // driver that the application unloads as it closes its display keeps
-    // what it allocated in its own globals, which would read as leaks once
-    // the driver is gone. This check replaces the one at exit.
-    __lsan_do_leak_check();
-#endif
+    platform::checkForLeaksWhileLibrariesAreLoaded();
     return result;
 }
