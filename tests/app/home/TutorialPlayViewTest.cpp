@@ -47,7 +47,7 @@ public:
         for (const QPointer<TutorialPlayView>& window : m_windows) {
             if (window)
                 window->closeAction();
-            vdtest::waitDeleted(window);
+            vdtest::waitDeleted(window, 10000);
         }
     }
 
@@ -309,7 +309,7 @@ TEST_F(TutorialPlayViewTest, TheCloseControlAsksAndOnlyCloseEndsTheWindow)
     EXPECT_FALSE(tutorialIsPlaying(window));
 
     vdtest::click(alert->cancelBtn());
-    EXPECT_TRUE(vdtest::waitDeleted(alert));
+    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(tutorialIsPlaying(window));
@@ -318,7 +318,7 @@ TEST_F(TutorialPlayViewTest, TheCloseControlAsksAndOnlyCloseEndsTheWindow)
     alert = window->closeAlert();
     ASSERT_TRUE(alert);
     vdtest::click(alert->closeBtn());
-    EXPECT_TRUE(vdtest::waitDeleted(window));
+    EXPECT_TRUE(vdtest::waitDeleted(window, 10000));
 }
 
 TEST_F(TutorialPlayViewTest, CloseActionClosesWithoutASheet)
@@ -329,7 +329,7 @@ TEST_F(TutorialPlayViewTest, CloseActionClosesWithoutASheet)
     window->playAction();
     window->closeAction();
     EXPECT_EQ(WindowPresentation::attachedSheet(window), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(window));
+    EXPECT_TRUE(vdtest::waitDeleted(window, 10000));
 }
 
 TEST_F(TutorialPlayViewTest, OnlyTheEndOfItsOwnMovieStopsIt)

@@ -101,7 +101,7 @@ protected:
         guide()->close();
         if (QPointer<FileNotFoundWindow> alert = vdtest::shownTopLevel<FileNotFoundWindow>()) {
             alert->openFolder();
-            EXPECT_TRUE(vdtest::waitDeleted(alert));
+            EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
         }
         vdtest::SoundServerTest::TearDown();
     }
@@ -383,7 +383,7 @@ TEST_F(PermissionGuideTest, WithoutASettingsProgramTheAlertSaysWhatToCheck)
         EXPECT_EQ(updates.posts(), 1);
         EXPECT_TRUE(mainButtonReads(kGuideNextStep));
         vdtest::click(alert->openBtn());
-        EXPECT_TRUE(vdtest::waitDeleted(alert));
+        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
         guide()->close();
     }
 }

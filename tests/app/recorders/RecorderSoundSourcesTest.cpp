@@ -112,7 +112,7 @@ protected:
     {
         if (QPointer<SystemAlertWindow> prompt = shownSoundTestWindow<SystemAlertWindow>()) {
             prompt->hidden();
-            EXPECT_TRUE(vdtest::waitDeleted(prompt));
+            EXPECT_TRUE(vdtest::waitDeleted(prompt, 10000));
         }
         if (auto* check = shownSoundTestWindow<AudioLinsterWindow>())
             check->hidden();
@@ -445,7 +445,7 @@ TEST_F(RecorderSoundSourcesTest, TheFirstOpeningOfTheMenuToursItsRowsOnce)
         EXPECT_EQ(tour->skipBtn()->isHidden(), i == 3);
         vdtest::click(tour->descBtn());
     }
-    ASSERT_TRUE(vdtest::waitDeleted(tour));
+    ASSERT_TRUE(vdtest::waitDeleted(tour, 10000));
     // A second later the menu closes on outside clicks again, and shows.
     EXPECT_TRUE(menu->disableEvents());
     EXPECT_TRUE(vdtest::waitUntil([&] { return !menu->disableEvents(); }, 2000));

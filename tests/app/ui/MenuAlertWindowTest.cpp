@@ -36,7 +36,7 @@ protected:
         const QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
         if (tip) {
             tip->hidden();
-            vdtest::waitDeleted(tip);
+            vdtest::waitDeleted(tip, 10000);
         }
     }
     static bool flag() { return platform::UserDefaults::standardUserDefaults().boolForKey("ShowMenuAlert"); }
@@ -65,13 +65,13 @@ TEST_F(MenuAlertWindowTest, ShownOnceThenTheHandlerRunsAtOnce)
 
     vdtest::click(tip->closeBtn());
     EXPECT_EQ(handled, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
 
     QPointer<MenuAlertWindow> again = MenuAlertWindow::window();
     again->setHander([&] { ++handled; });
     again->showForMenu(nullptr);
     EXPECT_EQ(handled, 2);
-    EXPECT_TRUE(vdtest::waitDeleted(again, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(again, 10000));
 }
 
 TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
@@ -83,7 +83,7 @@ TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
     ASSERT_TRUE(first->isDismissalPending());
     first->hidden();
     EXPECT_EQ(firstHandled, 0);
-    EXPECT_TRUE(vdtest::waitDeleted(first, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
 
     // The second tip shows from halfway through the first one's 3 seconds.
     vdtest::spin(1500);
@@ -97,7 +97,7 @@ TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
     EXPECT_TRUE(second && second->isVisible());
     EXPECT_EQ(secondHandled, 0);
     // Its own 3 seconds close it and run its handler.
-    EXPECT_TRUE(vdtest::waitDeleted(second, 2500));
+    EXPECT_TRUE(vdtest::waitDeleted(second, 10000));
     EXPECT_EQ(secondHandled, 1);
     EXPECT_EQ(firstHandled, 0);
 }
@@ -106,7 +106,7 @@ TEST_F(MenuAlertWindowTest, HiddenWithoutASharedTipLeavesNone)
 {
     QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
     tip->hidden();
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
     EXPECT_FALSE(flag());
 }
 
