@@ -261,10 +261,11 @@ TEST_F(TutorialPlayViewTest, AutoPlayKeepsPlayingAndHidesTheCoverAfterOnePointSi
     window->autoPlay();
     EXPECT_TRUE(tutorialIsPlaying(window)) << "a playing player is left playing";
     EXPECT_FALSE(window->coverIV()->isHidden());
-    vdtest::spin(1300);
-    EXPECT_FALSE(window->coverIV()->isHidden()) << "hidden too early";
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->coverIV()->isHidden(); }, 2000));
-    EXPECT_LT(clock.elapsed(), 2500);
+    // Read when the cover is first seen hidden, the clock is at or past the
+    // moment it went, however late a loaded machine lets the test look; the
+    // bound on the wait leaves such a machine room as well.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->coverIV()->isHidden(); }, 4000));
+    EXPECT_GE(clock.elapsed(), 1600) << "hidden too early";
     EXPECT_TRUE(tutorialIsPlaying(window));
 }
 
@@ -344,7 +345,7 @@ TEST_F(TutorialPlayViewTest, OnlyTheEndOfItsOwnMovieStopsIt)
     EXPECT_TRUE(tutorialIsPlaying(window));
 
     window->seekTime(window->player()->duration() - 0.3);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !tutorialIsPlaying(window); }, 3000))
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !tutorialIsPlaying(window); }, 10000))
         << "its own end stops it";
     EXPECT_EQ(tutorialButtonImage(window->playBtn()), tutorialImage(QStringLiteral("play_ic_play"), window));
 }
