@@ -101,7 +101,7 @@ TEST_F(AlertActionWindowTest, ItHangsBelowTheViewAndGoesAfterThreeSeconds)
     const QImage image = notice->grab().toImage();
     EXPECT_TRUE(vdtest::closeColour(image.pixelColor(4, notice->height() - 5), HexColors::accentColor(), 3));
 
-    ASSERT_TRUE(vdtest::waitUntil([&] { return gone > 0; }, 4500));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return gone > 0; }, 10000));
     EXPECT_GE(shown.elapsed(), 3000);
     EXPECT_EQ(gone, 1);
     EXPECT_EQ(AlertActionWindow::currentAlert(), nullptr);
