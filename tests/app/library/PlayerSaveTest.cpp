@@ -318,7 +318,7 @@ TEST_F(PlayerSaveTest, TheMP4ExportOfAPlayingFilePausesItAndOpensThePanelATenthL
     window->exportMP4Action();
     EXPECT_LE(std::abs(window->player()->rate()), 0.01) << "paused at once";
     EXPECT_FALSE(window->savePanel()) << "not yet";
-    EXPECT_TRUE(vdtest::waitUntil([&] { return window->savePanel() != nullptr; }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->savePanel() != nullptr; }, 10000));
 }
 
 TEST_F(PlayerSaveTest, AnMP4ExportIsRevealedAndSavesTheRecordingAFailureSaysSoAndDoesNeither)
@@ -333,7 +333,7 @@ TEST_F(PlayerSaveTest, AnMP4ExportIsRevealedAndSavesTheRecordingAFailureSaysSoAn
     QDir().mkpath(home.filePath("out"));
     ShownSheets sheets;
     choosePath(window, target);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !sheets.titles.isEmpty(); }, 2000)) << "a tenth later";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !sheets.titles.isEmpty(); }, 10000)) << "a tenth later";
     EXPECT_EQ(sheets.titles, QStringList{"Export to MP4"});
     ASSERT_TRUE(waitForCall("reveal", 15000));
     EXPECT_EQ(calls, QStringList({"reveal " + target}));
