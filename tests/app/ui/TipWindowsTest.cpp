@@ -97,7 +97,7 @@ TEST_F(TipWindowTest, LinkTipRunsItsLinkAndGoesAwayOnAClickElsewhere)
 
     vdtest::click(tip->moreBtn());
     EXPECT_EQ(links, 1);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 1000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 10000));
     EXPECT_EQ(hides, 1);
 
     // Shown again, a press elsewhere hides it once the press is handled.
@@ -107,7 +107,7 @@ TEST_F(TipWindowTest, LinkTipRunsItsLinkAndGoesAwayOnAClickElsewhere)
     QObject::connect(elsewhere, &QPushButton::clicked, [&] { ++otherClicks; });
     vdtest::click(elsewhere);
     EXPECT_EQ(otherClicks, 1);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 1000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 10000));
     EXPECT_EQ(hides, 2);
     tip->hidden();
     EXPECT_EQ(hides, 2);

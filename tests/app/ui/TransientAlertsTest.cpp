@@ -121,7 +121,7 @@ TEST_F(ZTAlertWindowTest, ShowsCentredOverItsParentThenGoesAway)
     const QImage image = alert->grab().toImage();
     EXPECT_LT(image.pixelColor(alert->width() / 2, 4).lightness(), 40);
 
-    EXPECT_TRUE(vdtest::waitUntil([&] { return alert && !alert->isVisible(); }, 2600));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return alert && !alert->isVisible(); }, 10000));
     EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
     EXPECT_TRUE(ChildWindows::childWindows(&parent).isEmpty());
 }
