@@ -354,7 +354,9 @@ TEST_F(PlayerViewSound, PlaysTheSoundOnceTheOwnerSetsAVolume)
     vdtest::spin(300);
     EXPECT_LT(vdtest::ToneAnalysis::rms(vdtest::SpeakersMonitor::listen(0.4), 1), 1e-4) << "silent at first";
     player.setVolume(1);
-    vdtest::spin(200);
+    // The speakers sound a moment later.
+    EXPECT_TRUE(vdtest::waitUntil(
+        [] { return vdtest::ToneAnalysis::rms(vdtest::SpeakersMonitor::listen(0.1), 1) > 0.05; }, 10000));
     const std::vector<float> heard = vdtest::SpeakersMonitor::listen(0.6);
     EXPECT_GT(vdtest::ToneAnalysis::rms(heard, 1), 0.05);
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(vdtest::ToneAnalysis::longestSoundingRun(heard, 1), 1,
