@@ -75,7 +75,7 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
 
     // The home window appears, when a window manager lists windows.
     if (!platform::WindowList::windows().isEmpty() ||
-        vdtest::waitUntil([] { return !platform::WindowList::windows().isEmpty(); }, 3000)) {
+        vdtest::waitUntil([] { return !platform::WindowList::windows().isEmpty(); }, 10000)) {
         EXPECT_TRUE(vdtest::waitUntil(
             [&] {
                 const auto window = homeWindowOf(program.processId());

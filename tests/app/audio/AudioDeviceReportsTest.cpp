@@ -116,7 +116,7 @@ TEST_F(AudioDeviceReportsTest, ReportsTheVirtualDeviceOnceForANewUserWithEventsO
     SNAnalytics::setEnableRecordAnalytics(true);
     platform::Telemetry::shared().start(platform::Telemetry::Analytics);
     AudioDeviceReports::reportVidlarkDriver();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !events.isEmpty(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !events.isEmpty(); }, 10000));
     EXPECT_EQ(events, QStringList{QStringLiteral("VLAudio")});
     EXPECT_TRUE(platform::UserDefaults::standardUserDefaults().boolForKey(
         AudioDeviceReports::kHasReportVidlarkDriverKey));

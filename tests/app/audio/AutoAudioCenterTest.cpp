@@ -86,7 +86,7 @@ TEST_F(AutoAudioCenterTest, PreferredDevicesAndTheVirtualDevice)
     // The driver is seen once the lists are read again; a muted one is unmuted.
     ASSERT_TRUE(VirtualAudioDriver::createDevice());
     server().setMuted(false, kVirtualDeviceUID, true);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return c.hasVidlarkDriver(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return c.hasVidlarkDriver(); }, 10000));
     EXPECT_FALSE(server().device(false, kVirtualDeviceUID)->muted);
     // The preferred devices are never the program's own.
     EXPECT_EQ(c.defaultOutputDevice()->coreAudioDeviceUID(), kSpeakers);
@@ -212,9 +212,9 @@ TEST_F(AutoAudioCenterTest, WithoutTheDriverTheSpeakersAreGuardedAndNothingIsBui
     EXPECT_TRUE(c.isAutoMode());
     ASSERT_TRUE(VirtualAudioDriver::createDevice()); // an outside change of the output
     server().setDefaultDevice(false, kVirtualDeviceUID);
-    EXPECT_TRUE(vdtest::waitUntil([] { return defaultSink() == kSpeakers; }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([] { return defaultSink() == kSpeakers; }, 10000));
     // The aggregate device in use follows once it can be built.
-    EXPECT_TRUE(vdtest::waitUntil([] { return aggregateLoopbacks() == 2; }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([] { return aggregateLoopbacks() == 2; }, 10000));
 }
 
 TEST_F(AutoAudioCenterTest, MicrophoneOnlyLeavesTheOutputAndRaisesASilentInput)

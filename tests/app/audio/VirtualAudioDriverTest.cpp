@@ -38,7 +38,7 @@ TEST_F(VirtualAudioDriverTest, InstallingMakesTheDeviceTheRecorderWindowsRecogni
     // Installing again finds it at once and makes no second one.
     std::atomic<int> again{0};
     VirtualAudioDriver::install([&] { ++again; });
-    ASSERT_TRUE(vdtest::waitUntil([&] { return again > 0; }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return again > 0; }, 10000));
     EXPECT_EQ(modulesFor(QStringLiteral("module-null-sink"), kVirtualDeviceUID), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "app/ui/HelpWindow.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/display/WindowList.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaPlayer.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
@@ -22,6 +23,9 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
 
 namespace app {
 
@@ -147,18 +151,27 @@ TEST_F(LiveMenuNeighboursTest, ARecentMovieOpensInARealPlayerThatPlaysASecondLat
     EXPECT_FALSE(PlayWindow::hasPlayWindow()) << "sound alone opens no player";
 
     entry.setData(movie);
+    // The player's rate a little over half a second on, read by a main-queue
+    // delay started before the player's own: that one comes first however
+    // late the test gets to run.
+    const auto earlyRate = std::make_shared<std::optional<double>>();
+    platform::Dispatch::main()->after(0.6, [earlyRate] {
+        const QList<PlayerWindowBase*> open = PlayerWindowBase::openPlayers();
+        if (const auto* shown = open.isEmpty() ? nullptr : qobject_cast<PlayWindow*>(open.first()))
+            *earlyRate = shown->player()->rate();
+    });
     actions.file_OpenRecent(&entry);
     ASSERT_EQ(PlayerWindowBase::openPlayers().size(), 1);
     QPointer<PlayWindow> player = qobject_cast<PlayWindow*>(PlayerWindowBase::openPlayers().first());
     ASSERT_TRUE(player);
     EXPECT_TRUE(player->isVisible());
     EXPECT_EQ(PlayWindow::cacheFiles().first(), movie);
-    vdtest::spin(600);
-    EXPECT_EQ(player->player()->rate(), 0) << "not yet";
-    EXPECT_TRUE(vdtest::waitUntil([&] { return player->player()->currentTime() > 0.2; }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return earlyRate->has_value(); }, 10000));
+    EXPECT_EQ(**earlyRate, 0) << "not yet";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return player->player()->currentTime() > 0.2; }, 10000));
 
     player->close();
-    EXPECT_TRUE(vdtest::waitDeleted(player, 2000));
+    EXPECT_TRUE(vdtest::waitDeleted(player, 10000));
     EXPECT_FALSE(PlayWindow::hasPlayWindow());
 }
 

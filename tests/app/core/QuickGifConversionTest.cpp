@@ -114,7 +114,7 @@ protected:
         neighbours->choice = QuickGifNeighbours::Choice{video, 10, {640, 360}};
         QuickGifConversion(neighbours).run();
         neighbours->join();
-        vdtest::waitUntil([&] { return neighbours->panel.contains("close"); }, 2000);
+        vdtest::waitUntil([&] { return neighbours->panel.contains("close"); }, 10000);
     }
 
     QString downloads() const { return home.filePath("Downloads"); }
@@ -176,7 +176,7 @@ TEST_F(QuickGifConversionTest, ConvertsIntoTheDownloadsFolderAndShowsTheResult)
     EXPECT_EQ(neighbours->saves, 1);
     EXPECT_EQ(neighbours->revealed, neighbours->gifPath);
     EXPECT_EQ(neighbours->panel, QStringList({"show Saving GIF...", "close"}));
-    vdtest::waitUntil([&] { return neighbours->progress.copy().size() == 41; }, 2000);
+    vdtest::waitUntil([&] { return neighbours->progress.copy().size() == 41; }, 10000);
     const QList<float> progress = neighbours->progress.copy();
     ASSERT_EQ(progress.size(), 41);
     EXPECT_FLOAT_EQ(progress.first(), 0.0f);

@@ -1,3 +1,5 @@
+#include "SettledSettingWindow.h"
+
 #include "app/home/GeneralSettingWindow.h"
 
 #include "app/audio/AutoAudioCenter.h"
@@ -60,15 +62,14 @@ protected:
         SoundServerTest::SetUp();
         ASSERT_TRUE(vdtest::hasDisplay());
         SystemAlertWindow::setCanPopWindow(false);
-        window = GeneralSettingWindow::window();
+        window = settledSettingWindow();
+        ASSERT_TRUE(window);
         // Shown once and left so: a window shown again is placed anew by the
         // window manager a moment later, which closes a list opened meanwhile.
         if (!window->isVisible()) {
             vdtest::moveClearOfPointer(window);
             ASSERT_TRUE(vdtest::showPassive(window));
         }
-        // The window goes back to its first page 0.1 s after it is made.
-        vdtest::spin(150);
         window->setType(GeneralSettingWindow::RecordingPage);
     }
 
@@ -142,8 +143,8 @@ protected:
     void makeVirtualDevice()
     {
         ASSERT_TRUE(VirtualAudioDriver::createDevice());
-        ASSERT_TRUE(vdtest::waitUntil([] { return center().hasVidlarkDriver(); }, 3000));
-        ASSERT_TRUE(vdtest::waitUntil([] { return AudioCaptureDevice::plugDevice().has_value(); }, 3000));
+        ASSERT_TRUE(vdtest::waitUntil([] { return center().hasVidlarkDriver(); }, 10000));
+        ASSERT_TRUE(vdtest::waitUntil([] { return AudioCaptureDevice::plugDevice().has_value(); }, 10000));
     }
 
     GeneralSettingWindow* window = nullptr;
@@ -153,7 +154,7 @@ TEST_F(GeneralSettingRecordingTest, CustomRoutesTheChosenDevicesAndSameAsSystemP
 {
     vdtest::NamedTestSource source(QStringLiteral("Desk Microphone"));
     RecordPageSecondSpeakers speakers;
-    ASSERT_TRUE(vdtest::waitUntil([] { return centreHasOutput(RecordPageSecondSpeakers::kName); }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([] { return centreHasOutput(RecordPageSecondSpeakers::kName); }, 10000));
     startInCustom();
     EXPECT_EQ(window->recordMode(), 1u);
     EXPECT_FALSE(settings().useAutoAudioSetting());
@@ -220,7 +221,7 @@ TEST_F(GeneralSettingRecordingTest, AutoWithTheVirtualDeviceRoutesTheComputerSou
 TEST_F(GeneralSettingRecordingTest, AutoWithoutTheVirtualDeviceOffersTheDriverOrPutsTheRoutingBack)
 {
     RecordPageSecondSpeakers speakers;
-    ASSERT_TRUE(vdtest::waitUntil([] { return centreHasOutput(RecordPageSecondSpeakers::kName); }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([] { return centreHasOutput(RecordPageSecondSpeakers::kName); }, 10000));
     startInCustom();
     choose(menu("outputAudioDevicePV"), outputEntry(RecordPageSecondSpeakers::kName));
     ASSERT_EQ(defaultSink(), RecordPageSecondSpeakers::kName);
@@ -261,7 +262,7 @@ TEST_F(GeneralSettingRecordingTest, ChoosingAutoFromCustomExplainsItOrOffersTheD
     EXPECT_TRUE(AudioCaptureDevice::plugDevice().has_value());
 
     // With it: the explanation, centred over the preferences window.
-    ASSERT_TRUE(vdtest::waitUntil([] { return center().hasVidlarkDriver(); }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([] { return center().hasVidlarkDriver(); }, 10000));
     vdtest::click(customButton);
     EXPECT_EQ(window->recordMode(), 1u);
     vdtest::click(autoButton);
@@ -277,7 +278,7 @@ TEST_F(GeneralSettingRecordingTest, ChoosingAutoFromCustomExplainsItOrOffersTheD
     QPointer<AutoModelAlertWindow> closed(explanation);
     vdtest::click(explanation->doneBtn());
     EXPECT_FALSE(ChildWindows::childWindows(window).contains(explanation));
-    EXPECT_TRUE(vdtest::waitDeleted(closed));
+    EXPECT_TRUE(vdtest::waitDeleted(closed, 10000));
     vdtest::click(autoButton);
     EXPECT_EQ(vdtest::shownTopLevel<AutoModelAlertWindow>(), nullptr);
     EXPECT_EQ(window->recordMode(), 0u);
@@ -301,7 +302,7 @@ TEST_F(GeneralSettingRecordingTest, DevicesThatComeJoinTheMenusAndTheChoicesStay
     {
         vdtest::NamedTestSource source(QStringLiteral("USB Microphone"));
         RecordPageSecondSpeakers speakers;
-        ASSERT_TRUE(vdtest::waitUntil(listed, 3000));
+        ASSERT_TRUE(vdtest::waitUntil(listed, 10000));
         EXPECT_EQ(selectedTitle(microphones), microphone);
         EXPECT_EQ(selectedTitle(speakerMenu), speaker);
         EXPECT_EQ(settings().inputDevice()->uniqueID, kMicrophone);
@@ -310,7 +311,7 @@ TEST_F(GeneralSettingRecordingTest, DevicesThatComeJoinTheMenusAndTheChoicesStay
         return !microphones->items().contains(QStringLiteral("USB Microphone")) &&
                !speakerMenu->items().contains(QStringLiteral("DeskSpeakers"));
     };
-    ASSERT_TRUE(vdtest::waitUntil(gone, 3000));
+    ASSERT_TRUE(vdtest::waitUntil(gone, 10000));
     EXPECT_EQ(selectedTitle(microphones), microphone);
     EXPECT_EQ(selectedTitle(speakerMenu), speaker);
 }

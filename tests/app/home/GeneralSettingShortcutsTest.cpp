@@ -1,3 +1,5 @@
+#include "SettledSettingWindow.h"
+
 #include "app/home/GeneralSettingWindow.h"
 
 #include "app/home/RecordingShortcutMenuItems.h"
@@ -41,12 +43,11 @@ protected:
     {
         if (!SyntheticInput::available())
             GTEST_SKIP() << "needs an X display with XTEST";
-        window = GeneralSettingWindow::window();
+        window = settledSettingWindow();
+        ASSERT_TRUE(window);
         page = window->m_shortcutsPage.get();
         window->resetShortCutAction();
         RecordingShortcutMenuItems::setItems(&pauseItem, &stopItem);
-        // The window goes back to its first page 0.1 s after it is made.
-        vdtest::spin(150);
         window->setType(GeneralSettingWindow::ShortcutsPage);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettledSettingWindow.h"
+
 #include "app/home/GeneralSettingWindow.h"
 
 #include "platform/foundation/VolumeInfo.h"
@@ -29,9 +31,8 @@ protected:
     {
         if (!vdtest::hasDisplay())
             GTEST_SKIP() << "needs the X display";
-        window = GeneralSettingWindow::window();
-        // The window goes back to its first page 0.1 s after it is made.
-        vdtest::spin(150);
+        window = settledSettingWindow();
+        ASSERT_TRUE(window);
         window->setType(GeneralSettingWindow::GeneralPage);
     }
 

@@ -272,11 +272,11 @@ TEST_F(StatusBarDisplay, FullscreenBackdropTakesScreenRecordingAway)
             return window.name == QStringLiteral("Fullscreen Backdrop");
         });
     };
-    if (!vdtest::waitUntil(listed, 3000))
+    if (!vdtest::waitUntil(listed, 10000))
         GTEST_SKIP() << "no window manager lists the windows";
     EXPECT_FALSE(bar->canRecordScreen());
     backdrop.hide();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !listed(); }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !listed(); }, 10000));
     EXPECT_TRUE(bar->canRecordScreen());
 }
 

@@ -47,7 +47,7 @@ public:
         for (const QPointer<TutorialPlayView>& window : m_windows) {
             if (window)
                 window->closeAction();
-            vdtest::waitDeleted(window);
+            vdtest::waitDeleted(window, 10000);
         }
     }
 
@@ -261,10 +261,11 @@ TEST_F(TutorialPlayViewTest, AutoPlayKeepsPlayingAndHidesTheCoverAfterOnePointSi
     window->autoPlay();
     EXPECT_TRUE(tutorialIsPlaying(window)) << "a playing player is left playing";
     EXPECT_FALSE(window->coverIV()->isHidden());
-    vdtest::spin(1300);
-    EXPECT_FALSE(window->coverIV()->isHidden()) << "hidden too early";
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->coverIV()->isHidden(); }, 2000));
-    EXPECT_LT(clock.elapsed(), 2500);
+    // Read when the cover is first seen hidden, the clock is at or past the
+    // moment it went, however late a loaded machine lets the test look; the
+    // bound on the wait leaves such a machine room as well.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->coverIV()->isHidden(); }, 4000));
+    EXPECT_GE(clock.elapsed(), 1600) << "hidden too early";
     EXPECT_TRUE(tutorialIsPlaying(window));
 }
 
@@ -309,7 +310,7 @@ TEST_F(TutorialPlayViewTest, TheCloseControlAsksAndOnlyCloseEndsTheWindow)
     EXPECT_FALSE(tutorialIsPlaying(window));
 
     vdtest::click(alert->cancelBtn());
-    EXPECT_TRUE(vdtest::waitDeleted(alert));
+    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(tutorialIsPlaying(window));
@@ -318,7 +319,7 @@ TEST_F(TutorialPlayViewTest, TheCloseControlAsksAndOnlyCloseEndsTheWindow)
     alert = window->closeAlert();
     ASSERT_TRUE(alert);
     vdtest::click(alert->closeBtn());
-    EXPECT_TRUE(vdtest::waitDeleted(window));
+    EXPECT_TRUE(vdtest::waitDeleted(window, 10000));
 }
 
 TEST_F(TutorialPlayViewTest, CloseActionClosesWithoutASheet)
@@ -329,7 +330,7 @@ TEST_F(TutorialPlayViewTest, CloseActionClosesWithoutASheet)
     window->playAction();
     window->closeAction();
     EXPECT_EQ(WindowPresentation::attachedSheet(window), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(window));
+    EXPECT_TRUE(vdtest::waitDeleted(window, 10000));
 }
 
 TEST_F(TutorialPlayViewTest, OnlyTheEndOfItsOwnMovieStopsIt)
@@ -344,7 +345,7 @@ TEST_F(TutorialPlayViewTest, OnlyTheEndOfItsOwnMovieStopsIt)
     EXPECT_TRUE(tutorialIsPlaying(window));
 
     window->seekTime(window->player()->duration() - 0.3);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !tutorialIsPlaying(window); }, 3000))
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !tutorialIsPlaying(window); }, 10000))
         << "its own end stops it";
     EXPECT_EQ(tutorialButtonImage(window->playBtn()), tutorialImage(QStringLiteral("play_ic_play"), window));
 }

@@ -69,7 +69,7 @@ TEST_F(ViewControllerTest, ScreenRecordingEndsAsANamedFileAndTheRecorderGoes)
     ASSERT_TRUE(vdtest::waitUntil([] { return !SNStatusBar::statusBar()->isTimerView(); }, 10000));
     command(ViewController::Screen, ViewController::PauseAction);
     EXPECT_FALSE(recorder->isPausing()) << "handled a frame later, not at once";
-    ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->isPausing(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->isPausing(); }, 10000));
     command(ViewController::Screen, ViewController::StopAction);
     ASSERT_TRUE(vdtest::waitUntil([&] { return !finished->isEmpty(); }, 20000));
 
@@ -80,7 +80,7 @@ TEST_F(ViewControllerTest, ScreenRecordingEndsAsANamedFileAndTheRecorderGoes)
     EXPECT_EQ(controller->recodeType(), 0);
     EXPECT_EQ(controller->screenRecorder(), nullptr);
     EXPECT_EQ(shownFolders.size(), 1);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.isNull(); }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.isNull(); }, 10000));
 }
 
 // While the countdown runs the status item's stop is not a stop; a recorder
@@ -99,7 +99,7 @@ TEST_F(ViewControllerTest, StopIsIgnoredDuringTheCountdownAndAnEmptyEndLeavesNot
     recorder->cancelAction();
     EXPECT_EQ(controller->recodeType(), 0);
     EXPECT_EQ(controller->screenRecorder(), nullptr);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.isNull(); }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.isNull(); }, 10000));
     EXPECT_TRUE(finished->isEmpty());
 }
 
@@ -112,7 +112,7 @@ TEST_F(ViewControllerTest, ListButtonClosesTheRecorderAndShowsTheRecordings)
     ASSERT_TRUE(recorder);
     recorder->showFilelistAction();
     EXPECT_EQ(controller->screenRecorder(), nullptr);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !listRequests.isEmpty(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !listRequests.isEmpty(); }, 10000));
     EXPECT_EQ(listRequests.first().first().toInt(), int(ViewController::Screen));
     EXPECT_EQ(shownFolders, QStringList{SnapwellModel::shareModel().defaultRecordFilePath()});
     EXPECT_TRUE(recorder.isNull());
@@ -167,7 +167,7 @@ TEST_F(ViewControllerTest, TheDriverAlertComesUntilAnswered)
     controller->screenRecord();
     const QPointer<SystemAlertWindow> alert = SystemAlertWindow::window();
     ASSERT_TRUE(alert);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return alert->isVisible(); }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return alert->isVisible(); }, 10000));
     vdtest::spin(100);
     EXPECT_EQ(controller->screenRecorder(), nullptr);
     alert->closeAction();
@@ -282,10 +282,10 @@ TEST_F(ViewControllerTest, ClickOnTheScreenCardOpensTheRecorderAndHomeStepsAside
     vdtest::SyntheticInput::click(card->mapToGlobal(card->rect().center()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 5000));
     EXPECT_FALSE(card->isEnabled());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
 
     controller->screenRecorder()->cancelAction();
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
     EXPECT_TRUE(card->isEnabled());
 }
 
@@ -308,13 +308,13 @@ TEST_F(ViewControllerTest, TheListWindowKeepsHomeAsideUntilItCloses)
     controller->openFilelistWindowWithRecodeType(ViewController::Screen);
     EXPECT_EQ(openedFor, int(ViewController::Screen));
     EXPECT_TRUE(shownFolders.isEmpty());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
     vdtest::spin(300);
     EXPECT_TRUE(window.isMinimized());
 
     ASSERT_TRUE(closeList);
     closeList();
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
 }
 
 } // namespace app

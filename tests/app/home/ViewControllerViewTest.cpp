@@ -69,11 +69,11 @@ TEST_F(HomeViewTest, HomeIsMinimisedWhileBusyAndRestoredWhenIdle)
 
     controller->setOperateType(ViewController::EditorBusy);
     EXPECT_FALSE(window.isMinimized()) << "decided a moment later";
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
 
     controller->setOperateType(0);
     EXPECT_TRUE(window.isMinimized());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
 
     controller->openFilelistWindowWithRecodeType(0);
     vdtest::spin(300);

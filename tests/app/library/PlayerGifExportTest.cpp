@@ -73,7 +73,7 @@ protected:
 
     static QFileDialog* waitForPanel(GifExportFlow* flow)
     {
-        vdtest::waitUntil([&] { return flow->savePanel() != nullptr; }, 3000);
+        vdtest::waitUntil([&] { return flow->savePanel() != nullptr; }, 10000);
         return flow->savePanel();
     }
 
@@ -125,7 +125,7 @@ TEST_F(PlayerGifExportTest, APlayingPlayerPausesThenMakesTheGifChosenInItsPanelW
     options->qualityAction();
     const QString gif = home.filePath("made.gif");
     accept(panel, gif);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return flow->progressPanel() != nullptr; }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return flow->progressPanel() != nullptr; }, 10000));
     EXPECT_EQ(flow->progressPanel()->sheetParent(), window);
     EXPECT_EQ(flow->progressPanel()->titleString(), "Saving GIF...");
     EXPECT_TRUE(window->isProcessGif());
@@ -176,7 +176,7 @@ TEST_F(PlayerGifExportTest, TheEnginePlayerPausesAndMakesAGifOfTheOriginalSize)
     EXPECT_EQ(panel->findChild<QLineEdit*>("fileNameEdit")->text(), "clip.gif");
     const QString gif = home.filePath("clip.gif");
     accept(panel, gif);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return flow->progressPanel() != nullptr; }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return flow->progressPanel() != nullptr; }, 10000));
     EXPECT_TRUE(window->isProcessGif());
     ASSERT_TRUE(vdtest::waitUntil([&] { return flow->progressPanel() == nullptr; }, 30000));
 

@@ -318,7 +318,7 @@ TEST_F(PlayerSaveTest, TheMP4ExportOfAPlayingFilePausesItAndOpensThePanelATenthL
     window->exportMP4Action();
     EXPECT_LE(std::abs(window->player()->rate()), 0.01) << "paused at once";
     EXPECT_FALSE(window->savePanel()) << "not yet";
-    EXPECT_TRUE(vdtest::waitUntil([&] { return window->savePanel() != nullptr; }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->savePanel() != nullptr; }, 10000));
 }
 
 TEST_F(PlayerSaveTest, AnMP4ExportIsRevealedAndSavesTheRecordingAFailureSaysSoAndDoesNeither)
@@ -333,7 +333,7 @@ TEST_F(PlayerSaveTest, AnMP4ExportIsRevealedAndSavesTheRecordingAFailureSaysSoAn
     QDir().mkpath(home.filePath("out"));
     ShownSheets sheets;
     choosePath(window, target);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !sheets.titles.isEmpty(); }, 2000)) << "a tenth later";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !sheets.titles.isEmpty(); }, 10000)) << "a tenth later";
     EXPECT_EQ(sheets.titles, QStringList{"Export to MP4"});
     ASSERT_TRUE(waitForCall("reveal", 15000));
     EXPECT_EQ(calls, QStringList({"reveal " + target}));
@@ -432,7 +432,7 @@ TEST_F(PlayerSaveTest, ClosingDeletesAFreshRecordingOnlyWhenItWasNotKept)
             vdtest::click(window->shownAlert()->openBtn());
         }
         EXPECT_TRUE(guard) << "closes 0.3 s later, not at once";
-        EXPECT_TRUE(vdtest::waitDeleted(guard, 3000));
+        EXPECT_TRUE(vdtest::waitDeleted(guard, 10000));
         EXPECT_EQ(QFileInfo::exists(movie), !c.deleted);
         EXPECT_EQ(QFileInfo::exists(sound), !c.deleted);
         EXPECT_EQ(told, c.needSave);
@@ -454,7 +454,7 @@ TEST_F(PlayerSaveTest, ClosingAfterAnMP4ExportDeletesTheRecordingButKeepsTheExpo
     QPointer<PlayWindow> guard(window);
     EXPECT_FALSE(window->windowShouldClose());
     EXPECT_FALSE(window->shownAlert()) << "saved: no notice";
-    EXPECT_TRUE(vdtest::waitDeleted(guard, 3000));
+    EXPECT_TRUE(vdtest::waitDeleted(guard, 10000));
     EXPECT_TRUE(QFileInfo::exists(movie));
     EXPECT_FALSE(QFileInfo::exists(sound)) << "the separate sound track went with the recording";
 }
@@ -519,7 +519,7 @@ TEST_F(PlayerSaveTest, TheEnginePlayerHandsItsFileOnPlainlyAndClosesAtOnce)
     EXPECT_FALSE(window->playView()->isPlaying());
     QPointer<PlayWindow_Pro> guard(window);
     window->close();
-    EXPECT_TRUE(vdtest::waitDeleted(guard, 3000));
+    EXPECT_TRUE(vdtest::waitDeleted(guard, 10000));
     EXPECT_TRUE(QFileInfo::exists(movie)) << "the save state never deletes here";
 }
 

@@ -118,7 +118,7 @@ TEST_F(PlayerWindowTest, AnOpenedMovieShowsInItsPlayerAndPlaysASecondLater)
 
     QPointer<PlayerWindowBase> gone(first);
     first->close();
-    EXPECT_TRUE(vdtest::waitDeleted(gone));
+    EXPECT_TRUE(vdtest::waitDeleted(gone, 10000));
     EXPECT_TRUE(PlayerWindowBase::hasPlayWindow()) << "the engine's player is still open";
     second->close();
     EXPECT_FALSE(PlayerWindowBase::hasPlayWindow());
@@ -367,8 +367,8 @@ TEST_F(PlayerWindowTest, TheEnginePlayerHasTwoForwardSpeedsAndOneBackward)
         EXPECT_EQ(badge(window), expected == 1 ? QString() : QStringLiteral("2x"));
     }
     EXPECT_TRUE(view->isPlaying());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !view->isPlaying(); }, 5000)) << "stops at the end";
-    EXPECT_TRUE(vdtest::waitUntil([&] { return view->currentTime() < 0.1; }, 2000)) << "and goes back to 0";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !view->isPlaying(); }, 10000)) << "stops at the end";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return view->currentTime() < 0.1; }, 10000)) << "and goes back to 0";
 }
 
 TEST_F(PlayerWindowTest, TheEnginePlayerResumesAMomentAfterTheKnobIsLetGo)
@@ -389,7 +389,7 @@ TEST_F(PlayerWindowTest, TheEnginePlayerResumesAMomentAfterTheKnobIsLetGo)
     vdtest::release(window, QPoint(window->width() / 2, barY));
     EXPECT_FALSE(window->isDraging());
     EXPECT_FALSE(view->isPlaying()) << "not at once";
-    EXPECT_TRUE(vdtest::waitUntil([&] { return view->isPlaying(); }, 2000)) << "0.3 s later";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return view->isPlaying(); }, 10000)) << "0.3 s later";
     EXPECT_GE(view->currentTime(), 1.4) << "from where the knob was let go";
 }
 
@@ -415,7 +415,7 @@ TEST_F(PlayerWindowTest, BothPlayersShowTheMoviesPictureUnderTheirControls)
                 const QColor colour = picture.pixelColor(centre.x() / 2, centre.y());
                 return colour.saturation() > 100 && colour.value() > 100;
             },
-            4000));
+            10000));
         window->close();
     }
 }

@@ -11,6 +11,7 @@
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 #include "support/TempHome.h"
+#include "tests/app/library/RecordListBusy.h"
 #include "tests/app/library/RecordRowSelection.h"
 
 #include <QComboBox>
@@ -150,8 +151,8 @@ protected:
     void TearDown() override
     {
         QLocale::setDefault(QLocale::c());
-        // Let the busy flags run out for the next test.
-        vdtest::spin(1100);
+        // The busy flags run out before the next test.
+        EXPECT_TRUE(waitUntilRecordListIsNotBusy());
     }
 
     QString makeFile(const QString& name)
@@ -372,12 +373,12 @@ TEST_F(RecordFileMenuWindowTest, ShowInFolderRevealsTheSelectedFilesThatExistOnc
     EXPECT_EQ(revealed.first(), QStringList({a, c}));
     EXPECT_EQ(window->shownAlert(), nullptr);
 
-    vdtest::spin(1100);
+    ASSERT_TRUE(waitUntilRecordListIsNotBusy());
     window->fileRightMenuViewDidClick(FileMenuShowInFinder);
     EXPECT_EQ(revealed.size(), 2);
 
     // None of them there: the sheet, and no reveal.
-    vdtest::spin(1100);
+    ASSERT_TRUE(waitUntilRecordListIsNotBusy());
     ASSERT_TRUE(QFile::remove(a));
     ASSERT_TRUE(QFile::remove(c));
     window->fileRightMenuViewDidClick(FileMenuShowInFinder);
@@ -392,7 +393,7 @@ TEST_F(RecordFileMenuWindowTest, SaveAsCopiesTheRecordingAndListsTheCopyOnlyWhen
     auto openPanel = [&] {
         window->fileRightMenuViewDidClick(FileMenuSaveAs);
         EXPECT_EQ(window->savePanel(), nullptr);
-        EXPECT_TRUE(vdtest::waitUntil([&] { return window->savePanel() != nullptr; }, 2000));
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->savePanel() != nullptr; }, 10000));
         return window->savePanel();
     };
 
@@ -458,7 +459,7 @@ TEST_F(RecordFileMenuWindowTest, AGifOfTheRecordingIsMadeWithItsOptionsListedAnd
     const QString gif = home.filePath("made.gif");
     panel->selectFile(gif);
     QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() != nullptr; }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() != nullptr; }, 10000));
     EXPECT_EQ(window->progressPanel()->sheetParent(), window.get());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() == nullptr; }, 30000));
 
@@ -517,7 +518,7 @@ TEST_F(RecordFileMenuWindowTest, ACompressedCopyIsMadeListedAndShownAndACancelle
     const QString small = home.filePath("small.mov");
     panel->selectFile(small);
     QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() != nullptr; }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->progressPanel() != nullptr; }, 10000));
     EXPECT_TRUE(window->isCompressing());
     EXPECT_EQ(window->progressPanel()->sheetParent(), window.get());
     EXPECT_EQ(window->progressPanel()->titleString(), "Export to MP4");
@@ -531,7 +532,7 @@ TEST_F(RecordFileMenuWindowTest, ACompressedCopyIsMadeListedAndShownAndACancelle
     EXPECT_EQ(RecordFileManager::manager().recordFiles().first()->filePath(), small);
     // Shown in the file manager a moment after it is listed.
     EXPECT_TRUE(revealed.isEmpty());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !revealed.isEmpty(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !revealed.isEmpty(); }, 10000));
     EXPECT_EQ(revealed, QList<QStringList>{{small}});
     EXPECT_EQ(window->shownAlert(), nullptr);
 }

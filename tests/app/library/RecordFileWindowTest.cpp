@@ -8,6 +8,7 @@
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
 #include "support/TempHome.h"
+#include "tests/app/library/RecordListBusy.h"
 #include "tests/app/library/RecordRowSelection.h"
 
 #include <QDir>
@@ -95,8 +96,8 @@ class RecordFileWindowTest : public vdtest::TempHomeTest
 protected:
     void TearDown() override
     {
-        // Let the busy flags of play and edit run out for the next test.
-        vdtest::spin(int(RecordFileWindow::kBusySeconds * 1000) + 50);
+        // The busy flags of play and edit run out before the next test.
+        EXPECT_TRUE(waitUntilRecordListIsNotBusy());
     }
 
     QString makeMovie(const QString& name, double seconds = 1.5)
@@ -317,14 +318,17 @@ TEST_F(RecordFileWindowTest, ARightClickSelectsTheRowItPointsAtUnlessItIsInASele
         RecordFileCell* cell = window->cellAtRow(row);
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), cell->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(cell, &event);
-        vdtest::spin(50);
     };
+    // The window takes the new selection a moment later.
     rightClick(2);
-    ASSERT_EQ(window->selectedFilesArr().size(), 1);
-    EXPECT_EQ(window->selectedFilesArr().first()->fileName(), "c.mp4");
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        const RecordFileList selected = window->selectedFilesArr();
+        return selected.size() == 1 && selected.first()->fileName() == "c.mp4";
+    }));
 
     selectRecordRows(window.get(), {0, 1});
     rightClick(2);
+    vdtest::spin(50);
     EXPECT_EQ(window->selectedFilesArr().size(), 2);
 }
 
@@ -343,12 +347,12 @@ TEST_F(RecordFileWindowTest, DoubleClicksSpaceAndHeaderPlayOpenOnePlayerASecond)
     EXPECT_EQ(opened, QStringList{clip});
     EXPECT_EQ(PlayWindow::cacheFiles().value(0), clip);
 
-    vdtest::spin(int(RecordFileWindow::kBusySeconds * 1000) + 100);
+    ASSERT_TRUE(waitUntilRecordListIsNotBusy());
     QTest::keyClick(window->tableView(), Qt::Key_Space);
     EXPECT_EQ(opened, QStringList({clip, clip}));
 
     // A file of no playable kind opens nothing on a double click.
-    vdtest::spin(int(RecordFileWindow::kBusySeconds * 1000) + 100);
+    ASSERT_TRUE(waitUntilRecordListIsNotBusy());
     selectRecordRows(window.get(), {1});
     const QPoint second = window->cellAtRow(1)->mapTo(viewport, rowCentre(window.get(), 1));
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, second);

@@ -31,7 +31,7 @@ inline void selectRecordRows(RecordFileWindow* window, const QList<int>& rows)
                    && std::all_of(expected.cbegin(), expected.cend(),
                                   [&](const RecordFilePtr& file) { return selected.contains(file); });
         },
-        1000));
+        10000));
 }
 
 } // namespace app

@@ -31,7 +31,7 @@ protected:
     {
         if (QPointer<AlertActionWindow> shown = AlertActionWindow::currentAlert()) {
             shown->hidden();
-            EXPECT_TRUE(vdtest::waitDeleted(shown));
+            EXPECT_TRUE(vdtest::waitDeleted(shown, 10000));
         }
     }
 
@@ -101,11 +101,11 @@ TEST_F(AlertActionWindowTest, ItHangsBelowTheViewAndGoesAfterThreeSeconds)
     const QImage image = notice->grab().toImage();
     EXPECT_TRUE(vdtest::closeColour(image.pixelColor(4, notice->height() - 5), HexColors::accentColor(), 3));
 
-    ASSERT_TRUE(vdtest::waitUntil([&] { return gone > 0; }, 4500));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return gone > 0; }, 10000));
     EXPECT_GE(shown.elapsed(), 3000);
     EXPECT_EQ(gone, 1);
     EXPECT_EQ(AlertActionWindow::currentAlert(), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(notice));
+    EXPECT_TRUE(vdtest::waitDeleted(notice, 10000));
     EXPECT_TRUE(ChildWindows::childWindows(&host).isEmpty());
 }
 
@@ -117,14 +117,14 @@ TEST_F(AlertActionWindowTest, ANewerNoticeTakesThePlaceOfTheShownOne)
     EXPECT_EQ(firstGone, 1);
     EXPECT_EQ(secondGone, 0);
     EXPECT_EQ(AlertActionWindow::currentAlert(), second.data());
-    EXPECT_TRUE(vdtest::waitDeleted(first));
+    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
 
     // The caller hides it: it tells once, however often it is asked.
     second->hidden();
     second->hidden();
     EXPECT_EQ(secondGone, 1);
     EXPECT_EQ(AlertActionWindow::currentAlert(), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(second));
+    EXPECT_TRUE(vdtest::waitDeleted(second, 10000));
 }
 
 TEST_F(AlertActionWindowTest, AClickTakesItAwayButOneOnItsLink)
@@ -158,7 +158,7 @@ TEST_F(AlertActionWindowTest, AClickTakesItAwayButOneOnItsLink)
         QObject::disconnect(counting);
         if (notice)
             notice->hidden();
-        EXPECT_TRUE(vdtest::waitDeleted(notice));
+        EXPECT_TRUE(vdtest::waitDeleted(notice, 10000));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/HexColors.h"
 #include "app/ui/WNPageIndicator.h"
 #include "platform/display/Displays.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/ChildTestRun.h"
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace app {
@@ -101,7 +103,7 @@ protected:
         guide()->close();
         if (QPointer<FileNotFoundWindow> alert = vdtest::shownTopLevel<FileNotFoundWindow>()) {
             alert->openFolder();
-            EXPECT_TRUE(vdtest::waitDeleted(alert));
+            EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
         }
         vdtest::SoundServerTest::TearDown();
     }
@@ -218,17 +220,22 @@ TEST_F(PermissionGuideTest, TheScreenIsPolledOnlyWhileItsPageShows)
     ASSERT_TRUE(vdtest::hasDisplay());
     ProjectUpdateCounter updates;
     storeScreenStatus(XRAccessableTool::Authorized);
+    // Started before the page shows, a delay of the poll's interval ends no
+    // sooner than the page's second poll is due, however late the test runs.
+    const auto intervalPassed = std::make_shared<bool>(false);
+    platform::Dispatch::main()->after(VSAccessableGuideWindow::kScreenPollIntervalMs / 1000.0,
+                                      [intervalPassed] { *intervalPassed = true; });
     guide()->showWithGuide(2);
     ASSERT_TRUE(mainButtonReads(kGuideNextStep));
 
     // The system allows the screen while the stored status says no: the
     // next poll finds out and tells the menus.
-    ASSERT_TRUE(vdtest::waitUntil([&] { return updates.posts() > 0; }, 1000))
-        << "the first poll is due at once";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return updates.posts() > 0 || *intervalPassed; }, 10000));
+    EXPECT_GT(updates.posts(), 0) << "the first poll is due at once";
     storeScreenStatus(XRAccessableTool::Denied);
     updates.reset();
     EXPECT_TRUE(vdtest::waitUntil([] { return storedScreenStatus() == XRAccessableTool::Authorized; },
-                                  VSAccessableGuideWindow::kScreenPollIntervalMs + 1500));
+                                  VSAccessableGuideWindow::kScreenPollIntervalMs + 10000));
     EXPECT_GE(updates.posts(), 1);
     // The poll changes nothing the guide shows.
     EXPECT_EQ(guide()->nextBtn()->text(), kGuideNextStep);
@@ -250,8 +257,10 @@ TEST_F(PermissionGuideTest, TheScreenIsPolledOnlyWhileItsPageShows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
+        updates.reset();
         guide()->showWithGuide(2);
-        vdtest::spin(500);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return updates.posts() > 0; }))
+            << "the page polls while it shows";
         c.leave();
         vdtest::spin(1000); // probes already under way answer
         storeScreenStatus(XRAccessableTool::Denied);
@@ -383,7 +392,7 @@ TEST_F(PermissionGuideTest, WithoutASettingsProgramTheAlertSaysWhatToCheck)
         EXPECT_EQ(updates.posts(), 1);
         EXPECT_TRUE(mainButtonReads(kGuideNextStep));
         vdtest::click(alert->openBtn());
-        EXPECT_TRUE(vdtest::waitDeleted(alert));
+        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
         guide()->close();
     }
 }

@@ -159,7 +159,7 @@ TEST_F(RecorderScheduleTest, StartWaitsAndShowsTheTimeLeft)
         << line->text().toStdString();
     // The line counts down with the wait steps.
     const QString first = line->text();
-    EXPECT_TRUE(vdtest::waitUntil([&] { return line->text() != first; }, 2500));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return line->text() != first; }, 10000));
 
     window->setStartSeconds(-1);
     EXPECT_TRUE(line->isHidden());

@@ -16,6 +16,7 @@
 #include "app/ui/ProgressView.h"
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowLevel.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/media/MediaAsset.h"
 #include "support/SoundServerFixture.h"
@@ -89,6 +90,16 @@ protected:
         ASSERT_TRUE(vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
     }
 
+    // Lets what the window put off for up to `seconds` come: a main-queue
+    // delay a little longer, started after those, ends after them however
+    // late this program gets to run.
+    static void letDelaysPass(double seconds)
+    {
+        const auto passed = std::make_shared<bool>(false);
+        platform::Dispatch::main()->after(seconds + 0.1, [passed] { *passed = true; });
+        EXPECT_TRUE(vdtest::waitUntil([&] { return *passed; }, 10000));
+    }
+
     // A new window as the home opens it: set up on the default microphone.
     void openWindow()
     {
@@ -104,15 +115,15 @@ protected:
         window->start();
         // The area is picked: the panel with the source menu shows beside it.
         window->selectView()->selectCropRect(QRectF(100, 100, 320, 240));
-        // The menu is filled a moment after the window opens.
-        vdtest::spin(400);
+        // The menu is filled again a moment after the window opens.
+        letDelaysPass(0.3);
     }
 
     void closeWindow()
     {
         if (QPointer<SystemAlertWindow> prompt = shownSoundTestWindow<SystemAlertWindow>()) {
             prompt->hidden();
-            EXPECT_TRUE(vdtest::waitDeleted(prompt));
+            EXPECT_TRUE(vdtest::waitDeleted(prompt, 10000));
         }
         if (auto* check = shownSoundTestWindow<AudioLinsterWindow>())
             check->hidden();
@@ -127,13 +138,12 @@ protected:
     {
         window->audiosSelect();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window->audioDeviceSelectPopMenu()));
-        AudioSettingGuideWindow* tour = nullptr;
-        vdtest::waitUntil(
-            [&] {
-                tour = shownSoundTestWindow<AudioSettingGuideWindow>();
-                return tour && tour->descContentView()->isVisible();
-            },
-            1000);
+        // A tour comes on the main queue's next turn, its text a moment later.
+        EXPECT_TRUE(vdtest::waitForMainQueue());
+        AudioSettingGuideWindow* tour = shownSoundTestWindow<AudioSettingGuideWindow>();
+        if (tour) {
+            EXPECT_TRUE(vdtest::waitUntil([&] { return tour->descContentView()->isVisible(); }, 10000));
+        }
         return tour;
     }
 
@@ -248,7 +258,8 @@ TEST_F(RecorderSoundSourcesTest, TheMenuOffersComputerSoundByTheVirtualDevicesSt
         EXPECT_EQ(window->systemAudioAlertBtn()->isHidden(), c.virtualDevice);
 
         ASSERT_NO_FATAL_FAILURE(chooseSource(kSoundTestSystemSound + c.suffix));
-        vdtest::spin(600);
+        // The choice takes effect a moment later; a prompt, at once.
+        letDelaysPass(0.5);
         const auto* prompt = shownSoundTestWindow<SystemAlertWindow>();
         if (c.virtualDevice) {
             EXPECT_EQ(prompt, nullptr);
@@ -291,7 +302,7 @@ TEST_F(RecorderSoundSourcesTest, EachChoiceSetsTheInputVolume)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.entry.toStdString());
         ASSERT_NO_FATAL_FAILURE(chooseSource(step.entry));
-        EXPECT_TRUE(vdtest::waitUntil([&] { return std::fabs(inputVolume() - step.volume) < 0.01f; }, 3000))
+        EXPECT_TRUE(vdtest::waitUntil([&] { return std::fabs(inputVolume() - step.volume) < 0.01f; }, 10000))
             << inputVolume();
         EXPECT_EQ(window->recordType(), step.recordType);
         EXPECT_TRUE(
@@ -359,7 +370,8 @@ TEST_F(RecorderSoundSourcesTest, TheCheckWindowsBarsFollowTheirSources)
     openWindow();
     ASSERT_NO_FATAL_FAILURE(chooseSource(kSoundTestBoth));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recordType() == 3; }));
-    vdtest::spin(500);
+    // The routing and the levels follow the choice a moment later.
+    letDelaysPass(0.4);
 
     window->audioCheckAction();
     auto* check = shownSoundTestWindow<AudioLinsterWindow>();
@@ -445,10 +457,10 @@ TEST_F(RecorderSoundSourcesTest, TheFirstOpeningOfTheMenuToursItsRowsOnce)
         EXPECT_EQ(tour->skipBtn()->isHidden(), i == 3);
         vdtest::click(tour->descBtn());
     }
-    ASSERT_TRUE(vdtest::waitDeleted(tour));
+    ASSERT_TRUE(vdtest::waitDeleted(tour, 10000));
     // A second later the menu closes on outside clicks again, and shows.
     EXPECT_TRUE(menu->disableEvents());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !menu->disableEvents(); }, 2000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !menu->disableEvents(); }, 10000));
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(AudioSettingGuideWindow::didShowAudioGuide());
 

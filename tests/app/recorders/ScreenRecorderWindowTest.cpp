@@ -13,6 +13,7 @@
 #include "app/ui/PopMenu.h"
 #include "app/ui/PopMenuEntry.h"
 #include "platform/audio/SoundServer.h"
+#include "platform/display/WindowList.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/MovieChecks.h"
@@ -255,7 +256,7 @@ TEST_F(ScreenRecorderWindowTest, StoppingBeforeWritingEndsWithNothingRecorded)
     ASSERT_TRUE(window->isRecording());
     // Display capture waits 1.5 s before it writes.
     window->recordAction();
-    ASSERT_TRUE(waitForCompletion(2000));
+    ASSERT_TRUE(waitForCompletion());
     EXPECT_TRUE(completions[0].video.isEmpty());
     vdtest::spin(2000);
     EXPECT_EQ(completions.size(), 1);
@@ -303,7 +304,12 @@ TEST_F(ScreenRecorderWindowTest, ReappearingWindowResumesOnlyThePauseItMade)
     platform::UserDefaults::standardUserDefaults().setBool(false, QStringLiteral("kUseCheckContinueKey"));
     vdtest::HostWindow recorded(QPoint(100, 100), QSize(320, 240));
     ASSERT_TRUE(vdtest::showPassive(&recorded));
-    vdtest::spin(300);
+    // The recorder follows the window through the window list, which has it
+    // a moment after it shows.
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        const auto listed = platform::WindowList::window(platform::WindowNumber(recorded.winId()));
+        return listed && listed->isOnScreen;
+    }));
 
     pick(QRectF(100, 100, 320, 240));
     window->selectView()->setSelectWindow(quint32(recorded.winId()));

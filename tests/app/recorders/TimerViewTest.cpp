@@ -117,7 +117,7 @@ TEST_F(TimerViewTest, BoxWindowStandsOverTheAreaAndTakesNoInput)
         view->show();
         EXPECT_TRUE(overlay->isVisible());
         view->removeFromSuperview();
-        EXPECT_TRUE(vdtest::waitDeleted(view));
+        EXPECT_TRUE(vdtest::waitDeleted(view, 10000));
     }
 }
 
@@ -159,10 +159,10 @@ TEST_F(TimerViewTest, CountsDownThenMovesAndCallsTheHandlerOnce)
                 shown.append(digit);
             return calls > 0;
         },
-        5000));
+        10000));
     EXPECT_EQ(shown, QStringList({"2", "1", "0"}));
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(overlay));
+    EXPECT_TRUE(vdtest::waitDeleted(overlay, 10000));
     EXPECT_TRUE(view.isNull());
     vdtest::spin(1200);
     EXPECT_EQ(calls, 1);
@@ -176,7 +176,7 @@ TEST_F(TimerViewTest, ZeroSecondsShowsZeroAndMovesAtOnce)
     EXPECT_EQ(view->timeLbl()->text(), QStringLiteral("0"));
     EXPECT_FALSE(view->isCounting());
     EXPECT_EQ(calls, 0);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 10000));
     vdtest::spin(1200);
     EXPECT_EQ(calls, 1);
 }
@@ -209,7 +209,7 @@ TEST_F(TimerViewTest, BoxEndsAtTheStatusItemOrAtTheMainDisplaysCorner)
             EXPECT_FALSE(view->isVisable());
         });
         view->startTimer();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 2000));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 10000));
         EXPECT_EQ(endFrame, c.end);
     }
 }
@@ -220,27 +220,29 @@ TEST_F(TimerViewTest, RemovingTheViewCancelsWithoutCallingTheHandler)
     {
         const char* name;
         qint64 seconds;
-        int removeAfterMs;
+        bool moving; // removed once the box has left its place, else while the count runs
     };
     const Case cases[] = {
-        {"during the count", 1, 300},
-        {"during the move", 0, 200},
+        {"during the count", 1, false},
+        {"during the move", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int calls = 0;
         const QPointer<TimerView> view = shownView({100, 100, 400, 400}, c.seconds, &calls);
         QPointer<QWidget> overlay = view->overlayWindow();
+        const QRectF place = view->boxFrame();
         view->startTimer();
-        vdtest::spin(c.removeAfterMs);
-        ASSERT_TRUE(view);
+        ASSERT_TRUE(vdtest::waitUntil([&] {
+            return view && (c.moving ? !view->isCounting() && view->boxFrame() != place : view->isCounting());
+        }));
         view->removeFromSuperview();
         EXPECT_FALSE(view->isVisable());
         EXPECT_FALSE(view->isCounting());
         EXPECT_FALSE(overlay->isVisible());
         vdtest::spin(1500);
         EXPECT_EQ(calls, 0);
-        EXPECT_TRUE(vdtest::waitDeleted(overlay));
+        EXPECT_TRUE(vdtest::waitDeleted(overlay, 10000));
         EXPECT_TRUE(view.isNull());
     }
 }

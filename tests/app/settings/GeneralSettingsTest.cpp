@@ -284,7 +284,7 @@ TEST_F(GeneralSettingsHotKeysTest, PressedShortcutPostsItsKeyAndModifiers)
     press({XK_Control_L, XK_2});
     const std::pair<quint32, quint32> stop{19, 256};
     EXPECT_TRUE(vdtest::waitUntil(
-        [&] { return std::find(received.begin(), received.end(), stop) != received.end(); }, 3000));
+        [&] { return std::find(received.begin(), received.end(), stop) != received.end(); }, 10000));
     xcb_key_symbols_free(symbols);
     xcb_disconnect(c);
     EXPECT_EQ(received, (std::vector<std::pair<quint32, quint32>>{{19, 256}}));

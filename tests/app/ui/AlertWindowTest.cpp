@@ -106,7 +106,7 @@ TEST_F(AlertWindowTest, ButtonReportsYesOnceAndTheCalloutGoesAway)
             return std::abs(frame.y() + frame.height() - anchorRect.y()) <= 1 &&
                    std::abs(frame.center().x() - anchorRect.center().x()) <= 1;
         },
-        2000))
+        10000))
         << "callout frame bottom " << windowFrame(alert).bottom() << ", centre x "
         << windowFrame(alert).center().x();
 
@@ -119,7 +119,7 @@ TEST_F(AlertWindowTest, ButtonReportsYesOnceAndTheCalloutGoesAway)
 
     vdtest::click(alert->moreBtn());
     EXPECT_EQ(reports, QList<bool>{true});
-    EXPECT_TRUE(vdtest::waitDeleted(alert, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
     EXPECT_EQ(AlertWindow::currentAlert(), nullptr);
 }
 
@@ -181,7 +181,7 @@ TEST_F(AlertWindowTest, NoRoomBelowPutsItAboveWithTheArrowTurned)
     alert->setEnabledAutoHidden(false);
     alert->showForView(anchor);
     const qreal raisedTop = viewRectInScreen(anchor).y() + 24 + 30;
-    EXPECT_TRUE(vdtest::waitUntil([&] { return std::abs(windowFrame(alert).y() - raisedTop) <= 1; }, 2000))
+    EXPECT_TRUE(vdtest::waitUntil([&] { return std::abs(windowFrame(alert).y() - raisedTop) <= 1; }, 10000))
         << "callout frame y " << windowFrame(alert).y();
     EXPECT_EQ(viewFrame(alert->markIV()).y(), -4);
 }

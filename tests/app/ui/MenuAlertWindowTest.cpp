@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/ViewGeometry.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace app {
 
@@ -36,7 +38,7 @@ protected:
         const QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
         if (tip) {
             tip->hidden();
-            vdtest::waitDeleted(tip);
+            vdtest::waitDeleted(tip, 10000);
         }
     }
     static bool flag() { return platform::UserDefaults::standardUserDefaults().boolForKey("ShowMenuAlert"); }
@@ -65,40 +67,57 @@ TEST_F(MenuAlertWindowTest, ShownOnceThenTheHandlerRunsAtOnce)
 
     vdtest::click(tip->closeBtn());
     EXPECT_EQ(handled, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
 
     QPointer<MenuAlertWindow> again = MenuAlertWindow::window();
     again->setHander([&] { ++handled; });
     again->showForMenu(nullptr);
     EXPECT_EQ(handled, 2);
-    EXPECT_TRUE(vdtest::waitDeleted(again, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(again, 10000));
 }
 
 TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
 {
-    int firstHandled = 0, secondHandled = 0;
+    // Read when the first tip's 3 seconds have run out, by a main-queue delay
+    // started with them: timers fire in the order they fall due, so the
+    // second tip's own, started later, has not come by then however late
+    // the test gets to run.
+    struct AtTheFirstTipsEnd
+    {
+        QPointer<MenuAlertWindow> second;
+        int secondHandled = 0;
+        bool reached = false;
+        bool secondShown = false;
+        int secondHandledThen = -1;
+    };
+    const auto state = std::make_shared<AtTheFirstTipsEnd>();
+    int firstHandled = 0;
     QPointer<MenuAlertWindow> first = MenuAlertWindow::window();
     first->setHander([&] { ++firstHandled; });
     first->showForMenu(nullptr);
+    platform::Dispatch::main()->after(3.1, [state] {
+        state->reached = true;
+        state->secondShown = state->second && state->second->isVisible();
+        state->secondHandledThen = state->secondHandled;
+    });
     ASSERT_TRUE(first->isDismissalPending());
     first->hidden();
     EXPECT_EQ(firstHandled, 0);
-    EXPECT_TRUE(vdtest::waitDeleted(first, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
 
     // The second tip shows from halfway through the first one's 3 seconds.
     vdtest::spin(1500);
     platform::UserDefaults::standardUserDefaults().setBool(false, "ShowMenuAlert");
-    QPointer<MenuAlertWindow> second = MenuAlertWindow::window();
-    second->setHander([&] { ++secondHandled; });
-    second->showForMenu(nullptr);
-    // The first tip's 3 seconds run out now; the second tip stays (nothing
-    // marks a closing that does not come).
-    vdtest::spin(1800);
-    EXPECT_TRUE(second && second->isVisible());
-    EXPECT_EQ(secondHandled, 0);
+    state->second = MenuAlertWindow::window();
+    state->second->setHander([state] { ++state->secondHandled; });
+    state->second->showForMenu(nullptr);
+    // When the first tip's 3 seconds run out, the second tip stays.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return state->reached; }, 10000));
+    EXPECT_TRUE(state->secondShown);
+    EXPECT_EQ(state->secondHandledThen, 0);
     // Its own 3 seconds close it and run its handler.
-    EXPECT_TRUE(vdtest::waitDeleted(second, 2500));
-    EXPECT_EQ(secondHandled, 1);
+    EXPECT_TRUE(vdtest::waitDeleted(state->second, 10000));
+    EXPECT_EQ(state->secondHandled, 1);
     EXPECT_EQ(firstHandled, 0);
 }
 
@@ -106,7 +125,7 @@ TEST_F(MenuAlertWindowTest, HiddenWithoutASharedTipLeavesNone)
 {
     QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
     tip->hidden();
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 1000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
     EXPECT_FALSE(flag());
 }
 

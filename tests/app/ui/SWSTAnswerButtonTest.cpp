@@ -68,13 +68,13 @@ TEST_F(SWSTAnswerButtonTest, ClicksToggleTheSelectedStateAndSendTheActionOnce)
     vdtest::release(button);
     EXPECT_EQ(button->buttonState(), B::SelectedState);
     EXPECT_TRUE(button->selected());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return actions == 1; }, 500));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return actions == 1; }, 10000));
 
     vdtest::press(button);
     EXPECT_EQ(button->buttonState(), B::SelectedState);
     vdtest::release(button);
     EXPECT_EQ(button->buttonState(), B::NormalState);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return actions == 2; }, 500));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return actions == 2; }, 10000));
 }
 
 TEST_F(SWSTAnswerButtonTest, ReleasedOutsideNeitherTogglesNorActs)

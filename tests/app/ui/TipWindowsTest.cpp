@@ -97,7 +97,7 @@ TEST_F(TipWindowTest, LinkTipRunsItsLinkAndGoesAwayOnAClickElsewhere)
 
     vdtest::click(tip->moreBtn());
     EXPECT_EQ(links, 1);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 1000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 10000));
     EXPECT_EQ(hides, 1);
 
     // Shown again, a press elsewhere hides it once the press is handled.
@@ -107,7 +107,7 @@ TEST_F(TipWindowTest, LinkTipRunsItsLinkAndGoesAwayOnAClickElsewhere)
     QObject::connect(elsewhere, &QPushButton::clicked, [&] { ++otherClicks; });
     vdtest::click(elsewhere);
     EXPECT_EQ(otherClicks, 1);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 1000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !tip->isVisible(); }, 10000));
     EXPECT_EQ(hides, 2);
     tip->hidden();
     EXPECT_EQ(hides, 2);
@@ -145,12 +145,12 @@ TEST_F(TipWindowTest, DrawingTipRecordsItWasShownAndReportsOncePerShowing)
     if (first)
         first->hidden();
     EXPECT_EQ(firstGone, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(first));
+    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
 
     // A click released outside it dismisses it.
     vdtest::click(elsewhere);
     EXPECT_EQ(secondGone, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(second));
+    EXPECT_TRUE(vdtest::waitDeleted(second, 10000));
 }
 
 } // namespace

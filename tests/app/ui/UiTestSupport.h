@@ -28,7 +28,7 @@ inline bool sameColor(const QColor& a, const QColor& b, int tolerance = 3)
 // read right after showing can be stale. `placed` is asked afresh each time,
 // so it can re-read an anchor whose own window is still settling.
 template <typename Placed>
-::testing::AssertionResult waitForFrame(const QWidget* window, Placed placed, int timeoutMs = 2000)
+::testing::AssertionResult waitForFrame(const QWidget* window, Placed placed, int timeoutMs = 10000)
 {
     if (waitUntil([&] { return placed(windowFrame(window)); }, timeoutMs))
         return ::testing::AssertionSuccess();

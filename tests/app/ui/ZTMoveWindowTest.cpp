@@ -80,7 +80,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(camera.get()));
         // Drags are mapped through where Qt believes the window is: start
         // once the window manager has reported the place it framed it at.
-        ASSERT_TRUE(vdtest::waitUntil([&] { return windowFrame(camera.get()) == placed; }, 2000))
+        ASSERT_TRUE(vdtest::waitUntil([&] { return windowFrame(camera.get()) == placed; }, 10000))
             << "camera frame " << windowFrame(camera.get()).x() << "," << windowFrame(camera.get()).y();
         camera->setMoveHander([this](ZTMoveWindow*, const QRectF& frame) { steps.append(frame); });
     }

@@ -8,6 +8,7 @@
 
 #include "support/PlayerChecks.h"
 #include "support/ToneAnalysis.h"
+#include "tests/engine/decode/SpeakersLevel.h"
 
 #include <QTemporaryDir>
 
@@ -286,7 +287,7 @@ TEST_F(PlayerItemSoundHeard, PlaysTheToneAtItsPitchVolumeAndMute)
     const QVPlayerItemPtr player = item();
     ASSERT_TRUE(player);
     player->play();
-    vdtest::spin(400);
+    ASSERT_TRUE(vdtest::waitForSpeakersLevel([](double level) { return level > 0.05; }));
     const std::vector<float> full = listen(0.6);
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(vdtest::ToneAnalysis::longestSoundingRun(full, 1), 1, kRate), 1000,
                 5);
@@ -294,10 +295,14 @@ TEST_F(PlayerItemSoundHeard, PlaysTheToneAtItsPitchVolumeAndMute)
     EXPECT_GT(loud, 0.05);
 
     player->setVolume(0.5f);
-    vdtest::spin(300);
-    EXPECT_NEAR(vdtest::SpeakersMonitor::decibels(vdtest::ToneAnalysis::rms(listen(0.6), 1) / loud), -6.02, 1.0);
+    const auto decibelsDown = [loud](double level) {
+        return vdtest::SpeakersMonitor::decibels(level / loud);
+    };
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(
+        [&](double level) { return std::abs(decibelsDown(level) + 6.02) < 1.0; }));
+    EXPECT_NEAR(decibelsDown(vdtest::ToneAnalysis::rms(listen(0.6), 1)), -6.02, 1.0);
     player->setIsMute(true);
-    vdtest::spin(300);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel([](double level) { return level < 1e-4; }));
     EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "muted";
     player->stop();
 }

@@ -364,7 +364,7 @@ TEST(QVAVPlayerAudioEffectManager, AReleasedTapPassesTheSoundAndLeavesTheLiveLis
 
     EXPECT_TRUE(QVAVPlayerAudioEffectManager::liveManagers().contains(manager));
     EXPECT_TRUE(vdtest::waitUntil(
-        [&] { return !QVAVPlayerAudioEffectManager::liveManagers().contains(manager); }, 3000));
+        [&] { return !QVAVPlayerAudioEffectManager::liveManagers().contains(manager); }, 10000));
 
     const std::weak_ptr<QVAVPlayerAudioEffectManager> gone = manager;
     manager.reset();

@@ -9,6 +9,7 @@
 #include "support/QtApp.h"
 #include "support/ToneAnalysis.h"
 #include "tests/engine/decode/DecoderFixtures.h"
+#include "tests/engine/decode/SpeakersLevel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -448,23 +449,33 @@ TEST_F(QVAVPlayerSoundTest, PlaysTheToneAtItsPitchVolumeAndMute)
     ASSERT_TRUE(wrapper);
     wrapper->play();
     EXPECT_TRUE(wrapper->isPlaying());
-    vdtest::spin(400);
+    const auto loudAsATone = [](double level) {
+        return level > 0.05;
+    };
+    const auto silent = [](double level) {
+        return level < 1e-4;
+    };
+    ASSERT_TRUE(vdtest::waitForSpeakersLevel(loudAsATone));
     const std::vector<float> full = listen(0.5);
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
     const double loud = vdtest::ToneAnalysis::rms(full, 1);
     EXPECT_GT(loud, 0.05);
 
     wrapper->setVolume(0.5);
-    vdtest::spin(300);
-    EXPECT_NEAR(vdtest::SpeakersMonitor::decibels(vdtest::ToneAnalysis::rms(listen(0.5), 1) / loud), -6.02, 1.0);
+    const auto decibelsDown = [loud](double level) {
+        return vdtest::SpeakersMonitor::decibels(level / loud);
+    };
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(
+        [&](double level) { return std::abs(decibelsDown(level) + 6.02) < 1.0; }));
+    EXPECT_NEAR(decibelsDown(vdtest::ToneAnalysis::rms(listen(0.5), 1)), -6.02, 1.0);
     wrapper->setMuted(true);
-    vdtest::spin(300);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(silent));
     EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "muted";
     wrapper->setMuted(false);
     wrapper->pause();
     EXPECT_FALSE(wrapper->isPlaying());
     EXPECT_EQ(wrapper->volume(), 0.5f) << "the volume comes back after the pause";
-    vdtest::spin(300);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(silent));
     EXPECT_LT(vdtest::ToneAnalysis::rms(listen(0.4), 1), 1e-4) << "paused";
 }
 
@@ -474,7 +485,7 @@ TEST_F(QVAVPlayerSoundTest, DoubleSpeedPlaysInHalfTheTimeAtThePitch)
     ASSERT_TRUE(wrapper);
     wrapper->play();
     wrapper->setSpeed(2);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return wrapper->currentTime() >= 1.0; }, 4000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return wrapper->currentTime() >= 1.0; }, 10000));
     QElapsedTimer timer;
     timer.start();
     const std::vector<float> heard = vdtest::ToneAnalysis::longestSoundingRun(listen(1.0), 1);

@@ -8,6 +8,7 @@
 #include "support/QtApp.h"
 #include "support/ToneAnalysis.h"
 #include "tests/engine/decode/DecoderFixtures.h"
+#include "tests/engine/decode/SpeakersLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -191,8 +192,11 @@ TEST_F(QVAudioControlSoundTest, ATonesBlockIsHeardUntilPaused)
         return ToneAnalysis::longestSoundingRun(vdtest::SpeakersMonitor::listen(0.5), 1);
     };
 
+    const auto sounding = [](double level) {
+        return level > 0.05;
+    };
     ASSERT_TRUE(control.play());
-    vdtest::spin(200);
+    ASSERT_TRUE(vdtest::waitForSpeakersLevel(sounding));
     std::vector<float> sound = heard();
     ASSERT_GT(sound.size(), std::size_t(kRate / 10));
     EXPECT_NEAR(ToneAnalysis::frequency(sound, 1, kRate), 1000, 10);
@@ -201,7 +205,7 @@ TEST_F(QVAudioControlSoundTest, ATonesBlockIsHeardUntilPaused)
     EXPECT_LT(*control.latencySeconds(), 0.2);
 
     control.pause();
-    vdtest::spin(200);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel([](double level) { return level < 1e-4; }));
     EXPECT_LT(ToneAnalysis::rms(vdtest::SpeakersMonitor::listen(0.4), 1), 1e-4) << "paused";
     const long atPause = asked;
     vdtest::spin(100);
@@ -211,7 +215,7 @@ TEST_F(QVAudioControlSoundTest, ATonesBlockIsHeardUntilPaused)
     ASSERT_TRUE(control.play());
     control.pause();
     ASSERT_TRUE(control.play());
-    vdtest::spin(200);
+    ASSERT_TRUE(vdtest::waitForSpeakersLevel(sounding));
     sound = heard();
     ASSERT_GT(sound.size(), std::size_t(kRate / 10));
     EXPECT_NEAR(ToneAnalysis::frequency(sound, 1, kRate), 1000, 10);

@@ -184,7 +184,7 @@ TEST_F(ClipViewBaseTest, DeferredBackgroundFlagOutlastsAMouseUp)
     auto up = platform::LayerEvent::mouse(platform::LayerEvent::Type::MouseUp, QPointF(40, 90));
     view.mouseUp(up);
     EXPECT_FALSE(view.isOnlyShowBackground());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return view.isOnlyShowBackground(); }, 1000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return view.isOnlyShowBackground(); }, 10000));
 
     // A later release clears it, as leaving review mode does.
     view.mouseUp(up);

@@ -90,10 +90,12 @@ TEST_F(ClipViewOverlaysTest, EmbeddedSubtitleShowsInAStripAtTheBottom)
     EXPECT_EQ(view.builtInLyricView(), nullptr);
 
     // The lines are decoded in the background: seek until one shows.
-    ASSERT_TRUE(vdtest::waitUntil([&] {
-        view.seekToTime(0.5, true);
-        return vdtest::waitUntil([&] { return view.builtInLyricView() != nullptr; }, 300);
-    }));
+    ASSERT_TRUE(vdtest::waitUntil(
+        [&] {
+            view.seekToTime(0.5, true);
+            return vdtest::waitUntil([&] { return view.builtInLyricView() != nullptr; }, 300);
+        },
+        10000));
     LyricView* strip = view.builtInLyricView();
     ASSERT_TRUE(vdtest::waitUntil([&] { return strip->subtitleItem() != nullptr; }));
     EXPECT_EQ(strip->superview(), &view);

@@ -349,17 +349,25 @@ TEST_F(PlayerViewSound, SoundFileReportsItsEndOncePerPass)
 
 TEST_F(PlayerViewSound, PlaysTheSoundOnceTheOwnerSetsAVolume)
 {
-    QVPlayerView player(movie());
+    // Ten seconds, so that it still plays when the speakers are listened to
+    // on a loaded machine, where each stretch of listening is slow to start.
+    const QString path = folder->filePath("long tone.mp4");
+    ASSERT_TRUE(
+        vdtest::runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=320x240:r=25:d=10", "-f", "lavfi", "-i",
+                           "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264", "-preset",
+                           "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", path}));
+    QVPlayerView player(path);
     player.play();
     vdtest::spin(300);
     EXPECT_LT(vdtest::ToneAnalysis::rms(vdtest::SpeakersMonitor::listen(0.4), 1), 1e-4) << "silent at first";
     player.setVolume(1);
-    vdtest::spin(200);
-    const std::vector<float> heard = vdtest::SpeakersMonitor::listen(0.6);
+    // The speakers sound a moment later: one stretch of listening takes in
+    // that moment and enough of the tone to measure.
+    const std::vector<float> heard =
+        vdtest::ToneAnalysis::longestSoundingRun(vdtest::SpeakersMonitor::listen(1.2), 1);
+    EXPECT_GT(heard.size(), std::size_t(vdtest::SpeakersMonitor::kRate / 5)) << "a fifth of a second of tone";
     EXPECT_GT(vdtest::ToneAnalysis::rms(heard, 1), 0.05);
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(vdtest::ToneAnalysis::longestSoundingRun(heard, 1), 1,
-                                                vdtest::SpeakersMonitor::kRate),
-                440, 5);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(heard, 1, vdtest::SpeakersMonitor::kRate), 440, 5);
     player.removeFromSuperview();
     EXPECT_FALSE(player.isPlaying());
 }

@@ -143,23 +143,27 @@ TEST(QVPreviewVideoViewTest, WatchesEachItemOnceAndStopsWhenTold)
     view.setRenderAreaHandler([&](const QRectF&) { ++draws; });
 
     ASSERT_TRUE(source->playerItem());
-    const auto drawsForASeek = [&](float time) {
+    const auto drawsForASeek = [&](float time, bool drawn) {
         const int before = draws;
         previewItem(source).seekToTime(time, true, true);
         // The seek's frame goes on screen on the decoder's thread, which
-        // then waits for the main thread to draw it.
+        // then waits for the main thread to draw it; further draws, or one
+        // that must not come, have a moment more.
         EXPECT_TRUE(vdtest::waitUntil(
             [&] { return std::abs(previewItem(source).currentFrameLocation() - time) < 0.05f; }));
+        if (drawn) {
+            EXPECT_TRUE(vdtest::waitUntil([&] { return draws > before; }));
+        }
         vdtest::spin(100);
         return draws - before;
     };
     view.setSources({source});
-    const int once = drawsForASeek(0.5f);
+    const int once = drawsForASeek(0.5f, true);
     EXPECT_GE(once, 1);
     view.setSources({source});
-    EXPECT_EQ(drawsForASeek(0.2f), once);
+    EXPECT_EQ(drawsForASeek(0.2f, true), once);
     view.removeCurrentFrame();
-    EXPECT_EQ(drawsForASeek(0.6f), 0);
+    EXPECT_EQ(drawsForASeek(0.6f, false), 0);
 }
 
 TEST(QVPreviewVideoViewTest, BothPathsShowTheFrame)
@@ -186,19 +190,21 @@ TEST(QVPreviewVideoViewTest, BothPathsShowTheFrame)
             ASSERT_TRUE(metalView->target());
             ASSERT_TRUE(vdtest::waitUntil([&] { return metalView->target()->shownTexture() != nullptr; }));
         }
-        vdtest::spin(100);
-        // The pattern's colours, not the black of an empty view.
-        const QImage shown = output->grabFramebuffer();
-        ASSERT_FALSE(shown.isNull());
-        int coloured = 0;
-        for (int y = 0; y < shown.height(); y += 8) {
-            for (int x = 0; x < shown.width(); x += 8) {
-                const QColor pixel = shown.pixelColor(x, y);
-                if (pixel.saturation() > 100 && pixel.value() > 60)
-                    ++coloured;
+        // The pattern's colours, not the black of an empty view, once the
+        // view has drawn.
+        const auto coloured = [&] {
+            const QImage shown = output->grabFramebuffer();
+            int count = 0;
+            for (int y = 0; y < shown.height(); y += 8) {
+                for (int x = 0; x < shown.width(); x += 8) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    if (pixel.saturation() > 100 && pixel.value() > 60)
+                        ++count;
+                }
             }
-        }
-        EXPECT_GT(coloured, 100);
+            return count;
+        };
+        EXPECT_TRUE(vdtest::waitUntil([&] { return coloured() > 100; })) << coloured() << " coloured samples";
         view.removeCurrentFrame();
     }
 }

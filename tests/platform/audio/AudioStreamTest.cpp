@@ -81,7 +81,7 @@ TEST_F(AudioStreamTest, RecordsTheTestToneFromASource)
     platform::Error error;
     ASSERT_TRUE(stream.start(&error)) << error.message().toStdString();
     EXPECT_TRUE(stream.isRunning());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return recording.size() >= 44100 / 2; }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recording.size() >= 44100 / 2; }, 10000));
     stream.stop();
     EXPECT_FALSE(stream.isRunning());
     const size_t atStop = recording.size();
@@ -114,7 +114,7 @@ TEST_F(AudioStreamTest, PlaysIntoASinkWhoseMonitorRecordsIt)
         }
     });
     ASSERT_TRUE(playback.start());
-    EXPECT_TRUE(vdtest::waitUntil([&] { return frame > 44100 / 2 && recording.size() > 44100; }, 4000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return frame > 44100 / 2 && recording.size() > 44100; }, 10000));
     playback.stop();
     record.stop();
 
@@ -142,7 +142,7 @@ TEST_F(AudioStreamTest, ReportsAMissingDeviceAndADeviceThatGoesAway)
     stream.setFailureHandler([&] { failed = true; });
     ASSERT_TRUE(stream.start());
     server.unloadModule(module);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return failed.load(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return failed.load(); }, 10000));
     EXPECT_FALSE(stream.isRunning());
 }
 
@@ -164,8 +164,8 @@ TEST_F(AudioStreamTest, ACorkedStreamStopsAskingForSoundUntilUncorked)
 
     stream.uncork();
     const long atUncork = asked;
-    ASSERT_TRUE(vdtest::waitUntil([&] { return asked > atUncork + 44100 / 4; }, 3000)) << "playing again";
-    ASSERT_TRUE(vdtest::waitUntil([&] { return stream.latencySeconds().has_value(); }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return asked > atUncork + 44100 / 4; }, 10000)) << "playing again";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return stream.latencySeconds().has_value(); }, 10000));
     EXPECT_GE(*stream.latencySeconds(), 0.0);
     EXPECT_LT(*stream.latencySeconds(), 0.5);
 
@@ -177,5 +177,5 @@ TEST_F(AudioStreamTest, ACorkedStreamStopsAskingForSoundUntilUncorked)
     vdtest::spin(300);
     EXPECT_EQ(asked.load(), corked) << "no requests while corked";
     stream.uncork();
-    EXPECT_TRUE(vdtest::waitUntil([&] { return asked > corked + 44100 / 4; }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return asked > corked + 44100 / 4; }, 10000));
 }

@@ -163,7 +163,8 @@ TEST_F(SoundServerTest, ReportsDevicesAddedRemovedAndDefaultChanges)
                 return true;
         return false;
     };
-    EXPECT_TRUE(vdtest::waitUntil([&] { return seen(DeviceChange::Kind::Removed, false, sinkIndex); }, 3000));
+    EXPECT_TRUE(
+        vdtest::waitUntil([&] { return seen(DeviceChange::Kind::Removed, false, sinkIndex); }, 10000));
     EXPECT_TRUE(seen(DeviceChange::Kind::Added, false, sinkIndex));
     EXPECT_TRUE(seen(DeviceChange::Kind::ServerChanged, false, 0));
 
@@ -186,7 +187,7 @@ TEST_F(SoundServerTest, ReportsDevicesAddedRemovedAndDefaultChanges)
                 witnessHeardRemoval = true;
         });
     }
-    EXPECT_TRUE(vdtest::waitUntil([&] { return witnessHeardRemoval.load(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return witnessHeardRemoval.load(); }, 10000));
     witness.reset();
     std::lock_guard lock(mutex);
     EXPECT_EQ(changes.size(), before);

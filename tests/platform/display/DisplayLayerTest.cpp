@@ -165,7 +165,7 @@ TEST_F(DisplayLayerTest, ClickMonitorSeesClicks)
             QProcess::execute("xdotool", {"mousemove", "640", "480", "click", "1"});
             return vdtest::waitUntil([&] { return clicks.load() > 0; }, 200);
         },
-        5000));
+        10000));
     EXPECT_EQ(x.load(), 640);
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());

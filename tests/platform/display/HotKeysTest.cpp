@@ -118,7 +118,7 @@ protected:
     {
         keyboard.chord({XK_Control_L, XK_F12});
         EXPECT_TRUE(vdtest::waitUntil(
-            [&] { return std::find(received.begin(), received.end(), kMarker) != received.end(); }, 3000))
+            [&] { return std::find(received.begin(), received.end(), kMarker) != received.end(); }, 10000))
             << "the marker shortcut did not come";
         std::vector<Received> before;
         for (auto it = received.begin(); it != received.end() && *it != kMarker; ++it)

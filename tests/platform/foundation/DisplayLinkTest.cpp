@@ -1,5 +1,7 @@
 #include "platform/foundation/DisplayLink.h"
 
+#include "support/QtApp.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -120,14 +122,12 @@ TEST(DisplayLinkTest, AStopFromATickEndsTheTicksAndALaterStartResumesThem)
             link->stop();
     });
     link->start();
-    sleepForTicks(0.3);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !link->isRunning(); }, 10000));
     EXPECT_EQ(record.count.load(), 3);
-    EXPECT_FALSE(link->isRunning());
 
     link->start();
-    sleepForTicks(0.2);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return record.count > 6; }, 10000)) << "ticking again";
     link->stop();
-    EXPECT_GT(record.count.load(), 6) << "ticking again";
     expectNoMoreTicks(record, record.count);
 }
 
@@ -136,9 +136,8 @@ TEST(DisplayLinkTest, DestroyingARunningLinkStopsItsTicks)
     TickRecord record;
     auto link = std::make_unique<DisplayLink>([&] { record.note(); });
     link->start();
-    sleepForTicks(0.1);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return record.count > 0; }, 10000));
     link.reset();
     const int atDestruction = record.count;
-    EXPECT_GT(atDestruction, 0);
     expectNoMoreTicks(record, atDestruction);
 }

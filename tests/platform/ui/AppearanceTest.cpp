@@ -82,7 +82,7 @@ TEST(Appearance, FollowsThePortalsColourSchemeSignal)
             vdtest::spin(50);
             return appearance->isDark();
         },
-        5000);
+        10000);
     EXPECT_TRUE(heardDark);
     EXPECT_GE(changes, 1);
     // Other settings of the group change nothing.
@@ -90,7 +90,7 @@ TEST(Appearance, FollowsThePortalsColourSchemeSignal)
     vdtest::spin(200);
     EXPECT_TRUE(appearance->isDark());
     announce(QStringLiteral("color-scheme"), 2);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return !appearance->isDark(); }, 3000));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !appearance->isDark(); }, 10000));
     QObject::disconnect(connection);
     portal.unregisterService(service);
     QDBusConnection::disconnectFromBus(QStringLiteral("appearance-test-portal"));

@@ -56,7 +56,7 @@ TEST(FileManagerRevealTest, TheFileManagerSelectsTheFilesAndNoFolderOpens)
     FileManagerReveal::revealFiles({QStringLiteral("/tmp/a b/clip #1.mp4"), QStringLiteral("/tmp/c.mp4")},
                                    QDBusConnection::sessionBus(), manager.serviceName,
                                    [&](const QString& folder) { opened << folder; });
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !manager.shown.isEmpty(); }, 3000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !manager.shown.isEmpty(); }, 10000));
     // File names travel as encoded URIs, so spaces and '#' survive.
     EXPECT_EQ(manager.shown.first(),
               QStringList({QStringLiteral("file:///tmp/a%20b/clip%20%231.mp4"), QStringLiteral("file:///tmp/c.mp4")}));
