@@ -35,6 +35,13 @@ bool waitForMainQueue(int timeoutMs)
     return waitUntil([&] { return *reached; }, timeoutMs);
 }
 
+bool waitForMainQueueDelay(double seconds, int timeoutMs)
+{
+    auto passed = std::make_shared<bool>(false);
+    platform::Dispatch::main()->after(seconds, [passed] { *passed = true; });
+    return waitUntil([&] { return *passed; }, timeoutMs);
+}
+
 void spin(int ms)
 {
     waitUntil([] { return false; }, ms);

@@ -15,6 +15,13 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // that takes longer than `timeoutMs`.
 bool waitForMainQueue(int timeoutMs = 5000);
 
+// Spins the event loop until a delay of `seconds` started now on the main
+// dispatch queue has run; false when that takes longer than `timeoutMs`.
+// For the program's own delays, which leave nothing to wait for: one of at
+// least their length, started after them, ends after them however late the
+// test program gets to run.
+bool waitForMainQueueDelay(double seconds, int timeoutMs = 10000);
+
 // Spins the event loop for `ms` milliseconds. Only for giving something
 // that must not happen the chance to happen: wait for what must happen with
 // waitUntil.

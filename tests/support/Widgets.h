@@ -102,7 +102,7 @@ inline void move(QWidget* widget, std::optional<QPoint> local = {})
 // Waits until the object is gone. Objects released with deleteLater() from
 // test code (outside any event handler) are deleted only when deferred
 // deletions are sent explicitly, so this sends them while it waits.
-template <typename T> bool waitDeleted(const QPointer<T>& object, int timeoutMs = 1000)
+template <typename T> bool waitDeleted(const QPointer<T>& object, int timeoutMs = 10000)
 {
     return waitUntil(
         [&] {

@@ -171,7 +171,7 @@ TEST_F(LiveMenuNeighboursTest, ARecentMovieOpensInARealPlayerThatPlaysASecondLat
     EXPECT_TRUE(vdtest::waitUntil([&] { return player->player()->currentTime() > 0.2; }, 10000));
 
     player->close();
-    EXPECT_TRUE(vdtest::waitDeleted(player, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(player));
     EXPECT_FALSE(PlayWindow::hasPlayWindow());
 }
 

@@ -63,7 +63,7 @@ TEST(AutoModelAlertWindow, EveryWayOfClosingDetachesAndReleasesIt)
         ASSERT_TRUE(vdtest::showPassive(alert));
         closing(alert);
         EXPECT_TRUE(ChildWindows::childWindows(&parent).isEmpty());
-        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(alert));
     }
 }
 

@@ -278,7 +278,7 @@ TEST_F(GeneralSettingRecordingTest, ChoosingAutoFromCustomExplainsItOrOffersTheD
     QPointer<AutoModelAlertWindow> closed(explanation);
     vdtest::click(explanation->doneBtn());
     EXPECT_FALSE(ChildWindows::childWindows(window).contains(explanation));
-    EXPECT_TRUE(vdtest::waitDeleted(closed, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(closed));
     vdtest::click(autoButton);
     EXPECT_EQ(vdtest::shownTopLevel<AutoModelAlertWindow>(), nullptr);
     EXPECT_EQ(window->recordMode(), 0u);

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "app/home/GeneralSettingWindow.h"
-#include "platform/foundation/Dispatch.h"
 
 #include "support/QtApp.h"
-
-#include <memory>
 
 namespace app {
 
@@ -17,9 +14,7 @@ namespace app {
 inline GeneralSettingWindow* settledSettingWindow()
 {
     GeneralSettingWindow* window = GeneralSettingWindow::window();
-    const auto passed = std::make_shared<bool>(false);
-    platform::Dispatch::main()->after(0.2, [passed] { *passed = true; });
-    return vdtest::waitUntil([&] { return *passed; }, 10000) ? window : nullptr;
+    return vdtest::waitForMainQueueDelay(0.2) ? window : nullptr;
 }
 
 } // namespace app

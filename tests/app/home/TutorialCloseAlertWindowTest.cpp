@@ -113,7 +113,7 @@ TEST_F(TutorialCloseAlertWindowTest, EachButtonAnswersOnceEndsTheSheetAndRelease
         EXPECT_EQ(answer, confirm);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(WindowPresentation::attachedSheet(&parent), nullptr);
-        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(alert));
         EXPECT_TRUE(parent.isVisible());
     }
 }
@@ -123,7 +123,7 @@ TEST_F(TutorialCloseAlertWindowTest, WithoutAHandleTheButtonsOnlyEndTheSheet)
     alert->beginSheetModalForWindow(&parent);
     alert->cancelAction();
     EXPECT_EQ(WindowPresentation::attachedSheet(&parent), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(alert));
 }
 
 TEST_F(TutorialCloseAlertWindowTest, TheLinkOpensTheHelpArticleAndTheSheetStays)

@@ -47,7 +47,7 @@ public:
         for (const QPointer<TutorialPlayView>& window : m_windows) {
             if (window)
                 window->closeAction();
-            vdtest::waitDeleted(window, 10000);
+            vdtest::waitDeleted(window);
         }
     }
 
@@ -310,7 +310,7 @@ TEST_F(TutorialPlayViewTest, TheCloseControlAsksAndOnlyCloseEndsTheWindow)
     EXPECT_FALSE(tutorialIsPlaying(window));
 
     vdtest::click(alert->cancelBtn());
-    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(alert));
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(tutorialIsPlaying(window));
@@ -319,7 +319,7 @@ TEST_F(TutorialPlayViewTest, TheCloseControlAsksAndOnlyCloseEndsTheWindow)
     alert = window->closeAlert();
     ASSERT_TRUE(alert);
     vdtest::click(alert->closeBtn());
-    EXPECT_TRUE(vdtest::waitDeleted(window, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(window));
 }
 
 TEST_F(TutorialPlayViewTest, CloseActionClosesWithoutASheet)
@@ -330,7 +330,7 @@ TEST_F(TutorialPlayViewTest, CloseActionClosesWithoutASheet)
     window->playAction();
     window->closeAction();
     EXPECT_EQ(WindowPresentation::attachedSheet(window), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(window, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(window));
 }
 
 TEST_F(TutorialPlayViewTest, OnlyTheEndOfItsOwnMovieStopsIt)

@@ -432,7 +432,7 @@ TEST_F(PlayerSaveTest, ClosingDeletesAFreshRecordingOnlyWhenItWasNotKept)
             vdtest::click(window->shownAlert()->openBtn());
         }
         EXPECT_TRUE(guard) << "closes 0.3 s later, not at once";
-        EXPECT_TRUE(vdtest::waitDeleted(guard, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(guard));
         EXPECT_EQ(QFileInfo::exists(movie), !c.deleted);
         EXPECT_EQ(QFileInfo::exists(sound), !c.deleted);
         EXPECT_EQ(told, c.needSave);
@@ -454,7 +454,7 @@ TEST_F(PlayerSaveTest, ClosingAfterAnMP4ExportDeletesTheRecordingButKeepsTheExpo
     QPointer<PlayWindow> guard(window);
     EXPECT_FALSE(window->windowShouldClose());
     EXPECT_FALSE(window->shownAlert()) << "saved: no notice";
-    EXPECT_TRUE(vdtest::waitDeleted(guard, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(guard));
     EXPECT_TRUE(QFileInfo::exists(movie));
     EXPECT_FALSE(QFileInfo::exists(sound)) << "the separate sound track went with the recording";
 }
@@ -519,7 +519,7 @@ TEST_F(PlayerSaveTest, TheEnginePlayerHandsItsFileOnPlainlyAndClosesAtOnce)
     EXPECT_FALSE(window->playView()->isPlaying());
     QPointer<PlayWindow_Pro> guard(window);
     window->close();
-    EXPECT_TRUE(vdtest::waitDeleted(guard, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(guard));
     EXPECT_TRUE(QFileInfo::exists(movie)) << "the save state never deletes here";
 }
 
@@ -571,7 +571,7 @@ TEST_F(PlayerSaveTest, ThePlayersOfTheRecordingsListKeepTheirFileAndOfferNoExpor
         EXPECT_TRUE(window->outlets().editBtn->isHidden());
         QPointer<PlayerWindowBase> guard(window);
         window->close();
-        vdtest::waitDeleted(guard, 10000);
+        vdtest::waitDeleted(guard);
         EXPECT_TRUE(QFile::exists(path));
     }
 }

@@ -118,7 +118,7 @@ TEST_F(PlayerWindowTest, AnOpenedMovieShowsInItsPlayerAndPlaysASecondLater)
 
     QPointer<PlayerWindowBase> gone(first);
     first->close();
-    EXPECT_TRUE(vdtest::waitDeleted(gone, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(gone));
     EXPECT_TRUE(PlayerWindowBase::hasPlayWindow()) << "the engine's player is still open";
     second->close();
     EXPECT_FALSE(PlayerWindowBase::hasPlayWindow());

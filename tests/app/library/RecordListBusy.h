@@ -1,10 +1,7 @@
 #pragma once
 
 #include "app/library/RecordFileWindow.h"
-#include "platform/foundation/Dispatch.h"
 #include "support/QtApp.h"
-
-#include <memory>
 
 namespace app {
 
@@ -14,9 +11,7 @@ namespace app {
 // ends after them however late the test program gets to run.
 inline bool waitUntilRecordListIsNotBusy()
 {
-    const auto passed = std::make_shared<bool>(false);
-    platform::Dispatch::main()->after(RecordFileWindow::kBusySeconds + 0.1, [passed] { *passed = true; });
-    return vdtest::waitUntil([&] { return *passed; }, 10000);
+    return vdtest::waitForMainQueueDelay(RecordFileWindow::kBusySeconds + 0.1);
 }
 
 } // namespace app

@@ -31,7 +31,7 @@ protected:
     {
         if (QPointer<AlertActionWindow> shown = AlertActionWindow::currentAlert()) {
             shown->hidden();
-            EXPECT_TRUE(vdtest::waitDeleted(shown, 10000));
+            EXPECT_TRUE(vdtest::waitDeleted(shown));
         }
     }
 
@@ -105,7 +105,7 @@ TEST_F(AlertActionWindowTest, ItHangsBelowTheViewAndGoesAfterThreeSeconds)
     EXPECT_GE(shown.elapsed(), 3000);
     EXPECT_EQ(gone, 1);
     EXPECT_EQ(AlertActionWindow::currentAlert(), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(notice, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(notice));
     EXPECT_TRUE(ChildWindows::childWindows(&host).isEmpty());
 }
 
@@ -117,14 +117,14 @@ TEST_F(AlertActionWindowTest, ANewerNoticeTakesThePlaceOfTheShownOne)
     EXPECT_EQ(firstGone, 1);
     EXPECT_EQ(secondGone, 0);
     EXPECT_EQ(AlertActionWindow::currentAlert(), second.data());
-    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(first));
 
     // The caller hides it: it tells once, however often it is asked.
     second->hidden();
     second->hidden();
     EXPECT_EQ(secondGone, 1);
     EXPECT_EQ(AlertActionWindow::currentAlert(), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(second, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(second));
 }
 
 TEST_F(AlertActionWindowTest, AClickTakesItAwayButOneOnItsLink)
@@ -158,7 +158,7 @@ TEST_F(AlertActionWindowTest, AClickTakesItAwayButOneOnItsLink)
         QObject::disconnect(counting);
         if (notice)
             notice->hidden();
-        EXPECT_TRUE(vdtest::waitDeleted(notice, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(notice));
     }
 }
 

@@ -200,7 +200,7 @@ TEST_F(AudioGuideWindowTest, ATourIsCountedOnlyForAUserNewInThisVersion)
                 tour->skipAction();
             EXPECT_EQ(types, user == User::NewInThisVersion ? ending.events : QStringList());
             EXPECT_EQ(closed, 1);
-            EXPECT_TRUE(vdtest::waitDeleted(tour, 10000));
+            EXPECT_TRUE(vdtest::waitDeleted(tour));
             EXPECT_NE(AudioSettingGuideWindow::window(), tour.data()) << "a new tour loads afresh";
             deleteTours();
         }
@@ -271,7 +271,7 @@ TEST_F(AudioGuideWindowTest, EachStepFramesItsRectangleWithTheCalloutBeside)
         }
         vdtest::click(tour->descBtn());
     }
-    EXPECT_TRUE(vdtest::waitDeleted(alive, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(alive));
     EXPECT_EQ(closed, 1);
 }
 
@@ -302,7 +302,7 @@ TEST_F(AudioGuideWindowTest, TheProgramsOtherWindowsGetNoInputWhileTheTourShows)
 
     // Its own button does react, and ends the tour; then input flows again.
     vdtest::click(tour->descBtn());
-    ASSERT_TRUE(vdtest::waitDeleted(tour, 10000));
+    ASSERT_TRUE(vdtest::waitDeleted(tour));
     giveInput();
     EXPECT_EQ(presses.count(), display ? 2 : 1);
     EXPECT_EQ(field->text(), QStringLiteral("abc"));

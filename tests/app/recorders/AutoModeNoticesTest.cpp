@@ -112,7 +112,7 @@ protected:
     {
         if (QPointer<AutoModeHelpAlertWindow> help = openHelp) {
             help->cancelAction();
-            EXPECT_TRUE(vdtest::waitDeleted(help, 10000));
+            EXPECT_TRUE(vdtest::waitDeleted(help));
         }
         RecommendationWindow::window()->setHander(nullptr);
         RecommendationWindow::window()->hide();
@@ -227,7 +227,7 @@ TEST_F(AutoModeNoticeTest, OkDetachesTheHelpAndTheNextOneIsFresh)
 
     vdtest::click(help->cancelBtn());
     EXPECT_TRUE(ChildWindows::childWindows(&preferences).isEmpty());
-    EXPECT_TRUE(vdtest::waitDeleted(help, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(help));
     openHelp = AutoModeHelpAlertWindow::window();
     EXPECT_NE(openHelp.data(), nullptr);
     EXPECT_FALSE(openHelp->isVisible());

@@ -110,7 +110,7 @@ TEST_F(ErrorAlertViewTest, TheSecondButtonFollowsTheFileAndEachButtonReportsItsC
         EXPECT_EQ(overlay->alertTitleLbl()->text(), QStringLiteral("The recording stopped unexpectedly."));
         vdtest::click((overlay.data()->*c.button)());
         EXPECT_EQ(codes, QList<qint64>{c.code});
-        EXPECT_TRUE(vdtest::waitDeleted(overlay, 10000)) << "it removes itself";
+        EXPECT_TRUE(vdtest::waitDeleted(overlay)) << "it removes itself";
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(ErrorAlertViewTest, ItCoversTheHostSwallowsClicksAndStaysCentred)
     EXPECT_EQ(overlay->contentCV()->geometry(), QRect(0, 0, 300, 150));
 
     overlay->hidden();
-    EXPECT_TRUE(vdtest::waitDeleted(overlay, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(overlay));
     vdtest::click(underneath);
     EXPECT_EQ(underneathClicks, 1) << "the host's control is reachable again";
 }
@@ -167,7 +167,7 @@ TEST_F(ErrorAlertViewTest, ItsLook)
     EXPECT_TRUE(
         vdtest::closeColour(image.pixelColor(inHost(overlay->saveBtn())), HexColors::hex("#FF4F4F"), 3));
     overlay->hidden();
-    EXPECT_TRUE(vdtest::waitDeleted(overlay, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(overlay));
 }
 
 } // namespace

@@ -32,7 +32,7 @@ protected:
     {
         if (const QPointer<PIPOperateAlertWindow> tip = PIPOperateAlertWindow::sharedWindow()) {
             tip->hidden();
-            vdtest::waitDeleted(tip, 10000);
+            vdtest::waitDeleted(tip);
         }
         PIPOperateAlertWindow::setDisplayCountSource(nullptr);
     }
@@ -86,7 +86,7 @@ TEST_F(PIPOperateAlertWindowTest, ShowsOnceAboveThePointAndThenOnlyCallsItsHandl
     QPointer<PIPOperateAlertWindow> again = showTip(point);
     EXPECT_FALSE(again);
     EXPECT_EQ(handled, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip));
     EXPECT_EQ(PIPOperateAlertWindow::sharedWindow(), nullptr);
 }
 
@@ -97,7 +97,7 @@ TEST_F(PIPOperateAlertWindowTest, WithTwoDisplaysItWaitsForALaterSingleDisplayUs
     EXPECT_FALSE(showTip(QPointF(600, 400)));
     EXPECT_EQ(handled, 1);
     EXPECT_FALSE(shownFlag());
-    EXPECT_TRUE(vdtest::waitDeleted(unseen, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(unseen));
 
     displays = 1;
     EXPECT_TRUE(showTip(QPointF(600, 400)));
@@ -131,7 +131,7 @@ TEST_F(PIPOperateAlertWindowTest, AnyClickClosesIt)
         QPointer<PIPOperateAlertWindow> tip = showTip(QPointF(900, 700));
         ASSERT_TRUE(tip);
         c.click(tip);
-        EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(tip));
         EXPECT_EQ(handled, c.handlerCalls);
         EXPECT_EQ(PIPOperateAlertWindow::sharedWindow(), nullptr);
     }

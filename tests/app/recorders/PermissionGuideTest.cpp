@@ -103,7 +103,7 @@ protected:
         guide()->close();
         if (QPointer<FileNotFoundWindow> alert = vdtest::shownTopLevel<FileNotFoundWindow>()) {
             alert->openFolder();
-            EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+            EXPECT_TRUE(vdtest::waitDeleted(alert));
         }
         vdtest::SoundServerTest::TearDown();
     }
@@ -392,7 +392,7 @@ TEST_F(PermissionGuideTest, WithoutASettingsProgramTheAlertSaysWhatToCheck)
         EXPECT_EQ(updates.posts(), 1);
         EXPECT_TRUE(mainButtonReads(kGuideNextStep));
         vdtest::click(alert->openBtn());
-        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(alert));
         guide()->close();
     }
 }

@@ -313,7 +313,7 @@ TEST_F(RecorderCameraTest, TipIsOfferedOnceAtTheCameraWindowAndGoesWithTheSwitch
 
     // Off by the switch's action: a click would close the tip by itself.
     window->swichPIPAction();
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip));
     vdtest::click(window->pipOpenBtn());
     EXPECT_TRUE(window->isPipOpen());
     EXPECT_EQ(PIPOperateAlertWindow::sharedWindow(), nullptr);

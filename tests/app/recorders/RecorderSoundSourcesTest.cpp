@@ -95,9 +95,7 @@ protected:
     // late this program gets to run.
     static void letDelaysPass(double seconds)
     {
-        const auto passed = std::make_shared<bool>(false);
-        platform::Dispatch::main()->after(seconds + 0.1, [passed] { *passed = true; });
-        EXPECT_TRUE(vdtest::waitUntil([&] { return *passed; }, 10000));
+        EXPECT_TRUE(vdtest::waitForMainQueueDelay(seconds + 0.1));
     }
 
     // A new window as the home opens it: set up on the default microphone.
@@ -123,7 +121,7 @@ protected:
     {
         if (QPointer<SystemAlertWindow> prompt = shownSoundTestWindow<SystemAlertWindow>()) {
             prompt->hidden();
-            EXPECT_TRUE(vdtest::waitDeleted(prompt, 10000));
+            EXPECT_TRUE(vdtest::waitDeleted(prompt));
         }
         if (auto* check = shownSoundTestWindow<AudioLinsterWindow>())
             check->hidden();
@@ -457,7 +455,7 @@ TEST_F(RecorderSoundSourcesTest, TheFirstOpeningOfTheMenuToursItsRowsOnce)
         EXPECT_EQ(tour->skipBtn()->isHidden(), i == 3);
         vdtest::click(tour->descBtn());
     }
-    ASSERT_TRUE(vdtest::waitDeleted(tour, 10000));
+    ASSERT_TRUE(vdtest::waitDeleted(tour));
     // A second later the menu closes on outside clicks again, and shows.
     EXPECT_TRUE(menu->disableEvents());
     EXPECT_TRUE(vdtest::waitUntil([&] { return !menu->disableEvents(); }, 10000));

@@ -33,7 +33,7 @@ protected:
     {
         QPointer<SystemAlertWindow> alert = SystemAlertWindow::window();
         alert->hidden();
-        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(alert));
         SoundServerTest::TearDown();
     }
 
@@ -88,7 +88,7 @@ TEST_F(SystemAlertWindowTest, TheSoundInputsPickTheVariant)
         EXPECT_EQ(alert->alertString(), c.message);
         EXPECT_EQ(alert->alertLbl()->text(), c.message);
         alert->hidden();
-        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(alert));
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(SystemAlertWindowTest, ButtonsReportTheirCodesAndReleaseTheSharedAlert)
         alert->setHander([&](int code) { codes.append(code); });
         vdtest::click((alert.data()->*c.button)());
         EXPECT_EQ(codes, QList<int>{c.code});
-        EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(alert));
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(SystemAlertWindowTest, AfterCancelTheNextAlertIsNewAndLooksAgain)
     QPointer<SystemAlertWindow> first = shownAlert();
     EXPECT_EQ(first->installBtn()->text(), QStringLiteral("Fix Now"));
     vdtest::click(first->cancelBtn()); // no handler: it closes all the same
-    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(first));
 
     const NamedTestSource installed(QStringLiteral("BlackHole 2ch"));
     SystemAlertWindow* second = SystemAlertWindow::window();
@@ -129,7 +129,7 @@ TEST_F(SystemAlertWindowTest, AfterCancelTheNextAlertIsNewAndLooksAgain)
     second->setHander([&](int code) { codes.append(code); });
     QPointer<SystemAlertWindow> hidden = second;
     second->hidden();
-    EXPECT_TRUE(vdtest::waitDeleted(hidden, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(hidden));
     EXPECT_TRUE(codes.isEmpty()) << "hidden reports nothing";
 }
 

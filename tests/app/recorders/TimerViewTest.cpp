@@ -117,7 +117,7 @@ TEST_F(TimerViewTest, BoxWindowStandsOverTheAreaAndTakesNoInput)
         view->show();
         EXPECT_TRUE(overlay->isVisible());
         view->removeFromSuperview();
-        EXPECT_TRUE(vdtest::waitDeleted(view, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(view));
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(TimerViewTest, CountsDownThenMovesAndCallsTheHandlerOnce)
         10000));
     EXPECT_EQ(shown, QStringList({"2", "1", "0"}));
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(overlay, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(overlay));
     EXPECT_TRUE(view.isNull());
     vdtest::spin(1200);
     EXPECT_EQ(calls, 1);
@@ -242,7 +242,7 @@ TEST_F(TimerViewTest, RemovingTheViewCancelsWithoutCallingTheHandler)
         EXPECT_FALSE(overlay->isVisible());
         vdtest::spin(1500);
         EXPECT_EQ(calls, 0);
-        EXPECT_TRUE(vdtest::waitDeleted(overlay, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(overlay));
         EXPECT_TRUE(view.isNull());
     }
 }

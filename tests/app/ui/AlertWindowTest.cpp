@@ -119,7 +119,7 @@ TEST_F(AlertWindowTest, ButtonReportsYesOnceAndTheCalloutGoesAway)
 
     vdtest::click(alert->moreBtn());
     EXPECT_EQ(reports, QList<bool>{true});
-    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(alert));
     EXPECT_EQ(AlertWindow::currentAlert(), nullptr);
 }
 

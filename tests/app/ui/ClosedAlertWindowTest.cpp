@@ -28,7 +28,7 @@ protected:
     {
         QPointer<ClosedAlertWindow> warning = ClosedAlertWindow::window();
         warning->hidden();
-        vdtest::waitDeleted(warning, 10000);
+        vdtest::waitDeleted(warning);
     }
     // Shows the shared warning and presses one of its buttons.
     QList<int> press(bool tick, QPushButton* (ClosedAlertWindow::*button)() const)
@@ -42,7 +42,7 @@ protected:
             vdtest::click(warning->checkBtn());
         EXPECT_EQ(warning->isCheck(), tick);
         vdtest::click((warning->*button)());
-        EXPECT_TRUE(vdtest::waitDeleted(warning, 10000));
+        EXPECT_TRUE(vdtest::waitDeleted(warning));
         return results;
     }
 };
@@ -105,7 +105,7 @@ TEST_F(ClosedAlertWindowTest, ClosedByItsOwnerItStaysShared)
     ClosedAlertWindow* other = ClosedAlertWindow::window();
     EXPECT_EQ(other, warning); // still the shared one
     warning->hidden();
-    EXPECT_TRUE(vdtest::waitDeleted(old, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(old));
     EXPECT_EQ(results, 0);
     ClosedAlertWindow* fresh = ClosedAlertWindow::window();
     EXPECT_FALSE(fresh->isCheck());

@@ -241,7 +241,7 @@ TEST_F(FileNotFoundWindowTest, HandlerEndsASheetAndTheAlertGoesAway)
     vdtest::click(alert->otherBtn());
     EXPECT_EQ(got, 2);
     EXPECT_EQ(WindowPresentation::attachedSheet(&parent), nullptr);
-    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(alert));
 }
 
 TEST_F(FileNotFoundWindowTest, DrawsItsDarkPanelAndAccentConfirmButton)
@@ -291,7 +291,7 @@ TEST(FileNotFoundWindowPresentation, FreeStandingAndModalPresentations)
     QTimer::singleShot(50, alert, [alert] { vdtest::click(alert->openBtn()); });
     EXPECT_EQ(WindowPresentation::runModalForWindow(alert), 1);
     EXPECT_FALSE(WindowPresentation::isRunningModal());
-    EXPECT_TRUE(vdtest::waitDeleted(guard, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(guard));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ protected:
                 window->close();
         }
         for (auto& window : made)
-            vdtest::waitDeleted(window, 10000);
+            vdtest::waitDeleted(window);
     }
     HelpWindow* make()
     {
@@ -64,7 +64,7 @@ TEST_F(HelpWindowTest, OpensTheGuideAndKeepsOneWindowAndOneMenuEntry)
     EXPECT_EQ(first->titleLbl()->text(), QStringLiteral("Vidlark Dedudo User Guide"));
     first->show();
     QPointer<HelpWindow> second = make();
-    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(first));
     int entries = 0;
     for (const auto& entry : WindowMenuEntries::shared().entries()) {
         if (qobject_cast<HelpWindow*>(entry.window.data())) {

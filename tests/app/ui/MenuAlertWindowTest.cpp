@@ -38,7 +38,7 @@ protected:
         const QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
         if (tip) {
             tip->hidden();
-            vdtest::waitDeleted(tip, 10000);
+            vdtest::waitDeleted(tip);
         }
     }
     static bool flag() { return platform::UserDefaults::standardUserDefaults().boolForKey("ShowMenuAlert"); }
@@ -67,13 +67,13 @@ TEST_F(MenuAlertWindowTest, ShownOnceThenTheHandlerRunsAtOnce)
 
     vdtest::click(tip->closeBtn());
     EXPECT_EQ(handled, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip));
 
     QPointer<MenuAlertWindow> again = MenuAlertWindow::window();
     again->setHander([&] { ++handled; });
     again->showForMenu(nullptr);
     EXPECT_EQ(handled, 2);
-    EXPECT_TRUE(vdtest::waitDeleted(again, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(again));
 }
 
 TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
@@ -103,7 +103,7 @@ TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
     ASSERT_TRUE(first->isDismissalPending());
     first->hidden();
     EXPECT_EQ(firstHandled, 0);
-    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(first));
 
     // The second tip shows from halfway through the first one's 3 seconds.
     vdtest::spin(1500);
@@ -116,7 +116,7 @@ TEST_F(MenuAlertWindowTest, TimesOutWithItsHandlerButAHiddenTipsTimerNeverFires)
     EXPECT_TRUE(state->secondShown);
     EXPECT_EQ(state->secondHandledThen, 0);
     // Its own 3 seconds close it and run its handler.
-    EXPECT_TRUE(vdtest::waitDeleted(state->second, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(state->second));
     EXPECT_EQ(state->secondHandled, 1);
     EXPECT_EQ(firstHandled, 0);
 }
@@ -125,7 +125,7 @@ TEST_F(MenuAlertWindowTest, HiddenWithoutASharedTipLeavesNone)
 {
     QPointer<MenuAlertWindow> tip = MenuAlertWindow::window();
     tip->hidden();
-    EXPECT_TRUE(vdtest::waitDeleted(tip, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(tip));
     EXPECT_FALSE(flag());
 }
 

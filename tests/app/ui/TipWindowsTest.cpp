@@ -145,12 +145,12 @@ TEST_F(TipWindowTest, DrawingTipRecordsItWasShownAndReportsOncePerShowing)
     if (first)
         first->hidden();
     EXPECT_EQ(firstGone, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(first, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(first));
 
     // A click released outside it dismisses it.
     vdtest::click(elsewhere);
     EXPECT_EQ(secondGone, 1);
-    EXPECT_TRUE(vdtest::waitDeleted(second, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(second));
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(ZTAlertWindowTest, ShowsCentredOverItsParentThenGoesAway)
     EXPECT_LT(image.pixelColor(alert->width() / 2, 4).lightness(), 40);
 
     EXPECT_TRUE(vdtest::waitUntil([&] { return alert && !alert->isVisible(); }, 10000));
-    EXPECT_TRUE(vdtest::waitDeleted(alert, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(alert));
     EXPECT_TRUE(ChildWindows::childWindows(&parent).isEmpty());
 }
 
@@ -145,7 +145,7 @@ TEST_F(ZTAlertWindowTest, StripShowsInTheWindowAndRemovesItself)
     const QImage image = parent.grab().toImage();
     const QPoint corner = view->geometry().topLeft() + QPoint(view->width() / 2, 3);
     EXPECT_LT(image.pixelColor(corner).lightness(), 60);
-    EXPECT_TRUE(vdtest::waitDeleted(view, 10000));
+    EXPECT_TRUE(vdtest::waitDeleted(view));
 }
 
 } // namespace
