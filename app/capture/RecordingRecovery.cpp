@@ -1,7 +1,7 @@
 #include "app/capture/RecordingRecovery.h"
 
 #include "app/capture/CaptureLog.h"
-#include "app/capture/RecordingDelivery.h"
+#include "app/capture/RecordingFinisher.h"
 #include "app/capture/RecordingMarker.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/FragmentedMovie.h"
@@ -77,15 +77,17 @@ void recoverRecordings(QList<RecordingMarker> markers, RecordingRecovery::Regist
             case LeftoverFiles::Outcome::Regular:
                 break;
             }
-            RecordingDelivery::deliver(
-                movie, leftover.sound, leftover.endedAt,
-                [marker, markers, registration](const QString& finalPath, const std::optional<platform::Error>&) {
-                    qCInfo(lcCapture) << "recovered an unfinished recording:" << finalPath;
-                    marker.remove();
-                    if (registration)
-                        registration(finalPath);
-                    recoverRecordings(markers, registration);
-                });
+            // Named after the time the recording ended, not the time of this start.
+            const QDateTime endedAt = leftover.endedAt;
+            RecordingFinisher([endedAt] { return endedAt; })
+                .finish(movie, leftover.sound, {},
+                        [marker, markers, registration](const RecordingFinisher::Result& result) {
+                            qCInfo(lcCapture) << "recovered an unfinished recording:" << result.path;
+                            marker.remove();
+                            if (registration)
+                                registration(result.path);
+                            recoverRecordings(markers, registration);
+                        });
         });
     });
 }

@@ -10,11 +10,10 @@ namespace app {
 // whose markers were left behind (RecordingMarker). Each is made what it
 // would have been had it ended normally: its files turned into regular movies
 // in place (they are written as fragments, so all but the last moments are
-// there), a window recording's picture and sound combined, and the result
-// named after the time the recording ended, which is when it was last
-// written (RecordingDelivery). The recovered file stays in the folder it was
-// recorded into, is logged and handed to the registration hook; its marker
-// goes.
+// there), then finished as every recording is (RecordingFinisher), named
+// after the time the recording ended, which is when it was last written. The
+// recovered file stays in the folder it was recorded into, is logged and
+// handed to the registration hook; its marker goes.
 //
 // Nothing recorded is deleted. A recording whose movie cannot be made regular
 // (or is missing while its sound file is there) stays as it is, and its

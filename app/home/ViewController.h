@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/capture/CaptureDevices.h"
+#include "app/capture/RecordingFinisher.h"
 #include "app/home/RecorderControls.h"
 #include "app/recorders/AlertActionWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
-#include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
 
-#include <QDateTime>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -17,7 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QAction;
@@ -32,8 +30,9 @@ namespace app {
 class DeviceScrubber;
 
 // The home controller: the recorder and tool cards of the home window, the
-// entry into every recorder, and the finishing of each recording (its final
-// name, its registration, the recordings list). It keeps the running
+// entry into every recorder, and what the user sees of each finished
+// recording (the join's progress, its registration, the recordings list);
+// RecordingFinisher makes the files. It keeps the running
 // recorders in one bit mask and the busy tools in another, and from them
 // enables the cards and the main menu's recorder items, keeps the home
 // window minimised while something else has the stage, holds off display
@@ -75,15 +74,12 @@ public:
     static inline const QString kSoundGuideAlertKey = QStringLiteral("sound_guide_alert");
 
     // The time a recording is finished at; the finished-file names use it.
-    using Clock = std::function<QDateTime()>;
+    using Clock = RecordingFinisher::Clock;
     // Shows a folder in the file manager.
     using FolderOpener = std::function<void(const QString& folder)>;
     // Shows the recordings list for a recorder kind; `closed` runs once the
     // user closes it.
     using FilelistOpener = std::function<void(int recodeType, std::function<void()> closed)>;
-    // The mux's result: the combined file, or the error.
-    using CombineComplention =
-        std::function<void(const QString& outputPath, const std::optional<platform::Error>& error)>;
 
     explicit ViewController(QObject* parent = nullptr);
     ~ViewController() override;
@@ -127,11 +123,8 @@ public:
     // --- screen recording
     void screenRecord();
     ScreenRecorderWindow* screenRecorder() const { return m_screenRecorder; }
-    // Muxes the two files with a combiner and a progress panel of this call's
-    // own; the completion comes on the main thread. No file at `audio`: the
-    // completion gets (empty, none) at once.
-    void combineVideo(const QUrl& video, const QUrl& audio, CombineComplention complention);
-    // The muxes running now.
+    // The joins of picture and sound running now, each showing its own
+    // progress panel.
     int runningCombines() const { return m_runningCombines; }
     // Shows the recordings list; the home window stays minimised until it
     // closes. Without a list opener, the recordings folder is shown in the
@@ -145,19 +138,14 @@ public:
     // A finished screen recording, (video, audio) as the recorder gave them.
     void screenRecorderFinished(const QUrl& video, const QUrl& audio);
 
-    // --- the other recorders' finishing rules, for their windows to call.
-    // "Vidlark yyyy-MM-dd_HHmmss" for `time`.
-    static QString finalName(const QDateTime& time);
-    // Moves `path` within its folder to `name` plus its own extension and
-    // answers where it is now: its old path when the move failed (a file of
-    // that name is never replaced).
-    static QString moveToFinalName(const QString& path, const QString& name);
-    // A finished camera or iOS recording: named, its sound beside it,
-    // registered. Answers the registered path.
+    // --- the other recorders' finishing, for their windows to call.
+    // A finished camera or iOS recording: named, its sound beside it
+    // (RecordingFinisher::nameSideBySide), registered. Answers the
+    // registered path.
     QString finishMovie(const QString& video, const QString& audio);
-    // A finished audio recording: moved into the audio folder as
-    // "Vidlark yyyyMMddHHmmss.<ext>", registered there, or where it is
-    // when it cannot be moved. Answers the registered path.
+    // A finished audio recording: moved into the audio folder
+    // (RecordingFinisher::finishSound) and registered where it is then.
+    // Answers the registered path.
     QString finishAudio(const QString& audio);
     void cameraRecod();
     void audioRecord();
@@ -206,8 +194,7 @@ private:
     void logNotBuilt(const char* what) const;
     // The screen road.
     void startScreenRecording(int status);
-    void finishScreenRecording(const QUrl& video, const QUrl& audio, const QString& output,
-                               const std::optional<platform::Error>& error);
+    void finishScreenRecording(const RecordingFinisher::Result& result);
     void closeScreenRecorder();
     void checkRating();
     bool countdownRuns() const;

@@ -1,43 +1,30 @@
 // The home controller's other recorders: camera, audio and iOS device. Their
 // windows are not in this build, so their entries only log; the finishing
-// rules they will call are here.
+// they will call is here.
 
 #include "app/home/ViewController.h"
 
 #include "app/base/SnapwellModel.h"
-#include "app/home/ViewControllerLogging.h"
 #include "app/recorders/AlertActionWindow.h"
-#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Localized.h"
 
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace app {
 
 QString ViewController::finishMovie(const QString& video, const QString& audio)
 {
-    const QString name = finalName(m_clock());
-    const QString finalPath = moveToFinalName(video, name);
-    if (!audio.isEmpty())
-        moveToFinalName(audio, name);
+    const QString finalPath = RecordingFinisher(m_clock).nameSideBySide(video, audio).path;
     emit recordingFinished(finalPath);
     return finalPath;
 }
 
 QString ViewController::finishAudio(const QString& audio)
 {
-    const QString name = QStringLiteral("Vidlark %1.%2")
-                             .arg(m_clock().toString(QStringLiteral("yyyyMMddHHmmss")), QFileInfo(audio).suffix());
-    const QString target = QDir(SnapwellModel::shareModel().defaultRecordAudioFilePath()).filePath(name);
-    QString registered = target;
-    if (const auto error = platform::moveFileWithoutReplacing(audio, target)) {
-        // The list needs a file that exists: the recording stays listed where it is.
-        qCInfo(lcViewController).noquote() << audio << "stays where it is:" << error->message();
-        registered = audio;
-    }
+    // The list needs a file that exists: one that cannot move is listed where it is.
+    const QString registered =
+        RecordingFinisher(m_clock).finishSound(audio, SnapwellModel::shareModel().defaultRecordAudioFilePath());
     emit recordingFinished(registered);
     return registered;
 }

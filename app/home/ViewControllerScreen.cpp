@@ -1,12 +1,12 @@
 // The home controller's screen road: the checks before the screen recorder
-// opens, the recorder's completion, the mux and the finished recording.
+// opens, the recorder's completion, and what the user sees while the
+// recording is finished and after.
 
 #include "app/home/ViewController.h"
 
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
-#include "app/capture/AVCombiner.h"
 #include "app/capture/XRAccessableTool.h"
 #include "app/home/RatePrompt.h"
 #include "app/home/ViewControllerLogging.h"
@@ -21,14 +21,9 @@
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/MediaAsset.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -48,21 +43,41 @@ QString screenRoadPath(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
-// The mux's panel sits at the top centre of its screen's free area.
-void placeCombinePanel(QWidget* panel)
+// The panel that follows a join, shown once the join starts: each finishing
+// has its own, so that two at once both report.
+class CombineProgress
 {
-    QScreen* screen = panel->screen() ? panel->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    panel->move(area.left() + (area.width() - panel->width()) / 2, area.top());
-}
+public:
+    void setProgress(float fraction)
+    {
+        if (!m_panel)
+            m_panel = shownPanel();
+        m_panel->setProgress(fraction);
+    }
 
-bool carriesSound(const QString& path)
-{
-    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
-    return asset && !asset->tracksWithMediaType(platform::media::MediaType::Audio).isEmpty();
-}
+    void hide()
+    {
+        if (m_panel)
+            m_panel->hide();
+    }
+
+private:
+    // At the top centre of its screen's free area.
+    static std::shared_ptr<ExportProgressPanel> shownPanel()
+    {
+        std::shared_ptr<ExportProgressPanel> panel = ExportProgressPanel::panel();
+        panel->setTitleString(platform::localized("Process Video..."));
+        setWindowLevel(panel.get(), kMainMenuWindowLevel);
+        if (QScreen* screen = panel->screen() ? panel->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            panel->move(area.left() + (area.width() - panel->width()) / 2, area.top());
+        }
+        panel->show();
+        return panel;
+    }
+
+    std::shared_ptr<ExportProgressPanel> m_panel;
+};
 
 // The sound of a recording could not be joined to its picture: both stay,
 // and the user learns where the sound is.
@@ -166,79 +181,33 @@ void ViewController::startScreenRecording(int status)
 void ViewController::screenRecorderFinished(const QUrl& video, const QUrl& audio)
 {
     SnapwellModel::shareModel().setIsScreenRecording(false);
-    const QString moviePath = screenRoadPath(video);
-    if (moviePath.isEmpty() || !QFileInfo::exists(moviePath)) {
+    auto progress = std::make_shared<CombineProgress>();
+    ++m_runningCombines;
+    QPointer<ViewController> self(this);
+    RecordingFinisher(m_clock).finish(
+        screenRoadPath(video), screenRoadPath(audio),
+        [progress](float fraction) { progress->setProgress(fraction); },
+        [self, progress](const RecordingFinisher::Result& result) {
+            progress->hide();
+            if (!self)
+                return;
+            --self->m_runningCombines;
+            self->finishScreenRecording(result);
+        });
+}
+
+void ViewController::finishScreenRecording(const RecordingFinisher::Result& result)
+{
+    if (result.path.isEmpty()) {
         closeScreenRecorder();
         setRecodeType(m_recodeType & ~Screen);
         return;
     }
-    QPointer<ViewController> self(this);
-    combineVideo(video, audio, [self, video, audio](const QString& output, const std::optional<platform::Error>& error) {
-        if (self)
-            self->finishScreenRecording(video, audio, output, error);
-    });
-}
-
-void ViewController::combineVideo(const QUrl& video, const QUrl& audio, CombineComplention complention)
-{
-    const QString audioPath = screenRoadPath(audio);
-    if (audioPath.isEmpty() || !QFileInfo::exists(audioPath)) {
-        complention(QString(), std::nullopt);
-        return;
-    }
-    // Each mux has a panel and a combiner of its own, so that two at once
-    // both report.
-    std::shared_ptr<ExportProgressPanel> panel = ExportProgressPanel::panel();
-    panel->setTitleString(platform::localized("Process Video..."));
-    setWindowLevel(panel.get(), kMainMenuWindowLevel);
-    placeCombinePanel(panel.get());
-    panel->show();
-
-    ++m_runningCombines;
-    QPointer<ViewController> self(this);
-    AVCombiner::create()->combineWithVideoPath(
-        screenRoadPath(video), audioPath, true, AVCombiner::kPresetPassthrough,
-        [panel](float fraction) { panel->setProgress(fraction); },
-        [self, panel, complention](const QString& output, const std::optional<platform::Error>& error) {
-            if (self)
-                --self->m_runningCombines;
-            // The combiner leaves out a sound it cannot read; that sound
-            // was not added, and its file must not be taken for joined.
-            if (!error && !carriesSound(output))
-                complention(output, platform::Error::make(QStringLiteral("ViewController"), -1,
-                                                          QStringLiteral("the sound file could not be read")));
-            else
-                complention(output, error);
-            panel->hide();
-        });
-}
-
-void ViewController::finishScreenRecording(const QUrl& video, const QUrl& audio, const QString& output,
-                                           const std::optional<platform::Error>& error)
-{
-    const QString name = finalName(m_clock());
-    const QString videoPath = screenRoadPath(video);
-    const QString audioPath = screenRoadPath(audio);
-    QString finalPath;
-    if (!error && !output.isEmpty()) {
-        finalPath = moveToFinalName(output, name);
-        QFile::remove(videoPath);
-        if (!audioPath.isEmpty())
-            QFile::remove(audioPath);
-    } else {
-        finalPath = moveToFinalName(videoPath, name);
-        const QString soundPath = audioPath.isEmpty() ? QString() : moveToFinalName(audioPath, name);
-        if (!output.isEmpty())
-            QFile::remove(output);
-        if (error) {
-            qCWarning(lcViewController).noquote() << "the sound was not added to" << finalPath << "-"
-                                                  << error->message();
-            tellSoundNotAdded(soundPath);
-        }
-    }
+    if (result.error)
+        tellSoundNotAdded(result.soundPath);
     SNAnalyticsScreenRecord::defaultAnalytics().startPlay();
     SNAnalyticsScreenRecord::defaultAnalytics().finishedEvent();
-    emit recordingFinished(finalPath);
+    emit recordingFinished(result.path);
 
     closeScreenRecorder();
     setRecodeType(m_recodeType & ~Screen);
@@ -327,25 +296,6 @@ void ViewController::startScreenRecordingKey()
 {
     if (m_screenRecorder && !countdownRuns())
         m_screenRecorder->recordAction();
-}
-
-QString ViewController::finalName(const QDateTime& time)
-{
-    return QStringLiteral("Vidlark ") + time.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-}
-
-QString ViewController::moveToFinalName(const QString& path, const QString& name)
-{
-    if (path.isEmpty())
-        return path;
-    const QFileInfo info(path);
-    const QString target =
-        info.dir().filePath(info.suffix().isEmpty() ? name : name + QLatin1Char('.') + info.suffix());
-    if (const auto error = platform::moveFileWithoutReplacing(path, target)) {
-        qCInfo(lcViewController).noquote() << path << "keeps its name:" << error->message();
-        return path;
-    }
-    return target;
 }
 
 } // namespace app

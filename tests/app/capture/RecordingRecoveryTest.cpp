@@ -41,6 +41,16 @@ protected:
         return path;
     }
 
+    // A window recording's movie (without sound of its own) and sound file,
+    // as a crash leaves them.
+    RecordingMarker::Files plantWindowRecording(const QString& stem)
+    {
+        vdtest::MediaSpec sound{4.0};
+        sound.video = false;
+        sound.audioFrequency = 440;
+        return {plantLeftover(stem + ".mov", {4.0, 320, 240, 25.0, 0}), plantLeftover(stem + ".m4a", sound)};
+    }
+
     static void setEndedAt(const QString& path, const QDateTime& time)
     {
         QFile file(path);
@@ -87,15 +97,11 @@ TEST_F(RecordingRecoveryTest, LeftoverMovieBecomesARegularFileUnderItsFinalName)
     }
 }
 
-TEST_F(RecordingRecoveryTest, WindowRecordingIsCombinedWithItsSoundAsWhenDelivered)
+TEST_F(RecordingRecoveryTest, WindowRecordingIsCombinedWithItsSoundAsWhenFinished)
 {
-    const QString movie = plantLeftover("C3D4-1700000000.mov", {4.0, 320, 240, 25.0, 0});
-    vdtest::MediaSpec sound{4.0};
-    sound.video = false;
-    sound.audioFrequency = 440;
-    const QString soundPath = plantLeftover("C3D4-1700000000.m4a", sound);
-    setEndedAt(movie, kEndedAt.addSecs(-1)); // the sound was written last
-    ASSERT_TRUE(RecordingMarker::write({movie, soundPath}));
+    const RecordingMarker::Files files = plantWindowRecording("C3D4-1700000000");
+    setEndedAt(files.movie, kEndedAt.addSecs(-1)); // the sound was written last
+    ASSERT_TRUE(RecordingMarker::write(files));
 
     const QStringList registered = recover();
     const QString finalPath = QDir(recordings()).filePath("Vidlark 2024-05-06_070809.mov");
@@ -104,8 +110,30 @@ TEST_F(RecordingRecoveryTest, WindowRecordingIsCombinedWithItsSoundAsWhenDeliver
     ASSERT_TRUE(combined);
     EXPECT_EQ(combined->tracksWithMediaType(MediaType::Video).size(), 1);
     EXPECT_EQ(combined->tracksWithMediaType(MediaType::Audio).size(), 1);
-    // The parts are in the combined file, which is all that is left.
+    // The recorded files are in the combined file, which is all that is left.
     EXPECT_EQ(QDir(recordings()).entryList(QDir::Files), QStringList{QFileInfo(finalPath).fileName()});
+}
+
+// A window recording whose picture and sound cannot be joined is finished as
+// any such recording: both files are kept under the final name.
+TEST_F(RecordingRecoveryTest, WindowRecordingThatCannotBeJoinedKeepsBothFiles)
+{
+    const RecordingMarker::Files files = plantWindowRecording("G7-1700000000");
+    ASSERT_TRUE(QDir().mkpath(QDir(recordings()).filePath("G7-1700000000-final.mov"))); // refuses the join
+    ASSERT_TRUE(RecordingMarker::write(files));
+
+    const QString finalPath = QDir(recordings()).filePath("Vidlark 2024-05-06_070809.mov");
+    EXPECT_EQ(recover(), QStringList{finalPath});
+    EXPECT_EQ(QDir(recordings()).entryList(QDir::Files),
+              (QStringList{"Vidlark 2024-05-06_070809.m4a", "Vidlark 2024-05-06_070809.mov"}));
+    const vdtest::DecodedStream picture = vdtest::decodeStream(finalPath, vdtest::StreamKind::Picture);
+    const vdtest::DecodedStream sound = vdtest::decodeStream(
+        QDir(recordings()).filePath("Vidlark 2024-05-06_070809.m4a"), vdtest::StreamKind::Sound);
+    EXPECT_EQ(picture.errors, QString());
+    EXPECT_EQ(sound.errors, QString());
+    EXPECT_GT(picture.seconds, 2.0); // the fragments before the cut
+    EXPECT_GT(sound.seconds, 2.0);
+    EXPECT_TRUE(setAsideMarkers().isEmpty());
 }
 
 TEST_F(RecordingRecoveryTest, RecordingsEndingInTheSameSecondKeepTheirOwnFiles)

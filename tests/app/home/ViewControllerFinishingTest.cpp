@@ -92,7 +92,7 @@ TEST_F(FinishingTest, MuxedRecordingIsNamedRegisteredAndItsPartsGo)
 }
 
 // What is kept, named and registered when the sound is missing or broken, the
-// picture is missing, or the final name is taken.
+// join fails, the picture is missing, or the final name is taken.
 TEST_F(FinishingTest, FinishingKeepsWhatItCannotJoin)
 {
     struct Case
@@ -101,16 +101,18 @@ TEST_F(FinishingTest, FinishingKeepsWhatItCannotJoin)
         bool video;
         enum { NoSound, GoodSound, BrokenSound } sound;
         bool nameTaken;
+        bool joinFails; // a folder stands where the joined movie is written
         QStringList expectedFiles; // besides a taken name's file
         QString registered;        // empty: nothing
         bool alert;
     };
     const QString n = kFixedName;
     const Case cases[] = {
-        {"no sound", true, Case::NoSound, false, {n + ".mp4"}, n + ".mp4", false},
-        {"broken sound", true, Case::BrokenSound, false, {n + ".m4a", n + ".mp4"}, n + ".mp4", true},
-        {"no picture", false, Case::GoodSound, false, {"take.m4a"}, {}, false},
-        {"name taken", true, Case::GoodSound, true, {n + ".mp4", "take-final.mp4"}, "take-final.mp4", false},
+        {"no sound", true, Case::NoSound, false, false, {n + ".mp4"}, n + ".mp4", false},
+        {"broken sound", true, Case::BrokenSound, false, false, {n + ".m4a", n + ".mp4"}, n + ".mp4", true},
+        {"join fails", true, Case::GoodSound, false, true, {n + ".m4a", n + ".mp4"}, n + ".mp4", true},
+        {"no picture", false, Case::GoodSound, false, false, {"take.m4a"}, {}, false},
+        {"name taken", true, Case::GoodSound, true, false, {n + " 1.mp4", n + ".mp4"}, n + " 1.mp4", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +133,9 @@ TEST_F(FinishingTest, FinishingKeepsWhatItCannotJoin)
         const QByteArray older = "an older recording, byte for byte";
         if (c.nameTaken) {
             ASSERT_TRUE(vdtest::writeFile(inRecordings(n + ".mp4"), older));
+        }
+        if (c.joinFails) {
+            ASSERT_TRUE(QDir().mkpath(inRecordings(QStringLiteral("take-final.mp4"))));
         }
 
         finishScreen(c.video ? video : QString(), c.sound == Case::NoSound ? QString() : audio);
@@ -159,20 +164,16 @@ TEST_F(FinishingTest, FinishingKeepsWhatItCannotJoin)
     }
 }
 
-// Two muxes at once each have their panel and combiner; both report.
-TEST_F(FinishingTest, TwoMuxesAtOnceBothComplete)
+// Two recordings finished at once each have their join and panel; both
+// report, under names of their own.
+TEST_F(FinishingTest, TwoRecordingsFinishedAtOnceBothComplete)
 {
-    QStringList outputs;
     for (const char* stem : {"one", "two"}) {
         const QString video = inRecordings(QString::fromLatin1(stem) + ".mp4");
         const QString audio = inRecordings(QString::fromLatin1(stem) + ".m4a");
         ASSERT_TRUE(vdtest::makeMedia(video, {.seconds = 1.0}));
         ASSERT_TRUE(vdtest::makeMedia(audio, {.seconds = 1.0, .audioFrequency = 440, .video = false}));
-        controller->combineVideo(QUrl::fromLocalFile(video), QUrl::fromLocalFile(audio),
-                                 [&outputs](const QString& output, const std::optional<platform::Error>& error) {
-                                     EXPECT_FALSE(error);
-                                     outputs.append(output);
-                                 });
+        finishScreen(video, audio);
     }
     EXPECT_EQ(controller->runningCombines(), 2);
     int panels = 0;
@@ -180,17 +181,19 @@ TEST_F(FinishingTest, TwoMuxesAtOnceBothComplete)
         panels += qobject_cast<ExportProgressPanel*>(widget) && widget->isVisible();
     EXPECT_EQ(panels, 2);
 
-    ASSERT_TRUE(vdtest::waitUntil([&] { return outputs.size() == 2; }, 20000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return finished->size() == 2; }, 20000));
+    QStringList outputs{finished->at(0).first().toString(), finished->at(1).first().toString()};
     outputs.sort();
-    EXPECT_EQ(outputs, (QStringList{inRecordings("one-final.mp4"), inRecordings("two-final.mp4")}));
+    EXPECT_EQ(outputs, (QStringList{inRecordings(kFixedName + " 1.mp4"), inRecordings(kFixedName + ".mp4")}));
     for (const QString& output : outputs)
         EXPECT_TRUE(hasStreams(output, true, true)) << output.toStdString();
+    EXPECT_EQ(filesInRecordings(), (QStringList{kFixedName + " 1.mp4", kFixedName + ".mp4"}));
     EXPECT_EQ(controller->runningCombines(), 0);
 }
 
 // The other recorders' finishing: a movie and its sound take the final name
 // side by side; an audio recording moves into the audio folder, also on
-// another file system, and stays listed where it is when it cannot move.
+// another file system, and takes the next free name when its name is taken.
 TEST_F(FinishingTest, MoviesAndAudioRecordingsOfTheOtherRecorders)
 {
     const QString movie = inRecordings(QStringLiteral("camera.mov"));
@@ -213,8 +216,10 @@ TEST_F(FinishingTest, MoviesAndAudioRecordingsOfTheOtherRecorders)
     EXPECT_FALSE(QFile::exists(recorded));
 
     ASSERT_TRUE(vdtest::writeFile(recorded, "second voice"));
-    EXPECT_EQ(controller->finishAudio(recorded), recorded) << "the name is taken: listed where it is";
+    const QString next = QDir(audioFolder).filePath(QStringLiteral("Vidlark 20261214101500 1.m4a"));
+    EXPECT_EQ(controller->finishAudio(recorded), next) << "the name is taken: the next free one";
     EXPECT_EQ(vdtest::readFile(target), "voice");
+    EXPECT_EQ(vdtest::readFile(next), "second voice");
     EXPECT_EQ(finished->size(), 3);
 }
 
