@@ -32,12 +32,12 @@ class DeviceScrubber;
 // The home controller: the recorder and tool cards of the home window, the
 // entry into every recorder, and what the user sees of each finished
 // recording (the join's progress, its registration, the recordings list);
-// RecordingFinisher makes the files. It keeps the running
-// recorders in one bit mask and the busy tools in another, and from them
-// enables the cards and the main menu's recorder items, keeps the home
-// window minimised while something else has the stage, holds off display
-// sleep and routes the sound devices. It takes the status item's commands,
-// and fills the home touch bar's record popover with the device scrubber.
+// RecordingFinisher makes the files. It keeps the running recorders in one
+// bit mask and the busy tools in another, and from them enables the cards
+// and the main menu's recorder items, keeps the home window minimised while
+// something else has the stage, holds off display sleep and routes the sound
+// devices. It takes the status item's commands, and fills the home touch
+// bar's record popover with the device scrubber.
 //
 // Main thread only; owned by the application delegate. Its view belongs to
 // the home window once placed there.
