@@ -130,7 +130,7 @@ QTemporaryDir* FftoolEntry::folder = nullptr;
 
 } // namespace
 
-TEST_F(FftoolEntry, NoFilesPrintsUsageFailsAndCallsNoHook)
+TEST_F(FftoolEntry, NoFilesPrintsUsageAndFailsWithoutInputReports)
 {
     vdtest::FftoolLogCapture log;
     RecordedHooks hooks;
@@ -139,10 +139,11 @@ TEST_F(FftoolEntry, NoFilesPrintsUsageFailsAndCallsNoHook)
     EXPECT_FALSE(log.contains("Conversion failed!"));
     EXPECT_TRUE(hooks.durations.empty());
     EXPECT_EQ(hooks.statusLines, 0);
+    EXPECT_EQ(hooks.exits, 1);
     // Not even a program name: refused before any layer reads it.
     EXPECT_EQ(vdtest::runFftool({}, RecordedHooks::kTag), 1);
     EXPECT_TRUE(hooks.durations.empty());
-    EXPECT_EQ(hooks.exits, 0);
+    EXPECT_EQ(hooks.exits, 1);
 }
 
 TEST_F(FftoolEntry, InputWithoutOutputReportsItsDurationThenFails)
