@@ -6,7 +6,7 @@
 #include "app/capture/AVCombiner.h"
 #include "app/library/ExportProgressPanel.h"
 #include "app/library/MuxProgressTicker.h"
-#include "app/recorders/VolumeBtn.h"
+#include "app/ui/VolumeBtn.h"
 #include "app/ui/WindowMenuEntries.h"
 #include "app/ui/WindowPresentation.h"
 #include "platform/foundation/Dispatch.h"

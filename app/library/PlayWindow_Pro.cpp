@@ -2,7 +2,7 @@
 
 #include "ui_PlayWindow_Pro.h"
 
-#include "app/recorders/VolumeBtn.h"
+#include "app/ui/VolumeBtn.h"
 #include "engine/model/QVSource.h"
 #include "engine/views/QVPlayerView.h"
 #include "platform/foundation/Dispatch.h"

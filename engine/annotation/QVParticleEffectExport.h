@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/model/QVRenderParameter.h"
+
 #include <QSize>
 #include <QString>
 
@@ -39,8 +41,8 @@ public:
         std::jthread m_thread;
     };
 
-    // The effect codes that draw particles over the picture: 1 to 8.
-    static bool isParticleEffectWithType(std::int32_t type) { return std::uint32_t(type) - 1 < 8; }
+    // The effect codes this renders; the clip's render parameters define them.
+    static bool isParticleEffectWithType(std::int32_t type) { return QVRenderParameter::isParticleEffectWithType(type); }
 
     // Starts rendering `duration` seconds (counted in whole hundredths) of
     // the effect at `size` into `exportPath`, replacing any file there, and

@@ -1,7 +1,7 @@
 #include "engine/export/FFMpegCommand.h"
 
 #include "engine/export/FFMpegCommandManager.h"
-#include "engine/export/FFmpegCodec/Command/ffmpeg.h"
+#include "engine/fftool/ffmpeg.h"
 #include "platform/foundation/Dispatch.h"
 
 #include <QDateTime>
@@ -12,6 +12,18 @@
 #include <vector>
 
 namespace engine {
+
+namespace {
+
+// The tool reports each run's inputs and status lines by the run's tag; the
+// registry finds the job that carries it.
+void connectToolToRegistry()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { fftool_set_hooks({&fftool_duration_hook, &fftool_progress_hook, &fftool_exit_hook}); });
+}
+
+} // namespace
 
 FFMpegCommandPtr FFMpegCommand::create()
 {
@@ -150,8 +162,14 @@ void FFMpegCommand::deliverCompletion(const std::optional<platform::Error>& outc
     });
 }
 
+void FFMpegCommand::setLibraryLogCallback(LibraryLogCallback callback)
+{
+    fftool_set_host_log_callback(callback);
+}
+
 std::optional<platform::Error> FFMpegCommand::runCmd(const QStringList& arguments)
 {
+    connectToolToRegistry();
     QElapsedTimer timer;
     timer.start();
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,12 @@ public:
     std::optional<platform::Error> runCmd(const QStringList& arguments);
     // The log form of a command line.
     static QString commandLineText(const QStringList& arguments);
+    // The library log callback the process installed, which the tool hands
+    // its own log on to and puts back after a run that sent the log elsewhere
+    // (a report file, a listing); the library cannot tell it. Whoever
+    // installs the process's callback tells it here. Thread-safe.
+    using LibraryLogCallback = void (*)(void* object, int level, const char* format, va_list arguments);
+    static void setLibraryLogCallback(LibraryLogCallback callback);
 
     // --- Builders (the job-level operations) ---
     // Blocks the caller for the run.

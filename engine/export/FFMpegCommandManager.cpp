@@ -1,7 +1,5 @@
 #include "engine/export/FFMpegCommandManager.h"
 
-#include "engine/export/FFmpegCodec/Command/ffmpeg.h"
-
 #include <algorithm>
 #include <cstring>
 #include <limits>

@@ -10,8 +10,9 @@
 #include <optional>
 #include <vector>
 
-// The embedded command tool calls these while it runs a job, on the thread that
-// runs fftool_main. `tag` is the job's tag or null.
+// The hooks the runner gives the embedded command tool, which calls them while
+// it runs a job, on the thread that runs the tool. `tag` is the job's tag or
+// null.
 // Once per opened input with its container duration in microseconds
 // (INT64_MIN, the library's no-value marker, when unknown).
 void fftool_duration_hook(int64_t durationMicroseconds, const char* tag);

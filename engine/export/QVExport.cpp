@@ -17,7 +17,7 @@
 #include "engine/model/ZTSubtitleItem.h"
 #include "engine/render/QVClipMapping.h"
 #include "engine/render/QVFilterManager.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/GifWriter.h"
 

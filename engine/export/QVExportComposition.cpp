@@ -14,7 +14,7 @@
 #include "engine/model/QVVideoSource.h"
 #include "engine/export/QVExportFilter.h"
 #include "engine/render/QVFilterManager.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include <QPainter>
 

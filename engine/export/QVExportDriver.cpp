@@ -21,7 +21,7 @@
 #include "engine/model/ZTSubtitle.h"
 #include "engine/model/ZTSubtitleItem.h"
 #include "engine/render/QVFilterManager.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/GifWriter.h"
 

@@ -7,8 +7,8 @@
 #include "engine/model/QVSourceParameter.h"
 #include "engine/render/ClipPictureSettings.h"
 #include "engine/render/GPUFilterManager.h"
+#include "engine/render/RenderCallBackObject.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
-#include "engine/views/RenderCallBackObject.h"
 
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"

@@ -8,7 +8,7 @@
 #include "engine/metal/QVMetalImageOutput.h"
 #include "engine/metal/QVMetalImageTrackMixFilter.h"
 #include "engine/export/QVExportFilter.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelPicture.h"

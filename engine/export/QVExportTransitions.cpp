@@ -6,7 +6,7 @@
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVTransition.h"
 #include "engine/export/QVExportFilter.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include "platform/gl/VitrelTwoMergeFilter.h"
 

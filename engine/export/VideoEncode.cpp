@@ -1,6 +1,6 @@
 #include "engine/export/VideoEncode.h"
 
-#include "engine/export/FFmpegCodec/Command/ffmpeg.h"
+#include "engine/export/FFMpegCommand.h"
 #include "engine/export/VideoEncodeState.h"
 #include "platform/foundation/UserFolders.h"
 
@@ -62,7 +62,7 @@ void VideoEncode::installLogCallback()
         av_log_set_callback(&VideoEncode::logCallback);
         // The command tool sends the log elsewhere for a -report or help run
         // and must know what to put back.
-        fftool_set_host_log_callback(&VideoEncode::logCallback);
+        FFMpegCommand::setLibraryLogCallback(&VideoEncode::logCallback);
     });
 }
 

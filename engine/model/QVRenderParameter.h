@@ -115,6 +115,8 @@ public:
     std::int32_t specialEffectType() const { return m_specialEffectType; }
     // Observers of "specialEffectType" hear every set.
     void setSpecialEffectType(std::int32_t type);
+    // The special-effect codes that draw particles over the picture: 1 to 8.
+    static bool isParticleEffectWithType(std::int32_t type) { return std::uint32_t(type) - 1 < 8; }
     std::int64_t mirrorType() const { return m_mirrorType; }
     void setMirrorType(std::int64_t bits);
     bool isHorizontalMirror() const { return m_mirrorType & HorizontalMirror; }

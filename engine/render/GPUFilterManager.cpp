@@ -6,10 +6,10 @@
 #include "engine/gl/VitrelRemoveColorFilter.h"
 #include "engine/gl/VitrelRotateFilter.h"
 #include "engine/gl/VitrelSpecialEffectFilter.h"
+#include "engine/model/LookupImageFiles.h"
+#include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/model/LookupImageFiles.h"
-#include "engine/annotation/QVParticleEffectExport.h"
 #include "engine/render/ClipColorAdjustments.h"
 #include "engine/render/VitrelFilterTypes.h"
 
@@ -368,7 +368,7 @@ Filter GPUFilterManager::specialEffectFilterWithSource(const QVSourcePtr& source
         return nullptr;
     const QVRenderParameterPtr parameter = renderParameterOf(source);
     const std::int32_t effect = parameter ? parameter->specialEffectType() : 0;
-    const bool effectEnded = !QVParticleEffectExport::isParticleEffectWithType(effect) || m_isTransitioning ||
+    const bool effectEnded = !QVRenderParameter::isParticleEffectWithType(effect) || m_isTransitioning ||
                              effect != source->currentEffect();
     if (effectEnded && source->particleView()) {
         source->particleView()->removeFromSuperview();

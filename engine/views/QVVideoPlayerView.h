@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/annotation/QVBaseAnnotationItemView.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include "platform/ui/LayerView.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "engine/render/QVTrackRender.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"

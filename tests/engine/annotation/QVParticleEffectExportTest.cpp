@@ -74,14 +74,6 @@ QImage particleMovieFrame(const QString& path, double seconds)
 
 } // namespace
 
-TEST(QVParticleEffectExport, ParticleTypesAreOneToEight)
-{
-    for (int type : {0, 9, -1, 100})
-        EXPECT_FALSE(QVParticleEffectExport::isParticleEffectWithType(type)) << type;
-    for (int type : {1, 4, 8})
-        EXPECT_TRUE(QVParticleEffectExport::isParticleEffectWithType(type)) << type;
-}
-
 TEST(QVParticleEffectExport, WritesTheEffectOverBlackAtTwentyFiveFramesASecond)
 {
     QTemporaryDir folder;

@@ -9,7 +9,7 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/render/QVFilterManager.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include <QImage>
 #include <QSizeF>

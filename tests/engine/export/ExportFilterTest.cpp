@@ -11,7 +11,7 @@
 #include "engine/metal/QVMetalShared.h"
 #include "engine/export/QVExportFilter.h"
 #include "engine/render/QVFilterManager.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelContext.h"

@@ -11,7 +11,7 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/export/QVExportFilter.h"
 #include "engine/render/QVTrackRender.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelFilter.h"
 #include "platform/media/GifWriter.h"

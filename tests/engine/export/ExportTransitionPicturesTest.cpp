@@ -10,7 +10,7 @@
 #include "engine/model/QVTextSource.h"
 #include "engine/model/QVTransition.h"
 #include "engine/model/QVVideoSource.h"
-#include "engine/views/RenderCallBackObject.h"
+#include "engine/render/RenderCallBackObject.h"
 
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelContext.h"

@@ -195,6 +195,14 @@ TEST(RenderParameterRecord, MirrorAndEffectKeys)
     EXPECT_EQ(mirrorOnly.colorTemp(), 0);
 }
 
+TEST(RenderParameterRecord, ParticleEffectCodesAreOneToEight)
+{
+    for (int type : {0, 9, -1, 100})
+        EXPECT_FALSE(QVRenderParameter::isParticleEffectWithType(type)) << type;
+    for (int type : {1, 4, 8})
+        EXPECT_TRUE(QVRenderParameter::isParticleEffectWithType(type)) << type;
+}
+
 TEST(RenderParameterRecord, CropRectangles)
 {
     struct Case
