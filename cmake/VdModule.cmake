@@ -1,21 +1,13 @@
-# vd_module(<name> [DEPS <targets>...] [SUBDIRS <folders>...])
+# vd_module(<name> [DEPS <targets>...])
 #
 # Declares the library target vd_<name> from every source file in the calling
-# folder and in the SUBDIRS below it (a module whose code is grouped in
-# folders). Modules see the source tree root on their include path, so headers
+# folder. Modules see the source tree root on their include path, so headers
 # are included as "platform/foundation/Error.h".
 function(vd_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
-  set(folders ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(subdir IN LISTS ARG_SUBDIRS)
-    list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${subdir})
-  endforeach()
-  set(sources "")
-  foreach(folder IN LISTS folders)
-    file(GLOB folder_sources CONFIGURE_DEPENDS
-      ${folder}/*.cpp ${folder}/*.h ${folder}/*.c ${folder}/*.qrc)
-    list(APPEND sources ${folder_sources})
-  endforeach()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   set(target vd_${name})
   if(NOT sources)
     # A module folder that is prepared but has no code yet.
