@@ -83,8 +83,8 @@ uint32_t PickerDesktop::displayIDForLocalArea(const QWidget* host, const QRectF&
     const QList<PickerScreen> all = screens();
     const QScreen* hostScreen = host ? QGuiApplication::screenAt(host->geometry().center()) : nullptr;
     const uint32_t hostDisplay = platform::Displays::displayIDForScreen(hostScreen);
-    const auto covered = std::find_if(all.begin(), all.end(),
-                                      [&](const PickerScreen& screen) { return screen.displayID == hostDisplay; });
+    const auto covered = std::find_if(
+        all.begin(), all.end(), [&](const PickerScreen& screen) { return screen.displayID == hostDisplay; });
     const QPointF origin = covered == all.end() ? QPointF() : covered->frame.topLeft();
     return PickerGeometry::displayIDForArea(all, local.translated(origin));
 }

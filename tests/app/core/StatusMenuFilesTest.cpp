@@ -13,7 +13,6 @@
 #include "support/Widgets.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
@@ -64,15 +63,6 @@ protected:
         EXPECT_TRUE(vdtest::waitDeleted(player));
     }
 
-    static QFileDialog* shownChooser()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
-    }
-
     QString movie;
     std::unique_ptr<AppDelegate> delegate;
 };
@@ -102,7 +92,8 @@ TEST_F(StatusMenuFilesTest, OpenFileChoosesAMovieAndOpensItInAPlayer)
 
     open->trigger();
     QPointer<QFileDialog> chooser;
-    ASSERT_TRUE(vdtest::waitUntil([&] { return (chooser = shownChooser()) != nullptr; }));
+    ASSERT_TRUE(
+        vdtest::waitUntil([&] { return (chooser = vdtest::shownTopLevel<QFileDialog>()) != nullptr; }));
     chooser->selectFile(movie);
     static_cast<QDialog*>(chooser.data())->accept(); // as the chooser's Open button does
     expectOnePlayerOn(movie);

@@ -319,8 +319,8 @@ TEST_F(RecorderEndToEndTest, AClickRecordsTheWholeDisplayAtItsFullSize)
         return window;
     };
     const auto topLeft = cornerWindow(QRect(QPoint(0, 0), QSize(120, 90)), kTopLeft);
-    const auto bottomRight =
-        cornerWindow(QRect(QPoint(display.width() - 120, display.height() - 90), QSize(120, 90)), kBottomRight);
+    const auto bottomRight = cornerWindow(
+        QRect(QPoint(display.width() - 120, display.height() - 90), QSize(120, 90)), kBottomRight);
     ASSERT_TRUE(vdtest::showPassive(topLeft.get()));
     ASSERT_TRUE(vdtest::showPassive(bottomRight.get()));
 
