@@ -307,8 +307,11 @@ bool ScreenRecorder::startSessionWithDisplayID(platform::DisplayID displayID, co
             m_session->addInput(m_screenInput);
             screenAdded = true;
         }
-        if (cropRect.isEmpty()) {
-            m_inputSize = QSizeF(m_screenInput->displayBounds().size());
+        // An area that takes in the whole display is the whole display,
+        // recorded at its full size.
+        const QRect wholeDisplay(QPoint(0, 0), m_screenInput->displayBounds().size());
+        if (cropRect.isEmpty() || cropRect.toAlignedRect().contains(wholeDisplay)) {
+            m_inputSize = QSizeF(wholeDisplay.size());
         } else {
             QRectF area = cropRect;
             // An exact 16:9 area is taken one point narrower (and off the

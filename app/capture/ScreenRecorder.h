@@ -131,8 +131,9 @@ public:
     void stopSession();
 
     // Display and area capture: `cropRect` in the display's points (top-left
-    // origin); an empty rectangle records the whole display. Returns false
-    // only when refused because a recording runs.
+    // origin); an empty rectangle, or one that takes in the whole display,
+    // records the whole display at its full size. Returns false only when
+    // refused because a recording runs.
     bool startSessionWithDisplayID(platform::DisplayID displayID, const QList<Device>& audios,
                                    const QRectF& cropRect, bool captureMouseClick, SessionHander complention);
     bool startSessionWithDisplayID(platform::DisplayID displayID, const Device& audio, const QRectF& cropRect,

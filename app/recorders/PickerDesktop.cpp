@@ -5,9 +5,12 @@
 #include "platform/display/Displays.h"
 #include "platform/display/WindowList.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSinglePointEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace app {
 
@@ -73,6 +76,17 @@ QPointF PickerDesktop::localPositionForEvent(const QSinglePointEvent& event)
 uint32_t PickerDesktop::displayIDForEvent(const QSinglePointEvent& event)
 {
     return PickerGeometry::displayID(screens(), screenPositionForEvent(event));
+}
+
+uint32_t PickerDesktop::displayIDForLocalArea(const QWidget* host, const QRectF& local)
+{
+    const QList<PickerScreen> all = screens();
+    const QScreen* hostScreen = host ? QGuiApplication::screenAt(host->geometry().center()) : nullptr;
+    const uint32_t hostDisplay = platform::Displays::displayIDForScreen(hostScreen);
+    const auto covered = std::find_if(
+        all.begin(), all.end(), [&](const PickerScreen& screen) { return screen.displayID == hostDisplay; });
+    const QPointF origin = covered == all.end() ? QPointF() : covered->frame.topLeft();
+    return PickerGeometry::displayIDForArea(all, local.translated(origin));
 }
 
 uint32_t PickerDesktop::windowForEvent(const QSinglePointEvent& event, const QWidget* host)

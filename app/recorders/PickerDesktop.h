@@ -23,6 +23,9 @@ public:
     static QPointF screenPositionForEvent(const QSinglePointEvent& event);
     static QPointF localPositionForEvent(const QSinglePointEvent& event);
     static uint32_t displayIDForEvent(const QSinglePointEvent& event);
+    // The display that holds most of an area given in the local coordinates
+    // of the screen `host` covers.
+    static uint32_t displayIDForLocalArea(const QWidget* host, const QRectF& local);
     // The window worth picking under the pointer, never `host` itself; 0 for none.
     static uint32_t windowForEvent(const QSinglePointEvent& event, const QWidget* host);
     // `cropRect` answers for a window that is gone, `viewBounds` for number 0.

@@ -57,6 +57,25 @@ PickerMinAndMaxX minAndMaxX(const QList<PickerScreen>& screens)
     return extent;
 }
 
+uint32_t displayIDForArea(const QList<PickerScreen>& screens, const QRectF& global)
+{
+    const PickerScreen* most = nullptr;
+    qreal mostHeld = 0;
+    for (const PickerScreen& screen : screens) {
+        const QRectF held = screen.frame.intersected(global.normalized());
+        const qreal size = held.width() * held.height();
+        if (size > mostHeld) {
+            most = &screen;
+            mostHeld = size;
+        }
+    }
+    if (most)
+        return most->displayID;
+    if (const uint32_t centre = displayID(screens, global.center()))
+        return centre;
+    return screens.isEmpty() ? 0 : screens.first().displayID;
+}
+
 qreal menuBarScreenHeight(const QList<PickerScreen>& screens)
 {
     qreal height = 0;

@@ -53,6 +53,11 @@ QPointF localPosition(const QList<PickerScreen>& screens, const QPointF& global)
 // The display of the screen that holds the position; 0 when none does.
 uint32_t displayID(const QList<PickerScreen>& screens, const QPointF& global);
 PickerMinAndMaxX minAndMaxX(const QList<PickerScreen>& screens);
+// The display of a global area: the screen that holds the largest part of
+// it, the earlier one in the list (the main one first) on a tie. An area
+// that no screen holds any of, a line or a point included, belongs to the
+// screen holding its centre, else to the first screen; 0 without screens.
+uint32_t displayIDForArea(const QList<PickerScreen>& screens, const QRectF& global);
 
 // The height of the menu-bar screen (the last with its origin at (0, 0)); 0
 // without one.

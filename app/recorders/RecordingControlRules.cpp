@@ -70,20 +70,13 @@ AttributedString RecordingControlRules::hintLine(const QStringList& keys, bool p
     return line;
 }
 
-QRectF RecordingControlRules::pickedCrop(const QRectF& selectRect, const QSizeF& windowSize)
-{
-    QRectF crop = selectRect;
-    if (crop.size() == windowSize)
-        crop.setHeight(crop.height() - 1);
-    return crop;
-}
-
 QRectF RecordingControlRules::displayCrop(const QRectF& selectRect, const QSizeF& windowSize,
                                           qreal devicePixelRatio)
 {
-    const QRectF crop = pickedCrop(selectRect, windowSize);
-    const QRectF topLeft(crop.x(), windowSize.height() - crop.y() - crop.height(), crop.width(),
-                         crop.height());
+    if (selectRect == QRectF(QPointF(0, 0), windowSize))
+        return {};
+    const QRectF topLeft(selectRect.x(), windowSize.height() - selectRect.y() - selectRect.height(),
+                         selectRect.width(), selectRect.height());
     return {topLeft.x() * devicePixelRatio, topLeft.y() * devicePixelRatio,
             topLeft.width() * devicePixelRatio, topLeft.height() * devicePixelRatio};
 }

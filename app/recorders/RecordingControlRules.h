@@ -45,9 +45,8 @@ public:
     static AttributedString hintLine(const QStringList& keys, bool pause);
 
     // The crop of a display recording in the display's pixels, origin at its
-    // top-left corner, from the picked area: a pick of the whole window is
-    // taken one point lower first.
-    static QRectF pickedCrop(const QRectF& selectRect, const QSizeF& windowSize);
+    // top-left corner, from the picked area; none (empty) for a pick of the
+    // whole window, which records the whole display.
     static QRectF displayCrop(const QRectF& selectRect, const QSizeF& windowSize, qreal devicePixelRatio);
 };
 

@@ -265,9 +265,8 @@ qreal SelectRectView::maxOringX() const
 
 void SelectRectView::selectCropRect(const QRectF& rect)
 {
-    const QList<PickerScreen> screens = PickerDesktop::screens();
-    d->displayID = screens.isEmpty() ? 0 : screens.first().displayID;
     setCropRect(rect);
+    d->displayID = PickerDesktop::displayIDForLocalArea(window(), d->cropRect);
     d->selectRect = d->cropRect;
     setDidFinishPicker(true);
     callSelectHander(true, d->selectWindow);

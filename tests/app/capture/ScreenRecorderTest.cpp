@@ -152,15 +152,18 @@ TEST_F(ScreenRecorderTest, AreaRecordingToMovThroughTheRecorder)
     EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(260, 40), vdtest::TestPatternWindow::kRight));
 }
 
-TEST_F(ScreenRecorderTest, SixteenByNineAreasAreTakenOnePointNarrower)
+TEST_F(ScreenRecorderTest, SixteenByNineAreasAreTakenOnePointNarrowerAndTheDisplayWhole)
 {
     struct Case
     {
         QRectF area;
         QSizeF input;
     };
-    for (const Case& c : {Case{{0, 0, 320, 180}, {319, 180}}, Case{{100, 0, 320, 180}, {319, 180}},
-                          Case{{0, 0, 400, 300}, {400, 300}}, Case{{}, {1920, 1080}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 320, 180}, {319, 180}}, Case{{100, 0, 320, 180}, {319, 180}},
+          Case{{0, 0, 400, 300}, {400, 300}}, Case{{}, {1920, 1080}},
+          // The whole display is recorded whole.
+          Case{{0, 0, 1920, 1080}, {1920, 1080}}, Case{{-10, -10, 2000, 1200}, {1920, 1080}}}) {
         SCOPED_TRACE(c.area.x() + c.area.width());
         ASSERT_TRUE(
             recorder.startSessionWithDisplayID(0, QList<ScreenRecorder::Device>{}, c.area, false, {}));

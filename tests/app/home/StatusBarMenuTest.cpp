@@ -143,12 +143,12 @@ TEST_F(StatusBarMenu, UntargetedItemsRunTheInstalledActions)
     actions.openFile = [&] { ran << "open"; };
     actions.convert = [&] { ran << "convert"; };
     bar->setMenuActions(actions);
-    emit bar->openItem()->triggered();
+    bar->openItem()->trigger();
     emit bar->convertItem()->triggered();
     EXPECT_EQ(ran, (QStringList{"open", "convert"}));
     // Without them the items do nothing.
     bar->setMenuActions({});
-    emit bar->openItem()->triggered();
+    bar->openItem()->trigger();
     EXPECT_EQ(ran.size(), 2);
 }
 
@@ -185,7 +185,7 @@ TEST_F(StatusBarMenu, MenuLayoutAndQuitTitle)
 
 TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
 {
-    // The recorders this version lacks stay disabled whatever runs.
+    // The windows this version lacks stay disabled whatever runs.
     const auto device = CaptureDeviceRegistry::makeTestDevice("status-cam-5", "Phone", MediaType::Muxed);
     for (const int type : {0, 1, 2, 4, 8, 10, 15}) {
         for (const bool devices : {false, true}) {
@@ -195,9 +195,14 @@ TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
             EXPECT_EQ(bar->quitItem()->isEnabled(), type == 0);
             EXPECT_EQ(bar->srMenuItem()->isEnabled(), !(type & 1));
             for (QAction* item : {bar->crMenuItem(), bar->irMenuItem(), bar->arMenuItem(), bar->editItem(),
-                                  bar->convertItem(), bar->openItem()}) {
+                                  bar->convertItem()}) {
                 EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
                 EXPECT_EQ(item->toolTip(), QStringLiteral("Not available in this version"));
+            }
+            // Files open in the players whatever records.
+            for (QAction* item : {bar->openItem(), bar->openRecentItem()}) {
+                EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+                EXPECT_NE(item->toolTip(), QStringLiteral("Not available in this version"));
             }
         }
     }

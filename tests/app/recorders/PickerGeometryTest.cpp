@@ -106,6 +106,49 @@ TEST(PickerGeometryTest, HorizontalExtentAlwaysIncludesZero)
     }
 }
 
+TEST(PickerGeometryTest, AnAreaBelongsToTheScreenThatHoldsMostOfIt)
+{
+    const QList<PickerScreen> one = {{QRectF(0, 0, 1920, 1080), 1, 7}};
+    // The main screen, one to its left and a third, smaller, above it.
+    const QList<PickerScreen> three = {
+        {QRectF(0, 0, 800, 600), 1, 1},
+        {QRectF(-640, 0, 640, 480), 1, 2},
+        {QRectF(100, 600, 400, 300), 2, 3},
+    };
+    const struct
+    {
+        const char* what;
+        QList<PickerScreen> screens;
+        QRectF area;
+        uint32_t displayID;
+    } cases[] = {
+        {"one screen, inside", one, QRectF(100, 100, 640, 480), 7},
+        {"one screen, the whole of it", one, QRectF(0, 0, 1920, 1080), 7},
+        {"one screen, partly off it", one, QRectF(1800, 1000, 400, 300), 7},
+        {"one screen, off it", one, QRectF(3000, 0, 100, 100), 7},
+        {"two screens, on the second", kTwoScreens, QRectF(900, 100, 320, 240), 2},
+        {"two screens, mostly on the first", kTwoScreens, QRectF(600, 100, 300, 200), 1},
+        {"two screens, mostly on the second", kTwoScreens, QRectF(700, 100, 300, 200), 2},
+        {"two screens, on the second above the first's top", kTwoScreens, QRectF(900, 620, 100, 50), 2},
+        {"two screens, an even split goes to the earlier", kTwoScreens, QRectF(700, 100, 200, 200), 1},
+        {"two screens, listed the other way round",
+         {kTwoScreens[1], kTwoScreens[0]},
+         QRectF(700, 100, 200, 200),
+         2},
+        {"two screens, a point goes by its centre", kTwoScreens, QRectF(900, 100, 0, 0), 2},
+        {"two screens, on neither", kTwoScreens, QRectF(-500, -500, 100, 100), 1},
+        {"three screens, on the left one", three, QRectF(-600, 10, 300, 200), 2},
+        {"three screens, on the upper one", three, QRectF(150, 650, 200, 200), 3},
+        {"three screens, across all three, most on the main", three, QRectF(-100, 400, 400, 300), 1},
+        {"three screens, across two, most on the upper", three, QRectF(200, 560, 200, 300), 3},
+        {"no screens", {}, QRectF(0, 0, 100, 100), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PickerGeometry::displayIDForArea(c.screens, c.area), c.displayID);
+    }
+}
+
 TEST(PickerGeometryTest, MenuBarScreenIsTheLastAtTheOrigin)
 {
     EXPECT_EQ(PickerGeometry::menuBarScreenHeight({}), 0);

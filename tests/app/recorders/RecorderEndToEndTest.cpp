@@ -14,6 +14,7 @@
 
 #include "support/ChildTestRun.h"
 #include "support/QtApp.h"
+#include "support/QtPrinters.h"
 #include "support/SoundServerFixture.h"
 #include "support/SyntheticInput.h"
 #include "support/TestPattern.h"
@@ -300,6 +301,54 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
     }
 
     expectTheTestMicrophonesTone(movie);
+}
+
+// A click on the bare desktop picks the whole display, and its movie holds
+// every row and column of it: the corners show what stands in them.
+TEST_F(RecorderEndToEndTest, AClickRecordsTheWholeDisplayAtItsFullSize)
+{
+    GeneralSettings::defaults().setShowTimerAnimated(false);
+    GeneralSettings::defaults().setRecordAudioType(0);
+    const QSize display = QGuiApplication::primaryScreen()->size();
+    const QColor kTopLeft(255, 255, 0), kBottomRight(0, 255, 255);
+    const auto cornerWindow = [](const QRect& place, const QColor& colour) {
+        auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
+        window->setGeometry(place);
+        window->setPalette(QPalette(colour));
+        window->setAutoFillBackground(true);
+        return window;
+    };
+    const auto topLeft = cornerWindow(QRect(QPoint(0, 0), QSize(120, 90)), kTopLeft);
+    const auto bottomRight = cornerWindow(
+        QRect(QPoint(display.width() - 120, display.height() - 90), QSize(120, 90)), kBottomRight);
+    ASSERT_TRUE(vdtest::showPassive(topLeft.get()));
+    ASSERT_TRUE(vdtest::showPassive(bottomRight.get()));
+
+    openRecorder();
+    const QPoint bare(display.width() / 4, display.height() / 2);
+    vdtest::SyntheticInput::moveTo(bare);
+    vdtest::SyntheticInput::click(bare);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->selectView()->didFinishPicker(); }));
+    EXPECT_EQ(window->selectView()->selectWindow(), 0u);
+    EXPECT_EQ(window->cropRect(), QRectF(QPointF(0, 0), QSizeF(window->size())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
+
+    click(rootPixelOfCentre(window->recordBtn()));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
+    vdtest::spin(1500);
+    // The whole display leaves no room for the control bar: stopped as the
+    // start/stop hot key stops it.
+    window->recordAction();
+    ASSERT_TRUE(waitForCompletion());
+    ASSERT_FALSE(completions[0].error.has_value()) << completions[0].error->message().toStdString();
+
+    const QImage frame = platform::media::MediaAsset::imageAt(completions[0].video, 0.5);
+    ASSERT_EQ(frame.size(), display);
+    EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(1, 1), kTopLeft))
+        << frame.pixelColor(1, 1).name().toStdString();
+    const QPoint last(display.width() - 2, display.height() - 2);
+    EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(last), kBottomRight))
+        << frame.pixelColor(last).name().toStdString();
 }
 
 // A window recording: a click on the window picks it, "Window Recording" is

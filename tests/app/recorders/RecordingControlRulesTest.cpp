@@ -78,9 +78,11 @@ TEST(RecordingControlRules, HintLineColoursTheKeys)
 TEST(RecordingControlRules, DisplayCropInPixelsFromTheTop)
 {
     const QSizeF display(1440, 900);
-    // A whole-display pick is one point lower.
-    EXPECT_EQ(Control::pickedCrop(QRectF(0, 0, 1440, 900), display), QRectF(0, 0, 1440, 899));
-    EXPECT_EQ(Control::displayCrop(QRectF(0, 0, 1440, 900), display, 1), QRectF(0, 1, 1440, 899));
+    // A whole-display pick crops nothing, at any scale: every row is recorded.
+    EXPECT_EQ(Control::displayCrop(QRectF(0, 0, 1440, 900), display, 1), QRectF());
+    EXPECT_EQ(Control::displayCrop(QRectF(0, 0, 1440, 900), display, 2), QRectF());
+    // One point short of it is an area like any other.
+    EXPECT_EQ(Control::displayCrop(QRectF(0, 1, 1440, 899), display, 1), QRectF(0, 0, 1440, 899));
     // An area: y flipped to the top-left origin, then scaled to pixels.
     EXPECT_EQ(Control::displayCrop(QRectF(100, 200, 800, 600), display, 1), QRectF(100, 100, 800, 600));
     EXPECT_EQ(Control::displayCrop(QRectF(100, 200, 800, 600), display, 2), QRectF(200, 200, 1600, 1200));

@@ -99,6 +99,8 @@ protected:
         vdtest::spin(50);
         ScreenRecorderWindow::setFreeDiskSpaceSource(nullptr);
         RecorderSurroundings::setStatusItem(nullptr);
+        // The settings outlive the test: the next window picks afresh.
+        GeneralSettings::defaults().setRememberLastRecordPosition(false);
         for (const RecorderCompletion& done : completions) {
             if (done.video.isLocalFile())
                 QFile::remove(done.video.toLocalFile());
@@ -118,6 +120,29 @@ protected:
     std::unique_ptr<ScreenRecorderWindow> window;
     QList<RecorderCompletion> completions;
 };
+
+// With "remember the last area" on, the next window starts with the area
+// picked on the display it was recorded from; a display that has gone since
+// gives way to the main one.
+TEST_F(ScreenRecorderWindowTest, ARememberedAreaComesBackPickedOnItsDisplay)
+{
+    GeneralSettings& settings = GeneralSettings::defaults();
+    settings.setRememberLastRecordPosition(true);
+    const QRectF area(100, 120, 400, 300);
+    settings.setLastRecordFrame(area);
+    const platform::DisplayID main = platform::Displays::mainDisplayID();
+    ASSERT_NE(main, 0u);
+    for (const platform::DisplayID remembered : {main, platform::DisplayID(4000000000u)}) {
+        SCOPED_TRACE(remembered);
+        settings.setLastRecordScreenID(remembered);
+        std::unique_ptr<ScreenRecorderWindow> next(ScreenRecorderWindow::window());
+        next->setAttribute(Qt::WA_ShowWithoutActivating);
+        next->start();
+        EXPECT_TRUE(next->selectView()->didFinishPicker());
+        EXPECT_EQ(next->selectView()->selectRect(), area);
+        EXPECT_EQ(next->selectView()->displayID(), main);
+    }
+}
 
 TEST_F(ScreenRecorderWindowTest, TooLittleDiskSpaceEndsTheWindowsUseWithTheCannotStartAlert)
 {
