@@ -320,8 +320,12 @@ QSizeF QVPlayerItem::outputSize() const
 
 void QVPlayerItem::setOutputSize(const QSizeF& size)
 {
-    const QSizeF wanted = QVVideoGeneral::isNormalSize(size) ? size : QVAVPlayer::kFallbackOutputSize;
     const QSizeF shown = videoSize();
+    // A sound-only item has no picture to fit: a scale taken from its empty
+    // size would be no number at all.
+    if (shown.isEmpty())
+        return;
+    const QSizeF wanted = QVVideoGeneral::isNormalSize(size) ? size : QVAVPlayer::kFallbackOutputSize;
     const float scale = std::min(float(wanted.width()) / float(shown.width()),
                                  float(wanted.height()) / float(shown.height()));
     const bool quarterTurn = m_orientation == 3 || m_orientation == 4;

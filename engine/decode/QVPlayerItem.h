@@ -128,6 +128,7 @@ public:
     QSizeF outputSize() const;
     // Fits the picture into `size` (800 x 800 when it is not a normal size),
     // width rounded up to a multiple of 16, height down to an even number.
+    // A sound-only item ignores it.
     void setOutputSize(const QSizeF& size);
     // The play clock: seconds since the start of the used range. Written
     // only through setCurrentTime, which a subclass may follow.

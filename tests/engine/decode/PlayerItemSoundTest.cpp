@@ -236,6 +236,21 @@ TEST_F(PlayerItemSound, SoundReadToTheEndIsNotReadAgain)
     EXPECT_TRUE(player->readNextAudioFrames(5).isEmpty());
 }
 
+TEST_F(PlayerItemSound, ASoundOnlyItemIgnoresAPictureSize)
+{
+    const QVPlayerItemPtr player = item("sound.avi");
+    ASSERT_TRUE(player);
+    const QSizeF before = player->outputSize();
+    const QVSize decoderBefore = player->videoDecode()->outputSize();
+    for (const QSizeF& wanted : {QSizeF(1000, 1000), QSizeF(0, 0)}) {
+        SCOPED_TRACE(testing::Message() << wanted.width() << " x " << wanted.height());
+        player->setOutputSize(wanted);
+        EXPECT_EQ(player->outputSize(), before);
+        EXPECT_EQ(player->videoDecode()->outputSize().width, decoderBefore.width);
+        EXPECT_EQ(player->videoDecode()->outputSize().height, decoderBefore.height);
+    }
+}
+
 TEST_F(PlayerItemSound, EachItemRunsItsOwnEffects)
 {
     // The equaliser keeps state from block to block: two items that play the
