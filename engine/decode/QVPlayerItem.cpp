@@ -5,6 +5,7 @@
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/decode/QVAudioControl.h"
 #include "engine/decode/QVAudioEffectManager.h"
+#include "engine/decode/StreamDenoiser.h"
 #include "engine/decode/VideoDecode.h"
 #include "engine/model/QVVideoGeneral.h"
 
@@ -163,6 +164,7 @@ bool QVPlayerItem::loadWithDecoder(std::int64_t audioSampleRate, std::int32_t fr
     m_byteControl = std::make_unique<AudioByteControl>();
     m_byteControl->init(channels, int(audioSampleRate), frameSize);
     m_effects = std::make_unique<QVAudioEffectManager>();
+    m_denoiser = std::make_unique<StreamDenoiser>();
     m_audioControl->setOutputBlock(
         [weakSelf = weak_from_this()](float* data, std::uint32_t frames, std::uint32_t channelCount) {
             if (const auto self = weakSelf.lock())

@@ -38,6 +38,7 @@ class AudioByteControl;
 class QVAVPlayer;
 class QVAudioControl;
 class QVAudioEffectManager;
+class StreamDenoiser;
 class VideoDecode;
 
 // The player item of one clip: it plays, pauses, seeks, follows a speed curve
@@ -304,6 +305,7 @@ private:
     std::unique_ptr<AudioByteControl> m_byteControl;
     std::unique_ptr<QVAudioControl> m_audioControl;
     std::unique_ptr<QVAudioEffectManager> m_effects;
+    std::unique_ptr<StreamDenoiser> m_denoiser;
     bool m_isSupportSwitchChanncels = false;
     bool m_is4kVideo = false;
     std::int32_t m_orientation = 0;
