@@ -373,9 +373,9 @@ void RecordFileWindow::showAlert(FileNotFoundWindow* alert)
     WindowPresentation::beginSheet(this, alert);
 }
 
-void RecordFileWindow::showFileNotFoundWindow()
+void RecordFileWindow::showFileNotFoundWindow(std::function<void()> afterAnswer)
 {
-    if (m_alert && m_alert->isVisible() && !m_isDeleteAlert)
+    if (!afterAnswer && m_alert && m_alert->isVisible() && !m_isDeleteAlert)
         return;
     FileNotFoundWindow* alert = FileNotFoundWindow::window();
     alert->updateInfoDict({{kAlertWindowTitleKey, tr("The File Cannot Be Found")},
@@ -385,7 +385,7 @@ void RecordFileWindow::showFileNotFoundWindow()
     const QString folder =
         m_selectedFilesArr.isEmpty() ? QString() : QFileInfo(m_selectedFilesArr.first()->filePath()).absolutePath();
     QPointer<RecordFileWindow> self(this);
-    alert->setOperationHandle([self, folder](FileNotFoundWindow* shown, qint64 code) {
+    alert->setOperationHandle([self, folder, afterAnswer](FileNotFoundWindow* shown, qint64 code) {
         if (code == FileNotFoundWindow::ConfirmCode && !folder.isEmpty() && QFileInfo(folder).isDir() && self) {
             if (self->m_folderRevealer)
                 self->m_folderRevealer(folder);
@@ -396,6 +396,8 @@ void RecordFileWindow::showFileNotFoundWindow()
             WindowPresentation::endSheet(self, shown);
         shown->hide();
         shown->close();
+        if (afterAnswer)
+            afterAnswer();
     });
     showAlert(alert);
 }
@@ -411,20 +413,43 @@ void RecordFileWindow::deleteFlow()
     if (rows.isEmpty())
         return;
     std::sort(rows.begin(), rows.end());
-    QStringList paths;
-    for (int row : rows) {
-        if (RecordFileCell* cell = cellAtRow(row))
-            paths << cell->fileData()->filePath();
-    }
-    // A file that went away behind our back is not ours to drop silently:
-    // the user learns it is gone and nothing is deleted.
+    QStringList present;
+    QStringList gone;
     refreshFilesExist();
-    if (std::any_of(paths.cbegin(), paths.cend(), [](const QString& path) { return !QFileInfo::exists(path); })) {
-        showFileNotFoundWindow();
+    for (int row : rows) {
+        if (RecordFileCell* cell = cellAtRow(row)) {
+            const QString path = cell->fileData()->filePath();
+            (QFileInfo::exists(path) ? present : gone) << path;
+        }
+    }
+    if (gone.isEmpty()) {
+        askToDeleteFiles(present);
         return;
     }
-    const QString message = rows.size() == table->rowCount() ? tr("Are you sure to delete all files?")
-                                                             : tr("Are you sure to delete the file(s)?");
+    // A file that went away behind our back leaves only its row to delete.
+    // The user learns it is gone first; then its row goes, and the files
+    // still there are asked about as usual.
+    QPointer<RecordFileWindow> self(this);
+    showFileNotFoundWindow([self, gone, present] {
+        for (const QString& path : gone) {
+            // One that came back meanwhile is the user's again.
+            if (!QFileInfo::exists(path))
+                RecordFileManager::manager().removeFileWithPath(path);
+        }
+        if (!self)
+            return;
+        if (present.isEmpty())
+            self->clearSelectionAfterRemoval();
+        else
+            self->askToDeleteFiles(present);
+    });
+}
+
+void RecordFileWindow::askToDeleteFiles(const QStringList& paths)
+{
+    const QString message = paths.size() == ui->tableView->rowCount()
+                                ? tr("Are you sure to delete all files?")
+                                : tr("Are you sure to delete the file(s)?");
     FileNotFoundWindow* alert = FileNotFoundWindow::window();
     alert->updateInfoDict({{kAlertWindowTitleKey, tr("Note")},
                            {kAlertWindowSubTitleKey, message},
@@ -437,12 +462,8 @@ void RecordFileWindow::deleteFlow()
         if (code == FileNotFoundWindow::ConfirmCode) {
             for (const QString& path : paths)
                 RecordFileManager::manager().removeFileWithPath(path);
-            if (self) {
-                self->setSelectedFilesArr({});
-                self->closeFileRightMenu();
-                self->cancelSelectAllRow();
-                self->m_listHeaderView->setButtonEnable(false);
-            }
+            if (self)
+                self->clearSelectionAfterRemoval();
         }
         if (self)
             WindowPresentation::endSheet(self, shown);
@@ -455,6 +476,14 @@ void RecordFileWindow::deleteFlow()
     // it listens for the Return that confirms the deletion itself.
     alert->installEventFilter(this);
     alert->activateWindow();
+}
+
+void RecordFileWindow::clearSelectionAfterRemoval()
+{
+    setSelectedFilesArr({});
+    closeFileRightMenu();
+    cancelSelectAllRow();
+    m_listHeaderView->setButtonEnable(false);
 }
 
 void RecordFileWindow::cancelSelectAllRow()

@@ -37,8 +37,9 @@ class FileNotFoundWindow;
 //
 // Files change behind the program's back, so the window reads whether each
 // listed file exists when it shows and again before every action; a row
-// whose file is gone stays, dimmed, and acting on it changes nothing and
-// shows the missing-file sheet.
+// whose file is gone stays, dimmed, and acting on it shows the missing-file
+// sheet and changes nothing, except that deleting it drops the row once the
+// sheet is answered.
 //
 // A right click opens the context menu of every list action; the header's
 // share button opens the share menu (mail, the video sites). Both are built
@@ -117,7 +118,9 @@ public:
     // true when a player opened.
     bool playFileWithPath(const QString& path);
     void editFileWithPath(const QString& path);
-    void showFileNotFoundWindow();
+    // Tells the user the selected file is gone; `afterAnswer` runs once the
+    // sheet is answered, either way.
+    void showFileNotFoundWindow(std::function<void()> afterAnswer = {});
     // Starts renaming the selected row (Return).
     void clickKeyWordEditName();
     void cancelSelectAllRow();
@@ -199,6 +202,9 @@ private:
     void layoutColumns();
     bool selectedFileExists();
     void deleteFlow();
+    void askToDeleteFiles(const QStringList& paths);
+    // After rows went: nothing is selected and the header has nothing to act on.
+    void clearSelectionAfterRemoval();
     void saveAsFlow();
     void showInFinderFlow();
     void showAlert(FileNotFoundWindow* alert);

@@ -51,7 +51,7 @@ void denoiseChannelFrames(DenoiseSlot& slot, std::int16_t* buffer, std::uint64_t
         std::int16_t* first = buffer + start * stride + std::uint64_t(channel);
         for (std::size_t i = 0; i < frameLength; ++i)
             slot.frame[i] = first[i * stride];
-        slot.suppressor->processFrame(slot.frame.data(), frameLength);
+        slot.suppressor->processFrame(slot.frame.data());
         for (std::size_t i = 0; i < frameLength; ++i)
             first[i * stride] = slot.frame[i];
     }

@@ -5,6 +5,7 @@
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/decode/QVAudioControl.h"
 #include "engine/decode/QVAudioEffectManager.h"
+#include "engine/decode/StreamDenoiser.h"
 #include "engine/decode/VideoDecode.h"
 #include "engine/model/QVVideoGeneral.h"
 
@@ -163,6 +164,7 @@ bool QVPlayerItem::loadWithDecoder(std::int64_t audioSampleRate, std::int32_t fr
     m_byteControl = std::make_unique<AudioByteControl>();
     m_byteControl->init(channels, int(audioSampleRate), frameSize);
     m_effects = std::make_unique<QVAudioEffectManager>();
+    m_denoiser = std::make_unique<StreamDenoiser>();
     m_audioControl->setOutputBlock(
         [weakSelf = weak_from_this()](float* data, std::uint32_t frames, std::uint32_t channelCount) {
             if (const auto self = weakSelf.lock())
@@ -320,8 +322,12 @@ QSizeF QVPlayerItem::outputSize() const
 
 void QVPlayerItem::setOutputSize(const QSizeF& size)
 {
-    const QSizeF wanted = QVVideoGeneral::isNormalSize(size) ? size : QVAVPlayer::kFallbackOutputSize;
     const QSizeF shown = videoSize();
+    // A sound-only item has no picture to fit: a scale taken from its empty
+    // size would be no number at all.
+    if (shown.isEmpty())
+        return;
+    const QSizeF wanted = QVVideoGeneral::isNormalSize(size) ? size : QVAVPlayer::kFallbackOutputSize;
     const float scale = std::min(float(wanted.width()) / float(shown.width()),
                                  float(wanted.height()) / float(shown.height()));
     const bool quarterTurn = m_orientation == 3 || m_orientation == 4;

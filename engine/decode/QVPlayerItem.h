@@ -38,6 +38,7 @@ class AudioByteControl;
 class QVAVPlayer;
 class QVAudioControl;
 class QVAudioEffectManager;
+class StreamDenoiser;
 class VideoDecode;
 
 // The player item of one clip: it plays, pauses, seeks, follows a speed curve
@@ -128,6 +129,7 @@ public:
     QSizeF outputSize() const;
     // Fits the picture into `size` (800 x 800 when it is not a normal size),
     // width rounded up to a multiple of 16, height down to an even number.
+    // A sound-only item ignores it.
     void setOutputSize(const QSizeF& size);
     // The play clock: seconds since the start of the used range. Written
     // only through setCurrentTime, which a subclass may follow.
@@ -303,6 +305,7 @@ private:
     std::unique_ptr<AudioByteControl> m_byteControl;
     std::unique_ptr<QVAudioControl> m_audioControl;
     std::unique_ptr<QVAudioEffectManager> m_effects;
+    std::unique_ptr<StreamDenoiser> m_denoiser;
     bool m_isSupportSwitchChanncels = false;
     bool m_is4kVideo = false;
     std::int32_t m_orientation = 0;

@@ -3,6 +3,7 @@
 #include "engine/decode/QVAudioControl.h"
 #include "engine/decode/QVAudioEffectManager.h"
 #include "engine/decode/SourceAudioEffects.h"
+#include "engine/decode/StreamDenoiser.h"
 #include "engine/decode/VideoDecode.h"
 
 #include "engine/model/QVSource.h"
@@ -207,7 +208,8 @@ void QVPlayerItem::renderAudio(float* data, std::uint32_t numFrames, std::uint32
         return;
     const QVSourceParameterPtr& parameter = owner->parameter();
     if (parameter && parameter->audioRenderParameter())
-        SourceAudioEffects::process(*m_effects, *parameter->audioRenderParameter(), data, numFrames, 0);
+        SourceAudioEffects::processStream(*m_effects, *parameter->audioRenderParameter(), data, numFrames,
+                                          int(numChannels), *m_denoiser);
 }
 
 QList<QVAudioFramePtr> QVPlayerItem::cacheAudioFrames() const

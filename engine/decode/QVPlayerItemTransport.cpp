@@ -2,6 +2,7 @@
 
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/decode/QVAudioControl.h"
+#include "engine/decode/StreamDenoiser.h"
 #include "engine/decode/VideoDecode.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVVideoGeneral.h"
@@ -126,6 +127,8 @@ void QVPlayerItem::clear()
         m_currentAudioFramePos = 0;
         m_currentAudioFrame.clear();
     }
+    if (m_denoiser)
+        m_denoiser->reset();
     if (m_videoDecode)
         m_videoDecode->stopReverse();
 }

@@ -1,6 +1,7 @@
 #include "engine/decode/SourceAudioEffects.h"
 
 #include "engine/decode/QVAudioEffectManager.h"
+#include "engine/decode/StreamDenoiser.h"
 
 #include "engine/model/QVAudioRenderParameter.h"
 
@@ -65,6 +66,15 @@ void runSourceDenoise(QVAudioEffectManager& effects, const QVAudioRenderParamete
     replaceWithSixteenBitSamples(converted, samples);
 }
 
+void runSourceVoiceShiftAndEqualiser(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter,
+                                     float* samples, std::size_t count)
+{
+    if (parameter.enablePitchShift())
+        runSourceVoiceShift(effects, parameter, samples, count);
+    if (parameter.enableEQFilter())
+        runSourceEqualiser(effects, parameter, samples, count);
+}
+
 } // namespace
 
 std::int16_t SourceAudioEffects::sixteenBitSample(float sample, SampleScale scale)
@@ -79,12 +89,23 @@ std::int16_t SourceAudioEffects::sixteenBitSample(float sample, SampleScale scal
 void SourceAudioEffects::process(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter,
                                  float* samples, std::size_t count, int denoiseSlot, SampleScale denoiseScale)
 {
-    if (parameter.enablePitchShift())
-        runSourceVoiceShift(effects, parameter, samples, count);
-    if (parameter.enableEQFilter())
-        runSourceEqualiser(effects, parameter, samples, count);
+    runSourceVoiceShiftAndEqualiser(effects, parameter, samples, count);
     if (parameter.enableDenoise())
         runSourceDenoise(effects, parameter, samples, count, denoiseSlot, denoiseScale);
+}
+
+void SourceAudioEffects::processStream(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter,
+                                       float* samples, std::size_t count, int channels,
+                                       StreamDenoiser& denoiser)
+{
+    runSourceVoiceShiftAndEqualiser(effects, parameter, samples, count);
+    if (!parameter.enableDenoise()) {
+        denoiser.reset();
+        return;
+    }
+    std::vector<std::int16_t> converted = sixteenBitSamples(samples, count, SampleScale::FullRange);
+    denoiser.process(effects, converted.data(), count, channels, parameter.denoiseLevel());
+    replaceWithSixteenBitSamples(converted, samples);
 }
 
 } // namespace engine

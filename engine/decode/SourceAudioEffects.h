@@ -7,6 +7,7 @@ namespace engine {
 
 class QVAudioEffectManager;
 class QVAudioRenderParameter;
+class StreamDenoiser;
 
 // The effect chain that a source's audio render parameters switch on, run on
 // float sound in place: voice shift, then the ten-band equaliser, then noise
@@ -14,7 +15,8 @@ class QVAudioRenderParameter;
 // output both play a source's sound through it.
 //
 // Holds no state: the filter and suppressor state lives in `effects`, whose
-// calls hold its lock; the caller owns the samples.
+// calls hold its lock (and, for a stream, in its denoiser); the caller owns
+// the samples.
 class SourceAudioEffects
 {
 public:
@@ -34,6 +36,12 @@ public:
     static void process(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter,
                         float* samples, std::size_t count, int denoiseSlot,
                         SampleScale denoiseScale = SampleScale::FullRange);
+    // The same over `count` samples of a stream of `channels` interleaved
+    // channels in blocks of any length, as the sound output asks for them:
+    // the noise suppression runs through `denoiser`, which is reset while
+    // suppression is off.
+    static void processStream(QVAudioEffectManager& effects, const QVAudioRenderParameter& parameter,
+                              float* samples, std::size_t count, int channels, StreamDenoiser& denoiser);
 };
 
 } // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 
 std::unique_ptr<WebRtcNoiseSuppressor> WebRtcNoiseSuppressor::create(int sampleRate, std::size_t frameLength)
 {
-    if (sampleRate <= 0)
+    if (sampleRate <= 0 || frameLength == 0)
         return nullptr;
     std::unique_ptr<webrtc::AudioProcessing> processing(webrtc::AudioProcessing::Create());
     using Layout = webrtc::AudioProcessing::ChannelLayout;
@@ -21,11 +21,15 @@ std::unique_ptr<WebRtcNoiseSuppressor> WebRtcNoiseSuppressor::create(int sampleR
         new WebRtcNoiseSuppressor(std::move(processing), sampleRate, frameLength));
 }
 
+std::size_t WebRtcNoiseSuppressor::chunkLength(int sampleRate)
+{
+    return std::size_t(sampleRate / (1000 / webrtc::AudioProcessing::kChunkSizeMs));
+}
+
 WebRtcNoiseSuppressor::WebRtcNoiseSuppressor(std::unique_ptr<webrtc::AudioProcessing> processing,
                                              int sampleRate, std::size_t frameLength)
     : m_processing(std::move(processing)), m_sampleRate(sampleRate), m_frameLength(frameLength),
-      m_chunkLength(std::size_t(sampleRate / (1000 / webrtc::AudioProcessing::kChunkSizeMs))),
-      m_output(m_chunkLength, 0.0f), m_chunk(m_chunkLength)
+      m_chunks(chunkLength(sampleRate), frameLength), m_chunk(chunkLength(sampleRate))
 {}
 
 WebRtcNoiseSuppressor::~WebRtcNoiseSuppressor() = default;
@@ -38,24 +42,19 @@ bool WebRtcNoiseSuppressor::setPolicy(int policy)
     return m_processing->noise_suppression()->set_level(Level(policy)) == webrtc::AudioProcessing::kNoError;
 }
 
-void WebRtcNoiseSuppressor::processFrame(std::int16_t* frame, std::size_t length)
+void WebRtcNoiseSuppressor::processFrame(std::int16_t* frame)
 {
-    for (std::size_t i = 0; i < length; ++i)
-        m_input.push_back(float(frame[i]) / 32768.0f);
+    m_chunks.pass(frame, m_frameLength, [this](std::int16_t* chunk) { processChunk(chunk); });
+}
+
+void WebRtcNoiseSuppressor::processChunk(std::int16_t* chunk)
+{
+    samplesToProcessorFloats(chunk, m_chunk.size(), m_chunk.data());
     const webrtc::StreamConfig config(m_sampleRate, 1);
-    while (m_input.size() >= m_chunkLength) {
-        std::copy_n(m_input.begin(), m_chunkLength, m_chunk.begin());
-        m_input.erase(m_input.begin(), m_input.begin() + std::ptrdiff_t(m_chunkLength));
-        float* channel = m_chunk.data();
-        // A chunk the library fails on goes out as it came in.
-        m_processing->ProcessStream(&channel, config, config, &channel);
-        m_output.insert(m_output.end(), m_chunk.begin(), m_chunk.end());
-    }
-    // The output always holds at least one chunk before this take, so a whole frame is there.
-    for (std::size_t i = 0; i < length; ++i) {
-        frame[i] = sampleFromProcessorFloat(m_output.front());
-        m_output.pop_front();
-    }
+    float* channel = m_chunk.data();
+    // A chunk the library fails on goes out as it came in.
+    if (m_processing->ProcessStream(&channel, config, config, &channel) == webrtc::AudioProcessing::kNoError)
+        processorFloatsToSamples(m_chunk.data(), m_chunk.size(), chunk);
 }
 
 } // namespace engine

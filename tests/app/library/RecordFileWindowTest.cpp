@@ -128,6 +128,16 @@ protected:
             ASSERT_TRUE(RecordFileManager::manager().addFileWithPath(*it));
     }
 
+    // Makes plain files of those names and lists them, the first one newest.
+    QStringList listPlainFiles(const QStringList& names)
+    {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << makePlainFile(name);
+        list(paths);
+        return paths;
+    }
+
     std::unique_ptr<RecordFileWindow> openWindow()
     {
         auto window = std::make_unique<RecordFileWindow>();
@@ -385,10 +395,10 @@ TEST_F(RecordFileWindowTest, FilesGoneBehindItsBackStayDimmedAndActionsChangeNot
             const char* what;
             std::function<void()> run;
         };
+        // Deleting is the one action that does change something (below).
         const Action actions[] = {
             {"space", [&] { QTest::keyClick(window->tableView(), Qt::Key_Space); }},
             {"header play", [&] { window->listHeaderView()->playBtn()->click(); }},
-            {"delete", [&] { window->fileRightMenuViewDidClick(RecordFileWindow::DeleteAction); }},
             {"rename", [&] { QTest::keyClick(window->tableView(), Qt::Key_Return); }},
         };
         for (const Action& action : actions) {
@@ -412,10 +422,10 @@ TEST_F(RecordFileWindowTest, FilesGoneBehindItsBackStayDimmedAndActionsChangeNot
 
 TEST_F(RecordFileWindowTest, DeletingAsksFirstAndRemovesOnlyTheChosenFiles)
 {
-    const QString a = makePlainFile("a.mp4");
-    const QString b = makePlainFile("b.mp4");
-    const QString c = makePlainFile("c.mp4");
-    list({a, b, c});
+    const QStringList files = listPlainFiles({"a.mp4", "b.mp4", "c.mp4"});
+    const QString& a = files[0];
+    const QString& b = files[1];
+    const QString& c = files[2];
     auto window = openWindow();
 
     selectRecordRows(window.get(), {0, 2});
@@ -445,6 +455,47 @@ TEST_F(RecordFileWindowTest, DeletingAsksFirstAndRemovesOnlyTheChosenFiles)
     window->shownAlert()->openFolder();
     EXPECT_EQ(window->tableView()->rowCount(), 0);
     EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(headerEnabled(window.get()).isEmpty());
+}
+
+// A vanished file's row can still be deleted: the user learns the file is
+// gone, then its row goes, whichever way the sheet is answered, and the
+// selected files still there are asked about as usual.
+TEST_F(RecordFileWindowTest, DeletingAVanishedFileDropsItsRowOnceTheUserKnows)
+{
+    const QStringList files = listPlainFiles({"gone.mp4", "chosen.mp4", "kept.mp4"});
+    const QString& gone = files[0];
+    const QString& chosen = files[1];
+    const QString& kept = files[2];
+    auto window = openWindow();
+    ASSERT_TRUE(QFile::remove(gone));
+
+    selectRecordRows(window.get(), {0, 1});
+    window->listHeaderView()->deleteBtn()->click();
+    EXPECT_EQ(alertTitle(window.get()), "The File Cannot Be Found");
+    EXPECT_EQ(window->tableView()->rowCount(), 3) << "the row stays while the sheet tells";
+    window->shownAlert()->cancelBtnClicked();
+    EXPECT_EQ(window->tableView()->rowCount(), 2);
+    ASSERT_NE(window->shownAlert(), nullptr);
+    EXPECT_EQ(window->shownAlert()->subtitleLbl()->text(), "Are you sure to delete the file(s)?");
+    window->shownAlert()->openFolder();
+    EXPECT_FALSE(QFile::exists(chosen));
+    ASSERT_EQ(window->tableView()->rowCount(), 1);
+    EXPECT_EQ(window->cellAtRow(0)->fileData()->filePath(), kept);
+
+    // Alone in the selection, a vanished file asks nothing more; the
+    // sheet's own button still shows its folder.
+    const QString alsoGone = listPlainFiles({"also gone.mp4"}).first();
+    ASSERT_TRUE(QFile::remove(alsoGone));
+    selectRecordRows(window.get(), {0});
+    window->fileRightMenuViewDidClick(RecordFileWindow::DeleteAction);
+    EXPECT_EQ(alertTitle(window.get()), "The File Cannot Be Found");
+    window->shownAlert()->openFolder();
+    EXPECT_EQ(revealed, QStringList{QFileInfo(alsoGone).absolutePath()});
+    EXPECT_EQ(window->shownAlert(), nullptr);
+    ASSERT_EQ(RecordFileManager::manager().recordFiles().size(), 1);
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().first()->filePath(), kept);
+    EXPECT_TRUE(QFile::exists(kept));
     EXPECT_TRUE(headerEnabled(window.get()).isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "engine/decode/QVPlayerItem.h"
 
+#include "engine/decode/QVAudioEffectManager.h"
 #include "engine/model/QVAudioRenderParameter.h"
 #include "engine/model/QVSource.h"
 #include "engine/model/QVSourceParameter.h"
@@ -8,6 +9,7 @@
 
 #include "support/PlayerChecks.h"
 #include "support/ToneAnalysis.h"
+#include "tests/engine/decode/EffectSignals.h"
 #include "tests/engine/decode/SpeakersLevel.h"
 
 #include <QTemporaryDir>
@@ -54,13 +56,20 @@ std::vector<float> fillOnce(QVPlayerItem& item, std::uint32_t frames, std::uint3
     return buffer;
 }
 
+// The last second of the sound, once a suppressor has settled.
+std::vector<float> lastSecond(const std::vector<float>& sound)
+{
+    return std::vector<float>(sound.end() - kItemSoundRate, sound.end());
+}
+
 bool allZero(const std::vector<float>& samples)
 {
     return std::all_of(samples.begin(), samples.end(), [](float v) { return v == 0.0f; });
 }
 
 // Items of the decoder engine, made from AVI files: a 1 kHz tone under a
-// small picture, the same at 3840 x 2160, and the tone alone.
+// small picture, the same at 3840 x 2160, and the tone alone; and three
+// seconds of a 440 Hz tone alone.
 class PlayerItemSound : public ::testing::Test
 {
 protected:
@@ -68,15 +77,23 @@ protected:
     {
         folder = std::make_unique<QTemporaryDir>();
         made = makeMovie("tone.avi", "160x120", 5) && makeMovie("4k.avi", "3840x2160", 0.4) &&
-               vdtest::runFfmpeg({"-f", "lavfi", "-i", toneSource(1), "-c:a", "pcm_s16le", path("sound.avi")});
+               makeSound("sound.avi", 1) && makeSound("a440.avi", 3, 440);
     }
     static void TearDownTestSuite() { folder.reset(); }
     void SetUp() override { ASSERT_TRUE(made) << "the test movies could not be made"; }
 
     static QString path(const QString& name) { return folder->filePath(name); }
-    static QString toneSource(double seconds)
+    static QString toneSource(double seconds, int frequency = 1000)
     {
-        return QStringLiteral("sine=frequency=1000:sample_rate=%1:duration=%2").arg(kItemSoundRate).arg(seconds);
+        return QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+            .arg(frequency)
+            .arg(kItemSoundRate)
+            .arg(seconds);
+    }
+    static bool makeSound(const QString& name, double seconds, int frequency = 1000)
+    {
+        return vdtest::runFfmpeg(
+            {"-f", "lavfi", "-i", toneSource(seconds, frequency), "-c:a", "pcm_s16le", path(name)});
     }
     static bool makeMovie(const QString& name, const QString& size, double seconds)
     {
@@ -236,6 +253,21 @@ TEST_F(PlayerItemSound, SoundReadToTheEndIsNotReadAgain)
     EXPECT_TRUE(player->readNextAudioFrames(5).isEmpty());
 }
 
+TEST_F(PlayerItemSound, ASoundOnlyItemIgnoresAPictureSize)
+{
+    const QVPlayerItemPtr player = item("sound.avi");
+    ASSERT_TRUE(player);
+    const QSizeF before = player->outputSize();
+    const QVSize decoderBefore = player->videoDecode()->outputSize();
+    for (const QSizeF& wanted : {QSizeF(1000, 1000), QSizeF(0, 0)}) {
+        SCOPED_TRACE(testing::Message() << wanted.width() << " x " << wanted.height());
+        player->setOutputSize(wanted);
+        EXPECT_EQ(player->outputSize(), before);
+        EXPECT_EQ(player->videoDecode()->outputSize().width, decoderBefore.width);
+        EXPECT_EQ(player->videoDecode()->outputSize().height, decoderBefore.height);
+    }
+}
+
 TEST_F(PlayerItemSound, EachItemRunsItsOwnEffects)
 {
     // The equaliser keeps state from block to block: two items that play the
@@ -266,6 +298,60 @@ TEST_F(PlayerItemSound, EachItemRunsItsOwnEffects)
     }
     EXPECT_GT(vdtest::ToneAnalysis::rms(first, 1), 2 * vdtest::ToneAnalysis::rms(tone, 1))
         << "the equaliser lifted the tone";
+}
+
+// The sound server asks for blocks of changing length (a few to a few
+// hundred frames). Noise suppression must still let a steady tone through
+// at its pitch, as loud as a suppressor fed whole frames leaves it; the
+// mildest policy takes such a tone down by about 6 dB and no more.
+TEST_F(PlayerItemSound, NoiseSuppressionKeepsAToneInBlocksOfAnyLength)
+{
+    constexpr double kSeconds = 2.9;
+    const auto itemSound = [](const std::shared_ptr<QVAudioRenderParameter>& settings) {
+        const QVPlayerItemPtr player = item("a440.avi");
+        EXPECT_TRUE(player);
+        if (!player)
+            return std::vector<float>(kItemSoundRate);
+        const std::shared_ptr<QVSource> source = QVSource::create();
+        source->parameter()->setAudioRenderParameter(settings);
+        player->setSource(source);
+        player->appendAudioFrames(player->readNextAudioFrames(3));
+        const std::uint32_t blockLengths[] = {9, 315, 128, 47, 256, 300, 64, 1};
+        std::vector<float> heard;
+        for (std::size_t i = 0; heard.size() < std::size_t(kSeconds * kItemSoundRate); ++i) {
+            std::vector<float> block(blockLengths[i % std::size(blockLengths)]);
+            player->renderAudio(block.data(), std::uint32_t(block.size()), 1);
+            heard.insert(heard.end(), block.begin(), block.end());
+        }
+        return lastSecond(heard);
+    };
+    // The same tone through a suppressor of its own, a 10 ms frame at a time.
+    const auto wholeFramesSound = [](int level) {
+        QVAudioEffectManager effects;
+        std::vector<std::int16_t> samples = vdtest::EffectSignals::toSixteenBit(
+            vdtest::ToneAnalysis::sine(440, 0.125, kItemSoundRate, 1, kSeconds));
+        for (std::size_t start = 0; start + 441 <= samples.size(); start += 441)
+            EXPECT_TRUE(effects.webrtcDenoiseProcessOnChannel(samples.data() + start, 441, level, 0));
+        return lastSecond(vdtest::EffectSignals::toFloat(samples));
+    };
+    using vdtest::ToneAnalysis;
+    const double plain = ToneAnalysis::rms(itemSound(std::make_shared<QVAudioRenderParameter>()), 1);
+    EXPECT_NEAR(plain, 0.125 / std::sqrt(2.0), 0.002);
+    for (const int level : {0, 3}) {
+        SCOPED_TRACE(level);
+        const auto settings = std::make_shared<QVAudioRenderParameter>();
+        settings->setEnableDenoise(true);
+        settings->setDenoiseLevel(level);
+        const std::vector<float> suppressed = itemSound(settings);
+        const auto silent = std::count(suppressed.begin(), suppressed.end(), 0.0f);
+        EXPECT_LT(silent, std::ptrdiff_t(suppressed.size() / 100));
+        EXPECT_NEAR(ToneAnalysis::frequency(suppressed, 1, kItemSoundRate), 440, 5);
+        const double loudness = ToneAnalysis::rms(suppressed, 1);
+        const double steadyLoudness = ToneAnalysis::rms(wholeFramesSound(level), 1);
+        EXPECT_NEAR(vdtest::EffectSignals::decibels(loudness / steadyLoudness), 0, 1);
+        if (level == 0)
+            EXPECT_GT(vdtest::EffectSignals::decibels(loudness / plain), -8);
+    }
 }
 
 // Plays through the test sound server's speakers and listens to them.
