@@ -60,6 +60,8 @@ ExportOpenGLComposer::ExportOpenGLComposer(std::shared_ptr<const ExportSettings>
     , m_trackRender(std::make_shared<QVTrackRender>(m_settings->project))
     , m_transitions(m_settings, states, m_outputs)
     , m_clipMapping(std::make_unique<QVClipMapping>())
+    , m_annotationContext(QVVideoGeneral::createContextWithSize(m_settings->exportSize))
+    , m_mixContext(QVVideoGeneral::createContextWithSize(m_settings->exportSize))
 {
 }
 
@@ -68,8 +70,6 @@ ExportOpenGLComposer::~ExportOpenGLComposer() = default;
 void ExportOpenGLComposer::prepare(const std::atomic<bool>& cancelled)
 {
     Q_UNUSED(cancelled)
-    m_annotationContext = QVVideoGeneral::createContextWithSize(m_settings->exportSize);
-    m_mixContext = QVVideoGeneral::createContextWithSize(m_settings->exportSize);
     if (!m_glContext)
         m_glContext = platform::gl::VitrelOpenGLContext::create();
     if (!m_glContext) {

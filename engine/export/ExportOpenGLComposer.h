@@ -23,11 +23,12 @@ struct ExportSettings;
 class ExportOpenGLComposer : public ExportFrameComposer
 {
 public:
+    // Makes the layers of the export size.
     ExportOpenGLComposer(std::shared_ptr<const ExportSettings> settings, ExportSourceStates& states,
                          std::shared_ptr<ExportWriter> writer);
     ~ExportOpenGLComposer() override;
 
-    // The layers of the export size and the export's own context.
+    // The export's own context.
     void prepare(const std::atomic<bool>& cancelled) override;
     void beginStep(float time) override;
     void setNeighbours(std::int64_t track, const QVSourcePtr& previous, const QVSourcePtr& next) override;
