@@ -135,11 +135,11 @@ void ExportComputeComposer::processTrackRender(float time)
     if (!m_finalMix)
         return;
     QVTrackRender::TrackOutputs outputs;
-    for (const auto& [index, node] : m_outputs.nodes()) {
+    m_outputs.forEachNode([&outputs](std::int64_t index, const QVTrackRender::TrackNode& node) {
         const auto* metal = std::get_if<QVMetalImageOutputPtr>(&node);
         if (metal && *metal)
             outputs.push_back({index, node});
-    }
+    });
     m_trackRender->processTracksWithOutputs(outputs, m_settings->exportSize, time, QVMetalImageOutputPtr(m_finalMix));
 }
 

@@ -25,6 +25,14 @@ public:
     // An OpenGL picture record: its last output becomes the track's node.
     void storeRecord(std::int64_t track, std::shared_ptr<RenderCallBackObject> record);
     Nodes nodes() const;
+    // Calls `visit` with each track's node in track order, under the lock.
+    template <typename Visit>
+    void forEachNode(Visit&& visit) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [track, node] : m_nodes)
+            visit(track, node);
+    }
     Records records() const;
     // The picture record the step stored for a track; none when it has none.
     std::shared_ptr<RenderCallBackObject> recordAt(std::int64_t track) const;

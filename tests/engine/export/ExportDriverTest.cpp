@@ -1,3 +1,5 @@
+#include "ExportRequests.h"
+
 #include "engine/export/ExportLoop.h"
 #include "engine/export/ExportSubtitles.h"
 #include "engine/export/QVExport.h"
@@ -96,16 +98,10 @@ struct ObservedExport
     void startMovie(const QString& path, QSizeF size, const QString& videoCodec = QStringLiteral("H264"),
                     const QString& audioCodec = QStringLiteral("AAC"), float fps = 10)
     {
-        exporter->exportWithPath({.path = path,
-                                  .outputSize = size,
-                                  .fps = fps,
-                                  .videoCodec = videoCodec,
-                                  .videoBitRate = 1000,
-                                  .audioCodec = audioCodec,
-                                  .audioBitRate = 128,
-                                  .sampleRate = 44100,
-                                  .channel = QStringLiteral("Mono")},
-                                 progress(), completion());
+        engine::ExportRequest request = exporttest::h264Movie(path, size, fps);
+        request.videoCodec = videoCodec;
+        request.audioCodec = audioCodec;
+        exporter->exportWithPath(request, progress(), completion());
     }
     void startGif(const QString& path, QSizeF size, float fps = 10)
     {
@@ -614,15 +610,7 @@ TEST_P(ExportDriverRun, ASecondStartOfTheSameExporterIsRefusedAndTheFirstGoesOn)
     ObservedExport observed(plainProject({320, 180}, 1));
     observed.startGif(output, QSizeF(320, 180), 10);
     std::optional<std::pair<bool, std::optional<platform::Error>>> refused;
-    observed.exporter->exportWithPath({.path = m_folder.filePath(QStringLiteral("twice.mp4")),
-                                       .outputSize = QSizeF(320, 180),
-                                       .fps = 10,
-                                       .videoCodec = QStringLiteral("H264"),
-                                       .videoBitRate = 1000,
-                                       .audioCodec = QStringLiteral("AAC"),
-                                       .audioBitRate = 128,
-                                       .sampleRate = 44100,
-                                       .channel = QStringLiteral("Mono")},
+    observed.exporter->exportWithPath(exporttest::h264Movie(m_folder.filePath(QStringLiteral("twice.mp4")), {320, 180}),
                                       {},
                                       [&](bool ok, const std::optional<platform::Error>& error) { refused.emplace(ok, error); });
     ASSERT_TRUE(refused.has_value());

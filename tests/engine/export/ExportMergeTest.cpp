@@ -175,11 +175,10 @@ std::shared_ptr<engine::ExportWriter> openMergeWriter(const engine::ExportSettin
     request.fps = 10;
     request.sampleRate = 44100;
     request.channel = QStringLiteral("Stereo");
+    // The movie writer takes a movie with sound only; the steps write none.
     if (c.writer != MergeWriter::Gif) {
         request.videoCodec = QStringLiteral("H264");
         request.videoBitRate = 400;
-    }
-    if (c.writer == MergeWriter::Transcoder) {
         request.audioCodec = QStringLiteral("AAC");
         request.audioBitRate = 128;
     }

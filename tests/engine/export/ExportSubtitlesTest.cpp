@@ -1,8 +1,9 @@
+#include "ExportRequests.h"
+
 #include "engine/export/ExportCompletion.h"
 #include "engine/export/ExportComputeComposer.h"
 #include "engine/export/ExportLoop.h"
 #include "engine/export/ExportOpenGLComposer.h"
-#include "engine/export/ExportRequest.h"
 #include "engine/export/ExportSettings.h"
 #include "engine/export/ExportSourceStates.h"
 #include "engine/export/ExportSubtitles.h"
@@ -86,20 +87,6 @@ projectWithSubtitle(QList<engine::ZTSubtitleItemPtr> items,
     subtitle->setAlignmentType(alignment);
     project->setSubtitle(subtitle);
     return project;
-}
-
-// A movie to `output` of 320 x 240 at 10 fps with sound.
-engine::ExportRequest subtitledMovie(const QString& output)
-{
-    return {.path = output,
-            .outputSize = {320, 240},
-            .fps = 10,
-            .videoCodec = QStringLiteral("H264"),
-            .videoBitRate = 1000,
-            .audioCodec = QStringLiteral("AAC"),
-            .audioBitRate = 128,
-            .sampleRate = 44100,
-            .channel = QStringLiteral("Mono")};
 }
 
 // The subtitles of an export of `project` at `size` to `output`, whose
@@ -621,7 +608,7 @@ TEST_F(ExportSubtitleEmbedded, WholeMatroskaExportCarriesTheClipsTracks)
     int completions = 0;
     std::optional<platform::Error> error;
     auto exporter = QVExport::initWithProject(project);
-    exporter->exportWithPath(subtitledMovie(output), nullptr,
+    exporter->exportWithPath(exporttest::h264Movie(output, {320, 240}), nullptr,
                              [&](bool, const std::optional<platform::Error>& e) {
                                  ++completions;
                                  error = e;
@@ -712,7 +699,7 @@ protected:
     {
         auto exporter = QVExport::initWithProject(project);
         exporter->exportWithPath(
-            subtitledMovie(output),
+            exporttest::h264Movie(output, {320, 240}),
             [&run](float p, float) {
                 std::lock_guard lock(run.mutex);
                 run.progress.push_back(p);
