@@ -27,8 +27,6 @@ public:
     void finish(FinishHandler done) override;
     void abandon() override;
 
-    std::int64_t frameCount() const { return m_frameCount; }
-
 private:
     void addFrame(const QImage& image);
 

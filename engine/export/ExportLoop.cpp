@@ -92,12 +92,7 @@ void ExportLoop::start(Parts parts)
 {
     m_parts = std::move(parts);
     m_holdsGPUFlag = m_parts.holdsGPUFlag;
-    const ExportSettings& settings = *m_settings;
-    const QSizeF projectSize = settings.project->videoSize();
-    const QSizeF baseScale = projectSize.width() > 0 && projectSize.height() > 0
-                                 ? QSizeF(settings.exportSize.width() / projectSize.width(),
-                                          settings.exportSize.height() / projectSize.height())
-                                 : QSizeF(1, 1);
+    const QSizeF baseScale = m_settings->baseScale();
     m_exportQueue = platform::Dispatch::createSerial(QStringLiteral("export"));
     m_exportQueue->async([self = shared_from_this(), baseScale] {
         if (self->m_parts.composer)
@@ -113,7 +108,6 @@ void ExportLoop::exportProcessWithBaseScale(QSizeF baseScale)
     ExportSoundMix& soundMix = *m_parts.soundMix;
     ExportWriter& writer = *m_parts.writer;
     ExportFrameComposer* composer = m_parts.composer.get();
-    m_currentTime = 0;
 
     float duration = float(settings.rangeDuration);
     if (m_maxTime->load() > 0)
@@ -136,7 +130,6 @@ void ExportLoop::exportProcessWithBaseScale(QSizeF baseScale)
         // is wanted of it.
         if (isCancel() || m_completion->isCompleted() || (maxTime > 0 && time >= double(maxTime)))
             break;
-        m_currentTime = float(time);
         if (m_parts.direct) {
             m_parts.direct->writeDirectPicture(float(time), *m_parts.states, soundMix, writer);
         } else {

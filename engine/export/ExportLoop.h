@@ -85,8 +85,6 @@ public:
     // The loop's queue; none before the start.
     std::shared_ptr<platform::DispatchQueue> exportQueue() const { return m_exportQueue; }
 
-    float currentTime() const { return m_currentTime.load(); }
-    double exportDuration() const { return m_exportDuration.load(); }
     float remainingTimeWithProgress(float progress) const;
 
     // Number of picture steps for a duration: t = k / fps for k = 0 .. n - 1,
@@ -116,7 +114,6 @@ private:
     Parts m_parts;
     std::atomic<bool> m_holdsGPUFlag{false};
     std::shared_ptr<platform::DispatchQueue> m_exportQueue;
-    std::atomic<float> m_currentTime{0};
     std::atomic<double> m_exportDuration{0};
     float m_previousProgress = 0;
     std::optional<std::chrono::steady_clock::time_point> m_startDecodeTime;

@@ -44,7 +44,6 @@ public:
     // over the background and hands it to the writer at `time`.
     void mergeAndWriteOpenGLFrame(float time);
 
-    ExportTransitions& transitions() { return m_transitions; }
     // The overlay layer of the step, laid over the tracks; rows top-down.
     QImage& annotationContext() { return m_annotationContext; }
     // The finished picture of the last step.

@@ -27,14 +27,6 @@ Q_LOGGING_CATEGORY(lcExport, "vd.engine.export")
 
 namespace engine {
 
-QSizeF ExportSettings::baseScale() const
-{
-    const QSizeF projectSize = project ? project->videoSize() : QSizeF();
-    if (!(projectSize.width() > 0) || !(projectSize.height() > 0))
-        return {1, 1};
-    return {exportSize.width() / projectSize.width(), exportSize.height() / projectSize.height()};
-}
-
 std::shared_ptr<QVExport> QVExport::initWithProject(std::shared_ptr<QVProject> project)
 {
     return std::make_shared<QVExport>(std::move(project));
