@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/model/QVRenderParameter.h"
 
 #include <QSize>
 #include <QString>
@@ -40,9 +39,6 @@ public:
         Rendering() = default;
         std::jthread m_thread;
     };
-
-    // The effect codes this renders; the clip's render parameters define them.
-    static bool isParticleEffectWithType(std::int32_t type) { return QVRenderParameter::isParticleEffectWithType(type); }
 
     // Starts rendering `duration` seconds (counted in whole hundredths) of
     // the effect at `size` into `exportPath`, replacing any file there, and

@@ -175,8 +175,17 @@ void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QStri
         return;
     }
     m_project->setBackgroundColor(Qt::black);
-    m_videoExport->exportWithPath(outputPath, outputSize, frameRate, videoCodec, int(videoBitRate), audioCodec,
-                                  int(audioBitRate), int(sampleRate), channel, progress, completion);
+    ExportRequest request;
+    request.path = outputPath;
+    request.outputSize = outputSize;
+    request.fps = frameRate;
+    request.videoCodec = videoCodec;
+    request.videoBitRate = int(videoBitRate);
+    request.audioCodec = audioCodec;
+    request.audioBitRate = int(audioBitRate);
+    request.sampleRate = int(sampleRate);
+    request.channel = channel;
+    m_videoExport->exportWithPath(request, progress, completion);
 }
 
 bool QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)

@@ -1,61 +1,31 @@
 #include "engine/export/QVExport.h"
 
-#include "engine/annotation/QVSourceAnimationContentView.h"
-#include "engine/decode/QVAVPlayer.h"
-#include "engine/decode/QVAssetDecode.h"
-#include "engine/decode/QVAudioEffectManager.h"
-#include "engine/decode/QVPlayerItem.h"
-#include "engine/export/ExportClipPictures.h"
-#include "engine/export/FFMpegCommand.h"
+#include "engine/export/ExportComposition.h"
+#include "engine/export/ExportComputeComposer.h"
+#include "engine/export/ExportDirectPictures.h"
+#include "engine/export/ExportLoop.h"
+#include "engine/export/ExportOpenGLComposer.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSoundMix.h"
+#include "engine/export/ExportSoundSeparation.h"
+#include "engine/export/ExportSourceStates.h"
+#include "engine/export/ExportSubtitles.h"
+#include "engine/export/ExportWriter.h"
 #include "engine/export/QVAssetWrite.h"
-#include "engine/export/VideoEncode.h"
-#include "engine/model/QVASSGenerater.h"
 #include "engine/model/QVConvertManager.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/model/SourcePlayerItem.h"
-#include "engine/model/ZTSubtitleItem.h"
-#include "engine/render/QVClipMapping.h"
-#include "engine/render/QVFilterManager.h"
-#include "engine/render/RenderCallBackObject.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/media/GifWriter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcExport, "vd.engine.export")
 
 namespace engine {
-
-namespace export_start {
-
-bool isMatroskaPath(const QString& path)
-{
-    return QFileInfo(path).suffix() == QLatin1String("mkv");
-}
-
-// The most subtitle tracks any video clip of the project carries.
-int embeddedSubtitleTrackCount(const QVProject& project)
-{
-    int count = 0;
-    for (const QVSourcePtr& source : project.assetClips()) {
-        if (!source || source->sourceType() != QVSource::VideoSource || !source->hasPlayerItem())
-            continue;
-        if (const SourcePlayerItemPtr item = source->playerItem())
-            count = std::max(count, int(item->subtitleTracks().size()));
-    }
-    return count;
-}
-
-} // namespace export_start
 
 std::shared_ptr<QVExport> QVExport::initWithProject(std::shared_ptr<QVProject> project)
 {
@@ -80,7 +50,7 @@ QStringList QVExport::supportVideoFormats()
 
 bool QVExport::isSupportAssSubtitleWithFile(const QString& path)
 {
-    return export_start::isMatroskaPath(path);
+    return ExportSubtitles::isSupportAssSubtitleWithFile(path);
 }
 
 QVariantMap QVExport::defalutConfigurationInfoWithFormat(const QString& format)
@@ -102,7 +72,7 @@ QVariantMap QVExport::defalutConfigurationInfoWithFormat(const QString& format, 
     return info;
 }
 
-// --- Options ---
+// --- Options and derived values ---
 
 void QVExport::setExportRange(double start, double duration)
 {
@@ -110,12 +80,20 @@ void QVExport::setExportRange(double start, double duration)
     m_exportRangeDuration = duration;
 }
 
-QString QVExport::temporaryFolder() const
+QSizeF QVExport::exportSize() const
 {
-    return m_temporaryFolder ? m_temporaryFolder->path() : QString();
+    return m_settings ? m_settings->exportSize : QSizeF();
 }
 
-// --- Pure rules ---
+float QVExport::export_fps() const
+{
+    return m_settings ? m_settings->fps : 0;
+}
+
+bool QVExport::isOnlyAudio() const
+{
+    return m_settings && m_settings->onlyAudio;
+}
 
 std::optional<QSizeF> QVExport::fittedExportSize(QSizeF projectSize, QSizeF requested, bool customSizeAllowed,
                                                  bool usesTranscoder)
@@ -140,317 +118,178 @@ std::optional<QSizeF> QVExport::fittedExportSize(QSizeF projectSize, QSizeF requ
     return QSizeF(double(lumaBytesPerRow(int(paddedWidth))), double(paddedHeight));
 }
 
-std::int64_t QVExport::stepCount(double duration, double fps)
-{
-    if (!(fps > 0) || !(duration >= 0) || !std::isfinite(duration) || !std::isfinite(fps))
-        return 0;
-    // k / fps <= duration for k = 0 .. n - 1; the product is corrected by one
-    // in either direction where rounding put it on the wrong side.
-    std::int64_t last = std::int64_t(std::floor(duration * fps));
-    while (last >= 0 && stepTime(last, fps) > duration)
-        --last;
-    while (stepTime(last + 1, fps) <= duration)
-        ++last;
-    return last + 1;
-}
-
-float QVExport::remainingTimeWithProgress(float progress) const
-{
-    if (!m_startDecodeTime || !(progress > 0))
-        return 0;
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - *m_startDecodeTime).count();
-    return float((1.0 - progress) / progress * elapsed);
-}
-
-QString QVExport::timeStringFromTime(float seconds)
-{
-    const int hours = int(std::trunc(seconds / 3600.0f));
-    const int minutes = (int(std::trunc(seconds)) % 3600) / 60;
-    const double rest = double(seconds) - 3600.0 * hours - 60.0 * minutes;
-    return QString::asprintf("%d:%02d:%0.2f", hours, minutes, rest);
-}
-
 // --- Start ---
 
-void QVExport::exportWithPath(const QString& path, QSizeF outputSize, float fps, const QString& videoCodecName,
-                              int videoBitRate, const QString& audioCodec, int audioBitRate, int sampleRate,
-                              const QString& channel, ProgressHandler progress, CompletedHandler complete)
+void QVExport::fail(platform::Error error)
+{
+    m_completion->complete(false, std::move(error));
+}
+
+void QVExport::releaseGPUFlag()
+{
+    if (std::exchange(m_holdsGPUFlag, false))
+        QVVideoGeneral::defaultGeneral().setIsGPUProcessing(false);
+}
+
+void QVExport::exportWithPath(const ExportRequest& request, ProgressHandler progress, CompletedHandler complete)
 {
     if (m_started.exchange(true)) {
         // The running export keeps its state; only this caller hears.
         if (complete)
-            complete(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
+            complete(false, ExportErrors::writerError());
         return;
     }
-    m_hasNoAudioCodec = audioCodec.isEmpty();
-    QString videoCodec = videoCodecName;
+    ExportRequest normalized = request;
     const QVConvertManager& catalogue = QVConvertManager::defaultManager();
-    if (catalogue.supportAudioExtensions().contains(videoCodec.toLower()))
-        videoCodec.clear();
-    m_decodeSampleRate = sampleRate;
-    if (!m_isExportGif)
-        m_isOnlyAudio = videoCodec.isEmpty();
-    m_progressHandler = std::move(progress);
-    m_completedHandler = std::move(complete);
-    m_previousProgress = 0;
-    m_exportFps = m_isOnlyAudio ? 25.0f : fps;
-    m_outputPath = path;
+    if (catalogue.supportAudioExtensions().contains(normalized.videoCodec.toLower()))
+        normalized.videoCodec.clear();
+    m_completion->setHandlers(std::move(progress), std::move(complete));
+
+    auto settings = std::make_shared<ExportSettings>();
+    m_settings = settings;
+    settings->project = m_project;
+    settings->rangeStart = m_exportRangeStart;
+    settings->rangeDuration = m_exportRangeDuration;
+    settings->noAudioCodec = normalized.audioCodec.isEmpty();
+    settings->sampleRate = normalized.sampleRate;
+    settings->gif = m_isExportGif;
+    settings->gifFrameCount = m_gifFrameCount;
+    settings->onlyAudio = !m_isExportGif && normalized.videoCodec.isEmpty();
+    settings->fps = settings->onlyAudio ? 25.0f : normalized.fps;
+    settings->outputPath = normalized.path;
 
     if (!m_project) {
-        fail(platform::Error::make(kSizeErrorDomain, 0, kSizeErrorMessage));
+        fail(platform::Error::make(ExportErrors::kSizeErrorDomain, 0, ExportErrors::kSizeErrorMessage));
         return;
     }
     const QSizeF projectSize = m_project->videoSize();
     const bool usesMovieWriter =
-        !m_isExportGif && QVAssetWrite::isSupportWithFormat(QFileInfo(path).suffix(), videoCodec, audioCodec);
+        !m_isExportGif &&
+        QVAssetWrite::isSupportWithFormat(QFileInfo(normalized.path).suffix(), normalized.videoCodec,
+                                          normalized.audioCodec);
 
     // Everything is checked before anything is made or touched: a start
     // that fails leaves the file at the output path as it was.
-    if (m_isOnlyAudio) {
-        m_exportSize = projectSize;
+    if (settings->onlyAudio) {
+        settings->exportSize = projectSize;
     } else {
-        const bool customSize = catalogue.canSupportCustomSize(videoCodec) && !m_disableAutoSize;
+        const bool customSize = catalogue.canSupportCustomSize(normalized.videoCodec) && !m_disableAutoSize;
         const std::optional<QSizeF> fitted =
-            fittedExportSize(projectSize, outputSize, customSize, !usesMovieWriter && !m_isExportGif);
+            fittedExportSize(projectSize, normalized.outputSize, customSize, !usesMovieWriter && !m_isExportGif);
         if (!fitted) {
-            fail(platform::Error::make(kSizeErrorDomain, 0, kSizeErrorMessage));
+            fail(platform::Error::make(ExportErrors::kSizeErrorDomain, 0, ExportErrors::kSizeErrorMessage));
             return;
         }
-        m_exportSize = *fitted;
+        settings->exportSize = *fitted;
     }
-    if (!(m_exportFps > 0) || !std::isfinite(m_exportFps)) {
-        fail(platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
+    if (!(settings->fps > 0) || !std::isfinite(settings->fps)) {
+        fail(ExportErrors::writerError());
         return;
     }
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        completeOnMainQueue(false, platform::Error::make(kWriterErrorDomain, 0, kMissingFolderMessage));
+    if (!QFileInfo(QFileInfo(normalized.path).absolutePath()).isDir()) {
+        m_completion->completeOnMainQueue(
+            false, platform::Error::make(ExportErrors::kWriterErrorDomain, 0, ExportErrors::kMissingFolderMessage));
         return;
     }
     m_isMetalPath = QVVideoGeneral::isSupportMetal();
     if (!m_isMetalPath) {
         if (!QVVideoGeneral::isCanRunGPUImage()) {
-            fail(platform::Error::make(kGPUBusyErrorDomain, kGPUBusyErrorCode, kGPUBusyErrorMessage));
+            fail(platform::Error::make(ExportErrors::kGPUBusyErrorDomain, ExportErrors::kGPUBusyErrorCode,
+                                       ExportErrors::kGPUBusyErrorMessage));
             return;
         }
         QVVideoGeneral::defaultGeneral().setIsGPUProcessing(true);
         m_holdsGPUFlag = true;
     }
 
-    m_mergeSourceAry.clear();
-    m_temporaryFolder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("vd-export-XXXXXX")));
-
-    // Subtitle generators and the file the writer writes.
-    const int generators = m_project->subtitle() ? 0 : export_start::embeddedSubtitleTrackCount(*m_project);
-    m_assGeneralAry.clear();
-    for (int index = 1; index <= generators; ++index) {
-        auto generator = std::make_shared<QVASSGenerater>();
-        generator->setLanguage(QString::asprintf("lang.%d", index));
-        m_assGeneralAry.push_back(std::move(generator));
-    }
-    m_addsSubtitleTracks = !m_isOnlyAudio && !m_isExportGif && isSupportAssSubtitleWithFile(path) &&
-                           (generators > 0 || m_project->subtitle());
-    if (m_addsSubtitleTracks && m_temporaryFolder->isValid())
-        m_videoPath = QDir(m_temporaryFolder->path()).filePath(QFileInfo(path).fileName());
+    auto temporaryFolder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("vd-export-XXXXXX")));
+    if (temporaryFolder->isValid())
+        settings->temporaryFolder = temporaryFolder->path();
+    // The file the writer writes: a movie that gets subtitle tracks first
+    // goes to the export's folder, anything else beside the output.
+    settings->subtitleTracks =
+        ExportSubtitles::addsSubtitleTracks(*m_project, normalized.path, settings->onlyAudio, m_isExportGif);
+    if (settings->subtitleTracks && temporaryFolder->isValid())
+        settings->videoPath = QDir(temporaryFolder->path()).filePath(QFileInfo(normalized.path).fileName());
     else
-        m_videoPath = partialPathFor(path);
+        settings->videoPath = ExportLoop::partialPathFor(normalized.path);
 
-    if (!openWriter(videoCodec, videoBitRate, audioCodec, audioBitRate, sampleRate, channel)) {
+    std::weak_ptr<ExportCompletion> completion = m_completion;
+    const auto writerFailed = [completion](platform::Error error) {
+        if (const auto owner = completion.lock())
+            owner->completeOnMainQueue(false, std::move(error));
+    };
+    std::optional<platform::Error> openError;
+    std::shared_ptr<ExportWriter> writer =
+        ExportWriter::open(*settings, normalized, m_keyFrameInterval, writerFailed, &openError);
+    if (!writer) {
+        if (openError)
+            m_completion->completeOnMainQueue(false, *openError);
         releaseGPUFlag();
         return;
     }
-    openDirectPictures();
+    if (!m_isExportGif)
+        settings->audioFrameLength = writer->audioFrameLength();
 
-    m_trackRender = std::make_shared<QVTrackRender>(m_project);
-    {
-        std::lock_guard lock(m_trackOutputsMutex);
-        m_trackOutputs.clear();
-        m_trackRecords.clear();
+    ExportLoop::Parts parts;
+    parts.states = std::make_shared<ExportSourceStates>();
+    parts.writer = writer;
+    parts.temporaryFolder = std::move(temporaryFolder);
+    parts.subtitles = std::make_shared<ExportSubtitles>(settings);
+    if (m_allowsDirectPictures)
+        parts.direct = ExportDirectPictures::open(settings, *writer,
+                                                  !parts.subtitles->generators().empty() || settings->subtitleTracks);
+    m_usesDirectPictures = bool(parts.direct);
+    parts.soundMix = std::make_unique<ExportSoundMix>(settings, *parts.states);
+    parts.soundMix->setWriter(writer.get());
+    if (!settings->onlyAudio && !parts.direct) {
+        if (m_isMetalPath)
+            parts.composer = std::make_shared<ExportComputeComposer>(settings, parts.states, writer,
+                                                                     m_completion->cancelFlag());
+        else
+            parts.composer = std::make_shared<ExportOpenGLComposer>(settings, *parts.states, writer);
     }
-    const QSizeF baseScale = projectSize.width() > 0 && projectSize.height() > 0
-                                 ? QSizeF(m_exportSize.width() / projectSize.width(),
-                                          m_exportSize.height() / projectSize.height())
-                                 : QSizeF(1, 1);
-    startLoop(baseScale);
+    parts.composition = std::make_unique<ExportComposition>(settings, *parts.states, *parts.soundMix,
+                                                            parts.composer.get(), parts.subtitles.get());
+    parts.holdsGPUFlag = std::exchange(m_holdsGPUFlag, false);
+    m_loop = std::make_shared<ExportLoop>(settings, m_completion, m_exportMaxTime);
+    m_loop->start(std::move(parts));
 }
 
 void QVExport::exportGifWithPath(const QString& path, QSizeF outputSize, float fps, ProgressHandler progress,
                                  CompletedHandler complete)
 {
+    ExportRequest request;
+    request.path = path;
+    request.outputSize = outputSize;
+    request.fps = fps;
     if (m_started.load()) {
-        exportWithPath(path, outputSize, fps, {}, 0, {}, 0, 0, {}, std::move(progress), std::move(complete));
+        exportWithPath(request, std::move(progress), std::move(complete));
         return;
     }
     m_isExportGif = true;
     float duration = float(m_exportRangeDuration);
-    if (m_exportMaxTime.load() > 0)
-        duration = std::min(duration, m_exportMaxTime.load());
-    m_exportDuration = duration;
+    if (m_exportMaxTime->load() > 0)
+        duration = std::min(duration, m_exportMaxTime->load());
     m_gifFrameCount = fps > 0 ? std::int64_t(std::trunc(double(duration) * double(fps))) : 0;
-    m_currentGifFrameIndex = 0;
-    exportWithPath(path, outputSize, fps, {}, 0, {}, 0, 0, {}, std::move(progress), std::move(complete));
+    exportWithPath(request, std::move(progress), std::move(complete));
 }
 
-bool QVExport::openWriter(const QString& videoCodec, int videoBitRate, const QString& audioCodec, int audioBitRate,
-                          int sampleRate, const QString& channel)
+void QVExport::cancel()
 {
-    if (m_isExportGif) {
-        // The GIF writer keeps its own temporary file until it finishes,
-        // which then lands on the partial name and moves on from there.
-        m_gifWriter = std::make_unique<platform::media::GifWriter>(m_videoPath, 0);
-        return true;
-    }
-    QFile::remove(m_videoPath);
-    if (QVAssetWrite::isSupportWithFormat(QFileInfo(m_outputPath).suffix(), videoCodec, audioCodec)) {
-        m_assetWrite = std::make_shared<QVAssetWrite>();
-        m_assetWrite->setKeyFrameInterval(m_keyFrameInterval);
-        platform::Error error;
-        const bool opened = m_assetWrite->exportWithPath(m_videoPath, m_exportSize, m_exportFps, videoCodec,
-                                                         videoBitRate, audioCodec, audioBitRate, sampleRate,
-                                                         channel, &error);
-        m_audioFrameLength = m_assetWrite->audioFrameSize();
-        if (!opened) {
-            // A writer that never opened would finish without a file.
-            m_assetWrite.reset();
-            QFile::remove(m_videoPath);
-            completeOnMainQueue(false, error);
-            return false;
-        }
-        return true;
-    }
-    m_videoEncode = std::make_shared<VideoEncode>();
-    m_videoEncode->keyFrameInterval = m_keyFrameInterval;
-    m_videoEncode->useDefaultAudioCodec = audioCodec.isEmpty();
-    const bool opened = m_videoEncode->openOutput(
-        m_videoPath, videoCodec, videoBitRate, audioCodec, sampleRate, float(m_exportSize.width()),
-        float(m_exportSize.height()), m_exportFps, channel, audioBitRate, &QVExport::transcoderReport, this);
-    if (!opened) {
-        // The report function has posted the error.
-        m_videoEncode.reset();
-        QFile::remove(m_videoPath);
-        return false;
-    }
-    m_audioFrameLength = m_videoEncode->audioFrameSize() > 0 ? m_videoEncode->audioFrameSize() : 1024;
-    return true;
-}
-
-void QVExport::transcoderReport(void* owner, bool finished, bool failed, const QString& message, float progress)
-{
-    Q_UNUSED(finished)
-    Q_UNUSED(progress)
-    if (!failed || !owner)
-        return;
-    auto* exporter = static_cast<QVExport*>(owner);
-    exporter->completeOnMainQueue(
-        false, platform::Error::make(kWriterErrorDomain, 0, message.isEmpty() ? kUnknownErrorMessage : message));
-}
-
-// --- Per-source state ---
-
-QVExport::SourceState& QVExport::stateOf(const QVSource* source)
-{
-    std::lock_guard lock(m_stateMutex);
-    return m_sourceStates[source];
-}
-
-void QVExport::releaseSourceStates()
-{
-    std::map<const QVSource*, SourceState> released;
-    {
-        std::lock_guard lock(m_stateMutex);
-        released.swap(m_sourceStates);
-    }
-    // The direct clip's picture decoding stops with the clip's other reader.
-    m_clipPictures.reset();
-    // The decoders close here, outside the lock.
-}
-
-// --- Completion and delivery ---
-
-void QVExport::fail(platform::Error error)
-{
-    complete(false, std::move(error));
-}
-
-void QVExport::complete(bool success, std::optional<platform::Error> error)
-{
-    if (m_completed.exchange(true))
-        return;
-    if (m_completedHandler)
-        m_completedHandler(success, error);
-}
-
-void QVExport::completeOnMainQueue(bool success, std::optional<platform::Error> error)
-{
-    if (m_completed.load())
-        return;
-    std::shared_ptr<QVExport> self = weak_from_this().lock();
-    if (!self) {
-        complete(success, std::move(error));
+    if (m_loop) {
+        m_loop->cancel();
         return;
     }
-    platform::Dispatch::async([self, success, error] { self->complete(success, error); });
-}
-
-void QVExport::releaseGPUFlag()
-{
-    if (m_holdsGPUFlag.exchange(false))
-        QVVideoGeneral::defaultGeneral().setIsGPUProcessing(false);
-}
-
-void QVExport::deliverFinishedExport(const QString& finishedFile, std::optional<platform::Error> error)
-{
     releaseGPUFlag();
-    if (error) {
-        QFile::remove(finishedFile);
-        completeOnMainQueue(false, std::move(error));
-        return;
-    }
-    // The last step must be a rename within the output's folder, so a file
-    // from elsewhere is first copied beside the output.
-    QString staged = finishedFile;
-    if (QFileInfo(finishedFile).absolutePath() != QFileInfo(m_outputPath).absolutePath()) {
-        staged = partialPathFor(m_outputPath);
-        QFile::remove(staged);
-        const bool copied = QFile::copy(finishedFile, staged);
-        QFile::remove(finishedFile);
-        if (!copied) {
-            QFile::remove(staged);
-            completeOnMainQueue(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
-            return;
-        }
-    }
-    auto finishOnMain = [this, staged] {
-        // A cancel, or a writer's error, has completed the export already:
-        // the file it finished is not wanted.
-        if (m_completed.load() || m_isCancel.load()) {
-            QFile::remove(staged);
-            return;
-        }
-        if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(m_outputPath).constData()) != 0) {
-            qCWarning(lcExport).noquote() << "could not move" << staged << "to" << m_outputPath;
-            QFile::remove(staged);
-            complete(false, platform::Error::make(kWriterErrorDomain, 0, kUnknownErrorMessage));
-            return;
-        }
-        complete(true, std::nullopt);
-    };
-    std::shared_ptr<QVExport> self = weak_from_this().lock();
-    if (!self) {
-        finishOnMain();
-        return;
-    }
-    platform::Dispatch::async([self, finishOnMain] { finishOnMain(); });
+    m_completion->cancel();
 }
 
-QString QVExport::partialPathFor(const QString& outputPath)
+void QVExport::separationAudioWithInputPath(const QString& inputPath, const QString& outputPath,
+                                            ProgressHandler progress, CompletedHandler complete)
 {
-    const QFileInfo output(outputPath);
-    const QString suffix = output.suffix();
-    QString name = QStringLiteral(".") + output.completeBaseName() + QStringLiteral(".partial");
-    if (!suffix.isEmpty())
-        name += QStringLiteral(".") + suffix;
-    return QDir(output.absolutePath()).filePath(name);
+    ExportSoundSeparation::separationAudioWithInputPath(inputPath, outputPath, std::move(progress),
+                                                        std::move(complete));
 }
 
 } // namespace engine

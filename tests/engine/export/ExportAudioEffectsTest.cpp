@@ -1,5 +1,4 @@
 #include "ExportAudioSupport.h"
-#include "QVExportTestAccess.h"
 
 #include "engine/decode/QVAudioEffectManager.h"
 #include "engine/export/QVExport.h"
@@ -49,11 +48,9 @@ QVAudioRenderParameter& effectsOf(const QVSourcePtr& source)
     return *source->parameter()->audioRenderParameter();
 }
 
-std::shared_ptr<QVExport> soundExporter()
+std::unique_ptr<SoundRig> soundExporter()
 {
-    auto exporter = QVExport::initWithProject(nullptr);
-    setSoundFormat(*exporter, kEffectsRate, kEffectsBlock, 10);
-    return exporter;
+    return std::make_unique<SoundRig>(kEffectsRate, kEffectsBlock, 10);
 }
 
 // Sound with something in every band: a low and a high tone and some noise,
@@ -71,13 +68,13 @@ Samples busySound(size_t count)
 }
 
 // The sound through the exporter's chain in blocks, one after another.
-Samples throughChain(QVExport& exporter, const QVSourcePtr& source, const Samples& sound)
+Samples throughChain(SoundRig& exporter, const QVSourcePtr& source, const Samples& sound)
 {
     Samples out;
     for (size_t at = 0; at + kEffectsBlock <= sound.size(); at += kEffectsBlock) {
         const auto frame = block(Samples(sound.begin() + long(at), sound.begin() + long(at + kEffectsBlock)),
                                  double(at) / kEffectsRate);
-        exporter.setAudioVolume(*frame, source);
+        exporter.effects().setAudioVolume(*frame, source);
         const Samples processed = samplesOf(*frame);
         out.insert(out.end(), processed.begin(), processed.end());
         release({frame});
@@ -112,7 +109,7 @@ TEST(ExportAudioEffects, VolumeFollowsTheKeyFrames)
         clip->setTrimLocation(c.trim);
         keyFramesOf(clip).setAudioLevelArray({scalarPoint(0, 1), scalarPoint(2, 0)});
         const auto frame = block(constant(8, 10000), c.position);
-        exporter->setAudioVolume(*frame, clip);
+        exporter->effects().setAudioVolume(*frame, clip);
         EXPECT_EQ(samplesOf(*frame), constant(8, c.expected));
         EXPECT_DOUBLE_EQ(frame->position(), c.position);
         release({frame});
@@ -123,7 +120,7 @@ TEST(ExportAudioEffects, VolumeFollowsTheKeyFrames)
     const auto clip = soundClip();
     clip->parameter()->setVolume(0.25f);
     const auto frame = block({4000, -4000, 3}, 0.5);
-    exporter->setAudioVolume(*frame, clip);
+    exporter->effects().setAudioVolume(*frame, clip);
     EXPECT_EQ(samplesOf(*frame), (Samples{1000, -1000, 0}));
     release({frame});
 }
@@ -160,7 +157,7 @@ TEST(ExportAudioEffects, SpeedSegmentsPlaceTheFrameOnTheClipTimeline)
         // The volume rises by 0.1 a second, so the level tells the time it was read at.
         keyFramesOf(clip).setAudioLevelArray({scalarPoint(0, 0), scalarPoint(10, 1)});
         const auto frame = block(constant(4, 10000), c.position);
-        exporter->setAudioVolume(*frame, clip);
+        exporter->effects().setAudioVolume(*frame, clip);
         EXPECT_NEAR(frame->position(), c.clipTime, 1e-6);
         EXPECT_NEAR(samplesOf(*frame)[0], 1000 * c.clipTime, 1.0);
         release({frame});
@@ -176,7 +173,7 @@ TEST(ExportAudioEffects, LoudSamplesSaturate)
         const auto clip = soundClip();
         clip->parameter()->setVolume(2);
         const auto frame = block({20000, -20000, 16384, -16384, 100}, 0);
-        exporter->setAudioVolume(*frame, clip);
+        exporter->effects().setAudioVolume(*frame, clip);
         EXPECT_EQ(samplesOf(*frame), (Samples{32767, -32768, 32767, -32768, 200}));
         release({frame});
     }
@@ -189,7 +186,7 @@ TEST(ExportAudioEffects, LoudSamplesSaturate)
         QVAudioEffectManager::defaultManager().setIsExportUseSafeArea(true);
         QVAudioEffectManager::defaultManager().setSafeAreaCoffein(2);
         const auto frame = block(constant(64, 30000), 0);
-        exporter->processEQFilter(*frame, clip);
+        exporter->effects().processEQFilter(*frame, clip);
         QVAudioEffectManager::defaultManager().setIsExportUseSafeArea(false);
         QVAudioEffectManager::defaultManager().setSafeAreaCoffein(0.1f);
         for (std::int16_t value : samplesOf(*frame))
@@ -294,7 +291,7 @@ TEST(ExportAudioEffects, SourcesKeepTheirOwnEffectState)
         const double position = double(at) / kEffectsRate;
         for (auto [source, out] : {std::pair{boostLow, &low}, std::pair{cutHigh, &high}}) {
             const auto frame = block(part, position);
-            together->processAudioVolume({frame}, source);
+            together->effects().processAudioVolume({frame}, source);
             const Samples processed = samplesOf(*frame);
             out->insert(out->end(), processed.begin(), processed.end());
             release({frame});

@@ -1,10 +1,7 @@
 #include "ExportAudioSupport.h"
-#include "QVExportTestAccess.h"
 
 #include "engine/decode/AudioMerge.h"
 #include "engine/decode/QVAssetDecode.h"
-#include "engine/export/QVExport.h"
-#include "engine/export/VideoEncode.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVVideoSource.h"
@@ -55,41 +52,22 @@ std::shared_ptr<QVVideoSource> videoClip(double start = 0)
     return source;
 }
 
-// An exporter whose sound goes to a WAV file through the transcoder, as an
-// export without the movie writer hands it over.
+// The sound parts of an export whose blocks go to a recorder.
 struct ExportAudioRun
 {
-    std::shared_ptr<QVProject> project = QVProject::create();
-    std::shared_ptr<QVExport> exporter = QVExport::initWithProject(project);
-    AudioMerge merge;
-    QString wavPath;
-
-    explicit ExportAudioRun(const QString& name, double duration)
+    explicit ExportAudioRun(double duration, bool gif = false, bool noAudioCodec = false)
+        : rig(kRate, kBlock, duration, QVProject::create(), gif, noAudioCodec)
     {
-        wavPath = exportAudioFolder().filePath(name);
-        setSoundFormat(*exporter, kRate, kBlock, duration);
-        auto encode = std::make_shared<VideoEncode>();
-        encode->audioOnly = true;
-        EXPECT_TRUE(encode->openOutput(wavPath, {}, 0, QStringLiteral("Linear PCM"), kRate, 0, 0, 0,
-                                       QStringLiteral("Mono"), 0))
-            << encode->lastError().toStdString();
-        QVExportTestAccess(*exporter).videoEncode() = encode;
-        merge.setFrameSize(kBlock);
-        merge.setSampleRate(kRate);
     }
 
     QString addTrack(const QVSourcePtr& source)
     {
-        const QString id = merge.newTrackIdWithSource(source);
+        const QString id = rig.merge().newTrackIdWithSource(source);
         source->setTrackId(id);
         return id;
     }
 
-    Samples finish()
-    {
-        EXPECT_TRUE(QVExportTestAccess(*exporter).videoEncode()->finish());
-        return wavSamples(wavPath);
-    }
+    SoundRig rig;
 };
 
 Samples concatenated(std::initializer_list<Samples> parts)
@@ -127,14 +105,13 @@ TEST(ExportAudioMix, AveragesTheBlocksOfAStep)
         {"a longer block lengthens the mix", {constant(kBlock + 10, 8), constant(kBlock, 8)},
          concatenated({constant(kBlock, 8), constant(10, 4)})},
     };
-    const auto exporter = QVExport::initWithProject(nullptr);
-    setSoundFormat(*exporter, kRate, kBlock, 1);
+    SoundRig rig(kRate, kBlock, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QList<QVAudioFramePtr> frames;
         for (const Samples& samples : c.blocks)
             frames << block(samples, 0);
-        EXPECT_EQ(exporter->mergeAudioFrames(frames), c.expected);
+        EXPECT_EQ(rig.mix.mergeAudioFrames(frames), c.expected);
         release(frames);
     }
 }
@@ -144,24 +121,28 @@ TEST(ExportAudioMix, AveragesTheBlocksOfAStep)
 // mixer has passed the end of the export.
 TEST(ExportAudioMix, WritesOneBlockPerStepUpToTheEnd)
 {
-    ExportAudioRun run(QStringLiteral("steps.wav"), 4.5 * kBlockSeconds);
+    ExportAudioRun run(4.5 * kBlockSeconds);
     const auto first = videoClip(0);
     const auto second = videoClip(2 * kBlockSeconds);
     const QString firstTrack = run.addTrack(first);
     const QString secondTrack = run.addTrack(second);
-    run.merge.addAudioDatas({block(constant(kBlock, 100), 0), block(constant(kBlock, 200), kBlockSeconds),
+    run.rig.merge().addAudioDatas({block(constant(kBlock, 100), 0), block(constant(kBlock, 200), kBlockSeconds),
                              block(constant(kBlock, 300), 2 * kBlockSeconds)},
                             firstTrack);
-    run.merge.addAudioDatas({block(constant(kBlock, 1000), 0)}, secondTrack);
+    run.rig.merge().addAudioDatas({block(constant(kBlock, 1000), 0)}, secondTrack);
 
     for (int step = 0; step < 8; ++step)
-        run.exporter->mergeAudioData(run.merge);
+        run.rig.mix.mergeAudioData();
 
-    EXPECT_NEAR(run.merge.location(), 5 * kBlockSeconds, 1e-6) << "the mixer stops at the end";
+    EXPECT_NEAR(run.rig.merge().location(), 5 * kBlockSeconds, 1e-6) << "the mixer stops at the end";
     const Samples expected = concatenated({constant(kBlock, 100), constant(kBlock, 200), constant(kBlock, 650),
                                            constant(kBlock, 0), constant(kBlock, 0)});
-    const Samples written = run.finish();
+    const Samples& written = run.rig.recorder.sound;
     EXPECT_EQ(written, expected) << firstDifference(written, expected);
+    // Each block is stamped with the time it starts at.
+    ASSERT_EQ(run.rig.recorder.times.size(), 5u);
+    for (size_t index = 0; index < run.rig.recorder.times.size(); ++index)
+        EXPECT_NEAR(run.rig.recorder.times[index], double(index) * kBlockSeconds, 1e-5) << "block " << index;
 }
 
 // A GIF has no sound at all; without an audio codec the mixer still moves
@@ -177,15 +158,13 @@ TEST(ExportAudioMix, GifAndNoAudioCodecWriteNothing)
     };
     for (const Case& c : {Case{"gif", true, false, 0.0}, Case{"no audio codec", false, true, 3 * kBlockSeconds}}) {
         SCOPED_TRACE(c.name);
-        ExportAudioRun run(QStringLiteral("%1.wav").arg(c.noCodec), 10 * kBlockSeconds);
-        QVExportTestAccess(*run.exporter).isExportGif() = c.gif;
-        QVExportTestAccess(*run.exporter).hasNoAudioCodec() = c.noCodec;
+        ExportAudioRun run(10 * kBlockSeconds, c.gif, c.noCodec);
         const QString track = run.addTrack(videoClip());
-        run.merge.addAudioDatas({block(constant(kBlock, 100), 0), block(constant(kBlock, 100), kBlockSeconds)}, track);
+        run.rig.merge().addAudioDatas({block(constant(kBlock, 100), 0), block(constant(kBlock, 100), kBlockSeconds)}, track);
         for (int step = 0; step < 3; ++step)
-            run.exporter->mergeAudioData(run.merge);
-        EXPECT_NEAR(run.merge.location(), c.locationAfter, 1e-6);
-        EXPECT_TRUE(run.finish().empty());
+            run.rig.mix.mergeAudioData();
+        EXPECT_NEAR(run.rig.merge().location(), c.locationAfter, 1e-6);
+        EXPECT_TRUE(run.rig.recorder.sound.empty());
     }
 }
 
@@ -209,22 +188,18 @@ TEST(ExportAudioMix, RefillsOnlyFromClipsWhoseSoundIsMixed)
         const auto project = QVProject::create();
         const QVTrackItemPtr track = project->addTrack();
         track->setIsMute(c.mutedTrack);
-        const auto exporter = QVExport::initWithProject(project);
-        setSoundFormat(*exporter, kRate, kBlock, 6);
-        AudioMerge merge;
-        merge.setFrameSize(kBlock);
-        merge.setSampleRate(kRate);
+        SoundRig rig(kRate, kBlock, 6, project);
+        AudioMerge& merge = rig.merge();
         const auto clip = videoClip();
         clip->setTrackIndex(track->trackIndex());
         clip->setIsSeparateAudio(c.separated);
-        clip->setTrackId(merge.newTrackIdWithSource(clip));
         std::shared_ptr<QVAssetDecode> decode = QVAssetDecode::initWithFilePath(tone, kRate, kBlock);
         ASSERT_TRUE(decode);
         decode->start();
-        exporter->stateOf(clip.get()).exportObj = decode;
-        QVExportTestAccess(*exporter).mergeSources() << clip;
+        rig.states.stateOf(clip.get()).exportObj = decode;
+        rig.mix.mixClipSound(clip, true);
 
-        exporter->encodeAudio(merge);
+        rig.mix.encodeAudio();
         const std::int64_t afterOne = merge.cacheAudioDataNumberWithId(clip->trackId());
         if (!c.expectBlocks) {
             EXPECT_EQ(afterOne, 0);
@@ -234,37 +209,33 @@ TEST(ExportAudioMix, RefillsOnlyFromClipsWhoseSoundIsMixed)
         EXPECT_GE(afterOne, std::int64_t(0.2 * kRate / kBlock) - 1);
         EXPECT_LE(afterOne, std::int64_t(0.3 * kRate / kBlock) + 1);
         for (int i = 0; i < 100; ++i)
-            exporter->encodeAudio(merge);
+            rig.mix.encodeAudio();
         const std::int64_t full = merge.cacheAudioDataNumberWithId(clip->trackId());
         EXPECT_GE(full, 200);
         EXPECT_LT(full, 200 + afterOne + 5) << "no read once 200 blocks wait";
-        EXPECT_TRUE(QVExportTestAccess(*exporter).mergeSources().contains(clip));
+        EXPECT_TRUE(rig.mix.mergeSources().contains(clip));
     }
 }
 
 TEST(ExportAudioMix, DropsAClipWhoseReaderHasStopped)
 {
     const QString tone = toneFile(QStringLiteral("stopping.wav"), 2);
-    const auto exporter = QVExport::initWithProject(QVProject::create());
-    setSoundFormat(*exporter, kRate, kBlock, 2);
-    AudioMerge merge;
-    merge.setFrameSize(kBlock);
-    merge.setSampleRate(kRate);
+    SoundRig rig(kRate, kBlock, 2, QVProject::create());
+    AudioMerge& merge = rig.merge();
     const auto clip = videoClip();
-    clip->setTrackId(merge.newTrackIdWithSource(clip));
     std::shared_ptr<QVAssetDecode> decode = QVAssetDecode::initWithFilePath(tone, kRate, kBlock);
     ASSERT_TRUE(decode);
     decode->setAudioLastPosition(0.5f);
     decode->start();
-    exporter->stateOf(clip.get()).exportObj = decode;
+    rig.states.stateOf(clip.get()).exportObj = decode;
+    rig.mix.mixClipSound(clip, true);
     // A clip without a reader gives nothing and stays.
     const auto readerless = videoClip();
-    readerless->setTrackId(merge.newTrackIdWithSource(readerless));
-    QVExportTestAccess(*exporter).mergeSources() << clip << readerless;
+    rig.mix.mixClipSound(readerless, true);
 
-    for (int i = 0; i < 20 && QVExportTestAccess(*exporter).mergeSources().contains(clip); ++i)
-        exporter->encodeAudio(merge);
-    EXPECT_EQ(QVExportTestAccess(*exporter).mergeSources(), QList<QVSourcePtr>{readerless});
+    for (int i = 0; i < 20 && rig.mix.mergeSources().contains(clip); ++i)
+        rig.mix.encodeAudio();
+    EXPECT_EQ(rig.mix.mergeSources(), QList<QVSourcePtr>{readerless});
     const double cached = double(merge.cacheAudioDataNumberWithId(clip->trackId())) * kBlockSeconds;
     EXPECT_NEAR(cached, 0.5, 0.1);
     EXPECT_EQ(merge.cacheAudioDataNumberWithId(readerless->trackId()), 0);
@@ -276,20 +247,19 @@ TEST(ExportAudioMix, OneClipKeepsItsSoundUnchanged)
 {
     const double seconds = 1.0;
     const QString tone = toneFile(QStringLiteral("unchanged.wav"), seconds);
-    ExportAudioRun run(QStringLiteral("unchanged-out.wav"), seconds);
+    ExportAudioRun run(seconds);
     const auto clip = videoClip();
-    run.addTrack(clip);
     std::shared_ptr<QVAssetDecode> decode = QVAssetDecode::initWithFilePath(tone, kRate, kBlock);
     ASSERT_TRUE(decode);
     decode->start();
-    run.exporter->stateOf(clip.get()).exportObj = decode;
-    QVExportTestAccess(*run.exporter).mergeSources() << clip;
+    run.rig.states.stateOf(clip.get()).exportObj = decode;
+    run.rig.mix.mixClipSound(clip, true);
 
-    while (run.merge.location() <= seconds) {
-        run.exporter->encodeAudio(run.merge);
-        run.exporter->mergeAudioData(run.merge);
+    while (run.rig.merge().location() <= seconds) {
+        run.rig.mix.encodeAudio();
+        run.rig.mix.mergeAudioData();
     }
-    const Samples written = run.finish();
+    const Samples& written = run.rig.recorder.sound;
     const Samples original = wavSamples(tone);
     ASSERT_GE(original.size(), size_t(seconds * kRate) - kBlock);
     EXPECT_GE(written.size(), size_t(seconds * kRate));

@@ -3,7 +3,10 @@
 // Helpers of the exporter's sound tests: sound blocks as the decoders hand
 // them out, simple signals, and the samples of a written WAV file.
 
-#include "QVExportTestAccess.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSoundMix.h"
+#include "engine/export/ExportSourceStates.h"
+#include "engine/export/ExportWriter.h"
 
 #include "engine/decode/QVAudioFrame.h"
 
@@ -90,14 +93,61 @@ inline Samples wavSamples(const QString& path)
     return {};
 }
 
-// The sound format of a run without starting one.
-inline void setSoundFormat(engine::QVExport& exporter, int sampleRate, int frameLength, double duration)
+// A writer that keeps the sound it is given, block after block.
+class SoundRecorder : public engine::ExportWriter
 {
-    engine::QVExportTestAccess access(exporter);
-    access.decodeSampleRate() = sampleRate;
-    access.audioFrameLength() = frameLength;
-    access.exportDuration() = duration;
-}
+public:
+    Kind kind() const override { return Kind::Transcoder; }
+    int audioFrameLength() const override { return 1024; }
+    void writePicture(const engine::ExportPicture&, float) override {}
+    void writeSound(const std::int16_t* samples, int count, float time) override
+    {
+        sound.insert(sound.end(), samples, samples + count);
+        times.push_back(time);
+    }
+    void finish(FinishHandler done) override { done(std::nullopt); }
+    void abandon() override {}
+
+    Samples sound;
+    std::vector<float> times;
+};
+
+// The sound parts of an export of `project` (none for the effects alone):
+// mono at `sampleRate` in blocks of `frameLength`, `duration` seconds long,
+// written to a recorder.
+struct SoundRig
+{
+    SoundRig(int sampleRate, int frameLength, double duration, std::shared_ptr<engine::QVProject> project = nullptr,
+             bool gif = false, bool noAudioCodec = false)
+        : settings(makeSettings(sampleRate, frameLength, duration, std::move(project), gif, noAudioCodec))
+        , mix(settings, states)
+    {
+        mix.setWriter(&recorder);
+    }
+
+    engine::ExportSoundEffects& effects() { return mix.effects(); }
+    engine::AudioMerge& merge() { return mix.merge(); }
+
+    static std::shared_ptr<engine::ExportSettings> makeSettings(int sampleRate, int frameLength, double duration,
+                                                                std::shared_ptr<engine::QVProject> project,
+                                                                bool gif, bool noAudioCodec)
+    {
+        auto settings = std::make_shared<engine::ExportSettings>();
+        settings->project = std::move(project);
+        settings->sampleRate = sampleRate;
+        settings->audioFrameLength = frameLength;
+        settings->rangeDuration = duration;
+        settings->gif = gif;
+        settings->noAudioCodec = noAudioCodec;
+        settings->fps = 25;
+        return settings;
+    }
+
+    std::shared_ptr<engine::ExportSettings> settings;
+    engine::ExportSourceStates states;
+    SoundRecorder recorder;
+    engine::ExportSoundMix mix;
+};
 
 // Where two runs of samples first differ, for failure messages.
 inline std::string firstDifference(const Samples& a, const Samples& b)

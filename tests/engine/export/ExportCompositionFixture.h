@@ -1,10 +1,18 @@
 #pragma once
 
-// Projects of generated clips for single composition steps of an exporter.
-
-#include "ExportCompositionTestAccess.h"
+// Projects of generated clips for single composition steps of an export.
 
 #include "engine/decode/AudioMerge.h"
+#include "engine/export/ExportComposition.h"
+#include "engine/export/ExportComputeComposer.h"
+#include "engine/export/ExportOpenGLComposer.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSoundMix.h"
+#include "engine/export/ExportSourceStates.h"
+#include "engine/export/ExportSubtitles.h"
+#include "engine/export/ExportTrackOutputs.h"
+#include "engine/metal/QVCanvas.h"
+#include "engine/model/QVVideoGeneral.h"
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVAudioSource.h"
 #include "engine/model/QVImageSource.h"
@@ -22,6 +30,82 @@
 #include <gtest/gtest.h>
 
 namespace exportcomposition {
+
+// The parts of an export that single composition steps need, without a
+// writer: the path in use (the compute path unless the OpenGL path is
+// forced) with its contexts prepared, the sound mix and the track pass.
+class CompositionRig
+{
+public:
+    struct Setup
+    {
+        QSizeF size{160, 90};
+        float fps = 10;
+        bool onlyAudio = false;
+        bool gif = false;
+        int sampleRate = 44100;
+        double rangeStart = 0;
+        // Negative: to the end of the project.
+        double rangeDuration = -1;
+    };
+
+    CompositionRig(const engine::QVProjectPtr& project, const Setup& setup)
+        : settings(std::make_shared<engine::ExportSettings>())
+    {
+        settings->project = project;
+        settings->exportSize = setup.size;
+        settings->fps = setup.fps;
+        settings->onlyAudio = setup.onlyAudio;
+        settings->gif = setup.gif;
+        settings->sampleRate = setup.sampleRate;
+        settings->audioFrameLength = 1024;
+        settings->rangeStart = setup.rangeStart;
+        settings->rangeDuration = setup.rangeDuration >= 0 ? setup.rangeDuration : project->duration();
+        soundMix = std::make_unique<engine::ExportSoundMix>(settings, *states);
+        subtitles = std::make_shared<engine::ExportSubtitles>(settings);
+        if (!setup.onlyAudio) {
+            if (engine::QVVideoGeneral::isSupportMetal()) {
+                compute = std::make_shared<engine::ExportComputeComposer>(settings, states, nullptr, nullptr);
+                composer = compute;
+            } else {
+                openGL = std::make_shared<engine::ExportOpenGLComposer>(settings, *states, nullptr);
+                composer = openGL;
+            }
+            const std::atomic<bool> running{false};
+            composer->prepare(running);
+        }
+        composition = std::make_unique<engine::ExportComposition>(settings, *states, *soundMix, composer.get(),
+                                                                  subtitles.get());
+    }
+
+    // One step's composition as the loop runs it.
+    void step(float time) { composition->composeStep(time, settings->baseScale()); }
+
+    engine::ExportTrackOutputs::Nodes trackOutputs() const
+    {
+        return composer ? composer->trackOutputs().nodes() : engine::ExportTrackOutputs::Nodes();
+    }
+    engine::ExportTrackOutputs::Records trackRecords() const
+    {
+        return composer ? composer->trackOutputs().records() : engine::ExportTrackOutputs::Records();
+    }
+    bool isNoneTracks() const { return composition->isNoneTracks(); }
+    const QList<engine::QVSourcePtr>& mergeSources() const { return soundMix->mergeSources(); }
+    engine::ExportSourceState& stateOf(const engine::QVSource* source) { return states->stateOf(source); }
+    engine::AudioMerge& merge() { return soundMix->merge(); }
+    std::shared_ptr<engine::QVCanvas> canvas() const { return compute ? compute->canvas() : nullptr; }
+    QImage annotationContext() const { return openGL ? openGL->annotationContext() : QImage(); }
+    QImage mixContext() const { return openGL ? openGL->mixContext() : QImage(); }
+
+    std::shared_ptr<engine::ExportSettings> settings;
+    std::shared_ptr<engine::ExportSourceStates> states = std::make_shared<engine::ExportSourceStates>();
+    std::unique_ptr<engine::ExportSoundMix> soundMix;
+    std::shared_ptr<engine::ExportSubtitles> subtitles;
+    std::shared_ptr<engine::ExportComputeComposer> compute;
+    std::shared_ptr<engine::ExportOpenGLComposer> openGL;
+    std::shared_ptr<engine::ExportFrameComposer> composer;
+    std::unique_ptr<engine::ExportComposition> composition;
+};
 
 // Clips decode through the engine's player items, as at the program's start.
 struct EngineSetUp

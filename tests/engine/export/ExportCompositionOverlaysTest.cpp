@@ -1,5 +1,7 @@
 #include "ExportCompositionFixture.h"
 
+#include "engine/export/ExportOverlays.h"
+
 #include "engine/metal/MetalImageConversions.h"
 #include "engine/metal/QVMetalShared.h"
 #include "engine/model/QVRenderParameter.h"
@@ -15,12 +17,11 @@
 
 #include <optional>
 
-using engine::ExportCompositionTestAccess;
-using engine::QVExport;
+using engine::ExportOverlays;
 
 namespace {
 
-using Access = ExportCompositionTestAccess;
+using Access = exportcomposition::CompositionRig;
 
 TEST(ExportCompositionTextRect, WidenedOnlyForTextsThatTurnAboutTheirCentre)
 {
@@ -42,7 +43,7 @@ TEST(ExportCompositionTextRect, WidenedOnlyForTextsThatTurnAboutTheirCentre)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(QVExport::widenedTextRect(c.rect, c.animationType, c.cycleType), c.expected);
+        EXPECT_EQ(ExportOverlays::widenedTextRect(c.rect, c.animationType, c.cycleType), c.expected);
     }
 }
 
@@ -86,15 +87,13 @@ protected:
     // the annotation context, rows downward.
     QImage overlayLayer(const engine::QVProjectPtr& project, QSizeF exportSize, float time = 0.5f)
     {
-        auto exporter = QVExport::initWithProject(project);
         Access::Setup setup;
         setup.size = exportSize;
-        Access::prepare(*exporter, setup);
-        engine::AudioMerge merge;
-        Access::step(*exporter, time, merge);
+        auto exporter = std::make_unique<Access>(project, setup);
+        exporter->step(time);
         if (openGLPath())
-            return Access::annotationContext(*exporter).convertToFormat(QImage::Format_ARGB32);
-        const auto& canvas = Access::canvas(*exporter);
+            return exporter->annotationContext().convertToFormat(QImage::Format_ARGB32);
+        const auto canvas = exporter->canvas();
         canvas->commit();
         const auto buffer = engine::QVMetalShared::sharedDevice()->newCommandQueue()->commandBuffer();
         auto* blit = buffer->blitCommandEncoder();

@@ -1,5 +1,8 @@
 #include "ExportCompositionFixture.h"
 
+#include "engine/export/ExportClipReader.h"
+#include "engine/render/RenderCallBackObject.h"
+
 #include "engine/decode/QVAssetDecode.h"
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/metal/QVMetalShared.h"
@@ -15,13 +18,12 @@
 
 #include <variant>
 
-using engine::ExportCompositionTestAccess;
-using engine::QVExport;
+using engine::ExportClipReader;
 
 namespace {
 
-using Access = ExportCompositionTestAccess;
-using Reader = QVExport::SourceState::Reader;
+using Access = exportcomposition::CompositionRig;
+using Reader = engine::ExportSourceState::Reader;
 
 class ExportCompositionTracksTest : public exportcomposition::CompositionMediaTest
 {
@@ -33,19 +35,17 @@ protected:
             GTEST_SKIP() << "no compute device (needs an X display with OpenGL 4.3 compute shaders)";
     }
 
-    static std::shared_ptr<QVExport> exporterOf(const engine::QVProjectPtr& project, Access::Setup setup = {})
+    static std::unique_ptr<Access> exporterOf(const engine::QVProjectPtr& project, Access::Setup setup = {})
     {
-        auto exporter = QVExport::initWithProject(project);
-        Access::prepare(*exporter, setup);
-        return exporter;
+        return std::make_unique<Access>(project, setup);
     }
 
     static bool holds(const Reader& reader) { return !std::holds_alternative<std::monostate>(reader); }
 
     // The size of a track's compute node; (-1, -1) for no entry.
-    static QSizeF outputSize(QVExport& exporter, std::int64_t track)
+    static QSizeF outputSize(Access& exporter, std::int64_t track)
     {
-        const auto outputs = Access::trackOutputs(exporter);
+        const auto outputs = exporter.trackOutputs();
         const auto found = outputs.find(track);
         if (found == outputs.end())
             return {-1, -1};
@@ -71,7 +71,6 @@ TEST_F(ExportCompositionTracksTest, EveryTrackHasAPictureUnlessAFilterTrackCover
     unplaced->setBaseFrame(QRectF());
 
     auto exporter = exporterOf(project);
-    engine::AudioMerge merge;
     struct Case
     {
         float time;
@@ -84,7 +83,7 @@ TEST_F(ExportCompositionTracksTest, EveryTrackHasAPictureUnlessAFilterTrackCover
         {1.5f, {empty, empty, empty, empty, empty}},
     };
     for (const Case& c : cases) {
-        Access::step(*exporter, c.time, merge);
+        exporter->step(c.time);
         for (int track = 0; track < 5; ++track) {
             SCOPED_TRACE(testing::Message() << "t " << c.time << " track " << track);
             EXPECT_EQ(outputSize(*exporter, track), c.expected[track]);
@@ -104,7 +103,6 @@ TEST_F(ExportCompositionTracksTest, OpenGLPathHandsEmptyTracksABlankPictureWithI
     filter->setDuration(1);
     project->addSource(filter, 0, 0, engine::QVProject::QVSourceHandleTypeNone);
     auto exporter = exporterOf(project);
-    engine::AudioMerge merge;
 
     struct Case
     {
@@ -114,9 +112,9 @@ TEST_F(ExportCompositionTracksTest, OpenGLPathHandsEmptyTracksABlankPictureWithI
     // Track 0 holds only a filter track, which keeps its entry free while it lasts.
     for (const Case c : {Case{0.5f, false}, Case{1.5f, true}}) {
         SCOPED_TRACE(c.time);
-        Access::step(*exporter, c.time, merge);
-        const auto outputs = Access::trackOutputs(*exporter);
-        const auto records = Access::trackRecords(*exporter);
+        exporter->step(c.time);
+        const auto outputs = exporter->trackOutputs();
+        const auto records = exporter->trackRecords();
         EXPECT_EQ(outputs.count(0), c.track0HasEntry ? 1u : 0u);
         ASSERT_EQ(outputs.count(1), 1u);
         ASSERT_EQ(records.count(1), 1u);
@@ -136,11 +134,10 @@ TEST_F(ExportCompositionTracksTest, EmptyClipAloneStillCountsAsADrawnTrack)
     unplaced->setOriginalSize(QSizeF(0, 0));
     unplaced->setBaseFrame(QRectF());
     auto exporter = exporterOf(project);
-    engine::AudioMerge merge;
-    Access::step(*exporter, 0.5f, merge);
-    EXPECT_FALSE(Access::isNoneTracks(*exporter));
-    Access::step(*exporter, 1.5f, merge);
-    EXPECT_TRUE(Access::isNoneTracks(*exporter));
+    exporter->step(0.5f);
+    EXPECT_FALSE(exporter->isNoneTracks());
+    exporter->step(1.5f);
+    EXPECT_TRUE(exporter->isNoneTracks());
 }
 
 TEST_F(ExportCompositionTracksTest, VideoClipGetsOneDecoderAndMixerTrackAndJoinsTheSoundMixWhenHeard)
@@ -152,9 +149,8 @@ TEST_F(ExportCompositionTracksTest, VideoClipGetsOneDecoderAndMixerTrackAndJoins
     auto reversed = addClip(project, 2, 0, 1);
     reversed->setIsRewind(true);
     auto exporter = exporterOf(project);
-    engine::AudioMerge merge;
 
-    Access::step(*exporter, 0, merge);
+    exporter->step(0);
     const auto& heardReader = exporter->stateOf(heard.get()).exportObj;
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVAssetDecode>>(heardReader));
     const auto decoder = std::get<std::shared_ptr<engine::QVAssetDecode>>(heardReader);
@@ -164,14 +160,14 @@ TEST_F(ExportCompositionTracksTest, VideoClipGetsOneDecoderAndMixerTrackAndJoins
     EXPECT_TRUE(holds(exporter->stateOf(reversed.get()).exportObj));
     EXPECT_FALSE(std::holds_alternative<std::shared_ptr<engine::QVAssetDecode>>(
         exporter->stateOf(reversed.get()).exportObj));
-    EXPECT_EQ(Access::mergeSources(*exporter), QList<engine::QVSourcePtr>{heard});
+    EXPECT_EQ(exporter->mergeSources(), QList<engine::QVSourcePtr>{heard});
 
     // Later steps read on from the same decoder and keep the track.
-    Access::step(*exporter, 0.1f, merge);
-    Access::step(*exporter, 0.2f, merge);
+    exporter->step(0.1f);
+    exporter->step(0.2f);
     EXPECT_EQ(std::get<std::shared_ptr<engine::QVAssetDecode>>(exporter->stateOf(heard.get()).exportObj), decoder);
     EXPECT_EQ(heard->trackId(), heardTrack);
-    EXPECT_EQ(Access::mergeSources(*exporter).size(), 1);
+    EXPECT_EQ(exporter->mergeSources().size(), 1);
 }
 
 TEST_F(ExportCompositionTracksTest, GifExportTakesNoClipSound)
@@ -181,9 +177,8 @@ TEST_F(ExportCompositionTracksTest, GifExportTakesNoClipSound)
     Access::Setup setup;
     setup.gif = true;
     auto exporter = exporterOf(project, setup);
-    engine::AudioMerge merge;
-    Access::step(*exporter, 0, merge);
-    EXPECT_TRUE(Access::mergeSources(*exporter).isEmpty());
+    exporter->step(0);
+    EXPECT_TRUE(exporter->mergeSources().isEmpty());
 }
 
 TEST_F(ExportCompositionTracksTest, ClipWhoseFileWentAwayDrawsNothingAndKeepsOneMixerTrack)
@@ -197,11 +192,10 @@ TEST_F(ExportCompositionTracksTest, ClipWhoseFileWentAwayDrawsNothingAndKeepsOne
     ASSERT_TRUE(QFile::remove(copy));
 
     auto exporter = exporterOf(project);
-    engine::AudioMerge merge;
     QString firstTrack;
     for (float time : {0.0f, 0.1f, 0.2f, 0.3f}) {
         SCOPED_TRACE(time);
-        Access::step(*exporter, time, merge);
+        exporter->step(time);
         EXPECT_FALSE(holds(exporter->stateOf(clip.get()).exportObj));
         EXPECT_EQ(outputSize(*exporter, 0), QSizeF(-1, -1));
         if (firstTrack.isEmpty())
@@ -218,7 +212,6 @@ TEST_F(ExportCompositionTracksTest, MutedClipLetsItsDecoderGoOneAndAHalfFramesAf
     muted->parameter()->setIsMute(true);
     auto heard = addClip(project, 1, 0, 1);
     auto exporter = exporterOf(project);
-    engine::AudioMerge merge;
     struct Case
     {
         float time;
@@ -229,7 +222,7 @@ TEST_F(ExportCompositionTracksTest, MutedClipLetsItsDecoderGoOneAndAHalfFramesAf
     const Case cases[] = {{0.5f, true, true}, {1.1f, true, true}, {1.2f, false, true}, {1.9f, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
-        Access::step(*exporter, c.time, merge);
+        exporter->step(c.time);
         EXPECT_EQ(holds(exporter->stateOf(muted.get()).exportObj), c.mutedHeld);
         EXPECT_EQ(holds(exporter->stateOf(heard.get()).exportObj), c.heardHeld);
     }
@@ -254,23 +247,23 @@ TEST_F(ExportCompositionTracksTest, DecoderChoiceFallsBackToThePlayerItemAndEach
     missing->setFilePath(QDir(folder()).filePath(QStringLiteral("none.mp4")));
     auto exporter = exporterOf(project);
 
-    const Reader forwardReader = exporter->decodeToolWithSource(forward);
+    const Reader forwardReader = ExportClipReader::open(forward, *exporter->settings);
     EXPECT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVAssetDecode>>(forwardReader));
-    const Reader refusedReader = exporter->decodeToolWithSource(refused);
+    const Reader refusedReader = ExportClipReader::open(refused, *exporter->settings);
     EXPECT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVPlayerItem>>(refusedReader));
-    const Reader reversedReader = exporter->decodeToolWithSource(reversed);
+    const Reader reversedReader = ExportClipReader::open(reversed, *exporter->settings);
     EXPECT_TRUE(std::holds_alternative<std::shared_ptr<engine::QVAVPlayer>>(reversedReader) ||
                 std::holds_alternative<std::shared_ptr<engine::QVPlayerItem>>(reversedReader));
-    EXPECT_FALSE(holds(exporter->decodeToolWithSource(missing)));
+    EXPECT_FALSE(holds(ExportClipReader::open(missing, *exporter->settings)));
 
     for (const auto& [reader, source] : {std::pair{forwardReader, engine::QVSourcePtr(forward)},
                                          std::pair{refusedReader, engine::QVSourcePtr(refused)},
                                          std::pair{reversedReader, engine::QVSourcePtr(reversed)}}) {
         SCOPED_TRACE(source->filePath().toStdString() + (source == reversed ? " reversed" : ""));
         for (float time : {0.0f, 0.3f})
-            EXPECT_TRUE(exporter->decodeFrame(reader, source, time)) << time;
+            EXPECT_TRUE(ExportClipReader::frameAt(reader, source, 0, time)) << time;
     }
-    EXPECT_FALSE(exporter->decodeFrame(Reader(), forward, 0));
+    EXPECT_FALSE(ExportClipReader::frameAt(Reader(), forward, 0, 0));
 }
 
 TEST_F(ExportCompositionTracksTest, AudioOnlyExportMakesDecodersAndMixerTracksButDrawsNothing)
@@ -281,18 +274,17 @@ TEST_F(ExportCompositionTracksTest, AudioOnlyExportMakesDecodersAndMixerTracksBu
     Access::Setup setup;
     setup.onlyAudio = true;
     auto exporter = exporterOf(project, setup);
-    engine::AudioMerge merge;
-    Access::step(*exporter, 0, merge);
+    exporter->step(0);
 
-    EXPECT_TRUE(Access::trackOutputs(*exporter).empty());
-    EXPECT_FALSE(Access::canvas(*exporter));
+    EXPECT_TRUE(exporter->trackOutputs().empty());
+    EXPECT_FALSE(exporter->canvas());
     EXPECT_TRUE(holds(exporter->stateOf(clip.get()).exportObj));
     EXPECT_FALSE(clip->trackId().isEmpty());
-    EXPECT_EQ(Access::mergeSources(*exporter), QList<engine::QVSourcePtr>{clip});
+    EXPECT_EQ(exporter->mergeSources(), QList<engine::QVSourcePtr>{clip});
     ASSERT_TRUE(holds(exporter->stateOf(sound.get()).exportObj));
     EXPECT_FALSE(sound->trackId().isEmpty());
     // The overlay sound is read ahead into its mixer track.
-    EXPECT_GT(merge.cacheAudioDataNumberWithId(sound->trackId()), 0);
+    EXPECT_GT(exporter->merge().cacheAudioDataNumberWithId(sound->trackId()), 0);
 }
 
 TEST_F(ExportCompositionTracksTest, OverlaySoundIsLeftOutWhenMutedOnAMutedTrackOrInAGif)
@@ -320,11 +312,10 @@ TEST_F(ExportCompositionTracksTest, OverlaySoundIsLeftOutWhenMutedOnAMutedTrackO
         setup.onlyAudio = !c.gif;
         setup.gif = c.gif;
         auto exporter = exporterOf(project, setup);
-        engine::AudioMerge merge;
-        Access::step(*exporter, 0, merge);
-        Access::step(*exporter, 0.1f, merge);
+        exporter->step(0);
+        exporter->step(0.1f);
         EXPECT_EQ(holds(exporter->stateOf(sound.get()).exportObj), c.heard);
-        EXPECT_EQ(c.heard && merge.cacheAudioDataNumberWithId(sound->trackId()) > 0, c.heard);
+        EXPECT_EQ(c.heard && exporter->merge().cacheAudioDataNumberWithId(sound->trackId()) > 0, c.heard);
     }
 }
 
@@ -395,14 +386,14 @@ TEST_F(ExportCompositionMediaTimeTest, ClipsReadTheMediaTimeOfTheRangeForwardAnd
         auto project = makeProject(1);
         auto clip = addClip(project, 0, 0, 2);
         clip->setIsRewind(c.reversed);
-        auto exporter = QVExport::initWithProject(project);
-        exporter->setExportRange(c.rangeStart, 2 - c.rangeStart);
         Access::Setup setup;
         setup.onlyAudio = true;
-        Access::prepare(*exporter, setup);
-        const QVExport::SourceState::Reader reader = exporter->decodeToolWithSource(clip);
+        setup.rangeStart = c.rangeStart;
+        setup.rangeDuration = 2 - c.rangeStart;
+        Access exporter(project, setup);
+        const engine::ExportSourceState::Reader reader = ExportClipReader::open(clip, *exporter.settings);
         ASSERT_FALSE(std::holds_alternative<std::monostate>(reader));
-        const engine::QVFramePtr frame = exporter->decodeFrame(reader, clip, c.clipTime);
+        const engine::QVFramePtr frame = ExportClipReader::frameAt(reader, clip, c.rangeStart, c.clipTime);
         ASSERT_TRUE(frame);
         const QImage picture = pictureOf(frame);
         ASSERT_FALSE(picture.isNull());

@@ -4,8 +4,8 @@
 // same sound, pictures alike).
 
 #include "ProjectExportFixture.h"
-#include "QVExportTestAccess.h"
 
+#include "engine/export/ExportDirectPictures.h"
 #include "engine/export/ExportClipPictures.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVKeyFramesPoint.h"
@@ -169,7 +169,7 @@ TEST_P(ExportDirectRuleTest, OnlyAPlainClipFillingTheCanvasGoesStraightToTheWrit
     const engine::QVSourcePtr clip = project.addClip(clipPath, 0, 1);
     rule.change(project, clip);
     const engine::QVSourcePtr chosen =
-        engine::QVExport::directPictureClip(*project.project, 0, clip->duration() + rule.rangeBeyondClip);
+        engine::ExportDirectPictures::directPictureClip(*project.project, 0, clip->duration() + rule.rangeBeyondClip);
     EXPECT_EQ(chosen != nullptr, rule.direct);
     if (chosen) {
         EXPECT_EQ(chosen, clip);
@@ -249,7 +249,7 @@ protected:
     {
         const SameCase& same = std::get<1>(GetParam());
         ExportRun run(project);
-        engine::QVExportTestAccess(*run.exporter).directPicturesAllowed() = direct;
+        run.exporter->setAllowsDirectPictures(direct);
         ExportSettings settings;
         settings.size = QSizeF(160, 90);
         settings.fps = same.fps;

@@ -1,3 +1,7 @@
+#include "ExportRequests.h"
+
+#include "engine/export/ExportLoop.h"
+#include "engine/export/ExportSubtitles.h"
 #include "engine/export/QVExport.h"
 
 #include "engine/model/QVProject.h"
@@ -94,8 +98,10 @@ struct ObservedExport
     void startMovie(const QString& path, QSizeF size, const QString& videoCodec = QStringLiteral("H264"),
                     const QString& audioCodec = QStringLiteral("AAC"), float fps = 10)
     {
-        exporter->exportWithPath(path, size, fps, videoCodec, 1000, audioCodec, 128, 44100, QStringLiteral("Mono"),
-                                 progress(), completion());
+        engine::ExportRequest request = exporttest::h264Movie(path, size, fps);
+        request.videoCodec = videoCodec;
+        request.audioCodec = audioCodec;
+        exporter->exportWithPath(request, progress(), completion());
     }
     void startGif(const QString& path, QSizeF size, float fps = 10)
     {
@@ -311,9 +317,9 @@ TEST(ExportDriverSize, UnusableSizesFailAtOnceAndLeaveTheOldFile)
 
 TEST(ExportDriverSteps, CountsStepsFromAnIntegerAndTimesThemExactly)
 {
-    EXPECT_EQ(QVExport::stepCount(3600, 30), 108001);
-    EXPECT_EQ(QVExport::stepTime(108000, 30), 3600.0);
-    EXPECT_EQ(QVExport::stepTime(54321, 30), 54321.0 / 30.0);
+    EXPECT_EQ(engine::ExportLoop::stepCount(3600, 30), 108001);
+    EXPECT_EQ(engine::ExportLoop::stepTime(108000, 30), 3600.0);
+    EXPECT_EQ(engine::ExportLoop::stepTime(54321, 30), 54321.0 / 30.0);
     struct Case
     {
         double duration;
@@ -326,11 +332,11 @@ TEST(ExportDriverSteps, CountsStepsFromAnIntegerAndTimesThemExactly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.duration << " s at " << c.fps);
-        const std::int64_t steps = QVExport::stepCount(c.duration, c.fps);
+        const std::int64_t steps = engine::ExportLoop::stepCount(c.duration, c.fps);
         EXPECT_EQ(steps, c.steps);
         if (steps > 0) {
-            EXPECT_LE(QVExport::stepTime(steps - 1, c.fps), c.duration);
-            EXPECT_GT(QVExport::stepTime(steps, c.fps), c.duration);
+            EXPECT_LE(engine::ExportLoop::stepTime(steps - 1, c.fps), c.duration);
+            EXPECT_GT(engine::ExportLoop::stepTime(steps, c.fps), c.duration);
         }
     }
 }
@@ -346,10 +352,10 @@ TEST(ExportDriverSteps, RangeIsTheProjectInWholeMillisecondsCutDown)
 
 TEST(ExportDriverSteps, TimeTextOfHoursMinutesAndSeconds)
 {
-    EXPECT_EQ(QVExport::timeStringFromTime(0), QStringLiteral("0:00:0.00"));
-    EXPECT_EQ(QVExport::timeStringFromTime(4.5f), QStringLiteral("0:00:4.50"));
-    EXPECT_EQ(QVExport::timeStringFromTime(3725.25f), QStringLiteral("1:02:5.25"));
-    EXPECT_EQ(QVExport::timeStringFromTime(59.999f), QStringLiteral("0:00:60.00"));
+    EXPECT_EQ(engine::ExportSubtitles::timeStringFromTime(0), QStringLiteral("0:00:0.00"));
+    EXPECT_EQ(engine::ExportSubtitles::timeStringFromTime(4.5f), QStringLiteral("0:00:4.50"));
+    EXPECT_EQ(engine::ExportSubtitles::timeStringFromTime(3725.25f), QStringLiteral("1:02:5.25"));
+    EXPECT_EQ(engine::ExportSubtitles::timeStringFromTime(59.999f), QStringLiteral("0:00:60.00"));
 }
 
 // --- Catalogue ---
@@ -479,8 +485,15 @@ TEST_P(ExportDriverRun, MovieHoldsOnePictureAStepFromZeroWithSoundToItsEnd)
         auto project = plainProject({320, 180}, 1);
         project->setBackgroundColor(QColor(200, 30, 40));
         ObservedExport observed(project);
-        observed.exporter->exportWithPath(output, QSizeF(320, 180), 10, QStringLiteral("H264"), 1000,
-                                          QString::fromLatin1(c.audioCodec), 128, c.sampleRate, QStringLiteral("Mono"),
+        observed.exporter->exportWithPath({.path = output,
+                                           .outputSize = QSizeF(320, 180),
+                                           .fps = 10,
+                                           .videoCodec = QStringLiteral("H264"),
+                                           .videoBitRate = 1000,
+                                           .audioCodec = QString::fromLatin1(c.audioCodec),
+                                           .audioBitRate = 128,
+                                           .sampleRate = c.sampleRate,
+                                           .channel = QStringLiteral("Mono")},
                                           observed.progress(), observed.completion());
         ASSERT_TRUE(observed.waitForCompletion(60000));
         ASSERT_TRUE(observed.completions[0].first) << observed.completions[0].second->message().toStdString();
@@ -488,7 +501,7 @@ TEST_P(ExportDriverRun, MovieHoldsOnePictureAStepFromZeroWithSoundToItsEnd)
 
         const std::vector<double> pictures = packetTimes(output, QStringLiteral("v"));
         const std::vector<double> sound = packetTimes(output, QStringLiteral("a"));
-        ASSERT_EQ(std::int64_t(pictures.size()), QVExport::stepCount(1, 10));
+        ASSERT_EQ(std::int64_t(pictures.size()), engine::ExportLoop::stepCount(1, 10));
         ASSERT_FALSE(sound.empty());
         EXPECT_NEAR(pictures.front(), 0.0, c.containerDelay + 1e-6);
         const double pictureEnd = pictures.back() - pictures.front() + c.lastPictureShows;
@@ -597,9 +610,8 @@ TEST_P(ExportDriverRun, ASecondStartOfTheSameExporterIsRefusedAndTheFirstGoesOn)
     ObservedExport observed(plainProject({320, 180}, 1));
     observed.startGif(output, QSizeF(320, 180), 10);
     std::optional<std::pair<bool, std::optional<platform::Error>>> refused;
-    observed.exporter->exportWithPath(m_folder.filePath(QStringLiteral("twice.mp4")), QSizeF(320, 180), 10,
-                                      QStringLiteral("H264"), 1000, QStringLiteral("AAC"), 128, 44100,
-                                      QStringLiteral("Mono"), {},
+    observed.exporter->exportWithPath(exporttest::h264Movie(m_folder.filePath(QStringLiteral("twice.mp4")), {320, 180}),
+                                      {},
                                       [&](bool ok, const std::optional<platform::Error>& error) { refused.emplace(ok, error); });
     ASSERT_TRUE(refused.has_value());
     EXPECT_FALSE(refused->first);

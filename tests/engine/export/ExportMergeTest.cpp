@@ -1,6 +1,11 @@
-#include "engine/export/QVAssetWrite.h"
-#include "engine/export/QVExport.h"
-#include "engine/export/VideoEncode.h"
+#include "engine/export/ExportComputeComposer.h"
+#include "engine/export/ExportLoop.h"
+#include "engine/export/ExportOpenGLComposer.h"
+#include "engine/export/ExportRequest.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSourceStates.h"
+#include "engine/export/ExportTrackOutputs.h"
+#include "engine/export/ExportWriter.h"
 #include "engine/metal/MetalImageConversions.h"
 #include "engine/metal/QVCanvas.h"
 #include "engine/metal/QVMetalImageInput.h"
@@ -14,9 +19,7 @@
 #include "engine/render/RenderCallBackObject.h"
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelFilter.h"
-#include "platform/media/GifWriter.h"
 
-#include "tests/engine/export/QVExportTestAccess.h"
 #include "tests/support/ForcedOpenGLPath.h"
 #include "tests/support/OpenGLTests.h"
 #include "tests/support/QtApp.h"
@@ -37,8 +40,8 @@
 // Kept apart from the other test files compiled in the same unit.
 namespace export_merge_tests {
 
-using engine::QVExport;
-using engine::QVExportTestAccess;
+using engine::ExportComputeComposer;
+using engine::ExportOpenGLComposer;
 
 namespace {
 
@@ -72,25 +75,41 @@ engine::QVSourcePtr mergeClip(const std::shared_ptr<engine::QVProject>& project,
     return clip;
 }
 
-void storeTrackPicture(QVExportTestAccess& access, std::int64_t track,
+void storeTrackPicture(engine::ExportFrameComposer& composer, std::int64_t track,
                        const std::shared_ptr<engine::RenderCallBackObject>& record)
 {
     record->setOrbit(track);
-    access.trackRecords()[track] = record;
-    access.trackOutputs()[track] = record->lastOutput();
+    composer.trackOutputs().storeRecord(track, record);
 }
 
-// Sets an exporter up as the loop leaves it before the merge of the
-// OpenGL path: contexts of the export size, the mix context filled.
-void prepareOpenGLMerge(QVExport& exporter, QVExportTestAccess& access, const QColor& background)
+// The settings of a 64 x 36 export at 10 fps of `project` on `background`
+// into `path`.
+std::shared_ptr<engine::ExportSettings> mergeSettings(const std::shared_ptr<engine::QVProject>& project,
+                                                      const QColor& background, const QString& path = {})
 {
-    access.exportSize() = kMergeSize;
-    access.exportFps() = 10;
-    access.trackRender() = std::make_shared<engine::QVTrackRender>(exporter.project());
-    access.annotationContext() = engine::QVVideoGeneral::createContextWithSize(kMergeSize);
-    access.mixContext() = engine::QVVideoGeneral::createContextWithSize(kMergeSize);
-    access.mixContext().fill(background);
-    exporter.prepareOpenGLPath();
+    project->setBackgroundColor(background);
+    auto settings = std::make_shared<engine::ExportSettings>();
+    settings->project = project;
+    settings->exportSize = kMergeSize;
+    settings->fps = 10;
+    settings->sampleRate = 44100;
+    settings->rangeDuration = project->duration();
+    settings->outputPath = path;
+    settings->videoPath = path;
+    return settings;
+}
+
+// An OpenGL path as the loop leaves it before the merge of a step: its
+// layers of the export size, the picture filled with the background.
+std::unique_ptr<ExportOpenGLComposer> openGLMerge(const std::shared_ptr<engine::ExportSettings>& settings,
+                                                  engine::ExportSourceStates& states,
+                                                  std::shared_ptr<engine::ExportWriter> writer = nullptr)
+{
+    auto composer = std::make_unique<ExportOpenGLComposer>(settings, states, std::move(writer));
+    const std::atomic<bool> running{false};
+    composer->prepare(running);
+    composer->beginStep(0);
+    return composer;
 }
 
 testing::AssertionResult colourNear(const QColor& actual, const QColor& expected, int tolerance)
@@ -147,52 +166,40 @@ struct HandOffCase
     const char* file;
 };
 
-// Opens the writer of the case on the exporter.
-bool openMergeWriter(QVExportTestAccess& access, const HandOffCase& c, const QString& path)
+// The export's writer of the case.
+std::shared_ptr<engine::ExportWriter> openMergeWriter(const engine::ExportSettings& settings, const HandOffCase& c)
 {
-    switch (c.writer) {
-    case MergeWriter::Movie: {
-        auto writer = std::make_shared<engine::QVAssetWrite>();
-        platform::Error error;
-        if (!writer->exportWithPath(path, kMergeSize, 10, QStringLiteral("H264"), 400, QString(), 0, 44100,
-                                    QStringLiteral("Stereo"), &error))
-            return false;
-        access.assetWrite() = writer;
-        return true;
+    engine::ExportRequest request;
+    request.path = settings.outputPath;
+    request.outputSize = kMergeSize;
+    request.fps = 10;
+    request.sampleRate = 44100;
+    request.channel = QStringLiteral("Stereo");
+    // The movie writer takes a movie with sound only; the steps write none.
+    if (c.writer != MergeWriter::Gif) {
+        request.videoCodec = QStringLiteral("H264");
+        request.videoBitRate = 400;
+        request.audioCodec = QStringLiteral("AAC");
+        request.audioBitRate = 128;
     }
-    case MergeWriter::Transcoder: {
-        auto encode = std::make_shared<engine::VideoEncode>();
-        if (!encode->openOutput(path, QStringLiteral("H264"), 400, QStringLiteral("AAC"), 44100, float(kMergeSize.width()),
-                                float(kMergeSize.height()), 10, QStringLiteral("Stereo"), 128))
-            return false;
-        access.videoEncode() = encode;
-        return true;
-    }
-    case MergeWriter::Gif:
-        access.isExportGif() = true;
-        access.gifWriter() = std::make_unique<platform::media::GifWriter>(path, 0);
-        access.gifFrameCount() = 100;
-        return true;
-    }
-    return false;
+    std::optional<platform::Error> error;
+    std::shared_ptr<engine::ExportWriter> writer = engine::ExportWriter::open(settings, request, 0, nullptr, &error);
+    const engine::ExportWriter::Kind expected = c.writer == MergeWriter::Movie        ? engine::ExportWriter::Kind::Movie
+                                                : c.writer == MergeWriter::Transcoder ? engine::ExportWriter::Kind::Transcoder
+                                                                                      : engine::ExportWriter::Kind::Gif;
+    EXPECT_TRUE(writer && writer->kind() == expected) << (error ? error->message().toStdString() : "");
+    return writer && writer->kind() == expected ? writer : nullptr;
 }
 
-bool finishMergeWriter(QVExportTestAccess& access)
+bool finishMergeWriter(engine::ExportWriter& writer)
 {
-    if (const auto writer = access.assetWrite()) {
-        std::atomic<int> calls{0};
-        std::optional<platform::Error> result;
-        writer->finishedWithCompletionHandler([&](const std::optional<platform::Error>& error) {
-            result = error;
-            ++calls;
-        });
-        return vdtest::waitUntil([&] { return calls > 0; }, 60000) && !result;
-    }
-    if (const auto encode = access.videoEncode())
-        return encode->finish();
-    if (access.gifWriter())
-        return access.gifWriter()->finish();
-    return false;
+    std::atomic<int> calls{0};
+    std::optional<platform::Error> result;
+    writer.finish([&](std::optional<platform::Error> error) {
+        result = error;
+        ++calls;
+    });
+    return vdtest::waitUntil([&] { return calls > 0; }, 60000) && !result;
 }
 
 } // namespace
@@ -202,9 +209,8 @@ TEST(ExportMergeOpenGL, LaysTracksInOrderAndTheAnnotationsOverThemOnTheBackgroun
     REQUIRE_OPENGL();
     vdtest::ForcedOpenGLPath openGL;
     const auto project = mergeProject();
-    auto exporter = QVExport::initWithProject(project);
-    QVExportTestAccess access(*exporter);
-    prepareOpenGLMerge(*exporter, access, QColor(0, 0, 255));
+    engine::ExportSourceStates states;
+    const auto composer = openGLMerge(mergeSettings(project, QColor(0, 0, 255)), states);
 
     // Track 0: red over the left three quarters. Track 1: yellow over the
     // bottom right half. Annotations: a green square in the top left
@@ -215,18 +221,18 @@ TEST(ExportMergeOpenGL, LaysTracksInOrderAndTheAnnotationsOverThemOnTheBackgroun
     const auto red = mergeClip(project, 0, QColor(255, 0, 0), {0, 0, 48, 36});
     const auto yellow = mergeClip(project, 1, QColor(255, 255, 0), {32, 0, 32, 18});
     // Stored upper track first: the order of the tracks, not of arrival, counts.
-    storeTrackPicture(access, 1, upper.filterImage(std::static_pointer_cast<engine::QVImageSource>(yellow)->image(),
+    storeTrackPicture(*composer, 1, upper.filterImage(std::static_pointer_cast<engine::QVImageSource>(yellow)->image(),
                                                    yellow, scale, 0.5f));
-    storeTrackPicture(access, 0, lower.filterImage(std::static_pointer_cast<engine::QVImageSource>(red)->image(),
+    storeTrackPicture(*composer, 0, lower.filterImage(std::static_pointer_cast<engine::QVImageSource>(red)->image(),
                                                    red, scale, 0.5f));
     {
-        QPainter painter(&access.annotationContext());
+        QPainter painter(&composer->annotationContext());
         painter.fillRect(QRect(0, 0, 16, 12), QColor(0, 255, 0));
         painter.fillRect(QRect(52, 0, 12, 6), QColor(255, 255, 255, 128));
     }
 
-    exporter->mergeAndWriteOpenGLFrame(0.5f);
-    const QImage& out = access.mixContext();
+    composer->mergeAndWriteOpenGLFrame(0.5f);
+    const QImage& out = composer->mixContext();
     ASSERT_EQ(out.size(), kMergeSize.toSize());
     struct Probe
     {
@@ -251,46 +257,42 @@ TEST(ExportMergeOpenGL, StepWithoutTrackPicturesShowsTheBackgroundAndTheAnnotati
 {
     REQUIRE_OPENGL();
     vdtest::ForcedOpenGLPath openGL;
-    auto exporter = QVExport::initWithProject(mergeProject());
-    QVExportTestAccess access(*exporter);
-    prepareOpenGLMerge(*exporter, access, QColor(20, 40, 60));
-    {
-        QPainter painter(&access.annotationContext());
+    engine::ExportSourceStates states;
+    const auto composer = openGLMerge(mergeSettings(mergeProject(), QColor(20, 40, 60)), states);
+    const auto paintAnnotation = [&] {
+        QPainter painter(&composer->annotationContext());
         painter.fillRect(QRect(0, 0, 32, 36), QColor(200, 0, 200));
-    }
-    exporter->mergeAndWriteOpenGLFrame(0);
-    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
-    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
+    };
+    paintAnnotation();
+    composer->mergeAndWriteOpenGLFrame(0);
+    EXPECT_TRUE(colourNear(composer->mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
+    EXPECT_TRUE(colourNear(composer->mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
 
     // A track picture whose chain has nothing to draw from: the step still
     // ends, with the annotations over the background.
-    access.mixContext().fill(QColor(20, 40, 60));
+    composer->beginStep(0.1f);
+    paintAnnotation();
     auto stuck = std::make_shared<engine::RenderCallBackObject>();
     stuck->setLastOutput(engine::RenderCallBackObject::VitrelOutputPtr(std::make_shared<platform::gl::VitrelFilter>()));
-    storeTrackPicture(access, 0, stuck);
-    exporter->mergeAndWriteOpenGLFrame(0.1f);
-    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
-    EXPECT_TRUE(colourNear(access.mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
+    storeTrackPicture(*composer, 0, stuck);
+    composer->mergeAndWriteOpenGLFrame(0.1f);
+    EXPECT_TRUE(colourNear(composer->mixContext().pixelColor(10, 10), QColor(200, 0, 200), 3));
+    EXPECT_TRUE(colourNear(composer->mixContext().pixelColor(50, 10), QColor(20, 40, 60), 3));
 }
 
 TEST(ExportMergeCompute, MixesTracksInOrderWithTheCanvasOverThemOnTheBackground)
 {
     if (!engine::QVMetalShared::sharedDevice())
         GTEST_SKIP() << "no compute device (run under Xvfb)";
-    auto exporter = QVExport::initWithProject(mergeProject());
-    QVExportTestAccess access(*exporter);
-    access.exportSize() = kMergeSize;
-    access.isMetalPath() = true;
-    access.trackRender() = std::make_shared<engine::QVTrackRender>(exporter->project());
-    auto mixer = engine::QVMetalImageOutput::make<engine::QVMetalImageTrackMixFilter>();
+    auto composer = std::make_shared<ExportComputeComposer>(mergeSettings(mergeProject(), QColor(0, 0, 255)),
+                                                            std::make_shared<engine::ExportSourceStates>(), nullptr,
+                                                            nullptr);
+    const std::atomic<bool> running{false};
+    composer->prepare(running);
+    const auto mixer = composer->finalMix();
     ASSERT_TRUE(mixer);
-    mixer->setAutoSize(false);
-    mixer->setAutoRender(false);
-    mixer->setBackgroundColor(QColor(0, 0, 255));
-    mixer->updateOutputSize(kMergeSize);
-    access.finalMix() = mixer;
-    access.canvas() = engine::QVCanvas::create(kMergeSize);
-    ASSERT_TRUE(access.canvas());
+    const auto canvas = composer->canvas();
+    ASSERT_TRUE(canvas);
 
     // The same layers as on the OpenGL path: red over the left three
     // quarters, yellow over the bottom right half, a green canvas square in
@@ -304,16 +306,14 @@ TEST(ExportMergeCompute, MixesTracksInOrderWithTheCanvasOverThemOnTheBackground)
     const auto lower = engine::QVMetalImageInput::initWithImage(picture({0, 0, 48, 36}, QColor(255, 0, 0)));
     const auto upper = engine::QVMetalImageInput::initWithImage(picture({32, 18, 32, 18}, QColor(255, 255, 0)));
     ASSERT_TRUE(lower && upper);
-    access.trackOutputs()[1] = engine::QVMetalImageOutputPtr(upper);
-    access.trackOutputs()[0] = engine::QVMetalImageOutputPtr(lower);
-    access.canvas()->clear();
-    access.canvas()->drawWithTexture(engine::texture(picture({0, 0, 16, 12}, QColor(0, 255, 0))), QPointF(0, 0),
+    composer->trackOutputs().storeNode(1, engine::QVMetalImageOutputPtr(upper));
+    composer->trackOutputs().storeNode(0, engine::QVMetalImageOutputPtr(lower));
+    canvas->clear();
+    canvas->drawWithTexture(engine::texture(picture({0, 0, 16, 12}, QColor(0, 255, 0))), QPointF(0, 0),
                                      QRectF(QPointF(0, 0), kMergeSize), 0, 1, 0, true);
 
-    auto canvasNode = std::make_shared<engine::QVMetalImageOutput>();
-    canvasNode->setAutoRender(false);
-    exporter->processTrackRender();
-    exporter->processCanvas(canvasNode);
+    composer->processTrackRender(0);
+    composer->processCanvas();
     std::atomic<int> calls{0};
     mixer->processImageWithHander([&](engine::QVMetalImageOutput&) { ++calls; });
     ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 20000));
@@ -361,41 +361,40 @@ TEST(ExportMergeHandOff, WritesEachStepAtItsTimeToEveryWriterKind)
             openGL.emplace();
         QTemporaryDir folder;
         const QString path = folder.filePath(c.file);
-        auto exporter = QVExport::initWithProject(mergeProject());
-        QVExportTestAccess access(*exporter);
-        access.exportSize() = kMergeSize;
-        access.exportFps() = 10;
-        ASSERT_TRUE(openMergeWriter(access, c, path));
+        const auto settings = mergeSettings(mergeProject(), colour, path);
+        settings->gif = c.writer == MergeWriter::Gif;
+        settings->gifFrameCount = kSteps;
+        const std::shared_ptr<engine::ExportWriter> writer = openMergeWriter(*settings, c);
+        ASSERT_TRUE(writer);
 
-        std::shared_ptr<engine::QVMetalImageTrackMixFilter> mixer;
+        engine::ExportSourceStates states;
+        std::shared_ptr<ExportComputeComposer> compute;
+        std::unique_ptr<ExportOpenGLComposer> openGLPath;
         if (c.computePath) {
-            access.isMetalPath() = true;
-            mixer = engine::QVMetalImageOutput::make<engine::QVMetalImageTrackMixFilter>();
-            ASSERT_TRUE(mixer);
-            mixer->setAutoSize(false);
-            mixer->setAutoRender(false);
-            mixer->setBackgroundColor(colour);
-            mixer->setIsYUVOutput(c.writer == MergeWriter::Transcoder);
-            mixer->updateOutputSize(kMergeSize);
-            access.finalMix() = mixer;
+            compute = std::make_shared<ExportComputeComposer>(settings, std::make_shared<engine::ExportSourceStates>(),
+                                                              writer, nullptr);
+            ASSERT_TRUE(compute->finalMix());
         } else {
-            prepareOpenGLMerge(*exporter, access, colour);
+            openGLPath = openGLMerge(settings, states, writer);
         }
 
         for (int step = 0; step < kSteps; ++step) {
-            const float t = float(QVExport::stepTime(step, 10));
+            const float t = float(engine::ExportLoop::stepTime(step, 10));
             if (c.computePath) {
+                const auto mixer = compute->finalMix();
                 std::atomic<int> calls{0};
                 mixer->processImageWithHander([&](engine::QVMetalImageOutput&) {
-                    exporter->addVideoFrame(*mixer, t);
+                    if (const auto write = compute->copyVideoFrame(*mixer, t))
+                        write();
                     ++calls;
                 });
                 ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 20000));
             } else {
-                exporter->mergeAndWriteOpenGLFrame(t);
+                openGLPath->beginStep(t);
+                openGLPath->mergeAndWriteOpenGLFrame(t);
             }
         }
-        ASSERT_TRUE(finishMergeWriter(access));
+        ASSERT_TRUE(finishMergeWriter(*writer));
 
         const QList<double> times = frameTimes(path);
         ASSERT_EQ(times.size(), kSteps);

@@ -1,6 +1,8 @@
 #include "engine/decode/QVAssetDecode.h"
-#include "engine/export/QVExport.h"
-#include "engine/export/QVExportTrack.h"
+#include "engine/export/ExportOpenGLComposer.h"
+#include "engine/export/ExportParticleMovies.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSourceStates.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/OpenGLTests.h"
 #include "support/QtApp.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +22,6 @@
 #include <future>
 #include <thread>
 
-using engine::QVExport;
 using engine::QVProject;
 using engine::QVSource;
 
@@ -49,12 +51,36 @@ double exportParticleProbedSeconds(const QString& path)
     return ok ? seconds : -1;
 }
 
-// Runs the movie step off the test's thread, as the export queue does;
-// false when it has not returned within the time.
-bool exportParticleGenerate(const std::shared_ptr<QVExport>& exporter, std::chrono::seconds limit)
+// The particle movies of an export of `project` at 10 fps.
+struct ParticleRig
 {
-    auto done = std::async(std::launch::async, [exporter] { exporter->generateParticleEffectVideo(); });
-    return done.wait_for(limit) == std::future_status::ready;
+    explicit ParticleRig(const std::shared_ptr<QVProject>& project)
+        : settings(std::make_shared<engine::ExportSettings>())
+    {
+        settings->project = project;
+        settings->exportSize = {64, 36};
+        settings->fps = 10;
+        settings->sampleRate = 44100;
+        movies = std::make_unique<engine::ExportParticleMovies>(settings, states);
+    }
+
+    engine::ExportSourceState& stateOf(const QVSource* source) { return states->stateOf(source); }
+    // Renders off the test's thread, as the export queue does.
+    std::future<void> generate()
+    {
+        return std::async(std::launch::async, [this] { movies->generateParticleEffectVideo(cancelled); });
+    }
+
+    std::shared_ptr<engine::ExportSettings> settings;
+    std::shared_ptr<engine::ExportSourceStates> states = std::make_shared<engine::ExportSourceStates>();
+    std::unique_ptr<engine::ExportParticleMovies> movies;
+    std::atomic<bool> cancelled{false};
+};
+
+// False when the movie step has not returned within the time.
+bool exportParticleGenerate(ParticleRig& exporter, std::chrono::seconds limit)
+{
+    return exporter.generate().wait_for(limit) == std::future_status::ready;
 }
 
 } // namespace
@@ -68,9 +94,9 @@ TEST(ExportParticleMovie, EachEffectClipGetsAMovieReadFromItsTenthSecond)
     // No picture size: the movie cannot be written.
     const auto broken = exportParticleClip(2, 2, {0, 0});
     project->assetClips() = {sparkles, plain, otherEffect, broken};
-    const auto exporter = QVExport::initWithProject(project);
+    const auto exporter = std::make_unique<ParticleRig>(project);
 
-    ASSERT_TRUE(exportParticleGenerate(exporter, std::chrono::seconds(120))) << "the wait did not end";
+    ASSERT_TRUE(exportParticleGenerate(*exporter, std::chrono::seconds(120))) << "the wait did not end";
 
     const auto& movie = exporter->stateOf(sparkles.get());
     ASSERT_TRUE(movie.assetDecode);
@@ -99,16 +125,16 @@ TEST(ExportParticleMovie, EachEffectClipGetsAMovieReadFromItsTenthSecond)
 TEST(ExportParticleMovie, ProjectsWithoutParticleClipsReturnAtOnce)
 {
     auto project = QVProject::create();
-    const auto noClips = QVExport::initWithProject(project);
+    ParticleRig noClips(project);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(exportParticleGenerate(noClips, std::chrono::seconds(5)));
 
     const auto plain = exportParticleClip(3, 0, {64, 36});
     project->assetClips() = {plain};
-    const auto noEffects = QVExport::initWithProject(project);
+    ParticleRig noEffects(project);
     ASSERT_TRUE(exportParticleGenerate(noEffects, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_FALSE(noEffects->stateOf(plain.get()).assetDecode);
+    EXPECT_FALSE(noEffects.stateOf(plain.get()).assetDecode);
 }
 
 TEST(ExportParticleMovie, OpenGLPathExportsMakeNoMovie)
@@ -116,10 +142,13 @@ TEST(ExportParticleMovie, OpenGLPathExportsMakeNoMovie)
     auto project = QVProject::create();
     const auto clip = exportParticleClip(3, 1, {64, 36});
     project->assetClips() = {clip};
-    const auto exporter = QVExport::initWithProject(project);
-    exporter->setExportTracks({engine::QVExportTrack::initWithOutputSize({64, 36})});
-    ASSERT_TRUE(exportParticleGenerate(exporter, std::chrono::seconds(5)));
-    EXPECT_FALSE(exporter->stateOf(clip.get()).assetDecode);
+    REQUIRE_OPENGL();
+    ParticleRig exporter(project);
+    // Only the compute path lays particle movies over its clips.
+    engine::ExportOpenGLComposer openGLPath(exporter.settings, *exporter.states, nullptr);
+    auto done = std::async(std::launch::async, [&] { openGLPath.prepare(exporter.cancelled); });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(exporter.stateOf(clip.get()).assetDecode);
 }
 
 TEST(ExportParticleMovie, ACancelStopsTheRenderingAndLeavesNoMovieOnceTheWaitEnds)
@@ -143,10 +172,10 @@ TEST(ExportParticleMovie, ACancelStopsTheRenderingAndLeavesNoMovieOnceTheWaitEnd
     // even on a busy machine; stopped, it ends at once.
     const auto clip = exportParticleClip(120, 3, {64, 36});
     project->assetClips() = {clip};
-    const auto exporter = QVExport::initWithProject(project);
-    auto done = std::async(std::launch::async, [exporter] { exporter->generateParticleEffectVideo(); });
+    const auto exporter = std::make_unique<ParticleRig>(project);
+    auto done = exporter->generate();
     const bool started = vdtest::waitUntil([&] { return !movies().isEmpty(); }, 10000);
-    exporter->cancel();
+    exporter->cancelled = true;
     const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     // Looked at the moment the wait has ended: nothing is left to delete
     // the movie later.

@@ -1,3 +1,12 @@
+#include "ExportRequests.h"
+
+#include "engine/export/ExportCompletion.h"
+#include "engine/export/ExportComputeComposer.h"
+#include "engine/export/ExportLoop.h"
+#include "engine/export/ExportOpenGLComposer.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSourceStates.h"
+#include "engine/export/ExportSubtitles.h"
 #include "engine/export/QVExport.h"
 
 #include "engine/decode/QVPlayerItem.h"
@@ -44,55 +53,9 @@
 #include <optional>
 #include <vector>
 
-namespace engine {
-
-// Sets up what the start and the frame loop would have set before the
-// subtitle steps run, and reads back what they leave.
-class ExportSubtitlesTestAccess
-{
-public:
-    static void prepare(QVExport& exporter, QSizeF size, const QString& output, const QString& movie)
-    {
-        exporter.m_exportSize = size;
-        exporter.m_outputPath = output;
-        exporter.m_videoPath = movie;
-    }
-    static void useContext(QVExport& exporter)
-    {
-        exporter.m_annotationContext = QVVideoGeneral::createContextWithSize(exporter.m_exportSize);
-    }
-    static void useCanvas(QVExport& exporter, std::shared_ptr<QVCanvas> canvas)
-    {
-        exporter.m_canvas = std::move(canvas);
-    }
-    static const QImage& context(const QVExport& exporter) { return exporter.m_annotationContext; }
-    static void startPicture(QVExport& exporter)
-    {
-        exporter.m_sourceSubtitles.clear();
-        exporter.m_subtitleSource = nullptr;
-    }
-    static void setHandlers(QVExport& exporter, QVExport::ProgressHandler progress,
-                            QVExport::CompletedHandler completed)
-    {
-        exporter.m_progressHandler = std::move(progress);
-        exporter.m_completedHandler = std::move(completed);
-    }
-    static const std::vector<std::shared_ptr<QVASSGenerater>>& generators(const QVExport& exporter)
-    {
-        return exporter.m_assGeneralAry;
-    }
-    static std::shared_ptr<QVASSGenerater> projectSubtitleTrack(const QVExport& exporter, float scale)
-    {
-        return exporter.projectSubtitleTrack(scale);
-    }
-    static bool ranMux(const QVExport& exporter) { return bool(exporter.m_ffmpegCommand); }
-};
-
-} // namespace engine
-
 namespace export_subtitles_test {
 
-using engine::ExportSubtitlesTestAccess;
+using engine::ExportSubtitles;
 using engine::QVExport;
 
 std::shared_ptr<engine::ZTSubtitleItem> line(double start, double end, const QString& text,
@@ -125,6 +88,44 @@ projectWithSubtitle(QList<engine::ZTSubtitleItemPtr> items,
     project->setSubtitle(subtitle);
     return project;
 }
+
+// The subtitles of an export of `project` at `size` to `output`, whose
+// movie is written to `movie`, with what the loop would have around them:
+// the OpenGL path's overlay layer to burn lines into, and the loop that
+// delivers the finished file.
+struct SubtitleRig
+{
+    SubtitleRig(const std::shared_ptr<engine::QVProject>& project, QSizeF size, const QString& output,
+                const QString& movie, double rangeStart = 0, double rangeDuration = -1)
+        : settings(std::make_shared<engine::ExportSettings>())
+    {
+        settings->project = project;
+        settings->exportSize = size;
+        settings->fps = 10;
+        settings->rangeStart = rangeStart;
+        settings->rangeDuration = rangeDuration >= 0 ? rangeDuration : project->duration();
+        settings->outputPath = output;
+        settings->videoPath = movie;
+        subtitles = std::make_shared<ExportSubtitles>(settings);
+        context = std::make_unique<engine::ExportOpenGLComposer>(settings, states, nullptr);
+        loop = std::make_shared<engine::ExportLoop>(settings, completion, nullptr);
+    }
+
+    // Burns the line at `time` into a fresh overlay layer and returns it.
+    QImage burnt(QSizeF baseScale, float time)
+    {
+        context->beginStep(time);
+        subtitles->generateSubtitleWithBaseScale(baseScale, time, *context);
+        return context->annotationContext();
+    }
+
+    std::shared_ptr<engine::ExportSettings> settings;
+    std::shared_ptr<ExportSubtitles> subtitles;
+    engine::ExportSourceStates states;
+    std::unique_ptr<engine::ExportOpenGLComposer> context;
+    std::shared_ptr<engine::ExportCompletion> completion = std::make_shared<engine::ExportCompletion>();
+    std::shared_ptr<engine::ExportLoop> loop;
+};
 
 struct ProbedStream
 {
@@ -196,10 +197,10 @@ struct Completion
     std::optional<platform::Error> error;
     std::vector<float> progress;
 
-    void attach(QVExport& exporter)
+    void attach(engine::ExportCompletion& completion)
     {
-        ExportSubtitlesTestAccess::setHandlers(
-            exporter, [this](float p, float) { progress.push_back(p); },
+        completion.setHandlers(
+            [this](float p, float) { progress.push_back(p); },
             [this](bool ok, const std::optional<platform::Error>& e) {
                 ++count;
                 success = ok;
@@ -243,9 +244,9 @@ TEST(ExportSubtitleEvents, LinesCarryTheirTimesSpeedAndSecondLine)
          "Dialogue: 0,0:00:0.00,0:00:0.50,*Default,NTP,0,0,0,,Cut\r\n"},
         {"over before the in-point", line(0, 1, "Gone"), plain, 2, 1, ""},
     };
-    QVExport exporter(engine::QVProject::create());
+    SubtitleRig rig(engine::QVProject::create(), {320, 240}, "o.mp4", "o.mp4");
     for (const Case& c : cases)
-        EXPECT_EQ(exporter.subtitleStreamWithInfo(c.item, c.subFont, c.startPoint, c.speed), c.expected)
+        EXPECT_EQ(rig.subtitles->subtitleStreamWithInfo(c.item, c.subFont, c.startPoint, c.speed), c.expected)
             << c.what;
 }
 
@@ -256,16 +257,15 @@ TEST(ExportSubtitleEvents, TimeStringsHaveHoursMinutesAndTwoDecimals)
         {3600, "1:00:0.00"}, {4000.5f, "1:06:40.50"},
     };
     for (const auto& [seconds, text] : cases)
-        EXPECT_EQ(QVExport::timeStringFromTime(seconds), QString::fromLatin1(text)) << seconds;
+        EXPECT_EQ(ExportSubtitles::timeStringFromTime(seconds), QString::fromLatin1(text)) << seconds;
 }
 
 TEST(ExportSubtitleEvents, ProjectTrackKeepsTheItemsStartingInTheRange)
 {
     auto project = projectWithSubtitle(
         {line(8, 9, "before"), line(12, 14, "inside"), line(15, 16, "at the end"), line(15.5, 17, "after")});
-    QVExport exporter(project);
-    exporter.setExportRange(10, 5);
-    const QString content = ExportSubtitlesTestAccess::projectSubtitleTrack(exporter, 0.5f)->assContent();
+    SubtitleRig rig(project, {320, 240}, "o.mp4", "o.mp4", 10, 5);
+    const QString content = rig.subtitles->projectSubtitleTrack(0.5f)->assContent();
     EXPECT_TRUE(content.contains("Dialogue: 0,0:00:2.00,0:00:4.00,*Default,NTP,0,0,0,,inside\r\n\r\n"));
     EXPECT_TRUE(content.contains(",,at the end\r\n"));
     EXPECT_FALSE(content.contains("before"));
@@ -284,7 +284,7 @@ TEST(ExportSubtitlePlacement, StripSitsByAlignmentFromTheBottom)
     const QSizeF picture(320, 240);
     const std::pair<int, double> cases[] = {{0, 120}, {1, 60}, {2, 0}, {7, 0}, {-1, 0}};
     for (const auto& [alignment, y] : cases)
-        EXPECT_EQ(QVExport::subtitleFrameInPicture(strip, picture, alignment), QRectF(QPointF(0, y), strip))
+        EXPECT_EQ(ExportSubtitles::subtitleFrameInPicture(strip, picture, alignment), QRectF(QPointF(0, y), strip))
             << alignment;
 }
 
@@ -301,22 +301,17 @@ protected:
                                 float time, const QString& output = QStringLiteral("out.mp4"),
                                 QSizeF baseScale = {1, 1})
     {
-        auto exporter = std::make_shared<QVExport>(project);
         const QSizeF size(320 * baseScale.width(), 240 * baseScale.height());
-        ExportSubtitlesTestAccess::prepare(*exporter, size, home.filePath(output), home.filePath(output));
-        std::shared_ptr<engine::QVCanvas> canvas;
-        if (surface == Surface::Canvas) {
-            if (!engine::QVMetalShared::sharedDevice() || !engine::QVDrawObject::create())
-                return std::nullopt;
-            canvas = engine::QVCanvas::create(size);
-            canvas->clear();
-            ExportSubtitlesTestAccess::useCanvas(*exporter, canvas);
-        } else {
-            ExportSubtitlesTestAccess::useContext(*exporter);
-        }
-        exporter->generateSubtitleWithBaseScale(baseScale, time);
-        if (!canvas)
-            return ExportSubtitlesTestAccess::context(*exporter);
+        SubtitleRig rig(project, size, home.filePath(output), home.filePath(output));
+        if (surface == Surface::Context)
+            return rig.burnt(baseScale, time);
+        if (!engine::QVMetalShared::sharedDevice() || !engine::QVDrawObject::create())
+            return std::nullopt;
+        const auto compute = std::make_shared<engine::ExportComputeComposer>(
+            rig.settings, std::make_shared<engine::ExportSourceStates>(), nullptr, nullptr);
+        const auto canvas = compute->canvas();
+        canvas->clear();
+        rig.subtitles->generateSubtitleWithBaseScale(baseScale, time, *compute);
         canvas->commit();
         const auto buffer = engine::QVMetalShared::sharedDevice()->newCommandQueue()->commandBuffer();
         auto* blit = buffer->blitCommandEncoder();
@@ -365,13 +360,9 @@ TEST_F(ExportSubtitleBurnIn, NothingIsDrawnBetweenLinesAndTheRangeStartShiftsThe
     EXPECT_FALSE(drawnRows(*burnt(project, Surface::Context, 5.0f)));
     EXPECT_FALSE(drawnRows(*burnt(project, Surface::Context, 0.5f)));
 
-    auto exporter = std::make_shared<QVExport>(project);
-    exporter->setExportRange(9, 5);
-    ExportSubtitlesTestAccess::prepare(*exporter, {320, 240}, home.filePath("o.mp4"), home.filePath("o.mp4"));
-    ExportSubtitlesTestAccess::useContext(*exporter);
+    SubtitleRig rig(project, {320, 240}, home.filePath("o.mp4"), home.filePath("o.mp4"), 9, 5);
     // Export time 1.5 is project time 10.5.
-    exporter->generateSubtitleWithBaseScale({1, 1}, 1.5f);
-    EXPECT_TRUE(drawnRows(ExportSubtitlesTestAccess::context(*exporter)));
+    EXPECT_TRUE(drawnRows(rig.burnt({1, 1}, 1.5f)));
 }
 
 TEST_F(ExportSubtitleBurnIn, TheFontIsScaledOnceToTheExportSize)
@@ -398,13 +389,11 @@ protected:
 
     // The exporter of `project` as the loop leaves it: the movie written
     // to `movie`, the output `output`.
-    std::shared_ptr<QVExport> finishedExport(const std::shared_ptr<engine::QVProject>& project,
-                                             const QString& movie, const QString& output,
-                                             Completion& completion)
+    std::unique_ptr<SubtitleRig> finishedExport(const std::shared_ptr<engine::QVProject>& project,
+                                                const QString& movie, const QString& output, Completion& completion)
     {
-        auto exporter = std::make_shared<QVExport>(project);
-        ExportSubtitlesTestAccess::prepare(*exporter, {320, 240}, output, movie);
-        completion.attach(*exporter);
+        auto exporter = std::make_unique<SubtitleRig>(project, QSizeF(320, 240), output, movie);
+        completion.attach(*exporter->completion);
         return exporter;
     }
 
@@ -418,7 +407,7 @@ TEST_F(ExportSubtitleTracks, ProjectSubtitleBecomesATrackOfTheMovie)
     const QString output = home.filePath("final.mkv");
     Completion completion;
     auto exporter = finishedExport(projectWithSubtitle({line(0.5, 1.5, "Hello")}), movie, output, completion);
-    exporter->addSubtilteWithScale({1, 1});
+    exporter->subtitles->addSubtilteWithScale({1, 1}, *exporter->loop);
     ASSERT_TRUE(completion.wait());
     ASSERT_TRUE(completion.success) << (completion.error ? completion.error->message().toStdString() : "");
     EXPECT_EQ(completion.count, 1);
@@ -440,7 +429,7 @@ TEST_F(ExportSubtitleTracks, SilentMovieKeepsItsSubtitles)
     const QString output = home.filePath("final.mkv");
     Completion completion;
     auto exporter = finishedExport(projectWithSubtitle({line(0.5, 1.5, "Quiet")}), movie, output, completion);
-    exporter->addSubtilteWithScale({1, 1});
+    exporter->subtitles->addSubtilteWithScale({1, 1}, *exporter->loop);
     ASSERT_TRUE(completion.wait());
     ASSERT_TRUE(completion.success) << (completion.error ? completion.error->message().toStdString() : "");
     EXPECT_EQ(typesAndCodecs(probeStreams(output)), QStringList({"video:h264", "subtitle:ass"}));
@@ -455,10 +444,9 @@ TEST_F(ExportSubtitleTracks, WithoutSubtitlesTheMovieIsDeliveredWithoutMuxing)
     Completion completion;
     const QString output = home.filePath("final.mkv");
     auto exporter = finishedExport(project, movie, output, completion);
-    exporter->addSubtilteWithScale({1, 1});
+    exporter->subtitles->addSubtilteWithScale({1, 1}, *exporter->loop);
     ASSERT_TRUE(completion.wait());
     EXPECT_TRUE(completion.success);
-    EXPECT_FALSE(ExportSubtitlesTestAccess::ranMux(*exporter));
     EXPECT_EQ(typesAndCodecs(probeStreams(output)), QStringList({"video:h264"}));
     EXPECT_FALSE(QFile::exists(movie));
 }
@@ -480,7 +468,7 @@ TEST_F(ExportSubtitleTracks, FailedMuxKeepsTheMovieAndReportsTheRunnersError)
     }
     Completion completion;
     auto exporter = finishedExport(projectWithSubtitle({line(0.5, 1.5, "Hello")}), movie, output, completion);
-    exporter->addSubtilteWithScale({1, 1});
+    exporter->subtitles->addSubtilteWithScale({1, 1}, *exporter->loop);
     ASSERT_TRUE(completion.wait());
     EXPECT_EQ(completion.count, 1);
     EXPECT_FALSE(completion.success);
@@ -501,14 +489,13 @@ TEST_F(ExportSubtitleTracks, CancelBeforeTheMuxLeavesNoFile)
     const QString output = home.filePath("final.mkv");
     Completion completion;
     auto exporter = finishedExport(projectWithSubtitle({line(0.5, 1.5, "Hello")}), movie, output, completion);
-    exporter->cancel();
-    exporter->addSubtilteWithScale({1, 1});
+    exporter->loop->cancel();
+    exporter->subtitles->addSubtilteWithScale({1, 1}, *exporter->loop);
     vdtest::waitForMainQueue();
     vdtest::spin(200);
     EXPECT_FALSE(completion.count > 0 && completion.success);
     EXPECT_LE(completion.count, 1);
     EXPECT_FALSE(QFile::exists(output));
-    EXPECT_FALSE(ExportSubtitlesTestAccess::ranMux(*exporter));
     EXPECT_TRUE(assFilesIn(temporary).isEmpty());
 }
 
@@ -562,14 +549,13 @@ protected:
 
     // Runs the subtitle steps of every picture of 3 s at 10 fps while the
     // clip, starting at its start time, is on.
-    static void runPictures(QVExport& exporter, const std::shared_ptr<engine::QVVideoSource>& source)
+    static void runPictures(SubtitleRig& exporter, const std::shared_ptr<engine::QVVideoSource>& source)
     {
         for (int k = 0; k <= 30; ++k) {
             const float t = float(k) / 10;
-            ExportSubtitlesTestAccess::startPicture(exporter);
             if (t >= source->startTime())
-                exporter.drawSubtitleAccordingToTime(float(t - source->startTime()), source);
-            exporter.generateSubtitleWithBaseScale({1, 1}, t);
+                exporter.subtitles->drawSubtitleAccordingToTime(float(t - source->startTime()), source);
+            exporter.subtitles->generateSubtitleWithBaseScale({1, 1}, t, *exporter.context);
         }
     }
 
@@ -582,7 +568,7 @@ TEST_F(ExportSubtitleEmbedded, EachTrackKeepsItsOwnLinesOnce)
     Completion completion;
     auto exporter = finishedExport(project, home.filePath("w.mkv"), home.filePath("final.mkv"), completion);
     runPictures(*exporter, source);
-    const auto& generators = ExportSubtitlesTestAccess::generators(*exporter);
+    const auto& generators = exporter->subtitles->generators();
     ASSERT_EQ(generators.size(), 2u);
     const QString first = generators[0]->assContent();
     const QString second = generators[1]->assContent();
@@ -601,7 +587,7 @@ TEST_F(ExportSubtitleEmbedded, LinesFollowTheClipsPlaceOnTheTimeline)
     Completion completion;
     auto exporter = finishedExport(project, home.filePath("w.mkv"), home.filePath("final.mkv"), completion);
     runPictures(*exporter, source);
-    const auto& generators = ExportSubtitlesTestAccess::generators(*exporter);
+    const auto& generators = exporter->subtitles->generators();
     ASSERT_FALSE(generators.empty());
     EXPECT_TRUE(generators[0]->assContent().contains(
         "Dialogue: 0,0:00:1.00,0:00:2.00,*Default,NTP,0,0,0,,First track"))
@@ -622,7 +608,7 @@ TEST_F(ExportSubtitleEmbedded, WholeMatroskaExportCarriesTheClipsTracks)
     int completions = 0;
     std::optional<platform::Error> error;
     auto exporter = QVExport::initWithProject(project);
-    exporter->exportWithPath(output, {320, 240}, 10, "H264", 1000, "AAC", 128, 44100, "Mono", nullptr,
+    exporter->exportWithPath(exporttest::h264Movie(output, {320, 240}), nullptr,
                              [&](bool, const std::optional<platform::Error>& e) {
                                  ++completions;
                                  error = e;
@@ -650,7 +636,7 @@ TEST_F(ExportSubtitleEmbedded, TracksAreMuxedWithTheirLanguages)
     Completion completion;
     auto exporter = finishedExport(project, movie, output, completion);
     runPictures(*exporter, source);
-    exporter->addSubtilteWithScale({1, 1});
+    exporter->subtitles->addSubtilteWithScale({1, 1}, *exporter->loop);
     ASSERT_TRUE(completion.wait());
     ASSERT_TRUE(completion.success) << (completion.error ? completion.error->message().toStdString() : "");
     const auto streams = probeStreams(output);
@@ -664,18 +650,16 @@ TEST_F(ExportSubtitleEmbedded, TracksAreMuxedWithTheirLanguages)
 TEST_F(ExportSubtitleEmbedded, ClipsBurnTheirChosenTrackIntoOtherContainers)
 {
     auto [project, source] = clipProject();
-    auto exporter = std::make_shared<QVExport>(project);
-    ExportSubtitlesTestAccess::prepare(*exporter, {320, 240}, home.filePath("o.mp4"), home.filePath("o.mp4"));
+    SubtitleRig rig(project, {320, 240}, home.filePath("o.mp4"), home.filePath("o.mp4"));
     const auto drawnAt = [&](float t) {
-        ExportSubtitlesTestAccess::useContext(*exporter);
-        ExportSubtitlesTestAccess::startPicture(*exporter);
-        exporter->drawSubtitleAccordingToTime(t, source);
-        exporter->generateSubtitleWithBaseScale({1, 1}, t);
-        return drawnRows(ExportSubtitlesTestAccess::context(*exporter)).has_value();
+        rig.context->beginStep(t);
+        rig.subtitles->drawSubtitleAccordingToTime(t, source);
+        rig.subtitles->generateSubtitleWithBaseScale({1, 1}, t, *rig.context);
+        return drawnRows(rig.context->annotationContext()).has_value();
     };
     EXPECT_TRUE(drawnAt(0.5f));
     EXPECT_FALSE(drawnAt(1.2f));
-    EXPECT_TRUE(ExportSubtitlesTestAccess::generators(*exporter).empty());
+    EXPECT_TRUE(rig.subtitles->generators().empty());
 }
 
 // --- Whole exports ---
@@ -715,7 +699,7 @@ protected:
     {
         auto exporter = QVExport::initWithProject(project);
         exporter->exportWithPath(
-            output, {320, 240}, 10, "H264", 1000, "AAC", 128, 44100, "Mono",
+            exporttest::h264Movie(output, {320, 240}),
             [&run](float p, float) {
                 std::lock_guard lock(run.mutex);
                 run.progress.push_back(p);

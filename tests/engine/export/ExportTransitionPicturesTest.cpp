@@ -1,5 +1,6 @@
 #include "engine/decode/QVPixelBufferFrame.h"
-#include "engine/export/QVExport.h"
+#include "ExportTransitionRig.h"
+
 #include "engine/export/QVExportTrack.h"
 #include "engine/gl/QVVitrelMovie.h"
 #include "engine/model/QVBackgroundFilter.h"
@@ -26,7 +27,7 @@
 #include <functional>
 #include <string>
 
-using engine::QVExport;
+using engine::ExportTransitionRig;
 using engine::QVExportTrack;
 using engine::QVSourcePtr;
 
@@ -44,7 +45,7 @@ constexpr std::int32_t kTransitionPicturesFade = 3;
 struct TransitionPicturesScene
 {
     engine::QVProjectPtr project;
-    std::shared_ptr<QVExport> exporter;
+    std::shared_ptr<ExportTransitionRig> exporter;
     std::shared_ptr<QVExportTrack> track;
 };
 
@@ -54,9 +55,9 @@ TransitionPicturesScene transitionPicturesScene()
     scene.project = engine::QVProject::create();
     scene.project->setVideoSize(kTransitionPicturesSize.width(), kTransitionPicturesSize.height());
     scene.project->addTrack();
-    scene.exporter = QVExport::initWithProject(scene.project);
+    scene.exporter = std::make_shared<ExportTransitionRig>(scene.project, kTransitionPicturesSize);
     scene.track = QVExportTrack::initWithOutputSize(kTransitionPicturesSize);
-    scene.exporter->setExportTracks({scene.track});
+    scene.exporter->transitions.setExportTracks({scene.track});
     return scene;
 }
 
@@ -171,7 +172,7 @@ TEST(ExportTransitionPictures, FadeRunsFromTheOutgoingClipToTheIncomingOneOverBo
     incoming->setHeadTransition(transitionPicturesEdge(kTransitionPicturesFade, 1));
     scene.track->setNextSource(incoming);
     // The incoming clip's first frame, as read once for the blend.
-    scene.exporter->stateOf(incoming.get()).firstFrame = transitionPicturesFrame(kTransitionPicturesBlue);
+    scene.exporter->states.stateOf(incoming.get()).firstFrame = transitionPicturesFrame(kTransitionPicturesBlue);
 
     struct Step
     {
@@ -184,8 +185,8 @@ TEST(ExportTransitionPictures, FadeRunsFromTheOutgoingClipToTheIncomingOneOverBo
     for (const Step& step : outgoingSteps) {
         SCOPED_TRACE("outgoing clip at " + std::to_string(step.clipTime));
         lastFrame = transitionPicturesFrame(kTransitionPicturesRed);
-        scene.exporter->openGLProcessClipSource(outgoing, lastFrame, {1, 1}, float(step.clipTime));
-        const auto record = scene.exporter->trackRecordAt(0);
+        scene.exporter->transitions.openGLProcessClipSource(outgoing, lastFrame, {1, 1}, float(step.clipTime));
+        const auto record = scene.exporter->outputs.recordAt(0);
         ASSERT_TRUE(record);
         EXPECT_EQ(record->orbit(), 0);
         EXPECT_EQ(transitionPicturesMerged(record), step.merged);
@@ -200,9 +201,9 @@ TEST(ExportTransitionPictures, FadeRunsFromTheOutgoingClipToTheIncomingOneOverBo
     const Step incomingSteps[] = {{0.5, true, 0.75}, {1.0, true, 1.0}, {1.5, false, 1.0}};
     for (const Step& step : incomingSteps) {
         SCOPED_TRACE("incoming clip at " + std::to_string(step.clipTime));
-        scene.exporter->openGLProcessClipSource(incoming, transitionPicturesFrame(kTransitionPicturesBlue), {1, 1},
+        scene.exporter->transitions.openGLProcessClipSource(incoming, transitionPicturesFrame(kTransitionPicturesBlue), {1, 1},
                                                 float(step.clipTime));
-        const auto record = scene.exporter->trackRecordAt(0);
+        const auto record = scene.exporter->outputs.recordAt(0);
         ASSERT_TRUE(record);
         EXPECT_EQ(transitionPicturesMerged(record), step.merged);
         EXPECT_TRUE(transitionPicturesColourAt(transitionPicturesDrawn(record), 50,
@@ -261,8 +262,8 @@ TEST(ExportTransitionPictures, TailBlendPartnerByKindOfTheNextClip)
         const auto clip = transitionPicturesImage(scene, kTransitionPicturesRed, 0, left);
         clip->setTailTransition(transitionPicturesEdge(kTransitionPicturesFade, 1));
         scene.track->setNextSource(c.next(scene, clip));
-        scene.exporter->openGLProcessClipSource(clip, nullptr, {1, 1}, 3.0f);
-        const auto record = scene.exporter->trackRecordAt(0);
+        scene.exporter->transitions.openGLProcessClipSource(clip, nullptr, {1, 1}, 3.0f);
+        const auto record = scene.exporter->outputs.recordAt(0);
         ASSERT_TRUE(record);
         EXPECT_EQ(transitionPicturesMerged(record), c.merged);
         const QImage picture = transitionPicturesDrawn(record);
@@ -285,8 +286,8 @@ TEST(ExportTransitionPictures, OverlappingBlendsMergeOnlyTheNextClip)
     scene.track->setNextSource(next);
 
     // Both windows hold at 2.5 s.
-    scene.exporter->openGLProcessClipSource(clip, nullptr, {1, 1}, 2.5f);
-    const auto record = scene.exporter->trackRecordAt(0);
+    scene.exporter->transitions.openGLProcessClipSource(clip, nullptr, {1, 1}, 2.5f);
+    const auto record = scene.exporter->outputs.recordAt(0);
     ASSERT_TRUE(record);
     EXPECT_TRUE(transitionPicturesMerged(record));
     const QImage picture = transitionPicturesDrawn(record);
@@ -296,9 +297,9 @@ TEST(ExportTransitionPictures, OverlappingBlendsMergeOnlyTheNextClip)
     EXPECT_TRUE(transitionPicturesColourAt(picture, 25, QColor(int(std::lround(255 * (1 - 0.125))), 0, 0), 4));
 
     // Only the head window: the previous clip lies on top.
-    scene.exporter->openGLProcessClipSource(clip, nullptr, {1, 1}, 1.0f);
-    const QImage head = transitionPicturesDrawn(scene.exporter->trackRecordAt(0));
-    EXPECT_TRUE(transitionPicturesMerged(scene.exporter->trackRecordAt(0)));
+    scene.exporter->transitions.openGLProcessClipSource(clip, nullptr, {1, 1}, 1.0f);
+    const QImage head = transitionPicturesDrawn(scene.exporter->outputs.recordAt(0));
+    EXPECT_TRUE(transitionPicturesMerged(scene.exporter->outputs.recordAt(0)));
     EXPECT_TRUE(transitionPicturesColourAt(head, 25, kTransitionPicturesRed));
     EXPECT_FALSE(transitionPicturesColourAt(head, 75, kTransitionPicturesClear));
 }
@@ -314,10 +315,10 @@ TEST(ExportTransitionPictures, HeadBlendAfterALostTailFrameDrawsTheIncomingClip)
     // The previous clip's last frame lost its buffer and the track kept none.
     const auto lost = transitionPicturesFrame(kTransitionPicturesBlue);
     lost->manualRelease();
-    scene.exporter->stateOf(previous.get()).tailFrame = lost;
+    scene.exporter->states.stateOf(previous.get()).tailFrame = lost;
 
-    scene.exporter->openGLProcessClipSource(clip, nullptr, {1, 1}, 0.5f);
-    const QImage picture = transitionPicturesDrawn(scene.exporter->trackRecordAt(0));
+    scene.exporter->transitions.openGLProcessClipSource(clip, nullptr, {1, 1}, 0.5f);
+    const QImage picture = transitionPicturesDrawn(scene.exporter->outputs.recordAt(0));
     EXPECT_TRUE(transitionPicturesColourAt(picture, 25, kTransitionPicturesRed));
     EXPECT_TRUE(transitionPicturesColourAt(picture, 75, kTransitionPicturesClear));
 }

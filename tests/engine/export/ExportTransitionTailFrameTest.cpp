@@ -1,5 +1,6 @@
 #include "engine/decode/QVPixelBufferFrame.h"
-#include "engine/export/QVExport.h"
+#include "ExportTransitionRig.h"
+
 #include "engine/export/QVExportTrack.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
@@ -12,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-using engine::QVExport;
+using engine::ExportTransitionRig;
 using engine::QVExportTrack;
 
 namespace {
@@ -51,11 +52,11 @@ std::shared_ptr<engine::QVPixelBufferFrame> tailFrameFrame(const QColor& colour)
     return frame;
 }
 
-std::shared_ptr<QVExport> tailFrameExporter(std::shared_ptr<QVExportTrack>* track)
+std::shared_ptr<ExportTransitionRig> tailFrameExporter(std::shared_ptr<QVExportTrack>* track)
 {
-    auto exporter = QVExport::initWithProject(engine::QVProject::create());
+    auto exporter = std::make_shared<ExportTransitionRig>(engine::QVProject::create(), kTailFrameExportSize);
     *track = QVExportTrack::initWithOutputSize(kTailFrameExportSize);
-    exporter->setExportTracks({*track});
+    exporter->transitions.setExportTracks({*track});
     return exporter;
 }
 
@@ -66,18 +67,18 @@ TEST(ExportTransitionTailFrame, LastTenthOfABlendingClipKeepsItsFrameAndBuffer)
     std::shared_ptr<QVExportTrack> track;
     const auto exporter = tailFrameExporter(&track);
     const auto clip = tailFrameVideo(0);
-    auto& state = exporter->stateOf(clip.get());
+    auto& state = exporter->states.stateOf(clip.get());
     state.firstFrame = tailFrameFrame(Qt::gray);
 
     const auto early = tailFrameFrame(Qt::red);
-    exporter->captureTailFrameWithSource(clip, early, 3.85f);
+    exporter->transitions.captureTailFrameWithSource(clip, early, 3.85f);
     EXPECT_FALSE(state.tailFrame);
     EXPECT_FALSE(track->cachePixelBuffer());
     // Any drawing of the clip lets its first frame go.
     EXPECT_FALSE(state.firstFrame);
 
     const auto last = tailFrameFrame(Qt::green);
-    exporter->captureTailFrameWithSource(clip, last, 3.95f);
+    exporter->transitions.captureTailFrameWithSource(clip, last, 3.95f);
     EXPECT_EQ(state.tailFrame, last);
     EXPECT_EQ(track->cachePixelBuffer(), last->pixelBuffer());
 
@@ -85,7 +86,7 @@ TEST(ExportTransitionTailFrame, LastTenthOfABlendingClipKeepsItsFrameAndBuffer)
     const auto later = tailFrameFrame(Qt::blue);
     const std::weak_ptr<platform::media::PixelBuffer> lastBuffer = last->pixelBuffer();
     last->manualRelease();
-    exporter->captureTailFrameWithSource(clip, later, 3.99f);
+    exporter->transitions.captureTailFrameWithSource(clip, later, 3.99f);
     EXPECT_EQ(state.tailFrame, later);
     EXPECT_EQ(track->cachePixelBuffer(), later->pixelBuffer());
     EXPECT_TRUE(lastBuffer.expired());
@@ -94,8 +95,8 @@ TEST(ExportTransitionTailFrame, LastTenthOfABlendingClipKeepsItsFrameAndBuffer)
     auto picture = engine::QVImageSource::create();
     picture->setDuration(4);
     picture->setTailTransition(tailFrameTransition(3, 1));
-    exporter->captureTailFrameWithSource(picture, tailFrameFrame(Qt::white), 3.95f);
-    EXPECT_FALSE(exporter->stateOf(picture.get()).tailFrame);
+    exporter->transitions.captureTailFrameWithSource(picture, tailFrameFrame(Qt::white), 3.95f);
+    EXPECT_FALSE(exporter->states.stateOf(picture.get()).tailFrame);
 }
 
 TEST(ExportTransitionTailFrame, KeptBufferServesTheNextHeadAndGoesAfterIt)
@@ -112,14 +113,14 @@ TEST(ExportTransitionTailFrame, KeptBufferServesTheNextHeadAndGoesAfterIt)
     // The second clip is active, its last frame drawn.
     track->setPreviousSource(first);
     track->setNextSource(third);
-    exporter->stateOf(first.get()).tailFrame = tailFrameFrame(Qt::red);
+    exporter->states.stateOf(first.get()).tailFrame = tailFrameFrame(Qt::red);
     const auto last = tailFrameFrame(Qt::green);
     const auto lastBuffer = last->pixelBuffer();
-    exporter->openGLProcessClipSource(second, last, {1, 1}, 3.95f);
+    exporter->transitions.openGLProcessClipSource(second, last, {1, 1}, 3.95f);
     // The first clip's frame is no longer needed; the second's stays with
     // its buffer, although the second clip draws without a head blend.
-    EXPECT_FALSE(exporter->stateOf(first.get()).tailFrame);
-    EXPECT_EQ(exporter->stateOf(second.get()).tailFrame, last);
+    EXPECT_FALSE(exporter->states.stateOf(first.get()).tailFrame);
+    EXPECT_EQ(exporter->states.stateOf(second.get()).tailFrame, last);
     EXPECT_EQ(track->cachePixelBuffer(), lastBuffer);
 
     // The decoder moves on and lets the frame's buffer go; the third clip's
@@ -128,12 +129,12 @@ TEST(ExportTransitionTailFrame, KeptBufferServesTheNextHeadAndGoesAfterIt)
     track->setPreviousSource(second);
     track->setNextSource(third);
     third->setHeadTransition(tailFrameTransition(3, 1));
-    exporter->openGLProcessClipSource(third, tailFrameFrame(Qt::blue), {1, 1}, 0.5f);
+    exporter->transitions.openGLProcessClipSource(third, tailFrameFrame(Qt::blue), {1, 1}, 0.5f);
     EXPECT_EQ(last->pixelBuffer(), lastBuffer);
-    EXPECT_EQ(exporter->stateOf(second.get()).tailFrame, last);
+    EXPECT_EQ(exporter->states.stateOf(second.get()).tailFrame, last);
 
     // After the head window the frame and the buffer go.
-    exporter->openGLProcessClipSource(third, tailFrameFrame(Qt::blue), {1, 1}, 1.5f);
-    EXPECT_FALSE(exporter->stateOf(second.get()).tailFrame);
+    exporter->transitions.openGLProcessClipSource(third, tailFrameFrame(Qt::blue), {1, 1}, 1.5f);
+    EXPECT_FALSE(exporter->states.stateOf(second.get()).tailFrame);
     EXPECT_FALSE(track->cachePixelBuffer());
 }

@@ -486,10 +486,16 @@ public:
     void start(const QString& path, const ExportSettings& settings)
     {
         outputPath = path;
-        exporter->exportWithPath(path, settings.size, settings.fps, settings.videoCodec, settings.videoBitRate,
-                                 settings.audioCodec.isEmpty() ? QString() : settings.audioCodec,
-                                 settings.audioBitRate, settings.sampleRate, settings.channel, progressHandler(),
-                                 completedHandler());
+        exporter->exportWithPath({.path = path,
+                                  .outputSize = settings.size,
+                                  .fps = settings.fps,
+                                  .videoCodec = settings.videoCodec,
+                                  .videoBitRate = settings.videoBitRate,
+                                  .audioCodec = settings.audioCodec.isEmpty() ? QString() : settings.audioCodec,
+                                  .audioBitRate = settings.audioBitRate,
+                                  .sampleRate = settings.sampleRate,
+                                  .channel = settings.channel},
+                                 progressHandler(), completedHandler());
     }
 
     void startGif(const QString& path, QSizeF size, float fps)

@@ -1,11 +1,16 @@
-#include "engine/export/QVExport.h"
+#include "engine/export/ExportTransitions.h"
 
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/decode/QVYUVFrame.h"
+#include "engine/export/ExportClipReader.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSourceStates.h"
+#include "engine/export/ExportTrackOutputs.h"
+#include "engine/export/QVExportFilter.h"
 #include "engine/export/QVExportTrack.h"
 #include "engine/model/QVImageSource.h"
+#include "engine/model/QVProject.h"
 #include "engine/model/QVTransition.h"
-#include "engine/export/QVExportFilter.h"
 #include "engine/render/RenderCallBackObject.h"
 
 #include "platform/gl/VitrelTwoMergeFilter.h"
@@ -57,18 +62,37 @@ QVSourcePtr neighbourOf(const QVSourcePtr& recorded, const QVSourcePtr& source)
 
 } // namespace export_transitions
 
-std::shared_ptr<RenderCallBackObject> QVExport::trackRecordAt(std::int64_t trackIndex)
+ExportTransitions::ExportTransitions(std::shared_ptr<const ExportSettings> settings, ExportSourceStates& states,
+                                     ExportTrackOutputs& outputs)
+    : m_settings(std::move(settings))
+    , m_states(states)
+    , m_outputs(outputs)
 {
-    std::lock_guard lock(m_trackOutputsMutex);
-    const auto found = m_trackRecords.find(trackIndex);
-    return found == m_trackRecords.end() ? nullptr : found->second;
+    const ExportSettings& exportSettings = *m_settings;
+    for (qsizetype index = 0; exportSettings.project && index < exportSettings.project->tracks().size(); ++index) {
+        auto track = QVExportTrack::initWithOutputSize(exportSettings.exportSize);
+        track->setExportFPS(exportSettings.fps);
+        m_exportTracks.push_back(std::move(track));
+    }
 }
 
-void QVExport::captureTailFrameWithSource(const QVSourcePtr& source, const QVFramePtr& frame, float time)
+void ExportTransitions::setNeighbours(std::int64_t track, const QVSourcePtr& previous, const QVSourcePtr& next)
+{
+    if (track < 0 || std::size_t(track) >= m_exportTracks.size() || !m_exportTracks[std::size_t(track)])
+        return;
+    // Kept past the clip's end: a blend reads its neighbours.
+    QVExportTrack& exportTrack = *m_exportTracks[std::size_t(track)];
+    if (previous)
+        exportTrack.setPreviousSource(previous);
+    if (next)
+        exportTrack.setNextSource(next);
+}
+
+void ExportTransitions::captureTailFrameWithSource(const QVSourcePtr& source, const QVFramePtr& frame, float time)
 {
     if (!export_transitions::isVideo(source))
         return;
-    SourceState& state = stateOf(source.get());
+    ExportSourceState& state = m_states.stateOf(source.get());
     if (frame && QVExportTrack::isTailFrameTime(*source, time)) {
         state.tailFrame = frame;
         const auto* buffered = dynamic_cast<const QVPixelBufferFrame*>(frame.get());
@@ -81,7 +105,7 @@ void QVExport::captureTailFrameWithSource(const QVSourcePtr& source, const QVFra
     state.firstFrame.reset();
 }
 
-void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time)
+void ExportTransitions::openGLProcessClipSource(const QVSourcePtr& source, const QVFramePtr& frame, QSizeF scale, float time)
 {
     using namespace export_transitions;
     if (!source)
@@ -94,8 +118,8 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
     if (!m_exportTracks[index]) {
         // The start makes one per track; a track it did not know gets its
         // own at first use.
-        m_exportTracks[index] = QVExportTrack::initWithOutputSize(m_exportSize);
-        m_exportTracks[index]->setExportFPS(m_exportFps);
+        m_exportTracks[index] = QVExportTrack::initWithOutputSize(m_settings->exportSize);
+        m_exportTracks[index]->setExportFPS(m_settings->fps);
     }
     QVExportTrack& track = *m_exportTracks[index];
     const std::shared_ptr<QVExportFilter>& clipChain = track.firstExport();
@@ -131,13 +155,13 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
             partnerChain->setAspect(1.0f);
             QVFramePtr still;
             if (isVideo(next) && !next->hidden()) {
-                SourceState& nextState = stateOf(next.get());
+                ExportSourceState& nextState = m_states.stateOf(next.get());
                 if (!nextState.firstFrame) {
                     // Read once and let the decoder go: the blend needs one
                     // running decoder only. A frame that does not come is
                     // asked for again at the next step.
-                    const SourceState::Reader decoder = decodeToolWithSource(next);
-                    nextState.firstFrame = decodeFrame(decoder, next, 0);
+                    const ExportClipReader::Reader decoder = ExportClipReader::open(next, *m_settings);
+                    nextState.firstFrame = ExportClipReader::frameAt(decoder, next, m_settings->rangeStart, 0);
                 }
                 still = stillOrNone(nextState.firstFrame);
             }
@@ -161,7 +185,7 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
             partnerChain->setAspect(float(settings.partnerAspect));
             QVFramePtr still;
             if (isVideo(previous)) {
-                still = stateOf(previous.get()).tailFrame;
+                still = m_states.stateOf(previous.get()).tailFrame;
                 if (auto* buffered = dynamic_cast<QVPixelBufferFrame*>(still.get());
                     buffered && !buffered->pixelBuffer())
                     buffered->setPixelBuffer(track.cachePixelBuffer());
@@ -172,10 +196,10 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
         }
     } else {
         if (isVideo(previous))
-            stateOf(previous.get()).tailFrame.reset();
+            m_states.stateOf(previous.get()).tailFrame.reset();
         // The kept buffer belongs to the previous clip unless this clip has
         // just taken its own tail frame: that one stays for the next clip.
-        const auto* ownTail = dynamic_cast<const QVPixelBufferFrame*>(stateOf(source.get()).tailFrame.get());
+        const auto* ownTail = dynamic_cast<const QVPixelBufferFrame*>(m_states.stateOf(source.get()).tailFrame.get());
         if (!(ownTail && ownTail->pixelBuffer() && ownTail->pixelBuffer() == track.cachePixelBuffer()))
             track.releaseCachePixelBuffer();
     }
@@ -199,9 +223,7 @@ void QVExport::openGLProcessClipSource(const QVSourcePtr& source, const QVFrameP
     if (!picture)
         return;
     picture->setOrbit(index);
-    std::lock_guard lock(m_trackOutputsMutex);
-    m_trackOutputs[index] = picture->lastOutput();
-    m_trackRecords[index] = picture;
+    m_outputs.storeRecord(index, std::move(picture));
 }
 
 } // namespace engine

@@ -1,26 +1,33 @@
-#include "engine/export/QVExport.h"
+#include "engine/export/ExportSubtitles.h"
 
 #include "engine/annotation/LyricView.h"
 #include "engine/decode/QVPlayerItem.h"
+#include "engine/export/ExportFrameComposer.h"
+#include "engine/export/ExportLoop.h"
+#include "engine/export/ExportSettings.h"
 #include "engine/export/FFMpegCommand.h"
-#include "engine/metal/MetalImageConversions.h"
-#include "engine/metal/QVCanvas.h"
 #include "engine/model/FontFaces.h"
 #include "engine/model/QVASSGenerater.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectSubtitle.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoSource.h"
+#include "engine/model/SourcePlayerItem.h"
+#include "engine/model/ZTSubtitle.h"
+#include "engine/model/ZTSubtitleItem.h"
 #include "engine/model/ZTSubtitleItemASS.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileReplacement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
+
+Q_DECLARE_LOGGING_CATEGORY(lcExport)
 
 namespace engine {
 
@@ -95,14 +102,61 @@ std::shared_ptr<QVPlayerItem> subtitlePlayerItem(QVSource& source)
     return std::dynamic_pointer_cast<QVPlayerItem>(source.playerItem());
 }
 
-} // namespace export_subtitles
-
-bool QVExport::writesSubtitleTracks() const
+// The most subtitle tracks any video clip of the project carries.
+int embeddedSubtitleTrackCount(const QVProject& project)
 {
-    return isSupportAssSubtitleWithFile(m_outputPath);
+    int count = 0;
+    for (const QVSourcePtr& source : project.assetClips()) {
+        if (!source || source->sourceType() != QVSource::VideoSource || !source->hasPlayerItem())
+            continue;
+        if (const SourcePlayerItemPtr item = source->playerItem())
+            count = std::max(count, int(item->subtitleTracks().size()));
+    }
+    return count;
 }
 
-QRectF QVExport::subtitleFrameInPicture(QSizeF stripSize, QSizeF pictureSize, int alignmentType)
+} // namespace export_subtitles
+
+ExportSubtitles::ExportSubtitles(std::shared_ptr<const ExportSettings> settings)
+    : m_settings(std::move(settings))
+{
+    const QVProject* project = m_settings->project.get();
+    const int generators = !project || project->subtitle() ? 0 : export_subtitles::embeddedSubtitleTrackCount(*project);
+    for (int index = 1; index <= generators; ++index) {
+        auto generator = std::make_shared<QVASSGenerater>();
+        generator->setLanguage(QString::asprintf("lang.%d", index));
+        m_assGeneralAry.push_back(std::move(generator));
+    }
+}
+
+ExportSubtitles::~ExportSubtitles() = default;
+
+bool ExportSubtitles::isSupportAssSubtitleWithFile(const QString& path)
+{
+    return QFileInfo(path).suffix() == QLatin1String("mkv");
+}
+
+bool ExportSubtitles::addsSubtitleTracks(const QVProject& project, const QString& outputPath, bool onlyAudio,
+                                         bool gif)
+{
+    return !onlyAudio && !gif && isSupportAssSubtitleWithFile(outputPath) &&
+           (project.subtitle() || export_subtitles::embeddedSubtitleTrackCount(project) > 0);
+}
+
+bool ExportSubtitles::writesSubtitleTracks() const
+{
+    return isSupportAssSubtitleWithFile(m_settings->outputPath);
+}
+
+QString ExportSubtitles::timeStringFromTime(float seconds)
+{
+    const int hours = int(std::trunc(seconds / 3600.0f));
+    const int minutes = (int(std::trunc(seconds)) % 3600) / 60;
+    const double rest = double(seconds) - 3600.0 * hours - 60.0 * minutes;
+    return QString::asprintf("%d:%02d:%0.2f", hours, minutes, rest);
+}
+
+QRectF ExportSubtitles::subtitleFrameInPicture(QSizeF stripSize, QSizeF pictureSize, int alignmentType)
 {
     const double free = pictureSize.height() - stripSize.height();
     double y = 0;
@@ -113,7 +167,7 @@ QRectF QVExport::subtitleFrameInPicture(QSizeF stripSize, QSizeF pictureSize, in
     return {QPointF(0, y), stripSize};
 }
 
-QImage QVExport::subtitleStripImage(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color,
+QImage ExportSubtitles::subtitleStripImage(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color,
                                     const QFont& font, float scale, double width)
 {
     // A strip of our own, made, filled and drawn on this thread and shown in
@@ -130,12 +184,12 @@ QImage QVExport::subtitleStripImage(const std::shared_ptr<ZTSubtitleItem>& item,
     return strip->screenShotImage();
 }
 
-void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
+void ExportSubtitles::generateSubtitleWithBaseScale(QSizeF baseScale, float time, ExportFrameComposer& composer)
 {
     const float scale = float(std::min(baseScale.width(), baseScale.height()));
     const bool asTracks = writesSubtitleTracks();
 
-    if (const auto& subtitle = m_project ? m_project->subtitle() : nullptr) {
+    if (const auto& subtitle = m_settings->project ? m_settings->project->subtitle() : nullptr) {
         // The project's own subtitle becomes one whole track at the end.
         if (asTracks)
             return;
@@ -144,7 +198,7 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
                 m_externalSubtitleContents = model->items();
             m_hasExternalSubtitleContents = true;
         }
-        const double t = m_exportRangeStart + double(time);
+        const double t = m_settings->rangeStart + double(time);
         // A line stays up for many pictures: the last one drawn is tried first.
         if (!m_lastSubtitle || !export_subtitles::covers(*m_lastSubtitle, t)) {
             const auto found =
@@ -154,7 +208,7 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
                 return;
             m_lastSubtitle = *found;
         }
-        drawSubtitleWithInfo(m_lastSubtitle, scale);
+        drawSubtitleWithInfo(m_lastSubtitle, scale, composer);
         return;
     }
 
@@ -165,7 +219,7 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
         // lines of several clips would be drawn over each other.
         for (const PictureSubtitle& entry : found) {
             if (entry.source == found.back().source)
-                drawSubtitleWithInfo(entry.item, scale);
+                drawSubtitleWithInfo(entry.item, scale, composer);
         }
         return;
     }
@@ -179,7 +233,7 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
         const double startPoint = entry.source->trimLocation() - entry.source->startTime();
         const float speed = float(entry.source->parameter()->speed());
         const QString line =
-            subtitleStreamWithInfo(export_subtitles::shiftedItem(*entry.item, m_exportRangeStart), subFont,
+            subtitleStreamWithInfo(export_subtitles::shiftedItem(*entry.item, m_settings->rangeStart), subFont,
                                    float(startPoint), speed);
         if (line.isEmpty())
             continue;
@@ -193,11 +247,10 @@ void QVExport::generateSubtitleWithBaseScale(QSizeF baseScale, float time)
     }
 }
 
-void QVExport::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source)
+void ExportSubtitles::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source)
 {
-    if (!source || m_isOnlyAudio || (m_project && m_project->subtitle()))
+    if (!source || m_settings->onlyAudio || (m_settings->project && m_settings->project->subtitle()))
         return;
-    m_subtitleSource = source;
     const std::shared_ptr<QVPlayerItem> player = export_subtitles::subtitlePlayerItem(*source);
     if (!player)
         return;
@@ -210,68 +263,55 @@ void QVExport::drawSubtitleAccordingToTime(float time, const QVSourcePtr& source
         QString track = player->currentSubtitleTrack();
         if (const auto* video = dynamic_cast<const QVVideoSource*>(source.get()); video && track.isEmpty())
             track = video->subtitleTrack();
-        if (auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime)) {
-            m_sourceSubtitles.append(item);
+        if (auto item = export_subtitles::itemOfTrackAt(decoded, track, mediaTime))
             m_pictureSubtitles.push_back({source, std::move(item), 0});
-        }
         return;
     }
     const QStringList tracks = player->subtitleTracks();
     for (qsizetype index = 0; index < tracks.size(); ++index) {
         auto item = export_subtitles::itemOfTrackAt(decoded, tracks.at(index), mediaTime);
-        if (item && m_collectedSubtitles.insert({source.get(), item.get()}).second) {
-            m_sourceSubtitles.append(item);
+        if (item && m_collectedSubtitles.insert({source.get(), item.get()}).second)
             m_pictureSubtitles.push_back({source, std::move(item), std::size_t(index)});
-        }
     }
 }
 
-void QVExport::drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, float scale)
+void ExportSubtitles::drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, float scale,
+                                           ExportFrameComposer& composer)
 {
-    const auto& subtitle = m_project ? m_project->subtitle() : nullptr;
+    const auto& subtitle = m_settings->project ? m_settings->project->subtitle() : nullptr;
     if (!subtitle) {
-        drawSubtitleWithInfo(item, Qt::white, export_subtitles::plainSubtitleFont(), LyricView::Bottom, 1.0f);
+        drawSubtitleWithInfo(item, Qt::white, export_subtitles::plainSubtitleFont(), LyricView::Bottom, 1.0f, composer);
         return;
     }
     QColor color = subtitle->color().isValid() ? subtitle->color() : QColor(Qt::white);
     color.setAlphaF(std::clamp(subtitle->alpha(), 0.0f, 1.0f));
     // The strip scales the font once, to the export's size.
     const QFont font = subtitle->font().value_or(export_subtitles::plainSubtitleFont());
-    drawSubtitleWithInfo(item, color, font, subtitle->alignmentType(), scale);
+    drawSubtitleWithInfo(item, color, font, subtitle->alignmentType(), scale, composer);
 }
 
-void QVExport::drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color,
-                                    const QFont& font, int alignmentType, float scale)
+void ExportSubtitles::drawSubtitleWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QColor& color,
+                                           const QFont& font, int alignmentType, float scale,
+                                           ExportFrameComposer& composer)
 {
-    if (!item || !(m_exportSize.width() >= 1))
+    const QSizeF exportSize = m_settings->exportSize;
+    if (!item || !(exportSize.width() >= 1))
         return;
     const QString look = QStringLiteral("%1 %2 %3 %4")
                              .arg(color.name(QColor::HexArgb), font.toString(),
-                                  QString::number(double(scale)), QString::number(m_exportSize.width()));
+                                  QString::number(double(scale)), QString::number(exportSize.width()));
     if (item != m_stripItem || look != m_stripLook) {
-        m_stripImage = subtitleStripImage(item, color, font, scale, m_exportSize.width());
+        m_stripImage = subtitleStripImage(item, color, font, scale, exportSize.width());
         m_stripItem = item;
         m_stripLook = look;
     }
     const QImage& strip = m_stripImage;
     if (strip.isNull())
         return;
-    const QRectF frame = subtitleFrameInPicture(strip.size(), m_exportSize, alignmentType);
-    if (m_canvas) {
-        if (const auto texture = engine::texture(strip))
-            m_canvas->drawWithTexture(texture, QPointF(0, 0), frame, 0, 1, 0, false);
-        return;
-    }
-    if (m_annotationContext.isNull())
-        return;
-    QPainter painter(&m_annotationContext);
-    // The context's rows run top-down; the frame is measured from the bottom.
-    const QRectF target(frame.x(), m_annotationContext.height() - frame.y() - frame.height(), frame.width(),
-                        frame.height());
-    painter.drawImage(target, strip);
+    composer.drawSubtitleStrip(strip, subtitleFrameInPicture(strip.size(), exportSize, alignmentType));
 }
 
-QString QVExport::subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
+QString ExportSubtitles::subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
                                          float startPoint, float speed) const
 {
     if (!item)
@@ -297,10 +337,10 @@ QString QVExport::subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& 
     return line + QStringLiteral("\r\n");
 }
 
-void QVExport::addSubtilteWithScale(QSizeF baseScale)
+void ExportSubtitles::addSubtilteWithScale(QSizeF baseScale, ExportLoop& loop)
 {
     if (!writesSubtitleTracks()) {
-        deliverFinishedExport(m_videoPath, std::nullopt);
+        loop.deliverFinishedExport(m_settings->videoPath, std::nullopt);
         return;
     }
 
@@ -315,7 +355,7 @@ void QVExport::addSubtilteWithScale(QSizeF baseScale)
         it = m_assGeneralAry.erase(it);
     }
 
-    if (m_project && m_project->subtitle()) {
+    if (m_settings->project && m_settings->project->subtitle()) {
         auto generator = projectSubtitleTrack(float(std::min(baseScale.width(), baseScale.height())));
         platform::Error error;
         if (generator->end(&error))
@@ -325,93 +365,95 @@ void QVExport::addSubtilteWithScale(QSizeF baseScale)
     }
 
     if (m_assGeneralAry.empty()) {
-        deliverFinishedExport(m_videoPath, std::nullopt);
+        loop.deliverFinishedExport(m_settings->videoPath, std::nullopt);
         return;
     }
-    if (!m_exportQueue || m_exportQueue->isCurrent()) {
-        muxSubtitleTracks();
+    const std::shared_ptr<platform::DispatchQueue> queue = loop.exportQueue();
+    if (!queue || queue->isCurrent()) {
+        muxSubtitleTracks(loop.shared_from_this());
         return;
     }
-    m_exportQueue->async([self = shared_from_this()] { self->muxSubtitleTracks(); });
+    queue->async([self = shared_from_this(), owner = loop.shared_from_this()] { self->muxSubtitleTracks(owner); });
 }
 
-std::shared_ptr<QVASSGenerater> QVExport::projectSubtitleTrack(float scale) const
+std::shared_ptr<QVASSGenerater> ExportSubtitles::projectSubtitleTrack(float scale) const
 {
-    const QVProjectSubtitle& subtitle = *m_project->subtitle();
+    const QVProjectSubtitle& subtitle = *m_settings->project->subtitle();
     // The look is taken at the export's scale without writing it back into
     // the project, which belongs to the main thread.
     const QFont font = subtitle.font().value_or(export_subtitles::plainSubtitleFont());
     auto generator = std::make_shared<QVASSGenerater>(font, subtitle.color(), scale);
     const QFont subFont =
         export_subtitles::fontAtSize(font, fontSize(font) * scale * export_subtitles::kSecondLineFactor);
-    const double rangeEnd = m_exportRangeStart + m_exportRangeDuration;
+    const double rangeEnd = m_settings->rangeStart + m_settings->rangeDuration;
     const auto model = subtitle.model();
     for (const auto& item : model ? model->items() : QList<ZTSubtitleItemPtr>()) {
-        if (!item || item->start() < m_exportRangeStart || item->start() > rangeEnd)
+        if (!item || item->start() < m_settings->rangeStart || item->start() > rangeEnd)
             continue;
         const QString line =
-            subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_exportRangeStart), subFont, 0, 1);
+            subtitleStreamWithInfo(export_subtitles::shiftedItem(*item, m_settings->rangeStart), subFont, 0, 1);
         if (!line.isEmpty())
             generator->addSubtitle(line);
     }
     return generator;
 }
 
-void QVExport::muxSubtitleTracks()
+void ExportSubtitles::muxSubtitleTracks(const std::shared_ptr<ExportLoop>& loop)
 {
-    if (m_isCancel) {
-        finishSubtitleMux({}, std::nullopt);
+    if (loop->isCancel()) {
+        finishSubtitleMux(*loop, {}, std::nullopt);
         return;
     }
+    const QString& movie = m_settings->videoPath;
+    const QString& output = m_settings->outputPath;
     // Beside the output, so that moving it into place is a rename.
-    QString muxed = partialPathFor(m_outputPath);
-    if (muxed == m_videoPath) {
-        const QFileInfo info(m_outputPath);
-        muxed = info.dir().filePath(
-            QStringLiteral(".%1.subtitles.%2").arg(info.completeBaseName(), info.suffix()));
+    QString muxed = ExportLoop::partialPathFor(output);
+    if (muxed == movie) {
+        const QFileInfo info(output);
+        muxed = info.dir().filePath(QStringLiteral(".%1.subtitles.%2").arg(info.completeBaseName(), info.suffix()));
     }
     QFile::remove(muxed);
 
     auto command = FFMpegCommand::create();
     m_ffmpegCommand = command;
-    const std::weak_ptr<QVExport> weak = weak_from_this();
+    const std::weak_ptr<ExportLoop> weakLoop = loop;
     // The runner reports on the main queue.
-    const auto progress = [weak](float fraction) {
-        const auto self = weak.lock();
-        if (!self || self->m_isCancel || !self->m_progressHandler)
-            return;
-        const float p = std::min(fraction * export_subtitles::kMuxProgressShare, 1.0f);
-        self->m_progressHandler(p, self->remainingTimeWithProgress(p));
+    const auto progress = [weakLoop](float fraction) {
+        if (const auto owner = weakLoop.lock())
+            owner->reportProgress(std::min(fraction * export_subtitles::kMuxProgressShare, 1.0f));
     };
-    // Holds the exporter until its one completion has gone out. The runner
+    // Holds the export until its one completion has gone out. The runner
     // answers on the main queue; the files are dealt with back on the
     // export's queue, as a copy of the movie can take a while.
-    const auto done = [self = shared_from_this(), muxed](const std::optional<platform::Error>& error) {
-        if (!self->m_exportQueue) {
-            self->finishSubtitleMux(muxed, error);
+    const auto done = [self = shared_from_this(), loop, muxed](const std::optional<platform::Error>& error) {
+        const std::shared_ptr<platform::DispatchQueue> queue = loop->exportQueue();
+        if (!queue) {
+            self->finishSubtitleMux(*loop, muxed, error);
             return;
         }
-        self->m_exportQueue->async([self, muxed, error] { self->finishSubtitleMux(muxed, error); });
+        queue->async([self, loop, muxed, error] { self->finishSubtitleMux(*loop, muxed, error); });
     };
-    command->addSubtitlesWithInputPath(m_videoPath, m_assGeneralAry, muxed, progress, done);
+    command->addSubtitlesWithInputPath(movie, m_assGeneralAry, muxed, progress, done);
 }
 
-void QVExport::finishSubtitleMux(const QString& muxedFile, const std::optional<platform::Error>& error)
+void ExportSubtitles::finishSubtitleMux(ExportLoop& loop, const QString& muxedFile,
+                                        const std::optional<platform::Error>& error)
 {
     // The subtitle files go with their generators.
     m_assGeneralAry.clear();
     m_ffmpegCommand.reset();
+    const QString& movie = m_settings->videoPath;
 
-    if (m_isCancel) {
-        // cancel() has answered already; nothing of the export stays.
+    if (loop.isCancel()) {
+        // The cancel has answered already; nothing of the export stays.
         if (!muxedFile.isEmpty())
             QFile::remove(muxedFile);
-        QFile::remove(m_videoPath);
+        QFile::remove(movie);
         return;
     }
     if (!error) {
-        QFile::remove(m_videoPath);
-        deliverFinishedExport(muxedFile, std::nullopt);
+        QFile::remove(movie);
+        loop.deliverFinishedExport(muxedFile, std::nullopt);
         return;
     }
 
@@ -421,11 +463,11 @@ void QVExport::finishSubtitleMux(const QString& muxedFile, const std::optional<p
     qCWarning(lcExport).noquote() << "subtitle tracks could not be added:" << error->message();
     if (!muxedFile.isEmpty())
         QFile::remove(muxedFile);
-    if (const auto copyError = platform::copyFileReplacing(m_videoPath, m_outputPath))
+    if (const auto copyError = platform::copyFileReplacing(movie, m_settings->outputPath))
         qCWarning(lcExport).noquote()
             << "the movie without subtitles could not be kept either:" << copyError->message();
     // Removes the movie written for the mux and reports the error.
-    deliverFinishedExport(m_videoPath, error);
+    loop.deliverFinishedExport(movie, error);
 }
 
 } // namespace engine

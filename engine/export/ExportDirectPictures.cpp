@@ -1,10 +1,12 @@
-#include "engine/export/QVExport.h"
+#include "engine/export/ExportDirectPictures.h"
 
-#include "engine/decode/AudioMerge.h"
 #include "engine/export/ExportClipPictures.h"
-#include "engine/export/QVAssetWrite.h"
-#include "engine/export/QVExportCompositionSources.h"
-#include "engine/export/VideoEncode.h"
+#include "engine/export/ExportClipReader.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSoundMix.h"
+#include "engine/export/ExportSourceStates.h"
+#include "engine/export/ExportSourceTimes.h"
+#include "engine/export/ExportWriter.h"
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVRenderParameter.h"
@@ -15,10 +17,13 @@
 #include "engine/model/SourcePlayerItem.h"
 
 #include <QImage>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+Q_DECLARE_LOGGING_CATEGORY(lcExport)
 
 namespace engine {
 
@@ -88,7 +93,7 @@ QSize evenExportSize(QSizeF size)
 
 } // namespace export_direct
 
-QVSourcePtr QVExport::directPictureClip(const QVProject& project, double rangeStart, double rangeDuration)
+QVSourcePtr ExportDirectPictures::directPictureClip(const QVProject& project, double rangeStart, double rangeDuration)
 {
     namespace ed = export_direct;
     if (project.assetClips().size() != 1 || !project.annotations().isEmpty() ||
@@ -128,69 +133,67 @@ QVSourcePtr QVExport::directPictureClip(const QVProject& project, double rangeSt
     return clip;
 }
 
-void QVExport::openDirectPictures()
+ExportDirectPictures::~ExportDirectPictures() = default;
+
+std::unique_ptr<ExportDirectPictures> ExportDirectPictures::open(std::shared_ptr<const ExportSettings> settings,
+                                                                 const ExportWriter& writer, bool hasSubtitles)
 {
-    namespace ec = export_composition;
-    if (!m_directPicturesAllowed || m_isOnlyAudio || m_isExportGif || (!m_assetWrite && !m_videoEncode) ||
-        !m_assGeneralAry.empty() || m_addsSubtitleTracks || !m_project)
-        return;
-    const QVSourcePtr clip = directPictureClip(*m_project, m_exportRangeStart, m_exportRangeDuration);
-    const QSize size = export_direct::evenExportSize(m_exportSize);
+    namespace et = export_times;
+    const ExportSettings& s = *settings;
+    if (s.onlyAudio || writer.kind() == ExportWriter::Kind::Gif || hasSubtitles || !s.project)
+        return nullptr;
+    const QVSourcePtr clip = directPictureClip(*s.project, s.rangeStart, s.rangeDuration);
+    const QSize size = export_direct::evenExportSize(s.exportSize);
     if (!clip || size.isEmpty())
-        return;
+        return nullptr;
     // The clip's pictures are read from where its asset decoder would read
     // them, which counts in whole milliseconds.
-    const float start = ec::readStartOf(*clip, m_exportRangeStart);
+    const float start = et::readStartOf(*clip, s.rangeStart);
     ExportClipPictures::Options options;
     options.path = clip->filePath();
     options.size = size;
     options.start = double(std::int64_t(double(start) * 1000)) / 1000;
     options.duration = std::numeric_limits<double>::infinity();
     // Each writer scales with its own filter when it must scale a picture.
-    options.filter =
-        m_assetWrite ? ExportClipPictures::Filter::Bicubic : ExportClipPictures::Filter::FastBilinear;
+    options.filter = writer.kind() == ExportWriter::Kind::Movie ? ExportClipPictures::Filter::Bicubic
+                                                                : ExportClipPictures::Filter::FastBilinear;
     platform::Error error;
-    m_clipPictures = ExportClipPictures::open(options, &error);
-    if (!m_clipPictures) {
+    std::unique_ptr<ExportClipPictures> pictures = ExportClipPictures::open(options, &error);
+    if (!pictures) {
         qCInfo(lcExport).noquote() << "the clip's pictures are drawn:" << error.message();
-        return;
+        return nullptr;
     }
-    m_directClip = clip;
-    m_clipReadStart = float(options.start);
+    std::unique_ptr<ExportDirectPictures> direct(new ExportDirectPictures);
+    direct->m_settings = std::move(settings);
+    direct->m_clip = clip;
+    direct->m_clipPictures = std::move(pictures);
+    direct->m_clipReadStart = float(options.start);
     QImage background(size, QImage::Format_ARGB32);
-    const QColor colour = m_project->backgroundColor();
+    const QColor colour = s.project->backgroundColor();
     background.fill(colour.isValid() && colour.alpha() > 0 ? colour : QColor(Qt::black));
-    m_backgroundPicture = platform::media::PixelBuffer::fromImage(background);
+    direct->m_backgroundPicture = platform::media::PixelBuffer::fromImage(background);
+    return direct;
 }
 
-void QVExport::writeDirectPicture(AudioMerge& merge)
+void ExportDirectPictures::writeDirectPicture(float time, ExportSourceStates& states, ExportSoundMix& soundMix,
+                                              ExportWriter& writer)
 {
-    namespace ec = export_composition;
+    namespace et = export_times;
+    const ExportSettings& settings = *m_settings;
     platform::media::PixelBufferPtr picture;
     // At its very end the clip is no longer shown: the background is.
-    if (ec::isShownAt(*m_directClip, m_exportRangeStart, m_currentTime)) {
-        mixClipSound(m_directClip, makeClipReader(m_directClip), merge);
-        const ec::SourceTimes times = ec::sourceTimesAt(*m_directClip, m_exportRangeStart, m_currentTime);
+    if (et::isShownAt(*m_clip, settings.rangeStart, time)) {
+        soundMix.mixClipSound(m_clip, ExportClipReader::ensureOpen(states.stateOf(m_clip.get()), m_clip, settings));
+        const et::SourceTimes times = et::sourceTimesAt(*m_clip, settings.rangeStart, time);
         picture = m_clipPictures->pictureForVideoTime(m_clipReadStart + float(times.clipTime));
     }
     if (!picture)
         picture = m_backgroundPicture;
-    if (m_assetWrite) {
-        m_assetWrite->addVideoFrame(picture, m_currentTime);
-    } else if (m_videoEncode) {
-        AVFrameData record;
-        record.kind = AVFrameData::PixelBufferPicture;
-        record.pixelBuffer = picture;
-        record.time = m_currentTime;
-        record.displayTime = m_currentTime;
-        record.width = picture->width();
-        record.height = picture->height();
-        m_videoEncode->addVideoFrame(record);
-    }
+    writer.writePicture(picture, time);
     // The sound keeps up with the pictures, so that it is mixed and encoded
     // while the picture encoder works, not all after it; the blocks are the
     // ones the audio tail would write, in the same order.
-    while (merge.location() < double(m_currentTime) && writeNextSoundBlock(merge)) {
+    while (soundMix.merge().location() < double(time) && soundMix.writeNextSoundBlock()) {
     }
 }
 

@@ -1,12 +1,13 @@
-#include "engine/export/QVExport.h"
+#include "engine/export/ExportParticleMovies.h"
 
 #include "engine/annotation/QVParticleEffectExport.h"
 #include "engine/decode/QVAssetDecode.h"
+#include "engine/export/ExportSettings.h"
+#include "engine/export/ExportSourceStates.h"
 #include "engine/model/QVKeyFramesPoint.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVRenderParameter.h"
 #include "engine/model/QVSourceParameter.h"
-#include "engine/render/QVFilterManager.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,9 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <memory>
 #include <mutex>
-#include <vector>
 
 Q_LOGGING_CATEGORY(lcExportParticles, "vd.export.particles")
 
@@ -61,37 +60,45 @@ QString moviePathIn(const QString& folder)
 
 } // namespace export_particles
 
-void QVExport::generateParticleEffectVideo()
+struct ExportParticleMovies::Movie
+{
+    qsizetype position;
+    QVSourcePtr clip;
+    QString path;
+};
+
+ExportParticleMovies::ExportParticleMovies(std::shared_ptr<const ExportSettings> settings,
+                                           std::shared_ptr<ExportSourceStates> states)
+    : m_settings(std::move(settings))
+    , m_states(std::move(states))
+{
+}
+
+ExportParticleMovies::~ExportParticleMovies() = default;
+
+QVFilterManager::ParticleFrameProvider
+ExportParticleMovies::generateParticleEffectVideo(const std::atomic<bool>& cancelled)
 {
     using namespace export_particles;
-    // Only the compute path's clip chains lay the movies over their clips:
-    // an export with OpenGL-path tracks would render them for nothing.
-    if (!m_project || !m_exportTracks.empty())
-        return;
-    struct Movie
-    {
-        qsizetype position;
-        QVSourcePtr clip;
-        QString path;
-    };
+    const ExportSettings& settings = *m_settings;
+    if (!settings.project)
+        return {};
     std::vector<Movie> movies;
-    const QList<QVSourcePtr> clips = m_project->assetClips();
+    const auto& clips = settings.project->assetClips();
     for (qsizetype position = 0; position < clips.size(); ++position) {
         const QVSourcePtr& clip = clips[position];
         const std::int32_t type = clip ? effectTypeOf(clip) : 0;
-        if (type == 0 || !QVParticleEffectExport::isParticleEffectWithType(type))
+        if (type == 0 || !QVRenderParameter::isParticleEffectWithType(type))
             continue;
-        QString folder = temporaryFolder();
+        QString folder = settings.temporaryFolder;
         if (folder.isEmpty()) {
-            // Not started through the start methods: a folder of its own.
-            if (!m_particleMovieFolder)
-                m_particleMovieFolder = std::make_shared<QTemporaryDir>();
-            if (!m_particleMovieFolder->isValid()) {
-                qCWarning(lcExportParticles)
-                    << "No folder for particle movies; clips are drawn without effect";
-                return;
+            if (!m_ownFolder)
+                m_ownFolder = std::make_unique<QTemporaryDir>();
+            if (!m_ownFolder->isValid()) {
+                qCWarning(lcExportParticles) << "No folder for particle movies; clips are drawn without effect";
+                return {};
             }
-            folder = m_particleMovieFolder->path();
+            folder = m_ownFolder->path();
         }
         QString path = moviePathIn(folder);
         while (std::any_of(movies.begin(), movies.end(), [&](const Movie& m) { return m.path == path; }))
@@ -99,7 +106,7 @@ void QVExport::generateParticleEffectVideo()
         movies.push_back({position, clip, path});
     }
     if (movies.empty())
-        return;
+        return {};
 
     // Declared before the renderings: they report into it until they are
     // stopped or joined.
@@ -121,7 +128,7 @@ void QVExport::generateParticleEffectVideo()
     // thread, so waiting here holds up nothing but this export.
     {
         std::unique_lock lock(batch.mutex);
-        while (batch.accounted < movies.size() && !m_isCancel.load())
+        while (batch.accounted < movies.size() && !cancelled.load())
             batch.changed.wait_for(lock, kCancelPoll);
     }
     // Outside the lock: a rendering answers while it is stopped. After a
@@ -129,17 +136,17 @@ void QVExport::generateParticleEffectVideo()
     // the ones already complete are deleted here, so that nothing is left
     // when this returns.
     renderings.clear();
-    if (m_isCancel.load()) {
+    if (cancelled.load()) {
         for (const Movie& movie : movies)
             QFile::remove(movie.path);
-        return;
+        return {};
     }
 
     bool anyMovie = false;
     for (const Movie& movie : movies) {
         std::shared_ptr<QVAssetDecode> decoder;
         if (batch.written[movie.position])
-            decoder = QVAssetDecode::initWithFilePath(movie.path, m_decodeSampleRate, m_audioFrameLength);
+            decoder = QVAssetDecode::initWithFilePath(movie.path, settings.sampleRate, settings.audioFrameLength);
         if (!decoder) {
             qCWarning(lcExportParticles) << "The particle movie of" << movie.clip->sourceID()
                                          << "could not be made; the clip is drawn without its effect";
@@ -149,47 +156,46 @@ void QVExport::generateParticleEffectVideo()
         auto normalSpeed = std::make_shared<QVKeyFramesPoint>();
         normalSpeed->setTime(0);
         normalSpeed->setValue(1.0);
-        if (m_exportFps > 0)
-            decoder->setOutoutFPS(m_exportFps);
+        if (settings.fps > 0)
+            decoder->setOutoutFPS(settings.fps);
         decoder->setSeekTime(float(kLeadIn));
         decoder->setSpeeds({normalSpeed});
         decoder->start();
-        SourceState& state = stateOf(movie.clip.get());
+        ExportSourceState& state = m_states->stateOf(movie.clip.get());
         state.assetDecode = std::move(decoder);
         state.assetDecodePath = movie.path;
+        m_movies.push_back(movie);
         anyMovie = true;
     }
     if (!anyMovie)
-        return;
+        return {};
 
-    // The compute path's clip chains screen each clip with its movie's
-    // picture at the clip's time.
-    std::weak_ptr<QVExport> weakSelf = weak_from_this();
-    const QVFilterManager::ParticleFrameProvider provider =
-        [weakSelf](const QVSourcePtr& source, double clipTime) -> QVFilterManager::Content {
-        const std::shared_ptr<QVExport> self = weakSelf.lock();
-        if (!self || !source)
+    // The clip chains screen each clip with its movie's picture at the
+    // clip's time; they may outlive the export's states.
+    std::weak_ptr<ExportSourceStates> weakStates = m_states;
+    return [weakStates](const QVSourcePtr& source, double clipTime) -> QVFilterManager::Content {
+        const std::shared_ptr<ExportSourceStates> states = weakStates.lock();
+        if (!states || !source)
             return {};
-        std::shared_ptr<QVAssetDecode> movie;
-        {
-            std::lock_guard lock(self->m_stateMutex);
-            const auto found = self->m_sourceStates.find(source.get());
-            if (found != self->m_sourceStates.end())
-                movie = found->second.assetDecode;
-        }
+        const std::shared_ptr<QVAssetDecode> movie = states->particleMovieOf(source.get());
         if (!movie)
             return {};
-        QVAssetDecode& decoder = *movie;
-        decoder.setCurrentTime(float(clipTime));
+        movie->setCurrentTime(float(clipTime));
         bool finished = false;
-        if (QVPixelBufferFramePtr frame = decoder.readNextVideoDataAndIsFinished(&finished))
+        if (QVPixelBufferFramePtr frame = movie->readNextVideoDataAndIsFinished(&finished))
             return QVFramePtr(std::move(frame));
         return {};
     };
-    for (const std::shared_ptr<QVFilterManager>& manager : m_trackFilters) {
-        if (manager)
-            manager->setParticleFrameProvider(provider);
+}
+
+void ExportParticleMovies::removeMovies()
+{
+    for (const Movie& movie : m_movies) {
+        ExportSourceState& state = m_states->stateOf(movie.clip.get());
+        state.assetDecode.reset();
+        QFile::remove(movie.path);
     }
+    m_movies.clear();
 }
 
 } // namespace engine

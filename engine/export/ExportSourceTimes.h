@@ -5,7 +5,7 @@
 #include "engine/model/QVSource.h"
 #include "engine/model/QVVideoSource.h"
 
-namespace engine::export_composition {
+namespace engine::export_times {
 
 // Where a source lies against the export range start (S).
 struct SourceTimes
@@ -77,4 +77,4 @@ inline float mediaDurationOf(QVSource& source)
     return float(source.duration());
 }
 
-} // namespace engine::export_composition
+} // namespace engine::export_times
