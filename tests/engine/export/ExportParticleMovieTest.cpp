@@ -67,7 +67,8 @@ TEST(ExportParticleMovie, EachEffectClipGetsAMovieReadFromItsTenthSecond)
     const auto otherEffect = exportParticleClip(5, 9, {64, 36});
     // No picture size: the movie cannot be written.
     const auto broken = exportParticleClip(2, 2, {0, 0});
-    project->assetClips() = {sparkles, plain, otherEffect, broken};
+    for (const auto& clip : {sparkles, plain, otherEffect, broken})
+        ASSERT_TRUE(project->appendSource(clip));
     const auto exporter = QVExport::initWithProject(project);
 
     ASSERT_TRUE(exportParticleGenerate(exporter, std::chrono::seconds(120))) << "the wait did not end";
@@ -104,7 +105,7 @@ TEST(ExportParticleMovie, ProjectsWithoutParticleClipsReturnAtOnce)
     ASSERT_TRUE(exportParticleGenerate(noClips, std::chrono::seconds(5)));
 
     const auto plain = exportParticleClip(3, 0, {64, 36});
-    project->assetClips() = {plain};
+    ASSERT_TRUE(project->appendSource(plain));
     const auto noEffects = QVExport::initWithProject(project);
     ASSERT_TRUE(exportParticleGenerate(noEffects, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -115,7 +116,7 @@ TEST(ExportParticleMovie, OpenGLPathExportsMakeNoMovie)
 {
     auto project = QVProject::create();
     const auto clip = exportParticleClip(3, 1, {64, 36});
-    project->assetClips() = {clip};
+    ASSERT_TRUE(project->appendSource(clip));
     const auto exporter = QVExport::initWithProject(project);
     exporter->setExportTracks({engine::QVExportTrack::initWithOutputSize({64, 36})});
     ASSERT_TRUE(exportParticleGenerate(exporter, std::chrono::seconds(5)));
@@ -142,7 +143,7 @@ TEST(ExportParticleMovie, ACancelStopsTheRenderingAndLeavesNoMovieOnceTheWaitEnd
     // Long enough that the rendering is still running when the cancel comes,
     // even on a busy machine; stopped, it ends at once.
     const auto clip = exportParticleClip(120, 3, {64, 36});
-    project->assetClips() = {clip};
+    ASSERT_TRUE(project->appendSource(clip));
     const auto exporter = QVExport::initWithProject(project);
     auto done = std::async(std::launch::async, [exporter] { exporter->generateParticleEffectVideo(); });
     const bool started = vdtest::waitUntil([&] { return !movies().isEmpty(); }, 10000);

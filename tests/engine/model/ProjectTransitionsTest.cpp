@@ -22,7 +22,7 @@ protected:
             auto clip = QVSource::create();
             clip->setStartTime(start);
             clip->setDuration(4);
-            project->assetClips() << clip;
+            EXPECT_TRUE(project->appendSource(clip));
             clip->setProject(project);
             clips << clip;
         }
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(ProjectTransitionsTest, SharedTransitionsPairWithTheNeighbour)
 {
-    project->addTransitionWithType(3, 1.5f, true, true, clips[1]);
+    project->addTransitionWithType(3, 1.5f, {.isHead = true, .isBetweenTwoSources = true}, clips[1]);
     ASSERT_TRUE(clips[1]->headTransition());
     EXPECT_EQ(clips[1]->headTransition()->sourceLocationType(), QVTransition::HeadOfShared);
     ASSERT_TRUE(clips[0]->tailTransition());
@@ -53,7 +53,7 @@ TEST_F(ProjectTransitionsTest, SharedTransitionsPairWithTheNeighbour)
 
 TEST_F(ProjectTransitionsTest, OwnTransitionsTouchNoNeighbour)
 {
-    project->addTransitionWithType(5, 1.0f, false, false, clips[1]);
+    project->addTransitionWithType(5, 1.0f, {.isHead = false, .isBetweenTwoSources = false}, clips[1]);
     EXPECT_EQ(clips[1]->tailTransition()->sourceLocationType(), QVTransition::OwnEdge);
     EXPECT_FALSE(clips[2]->headTransition());
 
@@ -79,8 +79,8 @@ TEST_F(ProjectTransitionsTest, SharedTransitionsAtTheTrackEndsHaveNoPartner)
 {
     // Neither end of the track has a neighbour: nothing outside the track is
     // reached, and the clip keeps its own half.
-    project->addTransitionWithType(3, 1.0f, true, true, clips[0]);
-    project->addTransitionWithType(3, 1.0f, false, true, clips[2]);
+    project->addTransitionWithType(3, 1.0f, {.isHead = true, .isBetweenTwoSources = true}, clips[0]);
+    project->addTransitionWithType(3, 1.0f, {.isHead = false, .isBetweenTwoSources = true}, clips[2]);
     EXPECT_TRUE(clips[0]->headTransition());
     EXPECT_TRUE(clips[2]->tailTransition());
     project->deleteTransitionIsHead(true, clips[0]);
@@ -88,10 +88,10 @@ TEST_F(ProjectTransitionsTest, SharedTransitionsAtTheTrackEndsHaveNoPartner)
     EXPECT_FALSE(clips[0]->headTransition());
     EXPECT_FALSE(clips[2]->tailTransition());
 
-    // A source that is not on the track touches nobody.
+    // A source that is not the project's is refused and touches nobody.
     auto stray = QVSource::create();
-    project->addTransitionWithType(3, 1.0f, true, true, stray);
-    EXPECT_TRUE(stray->headTransition());
+    EXPECT_FALSE(project->addTransitionWithType(3, 1.0f, {.isHead = true, .isBetweenTwoSources = true}, stray));
+    EXPECT_FALSE(stray->headTransition());
     for (const auto& clip : clips)
         EXPECT_FALSE(clip->tailTransition());
 }

@@ -85,12 +85,12 @@ protected:
         music->parameter()->setSpeed(1.0);
         project->addSource(music, 0, 1, QVProject::QVSourceHandleTypeNone);
 
-        project->filterSources() << std::make_shared<StoredFilterSource>(
-            QVariantMap{{"filterType", 7}, {"startTime", 1.0}, {"duration", 2.0}, {"trackIndex", 2}});
+        EXPECT_TRUE(project->appendSource(std::make_shared<StoredFilterSource>(
+            QVariantMap{{"filterType", 7}, {"startTime", 1.0}, {"duration", 2.0}, {"trackIndex", 2}})));
         for (const QVSourcePtr& library : project->sourceLibrary())
             library->parameter()->setSpeed(1.0);
 
-        project->addTransitionWithType(3, 0.5f, true, true, second);
+        project->addTransitionWithType(3, 0.5f, {.isHead = true, .isBetweenTwoSources = true}, second);
         project->sourceLink()->addGroupWithSources({first, text});
         project->addSubtitlesFormFilePath(touch(folder + "/sub.srt"), 0, QFont("DejaVu Sans", 20),
                                           std::nullopt, Qt::yellow, 0.75f);
@@ -108,7 +108,7 @@ TEST_F(QVProjectFileTest, NewProjectDefaults)
     ASSERT_EQ(project->tracks().size(), 1);
     EXPECT_EQ(project->tracks().first()->trackType(), 1);
     EXPECT_EQ(project->fps(), 25);
-    EXPECT_EQ(project->scale(), 1.0f);
+    EXPECT_EQ(project->viewState().scale, 1.0f);
     EXPECT_EQ(project->volume(), 1.0f);
     EXPECT_TRUE(project->projectPath().isEmpty());
     EXPECT_FALSE(project->save()) << "no folder: nothing is written";
@@ -428,13 +428,14 @@ TEST_F(QVProjectFileTest, DurationMediaKindAndCover)
     EXPECT_EQ(project->duration(), 13) << "the project follows its sources' changes";
 
     auto audio = QVAudioSource::sourceWithFilePath(touch(home.filePath("Music/a.mp3")), false);
-    project->assetClips() << audio;
+    EXPECT_TRUE(project->appendSource(audio, QVProject::TimelineList::AssetClips));
     EXPECT_EQ(project->mediaTypeWithAssetClips(), QVProject::AudioMedia) << "a plain clip is no video";
 
     auto audioOnly = QVProject::create();
-    audioOnly->assetClips() << audio;
+    auto alone = QVAudioSource::sourceWithFilePath(home.filePath("Music/a.mp3"), false);
+    EXPECT_TRUE(audioOnly->appendSource(alone, QVProject::TimelineList::AssetClips));
     EXPECT_EQ(audioOnly->fetchMediaType(), QVProject::AudioMedia);
-    EXPECT_EQ(audioOnly->tmpAudioSource(), audio);
+    EXPECT_EQ(audioOnly->tmpAudioSource(), alone);
 
     const QString folder = home.filePath("video/Cover");
     project->setProjectPath(folder);
@@ -446,7 +447,7 @@ TEST_F(QVProjectFileTest, DurationMediaKindAndCover)
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("coverThumbnail.png")));
     project->assetClips().first()->setFilePath(touch(home.filePath("Movies/c.mp4")));
     EXPECT_EQ(project->coverImage().size(), QSize(8, 8));
-    project->assetClips().clear();
+    ASSERT_TRUE(project->removeSources(project->assetClips(), QVProject::QVSourceHandleTypeNone));
     EXPECT_TRUE(project->coverImage().isNull());
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(project->coverImageName())));
 }
@@ -457,8 +458,8 @@ TEST_F(QVProjectFileTest, BackgroundBlurReachesTheFirstMainTrack)
     project->addTrack();
     auto first = clip(0, 2, 0);
     auto second = clip(0, 2, 1);
-    project->addSource(first, 0, 0, 0);
-    project->addSource(second, 0, 1, 0);
+    project->addSource(first, 0, 0, QVProject::QVSourceHandleTypeNone);
+    project->addSource(second, 0, 1, QVProject::QVSourceHandleTypeNone);
     const auto radius = [](const QVSourcePtr& s) {
         return s->parameter()->renderParameter()->backgroundFilter()->blurRadius();
     };
@@ -491,7 +492,7 @@ TEST_F(QVProjectFileTest, CoverComesFromTheFirstClip)
 
     auto picture = QVImageSource::create();
     picture->setFilePath(writePicture(home.filePath("Pictures/p.png")));
-    project->addSource(picture, 0, 0, 0);
+    project->addSource(picture, 0, 0, QVProject::QVSourceHandleTypeNone);
     called = false;
     project->refreshCoverImage([&](const QImage& image) {
         called = true;

@@ -24,25 +24,18 @@ std::shared_ptr<QVProject> projectWithClips(const QList<std::pair<double, double
     return project;
 }
 
-struct Placement
+// Adds `source` on its track in `mode`, and returns what placement did: the
+// edit's records less the first added one, which is the source's own.
+ProjectEdit place(QVProject& project, const QVSourcePtr& source, QVProject::HandleType mode)
 {
-    QVProject::ChangeList added;
-    QVProject::ChangeList removed;
-    QVProject::ChangeList changed;
-    int calls = 0;
-};
-
-Placement place(QVProject& project, const QVSourcePtr& source, std::int64_t mode)
-{
-    Placement result;
-    project.addSource(source, source->startTime(), source->trackIndex(), mode,
-                      [&](const auto& added, const auto& removed, const auto& changed) {
-                          result.added = added;
-                          result.removed = removed;
-                          result.changed = changed;
-                          ++result.calls;
-                      });
-    return result;
+    ProjectEdit edit = project.addSourceOnTrack(source, source->startTime(), source->trackIndex(), mode);
+    EXPECT_TRUE(edit);
+    expectConsistent(project);
+    if (!edit.added.isEmpty()) {
+        EXPECT_EQ(edit.added.first().source, source);
+        edit.added.removeFirst();
+    }
+    return edit;
 }
 
 QVSourcePtr sticker(double start, double duration)
@@ -75,8 +68,7 @@ TEST(QVProjectTimeline, AddingWithoutRearranging)
     EXPECT_EQ(project->annotations().first(), overlay);
     EXPECT_EQ(overlay->container()->index(), 0);
 
-    Placement none = place(*project, clip(20, 1), QVProject::QVSourceHandleTypeNone);
-    EXPECT_EQ(none.calls, 1);
+    const ProjectEdit none = place(*project, clip(20, 1), QVProject::QVSourceHandleTypeNone);
     EXPECT_TRUE(none.added.isEmpty() && none.removed.isEmpty() && none.changed.isEmpty());
 }
 
@@ -143,20 +135,21 @@ TEST(QVProjectTimeline, QueriesByTrackAndTime)
     high->setAnnotaionLayerIndex(5);
     auto drawing = sticker(2, 2);
     drawing->setSubType(QVSource::DrawingSubType);
-    project->addSource(low, 2, 0, 0);
-    project->addSource(high, 2, 1, 0);
-    project->addSource(drawing, 2, 2, 0);
+    project->addSource(low, 2, 0, QVProject::QVSourceHandleTypeNone);
+    project->addSource(high, 2, 1, QVProject::QVSourceHandleTypeNone);
+    project->addSource(drawing, 2, 2, QVProject::QVSourceHandleTypeNone);
     EXPECT_EQ(project->fetchAnnotationsAtTime(2), (QVProject::SourceList{high, low, drawing}));
     EXPECT_EQ(project->fetchAnnotationsAtTime(4).size(), 3) << "both ends included";
     EXPECT_TRUE(project->fetchAnnotationsAtTime(4.01).isEmpty());
-    project->previewLayerConfig().isStickerInvisible = true;
-    project->previewLayerConfig().isTextInvisible = true;
+    project->setPreviewLayerConfig({.isTextInvisible = true, .isStickerInvisible = true});
     EXPECT_EQ(project->fetchAnnotationsAtTime(3), (QVProject::SourceList{drawing}));
 }
 
 TEST(QVProjectTimeline, RemovingLeavesAGap)
 {
-    for (const std::int64_t mode : {0, 1, 2, 3, 4}) {
+    for (const QVProject::HandleType mode :
+         {QVProject::QVSourceHandleTypeNone, QVProject::QVSourceHandleTypeFollow, QVProject::QVSourceHandleTypeInsert,
+          QVProject::QVSourceHandleTypeOverwrite, QVProject::QVSourceHandleTypePack}) {
         auto project = projectWithClips({{0, 2}, {2, 2}, {4, 2}});
         project->removeSource(project->fetchSourcesAtTrackIndex(0)[1], mode);
         EXPECT_EQ(timesOf(project->fetchSourcesAtTrackIndex(0)), (Times{{0, 2, 0}, {4, 2, 0}}));
@@ -174,14 +167,19 @@ TEST(QVProjectTimeline, CuttingAndReplacing)
     video->parameter()->setSpeed(2);
     video->setDuration(10);
     video->setTrimLocation(1);
-    const QVSourcePtr second = project->cutSource(video, 4, QVProject::QVSourceHandleTypeNone);
-    ASSERT_TRUE(second);
+    const ProjectEdit cut = project->cutSource(video, 4, QVProject::QVSourceHandleTypeNone);
+    ASSERT_TRUE(cut);
+    expectConsistent(*project);
+    const QVSourcePtr second = cut.added.first().source;
+    ASSERT_EQ(cut.changed.first().source, video);
+    EXPECT_EQ(cut.changed.first().originalDuration, 10);
+    EXPECT_EQ(cut.changed.first().duration, 4);
     EXPECT_EQ(video->duration(), 4);
     EXPECT_EQ(second->startTime(), 4);
     EXPECT_EQ(second->duration(), 6);
     EXPECT_EQ(second->trimLocation() - video->trimLocation(), 8);
-    EXPECT_FALSE(project->cutSource(video, 4, 0)) << "no piece without length";
-    EXPECT_FALSE(project->cutSource(video, 0, 0));
+    EXPECT_FALSE(project->cutSource(video, 4, QVProject::QVSourceHandleTypeNone)) << "no piece without length";
+    EXPECT_FALSE(project->cutSource(video, 0, QVProject::QVSourceHandleTypeNone));
 
     struct Case
     {
@@ -223,7 +221,7 @@ TEST(QVProjectTimeline, CuttingAndReplacing)
         EXPECT_EQ(replacement->duration(), c.duration);
         EXPECT_EQ(replacement->startTime(), 2);
         EXPECT_EQ(target->assetClips().first(), replacement);
-        EXPECT_FALSE(target->replaceSource(old, clip(0, 1), 0));
+        EXPECT_FALSE(target->replaceSource(old, clip(0, 1), QVProject::QVSourceHandleTypeNone));
     }
 }
 
@@ -234,7 +232,7 @@ TEST(QVProjectTimeline, PlacementModes)
         const char* name;
         QList<std::pair<double, double>> existing;
         std::pair<double, double> placed;
-        std::int64_t mode;
+        QVProject::HandleType mode;
         Times expected; // the track afterwards, by start time
         int added;
         int removed;
@@ -309,8 +307,7 @@ TEST(QVProjectTimeline, PlacementModes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto project = projectWithClips(c.existing);
-        const Placement result = place(*project, clip(c.placed.first, c.placed.second), c.mode);
-        EXPECT_EQ(result.calls, 1);
+        const ProjectEdit result = place(*project, clip(c.placed.first, c.placed.second), c.mode);
         const Times times = timesOf(project->fetchSourcesAtTrackIndex(0));
         ASSERT_EQ(times.size(), c.expected.size());
         for (qsizetype i = 0; i < times.size(); ++i) {
@@ -330,9 +327,9 @@ TEST(QVProjectTimeline, OverwriteRecordsAndLinks)
     project->addTrack();
     auto overlay = sticker(0, 10);
     overlay->setTrackIndex(1);
-    project->addSource(overlay, 0, 0, 0);
+    project->addSource(overlay, 0, 0, QVProject::QVSourceHandleTypeNone);
     project->sourceLink()->addGroupWithSources({long_, overlay});
-    const Placement result = place(*project, clip(3, 2), QVProject::QVSourceHandleTypeOverwrite);
+    const ProjectEdit result = place(*project, clip(3, 2), QVProject::QVSourceHandleTypeOverwrite);
     ASSERT_EQ(result.added.size(), 1);
     const QVSourcePtr head = result.added.first().source;
     ASSERT_TRUE(head);
@@ -350,7 +347,7 @@ TEST(QVProjectTimeline, OverwriteRecordsAndLinks)
 
     // A sliver before the placed source: a record without a source.
     auto sliver = projectWithClips({{0, 10}});
-    const Placement slivered = place(*sliver, clip(0.05, 2), QVProject::QVSourceHandleTypeOverwrite);
+    const ProjectEdit slivered = place(*sliver, clip(0.05, 2), QVProject::QVSourceHandleTypeOverwrite);
     ASSERT_EQ(slivered.added.size(), 1);
     EXPECT_FALSE(slivered.added.first().source);
 
@@ -358,7 +355,7 @@ TEST(QVProjectTimeline, OverwriteRecordsAndLinks)
     auto pictures = QVProject::create();
     auto image = QVImageSource::create();
     image->setDuration(10);
-    pictures->addSource(image, 0, 0, 0);
+    pictures->addSource(image, 0, 0, QVProject::QVSourceHandleTypeNone);
     place(*pictures, clip(0, 4), QVProject::QVSourceHandleTypeOverwrite);
     EXPECT_EQ(image->startTime(), 4);
     EXPECT_EQ(image->trimLocation(), 0);
@@ -371,7 +368,7 @@ TEST(QVProjectTimeline, InsertedSplitContinuesTheMedia)
     video->init();
     video->setDuration(10);
     video->setTrimLocation(2);
-    project->addSource(video, 0, 0, 0);
+    project->addSource(video, 0, 0, QVProject::QVSourceHandleTypeNone);
     place(*project, clip(4, 1), QVProject::QVSourceHandleTypeInsert);
     const auto track = project->fetchSourcesAtTrackIndex(0);
     ASSERT_EQ(track.size(), 3);
@@ -398,17 +395,11 @@ TEST(QVProjectTimeline, MovingWithCompanions)
     project->addTrack();
     auto a = clip(4, 1, 0);
     auto b = clip(6, 1, 0);
-    project->addSource(a, 4, 0, 0);
-    project->addSource(b, 6, 0, 0);
-    Placement result;
-    project->moveSource(a, {b}, 5, 0, 1, QVProject::QVSourceHandleTypeNone, false,
-                        [&](const auto& added, const auto& removed, const auto& changed) {
-                            result.added = added;
-                            result.removed = removed;
-                            result.changed = changed;
-                            ++result.calls;
-                        });
-    EXPECT_EQ(result.calls, 1);
+    project->addSource(a, 4, 0, QVProject::QVSourceHandleTypeNone);
+    project->addSource(b, 6, 0, QVProject::QVSourceHandleTypeNone);
+    const ProjectEdit result = project->moveSource(a, 5, 0, 1, {.companions = {b}});
+    EXPECT_TRUE(result);
+    expectConsistent(*project);
     EXPECT_EQ(a->trackIndex(), 1);
     EXPECT_EQ(a->startTime(), 5);
     EXPECT_EQ(b->trackIndex(), 1);
@@ -434,12 +425,12 @@ TEST(QVProjectTimeline, LinkGroups)
     EXPECT_TRUE(project->sourceLink()->copy()->linkArray().isEmpty());
     EXPECT_EQ(group->copy()->allSources(), group->allSources());
 
-    project->removeSource(b, 0);
+    project->removeSource(b, QVProject::QVSourceHandleTypeNone);
     EXPECT_FALSE(a->isLink());
     EXPECT_FALSE(b->isLink());
     EXPECT_TRUE(group->sources().isEmpty());
     EXPECT_EQ(group->allSources().size(), 2);
-    project->addSource(b, 2, 0, 0);
+    project->addSource(b, 2, 0, QVProject::QVSourceHandleTypeNone);
     EXPECT_TRUE(a->isLink() && b->isLink()) << "a member put back is linked again";
 
     project->sourceLink()->addSourceGroup(group);
@@ -453,7 +444,7 @@ TEST(QVProjectTimeline, SharedTransitionsMirrorOntoTheNeighbour)
 {
     auto project = projectWithClips({{0, 2}, {2, 2}, {4, 2}});
     const auto clips = project->fetchClipSourcesAtTrackIndex(0);
-    project->addTransitionWithType(3, 1.5f, true, true, clips[1]);
+    project->addTransitionWithType(3, 1.5f, {.isHead = true, .isBetweenTwoSources = true}, clips[1]);
     ASSERT_TRUE(clips[0]->tailTransition());
     EXPECT_EQ(clips[0]->tailTransition()->transitionType(), 3);
     EXPECT_EQ(clips[0]->tailTransition()->duration(), 1.5);
@@ -462,9 +453,9 @@ TEST(QVProjectTimeline, SharedTransitionsMirrorOntoTheNeighbour)
     EXPECT_FALSE(clips[0]->tailTransition());
     EXPECT_FALSE(clips[1]->headTransition());
 
-    project->addTransitionWithType(5, 1, false, false, clips[1]);
+    project->addTransitionWithType(5, 1, {.isHead = false, .isBetweenTwoSources = false}, clips[1]);
     EXPECT_FALSE(clips[2]->headTransition()) << "a transition of one clip touches no neighbour";
-    project->addTransitionWithType(5, 1, false, true, clips[2]);
+    project->addTransitionWithType(5, 1, {.isHead = false, .isBetweenTwoSources = true}, clips[2]);
     EXPECT_TRUE(clips[2]->tailTransition()) << "the last clip has no neighbour to share with";
 
     auto transition = std::make_shared<QVTransition>();
@@ -487,9 +478,9 @@ TEST(QVProjectTimeline, OtherTracksFollowAMovedSource)
     auto moved = clip(0, 4, 0);
     auto follower = clip(1, 1, 1);
     auto overlapped = clip(5, 3, 1);
-    project->addSource(moved, 0, 0, 0);
-    project->addSource(follower, 1, 1, 0);
-    project->addSource(overlapped, 5, 1, 0);
+    project->addSource(moved, 0, 0, QVProject::QVSourceHandleTypeNone);
+    project->addSource(follower, 1, 1, QVProject::QVSourceHandleTypeNone);
+    project->addSource(overlapped, 5, 1, QVProject::QVSourceHandleTypeNone);
     moved->setStartTime(5);
     project->moveAfterSourceWithStartTime(0, moved);
     EXPECT_EQ(follower->startTime(), 6);
