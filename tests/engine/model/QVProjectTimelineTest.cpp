@@ -19,8 +19,10 @@ using Times = QList<QList<double>>;
 std::shared_ptr<QVProject> projectWithClips(const QList<std::pair<double, double>>& clips)
 {
     auto project = QVProject::create();
-    for (const auto& [start, duration] : clips)
+    for (const auto& [start, duration] : clips) {
         project->addSource(clip(start, duration), start, 0, QVProject::QVSourceHandleTypeNone);
+        expectConsistent(*project);
+    }
     return project;
 }
 
@@ -54,6 +56,7 @@ TEST(QVProjectTimeline, AddingWithoutRearranging)
     auto project = projectWithClips({{0, 10}});
     auto empty = clip(0, 0);
     project->addSource(empty, 2, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     EXPECT_EQ(empty->duration(), 4.0);
     EXPECT_EQ(timesOf(project->fetchSourcesAtTrackIndex(0)), (Times{{0, 10, 0}, {2, 4, 0}}))
         << "mode 0 lets sources overlap";
@@ -65,6 +68,7 @@ TEST(QVProjectTimeline, AddingWithoutRearranging)
     auto overlay = sticker(0, 3);
     overlay->setTrackIndex(0);
     project->addSource(overlay, 1, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     EXPECT_EQ(project->annotations().first(), overlay);
     EXPECT_EQ(overlay->container()->index(), 0);
 
@@ -76,9 +80,13 @@ TEST(QVProjectTimeline, TrackOperationsKeepRowsNumbered)
 {
     auto project = projectWithClips({{0, 2}});
     project->addTrack();
+    expectConsistent(*project);
     project->addTrack();
+    expectConsistent(*project);
     project->addSource(clip(0, 1, 2), 0, 2, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     project->addTrackWithType(2);
+    expectConsistent(*project);
     const auto checkNumbers = [&] {
         for (qsizetype i = 0; i < project->tracks().size(); ++i) {
             EXPECT_EQ(project->tracks()[i]->trackIndex(), i);
@@ -96,24 +104,29 @@ TEST(QVProjectTimeline, TrackOperationsKeepRowsNumbered)
 
     const auto last = project->tracks()[3];
     ASSERT_TRUE(project->exchangeTrackIndex(3, 0));
+    expectConsistent(*project);
     EXPECT_EQ(project->tracks().first(), last);
     EXPECT_EQ(project->assetClips()[1]->trackIndex(), 0);
     checkNumbers();
     EXPECT_FALSE(project->exchangeTrackIndex(0, 9));
+    expectConsistent(*project);
 
     auto current = project->assetClips()[1];
     project->setCurrentSource(current);
     EXPECT_TRUE(current->selected());
     project->removeTrackAtIndex(0);
+    expectConsistent(*project);
     EXPECT_FALSE(current->selected());
     EXPECT_FALSE(project->currentSource());
     EXPECT_EQ(project->assetClips().size(), 1);
     EXPECT_EQ(project->tracks().size(), 4);
     checkNumbers();
     project->removeTrackAtIndex(17);
+    expectConsistent(*project);
     EXPECT_EQ(project->tracks().size(), 4);
 
     project->removeTracks({project->tracks()[0], project->tracks()[1]});
+    expectConsistent(*project);
     EXPECT_EQ(project->tracks().size(), 2);
     checkNumbers();
 }
@@ -136,8 +149,11 @@ TEST(QVProjectTimeline, QueriesByTrackAndTime)
     auto drawing = sticker(2, 2);
     drawing->setSubType(QVSource::DrawingSubType);
     project->addSource(low, 2, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     project->addSource(high, 2, 1, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     project->addSource(drawing, 2, 2, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     EXPECT_EQ(project->fetchAnnotationsAtTime(2), (QVProject::SourceList{high, low, drawing}));
     EXPECT_EQ(project->fetchAnnotationsAtTime(4).size(), 3) << "both ends included";
     EXPECT_TRUE(project->fetchAnnotationsAtTime(4.01).isEmpty());
@@ -152,6 +168,7 @@ TEST(QVProjectTimeline, RemovingLeavesAGap)
           QVProject::QVSourceHandleTypeOverwrite, QVProject::QVSourceHandleTypePack}) {
         auto project = projectWithClips({{0, 2}, {2, 2}, {4, 2}});
         project->removeSource(project->fetchSourcesAtTrackIndex(0)[1], mode);
+        expectConsistent(*project);
         EXPECT_EQ(timesOf(project->fetchSourcesAtTrackIndex(0)), (Times{{0, 2, 0}, {4, 2, 0}}));
         EXPECT_EQ(project->duration(), 6);
     }
@@ -164,6 +181,7 @@ TEST(QVProjectTimeline, CuttingAndReplacing)
     video->init();
     video->setDuration(10);
     project->addSource(video, 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     video->parameter()->setSpeed(2);
     video->setDuration(10);
     video->setTrimLocation(1);
@@ -180,6 +198,7 @@ TEST(QVProjectTimeline, CuttingAndReplacing)
     EXPECT_EQ(second->trimLocation() - video->trimLocation(), 8);
     EXPECT_FALSE(project->cutSource(video, 4, QVProject::QVSourceHandleTypeNone)) << "no piece without length";
     EXPECT_FALSE(project->cutSource(video, 0, QVProject::QVSourceHandleTypeNone));
+    expectConsistent(*project);
 
     struct Case
     {
@@ -218,10 +237,12 @@ TEST(QVProjectTimeline, CuttingAndReplacing)
         const QVSourcePtr old = target->assetClips().first();
         const QVSourcePtr replacement = c.make();
         ASSERT_TRUE(target->replaceSource(old, replacement, QVProject::QVSourceHandleTypeNone));
+        expectConsistent(*target);
         EXPECT_EQ(replacement->duration(), c.duration);
         EXPECT_EQ(replacement->startTime(), 2);
         EXPECT_EQ(target->assetClips().first(), replacement);
         EXPECT_FALSE(target->replaceSource(old, clip(0, 1), QVProject::QVSourceHandleTypeNone));
+        expectConsistent(*target);
     }
 }
 
@@ -325,9 +346,11 @@ TEST(QVProjectTimeline, OverwriteRecordsAndLinks)
     auto project = projectWithClips({{0, 10}});
     const QVSourcePtr long_ = project->assetClips().first();
     project->addTrack();
+    expectConsistent(*project);
     auto overlay = sticker(0, 10);
     overlay->setTrackIndex(1);
     project->addSource(overlay, 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     project->sourceLink()->addGroupWithSources({long_, overlay});
     const ProjectEdit result = place(*project, clip(3, 2), QVProject::QVSourceHandleTypeOverwrite);
     ASSERT_EQ(result.added.size(), 1);
@@ -356,6 +379,7 @@ TEST(QVProjectTimeline, OverwriteRecordsAndLinks)
     auto image = QVImageSource::create();
     image->setDuration(10);
     pictures->addSource(image, 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*pictures);
     place(*pictures, clip(0, 4), QVProject::QVSourceHandleTypeOverwrite);
     EXPECT_EQ(image->startTime(), 4);
     EXPECT_EQ(image->trimLocation(), 0);
@@ -369,6 +393,7 @@ TEST(QVProjectTimeline, InsertedSplitContinuesTheMedia)
     video->setDuration(10);
     video->setTrimLocation(2);
     project->addSource(video, 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     place(*project, clip(4, 1), QVProject::QVSourceHandleTypeInsert);
     const auto track = project->fetchSourcesAtTrackIndex(0);
     ASSERT_EQ(track.size(), 3);
@@ -382,10 +407,12 @@ TEST(QVProjectTimeline, SpeedChangesRetimeTheTrack)
     auto project = projectWithClips({{0, 4}, {4, 2}, {6, 2}});
     const auto track = project->fetchSourcesAtTrackIndex(0);
     project->modifyClipSourceSpeed(2, track[0]);
+    expectConsistent(*project);
     EXPECT_EQ(timesOf(project->fetchSourcesAtTrackIndex(0)), (Times{{0, 2, 0}, {2, 2, 0}, {4, 2, 0}}));
 
     auto packed = projectWithClips({{0, 1}, {3, 1}, {7, 1}});
     packed->updateSourceWithStartTime(0, packed->fetchSourcesAtTrackIndex(0).first(), -1.0f);
+    expectConsistent(*packed);
     EXPECT_EQ(timesOf(packed->fetchSourcesAtTrackIndex(0)), (Times{{0, 1, 0}, {1, 1, 0}, {2, 1, 0}}));
 }
 
@@ -393,10 +420,13 @@ TEST(QVProjectTimeline, MovingWithCompanions)
 {
     auto project = projectWithClips({{0, 2}});
     project->addTrack();
+    expectConsistent(*project);
     auto a = clip(4, 1, 0);
     auto b = clip(6, 1, 0);
     project->addSource(a, 4, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     project->addSource(b, 6, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     const ProjectEdit result = project->moveSource(a, 5, 0, 1, {.companions = {b}});
     EXPECT_TRUE(result);
     expectConsistent(*project);
@@ -426,11 +456,13 @@ TEST(QVProjectTimeline, LinkGroups)
     EXPECT_EQ(group->copy()->allSources(), group->allSources());
 
     project->removeSource(b, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     EXPECT_FALSE(a->isLink());
     EXPECT_FALSE(b->isLink());
     EXPECT_TRUE(group->sources().isEmpty());
     EXPECT_EQ(group->allSources().size(), 2);
     project->addSource(b, 2, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     EXPECT_TRUE(a->isLink() && b->isLink()) << "a member put back is linked again";
 
     project->sourceLink()->addSourceGroup(group);
@@ -445,17 +477,21 @@ TEST(QVProjectTimeline, SharedTransitionsMirrorOntoTheNeighbour)
     auto project = projectWithClips({{0, 2}, {2, 2}, {4, 2}});
     const auto clips = project->fetchClipSourcesAtTrackIndex(0);
     project->addTransitionWithType(3, 1.5f, {.isHead = true, .isBetweenTwoSources = true}, clips[1]);
+    expectConsistent(*project);
     ASSERT_TRUE(clips[0]->tailTransition());
     EXPECT_EQ(clips[0]->tailTransition()->transitionType(), 3);
     EXPECT_EQ(clips[0]->tailTransition()->duration(), 1.5);
     EXPECT_EQ(clips[0]->tailTransition()->sourceLocationType(), QVTransition::TailOfShared);
     project->deleteTransitionIsHead(true, clips[1]);
+    expectConsistent(*project);
     EXPECT_FALSE(clips[0]->tailTransition());
     EXPECT_FALSE(clips[1]->headTransition());
 
     project->addTransitionWithType(5, 1, {.isHead = false, .isBetweenTwoSources = false}, clips[1]);
+    expectConsistent(*project);
     EXPECT_FALSE(clips[2]->headTransition()) << "a transition of one clip touches no neighbour";
     project->addTransitionWithType(5, 1, {.isHead = false, .isBetweenTwoSources = true}, clips[2]);
+    expectConsistent(*project);
     EXPECT_TRUE(clips[2]->tailTransition()) << "the last clip has no neighbour to share with";
 
     auto transition = std::make_shared<QVTransition>();
@@ -463,11 +499,13 @@ TEST(QVProjectTimeline, SharedTransitionsMirrorOntoTheNeighbour)
     transition->setDuration(2);
     transition->setSourceLocationType(QVTransition::TailOfShared);
     project->addTransition(transition, false, clips[0], 0.5f);
+    expectConsistent(*project);
     EXPECT_EQ(clips[1]->headTransition()->duration(), 0.5);
     EXPECT_EQ(transition->duration(), 2);
 
     const QVSourcePtr entry = project->sourceLibrary().first();
     project->removeSourceAtLibrary(entry);
+    expectConsistent(*project);
     EXPECT_FALSE(project->sourceLibrary().contains(entry));
 }
 
@@ -475,14 +513,19 @@ TEST(QVProjectTimeline, OtherTracksFollowAMovedSource)
 {
     auto project = QVProject::create();
     project->addTrack();
+    expectConsistent(*project);
     auto moved = clip(0, 4, 0);
     auto follower = clip(1, 1, 1);
     auto overlapped = clip(5, 3, 1);
     project->addSource(moved, 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     project->addSource(follower, 1, 1, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     project->addSource(overlapped, 5, 1, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     moved->setStartTime(5);
     project->moveAfterSourceWithStartTime(0, moved);
+    expectConsistent(*project);
     EXPECT_EQ(follower->startTime(), 6);
     EXPECT_EQ(overlapped->duration(), 1) << "cut where the follower now starts";
     const auto track = project->fetchSourcesAtTrackIndex(1);
