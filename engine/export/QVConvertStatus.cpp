@@ -211,7 +211,8 @@ bool QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)
                 continue;
             for (qsizetype row = project->tracks().size(); row < (*inner)->tracks().size(); ++row)
                 project->addTrackWithType((*inner)->tracks()[row]->trackType());
-            const auto appendCopies = [&](const QVProject::SourceList& sources, QVProject::TimelineList list) {
+            const auto appendCopies = [&](const QVProject::SourceList& sources,
+                                          QVProject::TimelineList list) {
                 for (const QVSourcePtr& source : sources) {
                     const QVSourcePtr copy = source->copy();
                     copy->setStartTime(source->startTime() + offset);

@@ -748,8 +748,9 @@ bool QVProject::addTransitionWithType(std::int32_t type, float duration, const T
     transition->setTransitionType(type);
     transition->setDuration(duration);
     transition->setSourceLocationType(
-        options.isBetweenTwoSources ? (options.isHead ? QVTransition::HeadOfShared : QVTransition::TailOfShared)
-                                    : QVTransition::OwnEdge);
+        options.isBetweenTwoSources
+            ? (options.isHead ? QVTransition::HeadOfShared : QVTransition::TailOfShared)
+            : QVTransition::OwnEdge);
     return addTransition(transition, options.isHead, source, duration);
 }
 
@@ -972,7 +973,8 @@ ProjectEdit QVProject::removeTracks(const QList<QVTrackItemPtr>& tracksToRemove)
 {
     // A copy: the caller may pass the project's own list.
     const QList<QVTrackItemPtr> tracks = tracksToRemove;
-    if (!std::all_of(tracks.cbegin(), tracks.cend(), [this](const QVTrackItemPtr& t) { return m_tracks.contains(t); }))
+    if (!std::all_of(tracks.cbegin(), tracks.cend(),
+                     [this](const QVTrackItemPtr& t) { return m_tracks.contains(t); }))
         return {};
     ProjectEdit edit;
     edit.isApplied = true;
@@ -1114,7 +1116,8 @@ QStringList QVProject::checkConsistency() const
                 faults << nameOf(source) + QStringLiteral(" lies on track %1, which does not exist")
                                                .arg(source->trackIndex());
             if (track && !track->sources().contains(source))
-                faults << nameOf(source) + QStringLiteral(" is missing from track %1").arg(source->trackIndex());
+                faults << nameOf(source) +
+                              QStringLiteral(" is missing from track %1").arg(source->trackIndex());
         }
     }
     for (const QVTrackItemPtr& track : m_tracks) {
@@ -1126,10 +1129,12 @@ QStringList QVProject::checkConsistency() const
     }
     for (const QVSourcePtr& entry : m_sourceLibrary) {
         if (seen.contains(entry.get()))
-            faults << QStringLiteral("library entry ") + nameOf(entry) + QStringLiteral(" is on the timeline");
+            faults << QStringLiteral("library entry ") + nameOf(entry) +
+                          QStringLiteral(" is on the timeline");
         const auto owner = entry->project();
         if (owner && owner.get() != this)
-            faults << QStringLiteral("library entry ") + nameOf(entry) + QStringLiteral(" belongs to another project");
+            faults << QStringLiteral("library entry ") + nameOf(entry) +
+                          QStringLiteral(" belongs to another project");
     }
     return faults;
 }

@@ -389,8 +389,8 @@ public:
                               HandleType handleType);
     // Moves a clip or filter to `startTime` on track `toIndex`, or an overlay
     // to position `toIndex` of the overlays (clamped).
-    ProjectEdit moveSource(const QVSourcePtr& source, double startTime, std::int64_t index, std::int64_t toIndex,
-                           HandleType handleType);
+    ProjectEdit moveSource(const QVSourcePtr& source, double startTime, std::int64_t index,
+                           std::int64_t toIndex, HandleType handleType);
     // Moves the source and its companions by the same time and track offset
     // (from `trackIndex` to `toTrackIndex`); refused when one of them is not
     // the project's or would land on no track. The changed records are

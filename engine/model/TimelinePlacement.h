@@ -33,7 +33,8 @@ public:
     // with it and are left alone. Overwriting reports the pieces it made
     // (added), the sources it covered (removed) and those it trimmed
     // (changed); the other modes report nothing.
-    ProjectEdit place(const QVSourcePtr& source, const SourceList& companions, QVProject::HandleType handleType);
+    ProjectEdit place(const QVSourcePtr& source, const SourceList& companions,
+                      QVProject::HandleType handleType);
     // Moves the sources after `source` on its track by `offset`; an offset
     // of exactly -1 packs them behind it instead. Reports the moved sources.
     ChangeList retime(const QVSourcePtr& source, float offset);
@@ -44,7 +45,8 @@ public:
 private:
     void follow(SourceList& list, qsizetype position);
     void insert(SourceList& list, qsizetype position);
-    void overwrite(SourceList& list, const QVSourcePtr& source, const SourceList& companions, ProjectEdit& edit);
+    void overwrite(SourceList& list, const QVSourcePtr& source, const SourceList& companions,
+                   ProjectEdit& edit);
     void pack(SourceList& list, qsizetype position);
     // A copy of `source` that lives in the project's list of its kind.
     QVSourcePtr addCopy(const QVSourcePtr& source);

@@ -114,8 +114,8 @@ void QVVideoPlayerItemView::renderMetal(const SourcePtr& clip, const QVFilterMan
     QPointer<QVVideoPlayerItemView> weakSelf(this);
     manager->setProject(project);
     manager->filterWithSource(
-        clip, content, containerSize, QSizeF(scale, scale), project->viewState().currentTime, isOnlyShowBackground(),
-        [](const QVMetalImageOutputPtr&) {},
+        clip, content, containerSize, QSizeF(scale, scale), project->viewState().currentTime,
+        isOnlyShowBackground(), [](const QVMetalImageOutputPtr&) {},
         [completion, weakSelf] {
             if (completion)
                 completion();
@@ -236,7 +236,8 @@ std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilte
 
     const auto project = clip ? clip->project() : nullptr;
     const double scale = project ? project->viewState().scale : 1.0;
-    const double clipTime = project && clip ? double(float(project->viewState().currentTime - clip->startTime())) : 0.0;
+    const double clipTime =
+        project && clip ? double(float(project->viewState().currentTime - clip->startTime())) : 0.0;
     // Placement, turn, opacity, mirroring and background, as the compute
     // path's clip filter takes them.
     const ClipPictureSettings settings =
@@ -273,7 +274,8 @@ std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilte
 
     filter->setIsOnlyShowBG(isOnlyShowBackground());
     if (clip && project)
-        clip->setRenderIndex(clipRenderIndex(project->fps(), project->viewState().currentTime - clip->startTime()));
+        clip->setRenderIndex(
+            clipRenderIndex(project->fps(), project->viewState().currentTime - clip->startTime()));
     return filter;
 }
 

@@ -8,8 +8,8 @@
 #include "ProjectExportFixture.h"
 
 #include "tests/support/MediaFixture.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 extern "C" {
@@ -585,8 +585,8 @@ TEST_F(QVConvertExport, JoinedProjectsShareNoSourceWithTheProjectsTheyCameFrom)
     }
     ObservedConvert observed;
     observed.convert->mergeItems({parts[0], parts[1]});
-    observed.convert->convertFileWithOutputPath(home.filePath("joined.mp4"), "H264", QSizeF(320, 180), 30, 2000,
-                                                "AAC", 44100, "Stereo", 128);
+    observed.convert->convertFileWithOutputPath(home.filePath("joined.mp4"), "H264", QSizeF(320, 180), 30,
+                                                2000, "AAC", 44100, "Stereo", 128);
 
     const auto joined = observed.convert->project();
     ASSERT_TRUE(joined);

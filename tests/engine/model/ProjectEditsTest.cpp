@@ -48,68 +48,94 @@ class ProjectEditsTest : public ::testing::Test, protected TwoProjects
 {
 };
 
+// Whether an edit reports that it changed something, whichever way it
+// reports (a bool or a ProjectEdit).
+template <typename Edit> std::function<bool()> applied(Edit edit)
+{
+    return [edit] {
+        return bool(edit());
+    };
+}
+
 TEST_F(ProjectEditsTest, RefusedEditsLeaveEveryProjectAndSourceAsItWas)
 {
-    using Edit = std::function<bool()>;
     const auto none = QVProject::QVSourceHandleTypeNone;
     const auto overwrite = QVProject::QVSourceHandleTypeOverwrite;
     const struct Case
     {
         const char* name;
-        Edit edit;
+        std::function<bool()> edit;
     } cases[] = {
-        {"adding nothing", [&] { return bool(project->addSource(nullptr, 0, 0, none)); }},
-        {"adding a source held already", [&] { return bool(project->addSource(a, 5, 0, overwrite)); }},
-        {"adding another project's source", [&] { return bool(project->addSource(foreign, 5, 0, overwrite)); }},
-        {"adding a clip to a missing track", [&] { return bool(project->addSource(stray, 0, 2, overwrite)); }},
+        {"adding nothing", applied([&] { return project->addSource(nullptr, 0, 0, none); })},
+        {"adding a source held already", applied([&] { return project->addSource(a, 5, 0, overwrite); })},
+        {"adding another project's source",
+         applied([&] { return project->addSource(foreign, 5, 0, overwrite); })},
+        {"adding a clip to a missing track",
+         applied([&] { return project->addSource(stray, 0, 2, overwrite); })},
         {"adding another project's source on a track",
-         [&] { return bool(project->addSourceOnTrack(foreign, 0, 0, overwrite)); }},
-        {"appending a held source", [&] { return project->appendSource(b); }},
-        {"appending another project's source", [&] { return project->appendSource(foreign); }},
-        {"appending a clip to a missing track",
-         [&] {
+         applied([&] { return project->addSourceOnTrack(foreign, 0, 0, overwrite); })},
+        {"appending a held source", applied([&] { return project->appendSource(b); })},
+        {"appending another project's source", applied([&] { return project->appendSource(foreign); })},
+        {"appending a clip to a missing track", applied([&] {
              stray->setTrackIndex(4);
              const bool appended = project->appendSource(stray);
              stray->setTrackIndex(0);
              return appended;
-         }},
-        {"replacing an unknown source", [&] { return bool(project->replaceSource(stray, clip(0, 1), overwrite)); }},
-        {"replacing with a held source", [&] { return bool(project->replaceSource(a, b, overwrite)); }},
+         })},
+        {"replacing an unknown source",
+         applied([&] { return project->replaceSource(stray, clip(0, 1), overwrite); })},
+        {"replacing with a held source", applied([&] { return project->replaceSource(a, b, overwrite); })},
         {"replacing with another project's source",
-         [&] { return bool(project->replaceSource(a, foreign, overwrite)); }},
-        {"moving an unknown source", [&] { return bool(project->moveSource(stray, 3, 0, 1, overwrite)); }},
-        {"moving another project's source", [&] { return bool(project->moveSource(foreign, 3, 0, 0, overwrite)); }},
-        {"moving a clip to a missing track", [&] { return bool(project->moveSource(a, 3, 0, 2, overwrite)); }},
-        {"moving with an unknown companion",
-         [&] { return bool(project->moveSource(a, 3, 0, 1, {.companions = {stray}, .handleType = overwrite})); }},
-        {"moving a companion off the tracks",
-         [&] { return bool(project->moveSource(a, 3, 0, 1, {.companions = {c}, .handleType = overwrite})); }},
-        {"cutting an unknown source", [&] { return bool(project->cutSource(stray, 0.5, overwrite)); }},
-        {"cutting at the start", [&] { return bool(project->cutSource(a, 0, overwrite)); }},
-        {"cutting at the end", [&] { return bool(project->cutSource(a, 2, overwrite)); }},
-        {"removing with one unknown source", [&] { return bool(project->removeSources({a, stray}, overwrite)); }},
-        {"removing another project's source", [&] { return bool(project->removeSource(foreign, overwrite)); }},
-        {"removing a missing track", [&] { return bool(project->removeTrackAtIndex(2)); }},
-        {"removing another project's track",
-         [&] { return bool(project->removeTracks({project->tracks()[1], other->tracks()[0]})); }},
-        {"exchanging with a missing track", [&] { return project->exchangeTrackIndex(0, 2); }},
-        {"adding a held track", [&] { return project->addTrackWithItem(project->tracks()[0]); }},
-        {"adding tracks with a held one",
-         [&] { return project->addTracks({std::make_shared<QVTrackItem>(), project->tracks()[1]}); }},
-        {"a transition on an unknown source",
-         [&] { return project->addTransitionWithType(3, 1, {.isHead = true, .isBetweenTwoSources = true}, stray); }},
+         applied([&] { return project->replaceSource(a, foreign, overwrite); })},
+        {"moving an unknown source", applied([&] { return project->moveSource(stray, 3, 0, 1, overwrite); })},
+        {"moving another project's source",
+         applied([&] { return project->moveSource(foreign, 3, 0, 0, overwrite); })},
+        {"moving a clip to a missing track",
+         applied([&] { return project->moveSource(a, 3, 0, 2, overwrite); })},
+        {"moving with an unknown companion", applied([&] {
+             return project->moveSource(a, 3, 0, 1, {.companions = {stray}, .handleType = overwrite});
+         })},
+        {"moving a companion off the tracks", applied([&] {
+             return project->moveSource(a, 3, 0, 1, {.companions = {c}, .handleType = overwrite});
+         })},
+        {"cutting an unknown source", applied([&] { return project->cutSource(stray, 0.5, overwrite); })},
+        {"cutting at the start", applied([&] { return project->cutSource(a, 0, overwrite); })},
+        {"cutting at the end", applied([&] { return project->cutSource(a, 2, overwrite); })},
+        {"removing with one unknown source", applied([&] {
+             return project->removeSources({a, stray}, overwrite);
+         })},
+        {"removing another project's source",
+         applied([&] { return project->removeSource(foreign, overwrite); })},
+        {"removing a missing track", applied([&] { return project->removeTrackAtIndex(2); })},
+        {"removing another project's track", applied([&] {
+             return project->removeTracks({project->tracks()[1], other->tracks()[0]});
+         })},
+        {"exchanging with a missing track", applied([&] { return project->exchangeTrackIndex(0, 2); })},
+        {"adding a held track", applied([&] { return project->addTrackWithItem(project->tracks()[0]); })},
+        {"adding tracks with a held one", applied([&] {
+             return project->addTracks({std::make_shared<QVTrackItem>(), project->tracks()[1]});
+         })},
+        {"a transition on an unknown source", applied([&] {
+             return project->addTransitionWithType(3, 1, {.isHead = true, .isBetweenTwoSources = true},
+                                                   stray);
+         })},
         {"a transition on another project's source",
-         [&] { return project->addTransitionWithType(3, 1, {.isHead = false}, foreign); }},
-        {"no transition", [&] { return project->addTransition(nullptr, true, a); }},
-        {"deleting an unknown source's transition", [&] { return project->deleteTransitionIsHead(true, stray); }},
-        {"a speed for an unknown source", [&] { return bool(project->modifyClipSourceSpeed(2, stray)); }},
-        {"speeds for an unknown source",
-         [&] { return bool(project->modifyClipSourceSpeeds(scalarPoints({{0, 2}}), stray)); }},
-        {"placing an unknown source", [&] { return bool(project->updateSourceWithStartTime(0, stray, {}, overwrite)); }},
-        {"retiming after an unknown source", [&] { return bool(project->updateSourceWithStartTime(0, stray, 1)); }},
-        {"others following an unknown source", [&] { return bool(project->moveAfterSourceWithStartTime(0, stray)); }},
-        {"no library entry", [&] { return project->addSourceToLibrary(nullptr); }},
-        {"removing an unknown library entry", [&] { return project->removeSourceAtLibrary(stray); }},
+         applied([&] { return project->addTransitionWithType(3, 1, {.isHead = false}, foreign); })},
+        {"no transition", applied([&] { return project->addTransition(nullptr, true, a); })},
+        {"deleting an unknown source's transition",
+         applied([&] { return project->deleteTransitionIsHead(true, stray); })},
+        {"a speed for an unknown source", applied([&] { return project->modifyClipSourceSpeed(2, stray); })},
+        {"speeds for an unknown source", applied([&] {
+             return project->modifyClipSourceSpeeds(scalarPoints({{0, 2}}), stray);
+         })},
+        {"placing an unknown source",
+         applied([&] { return project->updateSourceWithStartTime(0, stray, {}, overwrite); })},
+        {"retiming after an unknown source",
+         applied([&] { return project->updateSourceWithStartTime(0, stray, 1); })},
+        {"others following an unknown source",
+         applied([&] { return project->moveAfterSourceWithStartTime(0, stray); })},
+        {"no library entry", applied([&] { return project->addSourceToLibrary(nullptr); })},
+        {"removing an unknown library entry", applied([&] { return project->removeSourceAtLibrary(stray); })},
     };
     for (const Case& edit : cases) {
         SCOPED_TRACE(edit.name);
@@ -159,7 +185,8 @@ TEST_F(ProjectEditsTest, EditsHandBackTheRecordsAnUndoNeeds)
 
     // Replacing: the old source out, the new one in its place.
     const QVSourcePtr replacement = clip(0, 9, 0);
-    const ProjectEdit replaced = project->replaceSource(placed, replacement, QVProject::QVSourceHandleTypeNone);
+    const ProjectEdit replaced =
+        project->replaceSource(placed, replacement, QVProject::QVSourceHandleTypeNone);
     expectConsistent(*project);
     ASSERT_EQ(replaced.removed.size(), 1);
     EXPECT_EQ(replaced.removed[0].source, placed);
@@ -220,7 +247,9 @@ TEST(ProjectConsistency, NamesEachKindOfFault)
         {"a stale track list", [](TwoProjects& s) { s.project->tracks()[0]->setSources({}); },
          "is missing from track 0"},
         {"a track listing a stranger",
-         [](TwoProjects& s) { s.project->tracks()[0]->setSources({s.a, s.b, s.overlay, s.stray}); },
+         [](TwoProjects& s) {
+             s.project->tracks()[0]->setSources({s.a, s.b, s.overlay, s.stray});
+         },
          "which does not lie on it"},
         {"a source shared with another project",
          [](TwoProjects& s) {

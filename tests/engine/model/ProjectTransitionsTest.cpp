@@ -100,7 +100,8 @@ TEST_F(ProjectTransitionsTest, SharedTransitionsAtTheTrackEndsHaveNoPartner)
 
     // A source that is not the project's is refused and touches nobody.
     auto stray = QVSource::create();
-    EXPECT_FALSE(project->addTransitionWithType(3, 1.0f, {.isHead = true, .isBetweenTwoSources = true}, stray));
+    EXPECT_FALSE(
+        project->addTransitionWithType(3, 1.0f, {.isHead = true, .isBetweenTwoSources = true}, stray));
     expectConsistent(*project);
     EXPECT_FALSE(stray->headTransition());
     for (const auto& clip : clips)

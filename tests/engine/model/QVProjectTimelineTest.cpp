@@ -164,8 +164,9 @@ TEST(QVProjectTimeline, QueriesByTrackAndTime)
 TEST(QVProjectTimeline, RemovingLeavesAGap)
 {
     for (const QVProject::HandleType mode :
-         {QVProject::QVSourceHandleTypeNone, QVProject::QVSourceHandleTypeFollow, QVProject::QVSourceHandleTypeInsert,
-          QVProject::QVSourceHandleTypeOverwrite, QVProject::QVSourceHandleTypePack}) {
+         {QVProject::QVSourceHandleTypeNone, QVProject::QVSourceHandleTypeFollow,
+          QVProject::QVSourceHandleTypeInsert, QVProject::QVSourceHandleTypeOverwrite,
+          QVProject::QVSourceHandleTypePack}) {
         auto project = projectWithClips({{0, 2}, {2, 2}, {4, 2}});
         project->removeSource(project->fetchSourcesAtTrackIndex(0)[1], mode);
         expectConsistent(*project);
@@ -196,7 +197,8 @@ TEST(QVProjectTimeline, CuttingAndReplacing)
     EXPECT_EQ(second->startTime(), 4);
     EXPECT_EQ(second->duration(), 6);
     EXPECT_EQ(second->trimLocation() - video->trimLocation(), 8);
-    EXPECT_FALSE(project->cutSource(video, 4, QVProject::QVSourceHandleTypeNone)) << "no piece without length";
+    EXPECT_FALSE(project->cutSource(video, 4, QVProject::QVSourceHandleTypeNone))
+        << "no piece without length";
     EXPECT_FALSE(project->cutSource(video, 0, QVProject::QVSourceHandleTypeNone));
     expectConsistent(*project);
 

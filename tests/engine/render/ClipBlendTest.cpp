@@ -77,7 +77,8 @@ struct ClipBlendTrack
             start += 4;
         }
         if (transition)
-            project->addTransitionWithType(transition, 2, {.isHead = false, .isBetweenTwoSources = true}, first);
+            project->addTransitionWithType(transition, 2, {.isHead = false, .isBetweenTwoSources = true},
+                                           first);
     }
 
     // The compute chain's picture of the track at a project time: the clip

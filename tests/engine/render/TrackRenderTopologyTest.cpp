@@ -384,8 +384,8 @@ TEST(TrackRenderFilterTracks, ActiveFromStartUntilBeforeEndOnShownTracks)
     auto negativeTrack = namedFilterTrack("negativeTrack", 0, 0, 10);
     for (const QVSourcePtr& filter :
          {namedFilterTrack("startsNow", 2, 2, 1), namedFilterTrack("endsNow", 2, 1, 1),
-          namedFilterTrack("running", 0, 0, 10), hidden, namedFilterTrack("invisibleTrack", 1, 0, 10), noSuchTrack,
-          negativeTrack, namedFilterTrack("later", 2, 2.5, 1)})
+          namedFilterTrack("running", 0, 0, 10), hidden, namedFilterTrack("invisibleTrack", 1, 0, 10),
+          noSuchTrack, negativeTrack, namedFilterTrack("later", 2, 2.5, 1)})
         ASSERT_TRUE(project->appendSource(filter));
     noSuchTrack->setTrackIndex(3);
     negativeTrack->setTrackIndex(-1);

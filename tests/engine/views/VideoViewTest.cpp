@@ -86,10 +86,7 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
     }
 
     // An empty track at the end of the project.
-    void addTrack(bool visible = true)
-    {
-        project->addTrack()->setIsVisible(visible);
-    }
+    void addTrack(bool visible = true) { project->addTrack()->setIsVisible(visible); }
 
     // The colour shown at (x, y), as parts of the width and height.
     QColor pixel(double x, double y)
