@@ -1213,36 +1213,19 @@ ProjectEdit QVProject::addSource(const QVSourcePtr& source, double startTime, st
     if (!canTakeIn(source))
         return {};
     index = std::max<std::int64_t>(index, 0);
-    const bool isOverlay = !source->isClipSource() && source->sourceType() != QVSource::FilterSource;
+    const bool isOverlay = listKindOf(source) == TimelineList::Annotations;
     if (!isOverlay && !trackAtIndex(index))
         return {};
-    SourceChangeModel record = SourceChangeModel::before(source);
-    if (source->duration() == 0)
-        source->setDuration(4.0);
-    source->setStartTime(startTime);
-    adopt(source);
-    ensureUniqueParameterFileName(source);
-    if (!isOverlay) {
-        source->setTrackIndex(index);
-        appendToListOfKind(source);
-    } else {
-        const qsizetype position = std::min<qsizetype>(index, m_annotations.size());
-        m_annotations.insert(position, source);
-        source->container()->setIndex(position);
-    }
-    const ProjectEdit placed = TimelinePlacement(*this).place(source, {}, handleType);
-    updateSourceOrder(source);
-    if (m_sourceLink)
-        m_sourceLink->updateSourceLink();
-    addSourceToLibrary(source);
-    resetDuration();
-    save(true);
-    record.finish();
-    ProjectEdit edit;
-    edit.isApplied = true;
-    edit.added << record;
-    edit.append(placed);
-    return edit;
+    return takeIn(source, startTime, handleType, [&] {
+        if (!isOverlay) {
+            source->setTrackIndex(index);
+            appendToListOfKind(source);
+        } else {
+            const qsizetype position = std::min<qsizetype>(index, m_annotations.size());
+            m_annotations.insert(position, source);
+            source->container()->setIndex(position);
+        }
+    });
 }
 
 ProjectEdit QVProject::addSourceOnTrack(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
@@ -1250,27 +1233,31 @@ ProjectEdit QVProject::addSourceOnTrack(const QVSourcePtr& source, double startT
 {
     if (!canTakeIn(source) || m_tracks.isEmpty())
         return {};
+    return takeIn(source, startTime, handleType, [&] {
+        source->setTrackIndex(std::clamp<std::int64_t>(trackIndex, 0, m_tracks.size() - 1));
+        appendToListOfKind(source);
+    });
+}
+
+ProjectEdit QVProject::takeIn(const QVSourcePtr& source, double startTime, HandleType handleType,
+                              const std::function<void()>& insert)
+{
     SourceChangeModel record = SourceChangeModel::before(source);
-    trackIndex = std::clamp<std::int64_t>(trackIndex, 0, m_tracks.size() - 1);
     if (source->duration() == 0)
         source->setDuration(4.0);
     source->setStartTime(startTime);
     adopt(source);
     ensureUniqueParameterFileName(source);
-    source->setTrackIndex(trackIndex);
-    appendToListOfKind(source);
-    const ProjectEdit placed = TimelinePlacement(*this).place(source, {}, handleType);
+    insert();
+    ProjectEdit edit = TimelinePlacement(*this).place(source, {}, handleType);
     updateSourceOrder(source);
-    addSourceToLibrary(source);
     if (m_sourceLink)
         m_sourceLink->updateSourceLink();
+    addSourceToLibrary(source);
     resetDuration();
     save(true);
     record.finish();
-    ProjectEdit edit;
-    edit.isApplied = true;
-    edit.added << record;
-    edit.append(placed);
+    edit.added.prepend(record);
     return edit;
 }
 
@@ -1316,7 +1303,7 @@ ProjectEdit QVProject::replaceSource(const QVSourcePtr& source, const QVSourcePt
     ProjectEdit edit;
     edit.isApplied = true;
     edit.removed << SourceChangeModel::asItIs(source);
-    const bool isOverlay = !source->isClipSource() && source->sourceType() != QVSource::FilterSource;
+    const bool isOverlay = listKindOf(source) == TimelineList::Annotations;
     ProjectEdit placed;
     if (!isOverlay)
         placed = TimelinePlacement(*this).place(replacement, {}, handleType);
@@ -1336,7 +1323,7 @@ ProjectEdit QVProject::moveSource(const QVSourcePtr& source, double startTime, s
 {
     if (!holds(source))
         return {};
-    const bool isOverlay = !source->isClipSource() && source->sourceType() != QVSource::FilterSource;
+    const bool isOverlay = listKindOf(source) == TimelineList::Annotations;
     if (!isOverlay && !trackAtIndex(toIndex))
         return {};
     ProjectEdit edit;
@@ -1374,7 +1361,7 @@ ProjectEdit QVProject::moveSource(const QVSourcePtr& source, double startTime, s
     for (const QVSourcePtr& item : moving) {
         if (!holds(item))
             return {};
-        const bool isOverlay = !item->isClipSource() && item->sourceType() != QVSource::FilterSource;
+        const bool isOverlay = listKindOf(item) == TimelineList::Annotations;
         if (!isOverlay && !trackAtIndex(item->trackIndex() + trackOffset))
             return {};
     }

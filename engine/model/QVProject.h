@@ -430,6 +430,11 @@ private:
     // other project holds it.
     bool canTakeIn(const QVSourcePtr& source) const;
     void insertTrack(const QVTrackItemPtr& track);
+    // What the adds share: the source enters at `startTime` (4 s long when
+    // it has no length), `insert` puts it on its list, placement rearranges
+    // its track, and the links, library entry, duration and save follow.
+    ProjectEdit takeIn(const QVSourcePtr& source, double startTime, HandleType handleType,
+                       const std::function<void()>& insert);
     static TimelineList listKindOf(const QVSourcePtr& source);
     SourceList& timelineList(TimelineList list);
     // The list of the source's kind, and adding to it.
