@@ -7,9 +7,10 @@ namespace engine {
 
 class QVSource;
 
-// What timeline placement did to one source: its track, start, trim and
-// duration before and after, so that an editor can undo the change. A record
-// of a head piece that was not made carries no source. Plain value record.
+// What a project edit (or the timeline placement within it) did to one
+// source: its track, start, trim and duration before and after, so that an
+// editor can undo the change. A record of a head piece that was not made
+// carries no source. Plain value record.
 struct SourceChangeModel
 {
     std::shared_ptr<QVSource> source;
