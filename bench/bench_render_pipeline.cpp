@@ -195,13 +195,13 @@ std::shared_ptr<engine::QVProject> benchProject()
     auto project = engine::QVProject::create();
     project->setFps(kFps);
     for (int track = 0; track <= kFilterTrack; ++track)
-        project->tracks().append(std::make_shared<engine::QVTrackItem>());
+        project->addTrack();
     std::shared_ptr<engine::QVFilterSource> blur =
         engine::QVFilterSource::filterWithType(kSoftLookFilterType);
     blur->setStartTime(0);
     blur->setDuration(kProjectSeconds);
     blur->setTrackIndex(kFilterTrack);
-    project->filterSources().append(blur);
+    project->appendSource(blur);
     return project;
 }
 

@@ -297,7 +297,7 @@ void QVAnnotationView::currentSourceDidChange()
     const SourcePtr current = m_project->currentSource();
     for (QVBaseAnnotationItemView* view : itemViews()) {
         if (current && view->source() == current) {
-            m_project->setCurrentAnnotationItemView(view);
+            m_project->viewStateForViews().currentAnnotationItemView = view;
             setEditAnnotationView(view);
         }
     }

@@ -333,7 +333,7 @@ bool QVBaseAnnotationItemView::isProjectPlaying() const
 {
     const SourcePtr& source = this->source();
     const QVProjectPtr project = source ? source->project() : nullptr;
-    return project && project->isPlaying();
+    return project && project->viewState().isPlaying;
 }
 
 bool QVBaseAnnotationItemView::isDrawingEditedElsewhere() const

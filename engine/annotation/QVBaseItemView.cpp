@@ -44,7 +44,7 @@ void QVBaseItemView::setSource(const SourcePtr& source)
             return;
         // Without an open project the preview scale stays as it is.
         if (const QVProjectPtr project = QVProjectManager::defaultManager().currentProject())
-            self->m_scale = project->scale();
+            self->m_scale = project->viewState().scale;
         self->setHidden(self->m_source->hidden());
         self->updateFrameWithKeyframe();
     });

@@ -14,9 +14,9 @@ std::int64_t QVVideoCustomConfig::supportSelectType()
     return QVSourceItemViewConfig::defaultConfig().supportSelectType();
 }
 
-std::int64_t QVVideoCustomConfig::sourceMoveHandleType()
+QVProject::HandleType QVVideoCustomConfig::sourceMoveHandleType()
 {
-    return 3;
+    return QVProject::kSourceMoveHandleType;
 }
 
 QColor QVVideoCustomConfig::editViewBackgroundColor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/annotation/QVSourceItemViewConfig.h"
+#include "engine/model/QVProject.h"
 
 #include <QColor>
 
@@ -22,7 +23,7 @@ public:
     // The shared record's supportSelectType.
     static std::int64_t supportSelectType();
     // The handle type under which the canvas removes a deleted source.
-    static std::int64_t sourceMoveHandleType();
+    static QVProject::HandleType sourceMoveHandleType();
     // The composition's background when the project has no colour of its own.
     static QColor editViewBackgroundColor();
 };

@@ -210,31 +210,39 @@ bool QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)
     project->setVideoSize(canvas.width(), canvas.height());
     project->setSubtitle(m_projectSubtitle);
 
+    // The joined project takes copies of other projects' sources, so the
+    // projects it was made from stay as they were and no source lies in two
+    // projects; a loose source is taken in itself.
     double offset = 0;
     for (const Item& item : m_allItems) {
         if (const auto* inner = std::get_if<std::shared_ptr<QVProject>>(&item)) {
             if (!*inner)
                 continue;
-            for (const QVSourcePtr& clip : (*inner)->assetClips()) {
-                clip->setStartTime(clip->startTime() + offset);
-                project->assetClips().append(clip);
-            }
-            for (const QVSourcePtr& overlay : (*inner)->annotations()) {
-                overlay->setStartTime(overlay->startTime() + offset);
-                project->annotations().append(overlay);
-            }
+            for (qsizetype row = project->tracks().size(); row < (*inner)->tracks().size(); ++row)
+                project->addTrackWithType((*inner)->tracks()[row]->trackType());
+            const auto appendCopies = [&](const QVProject::SourceList& sources,
+                                          QVProject::TimelineList list) {
+                for (const QVSourcePtr& source : sources) {
+                    const QVSourcePtr copy = source->copy();
+                    copy->setStartTime(source->startTime() + offset);
+                    project->appendSource(copy, list);
+                }
+            };
+            appendCopies((*inner)->assetClips(), QVProject::TimelineList::AssetClips);
+            appendCopies((*inner)->annotations(), QVProject::TimelineList::Annotations);
             offset += (*inner)->duration();
-        } else if (const auto* source = std::get_if<std::shared_ptr<QVSource>>(&item)) {
-            if (!*source)
+        } else if (const auto* loose = std::get_if<std::shared_ptr<QVSource>>(&item)) {
+            if (!*loose)
                 continue;
-            (*source)->setStartTime(offset);
-            if ((*source)->isClipSource()) {
-                (*source)->setBaseFrame((*source)->frameWithContainerSize(canvas.width(), canvas.height()));
-                project->assetClips().append(*source);
+            const QVSourcePtr source = (*loose)->project() ? (*loose)->copy() : *loose;
+            source->setStartTime(offset);
+            if (source->isClipSource()) {
+                source->setBaseFrame(source->frameWithContainerSize(canvas.width(), canvas.height()));
+                project->appendSource(source, QVProject::TimelineList::AssetClips);
             } else {
-                project->annotations().append(*source);
+                project->appendSource(source, QVProject::TimelineList::Annotations);
             }
-            offset += (*source)->duration();
+            offset += source->duration();
         }
     }
     m_project = project;

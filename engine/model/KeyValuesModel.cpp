@@ -109,7 +109,7 @@ double KeyValuesModel::fetchKeyValue(const SourcePtr& source, std::int64_t type,
     const QVSourceParameter& parameter = *source->parameter();
     if (type == Type::Rotate) {
         const auto project = source->project();
-        if (project && project->isCropState())
+        if (project && project->viewState().isCropState)
             return 0;
     }
     const QVKeyFramesPointList& list = *keyFramesOf(*source).listForType(type);

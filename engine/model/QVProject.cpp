@@ -100,7 +100,7 @@ void QVProject::initDefaults()
     track->setProject(shared_from_this());
     m_tracks = {track};
     m_fps = 25.0;
-    m_scale = 1.0f;
+    m_viewState.scale = 1.0f;
     m_createTime = nowInSeconds();
     m_modifyTime = m_createTime;
     m_aspectRatio = std::make_shared<QVAspectRatio>();
@@ -134,7 +134,7 @@ bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData
     if (m_projectID.isEmpty())
         m_projectID = randomProjectID();
     m_fps = platform::storedFloat(info.value(kFpsKey));
-    m_scale = platform::storedFloat(info.value(kScaleKey));
+    m_viewState.scale = platform::storedFloat(info.value(kScaleKey));
     m_backgroundColor = PVGeneral::colorWithHexString(info.value(kBackgroundColorKey).toString());
     m_projectName = info.value(kProjectNameKey).toString();
     const QString coverName = info.value(kCoverImageNameKey).toString();
@@ -250,7 +250,7 @@ std::shared_ptr<QVProject> QVProject::copyProjectWithIsCopySourcePath(bool isCop
     copied->m_projectName = QFileInfo(copied->m_projectPath).fileName();
     copied->m_tracks.clear();
     copied->m_fps = m_fps;
-    copied->m_scale = m_scale;
+    copied->m_viewState.scale = m_viewState.scale;
     copied->m_backgroundColor = m_backgroundColor;
     copied->m_blurRadius = m_blurRadius;
     copied->m_brush = m_brush;
@@ -381,7 +381,7 @@ QVariantMap QVProject::recordInfo()
         info.insert(kProjectNameKey, m_projectName);
     info.insert(kCoverImageNameKey, coverImageName());
     info.insert(kFpsKey, m_fps);
-    info.insert(kScaleKey, double(m_scale));
+    info.insert(kScaleKey, double(m_viewState.scale));
     if (m_backgroundColor.isValid())
         info.insert(kBackgroundColorKey, PVGeneral::hexStringWithAlphaColor(m_backgroundColor));
     info.insert(kDurationKey, m_duration);
@@ -431,7 +431,7 @@ void QVProject::setVolume(float volume)
         const SourcePlayerItemPtr item = clip->playerItem();
         if (!item)
             continue;
-        item->setVolume(float(KeyValuesModel::fetchKeyValue(clip, 6, m_currentTime) * volume));
+        item->setVolume(float(KeyValuesModel::fetchKeyValue(clip, 6, m_viewState.currentTime) * volume));
     }
 }
 
@@ -710,23 +710,25 @@ void QVProject::addSubtitlesFormFilePath(const QString& path, float startTime,
 
 // --- Library and transitions ---
 
-void QVProject::addSourceToLibrary(const QVSourcePtr& source)
+bool QVProject::addSourceToLibrary(const QVSourcePtr& source)
 {
     if (!source)
-        return;
+        return false;
     QVSourcePtr copy = source->copy();
     copy->setProjectPath(m_projectPath);
     ensureUniqueParameterFileName(copy);
     m_sourceLibrary << copy;
     save(true);
+    return true;
 }
 
-void QVProject::removeSourceAtLibrary(const QVSourcePtr& source)
+bool QVProject::removeSourceAtLibrary(const QVSourcePtr& source)
 {
     if (m_sourceLibrary.removeAll(source) == 0)
-        return;
+        return false;
     removeFileWithSource(source);
     save(true);
+    return true;
 }
 
 QVSourcePtr QVProject::clipNeighbour(const QVSourcePtr& source, int step) const
@@ -739,28 +741,29 @@ QVSourcePtr QVProject::clipNeighbour(const QVSourcePtr& source, int step) const
     return neighbour >= 0 && neighbour < clips.size() ? clips[neighbour] : nullptr;
 }
 
-void QVProject::addTransitionWithType(std::int32_t type, float duration, bool isHead,
-                                      bool isBetweenTwoSources, const QVSourcePtr& source)
+bool QVProject::addTransitionWithType(std::int32_t type, float duration, const TransitionOptions& options,
+                                      const QVSourcePtr& source)
 {
     auto transition = std::make_shared<QVTransition>();
     transition->setTransitionType(type);
     transition->setDuration(duration);
-    transition->setSourceLocationType(isBetweenTwoSources
-                                          ? (isHead ? QVTransition::HeadOfShared : QVTransition::TailOfShared)
-                                          : QVTransition::OwnEdge);
-    addTransition(transition, isHead, source, duration);
+    transition->setSourceLocationType(
+        options.isBetweenTwoSources
+            ? (options.isHead ? QVTransition::HeadOfShared : QVTransition::TailOfShared)
+            : QVTransition::OwnEdge);
+    return addTransition(transition, options.isHead, source, duration);
 }
 
-void QVProject::addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source)
+bool QVProject::addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source)
 {
-    addTransition(transition, isHead, source, float(transition->duration()));
+    return transition && addTransition(transition, isHead, source, float(transition->duration()));
 }
 
-void QVProject::addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source,
+bool QVProject::addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source,
                               float duration)
 {
-    if (!source || !transition)
-        return;
+    if (!holds(source) || !transition)
+        return false;
     const auto partner = [&](std::int64_t location) {
         auto half = std::make_shared<QVTransition>();
         half->setTransitionType(transition->transitionType());
@@ -782,12 +785,13 @@ void QVProject::addTransition(const QVTransitionPtr& transition, bool isHead, co
         }
     }
     save(true);
+    return true;
 }
 
-void QVProject::deleteTransitionIsHead(bool isHead, const QVSourcePtr& source)
+bool QVProject::deleteTransitionIsHead(bool isHead, const QVSourcePtr& source)
 {
-    if (!source)
-        return;
+    if (!holds(source))
+        return false;
     if (isHead) {
         if (source->headTransition() &&
             source->headTransition()->sourceLocationType() == QVTransition::HeadOfShared) {
@@ -804,6 +808,7 @@ void QVProject::deleteTransitionIsHead(bool isHead, const QVSourcePtr& source)
         source->setTailTransition(nullptr);
     }
     save(true);
+    return true;
 }
 
 // --- Files ---
@@ -886,23 +891,25 @@ QVTrackItemPtr QVProject::addTrackAtIndex(std::int64_t index, std::int64_t track
     auto track = std::make_shared<QVTrackItem>();
     track->setTrackIndex(index);
     track->setTrackType(trackType);
-    addTrack(track);
+    insertTrack(track);
     return track;
 }
 
-void QVProject::addTrack(const QVTrackItemPtr& track)
+void QVProject::insertTrack(const QVTrackItemPtr& track)
 {
-    if (!track)
-        return;
     track->setProject(shared_from_this());
-    m_tracks.insert(std::clamp<qsizetype>(track->trackIndex(), 0, m_tracks.size()), track);
+    const qsizetype row = std::clamp<qsizetype>(track->trackIndex(), 0, m_tracks.size());
+    // A track's number is its row.
+    track->setTrackIndex(row);
+    m_tracks.insert(row, track);
+    track->resetSources();
     save(true);
 }
 
-void QVProject::addTrackWithItem(const QVTrackItemPtr& track)
+bool QVProject::addTrackWithItem(const QVTrackItemPtr& track)
 {
-    if (!track)
-        return;
+    if (!track || m_tracks.contains(track))
+        return false;
     for (const QVTrackItemPtr& existing : m_tracks)
         existing->resetSources();
     for (qsizetype i = std::max<qsizetype>(track->trackIndex(), 0); i < m_tracks.size(); ++i) {
@@ -910,14 +917,28 @@ void QVProject::addTrackWithItem(const QVTrackItemPtr& track)
         for (const QVSourcePtr& source : m_tracks[i]->sources())
             source->setTrackIndex(m_tracks[i]->trackIndex());
     }
-    addTrack(track);
+    insertTrack(track);
+    return true;
 }
 
-void QVProject::addTracks(const QList<QVTrackItemPtr>& tracks)
+bool QVProject::addTracks(const QList<QVTrackItemPtr>& tracks)
 {
-    for (const QVTrackItemPtr& track : tracks)
-        addTrack(track);
-    renumberTracks();
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        if (!tracks[i] || m_tracks.contains(tracks[i]) || tracks.indexOf(tracks[i]) != i)
+            return false;
+    }
+    // Every track gathers its sources under its old number first, so that
+    // the renumbering below carries them along.
+    for (const QVTrackItemPtr& track : m_tracks)
+        track->resetSources();
+    for (const QVTrackItemPtr& track : tracks) {
+        track->setProject(shared_from_this());
+        m_tracks.insert(std::clamp<qsizetype>(track->trackIndex(), 0, m_tracks.size()), track);
+        track->setSources({});
+    }
+    renumberGatheredTracks();
+    save(true);
+    return true;
 }
 
 void QVProject::renumberTracks()
@@ -926,6 +947,11 @@ void QVProject::renumberTracks()
     // track picks up another's sources half-way through.
     for (const QVTrackItemPtr& track : m_tracks)
         track->resetSources();
+    renumberGatheredTracks();
+}
+
+void QVProject::renumberGatheredTracks()
+{
     for (qsizetype i = 0; i < m_tracks.size(); ++i) {
         m_tracks[i]->setTrackIndex(i);
         for (const QVSourcePtr& source : m_tracks[i]->sources())
@@ -935,38 +961,36 @@ void QVProject::renumberTracks()
         track->resetSources();
 }
 
-void QVProject::removeTrackAtIndex(std::int64_t index)
+ProjectEdit QVProject::removeTrackAtIndex(std::int64_t index)
 {
     const QVTrackItemPtr track = trackAtIndex(index);
     if (!track)
-        return;
-    track->resetSources();
-    const SourceList onTrack = track->sources();
-    for (const QVSourcePtr& source : onTrack)
-        removeSource(source, kSourceMoveHandleType);
-    if (m_currentSource && m_currentSource->trackIndex() == index)
-        setCurrentSource(nullptr);
-    m_tracks.removeAt(index);
-    renumberTracks();
-    resetDuration();
-    save(true);
+        return {};
+    return removeTracks({track});
 }
 
-void QVProject::removeTracks(const QList<QVTrackItemPtr>& tracks)
+ProjectEdit QVProject::removeTracks(const QList<QVTrackItemPtr>& tracksToRemove)
 {
+    // A copy: the caller may pass the project's own list.
+    const QList<QVTrackItemPtr> tracks = tracksToRemove;
+    if (!std::all_of(tracks.cbegin(), tracks.cend(),
+                     [this](const QVTrackItemPtr& t) { return m_tracks.contains(t); }))
+        return {};
+    ProjectEdit edit;
+    edit.isApplied = true;
     for (const QVTrackItemPtr& track : tracks) {
-        if (!m_tracks.contains(track))
-            continue;
         track->resetSources();
         const SourceList onTrack = track->sources();
-        for (const QVSourcePtr& source : onTrack)
-            removeSource(source, kSourceMoveHandleType);
+        edit.append(removeSources(onTrack, kSourceMoveHandleType));
+        if (m_currentSource && m_currentSource->trackIndex() == track->trackIndex())
+            setCurrentSource(nullptr);
     }
     for (const QVTrackItemPtr& track : tracks)
         m_tracks.removeAll(track);
     renumberTracks();
     resetDuration();
     save(true);
+    return edit;
 }
 
 bool QVProject::exchangeTrackIndex(std::int64_t from, std::int64_t to)
@@ -976,13 +1000,7 @@ bool QVProject::exchangeTrackIndex(std::int64_t from, std::int64_t to)
     for (const QVTrackItemPtr& track : m_tracks)
         track->resetSources();
     m_tracks.move(from, to);
-    for (qsizetype i = 0; i < m_tracks.size(); ++i) {
-        m_tracks[i]->setTrackIndex(i);
-        for (const QVSourcePtr& source : m_tracks[i]->sources())
-            source->setTrackIndex(i);
-    }
-    for (const QVTrackItemPtr& track : m_tracks)
-        track->resetSources();
+    renumberGatheredTracks();
     return true;
 }
 
@@ -1054,13 +1072,98 @@ void QVProject::adopt(const QVSourcePtr& source)
     source->setProject(shared_from_this());
 }
 
-QVProject::SourceList& QVProject::listOfKind(const QVSourcePtr& source)
+bool QVProject::holds(const QVSourcePtr& source) const
+{
+    const SourceList* lists[] = {&m_assetClips, &m_annotations, &m_filterSources};
+    return source && std::any_of(std::begin(lists), std::end(lists),
+                                 [&](const SourceList* list) { return list->contains(source); });
+}
+
+bool QVProject::canTakeIn(const QVSourcePtr& source) const
+{
+    if (!source || holds(source))
+        return false;
+    const auto owner = source->project();
+    return !owner || owner.get() == this;
+}
+
+QStringList QVProject::checkConsistency() const
+{
+    QStringList faults;
+    const auto nameOf = [](const QVSourcePtr& source) {
+        return QStringLiteral("source %1 (\"%2\")").arg(source->parameterFileName(), source->assetName());
+    };
+    for (qsizetype row = 0; row < m_tracks.size(); ++row) {
+        const QVTrackItemPtr& track = m_tracks[row];
+        if (track->trackIndex() != row)
+            faults << QStringLiteral("track in row %1 is numbered %2").arg(row).arg(track->trackIndex());
+        if (track->project().get() != this)
+            faults << QStringLiteral("track in row %1 belongs to another project").arg(row);
+    }
+    QHash<QVSource*, int> seen;
+    for (const SourceList* list : {&m_assetClips, &m_annotations, &m_filterSources}) {
+        for (const QVSourcePtr& source : *list)
+            ++seen[source.get()];
+    }
+    for (const SourceList* list : {&m_assetClips, &m_annotations, &m_filterSources}) {
+        for (const QVSourcePtr& source : *list) {
+            if (seen.value(source.get()) > 1)
+                faults << nameOf(source) + QStringLiteral(" is held %1 times").arg(seen.value(source.get()));
+            if (source->project().get() != this)
+                faults << nameOf(source) + QStringLiteral(" belongs to another project");
+            const QVTrackItemPtr track = trackAtIndex(source->trackIndex());
+            if (!track && list != &m_annotations)
+                faults << nameOf(source) + QStringLiteral(" lies on track %1, which does not exist")
+                                               .arg(source->trackIndex());
+            if (track && !track->sources().contains(source))
+                faults << nameOf(source) +
+                              QStringLiteral(" is missing from track %1").arg(source->trackIndex());
+        }
+    }
+    for (const QVTrackItemPtr& track : m_tracks) {
+        for (const QVSourcePtr& source : track->sources()) {
+            if (!holds(source) || source->trackIndex() != track->trackIndex())
+                faults << QStringLiteral("track %1 lists ").arg(track->trackIndex()) + nameOf(source) +
+                              QStringLiteral(", which does not lie on it");
+        }
+    }
+    for (const QVSourcePtr& entry : m_sourceLibrary) {
+        if (seen.contains(entry.get()))
+            faults << QStringLiteral("library entry ") + nameOf(entry) +
+                          QStringLiteral(" is on the timeline");
+        const auto owner = entry->project();
+        if (owner && owner.get() != this)
+            faults << QStringLiteral("library entry ") + nameOf(entry) +
+                          QStringLiteral(" belongs to another project");
+    }
+    return faults;
+}
+
+QVProject::TimelineList QVProject::listKindOf(const QVSourcePtr& source)
 {
     if (source->isClipSource())
-        return m_assetClips;
+        return TimelineList::AssetClips;
     if (source->sourceType() == QVSource::FilterSource)
+        return TimelineList::FilterSources;
+    return TimelineList::Annotations;
+}
+
+QVProject::SourceList& QVProject::timelineList(TimelineList list)
+{
+    switch (list) {
+    case TimelineList::AssetClips:
+        return m_assetClips;
+    case TimelineList::FilterSources:
         return m_filterSources;
+    case TimelineList::Annotations:
+        break;
+    }
     return m_annotations;
+}
+
+QVProject::SourceList& QVProject::listOfKind(const QVSourcePtr& source)
+{
+    return timelineList(listKindOf(source));
 }
 
 void QVProject::appendToListOfKind(const QVSourcePtr& source)
@@ -1068,9 +1171,19 @@ void QVProject::appendToListOfKind(const QVSourcePtr& source)
     listOfKind(source) << source;
 }
 
-void QVProject::takeFromListOfKind(const QVSourcePtr& source)
+QVProject::SourceList* QVProject::listHolding(const QVSourcePtr& source)
 {
-    listOfKind(source).removeAll(source);
+    for (SourceList* list : {&m_assetClips, &m_annotations, &m_filterSources}) {
+        if (list->contains(source))
+            return list;
+    }
+    return nullptr;
+}
+
+void QVProject::takeFromItsList(const QVSourcePtr& source)
+{
+    if (SourceList* list = listHolding(source))
+        list->removeAll(source);
 }
 
 void QVProject::ensureUniqueParameterFileName(const QVSourcePtr& source)
@@ -1094,68 +1207,87 @@ void QVProject::ensureUniqueParameterFileName(const QVSourcePtr& source)
     source->setParameterFileName(name);
 }
 
-void QVProject::addSource(const QVSourcePtr& source, double startTime, std::int64_t index,
-                          std::int64_t handleType)
+ProjectEdit QVProject::addSource(const QVSourcePtr& source, double startTime, std::int64_t index,
+                                 HandleType handleType)
 {
-    if (!source)
-        return;
+    if (!canTakeIn(source))
+        return {};
     index = std::max<std::int64_t>(index, 0);
+    const bool isOverlay = listKindOf(source) == TimelineList::Annotations;
+    if (!isOverlay && !trackAtIndex(index))
+        return {};
+    return takeIn(source, startTime, handleType, [&] {
+        if (!isOverlay) {
+            source->setTrackIndex(index);
+            appendToListOfKind(source);
+        } else {
+            const qsizetype position = std::min<qsizetype>(index, m_annotations.size());
+            m_annotations.insert(position, source);
+            source->container()->setIndex(position);
+        }
+    });
+}
+
+ProjectEdit QVProject::addSourceOnTrack(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
+                                        HandleType handleType)
+{
+    if (!canTakeIn(source) || m_tracks.isEmpty())
+        return {};
+    return takeIn(source, startTime, handleType, [&] {
+        source->setTrackIndex(std::clamp<std::int64_t>(trackIndex, 0, m_tracks.size() - 1));
+        appendToListOfKind(source);
+    });
+}
+
+ProjectEdit QVProject::takeIn(const QVSourcePtr& source, double startTime, HandleType handleType,
+                              const std::function<void()>& insert)
+{
+    SourceChangeModel record = SourceChangeModel::before(source);
     if (source->duration() == 0)
         source->setDuration(4.0);
     source->setStartTime(startTime);
     adopt(source);
     ensureUniqueParameterFileName(source);
-    if (source->isClipSource()) {
-        source->setTrackIndex(index);
-        m_assetClips << source;
-    } else if (source->sourceType() == QVSource::FilterSource) {
-        source->setTrackIndex(index);
-        m_filterSources << source;
-    } else {
-        const qsizetype position = std::min<qsizetype>(index, m_annotations.size());
-        m_annotations.insert(position, source);
-        source->container()->setIndex(position);
-    }
-    TimelinePlacement(*this).place(source, {}, handleType, nullptr);
+    insert();
+    ProjectEdit edit = TimelinePlacement(*this).place(source, {}, handleType);
     updateSourceOrder(source);
     if (m_sourceLink)
         m_sourceLink->updateSourceLink();
     addSourceToLibrary(source);
     resetDuration();
     save(true);
+    record.finish();
+    edit.added.prepend(record);
+    return edit;
 }
 
-void QVProject::addSource(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
-                          std::int64_t handleType, const PlacementCallback& callBack)
+bool QVProject::appendSource(const QVSourcePtr& source)
 {
-    if (!source)
-        return;
-    trackIndex = std::clamp<std::int64_t>(trackIndex, 0, std::max<qsizetype>(m_tracks.size() - 1, 0));
-    if (source->duration() == 0)
-        source->setDuration(4.0);
-    source->setStartTime(startTime);
-    adopt(source);
-    ensureUniqueParameterFileName(source);
-    source->setTrackIndex(trackIndex);
-    appendToListOfKind(source);
-    TimelinePlacement(*this).place(source, {}, handleType, callBack);
-    updateSourceOrder(source);
-    addSourceToLibrary(source);
-    if (m_sourceLink)
-        m_sourceLink->updateSourceLink();
-    resetDuration();
-    save(true);
+    return source && appendSource(source, listKindOf(source));
 }
 
-bool QVProject::replaceSource(const QVSourcePtr& source, const QVSourcePtr& replacement,
-                              std::int64_t handleType)
+bool QVProject::appendSource(const QVSourcePtr& source, TimelineList list)
 {
-    if (!source || !replacement)
+    if (!canTakeIn(source))
         return false;
-    SourceList& list = listOfKind(source);
+    if (list != TimelineList::Annotations && !trackAtIndex(source->trackIndex()))
+        return false;
+    adopt(source);
+    ensureUniqueParameterFileName(source);
+    timelineList(list) << source;
+    if (const QVTrackItemPtr track = trackAtIndex(source->trackIndex()))
+        track->resetSources();
+    return true;
+}
+
+ProjectEdit QVProject::replaceSource(const QVSourcePtr& source, const QVSourcePtr& replacement,
+                                     HandleType handleType)
+{
+    if (!holds(source) || !canTakeIn(replacement))
+        return {};
+    SourceList& list = *listHolding(source);
     const qsizetype position = list.indexOf(source);
-    if (position < 0)
-        return false;
+    SourceChangeModel record = SourceChangeModel::before(replacement);
     adopt(replacement);
     ensureUniqueParameterFileName(replacement);
     replacement->setTrackIndex(source->trackIndex());
@@ -1168,26 +1300,44 @@ bool QVProject::replaceSource(const QVSourcePtr& source, const QVSourcePtr& repl
     removeFileWithSource(source);
     list[position] = replacement;
     source->setProject(nullptr);
-    const bool isOverlay = !source->isClipSource() && source->sourceType() != QVSource::FilterSource;
+    ProjectEdit edit;
+    edit.isApplied = true;
+    edit.removed << SourceChangeModel::asItIs(source);
+    const bool isOverlay = listKindOf(source) == TimelineList::Annotations;
+    ProjectEdit placed;
     if (!isOverlay)
-        TimelinePlacement(*this).place(replacement, {}, handleType, nullptr);
+        placed = TimelinePlacement(*this).place(replacement, {}, handleType);
+    else if (const QVTrackItemPtr track = trackAtIndex(replacement->trackIndex()))
+        track->resetSources();
     resetDuration();
     addSourceToLibrary(replacement);
     save(true);
-    return true;
+    record.finish();
+    edit.added << record;
+    edit.append(placed);
+    return edit;
 }
 
-void QVProject::moveSource(const QVSourcePtr& source, double startTime, std::int64_t index,
-                           std::int64_t toIndex, std::int64_t handleType)
+ProjectEdit QVProject::moveSource(const QVSourcePtr& source, double startTime, std::int64_t index,
+                                  std::int64_t toIndex, HandleType handleType)
 {
-    if (!source)
-        return;
-    if (source->isClipSource() || source->sourceType() == QVSource::FilterSource) {
+    if (!holds(source))
+        return {};
+    const bool isOverlay = listKindOf(source) == TimelineList::Annotations;
+    if (!isOverlay && !trackAtIndex(toIndex))
+        return {};
+    ProjectEdit edit;
+    edit.isApplied = true;
+    SourceChangeModel record = SourceChangeModel::before(source);
+    ProjectEdit placed;
+    if (!isOverlay) {
         source->setStartTime(startTime);
         source->setTrackIndex(toIndex);
         if (const QVTrackItemPtr from = trackAtIndex(index))
             from->resetSources();
-        TimelinePlacement(*this).place(source, {}, handleType, nullptr);
+        if (const QVTrackItemPtr from = trackAtIndex(record.originalTrackIndex))
+            from->resetSources();
+        placed = TimelinePlacement(*this).place(source, {}, handleType);
     } else {
         source->setStartTime(startTime);
         m_annotations.removeAll(source);
@@ -1195,61 +1345,56 @@ void QVProject::moveSource(const QVSourcePtr& source, double startTime, std::int
         updateSourceOrder(source);
     }
     save(true);
+    record.finish();
+    edit.changed << record;
+    edit.append(placed);
+    return edit;
 }
 
-void QVProject::moveSource(const QVSourcePtr& source, const SourceList& multiSources, double startTime,
-                           std::int64_t trackIndex, std::int64_t toTrackIndex, std::int64_t handleType,
-                           bool isMoveAfterSource, const PlacementCallback& callBack)
+ProjectEdit QVProject::moveSource(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
+                                  std::int64_t toTrackIndex, const MoveSourceOptions& options)
 {
-    Q_UNUSED(isMoveAfterSource)
-    if (!source)
-        return;
-    ChangeList added;
-    ChangeList removed;
-    ChangeList changed;
-    SourceList moving = multiSources;
+    SourceList moving = options.companions;
     if (!moving.contains(source))
         moving << source;
     const std::int64_t trackOffset = toTrackIndex - trackIndex;
+    for (const QVSourcePtr& item : moving) {
+        if (!holds(item))
+            return {};
+        const bool isOverlay = listKindOf(item) == TimelineList::Annotations;
+        if (!isOverlay && !trackAtIndex(item->trackIndex() + trackOffset))
+            return {};
+    }
+    ProjectEdit edit;
+    edit.isApplied = true;
     const double timeOffset = startTime - source->startTime();
     for (const QVSourcePtr& item : moving) {
-        const double oldStart = item->startTime();
-        const std::int64_t oldTrack = item->trackIndex();
-        item->setTrackIndex(oldTrack + trackOffset);
-        item->setStartTime(oldStart + timeOffset);
-        TimelinePlacement(*this).place(item, multiSources, handleType,
-                                       [&](const ChangeList& a, const ChangeList& r, const ChangeList& c) {
-                                           added << a;
-                                           removed << r;
-                                           changed << c;
-                                       });
+        SourceChangeModel record = SourceChangeModel::before(item);
+        item->setTrackIndex(record.originalTrackIndex + trackOffset);
+        item->setStartTime(record.originalStartTime + timeOffset);
+        edit.append(TimelinePlacement(*this).place(item, options.companions, options.handleType));
         if (item != source) {
-            SourceChangeModel record;
-            record.source = item;
-            record.originalStartTime = oldStart;
-            record.originalDuration = item->duration();
-            record.duration = item->duration();
-            record.startTime = item->startTime();
-            changed << record;
+            record.finish();
+            edit.changed << record;
         }
-        if (const QVTrackItemPtr old = trackAtIndex(oldTrack))
+        if (const QVTrackItemPtr old = trackAtIndex(record.originalTrackIndex))
             old->resetSources();
         if (const QVTrackItemPtr now = trackAtIndex(item->trackIndex()))
             now->resetSources();
     }
-    if (callBack)
-        callBack(added, removed, changed);
     if (m_sourceLink)
         m_sourceLink->updateSourceLink();
     save(true);
+    return edit;
 }
 
-QVSourcePtr QVProject::cutSource(const QVSourcePtr& source, double time, std::int64_t handleType)
+ProjectEdit QVProject::cutSource(const QVSourcePtr& source, double time, HandleType handleType)
 {
     // A cut at or beyond an end would leave a piece of no length (which the
     // project would then stretch to the default length).
-    if (!source || !(time > 0) || !(time < source->duration()))
-        return nullptr;
+    if (!holds(source) || !(time > 0) || !(time < source->duration()))
+        return {};
+    SourceChangeModel record = SourceChangeModel::before(source);
     QVSourcePtr piece = source->copy();
     piece->setStartTime(source->startTime() + time);
     piece->setDuration(source->duration() - time);
@@ -1257,26 +1402,35 @@ QVSourcePtr QVProject::cutSource(const QVSourcePtr& source, double time, std::in
     const std::int32_t kind = source->sourceType();
     if (kind == QVSource::VideoSource || kind == QVSource::AudioSource)
         piece->setTrimLocation(source->parameter()->speed() * time + piece->trimLocation());
-    addSource(piece, piece->startTime(), piece->trackIndex(), handleType, nullptr);
+    ProjectEdit edit = addSourceOnTrack(piece, piece->startTime(), piece->trackIndex(), handleType);
     source->setDuration(time);
     piece->parameter()->keyFramesParameter()->updateKeyframePointWithTime(time);
     save(true);
-    return piece;
+    record.finish();
+    edit.changed.prepend(record);
+    return edit;
 }
 
-void QVProject::removeSource(const QVSourcePtr& source, std::int64_t handleType)
+ProjectEdit QVProject::removeSource(const QVSourcePtr& source, HandleType handleType)
 {
-    removeSources({source}, handleType);
+    return removeSources({source}, handleType);
 }
 
-void QVProject::removeSources(const SourceList& sources, std::int64_t handleType)
+ProjectEdit QVProject::removeSources(const SourceList& sourcesToRemove, HandleType handleType)
 {
     Q_UNUSED(handleType)
+    // A copy: the caller may pass one of the project's own lists.
+    const SourceList sources = sourcesToRemove;
+    if (!std::all_of(sources.cbegin(), sources.cend(), [this](const QVSourcePtr& s) { return holds(s); }))
+        return {};
+    ProjectEdit edit;
+    edit.isApplied = true;
     for (const QVSourcePtr& source : sources) {
-        if (!source)
+        if (!holds(source))
             continue;
+        edit.removed << SourceChangeModel::asItIs(source);
         removeFileWithSource(source);
-        takeFromListOfKind(source);
+        takeFromItsList(source);
         if (const QVTrackItemPtr track = trackAtIndex(source->trackIndex()))
             track->resetSources();
         updateSourceOrder(source);
@@ -1285,27 +1439,38 @@ void QVProject::removeSources(const SourceList& sources, std::int64_t handleType
         m_sourceLink->updateSourceLink();
     resetDuration();
     save(true);
+    return edit;
 }
 
-void QVProject::modifyClipSourceSpeed(double speed, const QVSourcePtr& source)
+ProjectEdit QVProject::modifyClipSourceSpeed(double speed, const QVSourcePtr& source)
 {
+    if (!holds(source))
+        return {};
     const double end = source->endTime();
     source->parameter()->keyFramesParameter()->speedArray().clear();
     source->parameter()->setSpeed(speed);
     const float offset = float(source->endTime() - double(float(end)));
-    TimelinePlacement(*this).retime(source, offset);
+    ProjectEdit edit;
+    edit.isApplied = true;
+    edit.changed = TimelinePlacement(*this).retime(source, offset);
+    return edit;
 }
 
-void QVProject::modifyClipSourceSpeeds(const QVKeyFramesPointList& speeds, const QVSourcePtr& source)
+ProjectEdit QVProject::modifyClipSourceSpeeds(const QVKeyFramesPointList& speeds, const QVSourcePtr& source)
 {
+    if (!holds(source))
+        return {};
     const double end = source->endTime();
     source->parameter()->setSpeed(1.0);
     source->parameter()->keyFramesParameter()->setSpeedArray(QVKeyFramesParameter::deepCopyArray(speeds));
     const float offset = float(source->endTime() - double(float(end)));
-    TimelinePlacement(*this).retime(source, offset);
+    ProjectEdit edit;
+    edit.isApplied = true;
+    edit.changed = TimelinePlacement(*this).retime(source, offset);
+    return edit;
 }
 
-QVProject::SourceList QVProject::updateSourceOrder(const QVSourcePtr& source)
+void QVProject::updateSourceOrder(const QVSourcePtr& source)
 {
     SourceList& list = listOfKind(source);
     const bool isFilter = source->sourceType() == QVSource::FilterSource;
@@ -1315,29 +1480,35 @@ QVProject::SourceList QVProject::updateSourceOrder(const QVSourcePtr& source)
         for (qsizetype i = 0; i < list.size(); ++i)
             list[i]->container()->setIndex(i);
     }
-    return list;
 }
 
 // --- Placement ---
 
-void QVProject::updateSourceWithStartTime(double startTime, const QVSourcePtr& source,
-                                          const SourceList& multiSources, std::int64_t handleType,
-                                          bool isMoveAfterSource, const PlacementCallback& callBack)
+ProjectEdit QVProject::updateSourceWithStartTime(double startTime, const QVSourcePtr& source,
+                                                 const SourceList& multiSources, HandleType handleType)
 {
     Q_UNUSED(startTime)
-    Q_UNUSED(isMoveAfterSource)
-    TimelinePlacement(*this).place(source, multiSources, handleType, callBack);
+    if (!holds(source))
+        return {};
+    return TimelinePlacement(*this).place(source, multiSources, handleType);
 }
 
-void QVProject::updateSourceWithStartTime(double startTime, const QVSourcePtr& source, float offset)
+ProjectEdit QVProject::updateSourceWithStartTime(double startTime, const QVSourcePtr& source, float offset)
 {
     Q_UNUSED(startTime)
-    TimelinePlacement(*this).retime(source, offset);
+    if (!holds(source))
+        return {};
+    ProjectEdit edit;
+    edit.isApplied = true;
+    edit.changed = TimelinePlacement(*this).retime(source, offset);
+    return edit;
 }
 
-void QVProject::moveAfterSourceWithStartTime(double startTime, const QVSourcePtr& source)
+ProjectEdit QVProject::moveAfterSourceWithStartTime(double startTime, const QVSourcePtr& source)
 {
-    TimelinePlacement(*this).moveAfter(startTime, source);
+    if (!holds(source))
+        return {};
+    return TimelinePlacement(*this).moveAfter(startTime, source);
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/model/KeyValueObservable.h"
 #include "engine/model/KeyValueObserver.h"
+#include "engine/model/ProjectEdit.h"
+#include "engine/model/ProjectViewState.h"
 #include "engine/model/QVAspectRatio.h"
 #include "engine/model/QVPreviewLayerConfig.h"
 #include "engine/model/QVProjectSubtitle.h"
@@ -15,9 +17,8 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -36,13 +37,21 @@ namespace engine {
 // Design: sources are shared objects held by pointer in the lists; their
 // `trackIndex` names the row they lie on, and a track (QVTrackItem) gathers
 // its sources from the lists by that number, so the lists are the truth and
-// the tracks' source lists are caches regathered after every edit. Every
-// edit changes the lists at once and queues one write of the whole record on
-// the main queue; the project recomputes its duration after each edit and
-// whenever a source's start or duration changes (it observes each source it
-// holds). Placement of a source among its neighbours on a track is done by
-// TimelinePlacement, which reports its changes as SourceChangeModel records
-// so an editor can undo them.
+// the tracks' source lists are caches regathered after every edit.
+//
+// The lists are read-only to everyone else: every change goes through the
+// edit operations below, so that a source that enters the project is adopted
+// (its back-link names this project, which observes it), its parameter file
+// name is made unique, and the duration and the queued write of the whole
+// record follow. A source belongs to one project at a time: its back-link
+// (QVSource::project) is the mark, and an edit refuses a source that another
+// project holds. An edit checks everything it needs before it touches
+// anything, so a refused edit (unknown source, track out of range, source of
+// another project) leaves the project as it was; it reports what it did as a
+// ProjectEdit whose SourceChangeModel records an editor's undo stores.
+// Placement of a source among its neighbours on a track is done by
+// TimelinePlacement. checkConsistency() states the invariants the edits
+// keep.
 //
 // The project writes its record file atomically (a failed write leaves the
 // previous file) and reports failure. Names read from the record are used
@@ -59,10 +68,7 @@ class QVProject : public KeyValueObservable,
 {
 public:
     using SourceList = QList<QVSourcePtr>;
-    using ChangeList = QList<SourceChangeModel>;
-    // Receives the records of what placement added, removed and changed.
-    using PlacementCallback =
-        std::function<void(const ChangeList& added, const ChangeList& removed, const ChangeList& changed)>;
+    using ChangeList = ProjectEdit::ChangeList;
     // Builds a filter source from its stored dictionary (the render pipeline
     // installs it); without one, filter entries are kept as stored.
     using FilterSourceFactory = std::function<QVSourcePtr(const QVariantMap& info)>;
@@ -79,7 +85,28 @@ public:
         QVSourceHandleTypePack = 4,
     };
     // The mode the editor moves and removes with.
-    static constexpr std::int64_t kSourceMoveHandleType = QVSourceHandleTypeOverwrite;
+    static constexpr HandleType kSourceMoveHandleType = QVSourceHandleTypeOverwrite;
+
+    // The timeline lists. A source added by the edits goes onto the list of
+    // its kind; a project record may put a sound on the clips list (a
+    // sound-only recording), and such a project keeps it there.
+    enum class TimelineList { AssetClips, Annotations, FilterSources };
+
+    // How moveSource carries a source: the sources that move along with it
+    // (kept where they are relative to it and left alone by the placement)
+    // and the placement mode on the tracks they land on.
+    struct MoveSourceOptions
+    {
+        SourceList companions;
+        HandleType handleType = QVSourceHandleTypeNone;
+    };
+    // Where addTransitionWithType puts a transition: at the source's head or
+    // tail, and whether it is shared with the neighbouring clip.
+    struct TransitionOptions
+    {
+        bool isHead = true;
+        bool isBetweenTwoSources = false;
+    };
 
     static inline const QString kDataFileName = QStringLiteral("data.plist");
     static inline const QString kCoverThumbnailName = QStringLiteral("coverThumbnail.png");
@@ -143,14 +170,11 @@ public:
 
     // --- Fields ---
 
-    bool isPlaying() const { return m_isPlaying; }
-    void setIsPlaying(bool playing) { m_isPlaying = playing; }
-    bool isCropState() const { return m_isCropState; }
-    void setIsCropState(bool crop) { m_isCropState = crop; }
-    float scale() const { return m_scale; }
-    void setScale(float scale) { m_scale = scale; }
-    float currentTime() const { return m_currentTime; }
-    void setCurrentTime(float time) { m_currentTime = time; }
+    // Playback and canvas state (playing, playhead, crop, scale, the overlay
+    // view being edited).
+    const ProjectViewState& viewState() const { return m_viewState; }
+    // The same state for the views that show the project, the only writers.
+    ProjectViewState& viewStateForViews() { return m_viewState; }
     float volume() const { return m_volume; }
     // Also sets each clip's player volume to its volume key value now times
     // this factor.
@@ -192,18 +216,13 @@ public:
     std::int64_t projectEditAnnotationType() const { return m_projectEditAnnotationType; }
     // Reported to the project's observers under kProjectEditAnnotationTypeKey.
     void setProjectEditAnnotationType(std::int64_t type);
-    QVPreviewLayerConfig& previewLayerConfig() { return m_previewLayerConfig; }
     const QVPreviewLayerConfig& previewLayerConfig() const { return m_previewLayerConfig; }
+    void setPreviewLayerConfig(const QVPreviewLayerConfig& config) { m_previewLayerConfig = config; }
 
-    SourceList& assetClips() { return m_assetClips; }
     const SourceList& assetClips() const { return m_assetClips; }
-    SourceList& annotations() { return m_annotations; }
     const SourceList& annotations() const { return m_annotations; }
-    SourceList& filterSources() { return m_filterSources; }
     const SourceList& filterSources() const { return m_filterSources; }
-    SourceList& sourceLibrary() { return m_sourceLibrary; }
     const SourceList& sourceLibrary() const { return m_sourceLibrary; }
-    QList<QVTrackItemPtr>& tracks() { return m_tracks; }
     const QList<QVTrackItemPtr>& tracks() const { return m_tracks; }
     // Clips, then overlays, then filters (not the library).
     SourceList allSources() const;
@@ -224,10 +243,6 @@ public:
     // Moves the selection mark from the previous current source and tells
     // the "currentSource" observers (old and new values are QVSourcePtr).
     void setCurrentSource(const QVSourcePtr& source);
-    // The overlay's item view being edited on the canvas, held weakly (the
-    // model cannot know the view classes); null once that view is gone.
-    QObject* currentAnnotationItemView() const { return m_currentAnnotationItemView; }
-    void setCurrentAnnotationItemView(QObject* view) { m_currentAnnotationItemView = view; }
     QVSourcePtr tmpAudioSource() const { return m_tmpAudioSource; }
     QVSourcePtr tmpVideoSource() const { return m_tmpVideoSource; }
     // A fresh random name plus ".png" when none is held.
@@ -270,21 +285,26 @@ public:
 
     // --- Library and transitions ---
 
-    // Appends a copy of the source to the library and saves (queued).
-    void addSourceToLibrary(const QVSourcePtr& source);
+    // Appends a copy of the source to the library and saves (queued); false
+    // without a source.
+    bool addSourceToLibrary(const QVSourcePtr& source);
     // Removes that library entry and its parameter file; saves (queued).
-    void removeSourceAtLibrary(const QVSourcePtr& source);
+    // False for a source the library does not hold.
+    bool removeSourceAtLibrary(const QVSourcePtr& source);
     // A transition of that type and length at the head or tail; between two
-    // sources it is shared with the neighbouring clip.
-    void addTransitionWithType(std::int32_t type, float duration, bool isHead, bool isBetweenTwoSources,
+    // sources it is shared with the neighbouring clip. False for a source
+    // the project does not hold.
+    bool addTransitionWithType(std::int32_t type, float duration, const TransitionOptions& options,
                                const QVSourcePtr& source);
     // Sets the transition; a shared one gives the neighbouring clip its
-    // other half (of `duration`). Saves (queued).
-    void addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source,
+    // other half (of `duration`). Saves (queued). False without a transition
+    // or for a source the project does not hold.
+    bool addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source,
                        float duration);
-    void addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source);
+    bool addTransition(const QVTransitionPtr& transition, bool isHead, const QVSourcePtr& source);
     // Clears the transition and, for a shared one, the neighbour's half.
-    void deleteTransitionIsHead(bool isHead, const QVSourcePtr& source);
+    // False for a source the project does not hold.
+    bool deleteTransitionIsHead(bool isHead, const QVSourcePtr& source);
 
     // --- Files ---
 
@@ -298,20 +318,24 @@ public:
 
     // --- Tracks ---
 
+    // A new track at the end, or at `index` (clamped to the list): the
+    // tracks and sources from there on move down one row.
     QVTrackItemPtr addTrack();
     QVTrackItemPtr addTrackWithType(std::int64_t type);
     QVTrackItemPtr addTrackAtIndex(std::int64_t index);
-    // Shifts the tracks and sources from `index` on by one, then inserts a
-    // new track there.
     QVTrackItemPtr addTrackAtIndex(std::int64_t index, std::int64_t trackType);
-    // Inserts the track at its own index (clamped to the list).
-    void addTrack(const QVTrackItemPtr& track);
-    void addTrackWithItem(const QVTrackItemPtr& track);
-    void addTracks(const QList<QVTrackItemPtr>& tracks);
-    // Removes the track and its sources; later tracks move up. Nothing for
+    // Inserts a made track at its own index (clamped to the list); the
+    // tracks and sources from there on move down one row. False without a
+    // track or for one the project holds already.
+    bool addTrackWithItem(const QVTrackItemPtr& track);
+    // Inserts made tracks each at its own index, then numbers all tracks by
+    // their rows. False (nothing added) when one is missing or held already.
+    bool addTracks(const QList<QVTrackItemPtr>& tracks);
+    // Removes the track and its sources; later tracks move up. Refused for
     // an index that names no track.
-    void removeTrackAtIndex(std::int64_t index);
-    void removeTracks(const QList<QVTrackItemPtr>& tracks);
+    ProjectEdit removeTrackAtIndex(std::int64_t index);
+    // Refused (nothing removed) when one of the tracks is not the project's.
+    ProjectEdit removeTracks(const QList<QVTrackItemPtr>& tracks);
     // Moves a track to another position; false for a position out of range.
     bool exchangeTrackIndex(std::int64_t from, std::int64_t to);
     // The track at a position, or none.
@@ -328,48 +352,69 @@ public:
     // The overlays shown at a time, highest layer first; the others let go
     // of their players.
     SourceList fetchAnnotationsAtTime(double time);
+    // The source lies on one of the project's timeline lists.
+    bool holds(const QVSourcePtr& source) const;
+
+    // What is wrong with the project's structure, one line a fault; empty
+    // when the edits' invariants hold: tracks numbered by their rows and
+    // held by this project, every source on exactly one list (the one of its
+    // kind) and in its track's gathered list, every source adopted by this
+    // project and no other, library entries apart from the timeline.
+    QStringList checkConsistency() const;
 
     // --- Edits ---
+    //
+    // Each refuses (and changes nothing) a missing source, a source another
+    // project holds or, where a track is named, a track out of range.
 
     // Adds a source at `startTime`: a clip or filter on track `index`, an
-    // overlay at position `index` of the overlays.
-    void addSource(const QVSourcePtr& source, double startTime, std::int64_t index, std::int64_t handleType);
+    // overlay at position `index` of the overlays (clamped). Refuses a source
+    // the project holds already. The added record is the source's, then
+    // those of the pieces placement made.
+    ProjectEdit addSource(const QVSourcePtr& source, double startTime, std::int64_t index,
+                          HandleType handleType);
     // Adds a source on a track (clamped to the tracks) whatever its kind.
-    void addSource(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
-                   std::int64_t handleType, const PlacementCallback& callBack);
-    // Puts `replacement` where `source` was; false when `source` is not in
-    // the project.
-    bool replaceSource(const QVSourcePtr& source, const QVSourcePtr& replacement, std::int64_t handleType);
-    void moveSource(const QVSourcePtr& source, double startTime, std::int64_t index, std::int64_t toIndex,
-                    std::int64_t handleType);
-    void moveSource(const QVSourcePtr& source, const SourceList& multiSources, double startTime,
-                    std::int64_t trackIndex, std::int64_t toTrackIndex, std::int64_t handleType,
-                    bool isMoveAfterSource, const PlacementCallback& callBack);
-    // Splits at `time` seconds into the source; returns the second piece.
-    QVSourcePtr cutSource(const QVSourcePtr& source, double time, std::int64_t handleType);
-    void removeSource(const QVSourcePtr& source, std::int64_t handleType);
-    // Removal never closes gaps, whatever the mode.
-    void removeSources(const SourceList& sources, std::int64_t handleType);
-    void modifyClipSourceSpeed(double speed, const QVSourcePtr& source);
-    void modifyClipSourceSpeeds(const QVKeyFramesPointList& speeds, const QVSourcePtr& source);
-    // Re-sorts the list holding the source and renumbers its containers.
-    SourceList updateSourceOrder(const QVSourcePtr& source);
+    ProjectEdit addSourceOnTrack(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
+                                 HandleType handleType);
+    // Takes a source in as it is - its start and track kept, no placement,
+    // no library entry - at the end of a timeline list (that of its kind
+    // unless named); for projects built from others' material. Refused as
+    // addSource, and onto the clip or filter list for a track the project
+    // lacks.
+    bool appendSource(const QVSourcePtr& source);
+    bool appendSource(const QVSourcePtr& source, TimelineList list);
+    // Puts `replacement` where `source` was; refused when `source` is not in
+    // the project or `replacement` is held by a project already.
+    ProjectEdit replaceSource(const QVSourcePtr& source, const QVSourcePtr& replacement,
+                              HandleType handleType);
+    // Moves a clip or filter to `startTime` on track `toIndex`, or an overlay
+    // to position `toIndex` of the overlays (clamped).
+    ProjectEdit moveSource(const QVSourcePtr& source, double startTime, std::int64_t index,
+                           std::int64_t toIndex, HandleType handleType);
+    // Moves the source and its companions by the same time and track offset
+    // (from `trackIndex` to `toTrackIndex`); refused when one of them is not
+    // the project's or would land on no track. The changed records are
+    // placement's, then one per companion.
+    ProjectEdit moveSource(const QVSourcePtr& source, double startTime, std::int64_t trackIndex,
+                           std::int64_t toTrackIndex, const MoveSourceOptions& options);
+    // Splits at `time` seconds into the source: the second piece is the
+    // first added record, the source's new length the first changed one.
+    // Refused for a time at or beyond either end.
+    ProjectEdit cutSource(const QVSourcePtr& source, double time, HandleType handleType);
+    ProjectEdit removeSource(const QVSourcePtr& source, HandleType handleType);
+    // Removal never closes gaps, whatever the mode. Refused (nothing
+    // removed) when one of the sources is not the project's.
+    ProjectEdit removeSources(const SourceList& sources, HandleType handleType);
+    // The sources after it on its track follow its new end.
+    ProjectEdit modifyClipSourceSpeed(double speed, const QVSourcePtr& source);
+    ProjectEdit modifyClipSourceSpeeds(const QVKeyFramesPointList& speeds, const QVSourcePtr& source);
 
     // --- Placement (TimelinePlacement does the work) ---
 
-    void updateSourceWithStartTime(double startTime, const QVSourcePtr& source,
-                                   const SourceList& multiSources, std::int64_t handleType,
-                                   bool isMoveAfterSource, const PlacementCallback& callBack);
-    void updateSourceWithStartTime(double startTime, const QVSourcePtr& source, float offset);
-    void moveAfterSourceWithStartTime(double startTime, const QVSourcePtr& source);
-
-    // The list of the source's kind, and adding to and taking from it.
-    SourceList& listOfKind(const QVSourcePtr& source);
-    void appendToListOfKind(const QVSourcePtr& source);
-    void takeFromListOfKind(const QVSourcePtr& source);
-    // Gives the source a parameter file name no other source of the project
-    // uses and no file in the folder has.
-    void ensureUniqueParameterFileName(const QVSourcePtr& source);
+    ProjectEdit updateSourceWithStartTime(double startTime, const QVSourcePtr& source,
+                                          const SourceList& multiSources, HandleType handleType);
+    ProjectEdit updateSourceWithStartTime(double startTime, const QVSourcePtr& source, float offset);
+    ProjectEdit moveAfterSourceWithStartTime(double startTime, const QVSourcePtr& source);
 
     static void setFilterSourceFactory(FilterSourceFactory factory);
     // A filter source from its stored dictionary: the installed factory's,
@@ -377,17 +422,40 @@ public:
     static QVSourcePtr filterSourceWithInfo(const QVariantMap& info);
 
 private:
+    friend class TimelinePlacement;
+
     void initDefaults();
     void adopt(const QVSourcePtr& source);
+    // The source may enter this project: it exists, is not held here and no
+    // other project holds it.
+    bool canTakeIn(const QVSourcePtr& source) const;
+    void insertTrack(const QVTrackItemPtr& track);
+    // What the adds share: the source enters at `startTime` (4 s long when
+    // it has no length), `insert` puts it on its list, placement rearranges
+    // its track, and the links, library entry, duration and save follow.
+    ProjectEdit takeIn(const QVSourcePtr& source, double startTime, HandleType handleType,
+                       const std::function<void()>& insert);
+    static TimelineList listKindOf(const QVSourcePtr& source);
+    SourceList& timelineList(TimelineList list);
+    // The list of the source's kind, and adding to it.
+    SourceList& listOfKind(const QVSourcePtr& source);
+    void appendToListOfKind(const QVSourcePtr& source);
+    // The list that holds the source, or none.
+    SourceList* listHolding(const QVSourcePtr& source);
+    void takeFromItsList(const QVSourcePtr& source);
+    // Gives the source a parameter file name no other source of the project
+    // uses and no file in the folder has.
+    void ensureUniqueParameterFileName(const QVSourcePtr& source);
+    // Re-sorts the list holding the source and renumbers its containers.
+    void updateSourceOrder(const QVSourcePtr& source);
     QVariantMap recordInfo();
+    // Numbers the tracks by their rows, each carrying the sources it has
+    // gathered (renumberTracks gathers them first).
     void renumberTracks();
-    void shiftTracksFrom(std::int64_t index, std::int64_t by);
+    void renumberGatheredTracks();
     QVSourcePtr clipNeighbour(const QVSourcePtr& source, int step) const;
 
-    bool m_isPlaying = false;
-    bool m_isCropState = false;
-    float m_scale = 0;
-    float m_currentTime = 0;
+    ProjectViewState m_viewState;
     float m_volume = 0;
     std::int32_t m_mediaType = NoMedia;
     QString m_projectID;
@@ -412,7 +480,6 @@ private:
     std::shared_ptr<QVProjectSubtitle> m_subtitle;
     QVSourceLinkPtr m_sourceLink;
     QVSourcePtr m_currentSource;
-    QPointer<QObject> m_currentAnnotationItemView;
     QVSourcePtr m_tmpAudioSource;
     QVSourcePtr m_tmpVideoSource;
     QString m_coverImageName;

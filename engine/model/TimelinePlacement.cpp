@@ -6,23 +6,6 @@ namespace engine {
 
 namespace {
 
-SourceChangeModel recordOf(const QVSourcePtr& source)
-{
-    SourceChangeModel record;
-    record.source = source;
-    record.originalStartTime = source->startTime();
-    record.originalTrimTime = source->trimLocation();
-    record.originalDuration = source->duration();
-    return record;
-}
-
-void finish(SourceChangeModel& record)
-{
-    record.startTime = record.source->startTime();
-    record.trimTime = record.source->trimLocation();
-    record.duration = record.source->duration();
-}
-
 bool hasNoMediaOffset(const QVSourcePtr& source)
 {
     return source->sourceType() == QVSource::ImageSource || source->sourceType() == QVSource::FilterSource;
@@ -50,12 +33,11 @@ void trimHeadTo(const QVSourcePtr& source, double end)
 
 } // namespace
 
-void TimelinePlacement::place(const QVSourcePtr& source, const SourceList& companions,
-                              std::int64_t handleType, const QVProject::PlacementCallback& callBack)
+ProjectEdit TimelinePlacement::place(const QVSourcePtr& source, const SourceList& companions,
+                                     QVProject::HandleType handleType)
 {
-    ChangeList added;
-    ChangeList removed;
-    ChangeList changed;
+    ProjectEdit edit;
+    edit.isApplied = true;
     const QVTrackItemPtr track = source ? m_project.trackAtIndex(source->trackIndex()) : nullptr;
     if (track) {
         track->resetSources();
@@ -71,7 +53,7 @@ void TimelinePlacement::place(const QVSourcePtr& source, const SourceList& compa
                 track->resetSources();
                 break;
             case QVProject::QVSourceHandleTypeOverwrite:
-                overwrite(list, source, companions, added, removed, changed);
+                overwrite(list, source, companions, edit);
                 track->resetSources();
                 break;
             case QVProject::QVSourceHandleTypePack:
@@ -82,8 +64,7 @@ void TimelinePlacement::place(const QVSourcePtr& source, const SourceList& compa
             }
         }
     }
-    if (callBack)
-        callBack(added, removed, changed);
+    return edit;
 }
 
 void TimelinePlacement::follow(SourceList& list, qsizetype position)
@@ -145,7 +126,7 @@ void TimelinePlacement::insert(SourceList& list, qsizetype position)
 }
 
 void TimelinePlacement::overwrite(SourceList& list, const QVSourcePtr& placed, const SourceList& companions,
-                                  ChangeList& added, ChangeList& removed, ChangeList& changed)
+                                  ProjectEdit& edit)
 {
     const SourceList snapshot = list;
     for (const QVSourcePtr& existing : snapshot) {
@@ -156,11 +137,11 @@ void TimelinePlacement::overwrite(SourceList& list, const QVSourcePtr& placed, c
         if (existing->startTime() < placed->startTime()) {
             if (existing->endTime() <= placed->startTime())
                 continue;
-            SourceChangeModel record = recordOf(existing);
+            SourceChangeModel record = SourceChangeModel::before(existing);
             if (existing->endTime() <= placed->endTime()) {
                 existing->setDuration(placed->startTime() - existing->startTime());
-                finish(record);
-                changed << record;
+                record.finish();
+                edit.changed << record;
                 continue;
             }
             // The placed source lies inside: a head piece stays in front of
@@ -171,12 +152,12 @@ void TimelinePlacement::overwrite(SourceList& list, const QVSourcePtr& placed, c
             if (headLength > 0.1) {
                 head = addCopy(existing);
                 head->setDuration(headLength);
-                headRecord = recordOf(head);
+                headRecord = SourceChangeModel::asItIs(head);
             }
-            added << headRecord;
+            edit.added << headRecord;
             trimHeadTo(existing, placed->endTime());
-            finish(record);
-            changed << record;
+            record.finish();
+            edit.changed << record;
             if (head && existing->isLink() && m_project.sourceLink()) {
                 const auto groups = m_project.sourceLink()->fetchSourceGroupWithSources({existing});
                 if (groups.size() == 1)
@@ -184,14 +165,14 @@ void TimelinePlacement::overwrite(SourceList& list, const QVSourcePtr& placed, c
             }
             continue;
         }
-        SourceChangeModel record = recordOf(existing);
+        SourceChangeModel record = SourceChangeModel::before(existing);
         if (existing->endTime() <= placed->endTime()) {
-            removed << record;
+            edit.removed << record;
             m_project.removeSource(existing, QVProject::QVSourceHandleTypeOverwrite);
         } else {
             trimHeadTo(existing, placed->endTime());
-            finish(record);
-            changed << record;
+            record.finish();
+            edit.changed << record;
         }
     }
 }
@@ -211,22 +192,29 @@ QVSourcePtr TimelinePlacement::addCopy(const QVSourcePtr& source)
     return piece;
 }
 
-void TimelinePlacement::retime(const QVSourcePtr& source, float offset)
+TimelinePlacement::ChangeList TimelinePlacement::retime(const QVSourcePtr& source, float offset)
 {
+    ChangeList changed;
     const SourceList list = m_project.fetchSourcesAtTrackIndex(source->trackIndex());
     const qsizetype position = list.indexOf(source);
     if (position < 0)
-        return;
+        return changed;
     for (qsizetype i = position + 1; i < list.size(); ++i) {
+        SourceChangeModel record = SourceChangeModel::before(list[i]);
         if (offset == -1.0f)
             list[i]->setStartTime(list[i - 1]->endTime());
         else
             list[i]->setStartTime(list[i]->startTime() + offset);
+        record.finish();
+        changed << record;
     }
+    return changed;
 }
 
-void TimelinePlacement::moveAfter(double oldStart, const QVSourcePtr& source)
+ProjectEdit TimelinePlacement::moveAfter(double oldStart, const QVSourcePtr& source)
 {
+    ProjectEdit edit;
+    edit.isApplied = true;
     const double shift = source->startTime() - oldStart;
     for (const QVTrackItemPtr& track : m_project.tracks()) {
         if (track->trackIndex() == source->trackIndex())
@@ -240,27 +228,39 @@ void TimelinePlacement::moveAfter(double oldStart, const QVSourcePtr& source)
         }
         if (collected.isEmpty())
             continue;
-        for (const QVSourcePtr& moved : collected)
+        for (const QVSourcePtr& moved : collected) {
+            SourceChangeModel record = SourceChangeModel::before(moved);
             moved->setStartTime(moved->startTime() + shift);
+            record.finish();
+            edit.changed << record;
+        }
         for (const QVSourcePtr& moved : collected) {
             for (const QVSourcePtr& other : onTrack) {
                 if (other == moved || collected.contains(other))
                     continue;
                 const bool startsInside =
                     other->startTime() < moved->startTime() && moved->startTime() < other->endTime();
+                SourceChangeModel record = SourceChangeModel::before(other);
                 if (startsInside && other->endTime() <= moved->endTime()) {
                     other->setDuration(moved->startTime() - other->startTime());
+                    record.finish();
+                    edit.changed << record;
                 } else if (startsInside) {
                     const QVSourcePtr rest = addCopy(other);
                     rest->setStartTime(moved->endTime());
+                    edit.added << SourceChangeModel::asItIs(rest);
                     other->setDuration(moved->startTime() - other->startTime());
+                    record.finish();
+                    edit.changed << record;
                 } else if (moved->startTime() < other->startTime() && other->endTime() < moved->endTime()) {
-                    m_project.takeFromListOfKind(other);
+                    m_project.takeFromItsList(other);
+                    edit.removed << record;
                 }
             }
         }
         track->resetSources();
     }
+    return edit;
 }
 
 } // namespace engine

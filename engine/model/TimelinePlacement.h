@@ -18,8 +18,9 @@ namespace engine {
 // Also re-times a track after a source changed its length, and lets the
 // sources of other tracks follow a moved source.
 //
-// Works on the project's lists and tracks; saves nothing (the calling edit
-// does). Main thread only.
+// Works on the project's lists and tracks and reports what it did as change
+// records; saves nothing (the calling edit does, after checking that the
+// source is the project's). Main thread only.
 class TimelinePlacement
 {
 public:
@@ -29,22 +30,23 @@ public:
     explicit TimelinePlacement(QVProject& project) : m_project(project) {}
 
     // Applies `handleType` around `source` on its track; `companions` move
-    // with it and are left alone. The callback (if any) always runs, with
-    // empty lists when nothing was rearranged.
-    void place(const QVSourcePtr& source, const SourceList& companions, std::int64_t handleType,
-               const QVProject::PlacementCallback& callBack);
+    // with it and are left alone. Overwriting reports the pieces it made
+    // (added), the sources it covered (removed) and those it trimmed
+    // (changed); the other modes report nothing.
+    ProjectEdit place(const QVSourcePtr& source, const SourceList& companions,
+                      QVProject::HandleType handleType);
     // Moves the sources after `source` on its track by `offset`; an offset
-    // of exactly -1 packs them behind it instead.
-    void retime(const QVSourcePtr& source, float offset);
+    // of exactly -1 packs them behind it instead. Reports the moved sources.
+    ChangeList retime(const QVSourcePtr& source, float offset);
     // The sources of other tracks that started within the moved source's old
     // span (from `oldStart`) move with it; overlaps on their tracks are cut.
-    void moveAfter(double oldStart, const QVSourcePtr& source);
+    ProjectEdit moveAfter(double oldStart, const QVSourcePtr& source);
 
 private:
     void follow(SourceList& list, qsizetype position);
     void insert(SourceList& list, qsizetype position);
     void overwrite(SourceList& list, const QVSourcePtr& source, const SourceList& companions,
-                   ChangeList& added, ChangeList& removed, ChangeList& changed);
+                   ProjectEdit& edit);
     void pack(SourceList& list, qsizetype position);
     // A copy of `source` that lives in the project's list of its kind.
     QVSourcePtr addCopy(const QVSourcePtr& source);

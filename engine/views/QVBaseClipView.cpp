@@ -215,7 +215,7 @@ void QVBaseClipView::beginEdit()
     if (!m_source || !isSupportEdit())
         return;
     const auto project = m_source->project();
-    if (!project || project->isPlaying())
+    if (!project || project->viewState().isPlaying)
         return;
     project->setCurrentSource(m_source);
 }

@@ -277,7 +277,7 @@ void QVProjectEditView::resetScale()
     setFrame(calibrationRect(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size)));
     const float scale = float(s);
     if (m_project)
-        m_project->setScale(scale);
+        m_project->viewStateForViews().scale = scale;
     m_annotationView->setScale(scale);
     m_videoView->setScale(scale);
     m_subtitleView->setScale(scale);
@@ -325,7 +325,7 @@ QRectF QVProjectEditView::calibrationRect(const QRectF& rect) const
 void QVProjectEditView::setScaleAtAnchorPoint(double scale, const QPointF& anchorPoint)
 {
     if (m_project)
-        m_project->setScale(float(scale));
+        m_project->viewStateForViews().scale = float(scale);
     const QSizeF super = superSize();
     const QPointF centre(super.width() / 2, super.height() / 2);
     const float oldWidth = float(m_frame.width());
@@ -511,7 +511,7 @@ void QVProjectEditView::setCurrentTime(double currentTime)
 {
     m_currentTime = currentTime;
     if (m_project)
-        m_project->setCurrentTime(float(currentTime));
+        m_project->viewStateForViews().currentTime = float(currentTime);
     m_subtitleView->setCurrentTime(currentTime);
 }
 
@@ -519,7 +519,7 @@ void QVProjectEditView::setIsPlaying(bool isPlaying)
 {
     m_isPlaying = isPlaying;
     if (m_project)
-        m_project->setIsPlaying(isPlaying);
+        m_project->viewStateForViews().isPlaying = isPlaying;
 }
 
 // --- Reloading and forwarding ---

@@ -108,14 +108,14 @@ void QVVideoPlayerItemView::renderMetal(const SourcePtr& clip, const QVFilterMan
         return;
     }
     const auto manager = std::get<std::shared_ptr<QVFilterManager>>(filterManager());
-    const double scale = project->scale();
+    const double scale = project->viewState().scale;
     // The chain completes on the device's thread: take the handler now.
     const auto completion = refreshCompletionHandler();
     QPointer<QVVideoPlayerItemView> weakSelf(this);
     manager->setProject(project);
     manager->filterWithSource(
-        clip, content, containerSize, QSizeF(scale, scale), project->currentTime(), isOnlyShowBackground(),
-        [](const QVMetalImageOutputPtr&) {},
+        clip, content, containerSize, QSizeF(scale, scale), project->viewState().currentTime,
+        isOnlyShowBackground(), [](const QVMetalImageOutputPtr&) {},
         [completion, weakSelf] {
             if (completion)
                 completion();
@@ -179,7 +179,7 @@ void QVVideoPlayerItemView::refreshImageSource()
     const auto project = m_currentSource->project();
     if (project)
         m_currentSource->setRenderIndex(
-            clipRenderIndex(project->fps(), project->currentTime() - m_currentSource->startTime()));
+            clipRenderIndex(project->fps(), project->viewState().currentTime - m_currentSource->startTime()));
     QPointer<QVVideoPlayerItemView> weakSelf(this);
     QVVideoGeneral::mainTheadHandler([weakSelf] {
         if (!weakSelf || !weakSelf->m_currentSource)
@@ -235,8 +235,9 @@ std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilte
     filter->forceProcessingAtSize(frameSize.toSize());
 
     const auto project = clip ? clip->project() : nullptr;
-    const double scale = project ? project->scale() : 1.0;
-    const double clipTime = project && clip ? double(float(project->currentTime() - clip->startTime())) : 0.0;
+    const double scale = project ? project->viewState().scale : 1.0;
+    const double clipTime =
+        project && clip ? double(float(project->viewState().currentTime - clip->startTime())) : 0.0;
     // Placement, turn, opacity, mirroring and background, as the compute
     // path's clip filter takes them.
     const ClipPictureSettings settings =
@@ -273,7 +274,8 @@ std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilte
 
     filter->setIsOnlyShowBG(isOnlyShowBackground());
     if (clip && project)
-        clip->setRenderIndex(clipRenderIndex(project->fps(), project->currentTime() - clip->startTime()));
+        clip->setRenderIndex(
+            clipRenderIndex(project->fps(), project->viewState().currentTime - clip->startTime()));
     return filter;
 }
 
@@ -335,7 +337,7 @@ void QVVideoPlayerItemView::showSubtitleItem(const ZTSubtitleItemPtr& item)
     }
     createBuiltInLyricView();
     const auto project = m_currentSource ? m_currentSource->project() : nullptr;
-    m_builtInLyricView->setScale(project ? project->scale() : 1.0f);
+    m_builtInLyricView->setScale(project ? project->viewState().scale : 1.0f);
     applySubtitleStyles(true);
     m_builtInLyricView->setSubtitleItem(item);
 }

@@ -59,7 +59,7 @@ TEST_F(EngineSetup, ModelSourcesPlayThroughPlayerItemsOfTheirFiles)
 
         const auto project = engine::QVProject::create();
         video->setProject(project);
-        project->assetClips() << video;
+        EXPECT_TRUE(project->appendSource(video));
         project->setVolume(0.5f);
         EXPECT_FLOAT_EQ(item->volume(), 0.5f);
 

@@ -123,7 +123,7 @@ protected:
                                          .toList()
                                          .constLast()
                                          .value<QVBaseItemView::SourcePtr>();
-                project->annotations().removeAll(deleted);
+                EXPECT_TRUE(project->removeSource(deleted, QVProject::QVSourceHandleTypeNone));
                 layer->refresh();
             });
 
@@ -176,7 +176,7 @@ protected:
         source->setBaseFrame(frame);
         source->setScalePoint(QPointF(1, 1));
         source->setProject(project);
-        project->annotations() << source;
+        EXPECT_TRUE(project->appendSource(source));
     }
 
     QVBaseAnnotationItemView* viewOf(const QVSourcePtr& source) const

@@ -41,7 +41,7 @@ inline engine::QVSourceItemViewConfig useItemTestLook(const QColor& nodeColor = 
 inline engine::QVProjectPtr makeCurrentItemTestProject()
 {
     auto project = engine::QVProject::create();
-    project->setScale(0.5f);
+    project->viewStateForViews().scale = 0.5f;
     project->setVideoSize(1000, 1000);
     engine::QVProjectManager::defaultManager().setCurrentProject(project);
     return project;

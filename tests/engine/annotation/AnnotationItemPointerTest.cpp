@@ -36,7 +36,7 @@ protected:
         m_saved = annotationtest::useItemTestLook(Qt::red);
         project = annotationtest::makeCurrentItemTestProject();
         source = annotationtest::makeItemTestSticker(project, QRectF(100, 100, 200, 100));
-        project->annotations().append(source);
+        EXPECT_TRUE(project->appendSource(source));
 
         host.setGeometry(200, 200, 400, 300);
         host.rootView()->addSubview(&item);

@@ -38,7 +38,7 @@ protected:
         source->setStartTime(start);
         source->setDuration(duration);
         source->setProject(project);
-        project->annotations() << source;
+        EXPECT_TRUE(project->appendSource(source));
         return source;
     }
 
@@ -160,7 +160,7 @@ TEST_F(AnnotationLayerSoundTest, ASoundOverlayTakenOutOfTheProjectLetsItsPlayerG
     layer.play();
     layer.setCurrentTime(3);
     ASSERT_EQ(players().size(), 1);
-    project->annotations().removeAll(tone);
+    EXPECT_TRUE(project->removeSource(tone, QVProject::QVSourceHandleTypeNone));
     layer.refresh();
     EXPECT_TRUE(layer.annotationArray().empty());
 }
@@ -231,7 +231,7 @@ TEST_F(AnnotationLayerTest, AnOverlayDeletedFromTheProjectLosesItsViewAtTheNextU
     layer.setCurrentTime(1);
     ASSERT_EQ(itemViews().size(), 2);
 
-    project->annotations().removeAll(deleted);
+    EXPECT_TRUE(project->removeSource(deleted, QVProject::QVSourceHandleTypeNone));
     EXPECT_EQ(itemViews().size(), 2) << "nothing happens before the update";
     layer.refresh();
     ASSERT_EQ(itemViews().size(), 1);
@@ -255,7 +255,8 @@ TEST_F(AnnotationLayerTest, OfTwoOverlappingStickersTheLaterInTheProjectIsOnTopA
     EXPECT_EQ(itemViews().last()->source(), upper);
 
     // The user brings the other one forward in the project.
-    project->annotations().swapItemsAt(0, 1);
+    const QVSourcePtr front = project->annotations().first();
+    ASSERT_TRUE(project->moveSource(front, front->startTime(), 0, 1, QVProject::QVSourceHandleTypeNone));
     layer.setCurrentTime(2);
     ASSERT_EQ(itemViews().size(), 2);
     EXPECT_EQ(itemViews().last()->source(), lower);
@@ -301,11 +302,11 @@ TEST_F(AnnotationLayerTest, TheCurrentSourceMakesItsItemTheEditedOneOfTheLayerAn
 
     project->setCurrentSource(second);
     EXPECT_EQ(layer.editAnnotationView(), &secondView);
-    EXPECT_EQ(project->currentAnnotationItemView(), &secondView);
+    EXPECT_EQ(project->viewState().currentAnnotationItemView, &secondView);
 
     project->setCurrentSource(withoutView);
     EXPECT_EQ(layer.editAnnotationView(), &secondView) << "no match leaves both as they were";
-    EXPECT_EQ(project->currentAnnotationItemView(), &secondView);
+    EXPECT_EQ(project->viewState().currentAnnotationItemView, &secondView);
 
     layer.setHidden(true);
     project->setCurrentSource(first);
@@ -320,7 +321,7 @@ TEST_F(AnnotationLayerTest, TheCurrentSourceMakesItsItemTheEditedOneOfTheLayerAn
     EXPECT_EQ(layer.editAnnotationView(), &secondView);
     other->setCurrentSource(first);
     EXPECT_EQ(layer.editAnnotationView(), &firstView);
-    EXPECT_EQ(other->currentAnnotationItemView(), &firstView);
+    EXPECT_EQ(other->viewState().currentAnnotationItemView, &firstView);
 }
 
 TEST_F(AnnotationLayerTest, RelaysTheEditedItemsRightClickAndPassesTheScaleToItems)

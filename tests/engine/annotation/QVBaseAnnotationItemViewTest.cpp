@@ -113,7 +113,7 @@ protected:
         m_saved = annotationtest::useItemTestLook();
         project = annotationtest::makeCurrentItemTestProject();
         source = makeSticker(QRectF(100, 100, 200, 100));
-        project->annotations().append(source);
+        EXPECT_TRUE(project->appendSource(source));
 
         host.resize(800, 600);
         canvas.setFrame(QRectF(0, 0, 800, 600));
@@ -462,17 +462,17 @@ TEST_F(AnnotationItemViewTest, EndNotificationsFollowOnlyAGestureAndCarryItsOwnV
     vdtest::spin(250);
 
     // A press during playback begins nothing, so its release ends nothing.
-    project->setIsPlaying(true);
+    project->viewStateForViews().isPlaying = true;
     log.posts.clear();
     click(itemCentre());
     EXPECT_EQ(log.names(), QStringList({ItemView::kDidBeginChangeKeyFrameNotification}));
-    project->setIsPlaying(false);
+    project->viewStateForViews().isPlaying = false;
     vdtest::spin(250);
 
     // Playback starting between press and release: the release posts none.
     log.posts.clear();
     press(itemCentre());
-    project->setIsPlaying(true);
+    project->viewStateForViews().isPlaying = true;
     release(itemCentre());
     EXPECT_EQ(log.names(), QStringList({ItemView::kDidBeginChangeKeyFrameNotification,
                                         ItemView::kSingleTapEventNotification}));
@@ -515,10 +515,10 @@ TEST_F(AnnotationItemViewTest, RightClickGoesToTheCallbackOnlyForASelectedSource
     item.dispatchEvent(right);
     EXPECT_EQ(calls, 0);
     select();
-    project->setIsPlaying(true);
+    project->viewStateForViews().isPlaying = true;
     item.dispatchEvent(right);
     EXPECT_EQ(calls, 0);
-    project->setIsPlaying(false);
+    project->viewStateForViews().isPlaying = false;
     item.dispatchEvent(right);
     EXPECT_EQ(calls, 1);
 }

@@ -113,7 +113,7 @@ TEST_F(BaseItemViewTest, ReadsKeyFramesAtTheTimeSinceTheSourceStarts)
 TEST_F(BaseItemViewTest, TakesScaleAndHiddenFromTheProjectWhenGivenASource)
 {
     auto project = QVProject::create();
-    project->setScale(2);
+    project->viewStateForViews().scale = 2;
     QVProjectManager::defaultManager().setCurrentProject(project);
     source->setHidden(true);
     QVBaseItemView view;

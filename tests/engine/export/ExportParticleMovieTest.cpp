@@ -93,7 +93,8 @@ TEST(ExportParticleMovie, EachEffectClipGetsAMovieReadFromItsTenthSecond)
     const auto otherEffect = exportParticleClip(5, 9, {64, 36});
     // No picture size: the movie cannot be written.
     const auto broken = exportParticleClip(2, 2, {0, 0});
-    project->assetClips() = {sparkles, plain, otherEffect, broken};
+    for (const auto& clip : {sparkles, plain, otherEffect, broken})
+        ASSERT_TRUE(project->appendSource(clip));
     const auto exporter = std::make_unique<ParticleRig>(project);
 
     ASSERT_TRUE(exportParticleGenerate(*exporter, std::chrono::seconds(120))) << "the wait did not end";
@@ -130,7 +131,7 @@ TEST(ExportParticleMovie, ProjectsWithoutParticleClipsReturnAtOnce)
     ASSERT_TRUE(exportParticleGenerate(noClips, std::chrono::seconds(5)));
 
     const auto plain = exportParticleClip(3, 0, {64, 36});
-    project->assetClips() = {plain};
+    ASSERT_TRUE(project->appendSource(plain));
     ParticleRig noEffects(project);
     ASSERT_TRUE(exportParticleGenerate(noEffects, std::chrono::seconds(5)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -141,7 +142,7 @@ TEST(ExportParticleMovie, OpenGLPathExportsMakeNoMovie)
 {
     auto project = QVProject::create();
     const auto clip = exportParticleClip(3, 1, {64, 36});
-    project->assetClips() = {clip};
+    ASSERT_TRUE(project->appendSource(clip));
     REQUIRE_OPENGL();
     ParticleRig exporter(project);
     // Only the compute path lays particle movies over its clips.
@@ -171,7 +172,7 @@ TEST(ExportParticleMovie, ACancelStopsTheRenderingAndLeavesNoMovieOnceTheWaitEnd
     // Long enough that the rendering is still running when the cancel comes,
     // even on a busy machine; stopped, it ends at once.
     const auto clip = exportParticleClip(120, 3, {64, 36});
-    project->assetClips() = {clip};
+    ASSERT_TRUE(project->appendSource(clip));
     const auto exporter = std::make_unique<ParticleRig>(project);
     auto done = exporter->generate();
     const bool started = vdtest::waitUntil([&] { return !movies().isEmpty(); }, 10000);

@@ -56,7 +56,8 @@ TEST_P(ExportTransitionMovieTest, FadeBetweenTwoClipsRunsAcrossTheBoundary)
     ExportProject project(projectFolder(), QSize(320, 180));
     project.addClip(plainClip(Qt::red), 0, kClipSeconds);
     const auto second = project.addClip(plainClip(Qt::blue), kClipSeconds, kClipSeconds);
-    project.project->addTransitionWithType(kFade, kFadeSeconds, true, true, second);
+    project.project->addTransitionWithType(kFade, kFadeSeconds, {.isHead = true, .isBetweenTwoSources = true},
+                                           second);
     const QString output = exported(project, "fade.mp4");
     ASSERT_FALSE(output.isEmpty());
 

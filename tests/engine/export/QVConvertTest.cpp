@@ -3,11 +3,13 @@
 #include "engine/export/FFMpegCommandManager.h"
 #include "engine/export/QVExport.h"
 #include "engine/model/QVProject.h"
+#include "engine/model/QVSource.h"
 
 #include "ProjectExportFixture.h"
 
 #include "tests/support/MediaFixture.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempHome.h"
 
 extern "C" {
@@ -564,6 +566,45 @@ TEST_F(QVConvertExport, CancelEndsOnceWithStopExportAndLeavesNoFile)
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(exporttest::leftoverFiles(QFileInfo(output).path()).filter(".mp4").isEmpty())
         << qPrintable(exporttest::leftoverFiles(QFileInfo(output).path()).join(", "));
+}
+
+// Two projects joined into one movie: the joined project holds copies of
+// their clips, one after the other, and the projects stay as they were.
+TEST_F(QVConvertExport, JoinedProjectsShareNoSourceWithTheProjectsTheyCameFrom)
+{
+    exporttest::ClipSpec spec;
+    spec.seconds = 1;
+    const QString input = exporttest::clipFile(spec);
+    ASSERT_FALSE(input.isEmpty());
+    std::vector<std::shared_ptr<engine::QVProject>> parts;
+    for (int i = 0; i < 2; ++i) {
+        auto part = engine::QVProject::create();
+        ASSERT_TRUE(part->addSource(engine::QVSource::sourceWithFilePath(input), 0, 0,
+                                    engine::QVProject::QVSourceHandleTypeNone));
+        parts.push_back(part);
+    }
+    ObservedConvert observed;
+    observed.convert->mergeItems({parts[0], parts[1]});
+    observed.convert->convertFileWithOutputPath(home.filePath("joined.mp4"), "H264", QSizeF(320, 180), 30,
+                                                2000, "AAC", 44100, "Stereo", 128);
+
+    const auto joined = observed.convert->project();
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->checkConsistency(), QStringList());
+    ASSERT_EQ(joined->assetClips().size(), 2);
+    for (const auto& part : parts) {
+        SCOPED_TRACE("a project joined");
+        const engine::QVSourcePtr own = part->assetClips().first();
+        EXPECT_FALSE(joined->assetClips().contains(own));
+        EXPECT_EQ(own->project(), part);
+        EXPECT_EQ(own->startTime(), 0) << "the joined project moves its copy, not the project's clip";
+        EXPECT_EQ(part->checkConsistency(), QStringList());
+    }
+    EXPECT_EQ(joined->assetClips()[0]->startTime(), 0);
+    EXPECT_EQ(joined->assetClips()[1]->startTime(), parts[0]->duration());
+    EXPECT_EQ(joined->assetClips()[1]->filePath(), input);
+
+    ASSERT_TRUE(completes(observed));
 }
 
 } // namespace qvconvert_tests

@@ -112,9 +112,9 @@ TEST(KeyValuesModel, RotationIsZeroInCropState)
     const auto source = plainClip();
     source->setProject(project);
     keyFrames(source).setRotateArray({scalarAt(0, 90)});
-    project->setIsCropState(true);
+    project->viewStateForViews().isCropState = true;
     EXPECT_EQ(KeyValuesModel::fetchKeyValue(source, Type::Rotate, 0), 0);
-    project->setIsCropState(false);
+    project->viewStateForViews().isCropState = false;
     EXPECT_EQ(KeyValuesModel::fetchKeyValue(source, Type::Rotate, 0), 90);
 }
 

@@ -27,6 +27,11 @@ QVariantList sourcesDump(const QVProject::SourceList& sources)
 
 } // namespace
 
+void expectConsistent(const QVProject& project)
+{
+    EXPECT_EQ(project.checkConsistency(), QStringList());
+}
+
 QVariantMap projectDump(QVProject& project)
 {
     QVariantList tracks;
@@ -37,7 +42,7 @@ QVariantMap projectDump(QVProject& project)
         {"projectName", project.projectName()},
         {"coverImageName", project.coverImageName()},
         {"fps", project.fps()},
-        {"scale", project.scale()},
+        {"scale", project.viewState().scale},
         {"backgroundColor", project.backgroundColor().name(QColor::HexArgb)},
         {"duration", project.duration()},
         {"createTime", qlonglong(project.createTime())},

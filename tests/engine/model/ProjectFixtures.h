@@ -16,6 +16,11 @@ namespace projectfixtures {
 // same work. The times of the last save are left out.
 QVariantMap projectDump(engine::QVProject& project);
 
+// Fails the calling test with every structural fault of the project (as
+// QVProject::checkConsistency states them); the model tests call it after
+// each edit.
+void expectConsistent(const engine::QVProject& project);
+
 // Where two dumps first differ ("assets/1/duration: 2 != 3"), or empty text
 // when they are equal.
 QString firstDifference(const QVariant& a, const QVariant& b, const QString& path = {});

@@ -22,7 +22,8 @@ protected:
             auto clip = QVSource::create();
             clip->setStartTime(start);
             clip->setDuration(4);
-            project->assetClips() << clip;
+            EXPECT_TRUE(project->appendSource(clip));
+            expectConsistent(*project);
             clip->setProject(project);
             clips << clip;
         }
@@ -38,7 +39,8 @@ protected:
 
 TEST_F(ProjectTransitionsTest, SharedTransitionsPairWithTheNeighbour)
 {
-    project->addTransitionWithType(3, 1.5f, true, true, clips[1]);
+    project->addTransitionWithType(3, 1.5f, {.isHead = true, .isBetweenTwoSources = true}, clips[1]);
+    expectConsistent(*project);
     ASSERT_TRUE(clips[1]->headTransition());
     EXPECT_EQ(clips[1]->headTransition()->sourceLocationType(), QVTransition::HeadOfShared);
     ASSERT_TRUE(clips[0]->tailTransition());
@@ -47,18 +49,21 @@ TEST_F(ProjectTransitionsTest, SharedTransitionsPairWithTheNeighbour)
     EXPECT_EQ(clips[0]->tailTransition()->sourceLocationType(), QVTransition::TailOfShared);
 
     project->deleteTransitionIsHead(true, clips[1]);
+    expectConsistent(*project);
     EXPECT_FALSE(clips[1]->headTransition());
     EXPECT_FALSE(clips[0]->tailTransition());
 }
 
 TEST_F(ProjectTransitionsTest, OwnTransitionsTouchNoNeighbour)
 {
-    project->addTransitionWithType(5, 1.0f, false, false, clips[1]);
+    project->addTransitionWithType(5, 1.0f, {.isHead = false, .isBetweenTwoSources = false}, clips[1]);
+    expectConsistent(*project);
     EXPECT_EQ(clips[1]->tailTransition()->sourceLocationType(), QVTransition::OwnEdge);
     EXPECT_FALSE(clips[2]->headTransition());
 
     clips[1]->setHeadTransition(std::make_shared<QVTransition>());
     project->deleteTransitionIsHead(false, clips[2]);
+    expectConsistent(*project);
     EXPECT_TRUE(clips[1]->headTransition());
 }
 
@@ -69,6 +74,7 @@ TEST_F(ProjectTransitionsTest, ThePartnerTakesTheDurationArgument)
     transition->setDuration(1.0);
     transition->setSourceLocationType(QVTransition::TailOfShared);
     project->addTransition(transition, false, clips[0], 2.5f);
+    expectConsistent(*project);
     EXPECT_EQ(clips[0]->tailTransition(), transition);
     EXPECT_EQ(transition->duration(), 1.0);
     EXPECT_EQ(clips[1]->headTransition()->duration(), 2.5);
@@ -79,19 +85,25 @@ TEST_F(ProjectTransitionsTest, SharedTransitionsAtTheTrackEndsHaveNoPartner)
 {
     // Neither end of the track has a neighbour: nothing outside the track is
     // reached, and the clip keeps its own half.
-    project->addTransitionWithType(3, 1.0f, true, true, clips[0]);
-    project->addTransitionWithType(3, 1.0f, false, true, clips[2]);
+    project->addTransitionWithType(3, 1.0f, {.isHead = true, .isBetweenTwoSources = true}, clips[0]);
+    expectConsistent(*project);
+    project->addTransitionWithType(3, 1.0f, {.isHead = false, .isBetweenTwoSources = true}, clips[2]);
+    expectConsistent(*project);
     EXPECT_TRUE(clips[0]->headTransition());
     EXPECT_TRUE(clips[2]->tailTransition());
     project->deleteTransitionIsHead(true, clips[0]);
+    expectConsistent(*project);
     project->deleteTransitionIsHead(false, clips[2]);
+    expectConsistent(*project);
     EXPECT_FALSE(clips[0]->headTransition());
     EXPECT_FALSE(clips[2]->tailTransition());
 
-    // A source that is not on the track touches nobody.
+    // A source that is not the project's is refused and touches nobody.
     auto stray = QVSource::create();
-    project->addTransitionWithType(3, 1.0f, true, true, stray);
-    EXPECT_TRUE(stray->headTransition());
+    EXPECT_FALSE(
+        project->addTransitionWithType(3, 1.0f, {.isHead = true, .isBetweenTwoSources = true}, stray));
+    expectConsistent(*project);
+    EXPECT_FALSE(stray->headTransition());
     for (const auto& clip : clips)
         EXPECT_FALSE(clip->tailTransition());
 }
@@ -102,6 +114,7 @@ TEST_F(ProjectTransitionsTest, LibraryEntries)
     QDir().mkpath(folder);
     project->setProjectPath(folder);
     project->addSourceToLibrary(clips[0]);
+    expectConsistent(*project);
     ASSERT_EQ(project->sourceLibrary().size(), 1);
     const QVSourcePtr entry = project->sourceLibrary().first();
     EXPECT_NE(entry, clips[0]);
@@ -110,8 +123,10 @@ TEST_F(ProjectTransitionsTest, LibraryEntries)
     EXPECT_TRUE(QFileInfo::exists(parameterFile));
 
     project->removeSourceAtLibrary(clips[0]); // not a library entry
+    expectConsistent(*project);
     EXPECT_EQ(project->sourceLibrary().size(), 1);
     project->removeSourceAtLibrary(entry);
+    expectConsistent(*project);
     EXPECT_TRUE(project->sourceLibrary().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(parameterFile));
     EXPECT_TRUE(project->assetClips().contains(clips[0]));

@@ -53,7 +53,9 @@ protected:
         project->setVideoSize(1280, 720);
         project->setBrush({{"brushType", 3}});
         project->addTrackWithType(2);
+        expectConsistent(*project);
         project->addTrack();
+        expectConsistent(*project);
 
         auto first = clip(0, 4.5, 0);
         first->setFilePath(touch(home.filePath("Movies/a.mov")));
@@ -67,30 +69,36 @@ protected:
         look->filters() << std::make_shared<StoredFilterSource>(
             QVariantMap{{"filterType", 23}, {"startTime", 0.5}, {"radius", 30.0}});
         project->addSource(first, 0, 0, QVProject::QVSourceHandleTypeNone);
+        expectConsistent(*project);
         auto second = QVImageSource::create();
         second->setFilePath(writePicture(folder + "/PhotoImg/b.png"));
         second->setDuration(2.25);
         second->parameter()->setSpeed(1.0);
         project->addSource(second, 4.5, 0, QVProject::QVSourceHandleTypeNone);
+        expectConsistent(*project);
 
         auto text = QVTextSource::create();
         text->setText("Hello");
         text->setTrackIndex(1);
         text->parameter()->setSpeed(1.0);
         project->addSource(text, 1.5, 0, QVProject::QVSourceHandleTypeNone);
+        expectConsistent(*project);
         auto music = QVAudioSource::sourceWithFilePath(touch(folder + "/music/song.mp3"), false);
         music->setSubType(QVSource::MusicSubType);
         music->setTrackIndex(2);
         music->setDuration(8);
         music->parameter()->setSpeed(1.0);
         project->addSource(music, 0, 1, QVProject::QVSourceHandleTypeNone);
+        expectConsistent(*project);
 
-        project->filterSources() << std::make_shared<StoredFilterSource>(
-            QVariantMap{{"filterType", 7}, {"startTime", 1.0}, {"duration", 2.0}, {"trackIndex", 2}});
+        EXPECT_TRUE(project->appendSource(std::make_shared<StoredFilterSource>(
+            QVariantMap{{"filterType", 7}, {"startTime", 1.0}, {"duration", 2.0}, {"trackIndex", 2}})));
+        expectConsistent(*project);
         for (const QVSourcePtr& library : project->sourceLibrary())
             library->parameter()->setSpeed(1.0);
 
-        project->addTransitionWithType(3, 0.5f, true, true, second);
+        project->addTransitionWithType(3, 0.5f, {.isHead = true, .isBetweenTwoSources = true}, second);
+        expectConsistent(*project);
         project->sourceLink()->addGroupWithSources({first, text});
         project->addSubtitlesFormFilePath(touch(folder + "/sub.srt"), 0, QFont("DejaVu Sans", 20),
                                           std::nullopt, Qt::yellow, 0.75f);
@@ -108,7 +116,7 @@ TEST_F(QVProjectFileTest, NewProjectDefaults)
     ASSERT_EQ(project->tracks().size(), 1);
     EXPECT_EQ(project->tracks().first()->trackType(), 1);
     EXPECT_EQ(project->fps(), 25);
-    EXPECT_EQ(project->scale(), 1.0f);
+    EXPECT_EQ(project->viewState().scale, 1.0f);
     EXPECT_EQ(project->volume(), 1.0f);
     EXPECT_TRUE(project->projectPath().isEmpty());
     EXPECT_FALSE(project->save()) << "no folder: nothing is written";
@@ -281,9 +289,15 @@ TEST_F(QVProjectFileTest, DamagedRecordsLoadWhatIsSound)
             names.insert(source->parameterFileName());
         EXPECT_EQ(names.size(), project->assetClips().size());
 
-        // Edits and a save still work, and write inside the folder only.
-        project->addSource(clip(0, 1), 0, 0, QVProject::QVSourceHandleTypeOverwrite);
+        // Edits and a save still work, and write inside the folder only;
+        // the edits add no fault to those the record brought (sources off
+        // every track stay there).
+        const qsizetype loadedFaults = project->checkConsistency().size();
+        EXPECT_EQ(loadedFaults, QString(c.name) == "sources off every track" ? 2 : 0);
+        EXPECT_TRUE(project->addSource(clip(0, 1), 0, 0, QVProject::QVSourceHandleTypeOverwrite));
+        EXPECT_EQ(project->checkConsistency().size(), loadedFaults);
         project->addTrackAtIndex(0);
+        EXPECT_EQ(project->checkConsistency().size(), loadedFaults);
         project->fetchAnnotationsAtTime(1);
         EXPECT_TRUE(project->save());
         EXPECT_TRUE(QVProject::projectWithFilePath(folder, false));
@@ -419,22 +433,27 @@ TEST_F(QVProjectFileTest, DurationMediaKindAndCover)
     EXPECT_EQ(project->mediaTypeWithAssetClips(), QVProject::NoMedia);
 
     project->addSource(clip(0, 5), 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     auto sticker = QVImageSource::create();
     sticker->setSubType(QVSource::StickerSubType);
     sticker->setDuration(3);
     project->addSource(sticker, 4, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     EXPECT_EQ(project->duration(), 7) << "overlays ending after the last clip count";
     sticker->setStartTime(10);
     EXPECT_EQ(project->duration(), 13) << "the project follows its sources' changes";
 
     auto audio = QVAudioSource::sourceWithFilePath(touch(home.filePath("Music/a.mp3")), false);
-    project->assetClips() << audio;
+    EXPECT_TRUE(project->appendSource(audio, QVProject::TimelineList::AssetClips));
+    expectConsistent(*project);
     EXPECT_EQ(project->mediaTypeWithAssetClips(), QVProject::AudioMedia) << "a plain clip is no video";
 
     auto audioOnly = QVProject::create();
-    audioOnly->assetClips() << audio;
+    auto alone = QVAudioSource::sourceWithFilePath(home.filePath("Music/a.mp3"), false);
+    EXPECT_TRUE(audioOnly->appendSource(alone, QVProject::TimelineList::AssetClips));
+    expectConsistent(*audioOnly);
     EXPECT_EQ(audioOnly->fetchMediaType(), QVProject::AudioMedia);
-    EXPECT_EQ(audioOnly->tmpAudioSource(), audio);
+    EXPECT_EQ(audioOnly->tmpAudioSource(), alone);
 
     const QString folder = home.filePath("video/Cover");
     project->setProjectPath(folder);
@@ -446,7 +465,8 @@ TEST_F(QVProjectFileTest, DurationMediaKindAndCover)
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("coverThumbnail.png")));
     project->assetClips().first()->setFilePath(touch(home.filePath("Movies/c.mp4")));
     EXPECT_EQ(project->coverImage().size(), QSize(8, 8));
-    project->assetClips().clear();
+    ASSERT_TRUE(project->removeSources(project->assetClips(), QVProject::QVSourceHandleTypeNone));
+    expectConsistent(*project);
     EXPECT_TRUE(project->coverImage().isNull());
     EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(project->coverImageName())));
 }
@@ -455,10 +475,13 @@ TEST_F(QVProjectFileTest, BackgroundBlurReachesTheFirstMainTrack)
 {
     auto project = QVProject::create();
     project->addTrack();
+    expectConsistent(*project);
     auto first = clip(0, 2, 0);
     auto second = clip(0, 2, 1);
-    project->addSource(first, 0, 0, 0);
-    project->addSource(second, 0, 1, 0);
+    project->addSource(first, 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
+    project->addSource(second, 0, 1, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     const auto radius = [](const QVSourcePtr& s) {
         return s->parameter()->renderParameter()->backgroundFilter()->blurRadius();
     };
@@ -491,7 +514,8 @@ TEST_F(QVProjectFileTest, CoverComesFromTheFirstClip)
 
     auto picture = QVImageSource::create();
     picture->setFilePath(writePicture(home.filePath("Pictures/p.png")));
-    project->addSource(picture, 0, 0, 0);
+    project->addSource(picture, 0, 0, QVProject::QVSourceHandleTypeNone);
+    expectConsistent(*project);
     called = false;
     project->refreshCoverImage([&](const QImage& image) {
         called = true;

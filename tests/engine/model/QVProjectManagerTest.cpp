@@ -153,7 +153,7 @@ TEST_F(QVProjectManagerTest, CopiesWithCopyNames)
     ASSERT_TRUE(vdtest::writeFile(folder("A/music/song.mp3"), "sound"));
     auto source = QVSource::create();
     source->setFilePath(folder("A/music/song.mp3"));
-    project->assetClips() << source;
+    EXPECT_TRUE(project->appendSource(source));
     source->setProject(project);
     ASSERT_TRUE(project->save());
     ASSERT_TRUE(vdtest::writeFile(folder("A/.CloudServer/state"), "x"));

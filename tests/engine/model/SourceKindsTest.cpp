@@ -220,10 +220,15 @@ TEST(QVTrackItem, StoredForm)
 TEST(QVTrackItem, GathersSourcesByStartTime)
 {
     const auto project = QVProject::create();
+    project->addTrack();
+    project->addTrack();
     const auto late = clipOnTrack(2, 5.0);
     const auto early = clipOnTrack(2, 1.0);
     const auto middle = clipOnTrack(2, 3.0);
-    project->assetClips() << late << early << middle << clipOnTrack(1, 0.0);
+    EXPECT_TRUE(project->appendSource(late));
+    EXPECT_TRUE(project->appendSource(early));
+    EXPECT_TRUE(project->appendSource(middle));
+    EXPECT_TRUE(project->appendSource(clipOnTrack(1, 0.0)));
     auto track = std::make_shared<QVTrackItem>();
     track->setTrackIndex(2);
     track->setProject(project);
@@ -241,7 +246,7 @@ TEST(QVTrackItem, GathersSourcesByStartTime)
 
     // The list is a cache until gathered again.
     extra->setTrackIndex(0);
-    project->assetClips() << extra;
+    EXPECT_TRUE(project->appendSource(extra));
     track->resetSources();
     EXPECT_EQ(track->sources().size(), 3);
 }

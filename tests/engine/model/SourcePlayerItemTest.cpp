@@ -61,7 +61,8 @@ TEST_F(SourcePlayerItemHooks, AFileThePlayerCannotLoadLeavesTheSourceWithoutAnIt
     EXPECT_EQ(copy->filePath(), m_path);
 
     const auto project = QVProject::create();
-    project->assetClips() << video << audio;
+    EXPECT_TRUE(project->appendSource(video));
+    EXPECT_TRUE(project->appendSource(audio));
     project->setVolume(0.5f);
     EXPECT_EQ(project->volume(), 0.5f);
 }
@@ -100,7 +101,8 @@ TEST_F(SourcePlayerItemHooks, TheProjectVolumeSkipsAClipWhoseKindMakesNoItem)
     ASSERT_TRUE(video->playerItem());
 
     const auto project = QVProject::create();
-    project->assetClips() << picture << video;
+    EXPECT_TRUE(project->appendSource(picture));
+    EXPECT_TRUE(project->appendSource(video));
     project->setVolume(0.5f);
     EXPECT_FLOAT_EQ(video->playerItem()->volume(), 0.5f);
 }

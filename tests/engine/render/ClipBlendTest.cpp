@@ -73,11 +73,12 @@ struct ClipBlendTrack
             clip->setDuration(4);
             clip->setBaseFrame({0, 0, kClipBlendContainer.width(), kClipBlendContainer.height()});
             clip->setScalePoint({1, 1});
-            project->assetClips() << clip;
+            EXPECT_TRUE(project->appendSource(clip));
             start += 4;
         }
         if (transition)
-            project->addTransitionWithType(transition, 2, false, true, first);
+            project->addTransitionWithType(transition, 2, {.isHead = false, .isBetweenTwoSources = true},
+                                           first);
     }
 
     // The compute chain's picture of the track at a project time: the clip

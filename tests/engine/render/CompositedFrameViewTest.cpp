@@ -88,7 +88,7 @@ TEST_F(CompositedFrameView, ShowsWhatTheFrameReadsBack)
     auto project = engine::QVProject::create();
     project->setFps(25);
     for (int track = 0; track < 2; ++track)
-        project->tracks().append(std::make_shared<engine::QVTrackItem>());
+        project->addTrack();
     QVTrackRender compositor(project);
     compositor.setOpenGLContext(view.openGLContext());
     compositor.processTracksWithOutputs({{1, upperEnd}, {0, lowerEnd}}, QSizeF(kFrameSize), 0.0f,

@@ -92,7 +92,11 @@ std::shared_ptr<QVProject> projectWithFilters(const QString& folder)
     look->setIntensity(0.625f);
     const auto closing = placed(49, 2, 1, 1);
     closing->updateVideoEffectAspectRatio(1.75f);
-    project->filterSources() << mask << mosaic << lookup << look << closing;
+    EXPECT_TRUE(project->appendSource(mask));
+    EXPECT_TRUE(project->appendSource(mosaic));
+    EXPECT_TRUE(project->appendSource(lookup));
+    EXPECT_TRUE(project->appendSource(look));
+    EXPECT_TRUE(project->appendSource(closing));
 
     auto clip = QVSource::create();
     clip->setDuration(5);

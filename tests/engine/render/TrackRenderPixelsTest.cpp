@@ -127,7 +127,7 @@ protected:
         flip->init();
         flip->setTrackIndex(2);
         flip->setDuration(10);
-        project->filterSources() << flip;
+        EXPECT_TRUE(project->appendSource(flip));
     }
 
     static QImage expected()

@@ -136,7 +136,7 @@ protected:
     void addFilters(std::initializer_list<std::shared_ptr<NamedFilterTrack>> filters)
     {
         for (const auto& filter : filters) {
-            project->filterSources() << filter;
+            EXPECT_TRUE(project->appendSource(filter));
             graph.filters.push_back(filter);
         }
     }
@@ -340,7 +340,7 @@ TEST_F(OpenGLTrackRender, FilterTracksActOnEverythingBeneathThem)
 {
     for (const auto& filter : {namedFilterTrack("onTwo", 2), namedFilterTrack("onOne", 1),
                                namedFilterTrack("onZero", 0), namedFilterTrack("onFive", 5)}) {
-        project->filterSources() << filter;
+        EXPECT_TRUE(project->appendSource(filter));
         filters.push_back(filter);
     }
     EXPECT_EQ(composited(tracks({0, 2})), "onFive(merge(onOne(onTwo(merge(t0))), t2))");
@@ -378,12 +378,17 @@ TEST(TrackRenderFilterTracks, ActiveFromStartUntilBeforeEndOnShownTracks)
     project->tracks()[1]->setIsVisible(false);
     auto hidden = namedFilterTrack("hidden", 2, 1, 5);
     hidden->setHidden(true);
-    project->filterSources() << namedFilterTrack("startsNow", 2, 2, 1) << namedFilterTrack("endsNow", 2, 1, 1)
-                             << namedFilterTrack("running", 0, 0, 10) << hidden
-                             << namedFilterTrack("invisibleTrack", 1, 0, 10)
-                             << namedFilterTrack("noSuchTrack", 3, 0, 10)
-                             << namedFilterTrack("negativeTrack", -1, 0, 10)
-                             << namedFilterTrack("later", 2, 2.5, 1);
+    // Filters whose track went away stay out: the project takes them in on
+    // a track and their number changes afterwards.
+    auto noSuchTrack = namedFilterTrack("noSuchTrack", 0, 0, 10);
+    auto negativeTrack = namedFilterTrack("negativeTrack", 0, 0, 10);
+    for (const QVSourcePtr& filter :
+         {namedFilterTrack("startsNow", 2, 2, 1), namedFilterTrack("endsNow", 2, 1, 1),
+          namedFilterTrack("running", 0, 0, 10), hidden, namedFilterTrack("invisibleTrack", 1, 0, 10),
+          noSuchTrack, negativeTrack, namedFilterTrack("later", 2, 2.5, 1)})
+        ASSERT_TRUE(project->appendSource(filter));
+    noSuchTrack->setTrackIndex(3);
+    negativeTrack->setTrackIndex(-1);
     QVTrackRender render(project);
     EXPECT_EQ(render.currentTime(), -1);
     render.refreshFiltersAtCurrentTime(2);

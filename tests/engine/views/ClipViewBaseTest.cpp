@@ -165,7 +165,7 @@ TEST_F(ClipViewBaseTest, PressesSelectTheClipOrGoToTheSuperview)
             clipView.setScale(0.5);
         }
         project->setCurrentSource(nullptr);
-        project->setIsPlaying(c.playing);
+        project->viewStateForViews().isPlaying = c.playing;
         project->setProjectEditAnnotationType(c.annotationType);
 
         auto event = platform::LayerEvent::mouse(platform::LayerEvent::Type::MouseDown, c.point);
@@ -173,7 +173,7 @@ TEST_F(ClipViewBaseTest, PressesSelectTheClipOrGoToTheSuperview)
         EXPECT_EQ(project->currentSource() == clip, c.becomesCurrent);
         EXPECT_EQ(parent.presses, c.reachesSuperview ? 1 : 0);
     }
-    project->setIsPlaying(false);
+    project->viewStateForViews().isPlaying = false;
     project->setProjectEditAnnotationType(0);
 }
 

@@ -20,7 +20,7 @@ namespace clipviewtest {
 inline engine::QVProjectPtr makeClipViewProject()
 {
     auto project = engine::QVProject::create();
-    project->setScale(0.5f);
+    project->viewStateForViews().scale = 0.5f;
     project->setVideoSize(640, 360);
     engine::QVProjectManager::defaultManager().setCurrentProject(project);
     return project;

@@ -135,7 +135,7 @@ TEST_F(ClipViewOverlaysTest, ParticlesOfABackgroundOnlyClipGoOverTheOverlay)
 {
     QVVideoPlayerItemView view(QRectF(0, 0, 320, 180));
     auto clip = clipviewtest::makePictureClip(project);
-    project->setCurrentTime(0.5f);
+    project->viewStateForViews().currentTime = 0.5f;
     view.setSource(clip);
     QVParticleEffectView* particles = attachParticles(clip);
     view.setIsOnlyShowBackground(true);
@@ -159,7 +159,7 @@ TEST_F(ClipViewOverlaysTest, OpenGLPathPlacesParticlesOnTheClipsRectangle)
     // The clip fills the right half, turned by 90 degrees.
     clip->setBaseFrame(QRectF(320, 0, 320, 360));
     clip->parameter()->setRotate(90);
-    project->setCurrentTime(0.5f);
+    project->viewStateForViews().currentTime = 0.5f;
     view.setSource(clip);
     QVParticleEffectView* particles = attachParticles(clip);
     view.setCurrentTime(0.5);

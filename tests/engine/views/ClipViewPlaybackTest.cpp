@@ -46,7 +46,7 @@ struct ClipViewPlaybackTest : ::testing::Test
         auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
         clip->setProject(project);
         clip->parameter()->setIsSupportTransform(true);
-        project->assetClips().append(clip);
+        EXPECT_TRUE(project->appendSource(clip));
         return clip;
     }
     static std::shared_ptr<QVPlayerItem> itemOf(const QVSourcePtr& clip)

@@ -108,7 +108,7 @@ struct ClipViewRecordsTest : ::testing::TestWithParam<bool>
 TEST_P(ClipViewRecordsTest, PictureClipRecord)
 {
     auto clip = clipviewtest::makePictureClip(project, Qt::green, 2);
-    project->setCurrentTime(2.5f);
+    project->viewStateForViews().currentTime = 2.5f;
     view->setSource(clip);
     view->setCurrentTime(0.5);
     ASSERT_TRUE(vdtest::waitUntil([&] { return recordCount() > 0; }));
@@ -130,7 +130,7 @@ TEST_P(ClipViewRecordsTest, VideoFrameRecord)
     auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
     clip->setProject(project);
     clip->setStartTime(1);
-    project->setCurrentTime(1.5f);
+    project->viewStateForViews().currentTime = 1.5f;
     view->setSource(clip);
     view->seekToTime(0.5, true);
     ASSERT_TRUE(vdtest::waitUntil([&] { return view->cacheFrame() && recordCount() > 0; }));
@@ -154,7 +154,7 @@ TEST_P(ClipViewRecordsTest, NoPictureGivesARecordWithoutOutput)
         clipviewtest::ClipViewMovie::folder->filePath(QStringLiteral("gone.mp4")));
     missing->setProject(project);
     missing->setStartTime(3);
-    project->setCurrentTime(3);
+    project->viewStateForViews().currentTime = 3;
     view->setSource(missing);
     EXPECT_EQ(view->playerItem(), nullptr);
     ASSERT_EQ(recordCount(), 1u);

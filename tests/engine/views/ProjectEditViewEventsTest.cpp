@@ -115,14 +115,14 @@ TEST_F(ProjectEditNotificationTest, ADeleteRemovesTheLastSourceAndReloadsWhatSho
     for (const QVSourcePtr& overlay : {QVSourcePtr(first), QVSourcePtr(second)}) {
         overlay->setDuration(10);
         overlay->setProject(project);
-        project->annotations() << overlay;
+        EXPECT_TRUE(project->appendSource(overlay));
     }
     canvas->setProject(project);
     // A clip the tracks have not been given, so that no clip view needs its media.
     const auto clip = QVSource::create();
     clip->setDuration(10);
     clip->setProject(project);
-    project->assetClips() << clip;
+    EXPECT_TRUE(project->appendSource(clip));
     std::vector<std::pair<QVSourcePtr, std::int64_t>> handled;
     canvas->setSourceHandle([&](const QVSourcePtr& source, std::int64_t operation) {
         handled.emplace_back(source, operation);

@@ -72,7 +72,7 @@ TEST(ProjectEditTickTest, EachTickAdvancesTwoFramesAndTheEndComesOnceWithTheTime
         EXPECT_TRUE(canvas.timer()->isActive());
         EXPECT_EQ(canvas.timer()->interval(), std::lround(2000 / c.fps));
         EXPECT_TRUE(canvas.isPlaying());
-        EXPECT_TRUE(project->isPlaying());
+        EXPECT_TRUE(project->viewState().isPlaying);
         // The decode rate may change during play; the tick keeps its length.
         project->setFps(c.fps / 3);
 
@@ -87,9 +87,9 @@ TEST(ProjectEditTickTest, EachTickAdvancesTwoFramesAndTheEndComesOnceWithTheTime
             EXPECT_NEAR(delegate.calls[i].remainingTime, c.duration - (i + 1) * tick, 1e-12);
         }
         EXPECT_DOUBLE_EQ(canvas.currentTime(), c.duration);
-        EXPECT_FLOAT_EQ(project->currentTime(), float(c.duration));
+        EXPECT_FLOAT_EQ(project->viewState().currentTime, float(c.duration));
         EXPECT_FALSE(canvas.isPlaying());
-        EXPECT_FALSE(project->isPlaying());
+        EXPECT_FALSE(project->viewState().isPlaying);
         EXPECT_FALSE(canvas.videoView()->isPlaying());
         EXPECT_FALSE(canvas.annotationView()->isPlaying());
         ASSERT_NE(canvas.timer(), nullptr);
@@ -110,7 +110,7 @@ TEST(ProjectEditTickTest, PlayEndsWithoutADelegateToo)
     canvas.runPlay();
     EXPECT_DOUBLE_EQ(canvas.currentTime(), 0.1);
     EXPECT_FALSE(canvas.isPlaying());
-    EXPECT_FALSE(project->isPlaying());
+    EXPECT_FALSE(project->viewState().isPlaying);
     EXPECT_FALSE(canvas.videoView()->isPlaying());
     ASSERT_NE(canvas.timer(), nullptr);
     EXPECT_FALSE(canvas.timer()->isActive());
@@ -153,7 +153,7 @@ TEST_F(ProjectEditPlayTest, PauseParksTheTimerAndKeepsTheTime)
     canvas->runPlay();
     canvas->pause();
     EXPECT_FALSE(canvas->isPlaying());
-    EXPECT_FALSE(project->isPlaying());
+    EXPECT_FALSE(project->viewState().isPlaying);
     ASSERT_NE(canvas->timer(), nullptr);
     EXPECT_FALSE(canvas->timer()->isActive());
     EXPECT_DOUBLE_EQ(canvas->currentTime(), 0.08);
@@ -173,7 +173,7 @@ TEST_F(ProjectEditPlayTest, PlayWithoutAProjectOrAtZeroFpsOnlyLogs)
         canvas->play();
         EXPECT_EQ(canvas->timer(), nullptr);
         EXPECT_FALSE(canvas->isPlaying());
-        EXPECT_FALSE(project->isPlaying());
+        EXPECT_FALSE(project->viewState().isPlaying);
         EXPECT_FALSE(canvas->videoView()->isPlaying());
         EXPECT_FALSE(canvas->annotationView()->isPlaying());
     }
@@ -185,7 +185,7 @@ TEST_F(ProjectEditPlayTest, PlayClearsTheSelectionAndSetsClipVolumes)
     project->setFps(25);
     const auto overlay = QVSource::create();
     overlay->setProject(project);
-    project->annotations() << overlay;
+    EXPECT_TRUE(project->appendSource(overlay));
     project->setCurrentSource(overlay);
     ASSERT_TRUE(overlay->selected());
     canvas->setProject(project);
@@ -194,7 +194,7 @@ TEST_F(ProjectEditPlayTest, PlayClearsTheSelectionAndSetsClipVolumes)
     auto player = std::make_shared<ProjectEditVolumeItem>();
     clip->setPlayerItem(player);
     clip->parameter()->setVolume(0.5f);
-    project->assetClips() << clip;
+    EXPECT_TRUE(project->appendSource(clip));
     project->setVolume(0.5f);
 
     canvas->play();
@@ -217,7 +217,8 @@ TEST_F(ProjectEditPlayTest, AnFpsChangeReachesTheVideoClipsAtOnce)
     const auto picture = QVSource::create();
     const QVPlayerItemPtr pictureItem = QVPlayerItem::create(path);
     picture->setPlayerItem(pictureItem);
-    project->assetClips() << video << picture;
+    EXPECT_TRUE(project->appendSource(video));
+    EXPECT_TRUE(project->appendSource(picture));
     const float pictureRate = pictureItem->playFPS();
 
     project->setFps(12);
@@ -238,7 +239,7 @@ TEST_F(ProjectEditPlayTest, SeeksClampAtZeroOnlyAndMoveTheLayers)
         SCOPED_TRACE(c.time);
         canvas->seekToTime(c.time);
         EXPECT_DOUBLE_EQ(canvas->currentTime(), c.expected);
-        EXPECT_FLOAT_EQ(project->currentTime(), float(c.expected));
+        EXPECT_FLOAT_EQ(project->viewState().currentTime, float(c.expected));
         EXPECT_DOUBLE_EQ(canvas->videoView()->currentTime(), c.expected);
         EXPECT_DOUBLE_EQ(canvas->annotationView()->currentTime(), c.expected);
     }
@@ -389,7 +390,7 @@ TEST_F(ProjectEditGeometryTest, ResetScaleCentresTheScaledPictureAndHandsOnTheSc
     EXPECT_EQ(canvas->frame(), QRectF(80, 120, 640, 360));
     canvas->setViewScale(0.5, 1.5);
     EXPECT_EQ(canvas->frame(), QRectF(160, 165, 480, 270));
-    EXPECT_FLOAT_EQ(project->scale(), 0.75f);
+    EXPECT_FLOAT_EQ(project->viewState().scale, 0.75f);
     EXPECT_EQ(canvas->originalSuperSize(), QSizeF(800, 600));
 
     // Later resets move the centre with the area's change of size.
@@ -397,7 +398,7 @@ TEST_F(ProjectEditGeometryTest, ResetScaleCentresTheScaledPictureAndHandsOnTheSc
     canvas->setScale(2);
     EXPECT_DOUBLE_EQ(canvas->scale(), 2);
     EXPECT_EQ(canvas->frame(), QRectF(800 - 320, 600 - 180, 640, 360));
-    EXPECT_FLOAT_EQ(project->scale(), 1.0f);
+    EXPECT_FLOAT_EQ(project->viewState().scale, 1.0f);
 }
 
 TEST_F(ProjectEditGeometryTest, ZoomAboutAPointKeepsThatPointOfThePicture)
@@ -427,7 +428,7 @@ TEST_F(ProjectEditGeometryTest, ZoomAboutAPointKeepsThatPointOfThePicture)
         EXPECT_EQ(after.size(), c.frame.size());
         EXPECT_NEAR((c.anchor.x() - after.x()) / after.width(), fraction.x(), 1e-5);
         EXPECT_NEAR((c.anchor.y() - after.y()) / after.height(), fraction.y(), 1e-5);
-        EXPECT_FLOAT_EQ(project->scale(), float(c.zoom));
+        EXPECT_FLOAT_EQ(project->viewState().scale, float(c.zoom));
         EXPECT_DOUBLE_EQ(canvas->scale(), 1);
         EXPECT_DOUBLE_EQ(canvas->viewScale(), 1);
     }

@@ -156,8 +156,10 @@ engine::QVProjectPtr makeTwoTrackProject(const TwoTrackMedia& media, const QStri
         clips << clip;
     }
     const auto transition = float(media.spec.transitionSeconds);
-    project->addTransitionWithType(kTwoTrackSlideTransition, transition, true, true, clips[1]);
-    project->addTransitionWithType(kTwoTrackCrossTransition, transition, true, true, clips[2]);
+    project->addTransitionWithType(kTwoTrackSlideTransition, transition,
+                                   {.isHead = true, .isBetweenTwoSources = true}, clips[1]);
+    project->addTransitionWithType(kTwoTrackCrossTransition, transition,
+                                   {.isHead = true, .isBetweenTwoSources = true}, clips[2]);
 
     auto colour = engine::QVImageSource::sourceWithFilePath(media.colourPicture);
     colour->setSubType(engine::QVSource::ClipSubType);

@@ -73,7 +73,7 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
             openGL.emplace();
         project = clipviewtest::makeClipViewProject();
         // Tracks are added by each test.
-        project->tracks().clear();
+        ASSERT_TRUE(project->removeTracks(project->tracks()));
         view = std::make_unique<QVVideoView>(QRect(0, 0, 320, 180));
         view->show();
         ASSERT_TRUE(vdtest::waitUntil([this] { return view->isVisible(); }));
@@ -86,13 +86,7 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
     }
 
     // An empty track at the end of the project.
-    void addTrack(bool visible = true)
-    {
-        auto track = std::make_shared<QVTrackItem>();
-        track->setTrackIndex(project->tracks().size());
-        track->setIsVisible(visible);
-        project->tracks().append(track);
-    }
+    void addTrack(bool visible = true) { project->addTrack()->setIsVisible(visible); }
 
     // The colour shown at (x, y), as parts of the width and height.
     QColor pixel(double x, double y)
@@ -110,7 +104,7 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
         auto clip = std::make_shared<QVSource>();
         clip->setDuration(3);
         clip->setTrackIndex(project->tracks().size() - 1);
-        project->assetClips().append(clip);
+        EXPECT_TRUE(project->appendSource(clip));
         return clip;
     }
 
@@ -156,7 +150,7 @@ TEST_P(VideoViewTest, ProjectsWithoutPicturesShowBlack)
 
     // No tracks: the picture is cleared.
     project = QVProject::create();
-    project->tracks().clear();
+    ASSERT_TRUE(project->removeTracks(project->tracks()));
     view->setProject(project);
     EXPECT_TRUE(view->playViewArray().isEmpty());
     EXPECT_TRUE(showsSoon(Qt::black));
@@ -207,13 +201,13 @@ TEST_P(VideoViewTest, PictureClipsOfTwoTracksAreComposited)
 {
     addTrack();
     auto lower = clipviewtest::makePictureClip(project, Qt::red);
-    project->assetClips().append(lower);
+    EXPECT_TRUE(project->appendSource(lower));
     addTrack();
     // The upper clip covers the left half of the picture.
     auto upper = clipviewtest::makePictureClip(project, Qt::blue);
     upper->setBaseFrame(QRectF(0, 0, 320, 360));
     upper->setTrackIndex(1);
-    project->assetClips().append(upper);
+    EXPECT_TRUE(project->appendSource(upper));
     view->setProject(project);
     EXPECT_TRUE(vdtest::waitUntil([&] {
         return vdtest::closeColour(pixel(0.25, 0.5), Qt::blue, 8) &&
@@ -239,8 +233,8 @@ TEST_P(VideoViewTest, CrossingOfTwoPicturesRunsThroughBoth)
     };
     first->setTailTransition(half(QVTransition::TailOfShared));
     second->setHeadTransition(half(QVTransition::HeadOfShared));
-    project->assetClips().append(first);
-    project->assetClips().append(second);
+    EXPECT_TRUE(project->appendSource(first));
+    EXPECT_TRUE(project->appendSource(second));
     view->setProject(project);
 
     // (time, least red, least blue, most red, most blue), in 0-255.
@@ -256,7 +250,7 @@ TEST_P(VideoViewTest, CrossingOfTwoPicturesRunsThroughBoth)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
-        project->setCurrentTime(float(c.time));
+        project->viewStateForViews().currentTime = float(c.time);
         view->seekToTime(c.time, true);
         EXPECT_TRUE(vdtest::waitUntil([&] {
             const QColor shown = pixel(0.5, 0.5);
