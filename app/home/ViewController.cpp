@@ -195,7 +195,7 @@ void ViewController::applyWindowState()
     const bool busy = m_operateType != 0;
     if (m_homeWindow) {
         const bool minimised = m_homeWindow->isMinimized();
-        if (m_filelistOpen) {
+        if (m_filelistKind) {
             if (!minimised)
                 m_homeWindow->showMinimized();
         } else if (minimised != busy) {
