@@ -100,7 +100,8 @@ public:
     void setRecodeType(int type);
     int operateType() const { return m_operateType; }
     void setOperateType(int type);
-    // A tool window opened or closed: recomputes operateType.
+    // A tool window opened or closed: recomputes operateType. Runs whenever
+    // a player window opens or closes.
     void windowStatusUpdate();
     // Routes the sound devices as the preferences say; nothing while a
     // recorder runs.
@@ -238,6 +239,7 @@ private:
     QPointer<QMenu> m_iOSSubmenu;
     QPointer<QWidget> m_deviceStatusView;
     std::vector<platform::ObserverToken> m_deviceObservers;
+    platform::ObserverToken m_playerObserver;
     // Never shown here: there is no touch bar to hold it.
     std::unique_ptr<DeviceScrubber> m_scrubber;
 };

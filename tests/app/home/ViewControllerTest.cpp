@@ -1,11 +1,13 @@
 #include "HomeControllerFixture.h"
 
 #include "app/capture/ScreenRecorder.h"
+#include "app/library/PlayWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 
+#include "support/MediaFixture.h"
 #include "support/SyntheticInput.h"
 #include "support/Widgets.h"
 
@@ -343,6 +345,32 @@ TEST_F(ViewControllerTest, TheListWindowKeepsHomeAsideUntilItCloses)
     closeList();
     EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
     EXPECT_EQ(controller->screenRecorder(), nullptr) << "a list after a recording gives no recorder back";
+}
+
+// A player window counts as a busy tool: home, put aside before the player
+// opened, stays aside while it is open and comes back when it closes.
+TEST_F(ViewControllerTest, APlayerKeepsHomeAsideUntilItCloses)
+{
+    const QString movie = home.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
+    QMainWindow window;
+    window.setCentralWidget(controller->view());
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+    window.showMinimized();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
+
+    QPointer<PlayWindow> player = PlayWindow::windowWithFile(QUrl::fromLocalFile(movie));
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(vdtest::showPassive(player));
+    EXPECT_EQ(controller->operateType(), int(ViewController::PlayerBusy));
+    vdtest::spin(300);
+    EXPECT_TRUE(window.isMinimized());
+
+    player->close();
+    ASSERT_TRUE(vdtest::waitDeleted(player));
+    EXPECT_EQ(controller->operateType(), 0);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
 }
 
 } // namespace app
