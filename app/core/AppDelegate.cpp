@@ -8,7 +8,7 @@
 #include "app/core/SysConfigRequest.h"
 #include "app/core/WindowMenuSection.h"
 #include "app/home/RateWindow.h"
-#include "app/home/RecordingShortcutMenuItems.h"
+#include "app/home/RecordingMenuItems.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
@@ -192,7 +192,7 @@ void AppDelegate::buildMenus()
     connect(m_menu->action(QStringLiteral("updateApp")), &QAction::triggered, this, &AppDelegate::updateApp);
     connect(m_menu->pauseMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::pauseScreenRecord);
     connect(m_menu->stopMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::stopScreenRecord);
-    RecordingShortcutMenuItems::setItems(m_menu->pauseMenuItem, m_menu->stopMenuItem);
+    RecordingMenuItems::setItems(m_menu->pauseSeplineItem, m_menu->pauseMenuItem, m_menu->stopMenuItem);
     connect(m_menu->action(QStringLiteral("terminate")), &QAction::triggered, qApp, &QCoreApplication::quit);
     connect(m_menu->action(QStringLiteral("performMiniaturize")), &QAction::triggered, this, [] {
         if (QWidget* active = QApplication::activeWindow())

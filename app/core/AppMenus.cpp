@@ -1,5 +1,6 @@
 #include "app/core/AppMenus.h"
 
+#include "app/home/RecordingMenuItems.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserFolders.h"
@@ -127,8 +128,7 @@ std::unique_ptr<QMenu> AppMenus::applicationDockMenu()
         return nullptr;
     auto menu = std::make_unique<QMenu>();
     const bool enabled = m_neighbours->pauseControlEnabled();
-    QAction* pause = menu->addAction(m_neighbours->screenPausing() ? localized("Resume Dedudo Recording")
-                                                                   : localized("Pause Dedudo Recording"));
+    QAction* pause = menu->addAction(RecordingMenuItems::pauseTitle(m_neighbours->screenPausing()));
     pause->setEnabled(enabled);
     connect(pause, &QAction::triggered, this, &AppMenus::pauseScreenRecord);
     QAction* stop = menu->addAction(localized("Stop Dedudo Recording"));

@@ -172,16 +172,17 @@ bool LiveMenuNeighbours::pauseControlEnabled()
     return statusBar->isScreenRecording() && statusBar->isEnabled();
 }
 
+// The menus' pause and stop are the status item's own buttons: the stop
+// disables both until the recorder enables them again.
 void LiveMenuNeighbours::pauseScreenRecording()
 {
-    if (ViewController* controller = viewController())
-        controller->pauseScreenRecording();
+    SNStatusBar::statusBar()->screenPauseAction();
 }
 
 void LiveMenuNeighbours::stopScreenRecording()
 {
-    if (ViewController* controller = viewController())
-        controller->stopScreenRecording();
+    SNStatusBar* statusBar = SNStatusBar::statusBar();
+    statusBar->stopRecordAction(statusBar->mainItemButton());
 }
 
 void LiveMenuNeighbours::screenRecord()

@@ -1,7 +1,7 @@
 #include "app/home/GeneralSettingWindow.h"
 
 #include "app/base/KeyNames.h"
-#include "app/home/RecordingShortcutMenuItems.h"
+#include "app/home/RecordingMenuItems.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -164,14 +164,14 @@ void GeneralSettingWindow::updateShortCutPageHeight()
 void GeneralSettingWindow::setPausingCuts(const QStringList& shortcut)
 {
     GeneralSettings::defaults().setPausingCuts(shortcut);
-    RecordingShortcutMenuItems::setPausingCuts(shortcut);
+    RecordingMenuItems::setPausingCuts(shortcut);
     setString(shortcutTitle(shortcut), captureTint(m_isModifyPausingShortCut), m_shortcutsPage->pauseBtn);
 }
 
 void GeneralSettingWindow::setStopCuts(const QStringList& shortcut)
 {
     GeneralSettings::defaults().setStopCuts(shortcut);
-    RecordingShortcutMenuItems::setStopCuts(shortcut);
+    RecordingMenuItems::setStopCuts(shortcut);
     setString(shortcutTitle(shortcut), captureTint(m_isModifyStopShortCut), m_shortcutsPage->stopBtn);
 }
 

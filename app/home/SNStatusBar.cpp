@@ -3,6 +3,7 @@
 #include "ui_SNStatusBar.h"
 
 #include "app/home/HotKeyCombination.h"
+#include "app/home/RecordingMenuItems.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowLevel.h"
@@ -156,6 +157,8 @@ void SNStatusBar::setRecordtype(int type)
         m_timeLabel->setText(elapsedTimeText(0));
     updateIcon();
     applyEnabledStates();
+    RecordingMenuItems::setShown(m_screenRecording);
+    RecordingMenuItems::setPausing(m_screenPausing);
 }
 
 void SNStatusBar::updateIcon()
@@ -287,6 +290,7 @@ void SNStatusBar::setEnabled(bool enabled)
     m_enabled = enabled;
     m_pauseButton->setEnabled(enabled);
     m_stopButton->setEnabled(enabled);
+    RecordingMenuItems::setEnabled(enabled);
     if (m_controlMenu) {
         m_controlPauseItem->setEnabled(enabled);
         m_controlStopItem->setEnabled(enabled);
@@ -303,11 +307,12 @@ void SNStatusBar::setScreenPausing(bool pausing)
 {
     m_screenPausing = pausing;
     updateIcon();
+    RecordingMenuItems::setPausing(pausing);
 }
 
 QString SNStatusBar::pauseMenuTitle() const
 {
-    return localized(m_screenPausing ? "Resume Dedudo Recording" : "Pause Dedudo Recording");
+    return RecordingMenuItems::pauseTitle(m_screenPausing);
 }
 
 void SNStatusBar::setIsTimerView(bool timerView)

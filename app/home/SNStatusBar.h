@@ -44,6 +44,10 @@ namespace app {
 // screen recording the control view is a small frameless window on top at
 // the primary screen's top right.
 //
+// The main menu's pause and stop items (RecordingMenuItems) follow the
+// control view: shown while a screen recording runs, enabled with its
+// buttons, the pause item named after the pause state.
+//
 // The item starts and stops nothing itself: every command goes to `hander`.
 // One controller serves the process; made on first use, when it installs
 // itself as the recorders' status item. Main thread only.
@@ -115,7 +119,7 @@ public:
     bool isScreenRecording() const { return m_screenRecording; }
     void setScreenPausing(bool pausing) override;
     bool isScreenPausing() const { return m_screenPausing; }
-    // The title of the application's pause menu item, following the pause state.
+    // The title of the pause items, following the pause state.
     QString pauseMenuTitle() const;
     void setIsTimerView(bool timerView) override;
     bool isTimerView() const override { return m_timerView; }

@@ -3,6 +3,7 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewControllerLogging.h"
+#include "app/library/PlayerWindowBase.h"
 #include "app/recorders/AlertActionWindow.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/LayerStyle.h"
@@ -132,6 +133,9 @@ void ViewController::initViews()
     m_ui->iOSDeviceBtn->setPopupMode(QToolButton::InstantPopup);
     registerDeviceNotifications();
     refreshDevices();
+    m_playerObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+        PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, nullptr,
+        [this](const platform::Notification&) { windowStatusUpdate(); });
 
     setRecodeType(m_recodeType);
     installStatusCommands();
@@ -195,7 +199,7 @@ void ViewController::applyWindowState()
     const bool busy = m_operateType != 0;
     if (m_homeWindow) {
         const bool minimised = m_homeWindow->isMinimized();
-        if (m_filelistOpen) {
+        if (m_filelistKind) {
             if (!minimised)
                 m_homeWindow->showMinimized();
         } else if (minimised != busy) {
@@ -213,9 +217,12 @@ void ViewController::applyWindowState()
 
 void ViewController::windowStatusUpdate()
 {
-    // The editor, the converter and the player do not exist in this build:
-    // only the recorders make the program busy.
-    setOperateType(m_recodeType ? RecorderBusy : 0);
+    // The editor and the converter have no windows in this build: the
+    // recorders and the players make the program busy.
+    int busy = m_recodeType ? RecorderBusy : 0;
+    if (PlayerWindowBase::hasPlayWindow())
+        busy |= PlayerBusy;
+    setOperateType(busy);
 }
 
 void ViewController::updateAudioConfig()

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -99,7 +100,8 @@ public:
     void setRecodeType(int type);
     int operateType() const { return m_operateType; }
     void setOperateType(int type);
-    // A tool window opened or closed: recomputes operateType.
+    // A tool window opened or closed: recomputes operateType. Runs whenever
+    // a player window opens or closes.
     void windowStatusUpdate();
     // Routes the sound devices as the preferences say; nothing while a
     // recorder runs.
@@ -127,8 +129,12 @@ public:
     // progress panel.
     int runningCombines() const { return m_runningCombines; }
     // Shows the recordings list; the home window stays minimised until it
-    // closes. Without a list opener, the recordings folder is shown in the
-    // file manager and the list counts as closed at once.
+    // closes. A list asked for by the screen recorder (recodeType Screen)
+    // stands in for it: the screen bit stays set while the list is open, and
+    // closing the list clears the bit and opens the recorder again. Asked
+    // for again while open, the list keeps the kind it was opened for.
+    // Without a list opener, the recordings folder is shown in the file
+    // manager and the list counts as closed at once.
     void openFilelistWindowWithRecodeType(int recodeType);
     // The status item's and the hot keys' commands to the screen recorder.
     // Stop and the start key are ignored while the countdown runs.
@@ -196,6 +202,7 @@ private:
     void startScreenRecording(int status);
     void finishScreenRecording(const RecordingFinisher::Result& result);
     void closeScreenRecorder();
+    void filelistClosed();
     void checkRating();
     bool countdownRuns() const;
     // The devices.
@@ -219,7 +226,9 @@ private:
 
     int m_recodeType = 0;
     int m_operateType = 0;
-    bool m_filelistOpen = false;
+    // The kind the open recordings list was asked for first; none while no
+    // list is open.
+    std::optional<int> m_filelistKind;
     int m_runningCombines = 0;
     QPointer<ScreenRecorderWindow> m_screenRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
@@ -230,6 +239,7 @@ private:
     QPointer<QMenu> m_iOSSubmenu;
     QPointer<QWidget> m_deviceStatusView;
     std::vector<platform::ObserverToken> m_deviceObservers;
+    platform::ObserverToken m_playerObserver;
     // Never shown here: there is no touch bar to hold it.
     std::unique_ptr<DeviceScrubber> m_scrubber;
 };

@@ -166,10 +166,9 @@ void ViewController::startScreenRecording(int status)
     recorder->setShowFileListHandle([self] {
         if (!self)
             return;
+        // The list stands in for the recorder: the screen bit stays set
+        // until the list closes and gives the recorder back.
         self->closeScreenRecorder();
-        // The list cannot stand in for the recorder here and give the screen
-        // bit back when it closes, so the bit goes with the recorder.
-        self->setRecodeType(self->m_recodeType & ~Screen);
         platform::Dispatch::after(kFilelistDelay, [self] {
             if (self)
                 self->openFilelistWindowWithRecodeType(Screen);
@@ -237,15 +236,14 @@ void ViewController::checkRating()
 
 void ViewController::openFilelistWindowWithRecodeType(int recodeType)
 {
-    m_filelistOpen = true;
+    if (!m_filelistKind)
+        m_filelistKind = recodeType;
     emit filelistRequested(recodeType);
     if (m_filelistOpener) {
         QPointer<ViewController> self(this);
-        m_filelistOpener(recodeType, [self] {
-            if (!self)
-                return;
-            self->m_filelistOpen = false;
-            self->windowStatusUpdate();
+        m_filelistOpener(*m_filelistKind, [self] {
+            if (self)
+                self->filelistClosed();
         });
         windowStatusUpdate();
         return;
@@ -255,7 +253,20 @@ void ViewController::openFilelistWindowWithRecodeType(int recodeType)
         m_folderOpener(folder);
     else
         qCInfo(lcViewController).noquote() << "the recordings are in" << folder;
-    m_filelistOpen = false;
+    filelistClosed();
+}
+
+void ViewController::filelistClosed()
+{
+    // The list may report its closing again after the one that counted.
+    if (!m_filelistKind)
+        return;
+    const int kind = *m_filelistKind;
+    m_filelistKind.reset();
+    if (kind == Screen) {
+        setRecodeType(m_recodeType & ~Screen);
+        screenRecord();
+    }
     windowStatusUpdate();
 }
 

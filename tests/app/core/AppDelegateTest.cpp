@@ -9,7 +9,8 @@
 #include "app/core/SysConfigRequest.h"
 #include "app/home/MainWindow.h"
 #include "app/home/RateWindow.h"
-#include "app/home/RecordingShortcutMenuItems.h"
+#include "app/home/RecordingMenuItems.h"
+#include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/settings/GeneralSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -431,8 +432,57 @@ TEST_F(AppDelegateTest, PauseAndStopItemsCarryTheRecordingShortcuts)
     EXPECT_EQ(pause->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
     // The preferences change them through the menu's own items.
-    RecordingShortcutMenuItems::setStopCuts({"⌥", "⌘", "a"});
+    RecordingMenuItems::setStopCuts({"⌥", "⌘", "a"});
     EXPECT_EQ(stop->shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+}
+
+// The File menu's pause and stop follow the screen recording as the recorder
+// reports it to the status item: there only while it records, usable only
+// while the status item's own controls are, the pause item saying what it
+// will do.
+TEST_F(AppDelegateTest, PauseAndStopItemsFollowTheScreenRecording)
+{
+    auto delegate = launch();
+    SNStatusBar* bar = SNStatusBar::statusBar();
+    QAction* sepline = delegate->menu()->pauseSeplineItem;
+    QAction* pause = delegate->menu()->pauseMenuItem;
+    QAction* stop = delegate->menu()->stopMenuItem;
+    ASSERT_TRUE(sepline && pause && stop);
+    struct State
+    {
+        bool shown;
+        bool usable; // a hidden item never is
+        const char* pauseTitle;
+    };
+    const auto expectItems = [&](const char* when, State state) {
+        SCOPED_TRACE(when);
+        for (QAction* item : {sepline, pause, stop})
+            EXPECT_EQ(item->isVisible(), state.shown);
+        EXPECT_EQ(pause->isEnabled(), state.usable);
+        EXPECT_EQ(stop->isEnabled(), state.usable);
+        EXPECT_EQ(pause->text(), QString::fromUtf8(state.pauseTitle));
+    };
+
+    expectItems("idle", {false, false, "Pause Dedudo Recording"});
+    // The order in which the screen recorder reports a recording.
+    bar->setRecordtype(1);
+    expectItems("prepared", {false, false, "Pause Dedudo Recording"});
+    bar->setEnabled(false);
+    bar->setScreenRecording(true);
+    bar->setScreenPausing(false);
+    expectItems("starting", {true, false, "Pause Dedudo Recording"});
+    bar->setEnabled(true);
+    expectItems("recording", {true, true, "Pause Dedudo Recording"});
+    bar->setScreenPausing(true);
+    expectItems("paused", {true, true, "Resume Dedudo Recording"});
+    bar->setScreenPausing(false);
+    expectItems("resumed", {true, true, "Pause Dedudo Recording"});
+    bar->setScreenPausing(true);
+    bar->setEnabled(false);
+    expectItems("finishing while paused", {true, false, "Resume Dedudo Recording"});
+    bar->setRecordtype(0);
+    bar->setEnabled(true);
+    expectItems("finished", {false, false, "Pause Dedudo Recording"});
 }
 
 TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)

@@ -5,6 +5,7 @@
 #include "app/home/GeneralSettingWindow.h"
 #include "app/library/PlayWindow.h"
 #include "app/home/RateWindow.h"
+#include "app/home/SNStatusBar.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/WindowLevel.h"
@@ -131,6 +132,32 @@ TEST_F(LiveMenuNeighboursTest, PreferencesShowTheOneWindowInFront)
 }
 
 } // namespace
+
+// The menus' pause and stop are the status item's own controls: the same
+// commands, and a stop disables the controls (and so the menu items) until
+// the recorder enables them again.
+TEST_F(LiveMenuNeighboursTest, PauseAndStopSendTheStatusItemsCommands)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    SNStatusBar* bar = SNStatusBar::statusBar();
+    QList<QPair<int, int>> commands;
+    bar->setHander([&](int kind, int action, const QVariant&) { commands.append({kind, action}); });
+    bar->setRecordtype(1);
+    bar->setScreenRecording(true);
+
+    LiveMenuNeighbours neighbours;
+    neighbours.pauseScreenRecording();
+    EXPECT_TRUE(bar->isEnabled());
+    neighbours.stopScreenRecording();
+    EXPECT_FALSE(bar->isEnabled());
+    EXPECT_FALSE(neighbours.pauseControlEnabled());
+    EXPECT_EQ(commands, (QList<QPair<int, int>>{{1, 1}, {1, 2}}));
+
+    bar->setHander(nullptr);
+    bar->setRecordtype(0);
+    bar->setEnabled(true);
+}
 
 TEST_F(LiveMenuNeighboursTest, ARecentMovieOpensInARealPlayerThatPlaysASecondLater)
 {

@@ -2,7 +2,7 @@
 
 #include "app/home/GeneralSettingWindow.h"
 
-#include "app/home/RecordingShortcutMenuItems.h"
+#include "app/home/RecordingMenuItems.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/LayerStyle.h"
 #include "platform/display/HotKeys.h"
@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(window);
         page = window->m_shortcutsPage.get();
         window->resetShortCutAction();
-        RecordingShortcutMenuItems::setItems(&pauseItem, &stopItem);
+        RecordingMenuItems::setItems(nullptr, &pauseItem, &stopItem);
         window->setType(GeneralSettingWindow::ShortcutsPage);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -62,7 +62,7 @@ protected:
             return;
         window->resetShortCutAction();
         settings().setRegistShortCuts(false);
-        RecordingShortcutMenuItems::setItems(nullptr, nullptr);
+        RecordingMenuItems::setItems(nullptr, nullptr, nullptr);
         // The keyboard moves on before the window hides, as when the user
         // turns to another window; hidden while it has the keyboard, the
         // window would not become active again when shown.

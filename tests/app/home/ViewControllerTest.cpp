@@ -1,11 +1,13 @@
 #include "HomeControllerFixture.h"
 
 #include "app/capture/ScreenRecorder.h"
+#include "app/library/PlayWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 
+#include "support/MediaFixture.h"
 #include "support/SyntheticInput.h"
 #include "support/Widgets.h"
 
@@ -103,25 +105,52 @@ TEST_F(ViewControllerTest, StopIsIgnoredDuringTheCountdownAndAnEmptyEndLeavesNot
     EXPECT_TRUE(finished->isEmpty());
 }
 
-// The recorder's list button closes it and shows the recordings; the list
-// reopens no recorder, and another screen recording can start afterwards.
-TEST_F(ViewControllerTest, ListButtonClosesTheRecorderAndShowsTheRecordings)
+// The recorder's list button hands the user over to the recordings list,
+// which stands in for the recorder: the screen bit stays set (no second
+// screen recording, home aside) until the list closes, and then the recorder
+// comes back. A request from elsewhere while the list is open does not undo
+// that, and a second report of the same closing opens nothing.
+TEST_F(ViewControllerTest, ListFromTheRecorderStandsInForItUntilItCloses)
 {
-    QSignalSpy listRequests(controller.get(), &ViewController::filelistRequested);
+    QMainWindow window;
+    window.setCentralWidget(controller->view());
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+    QList<int> openedFor;
+    std::function<void()> closeList;
+    controller->setFilelistOpener([&](int recodeType, std::function<void()> closed) {
+        openedFor << recodeType;
+        closeList = std::move(closed);
+    });
+    auto* card = controller->view()->findChild<QPushButton*>(QStringLiteral("screenRecodBtn"));
+    ASSERT_TRUE(card);
+
     const QPointer<ScreenRecorderWindow> recorder = openRecorder();
     ASSERT_TRUE(recorder);
     recorder->showFilelistAction();
     EXPECT_EQ(controller->screenRecorder(), nullptr);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !listRequests.isEmpty(); }, 10000));
-    EXPECT_EQ(listRequests.first().first().toInt(), int(ViewController::Screen));
-    EXPECT_EQ(shownFolders, QStringList{SnapwellModel::shareModel().defaultRecordFilePath()});
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !openedFor.isEmpty(); }, 10000));
+    EXPECT_EQ(openedFor, QList<int>{ViewController::Screen});
     EXPECT_TRUE(recorder.isNull());
+    EXPECT_EQ(controller->recodeType(), int(ViewController::Screen));
+    EXPECT_EQ(SNStatusBar::statusBar()->recordtype(), int(ViewController::Screen));
+    EXPECT_FALSE(card->isEnabled());
+    EXPECT_TRUE(shownFolders.isEmpty());
+    controller->openFilelistWindowWithRecodeType(0);
+    EXPECT_EQ(openedFor.last(), int(ViewController::Screen));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
+
+    ASSERT_TRUE(closeList);
+    const std::function<void()> closed = closeList;
+    closed();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 5000));
+    EXPECT_EQ(controller->recodeType(), int(ViewController::Screen));
+    preparePicked(controller->screenRecorder());
+    controller->screenRecorder()->cancelAction();
+    EXPECT_EQ(controller->recodeType(), 0);
+    closed();
     vdtest::spin(200);
     EXPECT_EQ(controller->screenRecorder(), nullptr);
-
-    const QPointer<ScreenRecorderWindow> again = openRecorder();
-    ASSERT_TRUE(again);
-    again->cancelAction();
     EXPECT_EQ(controller->recodeType(), 0);
 }
 
@@ -305,8 +334,8 @@ TEST_F(ViewControllerTest, TheListWindowKeepsHomeAsideUntilItCloses)
         closeList = std::move(closed);
     });
 
-    controller->openFilelistWindowWithRecodeType(ViewController::Screen);
-    EXPECT_EQ(openedFor, int(ViewController::Screen));
+    controller->openFilelistWindowWithRecodeType(0);
+    EXPECT_EQ(openedFor, 0);
     EXPECT_TRUE(shownFolders.isEmpty());
     EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
     vdtest::spin(300);
@@ -314,6 +343,33 @@ TEST_F(ViewControllerTest, TheListWindowKeepsHomeAsideUntilItCloses)
 
     ASSERT_TRUE(closeList);
     closeList();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
+    EXPECT_EQ(controller->screenRecorder(), nullptr) << "a list after a recording gives no recorder back";
+}
+
+// A player window counts as a busy tool: home, put aside before the player
+// opened, stays aside while it is open and comes back when it closes.
+TEST_F(ViewControllerTest, APlayerKeepsHomeAsideUntilItCloses)
+{
+    const QString movie = home.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
+    QMainWindow window;
+    window.setCentralWidget(controller->view());
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+    window.showMinimized();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
+
+    QPointer<PlayWindow> player = PlayWindow::windowWithFile(QUrl::fromLocalFile(movie));
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(vdtest::showPassive(player));
+    EXPECT_EQ(controller->operateType(), int(ViewController::PlayerBusy));
+    vdtest::spin(300);
+    EXPECT_TRUE(window.isMinimized());
+
+    player->close();
+    ASSERT_TRUE(vdtest::waitDeleted(player));
+    EXPECT_EQ(controller->operateType(), 0);
     EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
 }
 
