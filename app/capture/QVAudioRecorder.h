@@ -16,12 +16,14 @@ namespace app {
 
 // Records one sound input into an M4A file (AAC, 2 channels, 44100 Hz,
 // 256 kbit/s) and, while its session runs, feeds a live level and the raw
-// samples to a meter or waveform view. The file is written as the movies
-// are: in fragments of kFragmentInterval while recording, so that a crash
-// costs only the last moments, and made one regular file when the recording
-// finishes. The editor's voice-over panel and the
+// samples to a meter or waveform view. The editor's voice-over panel and the
 // audio recorder window each make their own with recorder(), build a session
 // for the chosen device, and start, pause, resume and stop recordings.
+//
+// The file is written as the movies are (MovieWriter): in fragments of
+// kFragmentInterval while recording, so that a crash costs only the last
+// moments, and made one regular file, its index first, when the recording
+// finishes.
 //
 // The session is one record stream from the device (2 channels of float at
 // 44100 Hz). The "recording channels" (2) carry a volume and an enabled flag
