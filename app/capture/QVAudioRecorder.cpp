@@ -4,12 +4,14 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/FreeName.h"
 #include "app/base/SnapwellModel.h"
+#include "app/capture/CaptureLog.h"
+#include "app/capture/RecordingMarker.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileReplacement.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/UserFolders.h"
-#include "platform/media/AudioFileWriter.h"
+#include "platform/media/MovieWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +27,7 @@ namespace app {
 using platform::Dispatch;
 using platform::Error;
 using platform::audio::RecordStream;
-using platform::media::AudioFileWriter;
+using platform::media::MovieWriter;
 
 namespace {
 
@@ -79,9 +81,13 @@ struct QVAudioRecorder::Impl : std::enable_shared_from_this<Impl>
     FinishedHander finishedHander;
     AutoAudioCenter::RecordingRegistration registration;
     bool sessionWanted = false; // a recording's end builds the session again
+    bool recoverable = false;
+    // The note of a recording under way that the next start recovers.
+    std::optional<RecordingMarker> marker;
 
     // The recorder's queue.
-    std::unique_ptr<AudioFileWriter> writer;
+    std::unique_ptr<MovieWriter> writer;
+    int soundTrack = -1;
     // What the writer writes for a given file, which stays until the
     // recording is complete; none for a file of a fresh name.
     std::optional<platform::ReplacementFile> replacement;
@@ -144,7 +150,8 @@ struct QVAudioRecorder::Impl : std::enable_shared_from_this<Impl>
                 }
             }
             Error error;
-            if (!writer->write(samples.data(), count, &error)) {
+            if (!writer->appendAudio(soundTrack, samples.data(), int(count), kChannels, kSampleRate,
+                                     &error)) {
                 deliver(finish(error));
             } else {
                 const int64_t written =
@@ -167,12 +174,16 @@ struct QVAudioRecorder::Impl : std::enable_shared_from_this<Impl>
     bool open(const QString& path, std::optional<platform::ReplacementFile> standIn, Error* error)
     {
         replacement = std::move(standIn);
-        writer = std::make_unique<AudioFileWriter>();
-        const bool opened =
-            writer->open(replacement ? replacement->path() : path,
-                         {platform::media::AudioFileType::M4A, kSampleRate, kChannels, kBitRate}, kSampleRate,
-                         kChannels, error);
+        writer = std::make_unique<MovieWriter>(replacement ? replacement->path() : path,
+                                               platform::media::ContainerType::M4A);
+        // Written as the movies are, in fragments, so that a crash costs only
+        // the last moments; a clean finish makes it one regular file.
+        writer->setMovieFragmentInterval(kFragmentInterval);
+        soundTrack = writer->addAudioTrack(
+            {platform::media::AudioCodec::AAC, kSampleRate, kChannels, kBitRate}, error);
+        const bool opened = soundTrack >= 0 && writer->start(error);
         if (!opened) {
+            writer->cancel();
             writer.reset();
             replacement.reset();
         }
@@ -221,11 +232,26 @@ struct QVAudioRecorder::Impl : std::enable_shared_from_this<Impl>
             auto self = weak.lock();
             if (!self)
                 return;
-            self->registration.reset();
-            if (self->finishedHander)
-                self->finishedHander(finished.url, finished.error);
+            self->handOn(finished);
             self->rebuildSession();
         });
+    }
+
+    // On the main thread: the recording is the finished handler's now, and
+    // nothing is left to recover.
+    void handOn(const Finished& finished)
+    {
+        registration.reset();
+        dropMarker();
+        if (finishedHander)
+            finishedHander(finished.url, finished.error);
+    }
+
+    void dropMarker()
+    {
+        if (marker)
+            marker->remove();
+        marker.reset();
     }
 
     void rebuildSession();
@@ -299,7 +325,8 @@ QVAudioRecorder::~QVAudioRecorder()
     d->finishedHander = nullptr;
     d->sessionHander = nullptr;
     d->sessionWanted = false;
-    // The file of a recording under way is finished, not thrown away.
+    // The file of a recording under way is finished, not thrown away. No
+    // handler hears of it, so its marker stays: the next start hands it on.
     d->queue->sync([impl = d] { impl->finish(std::nullopt); });
     d->registration.reset();
     d->stream.reset();
@@ -420,11 +447,22 @@ void QVAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
     std::optional<platform::ReplacementFile> replacement;
     if (!url.isEmpty())
         replacement = platform::ReplacementFile::beside(path, &error);
+    if (d->recoverable && (url.isEmpty() || replacement)) {
+        Error markerError;
+        // The file written to, which a stand-in is until the recording completes.
+        const QString written = replacement ? replacement->path() : path;
+        d->marker = RecordingMarker::write({QString(), written}, &markerError);
+        if (!d->marker)
+            qCWarning(lcCapture) << "sound recording" << written
+                                 << "without a marker; a crash would leave it unrecovered:"
+                                 << markerError.message();
+    }
     bool opened = false;
     if (url.isEmpty() || replacement) {
         d->queue->sync([&, impl = d.get()] { opened = impl->open(path, std::move(replacement), &error); });
     }
     if (!opened) {
+        d->dropMarker();
         std::weak_ptr<Impl> weak = d;
         Dispatch::async([weak, fileURL, error] {
             if (auto self = weak.lock(); self && self->finishedHander)
@@ -439,8 +477,8 @@ void QVAudioRecorder::startRecordWithURL(const QUrl& url, FinishedHander complen
             return;
         std::optional<Impl::Finished> finished;
         self->queue->sync([&] { finished = self->finish(std::nullopt); });
-        if (finished && self->finishedHander)
-            self->finishedHander(finished->url, finished->error);
+        if (finished)
+            self->handOn(*finished);
     });
 }
 
@@ -499,6 +537,16 @@ void QVAudioRecorder::setMaxRecordedDuration(double seconds)
 double QVAudioRecorder::maxRecordedDuration() const
 {
     return d->state.with([](const RecorderState& s) { return s.maxSeconds; });
+}
+
+void QVAudioRecorder::setRecoverable(bool recoverable)
+{
+    d->recoverable = recoverable;
+}
+
+bool QVAudioRecorder::isRecoverable() const
+{
+    return d->recoverable;
 }
 
 // --- channels ---------------------------------------------------------------------------

@@ -20,6 +20,11 @@ namespace app {
 // audio recorder window each make their own with recorder(), build a session
 // for the chosen device, and start, pause, resume and stop recordings.
 //
+// The file is written as the movies are (MovieWriter): in fragments of
+// kFragmentInterval while recording, so that a crash costs only the last
+// moments, and made one regular file, its index first, when the recording
+// finishes.
+//
 // The session is one record stream from the device (2 channels of float at
 // 44100 Hz). The "recording channels" (2) carry a volume and an enabled flag
 // applied to what is written; the "live channel" (1) scales the mono samples
@@ -44,6 +49,9 @@ public:
     static constexpr int kChannels = 2;
     static constexpr int kSampleRate = 44100;
     static constexpr int kBitRate = 256000;
+    // Seconds of each fragment of a recording's file: what a crash may cost
+    // at most, besides the one encoder frame under way.
+    static constexpr double kFragmentInterval = 0.5;
 
     // One channel's part in the level: its average power in dB.
     struct ChannelLevel
@@ -116,6 +124,16 @@ public:
     // A recording ends by itself once it is this long; 0 or less: no limit.
     void setMaxRecordedDuration(double seconds);
     double maxRecordedDuration() const;
+
+    // Whether the recordings started from now on are the home window's,
+    // which it finishes into its audio folder (RecordingFinisher::
+    // finishSound). Each then leaves a RecordingMarker from before its first
+    // byte until its finished handler runs, so that the next start finishes
+    // one a crash cut off, or one whose recorder went away before it was
+    // handed on (RecordingRecovery). Off by default: a voice-over belongs to
+    // its project, which keeps its own files.
+    void setRecoverable(bool recoverable);
+    bool isRecoverable() const;
 
     // Recording channels: 2 while a session is built, else 0.
     unsigned audioChannelCount() const;

@@ -25,12 +25,14 @@ void setAsideMarkerFile(const QString& path)
 {
     const QString target = QDir(RecordingMarker::setAsideFolder()).filePath(QFileInfo(path).fileName());
     if (const auto error = platform::replaceFile(path, target))
-        qCWarning(lcCapture) << "the recording marker" << path << "could not be set aside:" << error->message();
+        qCWarning(lcCapture) << "the recording marker" << path
+                             << "could not be set aside:" << error->message();
 }
 
 } // namespace
 
-RecordingMarker::RecordingMarker(QString path, Files files) : m_path(std::move(path)), m_files(std::move(files))
+RecordingMarker::RecordingMarker(QString path, Files files)
+    : m_path(std::move(path)), m_files(std::move(files))
 {}
 
 QString RecordingMarker::folder()
@@ -46,15 +48,25 @@ QString RecordingMarker::setAsideFolder()
 
 std::optional<RecordingMarker> RecordingMarker::write(const Files& files, platform::Error* error)
 {
-    const QString name = QFileInfo(files.movie).completeBaseName() + QLatin1Char('.') + kMarkerExtention;
-    const QString path = QDir(folder()).filePath(name);
-    // Absolute, as the next start may run in another folder.
-    Files absolute{QFileInfo(files.movie).absoluteFilePath(), QString()};
-    QVariantMap contents{{kMovieKey, absolute.movie}};
-    if (!files.sound.isEmpty()) {
-        absolute.sound = QFileInfo(files.sound).absoluteFilePath();
-        contents.insert(kSoundKey, absolute.sound);
+    const QString& named = files.isSoundRecording() ? files.sound : files.movie;
+    if (named.isEmpty()) {
+        platform::setError(error, platform::Error::make(QStringLiteral("RecordingMarker"), -1,
+                                                        QStringLiteral("The recording has no file")));
+        return std::nullopt;
     }
+    const QString path =
+        QDir(folder()).filePath(QFileInfo(named).completeBaseName() + QLatin1Char('.') + kMarkerExtention);
+    // Absolute, as the next start may run in another folder.
+    Files absolute;
+    QVariantMap contents;
+    const auto note = [&contents](const QString& key, const QString& file, QString& noted) {
+        if (file.isEmpty())
+            return;
+        noted = QFileInfo(file).absoluteFilePath();
+        contents.insert(key, noted);
+    };
+    note(kMovieKey, files.movie, absolute.movie);
+    note(kSoundKey, files.sound, absolute.sound);
     if (!platform::PropertyList::write(contents, path, platform::PropertyList::Format::Xml, error))
         return std::nullopt;
     return RecordingMarker(path, absolute);
@@ -64,18 +76,19 @@ QList<RecordingMarker> RecordingMarker::leftBehind()
 {
     QList<RecordingMarker> markers;
     const QDir markerFolder(folder());
-    for (const QString& name : markerFolder.entryList({QStringLiteral("*.") + kMarkerExtention}, QDir::Files,
-                                                      QDir::Name)) {
+    // A recording into a hidden stand-in file leaves a hidden marker.
+    for (const QString& name : markerFolder.entryList({QStringLiteral("*.") + kMarkerExtention},
+                                                      QDir::Files | QDir::Hidden, QDir::Name)) {
         const QString path = markerFolder.filePath(name);
         platform::Error error;
         const QVariantMap contents = platform::PropertyList::read(path, &error).toMap();
-        const QString movie = contents.value(kMovieKey).toString();
-        if (movie.isEmpty()) {
+        const Files files{contents.value(kMovieKey).toString(), contents.value(kSoundKey).toString()};
+        if (files.movie.isEmpty() && files.sound.isEmpty()) {
             qCWarning(lcCapture) << "not a recording marker, set aside:" << path << error.message();
             setAsideMarkerFile(path);
             continue;
         }
-        markers.append(RecordingMarker(path, Files{movie, contents.value(kSoundKey).toString()}));
+        markers.append(RecordingMarker(path, files));
     }
     return markers;
 }

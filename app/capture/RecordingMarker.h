@@ -13,9 +13,10 @@ namespace app {
 // found at the next start. It is a small property list in the folder
 // "Unfinished Recordings" of the program's Library folder and names the
 // recording's files: the movie and, for window capture, the separate sound
-// file. The recorder writes it before the first byte of media and removes it
-// once the recording has been handed on; a marker found at a start belongs to
-// a recording that never finished (RecordingRecovery).
+// file; a sound recording names its sound file alone. The recorder writes it
+// before the first byte of media and removes it once the recording has been
+// handed on; a marker found at a start belongs to a recording that never
+// finished (RecordingRecovery).
 //
 // A value type; every member is thread-safe (each works on its own file).
 class RecordingMarker
@@ -26,8 +27,10 @@ public:
 
     struct Files
     {
-        QString movie;
+        QString movie; // empty for a sound recording
         QString sound; // empty: the sound is in the movie, or there is none
+
+        bool isSoundRecording() const { return movie.isEmpty(); }
     };
 
     // The folder of the markers (created on demand).
@@ -37,10 +40,12 @@ public:
     static QString setAsideFolder();
 
     // Writes the marker of a recording into `folder()`, named after its
-    // movie; nullopt with the reason in `error` when it cannot be written.
+    // movie (a sound recording's after its sound file); nullopt with the
+    // reason in `error` when it cannot be written or names no file.
     static std::optional<RecordingMarker> write(const Files& files, platform::Error* error = nullptr);
     // The markers in `folder()`, in the order of their names. A file there
-    // that is not a marker's property list is set aside with a log line.
+    // that is not a marker's property list, or names no file, is set aside
+    // with a log line.
     static QList<RecordingMarker> leftBehind();
 
     const Files& files() const { return m_files; }

@@ -13,11 +13,14 @@ namespace app {
 // there), then finished as every recording is (RecordingFinisher), named
 // after the time the recording ended, which is when it was last written. The
 // recovered file stays in the folder it was recorded into, is logged and
-// handed to the registration hook; its marker goes.
+// handed to the registration hook; its marker goes. A sound recording (the
+// home window's) goes where the home window puts the ones it finishes: into
+// the audio folder (RecordingFinisher::finishSound).
 //
-// Nothing recorded is deleted. A recording whose movie cannot be made regular
-// (or is missing while its sound file is there) stays as it is, and its
-// marker is set aside so that later starts do not try again. A marker whose
+// Nothing recorded is deleted. A recording whose movie or sound recording
+// cannot be made regular (or whose movie is missing while its sound file is
+// there) stays as it is, and its marker is set aside so that later starts do
+// not try again. A marker whose
 // files are all gone (the program ended before the first byte) is removed.
 //
 // Started from the main thread; the files are converted on a worker queue,

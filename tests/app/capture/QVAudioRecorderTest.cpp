@@ -2,10 +2,12 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/base/SnapwellModel.h"
+#include "app/capture/RecordingMarker.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/media/AudioFileReader.h"
 
 #include "support/FolderSnapshot.h"
+#include "support/MovieChecks.h"
 #include "support/QtApp.h"
 #include "support/SoundServerFixture.h"
 #include "support/ToneAnalysis.h"
@@ -234,6 +236,56 @@ TEST_F(QVAudioRecorderTest, DefaultFilesAreNamedByTimeAndNeverShared)
     }
     platform::media::AudioTrackInfo info;
     EXPECT_FALSE(decode(kept, &info).empty());
+}
+
+// Only the home window's recordings leave a marker while they run, naming
+// the file written to (a stand-in while an earlier take keeps its place);
+// a voice-over, which belongs to its project, leaves none. Every clean stop
+// gives one regular M4A, its index before its sound, and no marker.
+TEST_F(QVAudioRecorderTest, OnlyTheHomeWindowsRecordingsLeaveAMarkerAndACleanStopIsARegularFile)
+{
+    const struct
+    {
+        const char* name;
+        bool recoverable;
+        QString url; // empty: a fresh file of the audio cache folder
+        bool standIn;
+    } cases[] = {
+        {"the home window's recording", true, {}, false},
+        {"the home window's recording over an earlier take", true, home.filePath("kept/take.m4a"), true},
+        {"a project's voice-over", false, home.filePath("project/voice.m4a"), false},
+    };
+    ASSERT_TRUE(vdtest::writeFile(home.filePath("kept/take.m4a"), "an earlier take"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVAudioRecorder recorder;
+        startSession(recorder, kMicrophone);
+        recorder.setRecoverable(c.recoverable);
+        recorder.setMaxRecordedDuration(1.0);
+        Result result;
+        recorder.startRecordWithURL(c.url.isEmpty() ? QUrl() : QUrl::fromLocalFile(c.url), collect(result));
+        ASSERT_TRUE(recorder.isRecording());
+        const QString path = recorder.outputURL().toLocalFile();
+        const QList<RecordingMarker> markers = RecordingMarker::leftBehind();
+        ASSERT_EQ(markers.size(), c.recoverable ? 1 : 0);
+        if (c.recoverable) {
+            const RecordingMarker::Files files = markers.first().files();
+            EXPECT_TRUE(files.isSoundRecording());
+            EXPECT_EQ(files.sound == path, !c.standIn) << files.sound.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(files.sound)) << "the file the recording is written to";
+        }
+        ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }, 6000));
+        EXPECT_FALSE(result.error) << result.error->message().toStdString();
+        EXPECT_TRUE(RecordingMarker::leftBehind().isEmpty()) << "handed on: nothing to recover";
+
+        const QStringList boxes = vdtest::topLevelBoxes(path);
+        EXPECT_FALSE(boxes.contains("moof")) << boxes.join(' ').toStdString();
+        EXPECT_GE(boxes.indexOf("moov"), 0) << boxes.join(' ').toStdString();
+        EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat")) << boxes.join(' ').toStdString();
+        const vdtest::DecodedStream sound = vdtest::decodeStream(path, vdtest::StreamKind::Sound);
+        EXPECT_EQ(sound.errors, QString());
+        EXPECT_NEAR(sound.seconds, 1.0, 0.05);
+    }
 }
 
 TEST_F(QVAudioRecorderTest, RefusalsAndFailuresAreReported)

@@ -1,3 +1,4 @@
+#include "app/base/SnapwellModel.h"
 #include "app/capture/RecordingMarker.h"
 #include "platform/media/MediaAsset.h"
 
@@ -136,6 +137,32 @@ TEST_F(RecordingRecoveryTest, WindowRecordingThatCannotBeJoinedKeepsBothFiles)
     EXPECT_TRUE(setAsideMarkers().isEmpty());
 }
 
+// A sound recording of the home window is finished as the home window
+// finishes one: made regular and moved into the audio folder under the time
+// it ended.
+TEST_F(RecordingRecoveryTest, SoundRecordingGoesIntoTheAudioFolderAsWhenFinished)
+{
+    const QString audioFolder = home.filePath("Music/Kept Recordings");
+    ASSERT_TRUE(QDir().mkpath(audioFolder));
+    SnapwellModel::shareModel().setDefaultRecordAudioFilePath(audioFolder);
+    vdtest::MediaSpec spec{4.0};
+    spec.video = false;
+    spec.audioFrequency = 440;
+    const QString sound = plantLeftover("20240506070700.m4a", spec);
+    ASSERT_TRUE(RecordingMarker::write({{}, sound}));
+
+    const QString finalPath = QDir(audioFolder).filePath("Vidlark 20240506070809.m4a");
+    EXPECT_EQ(recover(), QStringList{finalPath});
+    EXPECT_FALSE(QFileInfo::exists(sound));
+    const QStringList boxes = vdtest::topLevelBoxes(finalPath);
+    EXPECT_FALSE(boxes.contains("moof")) << boxes.join(' ').toStdString();
+    EXPECT_LT(boxes.indexOf("moov"), boxes.indexOf("mdat")) << boxes.join(' ').toStdString();
+    const vdtest::DecodedStream decoded = vdtest::decodeStream(finalPath, vdtest::StreamKind::Sound);
+    EXPECT_EQ(decoded.errors, QString());
+    EXPECT_GT(decoded.seconds, 2.0); // the fragments before the cut
+    EXPECT_TRUE(setAsideMarkers().isEmpty());
+}
+
 TEST_F(RecordingRecoveryTest, RecordingsEndingInTheSameSecondKeepTheirOwnFiles)
 {
     const QString first = plantLeftover("E5-1.mp4", {3.0, 320, 240, 25.0, 0});
@@ -157,12 +184,20 @@ TEST_F(RecordingRecoveryTest, WhatCannotBeRecoveredStaysAsItIsAndIsNotTriedAgain
         QByteArray movie; // null: no movie file
         QByteArray sound; // null: no sound file
         bool setAside;
+        bool soundRecording = false; // the marker names the sound file alone
     };
     const Case cases[] = {
         {"movie that is no movie", "not a movie at all", {}, true},
         {"movie cut before its first fragment", QByteArray::fromHex("0000001c667479706d703432"), {}, true},
         {"sound without its movie", {}, "the sound of a window recording", true},
         {"nothing written before the end", {}, {}, false},
+        {"sound recording that is no sound", {}, "not a sound at all", true, true},
+        {"sound recording cut before its first fragment",
+         {},
+         QByteArray::fromHex("0000001c667479704d344120"),
+         true,
+         true},
+        {"sound recording that wrote nothing", {}, {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +207,8 @@ TEST_F(RecordingRecoveryTest, WhatCannotBeRecoveredStaysAsItIsAndIsNotTriedAgain
         ASSERT_TRUE(c.movie.isNull() || vdtest::writeFile(movie, c.movie));
         ASSERT_TRUE(c.sound.isNull() || vdtest::writeFile(sound, c.sound));
         const auto before = vdtest::folderSnapshot(recordings());
-        const auto marker = RecordingMarker::write({movie, sound});
+        const auto marker = RecordingMarker::write(c.soundRecording ? RecordingMarker::Files{{}, sound}
+                                                                    : RecordingMarker::Files{movie, sound});
         ASSERT_TRUE(marker);
 
         EXPECT_EQ(recover(), QStringList());
