@@ -128,9 +128,10 @@ inline QImage cpuImage(QSize size, const std::function<Rgba(int x, int y)>& pixe
 }
 
 // Whether two pictures have one size and every channel (alpha included) of
-// every pixel at most `tolerance` apart; says where the first pixel that
-// is not lies.
-inline testing::AssertionResult imagesClose(const QImage& actual, const QImage& expected, int tolerance = 2)
+// every pixel but at most `outliers` at most `tolerance` apart; says where
+// the first pixel that is not lies.
+inline testing::AssertionResult imagesClose(const QImage& actual, const QImage& expected, int tolerance = 2,
+                                            int outliers = 0)
 {
     if (actual.isNull())
         return testing::AssertionFailure() << "no picture";
@@ -160,10 +161,11 @@ inline testing::AssertionResult imagesClose(const QImage& actual, const QImage& 
             worst = std::max(worst, difference);
         }
     }
-    if (differing == 0)
+    if (differing <= outliers)
         return testing::AssertionSuccess();
-    return testing::AssertionFailure() << differing << " pixels differ by more than " << tolerance
-                                       << " (worst " << worst << "), first at " << first.toStdString();
+    return testing::AssertionFailure()
+           << differing << " pixels differ by more than " << tolerance << " (worst " << worst << ", "
+           << outliers << " allowed), first at " << first.toStdString();
 }
 
 // What a processed chain reported: how many callbacks came and from which
