@@ -1,5 +1,7 @@
 #include "engine/annotation/ParticleEmitterLayer.h"
 
+#include "engine/annotation/GaussianBlur.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -19,6 +21,8 @@ constexpr double kParticleLongestStep = 1.0 / 60.0;
 // Tints are cached per sprite and colour, at 64 levels a component.
 constexpr int kParticleTintLevels = 63;
 constexpr std::size_t kParticleTintCacheSize = 1024;
+// A shadow's blur radius reaches about two standard deviations of the blur.
+constexpr double kParticleShadowDeviationPerRadius = 0.5;
 
 float particleClamp01(float value)
 {
@@ -260,11 +264,18 @@ QImage ParticleEmitterLayer::tinted(const QImage& sprite, const ParticleColor& c
 void ParticleEmitterLayer::draw(QPainter& painter)
 {
     advance();
+    if (m_shadowOpacity > 0)
+        drawWithShadow(painter);
+    else
+        drawParticles(painter, QRectF(QPointF(0, 0), m_bounds));
+}
+
+void ParticleEmitterLayer::drawParticles(QPainter& painter, const QRectF& visible)
+{
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_renderMode == RenderMode::Additive)
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    const QRectF visible(QPointF(0, 0), m_bounds);
     for (const Particle& particle : m_particles) {
         const QImage& sprite = particle.cell->contents;
         if (sprite.isNull() || particle.color.alpha <= 0 || particle.scale == 0)
@@ -283,6 +294,38 @@ void ParticleEmitterLayer::draw(QPainter& painter)
         painter.restore();
     }
     painter.restore();
+}
+
+void ParticleEmitterLayer::drawWithShadow(QPainter& painter)
+{
+    // The shadow follows the picture the particles make together, so they
+    // are drawn into a picture of their own first, with room for the blur.
+    const double deviation = m_shadowRadius * kParticleShadowDeviationPerRadius;
+    const int margin = int(std::ceil(3 * std::max(deviation, 0.0)));
+    const QPointF offset(m_shadowOffset.width(), -m_shadowOffset.height());
+    const QSize size(int(std::ceil(m_bounds.width())) + 2 * margin,
+                     int(std::ceil(m_bounds.height())) + 2 * margin);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return;
+    picture.fill(Qt::transparent);
+    {
+        QPainter particles(&picture);
+        particles.translate(margin, margin);
+        drawParticles(particles, QRectF(QPointF(0, 0), m_bounds).adjusted(-margin, -margin, margin, margin));
+    }
+
+    QImage shadow = picture;
+    {
+        QPainter silhouette(&shadow);
+        silhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor color = m_shadowColor;
+        color.setAlphaF(color.alphaF() * std::clamp(m_shadowOpacity, 0.0f, 1.0f));
+        silhouette.fillRect(shadow.rect(), color);
+    }
+    const QPointF origin(-margin, -margin);
+    painter.drawImage(origin + offset, gaussianBlur(shadow, deviation));
+    painter.drawImage(origin, picture);
 }
 
 QImage ParticleEmitterLayer::image()
