@@ -299,20 +299,27 @@ void ParticleEmitterLayer::drawParticles(QPainter& painter, const QRectF& visibl
 void ParticleEmitterLayer::drawWithShadow(QPainter& painter)
 {
     // The shadow follows the picture the particles make together, so they
-    // are drawn into a picture of their own first, with room for the blur.
-    const double deviation = m_shadowRadius * kParticleShadowDeviationPerRadius;
-    const int margin = int(std::ceil(3 * std::max(deviation, 0.0)));
-    const QPointF offset(m_shadowOffset.width(), -m_shadowOffset.height());
-    const QSize size(int(std::ceil(m_bounds.width())) + 2 * margin,
-                     int(std::ceil(m_bounds.height())) + 2 * margin);
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    // are drawn into a picture of their own first, with room for the blur, at
+    // the resolution the painter shows it in.
+    const QTransform device = painter.deviceTransform();
+    const double resolution =
+        std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+    if (!(resolution > 0))
+        return;
+    const double deviation = std::max(m_shadowRadius * kParticleShadowDeviationPerRadius, 0.0);
+    const double margin = std::ceil(3 * deviation);
+    const QSizeF room = m_bounds + QSizeF(2 * margin, 2 * margin);
+    QImage picture(int(std::ceil(room.width() * resolution)), int(std::ceil(room.height() * resolution)),
+                   QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         return;
+    const QRectF area(QPointF(-margin, -margin), QSizeF(picture.size()) / resolution);
     picture.fill(Qt::transparent);
     {
         QPainter particles(&picture);
-        particles.translate(margin, margin);
-        drawParticles(particles, QRectF(QPointF(0, 0), m_bounds).adjusted(-margin, -margin, margin, margin));
+        particles.scale(resolution, resolution);
+        particles.translate(-area.topLeft());
+        drawParticles(particles, area);
     }
 
     QImage shadow = picture;
@@ -323,9 +330,12 @@ void ParticleEmitterLayer::drawWithShadow(QPainter& painter)
         color.setAlphaF(color.alphaF() * std::clamp(m_shadowOpacity, 0.0f, 1.0f));
         silhouette.fillRect(shadow.rect(), color);
     }
-    const QPointF origin(-margin, -margin);
-    painter.drawImage(origin + offset, gaussianBlur(shadow, deviation));
-    painter.drawImage(origin, picture);
+    const QPointF offset(m_shadowOffset.width(), -m_shadowOffset.height());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area.translated(offset), gaussianBlur(shadow, deviation * resolution));
+    painter.drawImage(area, picture);
+    painter.restore();
 }
 
 QImage ParticleEmitterLayer::image()
