@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace engine {
 
@@ -25,6 +26,19 @@ QImage particleSprite(const QString& name)
     if (path.isEmpty())
         return {};
     return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// A hard shadow right under the particles: it thickens the soft edges of the
+// sprites with the shadow colour, so flakes and sparks read as solid bits
+// rather than faint smudges. The colour stays the layer's own unless one is
+// given.
+void castFlatShadow(Layer& layer, std::optional<QColor> color = {})
+{
+    layer.setShadowOpacity(1);
+    layer.setShadowRadius(0);
+    layer.setShadowOffset({0, 0});
+    if (color)
+        layer.setShadowColor(*color);
 }
 
 ParticleEmitterCellPtr particleCell(const QString& name, const QString& sprite, float birthRate)
@@ -46,6 +60,7 @@ public:
         m_snowflake = particleCell(QStringLiteral("snow"), QStringLiteral("snow.png"), 50);
         m_snowflake->emissionRange = kParticlePi / 2;
         m_snowflake->spinRange = kParticlePi / 4;
+        castFlatShadow(layer, Qt::white);
         layer.setEmitterCells({m_snowflake});
     }
 
@@ -216,6 +231,7 @@ public:
             cell->spinRange = kParticlePi;
             cells.push_back(cell);
         }
+        castFlatShadow(layer);
         // The placement walks the layer's cells.
         layer.setEmitterCells(std::move(cells));
     }
@@ -286,6 +302,7 @@ public:
         if (!emitterLayer2()) {
             m_flushCell2 = flushCell(QStringLiteral("spark_green.png"), 1);
             auto layer = makeLayer();
+            castFlatShadow(*layer, Qt::white);
             layer->setEmitterCells({m_flushCell2});
             setEmitterLayer2(layer);
         }
@@ -296,6 +313,7 @@ public:
     void build(Layer& layer) override
     {
         m_flushCell = flushCell(QStringLiteral("spark_red.png"), 0.8f);
+        castFlatShadow(layer, Qt::white);
         layer.setEmitterCells({m_flushCell});
     }
 

@@ -1,5 +1,7 @@
 #include "engine/annotation/ParticleEmitterLayer.h"
 
+#include "engine/annotation/GaussianBlur.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -19,6 +21,8 @@ constexpr double kParticleLongestStep = 1.0 / 60.0;
 // Tints are cached per sprite and colour, at 64 levels a component.
 constexpr int kParticleTintLevels = 63;
 constexpr std::size_t kParticleTintCacheSize = 1024;
+// A shadow's blur radius reaches about two standard deviations of the blur.
+constexpr double kParticleShadowDeviationPerRadius = 0.5;
 
 float particleClamp01(float value)
 {
@@ -260,11 +264,18 @@ QImage ParticleEmitterLayer::tinted(const QImage& sprite, const ParticleColor& c
 void ParticleEmitterLayer::draw(QPainter& painter)
 {
     advance();
+    if (m_shadowOpacity > 0)
+        drawWithShadow(painter);
+    else
+        drawParticles(painter, QRectF(QPointF(0, 0), m_bounds));
+}
+
+void ParticleEmitterLayer::drawParticles(QPainter& painter, const QRectF& visible)
+{
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_renderMode == RenderMode::Additive)
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
-    const QRectF visible(QPointF(0, 0), m_bounds);
     for (const Particle& particle : m_particles) {
         const QImage& sprite = particle.cell->contents;
         if (sprite.isNull() || particle.color.alpha <= 0 || particle.scale == 0)
@@ -282,6 +293,48 @@ void ParticleEmitterLayer::draw(QPainter& painter)
         painter.drawImage(QPointF(-sprite.width() / 2.0, -sprite.height() / 2.0), tinted(sprite, particle.color));
         painter.restore();
     }
+    painter.restore();
+}
+
+void ParticleEmitterLayer::drawWithShadow(QPainter& painter)
+{
+    // The shadow follows the picture the particles make together, so they
+    // are drawn into a picture of their own first, with room for the blur, at
+    // the resolution the painter shows it in.
+    const QTransform device = painter.deviceTransform();
+    const double resolution =
+        std::max(std::hypot(device.m11(), device.m12()), std::hypot(device.m21(), device.m22()));
+    if (!(resolution > 0))
+        return;
+    const double deviation = std::max(m_shadowRadius * kParticleShadowDeviationPerRadius, 0.0);
+    const double margin = std::ceil(3 * deviation);
+    const QSizeF room = m_bounds + QSizeF(2 * margin, 2 * margin);
+    QImage picture(int(std::ceil(room.width() * resolution)), int(std::ceil(room.height() * resolution)),
+                   QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return;
+    const QRectF area(QPointF(-margin, -margin), QSizeF(picture.size()) / resolution);
+    picture.fill(Qt::transparent);
+    {
+        QPainter particles(&picture);
+        particles.scale(resolution, resolution);
+        particles.translate(-area.topLeft());
+        drawParticles(particles, area);
+    }
+
+    QImage shadow = picture;
+    {
+        QPainter silhouette(&shadow);
+        silhouette.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        QColor color = m_shadowColor;
+        color.setAlphaF(color.alphaF() * std::clamp(m_shadowOpacity, 0.0f, 1.0f));
+        silhouette.fillRect(shadow.rect(), color);
+    }
+    const QPointF offset(m_shadowOffset.width(), -m_shadowOffset.height());
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(area.translated(offset), gaussianBlur(shadow, deviation * resolution));
+    painter.drawImage(area, picture);
     painter.restore();
 }
 

@@ -2,7 +2,9 @@
 
 #include "engine/annotation/ParticleEmitterCell.h"
 
+#include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <cstdint>
@@ -101,6 +103,19 @@ public:
     QSizeF bounds() const { return m_bounds; }
     void setBounds(QSizeF bounds) { m_bounds = bounds; }
 
+    // The shadow that the layer's whole picture casts under itself: its
+    // silhouette in the shadow colour at the shadow opacity, blurred by the
+    // radius and moved by the offset (y up, as the layer's coordinates). With
+    // the defaults (opacity 0) the layer casts none.
+    float shadowOpacity() const { return m_shadowOpacity; }
+    void setShadowOpacity(float opacity) { m_shadowOpacity = opacity; }
+    double shadowRadius() const { return m_shadowRadius; }
+    void setShadowRadius(double radius) { m_shadowRadius = radius; }
+    QSizeF shadowOffset() const { return m_shadowOffset; }
+    void setShadowOffset(QSizeF offset) { m_shadowOffset = offset; }
+    QColor shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const QColor& color) { m_shadowColor = color; }
+
     float speed() const { return m_speed; }
     void setSpeed(float speed);
     double timeOffset() const { return m_timeOffset; }
@@ -134,6 +149,10 @@ private:
     float spread(float value, float range);
     double random01();
     QImage tinted(const QImage& sprite, const ParticleColor& color);
+    // Draws the particles that reach into `visible`, in the render mode.
+    void drawParticles(QPainter& painter, const QRectF& visible);
+    // Draws the particles apart, then their shadow and them over it.
+    void drawWithShadow(QPainter& painter);
 
     ParticleClock m_clock;
     QPointF m_emitterPosition;
@@ -149,6 +168,10 @@ private:
     float m_speed = 1;
     double m_timeOffset = 0;
     double m_beginTime = 0;
+    float m_shadowOpacity = 0;
+    double m_shadowRadius = 3;
+    QSizeF m_shadowOffset{0, -3};
+    QColor m_shadowColor = Qt::black;
     std::vector<ParticleEmitterCellPtr> m_emitterCells;
     std::vector<double> m_owed; // per top-level cell
     std::vector<Particle> m_particles;

@@ -3,6 +3,7 @@
 #include "engine/annotation/AnimationEditText.h"
 #include "engine/annotation/AnimationText.h"
 #include "engine/annotation/TextAnimations.h"
+#include "engine/model/AttributedTextLayout.h"
 #include "engine/model/FontFaces.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVSourceParameter.h"
@@ -19,6 +20,9 @@
 namespace engine {
 
 namespace {
+
+// The interface font size fetchTextSize measures in.
+constexpr double kFetchTextPointSize = 18;
 
 // The properties of the text look that restyle the item.
 const QStringList& animationTextStyleKeys()
@@ -520,6 +524,20 @@ QRectF QVAnimationTextView::fetchAnimationTextBackgroundRect() const
     if (m_containerRect.width() > 0 && m_containerRect.height() > 0)
         return m_containerRect;
     return superview() ? superview()->bounds() : QRectF();
+}
+
+QImage QVAnimationTextView::animationTextViewWithCurrentTime(double currentTime)
+{
+    setCurrentTime(currentTime);
+    return screenshot();
+}
+
+QSizeF QVAnimationTextView::fetchTextSize(const QSizeF& size, const QString& text)
+{
+    QVTextAttributes attributes;
+    attributes.font = systemFont(kFetchTextPointSize);
+    attributes.paragraphStyle.lineBreakByCharacter = true;
+    return AttributedTextLayout({text, attributes}, size.width()).size();
 }
 
 QSizeF QVAnimationTextView::textSizeWhenScaledAndWidth(float width)

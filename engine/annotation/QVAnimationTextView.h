@@ -46,6 +46,8 @@ public:
     using SelectedHandler = std::function<void(QVAnimationTextView* view, const platform::LayerEvent& event)>;
     // Called with the view and the final text when in-place editing ends.
     using TextChangeHandler = std::function<void(QVAnimationTextView* view, const QString& text)>;
+    // Kept for callers that want to hear of a refresh; the view never calls it.
+    using RefreshHandler = std::function<void()>;
 
     explicit QVAnimationTextView(const QRectF& frame = {});
     ~QVAnimationTextView() override;
@@ -118,6 +120,15 @@ public:
     // StateUnscaledPreview).
     QVTextAttributes fetchAttribute();
 
+    // --- Snapshots ---
+
+    // The item's picture at `currentTime` (which it keeps).
+    QImage animationTextViewWithCurrentTime(double currentTime);
+    // The size `text` needs in the interface font at 18 points when broken
+    // between characters into lines of the box's width; the height is what
+    // the lines take, unrounded.
+    static QSizeF fetchTextSize(const QSizeF& size, const QString& text);
+
     // --- Editing ---
 
     // A keystroke or caret move while editing.
@@ -144,8 +155,20 @@ public:
     void setIsEnble(bool isEnble) { m_isEnble = isEnble; }
     bool isPlay() const { return m_isPlay; }
     void setIsPlay(bool isPlay) { m_isPlay = isPlay; }
+    // The animations' lead-in and lead-out lengths, as the last one recorded.
     double beforeTime() const { return m_beforeTime; }
+    void setBeforeTime(double seconds) { m_beforeTime = seconds; }
     double afterTime() const { return m_afterTime; }
+    void setAfterTime(double seconds) { m_afterTime = seconds; }
+    // Plain values of the caller's; the view reads neither.
+    double startTime() const { return m_startTime; }
+    void setStartTime(double seconds) { m_startTime = seconds; }
+    double durationTime() const { return m_durationTime; }
+    void setDurationTime(double seconds) { m_durationTime = seconds; }
+    // The preview shifts no text sideways in any state.
+    double previewOriginX() const { return 0; }
+    const RefreshHandler& refreshHandler() const { return m_refreshHandler; }
+    void setRefreshHandler(RefreshHandler handler) { m_refreshHandler = std::move(handler); }
     const SelectedHandler& animationTextViewDidSeleted() const { return m_animationTextViewDidSeleted; }
     void setAnimationTextViewDidSeleted(SelectedHandler handler)
     {
@@ -181,10 +204,13 @@ private:
     bool m_isPlay = false;
     double m_beforeTime = 0;
     double m_afterTime = 0;
+    double m_startTime = 0;
+    double m_durationTime = 0;
     // The marquee's phase: the start of the current pass.
     double m_queetime = 0;
     SelectedHandler m_animationTextViewDidSeleted;
     TextChangeHandler m_animationTextViewTextChange;
+    RefreshHandler m_refreshHandler;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/model/KeyValueObserver.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -95,6 +96,12 @@ public:
 
     explicit QVBaseAnnotationItemView(const QRectF& frame = {});
     ~QVBaseAnnotationItemView() override;
+
+    // The item as it is drawn now (its band and selection frame included) in
+    // an image of its bounds' size, for callers that show or save an item
+    // apart from the canvas.
+    QImage screenshot() { return snapshot(); }
+    QImage screenCap() { return snapshot(); }
 
     // --- Set-up and model binding ---
 

@@ -76,8 +76,8 @@ struct QVAudioEffectManager::State
     void applyPreset(std::int32_t type)
     {
         peakEffectType = type;
-        if (type >= 0 && std::size_t(type) < kEqualiserPresetGains.size())
-            gains = kEqualiserPresetGains[std::size_t(type)];
+        if (const auto preset = presetGains(type))
+            gains = *preset;
     }
 };
 
@@ -138,6 +138,13 @@ void QVAudioEffectManager::setChannels(std::int32_t channels)
 std::int32_t QVAudioEffectManager::peakEffectType() const
 {
     return m_state->with([](const State& state) { return state.peakEffectType; });
+}
+
+std::optional<QVAudioEffectManager::Gains> QVAudioEffectManager::presetGains(std::int32_t type)
+{
+    if (type < 0 || std::size_t(type) >= kEqualiserPresetGains.size())
+        return std::nullopt;
+    return kEqualiserPresetGains[std::size_t(type)];
 }
 
 void QVAudioEffectManager::setPeakEffectType(std::int32_t type)

@@ -52,6 +52,8 @@ public:
     std::int32_t channels() const;
     void setChannels(std::int32_t channels);
     std::int32_t peakEffectType() const;
+    // The ten gains preset `type` (0-11) sets; none for any other number.
+    static std::optional<Gains> presetGains(std::int32_t type);
     // Presets 0-11 set the ten gains; any other number only is stored.
     void setPeakEffectType(std::int32_t type);
     // Stores the ten gains (dB) in band order, and nothing else.

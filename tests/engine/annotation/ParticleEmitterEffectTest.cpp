@@ -129,6 +129,31 @@ TEST(ParticleEmitterEffect, FactoryBuildsEachKindByItsCode)
     EXPECT_EQ(flush.effect->emitterLayer2()->emitterPosition(), QPointF(480, 300));
 }
 
+TEST(ParticleEmitterEffect, SnowRibbonAndFlushCastAHardShadowUnderTheirParticles)
+{
+    struct Case
+    {
+        int type;
+        float opacity;
+        QColor color;
+    };
+    // The layer defaults: no shadow, radius 3, offset down, black.
+    const Case cases[] = {
+        {1, 1, Qt::white}, {2, 0, Qt::black}, {3, 0, Qt::black}, {4, 0, Qt::black},
+        {5, 0, Qt::black}, {6, 1, Qt::black}, {7, 0, Qt::black}, {8, 1, Qt::white},
+    };
+    for (const Case& c : cases) {
+        ParticleEffectFixture fixture(c.type);
+        for (const auto& layer : fixture.effect->layers()) {
+            SCOPED_TRACE(c.type);
+            EXPECT_EQ(layer->shadowOpacity(), c.opacity);
+            EXPECT_EQ(layer->shadowColor(), c.color);
+            EXPECT_EQ(layer->shadowRadius(), c.opacity > 0 ? 0 : 3);
+            EXPECT_EQ(layer->shadowOffset(), c.opacity > 0 ? QSizeF(0, 0) : QSizeF(0, -3));
+        }
+    }
+}
+
 TEST(ParticleEmitterEffect, SizesScaleWithTheViewHeight)
 {
     struct Case

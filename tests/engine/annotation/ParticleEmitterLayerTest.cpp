@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using engine::ParticleEmitterCell;
 using engine::ParticleEmitterLayer;
@@ -196,4 +197,58 @@ TEST(ParticleEmitterLayer, SubCellsAreEmittedFromTheirParticles)
         EXPECT_GT(particle.position.y(), 10);
     }
     EXPECT_NEAR(subParticles, 20, 2);
+}
+
+TEST(ParticleEmitterLayer, CastsTheShadowOfItsPictureInTheShadowColour)
+{
+    // One half-transparent red square at (20, 69) in image rows.
+    const auto drawn = [](const std::function<void(ParticleEmitterLayer&)>& shadow) {
+        ParticleLayerFixture fixture;
+        fixture.cell->birthRate = 1;
+        fixture.cell->color = {1, 0, 0, 0.5f};
+        shadow(fixture.layer);
+        fixture.runTo(1.5);
+        EXPECT_EQ(fixture.layer.particles().size(), 1u);
+        return fixture.layer.image();
+    };
+
+    const QImage plain = drawn([](ParticleEmitterLayer&) {});
+    EXPECT_NEAR(plain.pixelColor(20, 69).alpha(), 128, 1);
+    EXPECT_EQ(plain.pixelColor(20, 69).green(), 0);
+
+    // Radius 0 and no offset: a white silhouette right under the particle
+    // makes its edge-free square more opaque and paler.
+    const QImage under = drawn([](ParticleEmitterLayer& layer) {
+        layer.setShadowOpacity(1);
+        layer.setShadowRadius(0);
+        layer.setShadowOffset({0, 0});
+        layer.setShadowColor(Qt::white);
+    });
+    const QColor rim = under.pixelColor(20, 69);
+    EXPECT_NEAR(rim.alpha(), 191, 2);
+    EXPECT_NEAR(rim.red(), 255, 2);
+    EXPECT_NEAR(rim.green(), 85, 3);
+    EXPECT_EQ(under.pixelColor(20, 50).alpha(), 0);
+
+    // The offset is y up; the opacity scales the colour's own alpha.
+    const auto offsetShadow = [](double radius) {
+        return [radius](ParticleEmitterLayer& layer) {
+            layer.setShadowOpacity(0.5f);
+            layer.setShadowRadius(radius);
+            layer.setShadowOffset({30, 20});
+            layer.setShadowColor(Qt::blue);
+        };
+    };
+    const QImage moved = drawn(offsetShadow(0));
+    EXPECT_NEAR(moved.pixelColor(20, 69).alpha(), 128, 1);
+    const QColor cast = moved.pixelColor(50, 49);
+    EXPECT_NEAR(cast.alpha(), 64, 2);
+    EXPECT_EQ(cast.blue(), 255);
+    EXPECT_EQ(moved.pixelColor(50, 58).alpha(), 0);
+
+    // A radius blurs the shadow past the square's edge and thins its middle.
+    const QImage blurred = drawn(offsetShadow(8));
+    EXPECT_GT(blurred.pixelColor(50, 58).alpha(), 0);
+    EXPECT_LT(blurred.pixelColor(50, 49).alpha(), 60);
+    EXPECT_NEAR(blurred.pixelColor(20, 69).alpha(), 128, 1);
 }

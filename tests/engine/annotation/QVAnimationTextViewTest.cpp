@@ -13,11 +13,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayerViewHost.h"
 
+#include <QFontMetricsF>
 #include <QTest>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -373,4 +375,61 @@ TEST_F(AnimationTextViewTest, SelectingEditsWhenTheProjectEditsAnnotations)
         EXPECT_EQ(view.state(), QVBaseItemView::StateNotSelected);
         EXPECT_FALSE(view.animationText()->isHidden());
     }
+}
+
+TEST_F(AnimationTextViewTest, APictureAtATimeShowsTheTextAsItStandsThen)
+{
+    // Characters jump in one after another: early on fewer of them stand.
+    source->setAnimationTextType(3);
+    look().setTextColor(QColor(Qt::red));
+    QVAnimationTextView view(source->baseFrame());
+    view.setSource(source);
+    const auto redPixels = [](const QImage& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                count += pixel.alpha() > 0 && pixel.red() > 200 && pixel.green() < 60;
+            }
+        }
+        return count;
+    };
+    const QImage early = view.animationTextViewWithCurrentTime(0.1);
+    EXPECT_DOUBLE_EQ(view.currentTime(), 0.1);
+    const QImage settled = view.animationTextViewWithCurrentTime(2);
+    EXPECT_DOUBLE_EQ(view.currentTime(), 2);
+    EXPECT_EQ(settled.size(),
+              QSize(int(std::ceil(view.bounds().width())), int(std::ceil(view.bounds().height()))));
+    EXPECT_GT(redPixels(settled), 50);
+    EXPECT_LT(redPixels(early), redPixels(settled));
+}
+
+TEST_F(AnimationTextViewTest, TextSizesBreakBetweenCharactersInTheInterfaceFont)
+{
+    const double unbounded = 1e6;
+    const QString word = QStringLiteral("mmmmmmmmmmmmmmmm");
+    const QSizeF line = QVAnimationTextView::fetchTextSize({unbounded, unbounded}, word);
+    EXPECT_NEAR(line.height(), QFontMetricsF(systemFont(18)).lineSpacing(), 1);
+    EXPECT_GT(line.width(), QFontMetricsF(systemFont(16)).horizontalAdvance(word));
+    // One word with no space still breaks to fit a narrower box.
+    const QSizeF broken = QVAnimationTextView::fetchTextSize({line.width() / 2 + 1, 10}, word);
+    EXPECT_LE(broken.width(), line.width() / 2 + 1);
+    EXPECT_NEAR(broken.height(), 2 * line.height(), 1);
+}
+
+TEST_F(AnimationTextViewTest, TheRefreshHandlerIsTheCallersAndThePreviewShiftIsNone)
+{
+    QVAnimationTextView view;
+    int refreshes = 0;
+    view.setRefreshHandler([&] { ++refreshes; });
+    view.setSource(source);
+    for (std::int64_t state : {1, 2, 3, 4, 5}) {
+        view.setState(state);
+        view.setCurrentTime(1);
+        view.refreshText();
+        EXPECT_EQ(view.previewOriginX(), 0) << state;
+    }
+    EXPECT_EQ(refreshes, 0);
+    view.refreshHandler()();
+    EXPECT_EQ(refreshes, 1);
 }

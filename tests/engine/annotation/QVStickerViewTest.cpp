@@ -344,3 +344,19 @@ TEST_F(StickerViewTest, APointerStrokeOnAShownDrawingIsDrawnAndSaved)
     EXPECT_EQ(view.drawView(), nullptr);
     EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
 }
+
+TEST_F(StickerViewTest, SnapshotsHoldThePictureAtTheItemsSize)
+{
+    source->setSubType(QVSource::StickerSubType);
+    source->setIsFillMode(true);
+    source->setImage(vdtest::filledImage(Qt::blue, QSize(20, 10)));
+    QVStickerView view(source->baseFrame());
+    view.setSource(source);
+    view.setCurrentTime(0);
+    const QSize size(int(std::ceil(view.bounds().width())), int(std::ceil(view.bounds().height())));
+    ASSERT_FALSE(size.isEmpty());
+    for (const QImage& picture : {view.screenshot(), view.screenCap()}) {
+        ASSERT_EQ(picture.size(), size);
+        EXPECT_EQ(picture.pixelColor(size.width() / 2, size.height() / 2), QColor(Qt::blue));
+    }
+}
