@@ -1,6 +1,5 @@
 // Opening the inputs of a command-tool run, and the pieces every file of a
-// run shares: the per-group opening loop, codec look-up and the overwrite
-// check.
+// run shares: the per-group opening loop and codec look-up.
 
 #include "engine/fftool/ffmpeg_opt_files.h"
 
@@ -23,7 +22,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-const char* const fftool_files_protocol_whitelist = "file,pipe,concat";
+const char* const fftool_files_protocol_whitelist = "file,concat";
 
 namespace {
 
@@ -351,29 +350,6 @@ const AVCodec* fftool_find_codec_or_fail(const char* name, AVMediaType type, int
     return codec;
 }
 
-void fftool_check_output_overwrite(const char* filename)
-{
-    const FftoolOptionValues& values = fftool_options();
-    if (values.y && values.n) {
-        av_log(nullptr, AV_LOG_FATAL, "Error, both -y and -n supplied. Exiting.\n");
-        fftool_exit(1);
-    }
-    if (values.y)
-        return;
-    const char* protocol = avio_find_protocol_name(filename);
-    if (!protocol || std::strcmp(protocol, "file") != 0)
-        return;
-    const char* path = filename;
-    av_strstart(filename, "file:", &path);
-    struct stat info;
-    if (::stat(path, &info) != 0)
-        return;
-    // Nobody answers a question on standard input inside the program, so an
-    // existing file is never replaced without -y.
-    av_log(nullptr, AV_LOG_FATAL, "File '%s' already exists. Exiting.\n", filename);
-    fftool_exit(1);
-}
-
 int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const char* tag)
 {
     FftoolOptionValues& values = fftool_options();
@@ -387,10 +363,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
             fftool_exit(1);
         }
     }
-    if (!std::strcmp(filename, "-"))
-        filename = "pipe:";
-    if (!std::strncmp(filename, "pipe:", 5) || !std::strcmp(filename, "/dev/stdin"))
-        values.stdin_interaction = 0;
+    fftool_refuse_standard_stream(filename, "Input");
 
     AVDictionary** formatOpts = o->g->format_opts.address();
     if (!o->ar.empty())
