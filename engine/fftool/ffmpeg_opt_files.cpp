@@ -101,9 +101,15 @@ void fftool_input_set_hwaccel(FftoolInputStream& ist, const std::string& name)
 void fftool_input_add_streams(FftoolFileOptions& o, AVFormatContext* ic, int fileIndex)
 {
     FftoolRunTables& run = fftool_run();
-    const AVClass* codecClass = avcodec_get_class();
-    const AVOption* discardOption =
-        av_opt_find(&codecClass, "skip_frame", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+    // -discard reads as a decoder's skip_frame option. Its text is evaluated
+    // on a real decoder context: an evaluation that logs names its context,
+    // and a class alone has no context to name.
+    const platform::media::CodecContextPtr discardContext(avcodec_alloc_context3(nullptr));
+    if (!discardContext) {
+        fftool_log_error(ic->url, AVERROR(ENOMEM));
+        fftool_exit(1);
+    }
+    const AVOption* discardOption = av_opt_find(discardContext.get(), "skip_frame", nullptr, 0, 0);
 
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         AVStream* st = ic->streams[i];
@@ -137,7 +143,7 @@ void fftool_input_add_streams(FftoolFileOptions& o, AVFormatContext* ic, int fil
         if (const FftoolSpecifierOpt* v = fftool_match_per_stream(o.discard, ic, st)) {
             int discard = AVDISCARD_NONE;
             if (!discardOption
-                || av_opt_eval_int(&codecClass, discardOption, v->str.c_str(), &discard) < 0) {
+                || av_opt_eval_int(discardContext.get(), discardOption, v->str.c_str(), &discard) < 0) {
                 av_log(nullptr, AV_LOG_ERROR, "Error parsing discard %s.\n", v->str.c_str());
                 fftool_exit(1);
             }
