@@ -6,7 +6,6 @@
 #include "engine/fftool/ffmpeg_opt.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>

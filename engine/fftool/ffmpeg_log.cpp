@@ -197,11 +197,6 @@ void fftool_send_run_log_to_listing()
     run_log_local::runLog().listing = true;
 }
 
-bool fftool_run_log_goes_to_listing()
-{
-    return run_log_local::runLog().listing;
-}
-
 void fftool_attach_report(std::FILE* file, int level)
 {
     run_log_local::RunLog& log = run_log_local::runLog();

@@ -66,7 +66,6 @@ void fftool_set_run_log_folding(bool fold);
 // From now on the run's lines go to the listing output instead of the host
 // (the help and version listings print them with their own text).
 void fftool_send_run_log_to_listing();
-bool fftool_run_log_goes_to_listing();
 
 // The report file: every run line up to `level` is written there as well,
 // whatever the run's level. Takes the file; a second one while one is

@@ -15,8 +15,6 @@ extern "C" {
 #include <libavutil/parseutils.h>
 }
 
-#include <sys/stat.h>
-
 #include <cinttypes>
 #include <cstring>
 #include <string>

@@ -661,6 +661,28 @@ TEST_F(FftoolOptions, LogLevelSetsTheRunsLevelAndTheFoldingOfItsRepeatedLines)
     }
 }
 
+TEST_F(FftoolOptions, ARunsRepeatedLinesAreFoldedUnlessItAsksForThem)
+{
+    struct Case
+    {
+        bool fold;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {true, "the same line\n    Last message repeated 2 times\nanother line\n"},
+        {false, "the same line\nthe same line\nthe same line\nanother line\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fold);
+        OptTestLog log;
+        fftool_set_run_log_folding(c.fold);
+        for (int i = 0; i < 3; ++i)
+            av_log(nullptr, AV_LOG_WARNING, "the same line\n");
+        av_log(nullptr, AV_LOG_WARNING, "another line\n");
+        EXPECT_EQ(log.text(), c.heard);
+    }
+}
+
 TEST_F(FftoolOptions, PrescanAppliesTheLogLevelAndTheBanner)
 {
     OptTestLog log;
