@@ -82,6 +82,21 @@ bool reachesStream(const std::string& file)
     return false;
 }
 
+// Whether two URLs reach the same local file. Compared as files, so that
+// relative and absolute paths, "." and "..", links and hard links all count;
+// names of files that do not exist reach none.
+bool sameLocalFile(const std::string& first, const std::string& second)
+{
+    for (const std::string& one : localFiles(first)) {
+        for (const std::string& other : localFiles(second)) {
+            std::error_code error;
+            if (fs::equivalent(one, other, error))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace file_checks_local
 } // namespace
 
@@ -100,26 +115,13 @@ void fftool_refuse_standard_stream(const char* url, const char* use)
     fftool_exit(1);
 }
 
-bool fftool_same_local_file(const char* first, const char* second)
-{
-    using namespace file_checks_local;
-    for (const std::string& one : localFiles(first)) {
-        for (const std::string& other : localFiles(second)) {
-            std::error_code error;
-            if (fs::equivalent(one, other, error))
-                return true;
-        }
-    }
-    return false;
-}
-
 void fftool_check_output_overwrite(const char* filename)
 {
     fftool_refuse_standard_stream(filename, "Output");
     const FftoolRunTables& run = fftool_run();
     for (std::size_t i = 0; i < run.inputFiles.size(); ++i) {
         const std::string& input = run.inputFiles[i]->name;
-        if (fftool_same_local_file(filename, input.c_str())) {
+        if (file_checks_local::sameLocalFile(filename, input)) {
             av_log(nullptr, AV_LOG_FATAL,
                    "Output file '%s' is input file #%zu ('%s'): writing it would destroy what the command reads. "
                    "Exiting.\n",

@@ -69,12 +69,6 @@ void fftool_check_output_overwrite(const char* filename);
 // message: "Input", "Output", ...
 void fftool_refuse_standard_stream(const char* url, const char* use);
 
-// Whether two URLs reach the same local file: compared as files, so that
-// relative and absolute paths, "." and "..", links and hard links, "file:"
-// and the pieces of a "concat:" list all count. Names of files that do not
-// exist reach none.
-bool fftool_same_local_file(const char* first, const char* second);
-
 // ---------------------------------------------------------------------------
 // Shared by the file layer's own sources.
 
