@@ -2,6 +2,7 @@
 
 #include "engine/export/FFMpegCommandManager.h"
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "platform/foundation/Dispatch.h"
 
 #include <QDateTime>

@@ -86,10 +86,11 @@ public:
     std::optional<platform::Error> runCmd(const QStringList& arguments);
     // The log form of a command line.
     static QString commandLineText(const QStringList& arguments);
-    // The library log callback the process installed, which the tool hands
-    // its own log on to and puts back after a run that sent the log elsewhere
-    // (a report file, a listing); the library cannot tell it. Whoever
-    // installs the process's callback tells it here. Thread-safe.
+    // Installs the process's library log callback. The tool stands in front
+    // of it, so that a run's log settings ("-d", "-loglevel", "-report") stay
+    // with the run: the callback gets the program's other lines up to the
+    // process's log level and a run's lines up to the run's, and writes what
+    // it gets. Thread-safe.
     using LibraryLogCallback = void (*)(void* object, int level, const char* format, va_list arguments);
     static void setLibraryLogCallback(LibraryLogCallback callback);
 

@@ -59,17 +59,13 @@ void VideoEncode::installLogCallback()
                 videoencode_log::logSink().file = std::fopen(path.constData(), "a");
             }
         }
-        av_log_set_callback(&VideoEncode::logCallback);
-        // The command tool sends the log elsewhere for a -report or help run
-        // and must know what to put back.
+        // Through the command tool, which keeps its runs' log settings to them.
         FFMpegCommand::setLibraryLogCallback(&VideoEncode::logCallback);
     });
 }
 
 void VideoEncode::logCallback(void* object, int level, const char* format, va_list arguments)
 {
-    if (level > av_log_get_level())
-        return;
     videoencode_log::LogSink& sink = videoencode_log::logSink();
     std::lock_guard guard(sink.lock);
     // Without a log file the libraries stay silent, as they would with no

@@ -67,7 +67,8 @@ public:
     // The callback is process-wide, so the application installs it once at
     // start-up; no transcoder does it. Thread-safe.
     static void installLogCallback();
-    // The callback itself (av_log_set_callback's signature).
+    // The callback itself (av_log_set_callback's signature): writes every
+    // line it gets; the command tool in front of it keeps to the log levels.
     static void logCallback(void* object, int level, const char* format, va_list arguments);
 
     // Fields callers set before use.

@@ -1,5 +1,6 @@
 #include "engine/fftool/cmdutils.h"
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 #include "platform/foundation/UserFolders.h"
@@ -13,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,25 +35,6 @@ namespace cmdutils_local {
 
 // Where the assertions of this layer say they are.
 constexpr const char* kSourceName = "engine/fftool/cmdutils";
-
-// The report file outlives no run (fftool_close_report), but the log tee that
-// writes to it may be called from any thread that logs through FFmpeg.
-struct ReportState
-{
-    std::mutex mutex;
-    std::FILE* file = nullptr;
-    int level = AV_LOG_DEBUG;
-    int printPrefix = 1;
-    // The tee is the library's log callback: closing the report puts the
-    // host's callback back, so that no later run writes through it.
-    bool teeInstalled = false;
-};
-
-ReportState& report()
-{
-    static ReportState state;
-    return state;
-}
 
 // The level names the log level handler accepts, in the order it lists them.
 struct LogLevelName
@@ -100,7 +81,7 @@ int dictFlagsFor(const AVOption* option, const char* value)
 
 // Safe for the report file: letters, digits and a few punctuation marks are
 // written as they are, anything else is quoted.
-void writeQuotedArgument(std::FILE* file, const char* arg)
+void appendQuotedArgument(std::string& text, const char* arg)
 {
     const char* safe = "+,-./:@_";
     bool plain = *arg != '\0';
@@ -113,20 +94,23 @@ void writeQuotedArgument(std::FILE* file, const char* arg)
         }
     }
     if (plain) {
-        std::fputs(arg, file);
+        text += arg;
         return;
     }
-    std::fputc('"', file);
+    text += '"';
     for (const char* p = arg; *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '"' || c == '$' || c == '\\' || c == '`')
-            std::fputc('\\', file);
-        if (c < ' ' || c > '~')
-            std::fprintf(file, "\\x%02x", c);
-        else
-            std::fputc(c, file);
+            text += '\\';
+        if (c < ' ' || c > '~') {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            text += escaped;
+        } else {
+            text += char(c);
+        }
     }
-    std::fputc('"', file);
+    text += '"';
 }
 
 // The report name from its template: "%p" the program, "%t" the opening
@@ -421,7 +405,7 @@ int fftool_route_library_option(void*, const char* opt, const char* arg)
     if (!consumed)
         return AVERROR_OPTION_NOT_FOUND;
     if (std::strcmp(opt, "debug") == 0 || std::strcmp(opt, "fdebug") == 0)
-        av_log_set_level(AV_LOG_DEBUG);
+        fftool_set_run_log_level(AV_LOG_DEBUG);
     return 0;
 }
 
@@ -609,16 +593,12 @@ void fftool_prescan_options(int argc, char** argv, const FftoolOptionDef* option
     const char* env = std::getenv("FFREPORT");
     if (env || idx) {
         fftool_open_report(env);
-        cmdutils_local::ReportState& state = cmdutils_local::report();
-        const std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.file) {
-            std::fputs("Command line:\n", state.file);
-            for (int i = 0; i < argc && argv[i]; ++i) {
-                cmdutils_local::writeQuotedArgument(state.file, argv[i]);
-                std::fputc(i < argc - 1 && argv[i + 1] ? ' ' : '\n', state.file);
-            }
-            std::fflush(state.file);
+        std::string commandLine = "Command line:\n";
+        for (int i = 0; i < argc && argv[i]; ++i) {
+            cmdutils_local::appendQuotedArgument(commandLine, argv[i]);
+            commandLine += i < argc - 1 && argv[i + 1] ? ' ' : '\n';
         }
+        fftool_write_report(commandLine);
     }
 
     if (fftool_locate_option(argc, argv, options, "hide_banner"))
@@ -629,13 +609,8 @@ int fftool_set_log_level(void*, const char*, const char* arg)
 {
     if (!arg)
         arg = "";
-    int flags = av_log_get_flags();
     const char* repeat = std::strstr(arg, "repeat");
-    if (repeat)
-        flags &= ~AV_LOG_SKIP_REPEATED;
-    else
-        flags |= AV_LOG_SKIP_REPEATED;
-    av_log_set_flags(flags);
+    fftool_set_run_log_folding(!repeat);
     if (repeat == arg) {
         arg += 6;
         if (*arg == '+')
@@ -646,7 +621,7 @@ int fftool_set_log_level(void*, const char*, const char* arg)
 
     for (const auto& known : cmdutils_local::kLogLevels) {
         if (std::strcmp(known.name, arg) == 0) {
-            av_log_set_level(known.level);
+            fftool_set_run_log_level(known.level);
             return 0;
         }
     }
@@ -654,7 +629,7 @@ int fftool_set_log_level(void*, const char*, const char* arg)
     errno = 0;
     const long level = std::strtol(arg, &tail, 10);
     if (tail != arg && *tail == '\0' && errno == 0 && level >= INT_MIN && level <= INT_MAX) {
-        av_log_set_level(static_cast<int>(level));
+        fftool_set_run_log_level(static_cast<int>(level));
         return 0;
     }
     av_log(nullptr, AV_LOG_FATAL, "Invalid loglevel \"%s\". Possible levels are numbers or:\n", arg);
@@ -673,12 +648,8 @@ std::string fftool_report_folder()
 int fftool_open_report(const char* env)
 {
     using namespace cmdutils_local;
-    ReportState& state = report();
-    {
-        const std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.file)
-            return 0;
-    }
+    if (fftool_has_report())
+        return 0;
 
     std::string templ;
     int level = AV_LOG_DEBUG;
@@ -736,55 +707,11 @@ int fftool_open_report(const char* env)
         av_log(nullptr, AV_LOG_ERROR, "Failed to open report \"%s\": %s\n", path.c_str(), std::strerror(error));
         return AVERROR(error);
     }
-    {
-        const std::lock_guard<std::mutex> lock(state.mutex);
-        state.file = file;
-        state.level = level;
-        state.printPrefix = 1;
-        state.teeInstalled = true;
-    }
-    av_log_set_callback(fftool_report_log_tee);
+    fftool_attach_report(file, level);
     av_log(nullptr, AV_LOG_INFO, "%s started on %04d-%02d-%02d at %02d:%02d:%02d\nReport written to \"%s\"\n",
            "ffmpeg", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec,
            path.c_str());
     return 0;
-}
-
-void fftool_close_report()
-{
-    cmdutils_local::ReportState& state = cmdutils_local::report();
-    bool restoreHostCallback = false;
-    {
-        const std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.file) {
-            std::fclose(state.file);
-            state.file = nullptr;
-        }
-        state.level = AV_LOG_DEBUG;
-        state.printPrefix = 1;
-        restoreHostCallback = state.teeInstalled;
-        state.teeInstalled = false;
-    }
-    if (restoreHostCallback)
-        av_log_set_callback(fftool_host_log_callback());
-}
-
-void fftool_report_log_tee(void* ptr, int level, const char* fmt, va_list vl)
-{
-    va_list copy;
-    va_copy(copy, vl);
-    fftool_host_log_callback()(ptr, level, fmt, vl);
-    cmdutils_local::ReportState& state = cmdutils_local::report();
-    {
-        const std::lock_guard<std::mutex> lock(state.mutex);
-        if (state.file && level <= state.level) {
-            char line[1024];
-            av_log_format_line(ptr, level, fmt, copy, line, sizeof(line), &state.printPrefix);
-            std::fputs(line, state.file);
-            std::fflush(state.file);
-        }
-    }
-    va_end(copy);
 }
 
 // --- numbers, times, errors -----------------------------------------------

@@ -265,16 +265,14 @@ int fftool_route_library_option(void* optctx, const char* opt, const char* arg);
 // --- options read before parsing ------------------------------------------
 
 void fftool_prescan_options(int argc, char** argv, const FftoolOptionDef* options);
-// The -loglevel/-v handler.
+// The -loglevel/-v handler: sets the run's level and the folding of its
+// repeated lines (ffmpeg_log.h), never the process's.
 int fftool_set_log_level(void* optctx, const char* opt, const char* arg);
-// Opens the report file once; env is FFREPORT's text or null.
+// Opens the report file once and attaches it to the run's log; env is
+// FFREPORT's text or null. fftool_close_report (ffmpeg_log.h) closes it.
 int fftool_open_report(const char* env);
-// Closes the report file and forgets it, so the next run decides afresh.
-void fftool_close_report();
 // The folder report files go into.
 std::string fftool_report_folder();
-// Log callback while a report is open: default output plus the report file.
-void fftool_report_log_tee(void* ptr, int level, const char* fmt, va_list vl);
 
 // --- numbers, times, errors -----------------------------------------------
 

@@ -2,10 +2,10 @@
 
 #include "engine/fftool/cmdutils.h"
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -53,20 +53,6 @@ FftoolListingSink& listingSink()
 {
     static FftoolListingSink sink;
     return sink;
-}
-
-// A help handler sends the library log to the listing output for the rest of
-// its run; the next run must find the host's callback again.
-std::atomic<bool>& logSwitchedToListing()
-{
-    static std::atomic<bool> switched = false;
-    return switched;
-}
-
-void switchLogToListing()
-{
-    logSwitchedToListing() = true;
-    av_log_set_callback(fftool_log_to_stdout);
 }
 
 char mediaKindLetter(AVMediaType type)
@@ -522,11 +508,12 @@ void printDeviceList(const AVDeviceInfoList* list)
     }
 }
 
+// The run's level for the length of a listing.
 struct LogLevelScope
 {
-    int previous = av_log_get_level();
-    explicit LogLevelScope(int level) { av_log_set_level(level); }
-    ~LogLevelScope() { av_log_set_level(previous); }
+    int previous = fftool_run_log_level();
+    explicit LogLevelScope(int level) { fftool_set_run_log_level(level); }
+    ~LogLevelScope() { fftool_set_run_log_level(previous); }
     LogLevelScope(const LogLevelScope&) = delete;
     LogLevelScope& operator=(const LogLevelScope&) = delete;
 };
@@ -639,12 +626,6 @@ void fftool_log_to_stdout(void*, int, const char* fmt, va_list vl)
     fftool_listing_write("%s", text.c_str());
 }
 
-void fftool_restore_log_callback()
-{
-    if (fftool_help::logSwitchedToListing().exchange(false))
-        av_log_set_callback(fftool_host_log_callback());
-}
-
 // ---- banner, usage, help ----------------------------------------------------
 
 void fftool_print_banner(int argc, char** argv, const FftoolOptionDef*)
@@ -723,7 +704,7 @@ void fftool_print_default_help(const char* level)
 
 int fftool_show_help(void*, const char*, const char* arg)
 {
-    fftool_help::switchLogToListing();
+    fftool_send_run_log_to_listing();
     const std::string topic = arg ? arg : "";
     const size_t equals = topic.find('=');
     const std::string kind = topic.substr(0, equals);
@@ -751,7 +732,7 @@ int fftool_show_help(void*, const char*, const char* arg)
 
 int fftool_show_version(void*, const char*, const char*)
 {
-    fftool_help::switchLogToListing();
+    fftool_send_run_log_to_listing();
     fftool_help::printProgramInfo(false, AV_LOG_INFO);
     fftool_help::printLibraryVersions(false, AV_LOG_INFO);
     return 0;
@@ -759,7 +740,7 @@ int fftool_show_version(void*, const char*, const char*)
 
 int fftool_show_build_config(void*, const char*, const char*)
 {
-    fftool_help::switchLogToListing();
+    fftool_send_run_log_to_listing();
     using fftool_help::kIndent;
     av_log(nullptr, AV_LOG_INFO, "\n%sconfiguration:\n", kIndent);
     // One option per line: split before every " --", except where the text so

@@ -32,10 +32,8 @@ FftoolListingSink fftool_set_listing_sink(FftoolListingSink sink);
 // Library log callback that prints every line on the listing output unchanged.
 void fftool_log_to_stdout(void* ptr, int level, const char* fmt, va_list vl);
 
-// -h, -version and -buildconf send the library log to the listing output for
-// the rest of their run. fftool_restore_log_callback (called when every run
-// ends) puts back the host's callback (fftool_host_log_callback).
-void fftool_restore_log_callback();
+// -h, -version and -buildconf send the run's log to the listing output for
+// the rest of their run (fftool_send_run_log_to_listing).
 
 void fftool_print_banner(int argc, char** argv, const FftoolOptionDef* options);
 void fftool_print_usage();

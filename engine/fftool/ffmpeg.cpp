@@ -1,6 +1,7 @@
 #include "engine/fftool/ffmpeg.h"
 
 #include "engine/fftool/cmdutils_help.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 extern "C" {
@@ -123,7 +124,6 @@ std::mutex runMutex;
 void (*exitRoutine)(int) = nullptr;
 // The network layer counts its starts: stop it only when this run started it.
 bool networkStarted = false;
-std::atomic<FftoolLogCallback> hostLogCallback{av_log_default_callback};
 std::atomic<decltype(FftoolHooks::duration)> durationHook{nullptr};
 std::atomic<decltype(FftoolHooks::progress)> progressHook{nullptr};
 std::atomic<decltype(FftoolHooks::exit)> exitHook{nullptr};
@@ -157,32 +157,10 @@ void resetRunState()
     state.nbFramesDup = 0;
     state.nbFramesDrop = 0;
     state.qpHistogram.fill(0);
-    state.daemon = false;
     state.exited = false;
     state.transcodingSetUp = false;
     fftool_reset_option_values();
 }
-
-// Puts back what a run may have changed in the libraries' process-wide
-// settings: the log level (-loglevel, -v, -d), the log flags, and the log
-// callback (the listings switch it to standard output).
-class LibrarySettingsScope
-{
-public:
-    LibrarySettingsScope() : m_level(av_log_get_level()), m_flags(av_log_get_flags()) {}
-    ~LibrarySettingsScope()
-    {
-        fftool_restore_log_callback();
-        av_log_set_flags(m_flags);
-        av_log_set_level(m_level);
-    }
-    LibrarySettingsScope(const LibrarySettingsScope&) = delete;
-    LibrarySettingsScope& operator=(const LibrarySettingsScope&) = delete;
-
-private:
-    int m_level;
-    int m_flags;
-};
 
 // The run proper: returns only at a normal end, else leaves by RunExit.
 int runCommand(int argc, char** argv, const char* tag)
@@ -191,16 +169,11 @@ int runCommand(int argc, char** argv, const char* tag)
     FftoolRunTables& run = fftool_run();
 
     fftool_set_exit_routine(fftool_cleanup);
-    // Standard error is unbuffered from the start in C; the folding of
-    // repeated lines is put back with the other log settings at the end.
-    av_log_set_flags(AV_LOG_SKIP_REPEATED);
     fftool_prescan_options(argc, argv, fftool_option_table);
 
     if (argc > 1 && std::strcmp(argv[1], "-d") == 0) {
-        // Silent for this run only: the level is put back when it ends, and
-        // other threads' logging keeps its callback.
-        state.daemon = true;
-        av_log_set_level(AV_LOG_QUIET);
+        // Silent for this run only; whatever else logs meanwhile is heard.
+        fftool_set_run_log_level(AV_LOG_QUIET);
         --argc;
         ++argv;
     }
@@ -297,16 +270,6 @@ void fftool_set_exit_routine(void (*routine)(int status))
     fftool_entry::exitRoutine = routine;
 }
 
-void fftool_set_host_log_callback(FftoolLogCallback callback)
-{
-    fftool_entry::hostLogCallback = callback ? callback : av_log_default_callback;
-}
-
-FftoolLogCallback fftool_host_log_callback()
-{
-    return fftool_entry::hostLogCallback.load();
-}
-
 void fftool_set_hooks(const FftoolHooks& hooks)
 {
     fftool_entry::durationHook = hooks.duration;
@@ -340,7 +303,9 @@ int fftool_main(int argc, char** argv, const char* tag)
         return 1;
     }
     std::lock_guard<std::mutex> lock(fftool_entry::runMutex);
-    fftool_entry::LibrarySettingsScope librarySettings;
+    const FftoolRunLogThread runLogThread;
+    fftool_install_log_router();
+    fftool_reset_run_log();
     fftool_entry::resetRunState();
 
     int status = 1;
@@ -361,6 +326,7 @@ int fftool_main(int argc, char** argv, const char* tag)
     fftool_entry::releaseRunTables();
     fftool_entry::exitRoutine = nullptr;
     fftool_reset_option_values();
+    fftool_reset_run_log();
     return status;
 }
 

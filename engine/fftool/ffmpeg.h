@@ -468,7 +468,6 @@ struct FftoolProcessState
     int nbFramesDrop = 0;
     int64_t lastReportTime = -1;           // monotonic µs, -1 = none yet
     std::array<int, 52> qpHistogram{};
-    bool daemon = false;                   // this run began with "-d": its log is silent
     bool exited = false;                   // the cleanup has run
     bool transcodingSetUp = false;         // fftool_transcode was entered
 };
@@ -481,7 +480,9 @@ FftoolProcessState& fftool_state();
 // One run of the tool on the calling thread. argv[0] is the program name
 // ("ffmpeg"); argv[argc] is null. tag stays valid until the call returns and
 // is handed unchanged to the hooks. Returns 0 on success; the run succeeded
-// only when that is 0. Serialised: a second caller waits for the first.
+// only when that is 0. Serialised: a second caller waits for the first. The
+// run's log settings are its own (ffmpeg_log.h): the process's log level and
+// callback are the same after the run as before.
 int fftool_main(int argc, char** argv, const char* tag);
 
 // fftool_exit (declared with the option layer) ends the run: it unwinds to
@@ -516,15 +517,6 @@ void fftool_status_report(int isLast, int64_t timerStart, int64_t curTime, const
 // not null. The report uses it; tests call it with fake records.
 void fftool_build_status_line(char* line, size_t size, int isLast, double elapsedSeconds, bool qpHistogram,
                               std::string* progress);
-
-// The library log callback the host process installed (FFmpeg offers no
-// way to read it back): the callback the tool's own log routes (the report
-// tee, the listings) hand on to and put back when their run ends. Whoever
-// installs the process's callback registers it here, once; this also tells
-// the listings. Default: av_log_default_callback. Thread-safe.
-using FftoolLogCallback = void (*)(void*, int, const char*, va_list);
-void fftool_set_host_log_callback(FftoolLogCallback callback);
-FftoolLogCallback fftool_host_log_callback();
 
 // In process the terminal is never touched (the application's standard input
 // is not the user's keyboard): these keep the call sites around the overwrite

@@ -2,6 +2,7 @@
 // gets a reader thread, so that a slow or blocking demuxer never stalls the
 // others; with one file the loop reads the demuxer itself.
 
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_transcode.h"
 
 extern "C" {
@@ -82,6 +83,8 @@ public:
 private:
     void run()
     {
+        // What the demuxer says while this thread reads is the run's.
+        const FftoolRunLogThread runLog;
         AVFormatContext* ctx = m_file->ctx.get();
         bool warnedFull = false;
         for (;;) {

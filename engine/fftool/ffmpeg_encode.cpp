@@ -37,14 +37,16 @@ AVPacket* encodedPacket()
     return packet.get();
 }
 
-// Whether a flags option text (of an AVClass) turns a given flag on.
-bool flagsTextSets(const AVClass* cls, const char* option, const char* text, int flag)
+// Whether a flags option text turns a given flag on, read as the option of
+// a real context: an evaluation that logs names its context, and a class
+// alone has no context to name.
+bool flagsTextSets(void* context, const char* option, const char* text, int flag)
 {
-    if (!text)
+    if (!context || !text)
         return false;
-    const AVOption* o = av_opt_find(&cls, option, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+    const AVOption* o = av_opt_find(context, option, nullptr, 0, 0);
     int value = 0;
-    return o && av_opt_eval_flags(&cls, o, text, &value) >= 0 && (value & flag);
+    return o && av_opt_eval_flags(context, o, text, &value) >= 0 && (value & flag);
 }
 
 void setEncoderTag(FftoolOutputFile* of, FftoolOutputStream* ost)
@@ -53,9 +55,9 @@ void setEncoderTag(FftoolOutputFile* of, FftoolOutputStream* ost)
         return;
     bool bitexact = (of->ctx->flags & AVFMT_FLAG_BITEXACT) != 0;
     if (const AVDictionaryEntry* e = av_dict_get(of->opts.get(), "fflags", nullptr, 0))
-        bitexact = bitexact || flagsTextSets(avformat_get_class(), "fflags", e->value, AVFMT_FLAG_BITEXACT);
+        bitexact = bitexact || flagsTextSets(of->ctx.get(), "fflags", e->value, AVFMT_FLAG_BITEXACT);
     if (const AVDictionaryEntry* e = av_dict_get(ost->encoderOpts.get(), "flags", nullptr, 0))
-        bitexact = bitexact || flagsTextSets(avcodec_get_class(), "flags", e->value, AV_CODEC_FLAG_BITEXACT);
+        bitexact = bitexact || flagsTextSets(ost->encCtx.get(), "flags", e->value, AV_CODEC_FLAG_BITEXACT);
     const std::string tag = std::string(bitexact ? "Lavc " : LIBAVCODEC_IDENT " ") + ost->enc->name;
     av_dict_set(&ost->st->metadata, "encoder", tag.c_str(), AV_DICT_DONT_OVERWRITE);
 }

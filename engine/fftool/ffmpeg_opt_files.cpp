@@ -1,6 +1,5 @@
 // Opening the inputs of a command-tool run, and the pieces every file of a
-// run shares: the per-group opening loop, codec look-up and the overwrite
-// check.
+// run shares: the per-group opening loop and codec look-up.
 
 #include "engine/fftool/ffmpeg_opt_files.h"
 
@@ -16,14 +15,12 @@ extern "C" {
 #include <libavutil/parseutils.h>
 }
 
-#include <sys/stat.h>
-
 #include <cinttypes>
 #include <cstring>
 #include <string>
 #include <vector>
 
-const char* const fftool_files_protocol_whitelist = "file,pipe,concat";
+const char* const fftool_files_protocol_whitelist = "file,concat";
 
 namespace {
 
@@ -102,9 +99,15 @@ void fftool_input_set_hwaccel(FftoolInputStream& ist, const std::string& name)
 void fftool_input_add_streams(FftoolFileOptions& o, AVFormatContext* ic, int fileIndex)
 {
     FftoolRunTables& run = fftool_run();
-    const AVClass* codecClass = avcodec_get_class();
-    const AVOption* discardOption =
-        av_opt_find(&codecClass, "skip_frame", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+    // -discard reads as a decoder's skip_frame option. Its text is evaluated
+    // on a real decoder context: an evaluation that logs names its context,
+    // and a class alone has no context to name.
+    const platform::media::CodecContextPtr discardContext(avcodec_alloc_context3(nullptr));
+    if (!discardContext) {
+        fftool_log_error(ic->url, AVERROR(ENOMEM));
+        fftool_exit(1);
+    }
+    const AVOption* discardOption = av_opt_find(discardContext.get(), "skip_frame", nullptr, 0, 0);
 
     for (unsigned i = 0; i < ic->nb_streams; ++i) {
         AVStream* st = ic->streams[i];
@@ -138,7 +141,7 @@ void fftool_input_add_streams(FftoolFileOptions& o, AVFormatContext* ic, int fil
         if (const FftoolSpecifierOpt* v = fftool_match_per_stream(o.discard, ic, st)) {
             int discard = AVDISCARD_NONE;
             if (!discardOption
-                || av_opt_eval_int(&codecClass, discardOption, v->str.c_str(), &discard) < 0) {
+                || av_opt_eval_int(discardContext.get(), discardOption, v->str.c_str(), &discard) < 0) {
                 av_log(nullptr, AV_LOG_ERROR, "Error parsing discard %s.\n", v->str.c_str());
                 fftool_exit(1);
             }
@@ -351,29 +354,6 @@ const AVCodec* fftool_find_codec_or_fail(const char* name, AVMediaType type, int
     return codec;
 }
 
-void fftool_check_output_overwrite(const char* filename)
-{
-    const FftoolOptionValues& values = fftool_options();
-    if (values.y && values.n) {
-        av_log(nullptr, AV_LOG_FATAL, "Error, both -y and -n supplied. Exiting.\n");
-        fftool_exit(1);
-    }
-    if (values.y)
-        return;
-    const char* protocol = avio_find_protocol_name(filename);
-    if (!protocol || std::strcmp(protocol, "file") != 0)
-        return;
-    const char* path = filename;
-    av_strstart(filename, "file:", &path);
-    struct stat info;
-    if (::stat(path, &info) != 0)
-        return;
-    // Nobody answers a question on standard input inside the program, so an
-    // existing file is never replaced without -y.
-    av_log(nullptr, AV_LOG_FATAL, "File '%s' already exists. Exiting.\n", filename);
-    fftool_exit(1);
-}
-
 int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const char* tag)
 {
     FftoolOptionValues& values = fftool_options();
@@ -387,10 +367,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
             fftool_exit(1);
         }
     }
-    if (!std::strcmp(filename, "-"))
-        filename = "pipe:";
-    if (!std::strncmp(filename, "pipe:", 5) || !std::strcmp(filename, "/dev/stdin"))
-        values.stdin_interaction = 0;
+    fftool_refuse_standard_stream(filename, "Input");
 
     AVDictionary** formatOpts = o->g->format_opts.address();
     if (!o->ar.empty())

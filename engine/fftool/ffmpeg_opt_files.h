@@ -25,7 +25,7 @@ struct FftoolOptionGroupList;
 struct FftoolOutputStream;
 
 // The only protocols a run's files may use: no input or output of a command
-// line reaches the network.
+// line reaches the network or the program's standard streams.
 extern const char* const fftool_files_protocol_whitelist;
 
 // Opens one file from its parsed options: (context, file name, job tag).
@@ -56,9 +56,18 @@ FftoolOutputStream* fftool_new_output_stream(FftoolFileOptions* o, AVFormatConte
 // The encoder (encoder != 0) or decoder of that name and kind, else fatal.
 const AVCodec* fftool_find_codec_or_fail(const char* name, AVMediaType type, int encoder);
 
-// Ends the run when the file exists and may not be replaced. Never asks:
-// standard input is not read in process.
+// The checks before a run writes a file (an output, a dumped attachment).
+// Ends the run when the file is one of the program's standard streams, when
+// it is one of the inputs opened so far (whatever -y says), or when it
+// exists and may not be replaced. Never asks: standard input is not read in
+// process.
 void fftool_check_output_overwrite(const char* filename);
+
+// Ends the run when the URL names one of the program's own standard streams
+// ("-", the pipe protocol, /dev/stdin and the paths like it, a link to one),
+// which belong to the application, not to a command line. `use` starts the
+// message: "Input", "Output", ...
+void fftool_refuse_standard_stream(const char* url, const char* use);
 
 // ---------------------------------------------------------------------------
 // Shared by the file layer's own sources.

@@ -650,8 +650,7 @@ int fftool_opt_abort_on(void*, const char*, const char* arg)
 
 int fftool_opt_progress(void*, const char*, const char* arg)
 {
-    if (!std::strcmp(arg, "-"))
-        arg = "pipe:";
+    fftool_refuse_standard_stream(arg, "Progress output");
     FftoolDict options;
     av_dict_set(options.address(), "protocol_whitelist", fftool_files_protocol_whitelist, 0);
     AVIOContext* avio = nullptr;

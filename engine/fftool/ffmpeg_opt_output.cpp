@@ -537,9 +537,6 @@ int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const ch
         o->t = o->to - start;
     }
 
-    if (!std::strcmp(filename, "-"))
-        filename = "pipe:";
-
     auto owned = std::make_unique<FftoolOutputFile>();
     FftoolOutputFile& of = *owned;
     of.ostIndex = int(run.outputStreams.size());

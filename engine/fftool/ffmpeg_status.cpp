@@ -1,4 +1,5 @@
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 
 #include "engine/fftool/ffmpeg_opt.h"
 
@@ -372,7 +373,7 @@ void fftool_status_report(int isLast, int64_t timerStart, int64_t curTime, const
 
     if (options.stats || isLast) {
         const char end = isLast ? '\n' : '\r';
-        if (options.stats == 1 && av_log_get_level() < AV_LOG_INFO)
+        if (options.stats == 1 && fftool_run_log_level() < AV_LOG_INFO)
             std::fprintf(stderr, "%s    %c", line, end);
         else
             av_log(nullptr, AV_LOG_INFO, "%s    %c", line, end);

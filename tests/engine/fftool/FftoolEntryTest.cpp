@@ -1,3 +1,4 @@
+#include "engine/fftool/cmdutils.h"
 #include "engine/fftool/ffmpeg.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
@@ -6,13 +7,16 @@
 #include "tests/support/MediaFixture.h"
 #include "tests/support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +98,79 @@ bool runTablesEmpty()
     const FftoolRunTables& run = fftool_run();
     return run.inputFiles.empty() && run.inputStreams.empty() && run.outputFiles.empty() &&
            run.outputStreams.empty() && run.filterGraphs.empty();
+}
+
+// A run on a thread of its own, held at its first opened input until the
+// test lets it go: what the test does meanwhile happens while the run is
+// active.
+class HeldRun
+{
+public:
+    explicit HeldRun(std::vector<std::string> arguments)
+    {
+        s_current = this;
+        fftool_set_hooks({&HeldRun::hold, nullptr, nullptr});
+        m_thread = std::thread([this, arguments = std::move(arguments)] { m_status = vdtest::runFftool(arguments); });
+    }
+    ~HeldRun()
+    {
+        release();
+        if (m_thread.joinable())
+            m_thread.join();
+        fftool_set_hooks({});
+        s_current = nullptr;
+    }
+    HeldRun(const HeldRun&) = delete;
+    HeldRun& operator=(const HeldRun&) = delete;
+
+    // False when the run ended without opening an input.
+    bool waitUntilHeld() { return m_held.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready; }
+    // Lets the run go on and waits for its status.
+    int finish()
+    {
+        release();
+        m_thread.join();
+        return m_status;
+    }
+
+private:
+    static void hold(int64_t, const char*)
+    {
+        HeldRun* run = s_current;
+        if (!run || run->m_wasHeld)
+            return;
+        run->m_wasHeld = true;
+        run->m_held.set_value();
+        run->m_released.get_future().wait();
+    }
+    void release()
+    {
+        if (!m_releasedSet) {
+            m_releasedSet = true;
+            m_released.set_value();
+        }
+    }
+
+    static inline HeldRun* s_current = nullptr;
+    std::promise<void> m_held;
+    std::promise<void> m_released;
+    bool m_wasHeld = false;
+    bool m_releasedSet = false;
+    std::thread m_thread;
+    int m_status = -1;
+};
+
+// What the run's report files hold, one after another.
+QByteArray reportsText()
+{
+    QByteArray all;
+    const QDir folder(QString::fromStdString(fftool_report_folder()));
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
 }
 
 // Each case in its own home: a run may write report files into the log folder.
@@ -262,6 +339,56 @@ TEST_F(FftoolEntry, NoRunChangesTheNextOne)
               0);
     EXPECT_EQ(av_log_get_level(), level);
     EXPECT_EQ(fftool_options().stats, -1);
+}
+
+// A run's log settings ("-d", "-loglevel", "-report") are the run's own: the
+// process's log level stays as it is, and what the rest of the program logs
+// meanwhile reaches the program's log as it would without the run, never the
+// run's report.
+TEST_F(FftoolEntry, ARunsLogSettingsNeitherSilenceNorFloodTheRestOfTheProgram)
+{
+    struct Case
+    {
+        std::vector<std::string> settings;
+        const char* runLine;  // a line of the run's
+        bool heard;           // whether the program's log gets it
+        bool reported;        // whether a report file gets it
+    };
+    const Case cases[] = {
+        {{"-d"}, "Stream mapping:", false, false},
+        {{"-loglevel", "debug"}, "Successfully opened the file.", true, false},
+        {{"-report"}, "Successfully opened the file.", false, true},
+        {{"-report"}, "Stream mapping:", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.front() + " " + c.runLine);
+        QDir(QString::fromStdString(fftool_report_folder())).removeRecursively();
+        vdtest::FftoolLogCapture log(AV_LOG_INFO);
+        std::vector<std::string> arguments{"ffmpeg"};
+        arguments.insert(arguments.end(), c.settings.begin(), c.settings.end());
+        const std::vector<std::string> rest{"-y", "-i", path("clip.mp4"), "-c:v", "mpeg4", "-an", path("out.mkv")};
+        arguments.insert(arguments.end(), rest.begin(), rest.end());
+        HeldRun run(arguments);
+        ASSERT_TRUE(run.waitUntilHeld());
+
+        EXPECT_EQ(av_log_get_level(), AV_LOG_INFO);
+        av_log(nullptr, AV_LOG_INFO, "another part speaks\n");
+        av_log(nullptr, AV_LOG_DEBUG, "another part whispers\n");
+        EXPECT_EQ(run.finish(), 0);
+
+        EXPECT_EQ(av_log_get_level(), AV_LOG_INFO);
+        av_log(nullptr, AV_LOG_INFO, "a later line\n");
+        av_log(nullptr, AV_LOG_DEBUG, "a later whisper\n");
+        EXPECT_TRUE(log.contains("another part speaks\n")) << log.all();
+        EXPECT_TRUE(log.contains("a later line\n"));
+        EXPECT_FALSE(log.contains("whisper")) << log.all();
+        EXPECT_EQ(log.contains(c.runLine), c.heard) << log.all();
+
+        const QByteArray reported = reportsText();
+        EXPECT_EQ(reported.contains(c.runLine), c.reported) << reported.toStdString();
+        EXPECT_FALSE(reported.contains("another part")) << reported.toStdString();
+        EXPECT_FALSE(reported.contains("a later"));
+    }
 }
 
 TEST_F(FftoolEntry, CommandsFromTwoThreadsBothSucceed)

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,6 +240,129 @@ TEST_F(FftoolFilesTest, AnExistingOutputIsOnlyReplacedWithY)
     EXPECT_EQ(probeStreams(out).size(), 1u);
     // -y belonged to that run only.
     EXPECT_EQ(runFftoolArguments(input + QStringList{out}), 1);
+}
+
+// Even with -y, a run never writes over a file it reads, however the two
+// names spell it: the file is left as it was and the run fails.
+TEST_F(FftoolFilesTest, AnOutputThatIsOneOfTheInputsIsRefusedWhateverItsSpelling)
+{
+    QTemporaryDir work(path("same-XXXXXX"));
+    const QString source = work.filePath("source.mp4");
+    ASSERT_TRUE(QFile::copy(path("video.mp4"), source));
+    ASSERT_TRUE(QDir(work.path()).mkdir("inner"));
+    ASSERT_TRUE(QFile::link(source, work.filePath("link.mp4")));
+    std::error_code linked;
+    std::filesystem::create_hard_link(source.toStdString(), work.filePath("hard.mp4").toStdString(), linked);
+    ASSERT_FALSE(linked) << linked.message();
+    QFile original(source);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    struct Case
+    {
+        QStringList arguments; // after -y, outputs included
+        std::string message;
+    };
+    const std::string sourceName = source.toStdString();
+    const QString fresh = work.filePath("fresh.mkv");
+    const Case cases[] = {
+        {{"-i", source, "-c", "copy", source}, "Output file '" + sourceName + "' is input file #0"},
+        {{"-i", source, "-c", "copy", "source.mp4"}, "Output file 'source.mp4' is input file #0"},
+        {{"-i", "source.mp4", "-c", "copy", source}, "is input file #0 ('source.mp4')"},
+        {{"-i", source, "-c", "copy", "./source.mp4"}, "Output file './source.mp4' is input file #0"},
+        {{"-i", source, "-c", "copy", "inner/../source.mp4"}, "is input file #0"},
+        {{"-i", source, "-c", "copy", "link.mp4"}, "Output file 'link.mp4' is input file #0"},
+        {{"-i", "link.mp4", "-c", "copy", source}, "is input file #0 ('link.mp4')"},
+        {{"-i", source, "-c", "copy", "hard.mp4"}, "Output file 'hard.mp4' is input file #0"},
+        {{"-i", "file:" + source, "-c", "copy", "file:source.mp4"}, "Output file 'file:source.mp4' is input file #0"},
+        {{"-i", "concat:" + source, "-c", "copy", source}, "is input file #0"},
+        {{"-i", path("stereo.m4a"), "-i", source, "-map", "1", "-c", "copy", source}, "is input file #1"},
+        {{"-i", source, "-c", "copy", fresh, "-c", "copy", "source.mp4"}, "Output file 'source.mp4' is input file #0"},
+    };
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(fresh);
+        FftoolLogCapture log;
+        EXPECT_EQ(runFftoolArguments(QStringList{"-y"} + c.arguments), 1);
+        EXPECT_TRUE(log.contains(c.message)) << log.all();
+        QFile after(source);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(after.readAll() == bytes) << "the input was changed";
+    }
+    // Another file beside it is written as before.
+    EXPECT_EQ(runFftoolArguments({"-y", "-i", "link.mp4", "-c", "copy", "inner/copy.mp4"}), 0);
+    QDir::setCurrent(previous);
+}
+
+// The program's standard streams are not the command line's to use: a run
+// that names one fails before it reads or writes a byte there.
+TEST_F(FftoolFilesTest, StandardStreamsAreRefusedAsInputsAndOutputs)
+{
+    // A stream waiting on standard input is left whole.
+    QByteArray stream;
+    {
+        const QString piped = path("piped.mkv");
+        ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=0.2", "-c:v", "mpeg4",
+                               "-y", piped}));
+        QFile file(piped);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        stream = file.readAll();
+        ASSERT_LT(stream.size(), 60000) << "must fit a pipe's buffer";
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], stream.constData(), size_t(stream.size())), stream.size());
+    ::close(ends[1]);
+    const int savedInput = ::dup(0);
+    ::dup2(ends[0], 0);
+    const QString out = path("from-stdin.mkv");
+    QFile::remove(out);
+    int status = -1;
+    {
+        FftoolLogCapture log;
+        status = runFftoolArguments({"-y", "-i", "-", "-c", "copy", out});
+        EXPECT_TRUE(log.contains("Input '-' is one of the program's standard streams")) << log.all();
+    }
+    QByteArray left(stream.size() + 1, '\0');
+    const ssize_t kept = ::read(0, left.data(), size_t(left.size()));
+    ::dup2(savedInput, 0);
+    ::close(savedInput);
+    ::close(ends[0]);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(kept, stream.size()) << "the run read standard input";
+    EXPECT_FALSE(QFile::exists(out));
+
+    QTemporaryDir work(path("streams-XXXXXX"));
+    ASSERT_TRUE(QFile::link("/dev/stdout", work.filePath("out-link")));
+    const QStringList input{"-i", path("video.mp4"), "-c", "copy", "-f", "matroska"};
+    struct Case
+    {
+        QStringList arguments; // after -y
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-i", "pipe:", "-c", "copy", out}, "Input 'pipe:' is one of"},
+        {{"-i", "pipe:0", "-c", "copy", out}, "Input 'pipe:0' is one of"},
+        {{"-i", "/dev/stdin", "-c", "copy", out}, "Input '/dev/stdin' is one of"},
+        {{"-i", "file:/dev/stdin", "-c", "copy", out}, "Input 'file:/dev/stdin' is one of"},
+        {{"-i", "/dev/fd/0", "-c", "copy", out}, "Input '/dev/fd/0' is one of"},
+        {input + QStringList{"-"}, "Output '-' is one of"},
+        {input + QStringList{"pipe:1"}, "Output 'pipe:1' is one of"},
+        {input + QStringList{"/dev/stdout"}, "Output '/dev/stdout' is one of"},
+        {input + QStringList{"/proc/self/fd/1"}, "Output '/proc/self/fd/1' is one of"},
+        {input + QStringList{work.filePath("out-link")}, "is one of the program's standard streams"},
+        {QStringList{"-progress", "-"} + input + QStringList{out}, "Progress output '-' is one of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        FftoolLogCapture log;
+        EXPECT_EQ(runFftoolArguments(QStringList{"-y"} + c.arguments), 1);
+        EXPECT_TRUE(log.contains(c.message)) << log.all();
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 TEST_F(FftoolFilesTest, DurationAndStopTimeOfAnOutput)
@@ -725,7 +851,7 @@ TEST_F(FftoolFilesTest, InputOptionsShapeWhatTheInputGives)
     }
 }
 
-// -progress writes where it is told, but only to a local file or pipe.
+// -progress writes where it is told, but only to a local file.
 TEST_F(FftoolFilesTest, ProgressGoesToALocalFileOnly)
 {
     const QString report = path("progress.txt");

@@ -1,5 +1,6 @@
 #include "engine/fftool/ffmpeg.h"
 #include "engine/fftool/ffmpeg_filter.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 #include "tests/support/MediaFixture.h"
@@ -33,9 +34,9 @@ public:
     LibraryLog()
     {
         lines().clear();
-        av_log_set_callback(&LibraryLog::collect);
+        fftool_set_host_log_callback(&LibraryLog::collect);
     }
-    ~LibraryLog() { av_log_set_callback(av_log_default_callback); }
+    ~LibraryLog() { fftool_set_host_log_callback(nullptr); }
     LibraryLog(const LibraryLog&) = delete;
     LibraryLog& operator=(const LibraryLog&) = delete;
 

@@ -1,5 +1,6 @@
 #include "engine/fftool/cmdutils_help.h"
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -18,26 +20,27 @@ extern "C" {
 namespace {
 namespace fftool_help_test {
 
-// Captures the listing output; the library log lands there too once a help
-// handler switched it, and anything logged otherwise is kept apart.
+// Captures the listing output; the run's log lands there too once a help
+// handler switched it, and anything logged otherwise is kept apart. The
+// handlers are only ever called inside a run, so the test's thread works for
+// one meanwhile.
 class FftoolHelpTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         fftool_reset_option_values();
+        fftool_reset_run_log();
         listing().clear();
         logged().clear();
         fftool_set_listing_sink([](std::string_view text) { listing().append(text); });
-        av_log_set_callback(&FftoolHelpTest::collectLog);
         fftool_set_host_log_callback(&FftoolHelpTest::collectLog);
     }
     void TearDown() override
     {
-        fftool_restore_log_callback();
+        fftool_reset_run_log();
         fftool_set_host_log_callback(nullptr);
         fftool_set_listing_sink({});
-        av_log_set_callback(av_log_default_callback);
         fftool_reset_option_values();
     }
 
@@ -71,6 +74,7 @@ protected:
     }
 
     static bool has(const std::string& text) { return listing().find(text) != std::string::npos; }
+    const FftoolRunLogThread m_runThread;
     static bool hasLine(const std::string& pattern)
     {
         return std::regex_search(listing(), std::regex("(^|\n)" + pattern + "\n"));
@@ -217,14 +221,18 @@ TEST_F(FftoolHelpTest, FormatFilterAndBitstreamFilterHelp)
     }
 }
 
-TEST_F(FftoolHelpTest, HelpLeavesTheLogCallbackToTheNextRun)
+TEST_F(FftoolHelpTest, HelpSendsOnlyItsOwnRunsLogToTheListing)
 {
     help(nullptr);
     listing().clear();
     av_log(nullptr, AV_LOG_INFO, "during the help run\n");
+    std::thread([] { av_log(nullptr, AV_LOG_INFO, "elsewhere meanwhile\n"); }).join();
     EXPECT_TRUE(has("during the help run\n"));
+    EXPECT_FALSE(has("elsewhere"));
+    EXPECT_NE(loggedText().find("elsewhere meanwhile\n"), std::string::npos);
 
-    fftool_restore_log_callback();
+    // The next run starts with its log going to the host again.
+    fftool_reset_run_log();
     listing().clear();
     logged().clear();
     av_log(nullptr, AV_LOG_INFO, "after the run\n");
@@ -390,11 +398,13 @@ TEST_F(FftoolHelpTest, ListingDetails)
 TEST_F(FftoolHelpTest, DeviceListingKeepsTheLogLevelAndRefusesBadOptions)
 {
     av_log_set_level(AV_LOG_INFO);
+    fftool_set_run_log_level(AV_LOG_VERBOSE);
     // A device that cannot enumerate, then one name matching nothing.
     EXPECT_EQ(fftool_show_sinks(nullptr, "sinks", "nosuchdevice"), 0);
     EXPECT_TRUE(listing().empty()) << listing();
-    EXPECT_EQ(av_log_get_level(), AV_LOG_INFO);
+    EXPECT_EQ(fftool_run_log_level(), AV_LOG_VERBOSE);
     EXPECT_LT(fftool_show_sources(nullptr, "sources", "x11grab,broken"), 0);
+    EXPECT_EQ(fftool_run_log_level(), AV_LOG_VERBOSE);
     EXPECT_EQ(av_log_get_level(), AV_LOG_INFO);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -14,8 +14,8 @@ extern "C" {
 namespace vdtest {
 
 // Collects what the FFmpeg libraries log (the command tool's messages among
-// it) while it lives, as one text, and makes itself the host's callback so
-// that a run which replaces the callback puts this one back. One at a time.
+// it) while it lives, as one text: it is the host's callback behind the
+// tool's router, which keeps each line to its level. One at a time.
 class FftoolLogCapture
 {
 public:
@@ -28,12 +28,10 @@ public:
         m_savedLevel = av_log_get_level();
         av_log_set_level(level);
         fftool_set_host_log_callback(&FftoolLogCapture::collect);
-        av_log_set_callback(&FftoolLogCapture::collect);
     }
     ~FftoolLogCapture()
     {
         fftool_set_host_log_callback(nullptr);
-        av_log_set_callback(av_log_default_callback);
         av_log_set_level(m_savedLevel);
     }
     FftoolLogCapture(const FftoolLogCapture&) = delete;
@@ -60,10 +58,8 @@ public:
     }
 
 private:
-    static void collect(void*, int level, const char* format, va_list args)
+    static void collect(void*, int, const char* format, va_list args)
     {
-        if (level > av_log_get_level())
-            return;
         char piece[4096];
         std::vsnprintf(piece, sizeof(piece), format, args);
         const std::lock_guard<std::mutex> lock(mutex());

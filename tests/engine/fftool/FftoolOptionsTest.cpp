@@ -1,6 +1,7 @@
 #include "engine/fftool/cmdutils.h"
 #include "engine/fftool/cmdutils_help.h"
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 #include "tests/support/MediaFixture.h"
@@ -35,9 +36,10 @@ extern "C" {
 
 namespace {
 
-// Everything FFmpeg's log receives while the object lives, with its level.
-// It is also the tool's host callback, so a run that puts the host's callback
-// back keeps logging here.
+// Everything FFmpeg's log receives while the object lives, with its level,
+// as the tool's host callback. The option layer is only ever called inside a
+// run, so the test's thread works for one meanwhile, and that run's log lets
+// every level through until a run of its own sets another.
 class OptTestLog
 {
 public:
@@ -48,16 +50,15 @@ public:
             entries().clear();
         }
         m_level = av_log_get_level();
-        m_flags = av_log_get_flags();
-        av_log_set_callback(&OptTestLog::collect);
+        fftool_reset_run_log();
+        fftool_set_run_log_level(AV_LOG_TRACE);
         fftool_set_host_log_callback(&OptTestLog::collect);
     }
     ~OptTestLog()
     {
         fftool_set_host_log_callback(nullptr);
-        av_log_set_callback(av_log_default_callback);
         av_log_set_level(m_level);
-        av_log_set_flags(m_flags);
+        fftool_reset_run_log();
     }
     OptTestLog(const OptTestLog&) = delete;
     OptTestLog& operator=(const OptTestLog&) = delete;
@@ -101,8 +102,8 @@ private:
         return shared;
     }
 
+    const FftoolRunLogThread m_runThread;
     int m_level = AV_LOG_INFO;
-    int m_flags = 0;
 };
 
 // An argument vector as the tool takes it: the program name first and a
@@ -477,7 +478,6 @@ TEST_F(FftoolOptions, NoPrefixTurnsBooleansOffAndNothingElse)
 TEST_F(FftoolOptions, UnknownNamesGoToTheLibrariesDictionaries)
 {
     OptTestLog log;
-    av_log_set_level(AV_LOG_DEBUG);
     OptTestArgs args{"-i", "in.mkv", "-preset", "veryfast", "-strict", "experimental", "-flags", "+global_header", "-flags",
               "+ilme", "-vg", "12", "-sws_dither", "ed", "-rematrix_volume", "0.5", "out.mkv"};
     FftoolOptionParseContext octx;
@@ -503,12 +503,15 @@ TEST_F(FftoolOptions, UnknownNamesGoToTheLibrariesDictionaries)
     EXPECT_EQ(fftool_library_dicts().codec_opts.get(), nullptr);
     EXPECT_EQ(optTestDictValue(fftool_library_dicts().sws_dict.get(), "flags"), "bicubic");
 
-    // Asking the libraries for debugging output raises the log level too.
+    // Asking the libraries for debugging output raises the run's log level
+    // too, and only the run's.
     av_log_set_level(AV_LOG_INFO);
+    fftool_set_run_log_level(AV_LOG_INFO);
     OptTestArgs debug{"-fdebug", "ts", "out.mkv"};
     ASSERT_EQ(optTestSplit(octx, debug), 0);
     EXPECT_EQ(optTestDictValue(optTestOnlyGroup(octx, FFTOOL_GROUP_OUTFILE).format_opts.get(), "fdebug"), "ts");
-    EXPECT_EQ(av_log_get_level(), AV_LOG_DEBUG);
+    EXPECT_EQ(fftool_run_log_level(), AV_LOG_DEBUG);
+    EXPECT_EQ(av_log_get_level(), AV_LOG_INFO);
 }
 
 TEST_F(FftoolOptions, LibraryOptionsThatCannotBeTakenFailTheSplit)
@@ -614,7 +617,7 @@ TEST_F(FftoolOptions, LocatingAnOptionSkipsTheArgumentsOfOthers)
 // ---------------------------------------------------------------------------
 // Log level
 
-TEST_F(FftoolOptions, LogLevelSetsTheLevelAndTheFoldingOfRepeatedLines)
+TEST_F(FftoolOptions, LogLevelSetsTheRunsLevelAndTheFoldingOfItsRepeatedLines)
 {
     struct Case
     {
@@ -631,21 +634,25 @@ TEST_F(FftoolOptions, LogLevelSetsTheLevelAndTheFoldingOfRepeatedLines)
         {"repeat+warning", AV_LOG_WARNING, false}, {"repeatdebug", AV_LOG_DEBUG, false},
     };
     OptTestLog log;
+    const int processLevel = av_log_get_level();
+    const int processFlags = av_log_get_flags();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
-        av_log_set_level(12);
-        av_log_set_flags(c.folded ? 0 : AV_LOG_SKIP_REPEATED);
+        fftool_set_run_log_level(12);
+        fftool_set_run_log_folding(!c.folded);
         EXPECT_EQ(fftool_set_log_level(nullptr, "loglevel", c.arg), 0);
-        EXPECT_EQ(av_log_get_level(), c.level == kUnchanged ? 12 : c.level);
-        EXPECT_EQ((av_log_get_flags() & AV_LOG_SKIP_REPEATED) != 0, c.folded);
+        EXPECT_EQ(fftool_run_log_level(), c.level == kUnchanged ? 12 : c.level);
+        EXPECT_EQ(fftool_run_log_folds_repeats(), c.folded);
+        EXPECT_EQ(av_log_get_level(), processLevel);
+        EXPECT_EQ(av_log_get_flags(), processFlags);
     }
 
     for (const char* bad : {"loud", "info+repeat", "repeat+loud", "4x", "Info"}) {
         SCOPED_TRACE(bad);
         OptTestLog badLog;
-        av_log_set_level(12);
+        fftool_set_run_log_level(12);
         EXPECT_TRUE(optTestEndsRun([&] { fftool_set_log_level(nullptr, "loglevel", bad); }));
-        EXPECT_EQ(av_log_get_level(), 12);
+        EXPECT_EQ(fftool_run_log_level(), 12);
         const std::string shown = std::strncmp(bad, "repeat+", 7) == 0 ? bad + 7 : bad;
         EXPECT_TRUE(badLog.logged(AV_LOG_FATAL,
                                   "Invalid loglevel \"" + shown + "\". Possible levels are numbers or:\n"));
@@ -654,13 +661,35 @@ TEST_F(FftoolOptions, LogLevelSetsTheLevelAndTheFoldingOfRepeatedLines)
     }
 }
 
+TEST_F(FftoolOptions, ARunsRepeatedLinesAreFoldedUnlessItAsksForThem)
+{
+    struct Case
+    {
+        bool fold;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {true, "the same line\n    Last message repeated 2 times\nanother line\n"},
+        {false, "the same line\nthe same line\nthe same line\nanother line\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fold);
+        OptTestLog log;
+        fftool_set_run_log_folding(c.fold);
+        for (int i = 0; i < 3; ++i)
+            av_log(nullptr, AV_LOG_WARNING, "the same line\n");
+        av_log(nullptr, AV_LOG_WARNING, "another line\n");
+        EXPECT_EQ(log.text(), c.heard);
+    }
+}
+
 TEST_F(FftoolOptions, PrescanAppliesTheLogLevelAndTheBanner)
 {
     OptTestLog log;
     OptTestArgs args{"-hide_banner", "-v", "repeat+error", "-i", "in.mkv", "out.mkv"};
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
-    EXPECT_EQ(av_log_get_level(), AV_LOG_ERROR);
-    EXPECT_EQ(av_log_get_flags() & AV_LOG_SKIP_REPEATED, 0);
+    EXPECT_EQ(fftool_run_log_level(), AV_LOG_ERROR);
+    EXPECT_FALSE(fftool_run_log_folds_repeats());
     EXPECT_EQ(fftool_options().hide_banner, 1);
 }
 
