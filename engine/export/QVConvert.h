@@ -106,7 +106,9 @@ public:
     void convertGifWithOutputPath(const QString& outputPath, QSizeF outputSize, float frameRate);
     void convertGifWithOutputPath(const QString& outputPath, QSizeF outputSize, float frameRate,
                                   ProgressHandler progressHandler, CompletionHandler completionHandler);
-    // Stops the conversion and deletes its output file (never a folder).
+    // Stops the conversion, which then completes with an error. A conversion
+    // never touches the file at its output path until it has finished well,
+    // so a cancelled or failed one leaves that file as it was.
     void cancel();
     // The status step that every progress and completion of a conversion
     // goes through: throttles progress, estimates the remaining time.
@@ -155,9 +157,11 @@ public:
 private:
     QVConvert() = default;
     QVariantMap computeEncodeInfo();
-    // Builds the project of a conversion; false (completion delivered) when
-    // the input cannot be decoded.
-    bool buildProjectIfNeeded(float frameRate, QSizeF outputSize);
+    // Why a conversion to `outputPath` cannot start, if it cannot.
+    std::optional<platform::Error> refusalToConvert(const QString& outputPath, const QString& videoCodec,
+                                                    QSizeF outputSize) const;
+    // Builds the project of a conversion, from the input and what it joins.
+    void buildProjectIfNeeded(float frameRate, QSizeF outputSize);
     void deliverCompletion(bool success, const std::optional<platform::Error>& error);
 
     QString m_inputPath;

@@ -1,5 +1,6 @@
 #include "engine/export/QVConvert.h"
 
+#include "engine/export/ConvertedOutput.h"
 #include "engine/export/FFMpegCommandManager.h"
 #include "engine/export/QVExport.h"
 #include "engine/export/QVQuickSingleFileConvert.h"
@@ -9,8 +10,8 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <QColor>
-#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -23,12 +24,41 @@ platform::Error conversionError(const QString& message)
     return platform::Error::make(QVConvert::kErrorDomain, 0, message);
 }
 
-// Removes a file, never a folder: the output path may name one by mistake.
-void removeOutputFile(const QString& path)
+// The files a conversion reads: its input and every source of what it joins.
+QStringList inputFilePaths(const std::shared_ptr<QVSource>& input, const std::shared_ptr<QVProject>& project,
+                           const std::vector<QVConvert::Item>& items)
 {
-    const QFileInfo info(path);
-    if (!path.isEmpty() && info.exists() && !info.isDir())
-        QFile::remove(path);
+    QStringList paths;
+    const auto addSource = [&paths](const std::shared_ptr<QVSource>& source) {
+        if (source)
+            paths << source->filePath();
+    };
+    const auto addProject = [&](const std::shared_ptr<QVProject>& joined) {
+        if (joined) {
+            for (const QVSourcePtr& source : joined->allSources())
+                addSource(source);
+        }
+    };
+    addSource(input);
+    addProject(project);
+    for (const QVConvert::Item& item : items) {
+        if (const auto* joined = std::get_if<std::shared_ptr<QVProject>>(&item))
+            addProject(*joined);
+        else if (const auto* loose = std::get_if<std::shared_ptr<QVSource>>(&item))
+            addSource(*loose);
+    }
+    return paths;
+}
+
+// True when `outputPath` names an existing file among `inputs`, however
+// either is spelt: the conversion would put its result in place of a file
+// it reads.
+bool isAnInput(const QString& outputPath, const QStringList& inputs)
+{
+    const QString output = QFileInfo(outputPath).canonicalFilePath();
+    return !output.isEmpty() && std::any_of(inputs.begin(), inputs.end(), [&output](const QString& input) {
+               return QFileInfo(input).canonicalFilePath() == output;
+           });
 }
 
 // A command's outcome as the converter's callers take it.
@@ -101,19 +131,38 @@ void QVConvert::convertGifWithOutputPath(const QString& outputPath, QSizeF outpu
     convertGifWithOutputPath(outputPath, outputSize, frameRate);
 }
 
+std::optional<platform::Error> QVConvert::refusalToConvert(const QString& outputPath, const QString& videoCodec,
+                                                          QSizeF outputSize) const
+{
+    if (convert_status::isAnInput(outputPath, convert_status::inputFilePaths(m_source, m_project, m_allItems)))
+        return convert_status::conversionError(QStringLiteral("outputPath is an input"));
+    if (!videoCodec.isEmpty() && !QVVideoGeneral::isNormalSize(outputSize))
+        return convert_status::conversionError(QStringLiteral("Output size error"));
+    // The input is read through its player item unless a project was given.
+    if (!m_project && m_source && !m_source->playerItem())
+        return convert_status::conversionError(QStringLiteral("input source error"));
+    return std::nullopt;
+}
+
 void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QString& videoCodec, QSizeF outputSize,
                                           float frameRate, std::int64_t videoBitRate, const QString& audioCodec,
                                           std::int64_t sampleRate, const QString& channel, std::int64_t audioBitRate)
 {
     audioBitRate = clampedAudioBitRate(audioBitRate);
 
-    // The input must not be lost to its own conversion.
-    if (m_source && QFileInfo(outputPath).exists() &&
-        QFileInfo(outputPath).canonicalFilePath() == QFileInfo(m_source->filePath()).canonicalFilePath()) {
-        deliverCompletion(false, convert_status::conversionError(QStringLiteral("outputPath is an input")));
+    // Everything is checked before anything is made, and the conversion
+    // writes beside the output: the user's file at the output path goes
+    // only when a finished conversion takes its place.
+    if (const std::optional<platform::Error> refusal = refusalToConvert(outputPath, videoCodec, outputSize)) {
+        deliverCompletion(false, refusal);
         return;
     }
-    convert_status::removeOutputFile(outputPath);
+    platform::Error placeError;
+    const std::shared_ptr<ConvertedOutput> output = ConvertedOutput::beside(outputPath, &placeError);
+    if (!output) {
+        deliverCompletion(false, placeError);
+        return;
+    }
     m_outputPath = outputPath;
     {
         std::lock_guard lock(m_statusMutex);
@@ -123,60 +172,52 @@ void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QStri
 
     const CommandTimeRange quickRange{0, m_maxConvertTime > 0 ? double(std::int64_t(m_maxConvertTime * 1000)) / 1000.0
                                                                : 0.0};
-
-    if (!videoCodec.isEmpty() && !QVVideoGeneral::isNormalSize(outputSize)) {
-        deliverCompletion(false, convert_status::conversionError(QStringLiteral("Output size error")));
-        return;
-    }
+    // Whichever way the conversion goes, it ends here; reports go through
+    // the status step, which holds the converter only weakly.
+    std::weak_ptr<QVConvert> weak = weak_from_this();
+    const auto completion = [weak, output](bool success, const std::optional<platform::Error>& error) {
+        std::optional<platform::Error> outcome = error;
+        const bool placed = output->finish(success, outcome);
+        if (auto self = weak.lock())
+            self->showConvertStatusWithProgress(1.0f, true, !placed, outcome);
+    };
 
     if (!videoCodec.isEmpty() && m_isOnlyConvertFile && m_source) {
         m_quickConvert = QVQuickSingleFileConvert::initWithInputPath(m_source->filePath());
         m_quickConvert->setInputPathEncodeInfo(inputSourceInfo());
         m_quickConvert->setTimeRange(quickRange);
         bool taken = false;
-        std::weak_ptr<QVConvert> weak = weak_from_this();
         m_quickConvert->convertFileWithOutputPath(
-            outputPath, videoCodec, outputSize, frameRate, videoBitRate, audioCodec, sampleRate, channel,
+            output->path(), videoCodec, outputSize, frameRate, videoBitRate, audioCodec, sampleRate, channel,
             audioBitRate,
             [weak](float progress) {
                 if (auto self = weak.lock())
                     self->showConvertStatusWithProgress(progress, false, false, std::nullopt);
             },
-            [weak](bool success, const std::optional<platform::Error>& error) {
-                if (auto self = weak.lock())
-                    self->showConvertStatusWithProgress(1.0f, true, !success, error);
-            },
-            [&taken](bool isSupport) { taken = isSupport; });
+            completion, [&taken](bool isSupport) { taken = isSupport; });
         if (taken)
             return;
     }
 
-    if (!buildProjectIfNeeded(frameRate, outputSize))
-        return;
+    buildProjectIfNeeded(frameRate, outputSize);
     m_project->resetDuration();
 
-    // A new export per conversion; its reports go through the status step,
-    // which holds the converter only weakly.
+    // A new export per conversion.
     m_videoExport = QVExport::initWithProject(m_project);
     m_videoExport->setKeyFrameInterval(m_keyFrameInterval);
     if (m_maxConvertTime > 0)
         m_videoExport->setExportMaxTime(m_maxConvertTime);
-    std::weak_ptr<QVConvert> weak = weak_from_this();
     auto progress = [weak](float value, float) {
         if (auto self = weak.lock())
             self->showConvertStatusWithProgress(value, false, false, std::nullopt);
     };
-    auto completion = [weak](bool success, const std::optional<platform::Error>& error) {
-        if (auto self = weak.lock())
-            self->showConvertStatusWithProgress(1.0f, true, !success, error);
-    };
     if (videoCodec == QStringLiteral("GIF")) {
-        m_videoExport->exportGifWithPath(outputPath, outputSize, frameRate, progress, completion);
+        m_videoExport->exportGifWithPath(output->path(), outputSize, frameRate, progress, completion);
         return;
     }
     m_project->setBackgroundColor(Qt::black);
     ExportRequest request;
-    request.path = outputPath;
+    request.path = output->path();
     request.outputSize = outputSize;
     request.fps = frameRate;
     request.videoCodec = videoCodec;
@@ -188,14 +229,10 @@ void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QStri
     m_videoExport->exportWithPath(request, progress, completion);
 }
 
-bool QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)
+void QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)
 {
     if (m_project)
-        return true;
-    if (m_source && !m_source->playerItem()) {
-        deliverCompletion(false, convert_status::conversionError(QStringLiteral("input source error")));
-        return false;
-    }
+        return;
     std::shared_ptr<QVProject> project = QVProject::create();
     project->setFps(frameRate);
 
@@ -246,7 +283,6 @@ bool QVConvert::buildProjectIfNeeded(float frameRate, QSizeF outputSize)
         }
     }
     m_project = project;
-    return true;
 }
 
 void QVConvert::showConvertStatusWithProgress(float progress, bool isFinished, bool isError,
@@ -303,7 +339,6 @@ void QVConvert::cancel()
         m_quickConvert->cancelConvert();
     if (m_videoExport)
         m_videoExport->cancel();
-    convert_status::removeOutputFile(m_outputPath);
 }
 
 // --- Command operations ---

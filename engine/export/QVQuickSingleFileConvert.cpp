@@ -74,9 +74,20 @@ QVQuickSingleFileConvert::mergeAudioData(const std::vector<std::pair<const std::
     return mixed;
 }
 
+platform::Error QVQuickSingleFileConvert::cancelError()
+{
+    return platform::Error::make(kCancelErrorDomain, 0, QStringLiteral("canle converted."));
+}
+
 void QVQuickSingleFileConvert::complete(bool success, const std::optional<platform::Error>& error)
 {
-    if (m_completionHandler)
+    if (!m_completionHandler)
+        return;
+    // A step that cannot stop midway (the stream copy, the final join) may
+    // finish after a cancel; the job still ends as cancelled.
+    if (success && m_isCancel)
+        m_completionHandler(false, cancelError());
+    else
         m_completionHandler(success, error);
 }
 
@@ -209,7 +220,7 @@ void QVQuickSingleFileConvert::runWritingLoop(std::shared_ptr<WriteJob> job)
     const auto cancelled = [this] {
         if (!m_isCancel)
             return false;
-        complete(false, platform::Error::make(kCancelErrorDomain, 0, QStringLiteral("canle converted.")));
+        complete(false, cancelError());
         return true;
     };
 

@@ -56,8 +56,10 @@ public:
                                    std::int64_t sampleRate, const QString& channel, std::int64_t audioBitRate,
                                    ProgressHandler progressHandler, CompletionHandler completionHandler,
                                    SupportHandler isSupportHandler);
-    // The job stops at its next frame and completes with an error.
+    // The job stops at its next frame and completes with cancelError(); so
+    // does a job whose last step could not stop and finished anyway.
     void cancelConvert() { m_isCancel = true; }
+    static platform::Error cancelError();
 
     // --- The decisions, on their own ---
     // The requested size fitted to the input's aspect ratio (height even);

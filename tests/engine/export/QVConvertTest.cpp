@@ -45,11 +45,12 @@ struct Report
 // A converter whose deliveries are collected in order.
 struct ObservedConvert
 {
-    std::shared_ptr<QVConvert> convert = QVConvert::create();
+    std::shared_ptr<QVConvert> convert;
     std::vector<Report> reports;
     std::vector<std::pair<bool, std::optional<platform::Error>>> completions;
 
-    ObservedConvert()
+    explicit ObservedConvert(std::shared_ptr<QVConvert> observed = QVConvert::create())
+        : convert(std::move(observed))
     {
         convert->setProgressHandler([this](float p, float r) { reports.push_back({p, r}); });
         convert->setCompletionHandler(
@@ -175,29 +176,6 @@ TEST_F(QVConvertFiles, OutputSizeIsCheckedOnlyForVideo)
             EXPECT_NE(completion.second->message(), "Output size error");
         }
     }
-}
-
-TEST_F(QVConvertFiles, CancelDeletesTheOutputFileButNeverAFolder)
-{
-    const QString output = home.filePath("out.mp4");
-    ObservedConvert observed;
-    observed.convert->convertFileWithOutputPath(output, "H264", QSizeF(1280, 720), 30, 2000, "AAC", 44100, "Stereo",
-                                                128);
-    {
-        QFile file(output);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("partial");
-    }
-    observed.convert->cancel();
-    EXPECT_FALSE(QFileInfo::exists(output));
-
-    const QString folder = home.filePath("folder.mp4");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ObservedConvert intoFolder;
-    intoFolder.convert->convertFileWithOutputPath(folder, "H264", QSizeF(1280, 720), 30, 2000, "AAC", 44100, "Stereo",
-                                                  128);
-    intoFolder.convert->cancel();
-    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 // --- Encode information of generated files ---
@@ -380,23 +358,195 @@ TEST_F(QVConvertFiles, CommandOperationsReportSuccessWithTheError)
     EXPECT_TRUE(QFileInfo(home.filePath("sound.m4a")).size() > 0);
 }
 
-TEST_F(QVConvertFiles, AnInputIsNeverItsOwnOutput)
+// --- What a conversion leaves at its output path ---
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
 {
-    const QString movie = home.filePath("movie.mp4");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QByteArray kEarlierFile = "the user's earlier file, which no failed conversion may touch";
+
+} // namespace
+
+// Each fails before anything is written: the file already at the output
+// path stays byte for byte, and nothing else is left beside it.
+TEST_F(QVConvertFiles, AFailedConversionKeepsTheFileAtTheOutputPath)
+{
+    // The program's own player items: they refuse a file that is no movie.
+    exporttest::ExportEngine engineSetUp;
+    const QString folder = home.filePath("work");
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    const QString movie = folder + "/movie.mp4";
+    const QString second = folder + "/second.mp4";
+    const QString broken = folder + "/broken.mp4";
+    const QString earlier = folder + "/earlier.mp4";
     ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
-    const qint64 size = QFileInfo(movie).size();
-    ObservedConvert observed;
-    observed.convert = QVConvert::initWithInputPath(movie);
-    observed.convert->setCompletionHandler(
-        [&](bool ok, const std::optional<platform::Error>& e) { observed.completions.emplace_back(ok, e); });
-    observed.convert->convertFileWithOutputPath(home.filePath("./movie.mp4"), "H264", QSizeF(320, 240), 25, 1000,
-                                                "AAC", 44100, "Stereo", 128);
-    ASSERT_TRUE(vdtest::waitForMainQueue());
-    ASSERT_EQ(observed.completions.size(), 1u);
-    EXPECT_FALSE(observed.completions[0].first);
-    ASSERT_TRUE(observed.completions[0].second.has_value());
-    EXPECT_EQ(observed.completions[0].second->message(), "outputPath is an input");
-    EXPECT_EQ(QFileInfo(movie).size(), size);
+    ASSERT_TRUE(vdtest::makeMedia(second, {.seconds = 1}));
+    ASSERT_TRUE(writeBytes(broken, "not a movie"));
+    ASSERT_TRUE(writeBytes(earlier, kEarlierFile));
+
+    const auto converterOf = [](const QString& input) { return QVConvert::initWithInputPath(input); };
+    const auto joining = [&] {
+        auto project = engine::QVProject::create();
+        for (const QString& path : {movie, second}) {
+            EXPECT_TRUE(project->addSource(engine::QVSource::sourceWithFilePath(path), project->duration(), 0,
+                                           engine::QVProject::QVSourceHandleTypeNone));
+        }
+        auto convert = QVConvert::create();
+        convert->mergeItems({project});
+        return convert;
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<std::shared_ptr<QVConvert>()> converter;
+        QString output;
+        QSizeF size;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"an unusable output size", [&] { return converterOf(movie); }, earlier, QSizeF(0, 0), "Output size error"},
+        {"an input that cannot be decoded", [&] { return converterOf(broken); }, earlier, QSizeF(320, 240),
+         "input source error"},
+        {"the input itself, spelt otherwise", [&] { return converterOf(movie); }, folder + "/./movie.mp4",
+         QSizeF(320, 240), "outputPath is an input"},
+        {"the second source of a joined project, spelt otherwise", joining, folder + "/sub/../second.mp4",
+         QSizeF(320, 240), "outputPath is an input"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(earlier, kEarlierFile));
+        const QByteArray before = bytesOf(c.output);
+        ASSERT_FALSE(before.isEmpty());
+        const QStringList files = exporttest::leftoverFiles(folder);
+        ObservedConvert observed(c.converter());
+        observed.convert->convertFileWithOutputPath(c.output, "H264", c.size, 25, 1000, "AAC", 44100, "Stereo", 128);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !observed.completions.empty(); }, 120000));
+        ASSERT_TRUE(vdtest::waitForMainQueue());
+        ASSERT_EQ(observed.completions.size(), 1u);
+        EXPECT_FALSE(observed.completions[0].first);
+        ASSERT_TRUE(observed.completions[0].second.has_value());
+        EXPECT_EQ(observed.completions[0].second->domain, "DuvivIDI");
+        EXPECT_EQ(observed.completions[0].second->message(), c.message);
+        EXPECT_EQ(bytesOf(c.output), before);
+        EXPECT_EQ(exporttest::leftoverFiles(folder), files);
+    }
+}
+
+// The ways a single file is converted without the project exporter: the
+// finished file takes the place of the one at the output path, and a cancel
+// leaves that one as it was, even where the way cannot stop midway.
+class QVConvertSingleFile : public QVConvertFiles
+{
+protected:
+    void SetUp() override
+    {
+        QVConvertFiles::SetUp();
+        folder = home.filePath("work");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        input = folder + "/in.mp4";
+        ASSERT_TRUE(vdtest::makeMedia(input, {.seconds = 2, .width = 640, .height = 360, .frameRate = 30,
+                                              .audioFrequency = 440}));
+        output = folder + "/out.mp4";
+        ASSERT_TRUE(writeBytes(output, kEarlierFile));
+    }
+
+    struct Way
+    {
+        const char* what;
+        QSizeF size;
+        bool copiesTheStream;
+    };
+
+    // Starts converting the input as `way` says, to 30 frames a second.
+    std::unique_ptr<ObservedConvert> start(const Way& way)
+    {
+        auto observed = std::make_unique<ObservedConvert>(QVConvert::initWithInputPath(input));
+        const QVariantMap info = observed->convert->inputSourceInfo();
+        const std::int64_t bitRate =
+            way.copiesTheStream ? info.value(QVConvert::kEncodeInfoVideoBitRate).toLongLong() : 800;
+        observed->convert->setIsOnlyConvertFile(true);
+        observed->convert->convertFileWithOutputPath(output, "H264", way.size, 30, bitRate, "AAC", 44100, "Stereo",
+                                                     128);
+        EXPECT_NE(observed->convert->quickConvert(), nullptr);
+        EXPECT_EQ(observed->convert->videoExport(), nullptr) << "the project exporter took the job";
+        return observed;
+    }
+
+    static bool completes(ObservedConvert& observed)
+    {
+        return vdtest::waitUntil([&] { return !observed.completions.empty(); }, 120000) &&
+               vdtest::waitForMainQueue();
+    }
+
+    const std::vector<Way> ways = {{"decoded and written", QSizeF(320, 180), false},
+                                   {"stream copied", QSizeF(640, 360), true}};
+    QString folder;
+    QString input;
+    QString output;
+};
+
+TEST_F(QVConvertSingleFile, AFinishedConversionReplacesTheFileAtTheOutputPath)
+{
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(writeBytes(output, kEarlierFile));
+        auto observed = start(way);
+        ASSERT_TRUE(completes(*observed));
+        ASSERT_EQ(observed->completions.size(), 1u);
+        ASSERT_TRUE(observed->completions[0].first)
+            << qPrintable(observed->completions[0].second ? observed->completions[0].second->message() : QString());
+        const exporttest::ProbedFile probed = exporttest::probeFile(output);
+        ASSERT_TRUE(probed.ok);
+        ASSERT_NE(probed.first("video"), nullptr) << probed.describe();
+        EXPECT_EQ(probed.first("video")->width, int(way.size.width()));
+        EXPECT_EQ(exporttest::leftoverFiles(folder), QStringList({"in.mp4", "out.mp4"}));
+    }
+}
+
+// A folder where the output should go: the conversion runs, but its file
+// cannot take the folder's place.
+TEST_F(QVConvertSingleFile, AFileThatCannotTakeTheOutputsPlaceFailsTheConversion)
+{
+    output = folder + "/taken.mp4";
+    ASSERT_TRUE(QDir().mkpath(output));
+    auto observed = start(ways.front());
+    ASSERT_TRUE(completes(*observed));
+    ASSERT_EQ(observed->completions.size(), 1u);
+    EXPECT_FALSE(observed->completions[0].first);
+    ASSERT_TRUE(observed->completions[0].second.has_value());
+    EXPECT_TRUE(observed->completions[0].second->message().contains(output))
+        << qPrintable(observed->completions[0].second->message());
+    EXPECT_TRUE(QFileInfo(output).isDir());
+    EXPECT_EQ(exporttest::leftoverFiles(folder), QStringList({"in.mp4", "out.mp4"}));
+}
+
+TEST_F(QVConvertSingleFile, ACancelledConversionKeepsTheFileAtTheOutputPath)
+{
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        auto observed = start(way);
+        observed->convert->cancel();
+        ASSERT_TRUE(completes(*observed));
+        vdtest::spin(200);
+        ASSERT_TRUE(vdtest::waitForMainQueue());
+        ASSERT_EQ(observed->completions.size(), 1u);
+        EXPECT_FALSE(observed->completions[0].first);
+        ASSERT_TRUE(observed->completions[0].second.has_value());
+        EXPECT_EQ(observed->completions[0].second->message(), "canle converted.");
+        EXPECT_EQ(bytesOf(output), kEarlierFile);
+        EXPECT_EQ(exporttest::leftoverFiles(folder), QStringList({"in.mp4", "out.mp4"}));
+    }
 }
 
 // --- Conversions through the project exporter ---
@@ -487,7 +637,9 @@ TEST_F(QVConvertExport, GifFormatWritesAnAnimatedGifOfTheRequestedRate)
     const QString input = exporttest::clipFile(spec);
     ASSERT_FALSE(input.isEmpty());
     auto observed = converterOf(input);
+    // Where the user keeps a file already: the finished GIF replaces it.
     const QString output = home.filePath("converted.gif");
+    ASSERT_TRUE(writeBytes(output, kEarlierFile));
     observed->convert->convertGifWithOutputPath(output, QSizeF(160, 90), 10);
     ASSERT_TRUE(completes(*observed));
     ASSERT_TRUE(vdtest::waitForMainQueue());
@@ -504,6 +656,7 @@ TEST_F(QVConvertExport, GifFormatWritesAnAnimatedGifOfTheRequestedRate)
     EXPECT_EQ(video->codec, "gif");
     EXPECT_EQ(video->frames, 20); // trunc(2 s x 10)
     EXPECT_EQ(exporttest::gifLoopCount(output), 0);
+    EXPECT_EQ(exporttest::leftoverFiles(home.path()).filter(".gif"), QStringList{"converted.gif"});
 }
 
 // The longest conversion covers only its first seconds, whether the limit
@@ -541,7 +694,7 @@ TEST_F(QVConvertExport, MaximumTimeEndsTheConversionEarly)
     EXPECT_LT(exporttest::probeFile(shortened, false).duration, 4.0);
 }
 
-TEST_F(QVConvertExport, CancelEndsOnceWithStopExportAndLeavesNoFile)
+TEST_F(QVConvertExport, CancelEndsOnceWithStopExportAndKeepsTheFileAtTheOutputPath)
 {
     exporttest::ClipSpec spec;
     spec.seconds = 12;
@@ -550,6 +703,7 @@ TEST_F(QVConvertExport, CancelEndsOnceWithStopExportAndLeavesNoFile)
     ASSERT_FALSE(input.isEmpty());
     auto observed = converterOf(input);
     const QString output = home.filePath("cancelled.mp4");
+    ASSERT_TRUE(writeBytes(output, kEarlierFile));
     observed->convert->convertFileWithOutputPath(output, "H264", QSizeF(320, 180), 30, 1000, "AAC", 44100, "Stereo",
                                                  128);
     ASSERT_TRUE(vdtest::waitUntil([&] { return !observed->reports.empty() || !observed->completions.empty(); },
@@ -563,9 +717,8 @@ TEST_F(QVConvertExport, CancelEndsOnceWithStopExportAndLeavesNoFile)
     EXPECT_FALSE(observed->completions[0].first);
     ASSERT_TRUE(observed->completions[0].second.has_value());
     EXPECT_EQ(observed->completions[0].second->message(), "stop export");
-    EXPECT_FALSE(QFileInfo::exists(output));
-    EXPECT_TRUE(exporttest::leftoverFiles(QFileInfo(output).path()).filter(".mp4").isEmpty())
-        << qPrintable(exporttest::leftoverFiles(QFileInfo(output).path()).join(", "));
+    EXPECT_EQ(bytesOf(output), kEarlierFile);
+    EXPECT_EQ(exporttest::leftoverFiles(home.path()).filter(".mp4"), QStringList{"cancelled.mp4"});
 }
 
 // Two projects joined into one movie: the joined project holds copies of
