@@ -4,6 +4,7 @@
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/export/ExportClipReader.h"
 #include "engine/export/ExportFrameComposer.h"
+#include "engine/export/ExportOverlays.h"
 #include "engine/export/ExportSettings.h"
 #include "engine/export/ExportSoundMix.h"
 #include "engine/export/ExportSourceStates.h"
@@ -201,7 +202,7 @@ void ExportComposition::drawAnnotationWithSource(const QVSourcePtr& source, floa
         state.animationView = std::move(view);
     }
     state.animationView->updateWithTime(localTime);
-    const QImage image = state.animationView->screenshot();
+    const QImage image = ExportOverlays::screenshot(*state.animationView);
     if (!image.isNull())
         m_composer->drawOverlay(image, source, localTime, scale);
 }

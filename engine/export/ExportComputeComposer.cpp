@@ -143,28 +143,21 @@ void ExportComputeComposer::processTrackRender(float time)
     m_trackRender->processTracksWithOutputs(outputs, m_settings->exportSize, time, QVMetalImageOutputPtr(m_finalMix));
 }
 
+void ExportComputeComposer::DoTrackRender()
+{
+    processTrackRender(m_time);
+}
+
 void ExportComputeComposer::processCanvas()
 {
-    if (!m_canvas || !m_finalMix)
-        return;
-    // Waits for the GPU: the canvas is whole before the mixer samples it.
-    m_canvas->commit();
-    const platform::metal::TexturePtr layer = m_canvas->outputTexture();
-    if (m_canvasNode) {
-        m_canvasNode->setOutputSize(m_settings->exportSize);
-        m_canvasNode->setInputTexture(layer, 0, nullptr);
-    }
-    // The mixer takes the canvas texture itself at its upper slot: a copy
-    // through the node would cost a pass a step for the same picture.
-    if (layer)
-        m_finalMix->setInputTexture(layer, 1, m_canvasNode.get());
-    else
-        m_finalMix->clearTextureAtIndex(1);
+    if (m_canvas && m_finalMix)
+        ExportOverlays::DoAnnotationOutput(*m_canvas, m_canvasNode.get(), *m_finalMix,
+                                           m_settings->exportSize);
 }
 
 bool ExportComputeComposer::finishStep(float time)
 {
-    processTrackRender(time);
+    DoTrackRender();
     processCanvas();
     if (!m_finalMix)
         return true;

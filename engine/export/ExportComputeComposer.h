@@ -49,9 +49,13 @@ public:
     void finish() override;
     ExportTrackOutputs& trackOutputs() override { return m_outputs; }
 
-    // The step's track pictures into the mixer, in track order.
+    // The step's track pictures into the mixer, in track order, with the
+    // filters between tracks as they stand at `time`.
     void processTrackRender(float time);
-    // The canvas, once the GPU has drawn it, into the mixer's upper slot.
+    // The same at the time of the step begun last.
+    void DoTrackRender();
+    // The canvas, once the GPU has drawn it, into the mixer's upper slot
+    // (see ExportOverlays::DoAnnotationOutput).
     void processCanvas();
     // The mixer's finished picture in the form the writer takes, copied out
     // now; the step that writes it (none when the mixer has no picture) may

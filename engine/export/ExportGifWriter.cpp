@@ -22,6 +22,13 @@ void ExportGifWriter::writePicture(const ExportPicture& picture, float time)
         addFrame(*image);
 }
 
+void ExportGifWriter::addFrameWithImageRef(const QImage& image, float time, QSizeF size)
+{
+    Q_UNUSED(time)
+    Q_UNUSED(size)
+    addFrame(image);
+}
+
 void ExportGifWriter::addFrame(const QImage& image)
 {
     if (!m_writer || m_frameIndex >= m_frameCount)

@@ -23,6 +23,7 @@ public:
     int audioFrameLength() const override { return 0; }
     // Images only.
     void writePicture(const ExportPicture& picture, float time) override;
+    void addFrameWithImageRef(const QImage& image, float time, QSizeF size) override;
     void writeSound(const std::int16_t*, int, float) override {}
     void finish(FinishHandler done) override;
     void abandon() override;

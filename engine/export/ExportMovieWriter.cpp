@@ -22,12 +22,19 @@ void ExportMovieWriter::writePicture(const ExportPicture& picture, float time)
 {
     if (!m_writer)
         return;
-    if (const auto* buffer = std::get_if<platform::media::PixelBufferPtr>(&picture)) {
+    if (const auto* buffer = std::get_if<platform::media::PixelBufferPtr>(&picture))
         m_writer->addVideoFrame(*buffer, time);
-    } else if (const auto* image = std::get_if<QImage>(&picture)) {
-        if (const auto buffer = QVExportFilter::pixelBufferFromCGImage(*image))
-            m_writer->addVideoFrame(buffer, time);
-    }
+    else if (const auto* image = std::get_if<QImage>(&picture))
+        addFrameWithImageRef(*image, time, image->size());
+}
+
+void ExportMovieWriter::addFrameWithImageRef(const QImage& image, float time, QSizeF size)
+{
+    Q_UNUSED(size)
+    if (!m_writer)
+        return;
+    if (const auto buffer = QVExportFilter::pixelBufferFromCGImage(image))
+        m_writer->addVideoFrame(buffer, time);
 }
 
 void ExportMovieWriter::writeSound(const std::int16_t* samples, int count, float time)

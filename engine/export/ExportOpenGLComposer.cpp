@@ -198,7 +198,7 @@ void ExportOpenGLComposer::mergeAndWriteOpenGLFrame(float time)
     painter.end();
 
     if (m_writer)
-        m_writer->writePicture(m_mixContext, time);
+        m_writer->addFrameWithImageRef(m_mixContext, time, m_mixContext.size());
 }
 
 } // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/export/ExportOverlays.h"
 
+#include "engine/annotation/QVSourceAnimationContentView.h"
 #include "engine/annotation/SourceAnimationCatalogue.h"
 #include "engine/metal/MetalImageConversions.h"
 #include "engine/metal/QVCanvas.h"
+#include "engine/metal/QVMetalImageOutput.h"
+#include "engine/metal/QVMetalImageTrackMixFilter.h"
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVVideoGeneral.h"
@@ -46,6 +49,29 @@ KeyFrameLook lookAt(const QVSourcePtr& source, float localTime)
 }
 
 } // namespace export_annotations
+
+QImage ExportOverlays::screenshot(QVSourceAnimationContentView& view)
+{
+    return view.screenshot();
+}
+
+void ExportOverlays::DoAnnotationOutput(QVCanvas& canvas, QVMetalImageOutput* node,
+                                        QVMetalImageTrackMixFilter& mixer, QSizeF exportSize)
+{
+    // Waits for the GPU: the canvas is whole before the mixer samples it.
+    canvas.commit();
+    const platform::metal::TexturePtr layer = canvas.outputTexture();
+    if (node) {
+        node->setOutputSize(exportSize);
+        node->setInputTexture(layer, 0, nullptr);
+    }
+    // The mixer takes the canvas texture itself at its upper slot: a copy
+    // through the node would cost a pass a step for the same picture.
+    if (layer)
+        mixer.setInputTexture(layer, 1, node);
+    else
+        mixer.clearTextureAtIndex(1);
+}
 
 QRectF ExportOverlays::widenedTextRect(const QRectF& rect, std::int64_t animationType, std::int64_t cycleType)
 {

@@ -70,18 +70,26 @@ struct SoundRead
     bool stopped = false;
 };
 
+// True for a reader of sound that has read all it will give.
+bool hasStopped(const ExportSourceState::Reader& reader)
+{
+    if (const auto* decode = std::get_if<std::shared_ptr<QVAssetDecode>>(&reader); decode && *decode)
+        return (*decode)->isStopDecode();
+    if (const auto* item = std::get_if<std::shared_ptr<QVPlayerItem>>(&reader); item && *item)
+        return (*item)->isStopDecode();
+    return false;
+}
+
 SoundRead readSound(const ExportSourceState::Reader& reader, float seconds)
 {
     SoundRead read;
-    if (const auto* decode = std::get_if<std::shared_ptr<QVAssetDecode>>(&reader); decode && *decode) {
-        read.stopped = (*decode)->isStopDecode();
-        if (!read.stopped)
-            read.frames = (*decode)->readNextAudioWithMaxTime(seconds);
-    } else if (const auto* item = std::get_if<std::shared_ptr<QVPlayerItem>>(&reader); item && *item) {
-        read.stopped = (*item)->isStopDecode();
-        if (!read.stopped)
-            read.frames = (*item)->readNextAudioWithMaxTime(seconds);
-    }
+    read.stopped = hasStopped(reader);
+    if (read.stopped)
+        return read;
+    if (const auto* decode = std::get_if<std::shared_ptr<QVAssetDecode>>(&reader); decode && *decode)
+        read.frames = (*decode)->readNextAudioWithMaxTime(seconds);
+    else if (const auto* item = std::get_if<std::shared_ptr<QVPlayerItem>>(&reader); item && *item)
+        read.frames = (*item)->readNextAudioWithMaxTime(seconds);
     return read;
 }
 
@@ -180,6 +188,23 @@ void ExportSoundMix::encodeAudio()
             m_effects.setAudioVolume(*frame, source);
         }
         m_merge.addAudioDatas(read.frames, source->trackId());
+    }
+    doMergeSourceAryWithTime(m_merge.cropTime() + m_merge.location());
+}
+
+void ExportSoundMix::doMergeSourceAryWithTime(double time)
+{
+    const QVProject* project = m_settings->project.get();
+    if (!project)
+        return;
+    for (const QVSourcePtr& source : project->assetClips()) {
+        if (!source || source->sourceType() != QVSource::VideoSource || !(source->endTime() < time))
+            continue;
+        ExportSourceState& state = m_states.stateOf(source.get());
+        if (!export_sound::hasStopped(state.exportObj))
+            continue;
+        state.exportObj = std::monostate();
+        m_mergeSources.removeAll(source);
     }
 }
 

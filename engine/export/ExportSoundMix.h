@@ -48,8 +48,15 @@ public:
 
     // Tops up the mixer from the mixed video sources (not on a muted track,
     // sound not split off), 0.2 s a read while fewer than 200 blocks wait; a
-    // source whose reader has stopped leaves the mixed sources.
+    // source whose reader has stopped leaves the mixed sources. Then lets go
+    // the readers the mix has drained (doMergeSourceAryWithTime at the
+    // mixer's place on the timeline).
     void encodeAudio();
+    // Every video clip that ended before `time` (seconds on the project's
+    // timeline) and whose reader has read all its sound lets that reader go
+    // and leaves the mixed sources: nothing of it is still to be mixed or
+    // shown. A reader with sound still to give is kept.
+    void doMergeSourceAryWithTime(double time);
     // One step of sound: the mixer's next blocks, mixed (silence when there
     // are none), to the writer stamped with the time the block starts.
     // Nothing for a GIF, without an audio codec, or once the mixer has passed

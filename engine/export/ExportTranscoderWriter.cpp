@@ -83,13 +83,29 @@ void ExportTranscoderWriter::writePicture(const ExportPicture& picture, float ti
         m_encoder->addVideoFrame(record);
         return;
     }
-    // A packed picture; the conversion keeps an image already packed as it is.
-    const QImage packed = std::get<QImage>(picture).convertToFormat(QImage::Format_RGBA8888);
-    if (packed.isNull())
+    const QImage& image = std::get<QImage>(picture);
+    addFrameWithImageRef(image, time, image.size());
+}
+
+void ExportTranscoderWriter::addFrameWithImageRef(const QImage& image, float time, QSizeF size)
+{
+    const QSize pixels(int(size.width()), int(size.height()));
+    if (!m_encoder || image.isNull() || pixels.isEmpty())
         return;
+    // The conversion keeps an image already packed as it is. The transcoder
+    // reads packed rows as wide as the picture, so an image of another size
+    // is cut or padded to it first, never read past its end.
+    QImage packed = image.convertToFormat(QImage::Format_RGBA8888);
+    if (packed.size() != pixels)
+        packed = packed.copy(QRect(QPoint(0, 0), pixels));
+    if (packed.isNull() || packed.bytesPerLine() != qsizetype(pixels.width()) * 4)
+        return;
+    AVFrameData record;
+    record.time = time;
+    record.displayTime = time;
     record.kind = AVFrameData::PackedRGB;
-    record.width = packed.width();
-    record.height = packed.height();
+    record.width = pixels.width();
+    record.height = pixels.height();
     record.data = const_cast<uchar*>(packed.constBits());
     record.size = std::int32_t(packed.sizeInBytes());
     m_encoder->addVideoFrame(record);

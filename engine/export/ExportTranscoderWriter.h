@@ -21,6 +21,7 @@ public:
     Kind kind() const override { return Kind::Transcoder; }
     int audioFrameLength() const override;
     void writePicture(const ExportPicture& picture, float time) override;
+    void addFrameWithImageRef(const QImage& image, float time, QSizeF size) override;
     void writeSound(const std::int16_t* samples, int count, float time) override;
     void finish(FinishHandler done) override;
     void abandon() override;

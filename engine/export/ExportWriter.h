@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,12 @@ public:
     virtual int audioFrameLength() const = 0;
     // A form the writer does not take is left out.
     virtual void writePicture(const ExportPicture& picture, float time) = 0;
+    // A finished picture made as an image, meant as a picture of `size`
+    // pixels (truncated to whole pixels). The movie writer takes the image
+    // whole, as a pixel buffer; the transcoder takes exactly `size` from its
+    // top left corner, padded with transparent pixels where the image is
+    // smaller; a GIF takes the image as its next frame.
+    virtual void addFrameWithImageRef(const QImage& image, float time, QSizeF size) = 0;
     virtual void writeSound(const std::int16_t* samples, int count, float time) = 0;
     // Completes the file; `done` arrives once, on any thread.
     virtual void finish(FinishHandler done) = 0;

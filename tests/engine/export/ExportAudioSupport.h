@@ -100,6 +100,7 @@ public:
     Kind kind() const override { return Kind::Transcoder; }
     int audioFrameLength() const override { return 1024; }
     void writePicture(const engine::ExportPicture&, float) override {}
+    void addFrameWithImageRef(const QImage&, float, QSizeF) override {}
     void writeSound(const std::int16_t* samples, int count, float time) override
     {
         sound.insert(sound.end(), samples, samples + count);

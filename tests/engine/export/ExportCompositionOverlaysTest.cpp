@@ -2,6 +2,9 @@
 
 #include "engine/export/ExportOverlays.h"
 
+#include "engine/annotation/QVSourceAnimationContentView.h"
+#include "engine/annotation/SourceAnimationCatalogue.h"
+
 #include "engine/metal/MetalImageConversions.h"
 #include "engine/metal/QVMetalShared.h"
 #include "engine/model/QVRenderParameter.h"
@@ -144,6 +147,43 @@ void expectProbes(const QImage& layer, const std::vector<Probe>& probes)
         EXPECT_TRUE(vdtest::closeColour(QColor(found.red(), found.green(), found.blue()), probe.colour, 24))
             << found.name().toStdString() << " for " << probe.colour.name().toStdString();
     }
+}
+
+// The export's picture of an overlay is its view's, the size of the view's
+// frame, the right way up, and soft while a blur entrance runs.
+TEST(ExportCompositionScreenshot, IsTheViewsPictureOfItsFrameBlurredWhileItsAnimationBlurs)
+{
+    auto sticker = engine::QVImageSource::create();
+    sticker->setSubType(engine::QVSource::StickerSubType);
+    sticker->setDuration(10);
+    sticker->setBaseFrame(QRectF(30, 40, 40, 20));
+    sticker->setScalePoint(QPointF(1, 1));
+    sticker->setImage(quarters(QSize(40, 20)));
+    engine::QVAnimation& animation = *sticker->animation();
+    animation.setAnimationType(engine::QVAnimation::EntranceAndExit);
+    animation.setInAnimationDuration(1);
+    animation.setOutAnimationDuration(1);
+    animation.setInAnimationTypeBaseType(engine::BaseTypeBlur);
+    animation.setOutAnimationTypeBaseType(engine::BaseTypeBlur);
+    engine::QVSourceAnimationContentView view(sticker->baseFrame());
+    view.setDrawsOnCallingThread(true);
+    view.setSource(sticker);
+
+    view.updateWithTime(5);
+    const QImage shown = ExportOverlays::screenshot(view).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(40, 20));
+    expectProbes(shown,
+                 {{{0, 0}, kRed}, {{19, 9}, kRed}, {{20, 0}, kGreen}, {{0, 10}, kBlue}, {{39, 19}, kWhite}});
+
+    // Half-way through the entrance the quarters run into each other and the
+    // edges fade out.
+    view.updateWithTime(0.5);
+    const QImage blurring = ExportOverlays::screenshot(view).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(blurring.size(), QSize(40, 20));
+    const QColor seam = blurring.pixelColor(20, 5);
+    EXPECT_GT(seam.red(), 40) << seam.name().toStdString();
+    EXPECT_GT(seam.green(), 40) << seam.name().toStdString();
+    EXPECT_LT(blurring.pixelColor(0, 0).alpha(), 200);
 }
 
 TEST_P(ExportCompositionOverlaysTest, StickerIsPlacedTurnedMirroredAndFadedAsItsKeyFramesSay)

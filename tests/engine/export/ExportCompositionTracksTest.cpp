@@ -1,3 +1,4 @@
+#include "ExportAudioSupport.h"
 #include "ExportCompositionFixture.h"
 
 #include "engine/export/ExportClipReader.h"
@@ -317,6 +318,109 @@ TEST_F(ExportCompositionTracksTest, OverlaySoundIsLeftOutWhenMutedOnAMutedTrackO
         EXPECT_EQ(holds(exporter->stateOf(sound.get()).exportObj), c.heard);
         EXPECT_EQ(c.heard && exporter->merge().cacheAudioDataNumberWithId(sound->trackId()) > 0, c.heard);
     }
+}
+
+// The sound mix lets a clip's reader go once nothing of the clip is left to
+// show or to mix. These need no render path: the exports are audio-only.
+class ExportCompositionSoundReadersTest : public exportcomposition::CompositionMediaTest
+{
+protected:
+    static bool holds(const Reader& reader) { return !std::holds_alternative<std::monostate>(reader); }
+
+    // A reader of the pattern movie's sound that has read all of it up to
+    // `last` seconds.
+    static std::shared_ptr<engine::QVAssetDecode> drainedReader(float last)
+    {
+        std::shared_ptr<engine::QVAssetDecode> reader =
+            engine::QVAssetDecode::initWithFilePath(moviePath(), 44100, 1024);
+        if (!reader)
+            return nullptr;
+        reader->setAudioLastPosition(last);
+        reader->start();
+        for (int read = 0; read < 50 && !reader->isStopDecode(); ++read)
+            exportaudiotest::release(reader->readNextAudioWithMaxTime(0.2f));
+        return reader;
+    }
+};
+
+TEST_F(ExportCompositionSoundReadersTest, ReaderGoesOnlyWhenItsClipHasEndedAndItsSoundIsAllRead)
+{
+    auto project = makeProject(4);
+    // Clips end at 0.5 s but the one that runs on to 1.5 s.
+    auto drained = addClip(project, 0, 0, 0.5);
+    auto soundDue = addClip(project, 1, 0, 0.5);
+    auto running = addClip(project, 2, 0, 1.5);
+    auto stoppedItem = addClip(project, 3, 0, 0.5);
+    Access::Setup setup;
+    setup.onlyAudio = true;
+    Access exporter(project, setup);
+
+    std::shared_ptr<engine::QVAssetDecode> full =
+        engine::QVAssetDecode::initWithFilePath(moviePath(), 44100, 1024);
+    ASSERT_TRUE(full);
+    full->start();
+    std::shared_ptr<engine::QVPlayerItem> item = engine::QVPlayerItem::create(moviePath(), 44100, 1024);
+    ASSERT_TRUE(item);
+    item->setIsStopDecode(true);
+    const auto drainedDecode = drainedReader(0.5f);
+    const auto runningDecode = drainedReader(0.5f);
+    ASSERT_TRUE(drainedDecode && drainedDecode->isStopDecode());
+    exporter.stateOf(drained.get()).exportObj = drainedDecode;
+    exporter.stateOf(soundDue.get()).exportObj = full;
+    exporter.stateOf(running.get()).exportObj = runningDecode;
+    exporter.stateOf(stoppedItem.get()).exportObj = item;
+    for (const auto& clip : {drained, soundDue, running, stoppedItem})
+        exporter.soundMix->mixClipSound(clip, true);
+
+    // At the clips' very end nothing goes yet.
+    exporter.soundMix->doMergeSourceAryWithTime(0.5);
+    EXPECT_EQ(exporter.mergeSources().size(), 4);
+
+    struct Case
+    {
+        const char* name;
+        engine::QVSourcePtr clip;
+        bool held;
+    };
+    exporter.soundMix->doMergeSourceAryWithTime(0.6);
+    const Case cases[] = {
+        {"ended and drained", drained, false},
+        {"ended with sound still due", soundDue, true},
+        {"drained but still shown", running, true},
+        {"ended, player item stopped", stoppedItem, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(holds(exporter.stateOf(c.clip.get()).exportObj), c.held);
+        EXPECT_EQ(exporter.mergeSources().contains(c.clip), c.held);
+    }
+
+    exporter.soundMix->doMergeSourceAryWithTime(1.6);
+    EXPECT_FALSE(holds(exporter.stateOf(running.get()).exportObj));
+    EXPECT_EQ(exporter.mergeSources(), QList<engine::QVSourcePtr>{soundDue});
+}
+
+TEST_F(ExportCompositionSoundReadersTest, MixingPastAClipsEndLetsItsDrainedReaderGo)
+{
+    auto project = makeProject(2);
+    auto early = addClip(project, 0, 0, 0.5);
+    auto late = addClip(project, 1, 0, 2);
+    Access::Setup setup;
+    setup.onlyAudio = true;
+    Access exporter(project, setup);
+    exporter.step(0);
+    ASSERT_TRUE(holds(exporter.stateOf(early.get()).exportObj));
+    ASSERT_EQ(exporter.mergeSources().size(), 2);
+
+    // The sound after the pictures, block by block, as the export writes it.
+    engine::ExportSoundMix& mix = *exporter.soundMix;
+    while (mix.merge().location() < 1.0 && mix.writeNextSoundBlock()) {
+        if (mix.merge().location() <= 0.5)
+            ASSERT_TRUE(holds(exporter.stateOf(early.get()).exportObj)) << "at " << mix.merge().location();
+    }
+    EXPECT_FALSE(holds(exporter.stateOf(early.get()).exportObj));
+    EXPECT_TRUE(holds(exporter.stateOf(late.get()).exportObj));
+    EXPECT_EQ(exporter.mergeSources(), QList<engine::QVSourcePtr>{late});
 }
 
 } // namespace

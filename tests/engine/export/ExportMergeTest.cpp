@@ -1,11 +1,13 @@
 #include "engine/export/ExportComputeComposer.h"
 #include "engine/export/ExportLoop.h"
 #include "engine/export/ExportOpenGLComposer.h"
+#include "engine/export/ExportOverlays.h"
 #include "engine/export/ExportRequest.h"
 #include "engine/export/ExportSettings.h"
 #include "engine/export/ExportSourceStates.h"
 #include "engine/export/ExportTrackOutputs.h"
 #include "engine/export/ExportWriter.h"
+#include "engine/export/QVExportFilter.h"
 #include "engine/metal/MetalImageConversions.h"
 #include "engine/metal/QVCanvas.h"
 #include "engine/metal/QVMetalImageInput.h"
@@ -14,7 +16,6 @@
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
-#include "engine/export/QVExportFilter.h"
 #include "engine/render/QVTrackRender.h"
 #include "engine/render/RenderCallBackObject.h"
 #include "platform/gl/GLThread.h"
@@ -122,6 +123,53 @@ testing::AssertionResult colourNear(const QColor& actual, const QColor& expected
                                        << expected.name().toStdString();
 }
 
+// The compute path's mixer alone, as the export sets it up: a picture of the
+// merge size on `background`, rendered only when asked.
+std::shared_ptr<engine::QVMetalImageTrackMixFilter> computeMixer(const QColor& background)
+{
+    auto mixer = engine::QVMetalImageOutput::make<engine::QVMetalImageTrackMixFilter>();
+    if (!mixer)
+        return nullptr;
+    mixer->setAutoSize(false);
+    mixer->setAutoRender(false);
+    mixer->setBackgroundColor(background);
+    mixer->updateOutputSize(kMergeSize);
+    return mixer;
+}
+
+// The mixer's picture once it has rendered; null when it never answered.
+QImage mixedPicture(engine::QVMetalImageTrackMixFilter& mixer)
+{
+    std::atomic<int> calls{0};
+    mixer.processImageWithHander([&](engine::QVMetalImageOutput&) { ++calls; });
+    if (!vdtest::waitUntil([&] { return calls > 0; }, 20000))
+        return {};
+    return mixer.image();
+}
+
+// A transparent picture of the merge size with `area` in `colour`.
+QImage areaPicture(const QRect& area, const QColor& colour)
+{
+    QImage image(kMergeSize.toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(area, colour);
+    return image;
+}
+
+// A compute path of the merge project on `background`, prepared; null
+// without a compute device.
+std::shared_ptr<ExportComputeComposer> preparedComputeComposer(const QColor& background)
+{
+    if (!engine::QVMetalShared::sharedDevice())
+        return nullptr;
+    auto composer = std::make_shared<ExportComputeComposer>(mergeSettings(mergeProject(), background),
+                                                            std::make_shared<engine::ExportSourceStates>(),
+                                                            nullptr, nullptr);
+    const std::atomic<bool> running{false};
+    composer->prepare(running);
+    return composer;
+}
+
 // --- Reading written files back ---
 
 QJsonArray probedFrames(const QString& path)
@@ -141,19 +189,26 @@ QList<double> frameTimes(const QString& path)
     return times;
 }
 
-// The middle pixel of the first picture, decoded by the ffmpeg program.
-QColor firstPictureCentre(const QString& path)
+// The first picture of the export size, decoded by the ffmpeg program; null
+// when there is none.
+QImage firstPicture(const QString& path)
 {
     QProcess decode;
     decode.start("ffmpeg", {"-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     decode.waitForFinished(60000);
     const QByteArray rgb = decode.readAllStandardOutput();
-    const int w = int(kMergeSize.width());
-    const int h = int(kMergeSize.height());
-    if (rgb.size() < w * h * 3)
+    const QSize size = kMergeSize.toSize();
+    if (rgb.size() < size.width() * size.height() * 3)
         return {};
-    const int at = ((h / 2) * w + w / 2) * 3;
-    return QColor(std::uint8_t(rgb[at]), std::uint8_t(rgb[at + 1]), std::uint8_t(rgb[at + 2]));
+    return QImage(reinterpret_cast<const uchar*>(rgb.constData()), size.width(), size.height(),
+                  size.width() * 3, QImage::Format_RGB888)
+        .copy();
+}
+
+QColor firstPictureCentre(const QString& path)
+{
+    const QImage picture = firstPicture(path);
+    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
 }
 
 enum class MergeWriter { Movie, Transcoder, Gif };
@@ -282,13 +337,9 @@ TEST(ExportMergeOpenGL, StepWithoutTrackPicturesShowsTheBackgroundAndTheAnnotati
 
 TEST(ExportMergeCompute, MixesTracksInOrderWithTheCanvasOverThemOnTheBackground)
 {
-    if (!engine::QVMetalShared::sharedDevice())
+    const auto composer = preparedComputeComposer(QColor(0, 0, 255));
+    if (!composer)
         GTEST_SKIP() << "no compute device (run under Xvfb)";
-    auto composer = std::make_shared<ExportComputeComposer>(mergeSettings(mergeProject(), QColor(0, 0, 255)),
-                                                            std::make_shared<engine::ExportSourceStates>(), nullptr,
-                                                            nullptr);
-    const std::atomic<bool> running{false};
-    composer->prepare(running);
     const auto mixer = composer->finalMix();
     ASSERT_TRUE(mixer);
     const auto canvas = composer->canvas();
@@ -297,27 +348,20 @@ TEST(ExportMergeCompute, MixesTracksInOrderWithTheCanvasOverThemOnTheBackground)
     // The same layers as on the OpenGL path: red over the left three
     // quarters, yellow over the bottom right half, a green canvas square in
     // the top left corner.
-    const auto picture = [](const QRect& area, const QColor& colour) {
-        QImage image(kMergeSize.toSize(), QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter(&image).fillRect(area, colour);
-        return image;
-    };
-    const auto lower = engine::QVMetalImageInput::initWithImage(picture({0, 0, 48, 36}, QColor(255, 0, 0)));
-    const auto upper = engine::QVMetalImageInput::initWithImage(picture({32, 18, 32, 18}, QColor(255, 255, 0)));
+    const auto lower =
+        engine::QVMetalImageInput::initWithImage(areaPicture({0, 0, 48, 36}, QColor(255, 0, 0)));
+    const auto upper =
+        engine::QVMetalImageInput::initWithImage(areaPicture({32, 18, 32, 18}, QColor(255, 255, 0)));
     ASSERT_TRUE(lower && upper);
     composer->trackOutputs().storeNode(1, engine::QVMetalImageOutputPtr(upper));
     composer->trackOutputs().storeNode(0, engine::QVMetalImageOutputPtr(lower));
     canvas->clear();
-    canvas->drawWithTexture(engine::texture(picture({0, 0, 16, 12}, QColor(0, 255, 0))), QPointF(0, 0),
-                                     QRectF(QPointF(0, 0), kMergeSize), 0, 1, 0, true);
+    canvas->drawWithTexture(engine::texture(areaPicture({0, 0, 16, 12}, QColor(0, 255, 0))), QPointF(0, 0),
+                            QRectF(QPointF(0, 0), kMergeSize), 0, 1, 0, true);
 
     composer->processTrackRender(0);
     composer->processCanvas();
-    std::atomic<int> calls{0};
-    mixer->processImageWithHander([&](engine::QVMetalImageOutput&) { ++calls; });
-    ASSERT_TRUE(vdtest::waitUntil([&] { return calls > 0; }, 20000));
-    const QImage out = mixer->image();
+    const QImage out = mixedPicture(*mixer);
     ASSERT_EQ(out.size(), kMergeSize.toSize());
     struct Probe
     {
@@ -331,6 +375,153 @@ TEST(ExportMergeCompute, MixesTracksInOrderWithTheCanvasOverThemOnTheBackground)
     for (const Probe& probe : probes)
         EXPECT_TRUE(colourNear(out.pixelColor(probe.at), probe.colour, 4))
             << "at " << probe.at.x() << "," << probe.at.y();
+}
+
+TEST(ExportMergeCompute, TrackRenderOfAStepMixesThatStepsTracksOnly)
+{
+    const auto composer = preparedComputeComposer(QColor(0, 0, 255));
+    if (!composer)
+        GTEST_SKIP() << "no compute device (run under Xvfb)";
+    const auto mixer = composer->finalMix();
+    ASSERT_TRUE(mixer);
+    const auto lower =
+        engine::QVMetalImageInput::initWithImage(areaPicture({0, 0, 48, 36}, QColor(255, 0, 0)));
+    const auto upper =
+        engine::QVMetalImageInput::initWithImage(areaPicture({32, 18, 32, 18}, QColor(255, 255, 0)));
+    ASSERT_TRUE(lower && upper);
+
+    // Step one has both tracks, stored upper first; step two the lower one
+    // alone, so the upper track of step one must be gone from the mixer.
+    struct Case
+    {
+        const char* name;
+        float time;
+        bool withUpper;
+        QColor overlap;
+    };
+    const Case cases[] = {
+        {"both tracks", 0, true, QColor(255, 255, 0)},
+        {"the lower track alone", 0.1f, false, QColor(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        composer->beginStep(c.time);
+        if (c.withUpper)
+            composer->trackOutputs().storeNode(1, engine::QVMetalImageOutputPtr(upper));
+        composer->trackOutputs().storeNode(0, engine::QVMetalImageOutputPtr(lower));
+        composer->DoTrackRender();
+        const QImage out = mixedPicture(*mixer);
+        ASSERT_EQ(out.size(), kMergeSize.toSize());
+        EXPECT_TRUE(colourNear(out.pixelColor(8, 30), QColor(255, 0, 0), 4));
+        EXPECT_TRUE(colourNear(out.pixelColor(40, 30), c.overlap, 4));
+        EXPECT_TRUE(colourNear(out.pixelColor(58, 12), QColor(0, 0, 255), 4));
+    }
+}
+
+TEST(ExportMergeCompute, AnnotationOutputLaysEachStepsCanvasOverTheTracks)
+{
+    if (!engine::QVMetalShared::sharedDevice())
+        GTEST_SKIP() << "no compute device (run under Xvfb)";
+    const auto mixer = computeMixer(QColor(0, 0, 255));
+    const auto canvas = engine::QVCanvas::create(kMergeSize);
+    const auto node = engine::QVMetalImageOutput::make<engine::QVMetalImageOutput>();
+    ASSERT_TRUE(mixer && canvas && node);
+    node->setAutoRender(false);
+
+    // A green square in the top left corner; the next step's canvas is
+    // empty, and the square must not stay from the step before.
+    struct Case
+    {
+        const char* name;
+        bool square;
+        QColor corner;
+    };
+    const Case cases[] = {{"canvas with a square", true, QColor(0, 255, 0)},
+                          {"empty canvas", false, QColor(0, 0, 255)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->clear();
+        if (c.square)
+            canvas->drawWithTexture(engine::texture(areaPicture({0, 0, 16, 12}, QColor(0, 255, 0))),
+                                    QPointF(0, 0), QRectF(QPointF(0, 0), kMergeSize), 0, 1, 0, true);
+        ExportOverlays::DoAnnotationOutput(*canvas, node.get(), *mixer, kMergeSize);
+        EXPECT_EQ(node->outputSize(), kMergeSize);
+        const QImage out = mixedPicture(*mixer);
+        ASSERT_EQ(out.size(), kMergeSize.toSize());
+        EXPECT_TRUE(colourNear(out.pixelColor(4, 4), c.corner, 4));
+        EXPECT_TRUE(colourNear(out.pixelColor(40, 30), QColor(0, 0, 255), 4));
+    }
+}
+
+// A picture made as an image goes to each writer as a picture of the size it
+// is given: the transcoder takes exactly that much of the image from its top
+// left corner (and scales it to the output), the movie writer and the GIF
+// the image whole.
+TEST(ExportWriterImages, EachWriterTakesAnImageAsAPictureOfTheGivenSize)
+{
+    // Left half green, right half red, on the GIF writer's fixed palette.
+    const QColor green(0x33, 0x99, 0x33);
+    const QColor red(0xcc, 0x33, 0x33);
+    const QColor black(0, 0, 0);
+    QImage image(kMergeSize.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(red);
+    QPainter(&image).fillRect(QRect(0, 0, 32, 36), green);
+
+    struct Probe
+    {
+        QPoint at;
+        QColor colour;
+    };
+    struct Case
+    {
+        const char* name;
+        MergeWriter writer;
+        const char* file;
+        QSizeF size;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Probe> halves = {{{8, 18}, green}, {{56, 18}, red}};
+    const Case cases[] = {
+        {"movie writer, the image's size", MergeWriter::Movie, "same.mp4", kMergeSize, halves},
+        {"movie writer, a smaller size", MergeWriter::Movie, "smaller.mp4", QSizeF(32, 36), halves},
+        {"transcoder, the image's size", MergeWriter::Transcoder, "same.mkv", kMergeSize, halves},
+        {"transcoder, the left half",
+         MergeWriter::Transcoder,
+         "left.mkv",
+         QSizeF(32.9, 36.5),
+         {{{8, 18}, green}, {{56, 18}, green}}},
+        {"transcoder, twice as tall",
+         MergeWriter::Transcoder,
+         "tall.mkv",
+         QSizeF(64, 72),
+         {{{8, 6}, green}, {{56, 6}, red}, {{8, 30}, black}, {{56, 30}, black}}},
+        {"GIF", MergeWriter::Gif, "image.gif", QSizeF(32, 36), halves},
+    };
+    constexpr int kSteps = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(c.file);
+        const auto settings = mergeSettings(mergeProject(), QColor(), path);
+        settings->gif = c.writer == MergeWriter::Gif;
+        settings->gifFrameCount = kSteps;
+        const std::shared_ptr<engine::ExportWriter> writer =
+            openMergeWriter(*settings, {c.name, false, c.writer, c.file});
+        ASSERT_TRUE(writer);
+        for (int step = 0; step < kSteps; ++step)
+            writer->addFrameWithImageRef(image, float(engine::ExportLoop::stepTime(step, 10)), c.size);
+        ASSERT_TRUE(finishMergeWriter(*writer));
+
+        const QList<double> times = frameTimes(path);
+        ASSERT_EQ(times.size(), kSteps);
+        for (int step = 0; step < kSteps; ++step)
+            EXPECT_NEAR(times[step], step / 10.0, 0.011) << "step " << step;
+        const QImage picture = firstPicture(path);
+        ASSERT_FALSE(picture.isNull());
+        for (const Probe& probe : c.probes)
+            EXPECT_TRUE(colourNear(picture.pixelColor(probe.at), probe.colour, 16))
+                << "at " << probe.at.x() << "," << probe.at.y();
+    }
 }
 
 TEST(ExportMergeHandOff, WritesEachStepAtItsTimeToEveryWriterKind)
