@@ -68,23 +68,22 @@ public:
         // A driver may answer a request for 3.3 with exactly 3.3 although it
         // has more, so compute shaders are asked for first.
         const bool created = createContext(kComputeVersion) || createContext(kFilterVersion);
-        const QSurfaceFormat got = created ? context->format() : QSurfaceFormat();
         if (created) {
             functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context.get());
-            if (got.version() >= kComputeVersion)
+            if (context->format().version() >= kComputeVersion)
                 computeFunctions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_4_3_Core>(context.get());
             clipControl = reinterpret_cast<ClipControl>(context->getProcAddress("glClipControl"));
         }
-        if (functions)
-            rendererName = QString::fromLatin1(reinterpret_cast<const char*>(functions->glGetString(GL_RENDERER)));
-        qCInfo(lcGL) << "OpenGL" << got.majorVersion() << got.minorVersion()
-                     << (computeFunctions ? "with compute shaders on" : "without compute shaders on") << rendererName;
         if (!functions) {
             qCInfo(lcGL) << "no OpenGL 3.3 core context: nothing is drawn with OpenGL";
             context.reset();
             made.set_value(false);
             return;
         }
+        rendererName = QString::fromLatin1(reinterpret_cast<const char*>(functions->glGetString(GL_RENDERER)));
+        const QSurfaceFormat got = context->format();
+        qCInfo(lcGL) << "OpenGL" << got.majorVersion() << got.minorVersion()
+                     << (computeFunctions ? "with compute shaders on" : "without compute shaders on") << rendererName;
         made.set_value(true);
 
         for (;;) {
