@@ -8,6 +8,7 @@
 
 #include "support/ChildTestRun.h"
 #include "support/LogLines.h"
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -105,10 +106,10 @@ TEST(RenderPathExport, TheExportDrawsOnThePathTheSwitchAndTheDriverLeave)
         EXPECT_EQ(report->value("path"), c.path) << child.output();
         EXPECT_EQ(report->value("exportPath"), c.path);
         EXPECT_EQ(report->value("fallback"), c.fallback);
-        EXPECT_EQ(report->value("succeeded"), "yes") << child.output();
-        EXPECT_EQ(report->value("left"), "red");
-        EXPECT_EQ(report->value("right"), "blue");
-        EXPECT_EQ(report->value("picture"), "green");
+        EXPECT_EQ(report->value("succeeded"), QStringLiteral("yes")) << child.output();
+        EXPECT_EQ(report->value("left"), QStringLiteral("red"));
+        EXPECT_EQ(report->value("right"), QStringLiteral("blue"));
+        EXPECT_EQ(report->value("picture"), QStringLiteral("green"));
     }
 }
 

@@ -13,7 +13,9 @@
 
 #include "support/ChildTestRun.h"
 #include "support/LogLines.h"
+#include "support/QtPrinters.h"
 #include "support/OpenGLTests.h"
+#include "support/QtPrinters.h"
 #include "support/TempHome.h"
 
 using namespace engine;
@@ -102,8 +104,8 @@ TEST(RenderPathPreview, ThePlayerDrawsOnThePathTheSwitchAndTheDriverLeave)
         EXPECT_EQ(report->value("view"), c.path);
         EXPECT_EQ(report->value("compute"), c.compute);
         EXPECT_EQ(report->value("fallback"), c.fallback);
-        EXPECT_EQ(report->value("red"), "yes");
-        EXPECT_EQ(report->value("green"), "yes");
+        EXPECT_EQ(report->value("red"), QStringLiteral("yes"));
+        EXPECT_EQ(report->value("green"), QStringLiteral("yes"));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "support/Images.h"
 #include "support/LookupPictures.h"
 #include "support/OpenGLTests.h"
+#include "support/QtPrinters.h"
 
 #include <QOpenGLContext>
 
