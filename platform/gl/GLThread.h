@@ -54,6 +54,8 @@ public:
     // The surface the thread's contexts draw on (they draw into their own
     // framebuffers, never into it). Valid on the GL thread only.
     QOffscreenSurface* surface() const;
+    // The context's OpenGL 3.3 core functions, which every context here
+    // has. Valid on the GL thread only.
     QOpenGLFunctions_3_3_Core* functions() const;
     // The same context's OpenGL 4.3 functions, compute shaders among them;
     // null when it is older than 4.3. Valid on the GL thread only.
