@@ -3,6 +3,7 @@
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/export/VideoEncode.h"
 #include "engine/model/QVVideoGeneral.h"
+#include "engine/model/RenderPathSwitch.h"
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/render/RenderPipelineInstallation.h"
 
@@ -16,6 +17,7 @@ void setUpEngine()
     // The GPU thread's context is made here, on the main thread, rather than
     // by whichever queue first asks for a filter.
     engine::QVVideoGeneral::metalDeviceExists();
+    engine::RenderPathSwitch::apply();
     engine::installRenderPipeline();
     // FFmpeg's messages, the in-process command tool's included, go to one
     // log file; set once here, before any decoding or encoding starts.

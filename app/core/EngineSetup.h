@@ -6,7 +6,8 @@ namespace app {
 // video and sound sources play and read their files through it, and read a
 // file's length and picture size through its quick look-up; filter records
 // become the render pipeline's filter sources. Starts the GPU
-// thread and installs the compute path's still-image filters. Main thread, at launch, before any
+// thread, applies the user's render-path switch (RenderPathSwitch) and
+// installs the still-image filters. Main thread, at launch, before any
 // project is opened.
 void setUpEngine();
 

@@ -84,7 +84,7 @@ bool QVVideoGeneral::chooseMetal(const MetalFacts& facts)
 
 bool QVVideoGeneral::metalDeviceExists()
 {
-    return platform::gl::GLThread::isAvailable();
+    return platform::gl::GLThread::hasComputeShaders();
 }
 
 bool QVVideoGeneral::isCanRunGPUImage()

@@ -17,7 +17,8 @@
 namespace engine {
 
 // Engine-wide helpers: the one choice between the compute-shader path (the
-// engine's "Metal" renderers, OpenGL 4.3 compute) and the plain OpenGL path,
+// engine's "Metal" renderers, OpenGL 4.3 compute) and the plain OpenGL path
+// (fragment-shader chains, OpenGL 3.3), which the preview and the export ask,
 // two engine-wide flags, main-thread helpers, time-text and geometry helpers,
 // an edit check for files, the engine's version texts, and image and
 // pixel-buffer conversions.
@@ -34,7 +35,8 @@ public:
     // Set while an export runs (the export engine sets and clears it).
     bool isGPUProcessing() const { return m_isGPUProcessing; }
     void setIsGPUProcessing(bool processing) { m_isGPUProcessing = processing; }
-    // Forces the plain OpenGL path; nothing in the program sets it.
+    // Forces the plain OpenGL path; set at launch from the user's switch
+    // (RenderPathSwitch).
     bool isUseOpenGL() const { return m_isUseOpenGL; }
     void setIsUseOpenGL(bool useOpenGL) { m_isUseOpenGL = useOpenGL; }
 
@@ -59,8 +61,9 @@ public:
     };
     static bool chooseMetal(const MetalFacts& facts);
     // Whether the program's GL thread has an OpenGL 4.3 core context with
-    // compute shaders (platform::gl::GLThread): NO without a GUI application
-    // or on Qt's offscreen platform. Probed once; the first call should come
+    // compute shaders (platform::gl::GLThread): NO without a GUI application,
+    // on Qt's offscreen platform or with an older driver (where the OpenGL
+    // path still runs from 3.3 on). Probed once; the first call should come
     // from the main thread (the application makes it at start): a first call
     // from another thread waits for the main thread.
     static bool metalDeviceExists();

@@ -8,6 +8,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLFunctions_4_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QThread>
@@ -26,14 +27,11 @@ class GLThread::Impl
 {
 public:
     // Made on the main thread; the thread then creates its context and
-    // answers whether it has a 4.3 core one.
+    // answers whether it has a 3.3 core one.
     bool start()
     {
         surface = std::make_unique<QOffscreenSurface>();
-        QSurfaceFormat format;
-        format.setVersion(4, 3);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        surface->setFormat(format);
+        surface->setFormat(coreFormat(QSurfaceFormat(), kFilterVersion));
         surface->create();
         if (!surface->isValid()) {
             qCInfo(lcGL) << "no off-screen surface for OpenGL";
@@ -67,28 +65,25 @@ public:
 
     void loop(std::promise<bool>& made)
     {
-        context = std::make_unique<QOpenGLContext>();
-        QSurfaceFormat format = surface->format();
-        format.setVersion(4, 3);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        context->setFormat(format);
-        context->setShareContext(QOpenGLContext::globalShareContext());
-        const bool created = context->create() && context->makeCurrent(surface.get());
-        const QSurfaceFormat got = created ? context->format() : QSurfaceFormat();
-        const bool compute = created && got.version() >= qMakePair(4, 3) && got.profile() == QSurfaceFormat::CoreProfile;
-        if (compute) {
-            functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_4_3_Core>(context.get());
+        // A driver may answer a request for 3.3 with exactly 3.3 although it
+        // has more, so compute shaders are asked for first.
+        const bool created = createContext(kComputeVersion) || createContext(kFilterVersion);
+        if (created) {
+            functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(context.get());
+            if (context->format().version() >= kComputeVersion)
+                computeFunctions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_4_3_Core>(context.get());
             clipControl = reinterpret_cast<ClipControl>(context->getProcAddress("glClipControl"));
-            rendererName = QString::fromLatin1(
-                reinterpret_cast<const char*>(functions->glGetString(GL_RENDERER)));
         }
-        qCInfo(lcGL) << "OpenGL" << got.majorVersion() << got.minorVersion()
-                     << (compute ? "with compute shaders on" : "without compute shaders") << rendererName;
-        if (!compute || !functions) {
+        if (!functions) {
+            qCInfo(lcGL) << "no OpenGL 3.3 core context: nothing is drawn with OpenGL";
             context.reset();
             made.set_value(false);
             return;
         }
+        rendererName = QString::fromLatin1(reinterpret_cast<const char*>(functions->glGetString(GL_RENDERER)));
+        const QSurfaceFormat got = context->format();
+        qCInfo(lcGL) << "OpenGL" << got.majorVersion() << got.minorVersion()
+                     << (computeFunctions ? "with compute shaders on" : "without compute shaders on") << rendererName;
         made.set_value(true);
 
         for (;;) {
@@ -107,6 +102,35 @@ public:
         context->doneCurrent();
         context.reset();
     }
+
+    // A context of at least `version`, current on the surface; false (and
+    // none kept) when the driver does not give one.
+    bool createContext(QPair<int, int> version)
+    {
+        context = std::make_unique<QOpenGLContext>();
+        context->setFormat(coreFormat(surface->format(), version));
+        context->setShareContext(QOpenGLContext::globalShareContext());
+        if (context->create() && context->makeCurrent(surface.get())) {
+            const QSurfaceFormat got = context->format();
+            if (got.version() >= version && got.profile() == QSurfaceFormat::CoreProfile)
+                return true;
+            context->doneCurrent();
+        }
+        context.reset();
+        return false;
+    }
+
+    static QSurfaceFormat coreFormat(QSurfaceFormat format, QPair<int, int> version)
+    {
+        format.setVersion(version.first, version.second);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        return format;
+    }
+
+    // The first version with compute shaders, and the one the filter
+    // framework's shaders and sampler objects need.
+    static constexpr QPair<int, int> kComputeVersion{4, 3};
+    static constexpr QPair<int, int> kFilterVersion{3, 3};
 
     void restoreOwnContext()
     {
@@ -132,7 +156,8 @@ public:
 
     std::unique_ptr<QOffscreenSurface> surface;
     std::unique_ptr<QOpenGLContext> context;
-    QOpenGLFunctions_4_3_Core* functions = nullptr;
+    QOpenGLFunctions_3_3_Core* functions = nullptr;
+    QOpenGLFunctions_4_3_Core* computeFunctions = nullptr;
     ClipControl clipControl = nullptr;
     QString rendererName;
     std::thread worker;
@@ -220,9 +245,20 @@ QOffscreenSurface* GLThread::surface() const
     return d->surface.get();
 }
 
-QOpenGLFunctions_4_3_Core* GLThread::functions() const
+bool GLThread::hasComputeShaders()
+{
+    const GLThread* thread = shared();
+    return thread && thread->d->computeFunctions;
+}
+
+QOpenGLFunctions_3_3_Core* GLThread::functions() const
 {
     return d->functions;
+}
+
+QOpenGLFunctions_4_3_Core* GLThread::computeFunctions() const
+{
+    return d->computeFunctions;
 }
 
 GLThread::ClipControl GLThread::clipControl() const
@@ -254,8 +290,9 @@ namespace {
 // The info log of a shader or program, read through the pair of calls for
 // its kind.
 template <typename GetValue, typename GetLog>
-QString infoLog(QOpenGLFunctions_4_3_Core* f, GLuint object, GetValue getValue, GetLog getLog)
+QString infoLog(GLuint object, GetValue getValue, GetLog getLog)
 {
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
     GLint length = 0;
     (f->*getValue)(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(std::size_t(std::max(length, 1)), '\0');
@@ -265,16 +302,14 @@ QString infoLog(QOpenGLFunctions_4_3_Core* f, GLuint object, GetValue getValue, 
 
 } // namespace
 
-QString shaderInfoLog(QOpenGLFunctions_4_3_Core* f, unsigned shader)
+QString shaderInfoLog(unsigned shader)
 {
-    return infoLog(f, shader, &QOpenGLFunctions_4_3_Core::glGetShaderiv,
-                   &QOpenGLFunctions_4_3_Core::glGetShaderInfoLog);
+    return infoLog(shader, &QOpenGLFunctions::glGetShaderiv, &QOpenGLFunctions::glGetShaderInfoLog);
 }
 
-QString programInfoLog(QOpenGLFunctions_4_3_Core* f, unsigned program)
+QString programInfoLog(unsigned program)
 {
-    return infoLog(f, program, &QOpenGLFunctions_4_3_Core::glGetProgramiv,
-                   &QOpenGLFunctions_4_3_Core::glGetProgramInfoLog);
+    return infoLog(program, &QOpenGLFunctions::glGetProgramiv, &QOpenGLFunctions::glGetProgramInfoLog);
 }
 
 } // namespace platform::gl

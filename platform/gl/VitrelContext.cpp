@@ -3,7 +3,7 @@
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelProgram.h"
 
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 
 namespace platform::gl {
 
@@ -44,14 +44,14 @@ void VitrelContext::releaseOnProcessingQueue(std::function<void()> block)
         thread->post(std::move(block));
 }
 
-QOpenGLFunctions_4_3_Core* VitrelContext::functions()
+QOpenGLFunctions_3_3_Core* VitrelContext::functions()
 {
     return VitrelOpenGLContext::currentContext()->functions();
 }
 
 void VitrelContext::clearFramebuffer(const QColor& colour)
 {
-    QOpenGLFunctions_4_3_Core* f = functions();
+    QOpenGLFunctions_3_3_Core* f = functions();
     f->glClearColor(colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF());
     f->glClearDepth(1.0);
     f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -82,7 +82,7 @@ std::shared_ptr<VitrelProgram> VitrelContext::programForVertexShaderString(const
 unsigned VitrelContext::nearestSampler()
 {
     if (m_nearestSampler == 0) {
-        QOpenGLFunctions_4_3_Core* f = functions();
+        QOpenGLFunctions_3_3_Core* f = functions();
         f->glGenSamplers(1, &m_nearestSampler);
         f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         f->glSamplerParameteri(m_nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -95,7 +95,7 @@ unsigned VitrelContext::nearestSampler()
 void VitrelContext::drawQuad(const std::vector<QuadAttribute>& attributes)
 {
     VitrelOpenGLContext* inUse = VitrelOpenGLContext::currentContext();
-    QOpenGLFunctions_4_3_Core* f = inUse->functions();
+    QOpenGLFunctions_3_3_Core* f = inUse->functions();
     constexpr int floatsPerAttribute = 8;
     std::vector<float> values;
     values.reserve(attributes.size() * floatsPerAttribute);

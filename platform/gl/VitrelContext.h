@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class QOpenGLFunctions_4_3_Core;
+class QOpenGLFunctions_3_3_Core;
 
 namespace platform::gl {
 
@@ -24,7 +24,7 @@ class VitrelProgram;
 // filters are made in unless they are given their own. Keeps the chains'
 // shader programs, one per pair of shader texts (programs are shared by the
 // contexts of the share group), and their framebuffer cache. Made once; there
-// is none when the machine has no OpenGL 4.3 context, and then every chain
+// is none when the machine has no OpenGL 3.3 context, and then every chain
 // refuses its work.
 class VitrelContext
 {
@@ -43,7 +43,7 @@ public:
     // queue, else queues it there; drops it when the queue has stopped.
     static void releaseOnProcessingQueue(std::function<void()> block);
     // The GL functions of the context in use. Processing queue only.
-    static QOpenGLFunctions_4_3_Core* functions();
+    static QOpenGLFunctions_3_3_Core* functions();
 
     // Clears colour (to `colour`) and depth of the bound framebuffer.
     // Processing queue only.

@@ -3,7 +3,7 @@
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelProgram.h"
 
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 
 #include <algorithm>
 
@@ -362,7 +362,7 @@ void VitrelFilter::renderToTexture()
     VitrelFramebufferPtr output = context->framebufferCache().fetchFramebufferForSize(size, outputTextureOptions());
     if (!output)
         return;
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     output->activateFramebuffer();
     m_program->use();
     applyUniforms();

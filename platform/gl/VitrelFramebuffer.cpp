@@ -4,7 +4,7 @@
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFramebufferCache.h"
 
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 
 namespace platform::gl {
 
@@ -15,7 +15,7 @@ VitrelFramebuffer::VitrelFramebuffer(QSize size, const VitrelTextureOptions& opt
     , m_onlyTexture(onlyTexture)
     , m_cache(cache)
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     f->glGenTextures(1, &m_texture);
     f->glBindTexture(GL_TEXTURE_2D, m_texture);
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(options.minFilter));
@@ -59,14 +59,14 @@ void VitrelFramebuffer::activateFramebuffer()
     if (!m_framebuffer || !owner)
         return;
     owner->makeCurrent();
-    QOpenGLFunctions_4_3_Core* f = owner->functions();
+    QOpenGLFunctions_3_3_Core* f = owner->functions();
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     f->glViewport(0, 0, m_size.width(), m_size.height());
 }
 
 void VitrelFramebuffer::uploadPixels(const void* pixels)
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     f->glBindTexture(GL_TEXTURE_2D, m_texture);
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     f->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_size.width(), m_size.height(), m_options.format, m_options.type,
@@ -95,7 +95,7 @@ QImage VitrelFramebuffer::newImageFromFramebufferContents()
 {
     QImage image;
     VitrelContext::runSynchronouslyOnVideoProcessingQueue([this, &image] {
-        QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+        QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
         // Read through the framebuffer object where it belongs to the
         // context in use, else through one made for the reading.
         const bool ownerInUse = m_framebuffer && m_context.lock().get() == VitrelOpenGLContext::currentContext();

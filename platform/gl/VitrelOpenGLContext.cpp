@@ -6,7 +6,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLVersionFunctionsFactory>
 
 #include <atomic>
@@ -47,7 +47,7 @@ VitrelOpenGLContextPtr VitrelOpenGLContext::create()
             return;
         }
         made.reset(new VitrelOpenGLContext(context.release(), true));
-        made->m_functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_4_3_Core>(made->m_context);
+        made->m_functions = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_3_Core>(made->m_context);
         contextInUse = made.get();
         previous->makeCurrent();
     });

@@ -5,14 +5,14 @@
 #include <memory>
 
 class QOpenGLContext;
-class QOpenGLFunctions_4_3_Core;
+class QOpenGLFunctions_3_3_Core;
 
 namespace platform::gl {
 
 class VitrelOpenGLContext;
 using VitrelOpenGLContextPtr = std::shared_ptr<VitrelOpenGLContext>;
 
-// An OpenGL context the filter chains can be placed in: a 4.3 core context in
+// An OpenGL context the filter chains can be placed in: a core context in
 // Qt's share group, used on the processing queue (the GL thread) only, on that
 // thread's surface. Textures and programs are shared by all such contexts;
 // framebuffer objects and vertex arrays belong to the one they were made in.
@@ -43,7 +43,7 @@ public:
     quint64 identifier() const { return m_identifier; }
     QOpenGLContext* context() const { return m_context; }
     // Processing queue only.
-    QOpenGLFunctions_4_3_Core* functions() const { return m_functions; }
+    QOpenGLFunctions_3_3_Core* functions() const { return m_functions; }
     // A vertex array and a buffer of this context for drawing quads, made on
     // first use. Processing queue only, with this context current.
     unsigned quadVertexArray();
@@ -56,7 +56,7 @@ private:
     quint64 m_identifier;
     QOpenGLContext* m_context;
     bool m_owned;
-    QOpenGLFunctions_4_3_Core* m_functions = nullptr;
+    QOpenGLFunctions_3_3_Core* m_functions = nullptr;
     unsigned m_quadArray = 0;
     unsigned m_quadBuffer = 0;
 };

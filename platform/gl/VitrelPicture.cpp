@@ -2,7 +2,7 @@
 
 #include "platform/gl/VitrelContext.h"
 
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 
 namespace platform::gl {
 

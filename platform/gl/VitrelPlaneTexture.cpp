@@ -2,13 +2,13 @@
 
 #include "platform/gl/VitrelContext.h"
 
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 
 namespace platform::gl {
 
 VitrelPlaneTexture::VitrelPlaneTexture(bool pixelForPixel)
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     f->glGenTextures(1, &m_name);
     f->glBindTexture(GL_TEXTURE_2D, m_name);
     const GLint filter = pixelForPixel ? GL_NEAREST : GL_LINEAR;
@@ -27,7 +27,7 @@ VitrelPlaneTexture::~VitrelPlaneTexture()
 
 void VitrelPlaneTexture::upload(const unsigned char* bytes, QSize size)
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     f->glBindTexture(GL_TEXTURE_2D, m_name);
     f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.width(), size.height(), 0, GL_RED, GL_UNSIGNED_BYTE, bytes);
@@ -37,7 +37,7 @@ void VitrelPlaneTexture::upload(const unsigned char* bytes, QSize size)
 
 void VitrelPlaneTexture::bindToUnit(int unit)
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     f->glActiveTexture(GL_TEXTURE0 + GLenum(unit));
     f->glBindTexture(GL_TEXTURE_2D, m_name);
     f->glActiveTexture(GL_TEXTURE0);

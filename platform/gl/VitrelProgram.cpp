@@ -4,13 +4,13 @@
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelContext.h"
 
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 
 namespace platform::gl {
 
 VitrelProgram::VitrelProgram(const QString& vertexShader, const QString& fragmentShader)
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     m_program = f->glCreateProgram();
     m_vertexShader = compile(GL_VERTEX_SHADER, vertexShader, m_vertexShaderLog);
     m_fragmentShader = compile(GL_FRAGMENT_SHADER, fragmentShader, m_fragmentShaderLog);
@@ -24,7 +24,7 @@ VitrelProgram::~VitrelProgram()
 {
     VitrelContext::releaseOnProcessingQueue(
         [program = m_program, vertex = m_vertexShader, fragment = m_fragmentShader] {
-            QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+            QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
             f->glDeleteShader(vertex);
             f->glDeleteShader(fragment);
             f->glDeleteProgram(program);
@@ -33,7 +33,7 @@ VitrelProgram::~VitrelProgram()
 
 unsigned VitrelProgram::compile(unsigned kind, const QString& source, QString& log)
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     const GLuint shader = f->glCreateShader(kind);
     const QByteArray text = source.toUtf8();
     const char* data = text.constData();
@@ -41,7 +41,7 @@ unsigned VitrelProgram::compile(unsigned kind, const QString& source, QString& l
     f->glCompileShader(shader);
     GLint compiled = GL_FALSE;
     f->glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    log = shaderInfoLog(f, shader);
+    log = shaderInfoLog(shader);
     if (compiled)
         return shader;
     f->glDeleteShader(shader);
@@ -59,7 +59,7 @@ void VitrelProgram::addAttribute(const QString& name)
 
 bool VitrelProgram::link()
 {
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     if (!m_vertexShader || !m_fragmentShader) {
         m_programLog = QStringLiteral("a shader did not compile");
         return false;
@@ -67,7 +67,7 @@ bool VitrelProgram::link()
     f->glLinkProgram(m_program);
     GLint linked = GL_FALSE;
     f->glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-    m_programLog = programInfoLog(f, m_program);
+    m_programLog = programInfoLog(m_program);
     m_initialized = linked == GL_TRUE;
     return m_initialized;
 }
@@ -112,7 +112,7 @@ void VitrelProgram::setFloats(int location, int components, const float* values)
 {
     if (location < 0)
         return;
-    QOpenGLFunctions_4_3_Core* f = VitrelContext::functions();
+    QOpenGLFunctions_3_3_Core* f = VitrelContext::functions();
     switch (components) {
     case 1:
         f->glUniform1fv(location, 1, values);

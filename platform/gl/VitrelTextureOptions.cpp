@@ -1,6 +1,6 @@
 #include "platform/gl/VitrelTextureOptions.h"
 
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 
 namespace platform::gl {
 

@@ -5,7 +5,7 @@
 #include "platform/gl/VitrelFramebuffer.h"
 
 #include <QOpenGLFunctions>
-#include <QOpenGLFunctions_4_3_Core>
+#include <QOpenGLFunctions_3_3_Core>
 #include <QPointer>
 
 #include <mutex>

@@ -87,7 +87,7 @@ std::atomic<bool> clipControlMissingLogged{false};
 } // namespace
 
 CommandRunner::CommandRunner(GLResources& resources, gl::GLThread& thread)
-    : m_resources(resources), m_thread(thread), f(thread.functions())
+    : m_resources(resources), m_thread(thread), f(thread.computeFunctions())
 {}
 
 void CommandRunner::run(const std::vector<Command>& commands)

@@ -58,9 +58,9 @@ void setError(QString* error, const QString& text)
 void Device::Impl::run(const std::vector<Command>& commands)
 {
     if (!resources)
-        resources = std::make_unique<GLResources>(gl->functions());
+        resources = std::make_unique<GLResources>(gl->computeFunctions());
     CommandRunner(*resources, *gl).run(commands);
-    gl->functions()->glFinish();
+    gl->computeFunctions()->glFinish();
 }
 
 std::optional<LinkedProgram> Device::Impl::program(const QString& key, const std::vector<ShaderStage>& stages,
@@ -68,7 +68,7 @@ std::optional<LinkedProgram> Device::Impl::program(const QString& key, const std
 {
     if (const std::optional<LinkedProgram> made = cached(key))
         return made;
-    const std::optional<LinkedProgram> linked = linkProgram(gl->functions(), stages, log);
+    const std::optional<LinkedProgram> linked = linkProgram(gl->computeFunctions(), stages, log);
     if (!linked) {
         qCWarning(lcMetal).noquote() << key << "does not compile:" << *log;
         return std::nullopt;
@@ -115,7 +115,7 @@ TexturePtr Device::Impl::newTexture(const TextureDescriptor& descriptor, bool ze
 std::shared_ptr<Device> Device::systemDefault()
 {
     static const DevicePtr device = []() -> DevicePtr {
-        if (!gl::GLThread::shared())
+        if (!gl::GLThread::hasComputeShaders())
             return nullptr;
         return DevicePtr(new Device);
     }();

@@ -22,7 +22,7 @@ std::optional<LinkedProgram> linkProgram(QOpenGLFunctions_4_3_Core* f, const std
         GLint status = GL_FALSE;
         f->glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
         if (status != GL_TRUE) {
-            *log = gl::shaderInfoLog(f, shader).trimmed();
+            *log = gl::shaderInfoLog(shader).trimmed();
             compiled = false;
             break;
         }
@@ -33,7 +33,7 @@ std::optional<LinkedProgram> linkProgram(QOpenGLFunctions_4_3_Core* f, const std
         f->glLinkProgram(program);
         f->glGetProgramiv(program, GL_LINK_STATUS, &linked);
         if (linked != GL_TRUE)
-            *log = gl::programInfoLog(f, program).trimmed();
+            *log = gl::programInfoLog(program).trimmed();
     }
     for (const GLuint shader : shaders) {
         if (compiled)

@@ -94,7 +94,7 @@ unsigned Texture::Impl::prepare()
 {
     if (const unsigned made = name.load())
         return made;
-    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     const GLenum target = glTextureTarget(descriptor.textureType);
     const GLFormat format = glFormat(descriptor.pixelFormat);
     GLuint texture = 0;
@@ -132,7 +132,7 @@ unsigned Texture::Impl::prepare()
 
 void Texture::Impl::upload(const Region& region, std::size_t level, const QByteArray& rows)
 {
-    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
     usePlainPixelTransfer(f);
@@ -146,7 +146,7 @@ void Texture::Impl::readBack(std::size_t level)
 {
     if (!hasCpuCopy || level >= descriptor.mipmapLevelCount)
         return;
-    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
     f->glBindTexture(GL_TEXTURE_2D, prepare());
     usePlainPixelTransfer(f);
@@ -173,10 +173,10 @@ Texture::~Texture()
         return;
     gl::GLThread* thread = gl::GLThread::shared();
     if (thread->isCurrent()) {
-        thread->functions()->glDeleteTextures(1, &texture);
+        thread->computeFunctions()->glDeleteTextures(1, &texture);
         return;
     }
-    thread->post([texture] { gl::GLThread::shared()->functions()->glDeleteTextures(1, &texture); });
+    thread->post([texture] { gl::GLThread::shared()->computeFunctions()->glDeleteTextures(1, &texture); });
 }
 
 void Texture::replaceRegion(const Region& region, std::size_t level, const void* bytes,

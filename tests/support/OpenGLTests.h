@@ -5,11 +5,12 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-// Skips the test where there is no OpenGL 4.3 context (Qt's offscreen
-// platform). The test file includes "platform/gl/GLThread.h".
+// Skips the test where the GL thread has no context (Qt's offscreen
+// platform, a driver older than OpenGL 3.3). The test file includes
+// "platform/gl/GLThread.h".
 #define REQUIRE_OPENGL()                                                                                       \
     if (!platform::gl::GLThread::isAvailable())                                                                \
-    GTEST_SKIP() << "no OpenGL 4.3 here"
+    GTEST_SKIP() << "no OpenGL 3.3 here"
 
 namespace vdtest {
 

@@ -3,6 +3,7 @@
 #include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVVideoGeneral.h"
+#include "engine/model/RenderPathSwitch.h"
 #include "engine/model/QVVideoSource.h"
 #include "support/Files.h"
 #include "support/MediaFixture.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,23 @@ TEST_F(EngineSetup, AFileThePlayerCannotLoadGivesNoItem)
     EXPECT_FALSE(video->hasPlayerItem());
     EXPECT_EQ(video->originalDuration(), 0);
     EXPECT_TRUE(engine::SourcePlayerItem::baseInfoWithFilePath(path).isEmpty());
+}
+
+// The launch hands the user's render-path switch to the engine.
+TEST_F(EngineSetup, TheSwitchForcesTheOpenGLPath)
+{
+    const char* variable = engine::RenderPathSwitch::kRenderPathVariable;
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet(variable) ? std::optional<QByteArray>(qgetenv(variable)) : std::nullopt;
+    qputenv(variable, "opengl");
+    setUpEngine();
+    if (saved)
+        qputenv(variable, *saved);
+    else
+        qunsetenv(variable);
+    EXPECT_TRUE(engine::QVVideoGeneral::defaultGeneral().isUseOpenGL());
+    EXPECT_FALSE(engine::QVVideoGeneral::isSupportMetal());
+    engine::QVVideoGeneral::defaultGeneral().setIsUseOpenGL(false);
 }
 
 TEST_F(EngineSetup, StillPicturesRunThroughTheComputePathsNodes)

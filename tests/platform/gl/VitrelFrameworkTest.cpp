@@ -14,7 +14,6 @@
 #include "support/LookupPictures.h"
 #include "support/OpenGLTests.h"
 
-#include <QOpenGLFunctions_4_3_Core>
 
 #include <gtest/gtest.h>
 

@@ -127,7 +127,7 @@ TEST_F(MetalRenderTest, IgnoresStateThatOtherGlWorkLeaves)
 {
     GLuint pixelBuffer = 0;
     gl::GLThread::shared()->run([&] {
-        QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+        QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
         f->glEnable(GL_SCISSOR_TEST);
         f->glScissor(0, 0, 1, 1);
         f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
@@ -153,7 +153,7 @@ TEST_F(MetalRenderTest, IgnoresStateThatOtherGlWorkLeaves)
     EXPECT_EQ(readBack(cleared), std::vector<uint8_t>(4 * 4 * 4, 255));
 
     gl::GLThread::shared()->run([&] {
-        QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->functions();
+        QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
         f->glDisable(GL_SCISSOR_TEST);
         f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         f->glPixelStorei(GL_PACK_SKIP_ROWS, 0);
