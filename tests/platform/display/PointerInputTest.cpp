@@ -83,7 +83,8 @@ TEST_F(PointerInputTest, InputShapeLetsClicksThroughToTheWindowBelow)
     platform::WindowShape::clearShapes(aboveWindow);
     ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(above); }));
     vdtest::SyntheticInput::click(at(350, 150));
-    EXPECT_TRUE(vdtest::waitUntil([&] { return above.presses.size() == 1; }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return above.presses.size() == 1; }))
+        << "the window below took " << below.presses.size() << " presses";
     EXPECT_EQ(above.presses.front(), at(350, 150));
     EXPECT_EQ(below.presses.size(), 1u);
 }
