@@ -16,6 +16,9 @@ namespace app {
 
 namespace {
 
+// Every finished recording's name starts so, followed by the time it ended.
+const QString kNamePrefix = QStringLiteral("Vidlark ");
+
 platform::Error finisherError(const QString& message)
 {
     return platform::Error::make(QStringLiteral("RecordingFinisher"), -1, message);
@@ -93,7 +96,7 @@ RecordingFinisher::RecordingFinisher(Clock clock) : m_clock(std::move(clock)) {}
 
 QString RecordingFinisher::finalName(const QDateTime& time)
 {
-    return QStringLiteral("Vidlark ") + time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    return kNamePrefix + time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
 }
 
 void RecordingFinisher::finish(const QString& moviePath, const QString& soundPath, Progress progress,
@@ -142,8 +145,7 @@ RecordingFinisher::Result RecordingFinisher::nameSideBySide(const QString& movie
 QString RecordingFinisher::finishSound(const QString& soundPath, const QString& folder) const
 {
     const Destination destination{QDir(folder), QFileInfo(soundPath).suffix()};
-    const QString name =
-        QStringLiteral("Vidlark ") + m_clock().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString name = kNamePrefix + m_clock().toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     return moveTo(soundPath, destination, freeName(name, {destination}));
 }
 
