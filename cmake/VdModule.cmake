@@ -1,13 +1,20 @@
-# vd_module(<name> [DEPS <targets>...])
+# vd_module(<name> [DEPS <targets>...] [SUBDIRS <folders>...])
 #
 # Declares the library target vd_<name> from every source file in the calling
-# folder. Modules see the source tree root on their include path, so headers
+# folder and in the SUBDIRS below it (a module whose code is grouped in
+# folders). Modules see the source tree root on their include path, so headers
 # are included as "platform/foundation/Error.h".
 function(vd_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.c ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+  set(sources "")
+  foreach(folder IN ITEMS ${CMAKE_CURRENT_SOURCE_DIR} LISTS ARG_SUBDIRS)
+    if(NOT IS_ABSOLUTE ${folder})
+      set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    endif()
+    file(GLOB folder_sources CONFIGURE_DEPENDS
+      ${folder}/*.cpp ${folder}/*.h ${folder}/*.c ${folder}/*.qrc)
+    list(APPEND sources ${folder_sources})
+  endforeach()
   set(target vd_${name})
   if(NOT sources)
     # A module folder that is prepared but has no code yet.

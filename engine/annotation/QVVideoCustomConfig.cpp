@@ -24,4 +24,14 @@ QColor QVVideoCustomConfig::editViewBackgroundColor()
     return Qt::black;
 }
 
+QColor QVVideoCustomConfig::shadowColor()
+{
+    return Qt::red;
+}
+
+bool QVVideoCustomConfig::isPrevailForProjectDurationUseLastClipSource()
+{
+    return false;
+}
+
 } // namespace engine

@@ -26,6 +26,11 @@ public:
     static QVProject::HandleType sourceMoveHandleType();
     // The composition's background when the project has no colour of its own.
     static QColor editViewBackgroundColor();
+    // The colour offered for item shadows; nothing draws with it yet.
+    static QColor shadowColor();
+    // Whether a project lasts until the end of its last main clip rather
+    // than until the latest end among all its sources: it never does here.
+    static bool isPrevailForProjectDurationUseLastClipSource();
 };
 
 } // namespace engine

@@ -28,7 +28,7 @@ SOUND_TREE = {
     'platform/audio/Sound.h': '#include "platform/base/Base.h"\n#include <pulse/simple.h>\n',
     'platform/media/CMakeLists.txt': 'vd_module(platform_media DEPS vd_platform_base)\n',
     'platform/media/Media.cpp': '#include "platform/base/Base.h"\n#include <libavcodec/avcodec.h>\n',
-    'engine/low/CMakeLists.txt': 'vd_module(engine_low DEPS vd_platform_media)\n',
+    'engine/low/CMakeLists.txt': 'vd_module(engine_low SUBDIRS parts DEPS vd_platform_media)\n',
     'engine/low/Low.h': '#include "platform/media/Media.h"\n',
     'engine/low/parts/Part.cpp': '#include "engine/low/Low.h"\n#include "platform/base/Base.h"\n',
     'engine/high/CMakeLists.txt': 'vd_module(engine_high\n  DEPS vd_engine_low)\n',

@@ -1,0 +1,572 @@
+#include "app/editor/EditWindow.h"
+
+#include "ui_EditWindow.h"
+
+#include "app/base/SNAnalytics.h"
+#include "app/editor/EditorAlerts.h"
+#include "app/editor/EditorCanvasPlacement.h"
+#include "app/editor/EditorClosing.h"
+#include "app/editor/EditorGiveWay.h"
+#include "app/editor/EditorHandOffs.h"
+#include "app/editor/EditorNotices.h"
+#include "app/editor/EditorPrompts.h"
+#include "app/editor/timeline/SourceView.h"
+#include "app/ui/HexColors.h"
+#include "app/ui/LayerStyle.h"
+#include "app/ui/PopMenuWindow.h"
+#include "app/ui/WindowMenuEntries.h"
+#include "app/ui/WindowPresentation.h"
+#include "engine/annotation/QVSourceItemViewConfig.h"
+#include "engine/model/QVProjectManager.h"
+#include "engine/views/QVVideoView.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localized.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+
+namespace app {
+
+namespace {
+
+QPointer<EditWindow>& slot()
+{
+    static QPointer<EditWindow> current;
+    return current;
+}
+
+QColor hex(const char* text)
+{
+    return HexColors::colorWithHexString(QString::fromLatin1(text)).value_or(QColor());
+}
+
+void setMenuItemEnabled(EditorHandOffs::MenuItem item, bool enabled)
+{
+    if (EditorHandOffs::shared().setMenuItemEnabled)
+        EditorHandOffs::shared().setMenuItemEnabled(item, enabled);
+}
+
+void disableSaveAndExport()
+{
+    setMenuItemEnabled(EditorHandOffs::MenuItem::Save, false);
+    setMenuItemEnabled(EditorHandOffs::MenuItem::Export, false);
+}
+
+} // namespace
+
+// --- The current editor ---
+
+EditWindow* EditWindow::window()
+{
+    auto* editor = new EditWindow();
+    setCurrentWindow(editor);
+    return editor;
+}
+
+EditWindow* EditWindow::currentWindow()
+{
+    return slot();
+}
+
+void EditWindow::setCurrentWindow(EditWindow* window)
+{
+    slot() = window;
+}
+
+EditWindow* EditWindow::windowWithFilePath(const QString& path)
+{
+    const QPointer<EditWindow> editor = window();
+    editor->setVideoPath(path);
+    return editor && editor->hasVideoPath() ? editor.data() : nullptr;
+}
+
+EditWindow* EditWindow::windowWithFilePath(const QString& path, const QString& audioPath)
+{
+    const QPointer<EditWindow> editor = window();
+    editor->setVideoPath(path);
+    if (!editor || !editor->hasVideoPath())
+        return nullptr;
+    editor->setAudioPath(audioPath);
+    return editor;
+}
+
+EditWindow* EditWindow::windowWithProject(const engine::QVProjectPtr& project)
+{
+    EditWindow* editor = window();
+    editor->setProject(project);
+    return editor;
+}
+
+void EditWindow::finishedCurrentEditForProject(const engine::QVProjectPtr& project, GiveWayBlock block)
+{
+    EditorGiveWay(EditorAlerts::shared())
+        .finishedCurrentEditForProject(currentWindow(), project ? project->projectPath() : QString(),
+                                       std::move(block));
+}
+
+void EditWindow::finishedCurrentEditWithBlock(GiveWayBlock block)
+{
+    EditorGiveWay(EditorAlerts::shared()).finishedCurrentEditWithBlock(currentWindow(), std::move(block));
+}
+
+// --- Set-up ---
+
+EditWindow::EditWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::EditWindow>())
+{
+    ui->setupUi(this);
+    m_topToolsView = ui->topToolsView;
+    m_editView = ui->editView;
+    m_editToolView = ui->editToolView;
+    m_editToolScroll = ui->editToolScroll;
+    m_editPlayView = ui->editPlayView;
+    m_trackInfoView = ui->trackInfoView;
+    m_operateBarView = ui->operateBarView;
+    m_operateToolView = ui->operateToolView;
+    m_dragView = ui->dragView;
+    m_operateEditToolView = ui->operateEditToolView;
+    m_operatePlayToolView = ui->operatePlayToolView;
+    m_playBoardView = ui->playBoardView;
+    m_timeLineView = ui->timeLineView;
+    m_bottomToolView = ui->bottomToolView;
+    m_trackView = ui->trackView;
+    awakeFromNib();
+}
+
+EditWindow::~EditWindow()
+{
+    m_observers.clear();
+    if (m_projectEditView)
+        m_projectEditView->setDelegate(nullptr);
+}
+
+void EditWindow::awakeFromNib()
+{
+    setWindowTitle(platform::localized("Edit"));
+    setAutoFillBackground(true);
+    setLayerBackground(centralWidget(), hex("#29272E"));
+    setLayerBackground(m_editToolView, hex("#29272E"));
+    WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Edit"));
+    setLayerBackground(m_editView, hex("#1A1A1A"));
+    configSourceItemLook();
+    loadTools();
+    setIsPlaying(false);
+    setOperateType(NoTool);
+    const QPointer<EditWindow> self(this);
+    m_editPlayView->setAddFilesHandle([self](const engine::QVSourcePtr& source) {
+        if (self)
+            self->addDroppedSource(source);
+    });
+    observeNotifications();
+    postStatusNoticeLater();
+    setMenuItemEnabled(EditorHandOffs::MenuItem::Save, true);
+    setMenuItemEnabled(EditorHandOffs::MenuItem::FileList, true);
+    setMenuItemEnabled(EditorHandOffs::MenuItem::Export, true);
+    fitToScreen();
+    SNAnalyticsEdit::defaultAnalytics().finishedEvent();
+}
+
+void EditWindow::configSourceItemLook()
+{
+    engine::QVSourceItemViewConfig& config = engine::QVSourceItemViewConfig::defaultConfig();
+    config.setSupportSelectType(engine::QVSourceItemViewConfig::SelectAnnotations);
+    config.setLineWidth(1.0);
+    config.setIsDotted(true);
+    config.setLineColor(hex("#3B99FC"));
+    config.setFrameNodeType(5);
+    config.setNodeColor(hex("#3B99FC"));
+    config.setNodeIsDotted(false);
+    QColor outer = hex("#FFFFFF");
+    outer.setAlphaF(0.87f);
+    config.setNodeOuterCircle(outer);
+    config.setNodeOuterIsDotted(false);
+}
+
+void EditWindow::observeNotifications()
+{
+    // The handlers come with playback and the music list; the editor
+    // follows these requests from then on.
+    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+    const QPointer<EditWindow> self(this);
+    const auto pauseRequest = [self](const platform::Notification&) {
+        if (self && self->isPlaying())
+            self->stopPlayback();
+    };
+    m_observers.push_back(center.addObserverForName(EditorNotices::kProjectStopPlayNoti, nullptr, pauseRequest));
+    m_observers.push_back(
+        center.addObserverForName(EditorNotices::kAudioPlayNotification, nullptr,
+                                  [pauseRequest](const platform::Notification& notification) {
+                                      if (notification.object)
+                                          pauseRequest(notification);
+                                  }));
+}
+
+void EditWindow::fitToScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect visible = screen ? screen->availableGeometry() : QRect();
+    const QRect frame = geometry();
+    const int width = std::min(visible.width(), frame.width());
+    const int height = std::min(visible.height(), frame.height());
+    setGeometry(visible.x() + (visible.width() - width) / 2, visible.y(), width, height);
+}
+
+void EditWindow::loadTools()
+{
+    configTopToolsView();
+}
+
+void EditWindow::configTopToolsView()
+{
+    const QPointer<EditWindow> self(this);
+    m_topToolsView->setOperateHander([self](TopToolBarView*, int type) {
+        if (!self)
+            return;
+        platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
+        if (type == self->operateType())
+            return;
+        platform::Dispatch::async([self, type] {
+            if (self)
+                self->setOperateType(type);
+        });
+        if (self->m_trackView && self->m_trackView->selectedSourceView())
+            self->m_trackView->diselectAllViews();
+        self->updatePreviewStatus();
+    });
+    m_topToolsView->setExportHander([self](TopToolBarView*) {
+        if (!self)
+            return;
+        platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
+        self->exportCurrentProject();
+    });
+    m_topToolsView->setEditorBlock([self] {
+        if (self)
+            self->openEditorApp();
+    });
+}
+
+void EditWindow::openEditorApp()
+{
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    if (!defaults.boolForKey(EditorNotices::kScreenJumpToEditor)) {
+        SNAnalytics::trackEvent(QStringLiteral("Vidlark Editor"));
+        defaults.setBool(true, EditorNotices::kScreenJumpToEditor);
+        defaults.synchronize();
+    }
+    const QString link = defaults.stringForKey(EditorNotices::kVideoEditorStoreLinkKey);
+    if (!link.isEmpty())
+        QDesktopServices::openUrl(QUrl(link));
+}
+
+void EditWindow::setOperateType(int type)
+{
+    m_operateType = type;
+    if (type != NoTool)
+        m_lastOperateType = type;
+    if (m_topToolsView)
+        m_topToolsView->setOperateType(type);
+}
+
+void EditWindow::setSelectedCurrentSource(const engine::QVSourcePtr& source)
+{
+    m_selectedCurrentSource = source;
+}
+
+void EditWindow::addDroppedSource(const engine::QVSourcePtr& source)
+{
+    if (!source || !m_project)
+        return;
+    if (source->duration() < kShortestDroppedFile) {
+        EditorAlerts::shared().showSheet(this, EditorPrompts::damagedFile(), {});
+        return;
+    }
+    source->setStartTime(m_projectEditView ? m_projectEditView->currentTime() : 0);
+    m_project->addSource(source, source->startTime(), source->trackIndex(),
+                         engine::QVProject::QVSourceHandleTypeNone);
+    if (m_trackView)
+        m_trackView->setProject(m_project);
+    if (m_projectEditView)
+        m_projectEditView->reloadData(0);
+}
+
+// --- Opening ---
+
+void EditWindow::setVideoPath(const QString& path)
+{
+    m_videoPath = path;
+    if (path.isNull())
+        return;
+    if (!EditorMediaOpening::openVideo(*this, path)) {
+        refuseVideo();
+        return;
+    }
+    switchToTextToolLater();
+}
+
+void EditWindow::refuseVideo()
+{
+    m_videoPath = QString();
+    leaveSlot();
+    const QPointer<EditWindow> self(this);
+    EditorAlerts::shared().runModal(EditorPrompts::damagedVideo(), [self](qint64) {
+        if (!self)
+            return;
+        self->leaveSlot();
+        self->removeFromWindowMenu();
+        if (self->m_closeHandle)
+            self->m_closeHandle();
+        self->stopPlayback();
+        platform::Dispatch::after(kStatusNoticeDelay, [self] {
+            // Only this editor leaves the slot: another may have been opened
+            // in the meantime.
+            if (self)
+                self->leaveSlot();
+            EditorNotices::postEditWindowStatus();
+        });
+        self->closeWindow();
+    });
+}
+
+void EditWindow::setAudioPath(const QString& path)
+{
+    m_audioPath = path;
+    if (path.isNull())
+        return;
+    EditorMediaOpening::openAudio(*this, path);
+    switchToTextToolLater();
+}
+
+QString EditWindow::projectVideoPath() const
+{
+    return EditorMediaOpening::projectVideoPath(m_project);
+}
+
+void EditWindow::setProject(const engine::QVProjectPtr& project)
+{
+    m_project = project;
+    if (!m_project)
+        return;
+    buildCanvas();
+    wireTimelineLater();
+    updateEditView();
+    updateOperateToolsStatus();
+    if (m_trackView)
+        m_trackView->setOperateType(0);
+    updateUndoRedoStatus();
+    switchToTextToolLater();
+}
+
+void EditWindow::buildCanvas()
+{
+    if (!m_editPlayView)
+        return;
+    dropCanvas();
+    const QSizeF videoSize = m_project->videoSize();
+    const EditorCanvasPlacement placement = EditorCanvasPlacement::forPreview(m_editPlayView->size(), videoSize);
+    auto* canvas = new engine::QVProjectEditView(placement.frame, m_editPlayView);
+    m_projectEditView = canvas;
+    canvas->setDelegate(this);
+    setLayerBackground(m_editPlayView, Qt::black);
+    canvas->setViewScale(placement.scale);
+    canvas->setProject(m_project);
+    setLayerBackground(canvas, Qt::black);
+    if (canvas->videoView())
+        setLayerBackground(canvas->videoView(), Qt::black);
+    canvas->show();
+}
+
+void EditWindow::wireTimelineLater()
+{
+    const QPointer<EditWindow> self(this);
+    platform::Dispatch::after(kTimelineWiringDelay, [self] {
+        if (!self || !self->m_projectEditView || !self->m_projectEditView->project())
+            return;
+        const engine::QVProjectPtr& project = self->m_projectEditView->project();
+        if (self->m_timeLineView)
+            self->m_timeLineView->setDuration(project->duration());
+        if (self->m_trackView)
+            self->m_trackView->setProject(project);
+        if (self->m_timeLineView)
+            self->m_timeLineView->setCanPreview(true);
+        self->updateEditView();
+    });
+}
+
+void EditWindow::switchToTextToolLater()
+{
+    const QPointer<EditWindow> self(this);
+    platform::Dispatch::after(kTextToolDelay, [self] {
+        if (self && !self->m_isTornDown)
+            self->setOperateType(TextTool);
+    });
+}
+
+// --- Closing ---
+
+bool EditWindow::isShownOrMiniaturized() const
+{
+    return isVisible() || isMinimized();
+}
+
+void EditWindow::bringForward()
+{
+    WindowPresentation::deminiaturize(this);
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+QString EditWindow::projectPath() const
+{
+    return m_project ? m_project->projectPath() : QString();
+}
+
+bool EditWindow::hasUnsavedWork() const
+{
+    const engine::QVProjectPtr project = m_projectEditView ? m_projectEditView->project() : nullptr;
+    return project && project->sourceLibrary().size() >= 2;
+}
+
+void EditWindow::saveProject()
+{
+    if (m_project)
+        m_project->save();
+}
+
+void EditWindow::leaveSlot()
+{
+    if (slot() == this)
+        setCurrentWindow(nullptr);
+}
+
+void EditWindow::stopPlayback()
+{
+    if (m_isPlaying && m_projectEditView)
+        m_projectEditView->pause();
+    setIsPlaying(false);
+}
+
+void EditWindow::leaveProject()
+{
+    disableSaveAndExport();
+    removeMusicListView();
+    engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
+}
+
+void EditWindow::closeProject()
+{
+    leaveProject();
+    dropCanvas();
+    if (m_trackView)
+        delete m_trackView.data();
+    m_project.reset();
+    leaveSlot();
+    stopPlayback();
+    finishTearDown();
+}
+
+void EditWindow::saveAndClose()
+{
+    disableSaveAndExport();
+    engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
+    saveProject();
+    m_project.reset();
+    removeMusicListView();
+    dropCanvas();
+    leaveSlot();
+    stopPlayback();
+    removeFromWindowMenu();
+    finishTearDown();
+}
+
+void EditWindow::dropCanvas()
+{
+    if (!m_projectEditView)
+        return;
+    m_projectEditView->setDelegate(nullptr);
+    m_projectEditView->setProject(nullptr);
+    delete m_projectEditView.data();
+}
+
+void EditWindow::finishTearDown()
+{
+    EditorNotices::postEditWindowStatus(this);
+    m_observers.clear();
+    removeAllViews();
+    closeWindow();
+}
+
+void EditWindow::removeAllViews()
+{
+    // The tool views go first, the areas that hold them after.
+    const QList<QWidget*> views = {
+        m_topToolsView,   m_textEditInfoView,    m_inputTextView,       m_shapeEditView,      m_shapeAreaSelectView,
+        m_musicListView,  m_drawEditView,        m_drawContendView,     m_recordEditView,     m_projectEditView,
+        m_dragView,       m_operateEditToolView, m_operatePlayToolView, m_playBoardView,      m_timeLineView,
+        m_bottomToolView, m_trackView,           m_editToolScroll,      m_editPlayView,       m_operateToolView,
+        m_operateBarView, m_editToolView,        m_trackInfoView,       m_editView,
+    };
+    for (QWidget* view : views)
+        delete view;
+}
+
+void EditWindow::closeWindow()
+{
+    m_isTornDown = true;
+    hide();
+    deleteLater();
+}
+
+void EditWindow::removeFromWindowMenu()
+{
+    WindowMenuEntries::shared().removeWindowsItem(this);
+}
+
+void EditWindow::releaseWindow()
+{
+    leaveSlot();
+    removeFromWindowMenu();
+    if (m_closeHandle) {
+        const CloseHandle handle = std::move(m_closeHandle);
+        m_closeHandle = nullptr;
+        handle();
+    }
+    postStatusNoticeLater();
+}
+
+bool EditWindow::windowShouldClose()
+{
+    return EditorClosing(EditorAlerts::shared()).windowShouldClose(*this);
+}
+
+void EditWindow::showAlertWindow()
+{
+    EditorClosing(EditorAlerts::shared()).showAlertWindow(*this);
+}
+
+void EditWindow::file_saveAction()
+{
+    EditorClosing(EditorAlerts::shared()).saveWithNote(*this);
+}
+
+void EditWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_isTornDown) {
+        event->accept();
+        return;
+    }
+    // The decision tears the editor down itself when it closes.
+    event->ignore();
+    windowShouldClose();
+}
+
+void EditWindow::postStatusNoticeLater()
+{
+    platform::Dispatch::after(kStatusNoticeDelay, [] { EditorNotices::postEditWindowStatus(); });
+}
+
+} // namespace app

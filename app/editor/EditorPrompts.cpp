@@ -1,0 +1,58 @@
+#include "app/editor/EditorPrompts.h"
+
+#include "app/ui/FileNotFoundWindow.h"
+#include "platform/foundation/Localized.h"
+
+namespace app {
+
+using platform::localized;
+
+namespace {
+
+const char kSavedFileText[] = "The file is saved in Recently Edited Files under File on the main menu.";
+
+} // namespace
+
+QVariantMap EditorPrompts::saveAndExitPrompt(bool madeForMediaFile)
+{
+    // The question mark is the full-width one, after a blank.
+    return {{kAlertWindowTitleKey, localized("The file is under editing. Are you sure to save and exit \uFF1F")},
+            {kAlertWindowSubTitleKey, localized(" ")},
+            {kAlertWindowCancelBtnKey, localized("Save")},
+            {kAlertWindowConfirmBtnKey, localized("Cancel")},
+            {kAlertWindowOtherBtnKey, localized(madeForMediaFile ? "Delete" : "Don't Save")}};
+}
+
+QVariantMap EditorPrompts::savedFileTip()
+{
+    return {{kAlertWindowTitleKey, localized(kSavedFileText)},
+            {kAlertWindowSubTitleKey, localized(" ")},
+            {kAlertWindowCancelBtnKey, localized("No prompt any more")},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
+QVariantMap EditorPrompts::savedFileNote()
+{
+    return {{kAlertWindowTitleKey, localized(kSavedFileText)},
+            {kAlertWindowSubTitleKey, localized(" ")},
+            {kAlertWindowCancelBtnKey, QString()},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
+QVariantMap EditorPrompts::damagedVideo()
+{
+    return {{kAlertWindowTitleKey, localized("Note")},
+            {kAlertWindowSubTitleKey, localized("The video file is damaged.")},
+            {kAlertWindowCancelBtnKey, localized("Cancel")},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
+QVariantMap EditorPrompts::damagedFile()
+{
+    return {{kAlertWindowTitleKey, localized("Note")},
+            {kAlertWindowSubTitleKey, localized("The file is damaged.")},
+            {kAlertWindowCancelBtnKey, QString()},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace app {
+
+// The texts of the editor's own alerts, as alert info dictionaries with
+// every text localised.
+class EditorPrompts
+{
+public:
+    EditorPrompts() = delete;
+
+    // "Save" / "Cancel" / "Delete" or "Don't Save": the question before an
+    // editor with a project closes; "Delete" for a project made for a media
+    // file, which goes when discarded.
+    static QVariantMap saveAndExitPrompt(bool madeForMediaFile);
+    // Where saved projects are listed, with "No prompt any more" and "OK".
+    static QVariantMap savedFileTip();
+    // The same note with "OK" alone, after File > Save.
+    static QVariantMap savedFileNote();
+    // A media file the editor cannot open.
+    static QVariantMap damagedVideo();
+    // A dropped file too short to add.
+    static QVariantMap damagedFile();
+};
+
+} // namespace app

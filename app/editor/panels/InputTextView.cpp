@@ -1,0 +1,71 @@
+#include "app/editor/panels/InputTextView.h"
+
+namespace app {
+
+InputTextView::InputTextView(QWidget* parent) : QWidget(parent) {}
+
+void InputTextView::refreshView(bool)
+{
+    update();
+}
+
+void InputTextView::updateSourceAnimationTextType(int)
+{
+    update();
+}
+
+void InputTextView::createNewTextViewWithSource(const engine::QVSourcePtr& source)
+{
+    m_source = source;
+}
+
+void InputTextView::selectSource(const engine::QVSourcePtr& source)
+{
+    finishEdit();
+    m_source = source;
+    if (m_selectHandle)
+        m_selectHandle(source);
+}
+
+void InputTextView::deleteSource(const engine::QVSourcePtr& source)
+{
+    if (m_source == source)
+        m_source.reset();
+}
+
+void InputTextView::cancelSelectAllSources()
+{
+    m_source.reset();
+}
+
+void InputTextView::finishEdit() {}
+
+void InputTextView::removeAllAnitextView()
+{
+    finishEdit();
+    m_source.reset();
+}
+
+void InputTextView::clickKeyboardWithType(int type)
+{
+    if (!m_source)
+        return;
+    switch (type) {
+    case DeselectKey:
+        cancelSelectAllSources();
+        if (m_cancelSelectHandle)
+            m_cancelSelectHandle();
+        return;
+    case DeleteKey: {
+        const engine::QVSourcePtr deleted = m_source;
+        m_source.reset();
+        if (m_deleteHandle)
+            m_deleteHandle(deleted);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace app

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/model/QVSource.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+
+namespace app {
+
+// The drawing canvas over the preview while the drawing tool is open: it
+// hosts the drawing view, shows the project's drawings as selectable
+// stickers, saves strokes as drawings and reports each step to the editor.
+// This build keeps the drawing being edited, the brush and the canvas
+// scale; the drawing view itself is not here yet.
+//
+// Main thread only.
+class QVDrawContendView : public QWidget
+{
+public:
+    using Handle = std::function<void()>;
+    using SourceHandle = std::function<void(const engine::QVSourcePtr& source)>;
+    // Keys clickKeyboardWithType takes.
+    enum KeyboardType { CancelKey = 1, DeleteKey = 2, ReturnKey = 3 };
+
+    explicit QVDrawContendView(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    void setBrushDict(const QVariantMap& dict) { m_brushDict = dict; }
+    void setProjectScale(double scale) { m_projectScale = scale; }
+    double projectScale() const { return m_projectScale; }
+    const engine::QVSourcePtr& imageSource() const { return m_imageSource; }
+    void setImageSource(engine::QVSourcePtr source) { m_imageSource = std::move(source); }
+    void addImageSource(const engine::QVSourcePtr&) {}
+    void selectSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
+    void drawImageSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
+    void removeImageSource(const engine::QVSourcePtr& source)
+    {
+        if (m_imageSource == source)
+            m_imageSource.reset();
+    }
+    void cancelSelectAllSource() { m_imageSource.reset(); }
+    void clearQVDrawViewData() { m_imageSource.reset(); }
+    void removeAllStickerViews() {}
+    void hideStickerView() {}
+    // Whether strokes wait to be saved: none can in this build.
+    bool needSaveData() const { return false; }
+    void saveDrawViewData() {}
+    // 1 or 3 cancel the selection, 2 deletes the edited drawing.
+    void clickKeyboardWithType(int type);
+    void updateStickerViewFrameFinish(bool) {}
+
+    void setBeginInputHandle(Handle handle) { m_beginInputHandle = std::move(handle); }
+    void setCancelSelecthandle(Handle handle) { m_cancelSelecthandle = std::move(handle); }
+    void setDeleteHandle(SourceHandle handle) { m_deleteHandle = std::move(handle); }
+    void setRefreshHandle(SourceHandle handle) { m_refreshHandle = std::move(handle); }
+    void setCreateHandle(SourceHandle handle) { m_createHandle = std::move(handle); }
+
+private:
+    QVariantMap m_brushDict;
+    double m_projectScale = 1;
+    engine::QVSourcePtr m_imageSource;
+    Handle m_beginInputHandle;
+    Handle m_cancelSelecthandle;
+    SourceHandle m_deleteHandle;
+    SourceHandle m_refreshHandle;
+    SourceHandle m_createHandle;
+};
+
+} // namespace app

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/model/QVSource.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+
+namespace app {
+
+// The shape canvas over the preview while the shape tool is open: it draws
+// new shapes, selects and deletes the project's shapes and reports each
+// step to the editor. This build keeps the selected shape and the canvas
+// scale; the drawing and the sticker views are not here yet.
+//
+// Main thread only.
+class ShapeAreaSelectView : public QWidget
+{
+public:
+    using Handle = std::function<void()>;
+    using SourceHandle = std::function<void(const engine::QVSourcePtr& source)>;
+    // Keys clickKeyboardWithType takes.
+    enum KeyboardType { CancelKey = 1, DeleteKey = 2, ReturnKey = 3 };
+
+    explicit ShapeAreaSelectView(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    void setProjectScale(double scale) { m_projectScale = scale; }
+    double projectScale() const { return m_projectScale; }
+    void setSourceDict(const QVariantMap& dict) { m_sourceDict = dict; }
+    const engine::QVSourcePtr& imageSource() const { return m_imageSource; }
+    void setImageSource(engine::QVSourcePtr source) { m_imageSource = std::move(source); }
+    void selectSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
+    void deleteSource(const engine::QVSourcePtr& source)
+    {
+        if (m_imageSource == source)
+            m_imageSource.reset();
+    }
+    void deSelectAllSources() { m_imageSource.reset(); }
+    void removeAllStickerViews() { m_imageSource.reset(); }
+    // 1 or 3 cancel the selection, 2 deletes the selected shape.
+    void clickKeyboardWithType(int type);
+
+    void setBeginInputHandle(Handle handle) { m_beginInputHandle = std::move(handle); }
+    void setCancelSelectHandle(Handle handle) { m_cancelSelectHandle = std::move(handle); }
+    void setRefreshHandle(Handle handle) { m_refreshHandle = std::move(handle); }
+    void setDeleteSourceHandle(SourceHandle handle) { m_deleteSourceHandle = std::move(handle); }
+    void setSelectHandle(SourceHandle handle) { m_selectHandle = std::move(handle); }
+    void setSaveHandle(SourceHandle handle) { m_saveHandle = std::move(handle); }
+
+private:
+    double m_projectScale = 1;
+    QVariantMap m_sourceDict;
+    engine::QVSourcePtr m_imageSource;
+    Handle m_beginInputHandle;
+    Handle m_cancelSelectHandle;
+    Handle m_refreshHandle;
+    SourceHandle m_deleteSourceHandle;
+    SourceHandle m_selectHandle;
+    SourceHandle m_saveHandle;
+};
+
+} // namespace app

@@ -1,0 +1,157 @@
+#include "app/editor/timeline/TracksView.h"
+
+#include "app/editor/timeline/SourceView.h"
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+constexpr int kRowHeight = 48;
+constexpr int kRowGap = 4;
+
+bool isSplittableKind(std::int32_t kind)
+{
+    return kind == SourceView::MusicKind || kind == SourceView::VoiceOverKind || kind == SourceView::VideoKind ||
+           kind == SourceView::PhotoKind;
+}
+
+bool liesInside(const engine::QVSourcePtr& source, double time)
+{
+    const double start = source->startTime();
+    return start + TracksView::kTrimMargin < time && time < start + source->duration() - TracksView::kTrimMargin;
+}
+
+} // namespace
+
+TracksView::TracksView(QWidget* parent) : QWidget(parent) {}
+
+void TracksView::setProject(const engine::QVProjectPtr& project)
+{
+    m_project = project;
+    rebuildClipViews();
+}
+
+void TracksView::setFrontOffset(float offset)
+{
+    m_frontOffset = offset;
+    layoutClipViews();
+}
+
+void TracksView::updateOriginTime(float originTime, double pixPerSeconds)
+{
+    if (std::abs(originTime - m_originTime) <= 0.001 && std::abs(pixPerSeconds - m_pixPerSeconds) <= 0.001)
+        return;
+    m_originTime = originTime;
+    m_pixPerSeconds = pixPerSeconds;
+    layoutClipViews();
+}
+
+void TracksView::rebuildClipViews()
+{
+    m_selectedSourceView = nullptr;
+    qDeleteAll(m_sourceViews);
+    m_sourceViews.clear();
+    if (m_project) {
+        for (const engine::QVSourcePtr& source : m_project->assetClips() + m_project->annotations()) {
+            auto* view = new SourceView(source, this);
+            view->show();
+            m_sourceViews.append(view);
+        }
+    }
+    layoutClipViews();
+}
+
+void TracksView::layoutClipViews()
+{
+    for (SourceView* view : m_sourceViews) {
+        const engine::QVSourcePtr& source = view->source();
+        const bool mainClip = m_project && m_project->assetClips().contains(source);
+        const int row = mainClip ? 0 : 1 + int(source->annotaionLayerIndex() % 4096);
+        view->setPixPerSeconds(m_pixPerSeconds);
+        view->setGeometry(QRectF(m_frontOffset + m_pixPerSeconds * (source->startTime() - m_originTime),
+                                 row * (kRowHeight + kRowGap), m_pixPerSeconds * source->duration(), kRowHeight)
+                              .toRect());
+    }
+}
+
+SourceView* TracksView::viewOf(const engine::QVSourcePtr& source) const
+{
+    for (SourceView* view : m_sourceViews) {
+        if (view->source() == source)
+            return view;
+    }
+    return nullptr;
+}
+
+void TracksView::removeSource(const engine::QVSourcePtr& source)
+{
+    diselectAllViewsWithoutRespond();
+    if (m_project)
+        m_project->removeSource(source, engine::QVProject::QVSourceHandleTypeNone);
+    if (SourceView* view = viewOf(source)) {
+        m_sourceViews.removeOne(view);
+        delete view;
+    }
+    layoutClipViews();
+}
+
+void TracksView::select(SourceView* view, bool respond)
+{
+    if (m_selectedSourceView)
+        m_selectedSourceView->setIsSelected(false);
+    m_selectedSourceView = view;
+    if (view)
+        view->setIsSelected(true);
+    if (respond && m_selectHander)
+        m_selectHander(this, 0, view, kPlainSelection);
+}
+
+void TracksView::selectSource(const engine::QVSourcePtr& source)
+{
+    select(viewOf(source), true);
+}
+
+void TracksView::selectSourceWithoutRespond(const engine::QVSourcePtr& source)
+{
+    select(viewOf(source), false);
+}
+
+void TracksView::diselectAllViews()
+{
+    select(nullptr, true);
+}
+
+void TracksView::diselectAllViewsWithoutRespond()
+{
+    select(nullptr, false);
+}
+
+bool TracksView::canTrimForTime(double time) const
+{
+    if (m_selectedSourceView) {
+        const engine::QVSourcePtr& source = m_selectedSourceView->source();
+        return isSplittableKind(SourceView::sourceTypeWithSource(source)) && liesInside(source, time);
+    }
+    if (!m_project)
+        return false;
+    for (const engine::QVSourcePtr& clip : m_project->assetClips()) {
+        if (liesInside(clip, time))
+            return true;
+    }
+    for (const engine::QVSourcePtr& annotation : m_project->annotations()) {
+        const std::int32_t kind = SourceView::sourceTypeWithSource(annotation);
+        if ((kind == SourceView::MusicKind || kind == SourceView::VoiceOverKind) && liesInside(annotation, time))
+            return true;
+    }
+    return false;
+}
+
+void TracksView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutClipViews();
+}
+
+} // namespace app
