@@ -4,6 +4,7 @@
 #include "app/base/SNAnalytics.h"
 #include "app/capture/RecordingRecovery.h"
 #include "app/capture/XRAccessableTool.h"
+#include "app/core/EditorEntries.h"
 #include "app/core/Logging.h"
 #include "app/core/SysConfigRequest.h"
 #include "app/core/WindowMenuSection.h"
@@ -188,6 +189,7 @@ void AppDelegate::buildMenus()
     m_menuActions = std::make_unique<MenuActions>(*m_menu, m_menuNeighbours, [this] { return window(); });
     m_menuActions->connectMenu();
     m_menus = std::make_unique<AppMenus>(*m_menu, m_menuNeighbours, *m_menuActions);
+    EditorEntries::install(*m_menu);
     installStatusMenuActions();
     connect(m_menu->action(QStringLiteral("updateApp")), &QAction::triggered, this, &AppDelegate::updateApp);
     connect(m_menu->pauseMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::pauseScreenRecord);

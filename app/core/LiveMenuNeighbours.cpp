@@ -5,7 +5,8 @@
 #include "app/core/LiveQuickGifNeighbours.h"
 #include "app/core/Logging.h"
 #include "app/core/QuickGifConversion.h"
-#include "app/core/VideoOpenDialog.h"
+#include "app/ui/VideoOpenDialog.h"
+#include "app/editor/EditWindow.h"
 #include "app/home/GeneralSettingWindow.h"
 #include "app/home/RateWindow.h"
 #include "app/home/SNStatusBar.h"
@@ -87,28 +88,35 @@ QStringList LiveMenuNeighbours::projectMediaFiles(const QString& path)
 
 bool LiveMenuNeighbours::editorExists()
 {
-    return false;
+    return EditWindow::currentWindow() != nullptr;
 }
 
 void LiveMenuNeighbours::showEditor()
 {
-    notInThisBuild("the video editor");
+    if (EditWindow* editor = EditWindow::currentWindow())
+        editor->bringForward();
 }
 
-void LiveMenuNeighbours::finishedCurrentEditForProject(const QString&, std::function<void(bool)> block)
+void LiveMenuNeighbours::finishedCurrentEditForProject(const QString& path, std::function<void(bool)> block)
 {
-    // No editor is open, so nothing needs to end.
-    block(true);
+    EditWindow::finishedCurrentEditForProject(path, std::move(block));
 }
 
-void LiveMenuNeighbours::openProjectInEditor(const QString&)
+void LiveMenuNeighbours::openProjectInEditor(const QString& path)
 {
-    notInThisBuild("the video editor");
+    EditWindow::windowWithProjectAtPath(path);
 }
 
 void LiveMenuNeighbours::closeEditorProject()
 {
-    // No editor holds a project.
+    if (EditWindow* editor = EditWindow::currentWindow())
+        editor->closeProject();
+}
+
+void LiveMenuNeighbours::saveEditorProject()
+{
+    if (EditWindow* editor = EditWindow::currentWindow())
+        editor->file_saveAction();
 }
 
 QStringList LiveMenuNeighbours::cacheFiles()

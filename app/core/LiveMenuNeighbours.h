@@ -28,6 +28,7 @@ public:
     void finishedCurrentEditForProject(const QString& path, std::function<void(bool)> block) override;
     void openProjectInEditor(const QString& path) override;
     void closeEditorProject() override;
+    void saveEditorProject() override;
 
     QStringList cacheFiles() override;
     void saveCacheFile(const QString& path) override;

@@ -3,7 +3,9 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/converter/ConvertDataManager.h"
 #include "app/converter/ConvertTask.h"
+#include "app/core/EditorEntries.h"
 #include "app/core/Logging.h"
+#include "app/editor/EditWindow.h"
 #include "app/editor/ScreenExportManager.h"
 #include "app/home/GeneralSettingWindow.h"
 #include "app/home/MainWindow.h"
@@ -37,6 +39,7 @@ void showRecordFileWindow(int recodeType, std::function<void()> closed, QPointer
             home->showMinimized();
         return opened;
     });
+    window->setEditorOpener(&EditorEntries::openMovieWhenEditorIsFree);
     window->setRecodeType(recodeType);
     window->setDisapperHandle([closed = std::move(closed)](RecordFileWindow*) {
         if (closed)
@@ -165,13 +168,12 @@ bool LiveNeighbours::isConverting()
 
 void LiveNeighbours::finishedCurrentEditWithBlock(std::function<void(bool)> block)
 {
-    // No editor can be open yet, so there is no edit to end.
-    block(true);
+    EditWindow::finishedCurrentEditWithBlock(std::move(block));
 }
 
 void LiveNeighbours::openInEditor(const QString& path)
 {
-    qCWarning(lcCore) << "the video editor is not part of this build; not opened:" << path;
+    EditorEntries::openMovie(path);
 }
 
 void LiveNeighbours::openInConverter(const QString& path)

@@ -1,6 +1,6 @@
 #include "app/core/LiveQuickGifNeighbours.h"
 
-#include "app/core/VideoOpenDialog.h"
+#include "app/ui/VideoOpenDialog.h"
 #include "app/editor/GifConversion.h"
 #include "app/library/ExportProgressPanel.h"
 #include "app/library/GIFSettingView.h"

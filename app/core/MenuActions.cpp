@@ -61,6 +61,10 @@ const QMap<QString, Action>& actionsByName()
          [](MenuActions& a, QAction*) {
              a.clearAllProjectAction();
          }},
+        {"saveAction",
+         [](MenuActions& a, QAction*) {
+             a.saveAction();
+         }},
         {"convertAction",
          [](MenuActions& a, QAction*) {
              a.convertAction();
@@ -295,6 +299,11 @@ void MenuActions::clearAllProjectAction()
         }
         self->postProjectUpdate();
     });
+}
+
+void MenuActions::saveAction()
+{
+    m_neighbours->saveEditorProject();
 }
 
 void MenuActions::convertAction()

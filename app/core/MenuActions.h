@@ -54,6 +54,8 @@ public:
     void editAction();
     void editItemAction(QAction* sender);
     void clearAllProjectAction();
+    // Edit > Save: the current editor saves its project.
+    void saveAction();
     void convertAction();
     void file_Open();
     void file_OpenRecent(QAction* sender);

@@ -47,6 +47,8 @@ public:
     // Makes the project current and shows it in the editor.
     virtual void openProjectInEditor(const QString& path) = 0;
     virtual void closeEditorProject() = 0;
+    // Saves the current editor's project and says where it is listed.
+    virtual void saveEditorProject() = 0;
 
     // --- Recently played files and the players ---
     // Newest first, only files that still exist.

@@ -101,16 +101,30 @@ EditWindow* EditWindow::windowWithProject(const engine::QVProjectPtr& project)
     return editor;
 }
 
-void EditWindow::finishedCurrentEditForProject(const engine::QVProjectPtr& project, GiveWayBlock block)
+void EditWindow::finishedCurrentEditForProject(const QString& projectPath, GiveWayBlock block)
 {
-    EditorGiveWay(EditorAlerts::shared())
-        .finishedCurrentEditForProject(currentWindow(), project ? project->projectPath() : QString(),
-                                       std::move(block));
+    EditorGiveWay(EditorAlerts::shared()).finishedCurrentEditForProject(currentWindow(), projectPath, std::move(block));
 }
 
 void EditWindow::finishedCurrentEditWithBlock(GiveWayBlock block)
 {
     EditorGiveWay(EditorAlerts::shared()).finishedCurrentEditWithBlock(currentWindow(), std::move(block));
+}
+
+EditWindow* EditWindow::windowWithProjectAtPath(const QString& path)
+{
+    const engine::QVProjectPtr project = engine::QVProject::projectWithFilePath(path);
+    if (!project)
+        return nullptr;
+    engine::QVProjectManager::defaultManager().setCurrentProject(project);
+    EditWindow* editor = window();
+    editor->bringForward();
+    const QPointer<EditWindow> self(editor);
+    platform::Dispatch::after(kSavedProjectDelay, [self, project] {
+        if (self && !self->m_isTornDown)
+            self->setProject(project);
+    });
+    return editor;
 }
 
 // --- Set-up ---

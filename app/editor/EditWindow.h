@@ -82,10 +82,15 @@ public:
     static EditWindow* windowWithFilePath(const QString& path);
     static EditWindow* windowWithFilePath(const QString& path, const QString& audioPath);
     static EditWindow* windowWithProject(const engine::QVProjectPtr& project);
-    // Asks the current editor to give way (EditorGiveWay): for a project,
-    // no at once when the editor on screen shows it already.
-    static void finishedCurrentEditForProject(const engine::QVProjectPtr& project, GiveWayBlock block);
+    // Asks the current editor to give way (EditorGiveWay): for a project
+    // (its folder), no at once when the editor on screen shows it already.
+    static void finishedCurrentEditForProject(const QString& projectPath, GiveWayBlock block);
     static void finishedCurrentEditWithBlock(GiveWayBlock block);
+    // A new editor, shown at once, that gets the saved project at `path`
+    // 0.1 s later (the project becomes the current one now). Null when the
+    // folder holds no project.
+    static EditWindow* windowWithProjectAtPath(const QString& path);
+    static constexpr double kSavedProjectDelay = 0.1;
 
     ~EditWindow() override;
 
@@ -172,6 +177,7 @@ public:
 
     QWidget* sheetWindow() override { return this; }
     bool isShownOrMiniaturized() const override;
+    // De-miniaturised, shown, in front and key.
     void bringForward() override;
     QString projectPath() const override;
     bool hasVideoPath() const override { return !m_videoPath.isNull(); }

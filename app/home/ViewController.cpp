@@ -1,6 +1,8 @@
 #include "app/home/ViewController.h"
 
 #include "app/audio/AutoAudioCenter.h"
+#include "app/editor/EditWindow.h"
+#include "app/editor/EditorNotices.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewControllerLogging.h"
 #include "app/library/PlayerWindowBase.h"
@@ -105,12 +107,10 @@ void ViewController::initViews()
     for (QAbstractButton* button : {m_ui->screenRecodBtn, m_ui->cameraRecodBtn, m_ui->audioRecodBtn})
         button->setIconSize(QSize(48, 48));
 
-    // The tools whose windows this build lacks stay dimmed and say so.
-    for (QWidget* card : {m_ui->editCV, m_ui->convertCV}) {
-        card->setToolTip(platform::localized(kNotAvailableToolTip));
-        setAlphaValue(card, RecorderControls::kUnavailableAlpha);
-    }
-    m_ui->editBtn->setEnabled(false);
+    // The converter's window is not in this build: its card stays dimmed
+    // and says so.
+    m_ui->convertCV->setToolTip(platform::localized(kNotAvailableToolTip));
+    setAlphaValue(m_ui->convertCV, RecorderControls::kUnavailableAlpha);
     m_ui->convertBtn->setEnabled(false);
     for (QWidget* card : {m_ui->cameraRecodCV, m_ui->audioRecordCV, m_ui->iOSRecodCV})
         card->setToolTip(platform::localized(kNotAvailableToolTip));
@@ -133,9 +133,10 @@ void ViewController::initViews()
     m_ui->iOSDeviceBtn->setPopupMode(QToolButton::InstantPopup);
     registerDeviceNotifications();
     refreshDevices();
-    m_playerObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
-        PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, nullptr,
-        [this](const platform::Notification&) { windowStatusUpdate(); });
+    for (const QString& name :
+         {PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, EditorNotices::kEditWindowStatusUpdateNotificationKey})
+        m_windowObservers.push_back(platform::NotificationCenter::defaultCenter().addObserverForName(
+            name, nullptr, [this](const platform::Notification&) { windowStatusUpdate(); }));
 
     setRecodeType(m_recodeType);
     installStatusCommands();
@@ -217,9 +218,11 @@ void ViewController::applyWindowState()
 
 void ViewController::windowStatusUpdate()
 {
-    // The editor and the converter have no windows in this build: the
-    // recorders and the players make the program busy.
+    // The converter has no window in this build: the recorders, the editor
+    // and the players make the program busy.
     int busy = m_recodeType ? RecorderBusy : 0;
+    if (EditWindow::currentWindow())
+        busy |= EditorBusy;
     if (PlayerWindowBase::hasPlayWindow())
         busy |= PlayerBusy;
     setOperateType(busy);
@@ -351,7 +354,7 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
         if (object.toString().isEmpty())
             editAction();
         else
-            logNotBuilt("the video editor, for a project");
+            openProjectFromStatusItem(object.toString());
         return;
     case ConvertAction:
         if (SNStatusBar::statusBar()->showConvertWindow())

@@ -8,6 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
 
+#include <QFileDialog>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -158,8 +159,19 @@ public:
     void iOSRecod();
 
     // --- editor and converter
+    // Brings the editor forward, or lets the user choose a file for it.
     void editAction();
+    // The user chooses a media file (a sheet on the home window, or modal
+    // while the home window is miniaturised) and the editor opens it.
     void openEditWindow();
+    // The file in a new editor: sound files as music, others as the clip;
+    // the editor is shown when it took the file.
+    void showEditWindow(const QUrl& url);
+    // The status item's recent project, once the editor gave way; a project
+    // whose media are gone is offered for deletion instead.
+    void openProjectFromStatusItem(const QString& path);
+    // The open file chooser, null when none is up.
+    QFileDialog* editFileDialog() const { return m_editFileDialog; }
     void convertAction();
     void openConvertWindow();
 
@@ -198,6 +210,9 @@ private:
     void applyControls();
     void applyWindowState();
     void logNotBuilt(const char* what) const;
+    // Before the editor plays: the virtual device takes the sound when it
+    // is installed, otherwise the routing goes back to the system's.
+    void routeAudioForPlayback();
     // The screen road.
     void startScreenRecording(int status);
     void finishScreenRecording(const RecordingFinisher::Result& result);
@@ -232,6 +247,7 @@ private:
     int m_runningCombines = 0;
     QPointer<ScreenRecorderWindow> m_screenRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
+    QPointer<QFileDialog> m_editFileDialog;
 
     QList<CaptureDevices::Device> m_iOSDevices;
     CaptureDevices::Device m_iOSDevice;
@@ -239,7 +255,7 @@ private:
     QPointer<QMenu> m_iOSSubmenu;
     QPointer<QWidget> m_deviceStatusView;
     std::vector<platform::ObserverToken> m_deviceObservers;
-    platform::ObserverToken m_playerObserver;
+    std::vector<platform::ObserverToken> m_windowObservers;
     // Never shown here: there is no touch bar to hold it.
     std::unique_ptr<DeviceScrubber> m_scrubber;
 };

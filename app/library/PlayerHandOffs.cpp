@@ -15,15 +15,6 @@ Q_LOGGING_CATEGORY(lcPlayerHandOffs, "vd.library.handoffs")
 PlayerHandOffs PlayerHandOffs::defaults()
 {
     PlayerHandOffs handOffs;
-    handOffs.finishedCurrentEdit = [](std::function<void(bool)> block) {
-        // Without an editor there is no edit to end.
-        if (block)
-            block(true);
-    };
-    handOffs.openInEditor = [](const QString& videoPath, const QString&) {
-        qCWarning(lcPlayerHandOffs) << "the video editor is not part of this build; not opened:" << videoPath;
-        return false;
-    };
     handOffs.openInConverter = [](const QString& path, const QString& outputFileType) {
         qCWarning(lcPlayerHandOffs) << "the video converter is not part of this build; not added:" << path
                                     << outputFileType;

@@ -361,8 +361,6 @@ void RecordFileWindow::editFileWithPath(const QString& path)
     platform::Dispatch::after(kBusySeconds, [] { recordListEditBusy = false; });
     if (m_editorOpener)
         m_editorOpener(path);
-    else
-        qCInfo(lcRecordFileWindow).noquote() << "the editor is not part of this build; not opening" << path;
 }
 
 void RecordFileWindow::showAlert(FileNotFoundWindow* alert)

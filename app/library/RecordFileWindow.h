@@ -66,6 +66,7 @@ public:
     };
     // Opens the file in a player; false when no player opened.
     using PlayerOpener = std::function<bool(const QString& path)>;
+    // Opens the file in the editor once the editor has given way.
     using EditorOpener = std::function<void(const QString& path)>;
     using FolderRevealer = std::function<void(const QString& folder)>;
     // Shows the files selected in the file manager.

@@ -56,6 +56,7 @@ public:
     }
     void openProjectInEditor(const QString& path) override { record("openProjectInEditor " + path); }
     void closeEditorProject() override { record("closeEditorProject"); }
+    void saveEditorProject() override { record("saveEditorProject"); }
 
     QStringList cacheFiles() override { return files; }
     void saveCacheFile(const QString& path) override { record("saveCacheFile " + path); }

@@ -1,4 +1,4 @@
-#include "app/core/VideoOpenDialog.h"
+#include "app/ui/VideoOpenDialog.h"
 
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserFolders.h"

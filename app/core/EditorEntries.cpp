@@ -1,0 +1,55 @@
+#include "app/core/EditorEntries.h"
+
+#include "app/core/MainMenu.h"
+#include "app/editor/EditWindow.h"
+#include "app/editor/EditorHandOffs.h"
+#include "app/library/PlayerHandOffs.h"
+#include "platform/foundation/Dispatch.h"
+
+#include <QAction>
+#include <QPointer>
+
+namespace app {
+
+void EditorEntries::install(MainMenu& menu)
+{
+    const QPointer<QAction> save = menu.saveMenuItem;
+    const QPointer<QAction> fileList = menu.filelistMenuItem;
+    const QPointer<QAction> exportItem = menu.exportMenuItem;
+    EditorHandOffs::shared().setMenuItemEnabled = [save, fileList, exportItem](EditorHandOffs::MenuItem item,
+                                                                               bool enabled) {
+        const QPointer<QAction>& action = item == EditorHandOffs::MenuItem::Save       ? save
+                                          : item == EditorHandOffs::MenuItem::FileList ? fileList
+                                                                                       : exportItem;
+        if (action)
+            action->setEnabled(enabled);
+    };
+    PlayerHandOffs& players = PlayerHandOffs::shared();
+    players.finishedCurrentEdit = [](std::function<void(bool)> block) {
+        EditWindow::finishedCurrentEditWithBlock(std::move(block));
+    };
+    players.openInEditor = [](const QString& videoPath, const QString& audioPath) {
+        return openMovie(videoPath, audioPath);
+    };
+}
+
+bool EditorEntries::openMovie(const QString& videoPath, const QString& audioPath)
+{
+    const QPointer<EditWindow> editor = EditWindow::window();
+    editor->setVideoPath(videoPath);
+    if (!editor || !editor->hasVideoPath())
+        return false;
+    if (!audioPath.isEmpty())
+        editor->setAudioPath(audioPath);
+    editor->bringForward();
+    return true;
+}
+
+void EditorEntries::openMovieWhenEditorIsFree(const QString& videoPath)
+{
+    EditWindow::finishedCurrentEditWithBlock([videoPath](bool) {
+        platform::Dispatch::after(kOpenDelay, [videoPath] { openMovie(videoPath); });
+    });
+}
+
+} // namespace app
