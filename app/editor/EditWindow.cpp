@@ -163,6 +163,9 @@ void EditWindow::awakeFromNib()
     setAutoFillBackground(true);
     setLayerBackground(centralWidget(), hex("#29272E"));
     setLayerBackground(m_editToolView, hex("#29272E"));
+    // The panel area's colour shows through the scroll view that holds the panels.
+    setLayerBackground(m_editToolScroll, Qt::transparent);
+    m_editToolScroll->viewport()->setAutoFillBackground(false);
     WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Edit"));
     setLayerBackground(m_editView, hex("#1A1A1A"));
     configSourceItemLook();

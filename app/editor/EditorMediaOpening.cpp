@@ -6,18 +6,24 @@
 
 #include <QFileInfo>
 
-#include <cmath>
-
 namespace app {
 
 bool EditorMediaOpening::acceptsVideo(engine::QVVideoSource& source)
 {
-    if (!source.playerItem())
+    // An unknown size reads as (-1, -1), whose area is 1: each side must be
+    // there, not only the product.
+    const auto hasPicture = [](const QSizeF& size) {
+        return size.width() > 0 && size.height() > 0 && size.width() * size.height() >= 1;
+    };
+    // The size the file's probe found comes first: a player item gives a
+    // stand-in size to a file without pictures.
+    if (!hasPicture(source.originalSize()))
         return false;
-    const QSizeF size = source.originalSize();
-    if (std::isnan(size.width()) || std::isnan(size.height()) || size.width() * size.height() < 1)
+    if (!source.playerItem() || !hasPicture(source.originalSize()))
         return false;
-    return source.duration() >= kShortestVideo;
+    // Lengths come from the media in single precision: 0.01 s is read as
+    // just under it and must still pass.
+    return float(source.duration()) >= float(kShortestVideo);
 }
 
 engine::QVProjectPtr EditorMediaOpening::createCurrentProject(const QString& name)

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/editor/EditWindow.h"
+#include "app/editor/EditorAlerts.h"
+#include "app/editor/EditorHandOffs.h"
+#include "app/editor/EditorNotices.h"
+#include "engine/decode/QVPlayerItem.h"
+#include "engine/model/QVProjectManager.h"
+#include "engine/model/SourcePlayerItem.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include "support/MediaFixture.h"
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+#include "support/Widgets.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vdtest {
+
+// Alerts that record what the editor asks and answer when the test says:
+// sheets wait for answer(), modal runs take `modalAnswer` at once.
+class RecordingAlerts : public app::EditorAlerts
+{
+public:
+    struct Shown
+    {
+        QPointer<QWidget> window;
+        QVariantMap info;
+        Answer answered;
+        bool modal = false;
+    };
+
+    void showSheet(QWidget* window, const QVariantMap& info, Answer answered) override
+    {
+        shown.append({window, info, std::move(answered), false});
+        pending = shown.size() - 1;
+    }
+    void runModal(const QVariantMap& info, Answer answered) override
+    {
+        shown.append({nullptr, info, answered, true});
+        if (answered)
+            answered(modalAnswer);
+    }
+    // Answers the last sheet that waits.
+    void answer(qint64 code)
+    {
+        ASSERT_TRUE(pending.has_value()) << "no sheet is up";
+        Answer answered = shown[*pending].answered;
+        pending.reset();
+        if (answered)
+            answered(code);
+    }
+    QStringList titles() const
+    {
+        QStringList list;
+        for (const Shown& alert : shown)
+            list << alert.info.value(QStringLiteral("AlertWindowTitleKey")).toString();
+        return list;
+    }
+
+    QList<Shown> shown;
+    std::optional<qsizetype> pending;
+    qint64 modalAnswer = 1;
+};
+
+// Cases with real editor windows on the X display: the engine's sources
+// decode through the decoding module, projects live in the case's home,
+// the editor's alerts are recorded, and no editor outlives its case.
+class EditorTest : public TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!hasDisplay())
+            GTEST_SKIP() << "needs the X display";
+        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
+            return engine::QVPlayerItem::create(path);
+        });
+        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+        engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
+        app::EditorAlerts::setShared(alerts);
+        app::EditorHandOffs::shared().setMenuItemEnabled = [this](app::EditorHandOffs::MenuItem item,
+                                                                  bool enabled) { menuItems[int(item)] = enabled; };
+        m_statusObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+            app::EditorNotices::kEditWindowStatusUpdateNotificationKey, nullptr,
+            [this](const platform::Notification& note) { events << (note.object ? "status(editor)" : "status"); });
+        m_projectObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+            app::EditorNotices::kProjectUpdateNotification, nullptr,
+            [this](const platform::Notification&) { events << "projects"; });
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* editor = qobject_cast<app::EditWindow*>(widget))
+                delete editor;
+        }
+        app::EditWindow::setCurrentWindow(nullptr);
+        waitForMainQueueDelay(0.35);
+        m_statusObserver.reset();
+        m_projectObserver.reset();
+        app::EditorAlerts::setShared(nullptr);
+        app::EditorHandOffs::shared().setMenuItemEnabled = nullptr;
+        engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
+        engine::SourcePlayerItem::setFactory({});
+        engine::SourcePlayerItem::setBaseInfoProvider({});
+    }
+
+    QString media(const QString& name, const MediaSpec& spec)
+    {
+        const QString path = home.filePath(name);
+        QString log;
+        EXPECT_TRUE(makeMedia(path, spec, &log)) << log.toStdString();
+        return path;
+    }
+    // The recording the editor is made for: 1920x1080 pattern with a tone.
+    QString recording(const QString& name = QStringLiteral("clip.mp4"))
+    {
+        return media(name, {.seconds = 2, .width = 1920, .height = 1080, .audioFrequency = 440});
+    }
+    // A shown editor on the file, or null when it was refused.
+    app::EditWindow* openEditor(const QString& path)
+    {
+        app::EditWindow* editor = app::EditWindow::windowWithFilePath(path);
+        if (editor) {
+            editor->bringForward();
+            waitUntil([editor] { return editor->isVisible(); });
+        }
+        return editor;
+    }
+    bool waitGone(const QPointer<app::EditWindow>& editor) { return waitDeleted(editor, 5000); }
+
+    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
+    QMap<int, bool> menuItems;
+    QStringList events;
+
+private:
+    platform::ObserverToken m_statusObserver;
+    platform::ObserverToken m_projectObserver;
+};
+
+} // namespace vdtest
