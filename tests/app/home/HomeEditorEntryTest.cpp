@@ -1,0 +1,107 @@
+#include "HomeControllerFixture.h"
+
+#include "app/editor/EditWindow.h"
+#include "engine/decode/QVPlayerItem.h"
+#include "engine/model/QVProjectManager.h"
+#include "engine/model/SourcePlayerItem.h"
+
+#include "support/MediaFixture.h"
+#include "support/Widgets.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMainWindow>
+
+namespace app {
+
+class HomeEditorEntryTest : public HomeControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeControllerTest::SetUp();
+        if (IsSkipped())
+            return;
+        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
+            return engine::QVPlayerItem::create(path);
+        });
+        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
+        engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
+    }
+    void TearDown() override
+    {
+        delete EditWindow::currentWindow();
+        engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
+        engine::SourcePlayerItem::setFactory({});
+        engine::SourcePlayerItem::setBaseInfoProvider({});
+        HomeControllerTest::TearDown();
+    }
+};
+
+// The editor card asks for a file, the editor opens it, and home stays
+// aside while the editor is open.
+TEST_F(HomeEditorEntryTest, TheEditorCardOpensTheChosenFileAndKeepsHomeAsideWhileTheEditorIsOpen)
+{
+    const QString movie = home.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 2, .width = 1920, .height = 1080, .audioFrequency = 440}));
+    QMainWindow window;
+    window.setCentralWidget(controller->view());
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+
+    auto* card = controller->view()->findChild<QAbstractButton*>(QStringLiteral("editBtn"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isEnabled());
+    card->click();
+    QFileDialog* chooser = controller->editFileDialog();
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(chooser->isVisible());
+    chooser->selectFile(movie);
+    QMetaObject::invokeMethod(chooser, "accept");
+
+    ASSERT_TRUE(vdtest::waitUntil([] { return EditWindow::currentWindow() != nullptr; }, 10000));
+    const QPointer<EditWindow> editor = EditWindow::currentWindow();
+    EXPECT_EQ(editor->videoPath(), movie);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return editor->isVisible(); }));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return controller->operateType() == int(ViewController::EditorBusy); }));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
+
+    // Through the card again the open editor only comes forward.
+    editor->showMinimized();
+    card->click();
+    EXPECT_EQ(EditWindow::currentWindow(), editor);
+    EXPECT_EQ(controller->editFileDialog(), nullptr);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !editor->isMinimized(); }));
+
+    editor->close();
+    ASSERT_TRUE(vdtest::waitDeleted(editor));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return controller->operateType() == 0; }));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
+}
+
+// The status item's recent project opens in a new editor once the current
+// one gave way; a project on screen already is left as it is.
+TEST_F(HomeEditorEntryTest, TheStatusItemOpensARecentProject)
+{
+    const QString movie = home.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 2}));
+    QPointer<EditWindow> first = EditWindow::windowWithFilePath(movie);
+    ASSERT_TRUE(first);
+    const QString folder = first->projectPath();
+    first->saveAndClose();
+    first->releaseWindow();
+    ASSERT_TRUE(vdtest::waitDeleted(first));
+
+    controller->openProjectFromStatusItem(folder);
+    ASSERT_TRUE(vdtest::waitUntil([] { return EditWindow::currentWindow() != nullptr; }));
+    const QPointer<EditWindow> editor = EditWindow::currentWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return editor->project() != nullptr; }));
+    EXPECT_EQ(editor->projectPath(), folder);
+    EXPECT_TRUE(editor->videoPath().isNull()) << "a saved project, not a file";
+
+    controller->openProjectFromStatusItem(folder);
+    vdtest::spin(300);
+    EXPECT_EQ(EditWindow::currentWindow(), editor) << "the project on screen stays as it is";
+}
+
+} // namespace app
