@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QUrl>
 
@@ -48,6 +49,16 @@ void setMenuItemEnabled(EditorHandOffs::MenuItem item, bool enabled)
 {
     if (EditorHandOffs::shared().setMenuItemEnabled)
         EditorHandOffs::shared().setMenuItemEnabled(item, enabled);
+}
+
+// Lays the widget and everything in it out now, as showing it would: the
+// outer layouts first, so that each inner one works in its final size.
+void layOutNow(QWidget* widget)
+{
+    if (widget->layout())
+        widget->layout()->activate();
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        layOutNow(child);
 }
 
 void disableSaveAndExport()
@@ -228,7 +239,10 @@ void EditWindow::fitToScreen()
     const QRect frame = geometry();
     const int width = std::min(visible.width(), frame.width());
     const int height = std::min(visible.height(), frame.height());
-    setGeometry(visible.x() + (visible.width() - width) / 2, visible.y(), width, height);
+    resize(width, height);
+    // A move places the frame, title bar included, where the size leaves
+    // the content.
+    move(visible.x() + (visible.width() - width) / 2, visible.y());
 }
 
 void EditWindow::loadTools()
@@ -381,14 +395,18 @@ void EditWindow::buildCanvas()
     if (!m_editPlayView)
         return;
     dropCanvas();
+    // An editor that is not shown yet has not laid its areas out.
+    layOutNow(this);
     const QSizeF videoSize = m_project->videoSize();
     const EditorCanvasPlacement placement = EditorCanvasPlacement::forPreview(m_editPlayView->size(), videoSize);
     auto* canvas = new engine::QVProjectEditView(placement.frame, m_editPlayView);
     m_projectEditView = canvas;
     canvas->setDelegate(this);
     setLayerBackground(m_editPlayView, Qt::black);
-    canvas->setViewScale(placement.scale);
+    // The canvas keeps its scale in the project's view state, so the project
+    // comes first.
     canvas->setProject(m_project);
+    canvas->setViewScale(placement.scale);
     setLayerBackground(canvas, Qt::black);
     if (canvas->videoView())
         setLayerBackground(canvas->videoView(), Qt::black);

@@ -81,13 +81,21 @@ TEST_F(EditWindowOpeningTest, ARecordingOpensAsTheBoundProjectOfTheCurrentEditor
     // The areas' colours, and the first frame on the canvas.
     EXPECT_EQ(pixelAt(editor, editor->editToolView(), {10, 10}), QColor("#29272E"));
     EXPECT_EQ(pixelAt(editor, editor->editPlayView(), {1, 1}), QColor(Qt::black));
+    // The whole picture, fitted: the pattern's first bar (red) at the left
+    // edge, its last (cyan) at the right.
     QWidget* shown = canvas;
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) < 60 && std::abs(a.green() - b.green()) < 60 &&
+               std::abs(a.blue() - b.blue()) < 60;
+    };
     EXPECT_TRUE(waitUntil(
         [&] {
-            return pixelAt(editor, shown, QPoint(shown->width() / 4, shown->height() / 2)) != QColor(Qt::black);
+            const int middle = shown->height() * 3 / 4;
+            return near(pixelAt(editor, shown, {4, middle}), Qt::red) &&
+                   near(pixelAt(editor, shown, {shown->width() - 4, middle}), Qt::cyan);
         },
         10000))
-        << "the canvas shows the picture";
+        << "the canvas shows the whole picture";
 
     // The same file again makes a second project beside the first.
     const QPointer<EditWindow> second = openEditor(path);
