@@ -6,9 +6,7 @@
 
 namespace platform {
 
-UndoManager::UndoManager(QObject* parent) : QObject(parent)
-{
-}
+UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
 
 UndoManager::~UndoManager() = default;
 
@@ -35,7 +33,8 @@ void UndoManager::registerUndo(Action action)
     m_openGroup.push_back(std::move(action));
     if (!m_groupCloseQueued) {
         m_groupCloseQueued = true;
-        QMetaObject::invokeMethod(this, [this] { closeOpenGroup(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { closeOpenGroup(); }, Qt::QueuedConnection);
     }
 }
 

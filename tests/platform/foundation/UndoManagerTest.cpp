@@ -57,7 +57,9 @@ TEST(UndoManagerTest, FilesEachRegistrationByWhatRunsWhenItIsMade)
         SCOPED_TRACE(c.name);
         UndoManager manager;
         bool filed = false;
-        const auto fileOne = [&] { manager.registerUndo([&] { filed = true; }); };
+        const auto fileOne = [&] {
+            manager.registerUndo([&] { filed = true; });
+        };
         switch (c.when) {
         case Case::Plain:
             fileOne();
