@@ -1,0 +1,122 @@
+#include "app/editor/ClipRecordReplay.h"
+
+#include "app/editor/UndoClipRecord.h"
+
+namespace app {
+
+namespace {
+
+constexpr auto kExactPlace = engine::QVProject::QVSourceHandleTypeNone;
+
+} // namespace
+
+QVariantList ClipRecordReplay::apply(const QVariantList& records)
+{
+    QVariantList inverse;
+    for (auto record = records.crbegin(); record != records.crend(); ++record) {
+        const QVariantMap map = record->toMap();
+        // A record may hold several forms; they are handled in this order.
+        if (map.contains(UndoClipRecord::kSourceIDKey))
+            applyByIdentifier(map, inverse);
+        if (map.contains(UndoClipRecord::kSourceKey))
+            applyOnRow(map, inverse);
+        if (map.contains(UndoClipRecord::kVideoSourceKey))
+            applyToClip(map, inverse);
+    }
+    return inverse;
+}
+
+void ClipRecordReplay::applyByIdentifier(const QVariantMap& record, QVariantList& inverse)
+{
+    const engine::QVSourcePtr source = sourceWithID(record.value(UndoClipRecord::kSourceIDKey).toString());
+    if (!source)
+        return;
+    const std::optional<double> startTime = UndoClipRecord::time(record, UndoClipRecord::kStartTimeKey);
+    const std::optional<double> duration = UndoClipRecord::time(record, UndoClipRecord::kDurationKey);
+    if (!startTime && !duration)
+        return;
+    inverse << UndoClipRecord::byIdentifier(source,
+                                            startTime ? std::optional(source->startTime()) : std::nullopt,
+                                            duration ? std::optional(source->duration()) : std::nullopt);
+    if (duration)
+        setDuration(source, *duration);
+    if (startTime)
+        m_project.moveSource(source, *startTime, source->trackIndex(), source->trackIndex(),
+                             engine::QVProject::MoveSourceOptions{{}, kExactPlace});
+}
+
+void ClipRecordReplay::applyOnRow(const QVariantMap& record, QVariantList& inverse)
+{
+    const engine::QVSourcePtr source = UndoClipRecord::source(record, UndoClipRecord::kSourceKey);
+    const std::optional<std::int64_t> row = UndoClipRecord::row(record);
+    if (!source || !row)
+        return;
+    const QString action = record.value(UndoClipRecord::kActionKey).toString();
+    const std::int64_t rowBefore = source->trackIndex();
+    if (action == UndoClipRecord::kAddAction) {
+        if (addOnRow(source, *row))
+            inverse << UndoClipRecord::onRow(source, *row, UndoClipRecord::kDeleteAction);
+    } else if (action == UndoClipRecord::kDeleteAction) {
+        if (takeOff(source))
+            inverse << UndoClipRecord::onRow(source, rowBefore, UndoClipRecord::kAddAction);
+    } else if (action == UndoClipRecord::kSourceUpdateAction) {
+        const std::optional<double> startTime = UndoClipRecord::time(record, UndoClipRecord::kStartTimeKey);
+        const double startBefore = source->startTime();
+        if (startTime && m_project.moveSource(source, *startTime, rowBefore, *row,
+                                              engine::QVProject::MoveSourceOptions{{}, kExactPlace}))
+            inverse << UndoClipRecord::onRow(source, rowBefore, UndoClipRecord::kSourceUpdateAction,
+                                             startBefore);
+    }
+}
+
+void ClipRecordReplay::applyToClip(const QVariantMap& record, QVariantList& inverse)
+{
+    const engine::QVSourcePtr clip = UndoClipRecord::source(record, UndoClipRecord::kVideoSourceKey);
+    if (!clip)
+        return;
+    if (const std::optional<double> duration = UndoClipRecord::time(record, UndoClipRecord::kDurationKey);
+        duration && m_project.holds(clip)) {
+        inverse << UndoClipRecord::clip(clip, clip->duration());
+        setDuration(clip, *duration);
+    }
+    const QString action = record.value(UndoClipRecord::kActionKey).toString();
+    const std::int64_t rowBefore = clip->trackIndex();
+    if (action == UndoClipRecord::kAddAction) {
+        const std::optional<std::int64_t> row = UndoClipRecord::row(record);
+        if (row && addOnRow(clip, *row))
+            inverse << UndoClipRecord::clip(clip, std::nullopt, UndoClipRecord::kDeleteAction, *row);
+    } else if (action == UndoClipRecord::kDeleteAction) {
+        if (takeOff(clip))
+            inverse << UndoClipRecord::clip(clip, std::nullopt, UndoClipRecord::kAddAction, rowBefore);
+    }
+}
+
+bool ClipRecordReplay::addOnRow(const engine::QVSourcePtr& source, std::int64_t row)
+{
+    return bool(m_project.addSourceOnTrack(source, source->startTime(), row, kExactPlace));
+}
+
+bool ClipRecordReplay::takeOff(const engine::QVSourcePtr& source)
+{
+    return bool(m_project.removeSource(source, kExactPlace));
+}
+
+void ClipRecordReplay::setDuration(const engine::QVSourcePtr& source, double duration)
+{
+    source->setDuration(duration);
+    m_project.resetDuration();
+    m_project.save(true);
+}
+
+engine::QVSourcePtr ClipRecordReplay::sourceWithID(const QString& sourceID) const
+{
+    for (const auto* list : {&m_project.assetClips(), &m_project.annotations(), &m_project.filterSources()}) {
+        for (const engine::QVSourcePtr& source : *list) {
+            if (source->sourceID() == sourceID)
+                return source;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace app

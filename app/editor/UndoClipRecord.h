@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/model/ProjectEdit.h"
+#include "engine/model/QVSource.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+
+namespace app {
+
+// One clip record of an "UpdateSourceInfoType" undo step: a dictionary that
+// says how to restore one change of the timeline, numbers as text ("%f"
+// seconds, "%ld" rows). Three forms, told apart by the key present:
+//   by identifier: "sourceID" with "startTime" and/or "duration", "action" "update";
+//   a source on a row: "source", "layerIndex", "action" "add", "delete" or
+//     "sourceUpdate" (a move, with "startTime");
+//   a clip: "videoSource" with "duration" and/or "action" "add" or "delete"
+//     with "layerIndex", "type" "QVVideoSourceUpdate".
+// A list holds the records in the order the changes were made; whoever
+// applies it goes last first (ClipRecordReplay). Stateless.
+class UndoClipRecord
+{
+public:
+    static inline const QString kSourceIDKey = QStringLiteral("sourceID");
+    static inline const QString kStartTimeKey = QStringLiteral("startTime");
+    static inline const QString kDurationKey = QStringLiteral("duration");
+    static inline const QString kActionKey = QStringLiteral("action");
+    static inline const QString kSourceKey = QStringLiteral("source");
+    static inline const QString kLayerIndexKey = QStringLiteral("layerIndex");
+    static inline const QString kSubActionKey = QStringLiteral("subAction");
+    static inline const QString kTypeKey = QStringLiteral("type");
+    static inline const QString kVideoSourceKey = QStringLiteral("videoSource");
+    static inline const QString kVideoSourceUpdateType = QStringLiteral("QVVideoSourceUpdate");
+
+    static inline const QString kUpdateAction = QStringLiteral("update");
+    static inline const QString kAddAction = QStringLiteral("add");
+    static inline const QString kDeleteAction = QStringLiteral("delete");
+    static inline const QString kSourceUpdateAction = QStringLiteral("sourceUpdate");
+
+    // Sets the source's times back; gives a source without an identifier one
+    // (the date and time, "yyyyMMddHHmmss").
+    static QVariantMap byIdentifier(const engine::QVSourcePtr& source, std::optional<double> startTime,
+                                    std::optional<double> duration);
+    // Puts the source onto `layerIndex` ("add"), takes it off ("delete") or
+    // moves it there at `startTime` ("sourceUpdate").
+    static QVariantMap onRow(const engine::QVSourcePtr& source, std::int64_t layerIndex,
+                             const QString& action, std::optional<double> startTime = std::nullopt);
+    // Sets a clip's duration back, and/or puts it onto or takes it off video
+    // row `layerIndex` ("add", "delete").
+    static QVariantMap clip(const engine::QVSourcePtr& videoSource, std::optional<double> duration,
+                            const QString& action = {}, std::int64_t layerIndex = 0);
+
+    // The records that undo an edit of the project: its changed sources set
+    // back (moved back to their rows where they changed row), the sources it
+    // removed put back, the ones it added taken off. Clips go in the clip
+    // form, everything else on rows.
+    static QVariantList recordsUndoing(const engine::ProjectEdit& edit);
+
+    // Reading, as the records are written: times in single precision, rows
+    // as integers; a key that is absent or not a number gives none.
+    static std::optional<double> time(const QVariantMap& record, const QString& key);
+    static std::optional<std::int64_t> row(const QVariantMap& record);
+    static engine::QVSourcePtr source(const QVariantMap& record, const QString& key);
+
+    static QString timeText(double seconds);
+    static QString rowText(std::int64_t row);
+};
+
+} // namespace app
