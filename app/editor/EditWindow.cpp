@@ -10,6 +10,7 @@
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/EditorNotices.h"
 #include "app/editor/EditorPrompts.h"
+#include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -463,7 +464,10 @@ QString EditWindow::projectPath() const
 bool EditWindow::hasUnsavedWork() const
 {
     const engine::QVProjectPtr project = m_projectEditView ? m_projectEditView->project() : nullptr;
-    return project && project->sourceLibrary().size() >= 2;
+    if (!project)
+        return false;
+    // More than the media it was opened with, or any change since.
+    return project->sourceLibrary().size() >= 2 || QVUndoManager::defaultManager().canUndo();
 }
 
 void EditWindow::saveProject()
@@ -529,6 +533,7 @@ void EditWindow::dropCanvas()
 
 void EditWindow::finishTearDown()
 {
+    QVUndoManager::defaultManager().clearActions();
     EditorNotices::postEditWindowStatus(this);
     m_observers.clear();
     removeAllViews();

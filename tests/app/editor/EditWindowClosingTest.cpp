@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "app/editor/EditorClosing.h"
+#include "app/editor/QVUndoManager.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
@@ -16,12 +17,13 @@ const QString kTip = QStringLiteral("The file is saved in Recently Edited Files 
 
 enum class Opened { FromFile, FromSavedList };
 enum class Answer { None, Save, Cancel, Discard };
+enum class Change { None, Added, Undoable };
 
 struct CloseCase
 {
     const char* name;
     Opened opened;
-    bool edited;
+    Change edited;
     Answer answer;
     bool hideTip;
     // What follows.
@@ -50,32 +52,38 @@ protected:
             waitUntil([&] { return editor && editor->project(); });
         }
         waitForMainQueueDelay(EditWindow::kStatusNoticeDelay);
+        app::QVUndoManager::defaultManager().clearActions();
         events.clear();
         alerts->shown.clear();
         return editor;
     }
-    static void edit(EditWindow& editor)
+    // A text added (the library grows) or, for `changed`, a step the undo
+    // history holds.
+    static void edit(EditWindow& editor, Change change)
     {
         const engine::QVProjectPtr& project = editor.project();
-        project->addSourceToLibrary(project->assetClips().first());
+        if (change == Change::Added)
+            project->addSourceToLibrary(project->assetClips().first());
+        else if (change == Change::Undoable)
+            app::QVUndoManager::defaultManager().addSource(project->assetClips().first());
     }
 };
 
 TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWasMadeForAFile)
 {
     const CloseCase cases[] = {
-        {"unchanged recording", Opened::FromFile, false, Answer::None, false, "", true, false, false,
+        {"unchanged recording", Opened::FromFile, Change::None, Answer::None, false, "", true, false, false,
          {"status(editor)", "projects", "status"}},
-        {"unchanged saved project", Opened::FromSavedList, false, Answer::None, false, "", true, true, false,
+        {"unchanged saved project", Opened::FromSavedList, Change::None, Answer::None, false, "", true, true, false,
          {"status(editor)", "status"}},
-        {"edited recording, Cancel", Opened::FromFile, true, Answer::Cancel, false, "Delete", false, true, false, {}},
-        {"edited recording, Delete", Opened::FromFile, true, Answer::Discard, false, "Delete", true, false, false,
+        {"edited recording, Cancel", Opened::FromFile, Change::Added, Answer::Cancel, false, "Delete", false, true, false, {}},
+        {"edited recording, Delete", Opened::FromFile, Change::Added, Answer::Discard, false, "Delete", true, false, false,
          {"status(editor)", "projects", "status"}},
-        {"edited saved project, Don't Save", Opened::FromSavedList, true, Answer::Discard, false, "Don't Save", true,
+        {"edited saved project, Don't Save", Opened::FromSavedList, Change::Added, Answer::Discard, false, "Don't Save", true,
          true, false, {"status(editor)", "status"}},
-        {"edited recording, Save with the tip", Opened::FromFile, true, Answer::Save, false, "Delete", true, true, true,
+        {"edited recording, Save with the tip", Opened::FromFile, Change::Added, Answer::Save, false, "Delete", true, true, true,
          {"status(editor)", "status"}},
-        {"edited recording, Save without the tip", Opened::FromFile, true, Answer::Save, true, "Delete", true, true,
+        {"changed recording, Save without the tip", Opened::FromFile, Change::Undoable, Answer::Save, true, "Delete", true, true,
          false, {"status(editor)", "status"}},
     };
     for (const CloseCase& c : cases) {
@@ -84,8 +92,7 @@ TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWas
                                                                app::EditorNotices::kHiddenSaveEditAlertWindowKey);
         const QPointer<EditWindow> editor = editorFor(c.opened);
         ASSERT_TRUE(editor && editor->project());
-        if (c.edited)
-            edit(*editor);
+        edit(*editor, c.edited);
         const QString folder = editor->projectPath();
         int closeHandles = 0;
         editor->setCloseHandle([&] { ++closeHandles; });
@@ -121,6 +128,7 @@ TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWas
             EXPECT_TRUE(waitGone(editor));
             EXPECT_EQ(EditWindow::currentWindow(), nullptr);
             EXPECT_EQ(closeHandles, 1);
+            EXPECT_FALSE(app::QVUndoManager::defaultManager().canUndo()) << "the history goes with the editor";
             EXPECT_EQ(menuItems.value(0), false) << "Save is off without an editor";
         } else {
             spin(400);
