@@ -4,11 +4,10 @@
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/EditorNotices.h"
-#include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVProjectManager.h"
-#include "engine/model/SourcePlayerItem.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include "support/DecodedPlayerItems.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -71,7 +70,7 @@ public:
 };
 
 // Cases with real editor windows on the X display: the engine's sources
-// decode through the decoding module, projects live in the case's home,
+// decode through the decoding module (DecodedPlayerItems), projects live in the case's home,
 // the editor's alerts are recorded, and no editor outlives its case.
 class EditorTest : public TempHomeTest
 {
@@ -80,10 +79,6 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "needs the X display";
-        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
-            return engine::QVPlayerItem::create(path);
-        });
-        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
         engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
         app::EditorAlerts::setShared(alerts);
         app::EditorHandOffs::shared().setMenuItemEnabled = [this](app::EditorHandOffs::MenuItem item,
@@ -108,8 +103,6 @@ protected:
         app::EditorAlerts::setShared(nullptr);
         app::EditorHandOffs::shared().setMenuItemEnabled = nullptr;
         engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
-        engine::SourcePlayerItem::setFactory({});
-        engine::SourcePlayerItem::setBaseInfoProvider({});
     }
 
     QString media(const QString& name, const MediaSpec& spec)
@@ -136,6 +129,7 @@ protected:
     }
     bool waitGone(const QPointer<app::EditWindow>& editor) { return waitDeleted(editor, 5000); }
 
+    DecodedPlayerItems playerItems;
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
     QMap<int, bool> menuItems;
     QStringList events;

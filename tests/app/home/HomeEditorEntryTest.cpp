@@ -1,10 +1,9 @@
 #include "HomeControllerFixture.h"
 
 #include "app/editor/EditWindow.h"
-#include "engine/decode/QVPlayerItem.h"
 #include "engine/model/QVProjectManager.h"
-#include "engine/model/SourcePlayerItem.h"
 
+#include "support/DecodedPlayerItems.h"
 #include "support/MediaFixture.h"
 #include "support/Widgets.h"
 
@@ -22,20 +21,16 @@ protected:
         HomeControllerTest::SetUp();
         if (IsSkipped())
             return;
-        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
-            return engine::QVPlayerItem::create(path);
-        });
-        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
         engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
     }
     void TearDown() override
     {
         delete EditWindow::currentWindow();
         engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
-        engine::SourcePlayerItem::setFactory({});
-        engine::SourcePlayerItem::setBaseInfoProvider({});
         HomeControllerTest::TearDown();
     }
+
+    vdtest::DecodedPlayerItems playerItems;
 };
 
 // The editor card asks for a file, the editor opens it, and home stays

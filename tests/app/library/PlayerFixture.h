@@ -1,9 +1,7 @@
 #pragma once
 
 #include "app/library/PlayerWindowBase.h"
-#include "engine/decode/QVPlayerItem.h"
-#include "engine/model/SourcePlayerItem.h"
-
+#include "support/DecodedPlayerItems.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -36,16 +34,10 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "needs the X display";
-        engine::SourcePlayerItem::setFactory([](const QString& path) -> engine::SourcePlayerItemPtr {
-            return engine::QVPlayerItem::create(path);
-        });
-        engine::SourcePlayerItem::setBaseInfoProvider(&engine::QVPlayerItem::baseInfoWithFilePath);
     }
     void TearDown() override
     {
         closeAllPlayers();
-        engine::SourcePlayerItem::setFactory({});
-        engine::SourcePlayerItem::setBaseInfoProvider({});
     }
 
     QString media(const QString& name) { return media(name, defaultMedia); }
@@ -58,6 +50,7 @@ protected:
     }
 
     MediaSpec defaultMedia{.seconds = 2};
+    DecodedPlayerItems playerItems;
 };
 
 } // namespace vdtest
