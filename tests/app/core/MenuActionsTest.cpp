@@ -460,9 +460,16 @@ TEST_F(MenuActionsTest, SimpleItemsReachTheirWindows)
     }
 
     menus->editorOpen = true;
-    const qsizetype before = mark();
+    qsizetype before = mark();
     menu().action("editAction")->trigger();
     EXPECT_EQ(callsSince(before), QStringList({"activateApplication", "showEditor"}));
+
+    // Save is there while an editor enables it, and saves that editor's project.
+    EXPECT_FALSE(menu().saveMenuItem->isEnabled());
+    menu().saveMenuItem->setEnabled(true);
+    before = mark();
+    menu().saveMenuItem->trigger();
+    EXPECT_EQ(callsSince(before), QStringList({"saveEditorProject"}));
 }
 
 TEST_F(MenuActionsTest, SupportMailCarriesTheProgramAndSystem)

@@ -57,4 +57,6 @@ TEST(ItemViewConfig, EditorConfigurationIsTheSharedRecordWithoutAnchors)
 
     EXPECT_EQ(QVVideoCustomConfig::sourceMoveHandleType(), 3);
     EXPECT_EQ(QVVideoCustomConfig::editViewBackgroundColor(), QColor(Qt::black));
+    EXPECT_EQ(QVVideoCustomConfig::shadowColor(), QColor(Qt::red));
+    EXPECT_FALSE(QVVideoCustomConfig::isPrevailForProjectDurationUseLastClipSource());
 }

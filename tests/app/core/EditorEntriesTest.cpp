@@ -1,0 +1,104 @@
+#include "app/core/EditorEntries.h"
+#include "app/core/MainMenu.h"
+#include "app/editor/EditWindow.h"
+#include "app/editor/EditorHandOffs.h"
+#include "app/library/PlayerHandOffs.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "engine/model/QVProjectManager.h"
+
+#include "support/DecodedPlayerItems.h"
+#include "support/MediaFixture.h"
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+#include "support/Widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace app {
+
+// The program's ways into the editor from below it: the players' hand-offs,
+// the recordings list's opener and the services request all open a movie in
+// a shown editor, and the editor turns the main menu's items on and off.
+class EditorEntriesTest : public vdtest::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!vdtest::hasDisplay())
+            GTEST_SKIP() << "needs the X display";
+        engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
+        EditorEntries::install(menu);
+        movie = home.filePath("clip.mp4");
+        ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 2}));
+    }
+    void TearDown() override
+    {
+        delete EditWindow::currentWindow();
+        EditorHandOffs::shared().setMenuItemEnabled = nullptr;
+        PlayerHandOffs::shared() = PlayerHandOffs::defaults();
+        engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
+        vdtest::waitForMainQueueDelay(EditWindow::kStatusNoticeDelay);
+    }
+
+    vdtest::DecodedPlayerItems playerItems;
+    MainMenu menu;
+    QString movie;
+};
+
+TEST_F(EditorEntriesTest, APlayerHandsItsMovieAndSoundToAShownEditorThatEnablesTheMenu)
+{
+    const QString sound = home.filePath("sound.m4a");
+    ASSERT_TRUE(vdtest::makeMedia(sound, {.seconds = 1, .audioFrequency = 440, .video = false}));
+    EXPECT_FALSE(menu.saveMenuItem->isEnabled());
+
+    std::optional<bool> free;
+    PlayerHandOffs::shared().finishedCurrentEdit([&](bool finished) { free = finished; });
+    EXPECT_EQ(free, true) << "no editor stands in the way";
+    ASSERT_TRUE(PlayerHandOffs::shared().openInEditor(movie, sound));
+    const QPointer<EditWindow> editor = EditWindow::currentWindow();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return editor->isVisible(); }));
+    EXPECT_EQ(editor->videoPath(), movie);
+    EXPECT_EQ(editor->audioPath(), sound);
+    EXPECT_TRUE(menu.saveMenuItem->isEnabled());
+    EXPECT_TRUE(menu.exportMenuItem->isEnabled());
+    EXPECT_TRUE(menu.filelistMenuItem->isEnabled());
+
+    editor->closeProject();
+    EXPECT_FALSE(menu.saveMenuItem->isEnabled()) << "off once the editor is gone";
+    EXPECT_FALSE(menu.exportMenuItem->isEnabled());
+}
+
+TEST_F(EditorEntriesTest, TheListOpensAMovieOnceTheEditorIsFreeAndADamagedOneShowsNoEditor)
+{
+    EditorEntries::openMovieWhenEditorIsFree(movie);
+    ASSERT_TRUE(vdtest::waitUntil([] { return EditWindow::currentWindow() != nullptr; }));
+    const QPointer<EditWindow> fromList = EditWindow::currentWindow();
+    EXPECT_EQ(fromList->videoPath(), movie);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return fromList->isVisible(); }));
+
+    const QString damaged = home.filePath("notes.mp4");
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a movie");
+    file.close();
+    delete fromList.data();
+    EditWindow::setCurrentWindow(nullptr);
+    // The general alert runs application-modal; its OK answers it.
+    QTimer::singleShot(500, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* alert = qobject_cast<FileNotFoundWindow*>(window); alert && alert->isVisible())
+                alert->openFolder();
+        }
+    });
+    EXPECT_FALSE(EditorEntries::openMovie(damaged)) << "a refused file shows no editor";
+    EXPECT_EQ(EditWindow::currentWindow(), nullptr);
+}
+
+} // namespace app
