@@ -23,6 +23,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/LayerView.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -141,32 +142,38 @@ EditWindow* EditWindow::windowWithProjectAtPath(const QString& path)
 
 // --- Set-up ---
 
-EditWindow::EditWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::EditWindow>())
+EditWindow::EditWindow()
+    : QMainWindow(nullptr),
+      ui(std::make_unique<Ui::EditWindow>()),
+      m_modes(m_views, m_canvas, *this),
+      m_fit(m_views, m_canvas, m_modes),
+      m_playControls(this, m_views, m_canvas, m_modes, m_fit, *this),
+      m_editOperations(this, m_views, m_canvas, m_modes, *this),
+      m_wiring(this, m_views)
 {
     ui->setupUi(this);
-    m_topToolsView = ui->topToolsView;
-    m_editView = ui->editView;
-    m_editToolView = ui->editToolView;
+    m_views.topToolsView = ui->topToolsView;
+    m_views.editView = ui->editView;
+    m_views.editToolView = ui->editToolView;
     m_editToolScroll = ui->editToolScroll;
-    m_editPlayView = ui->editPlayView;
+    m_views.editPlayView = ui->editPlayView;
     m_trackInfoView = ui->trackInfoView;
     m_operateBarView = ui->operateBarView;
     m_operateToolView = ui->operateToolView;
-    m_dragView = ui->dragView;
-    m_operateEditToolView = ui->operateEditToolView;
-    m_operatePlayToolView = ui->operatePlayToolView;
-    m_playBoardView = ui->playBoardView;
-    m_timeLineView = ui->timeLineView;
-    m_bottomToolView = ui->bottomToolView;
-    m_trackView = ui->trackView;
+    m_views.dragView = ui->dragView;
+    m_views.operateEditToolView = ui->operateEditToolView;
+    m_views.operatePlayToolView = ui->operatePlayToolView;
+    m_views.timeLineView = ui->timeLineView;
+    m_views.bottomToolView = ui->bottomToolView;
+    m_views.trackView = ui->trackView;
     awakeFromNib();
 }
 
 EditWindow::~EditWindow()
 {
     m_observers.clear();
-    if (m_projectEditView)
-        m_projectEditView->setDelegate(nullptr);
+    if (m_canvas.editView())
+        m_canvas.editView()->setDelegate(nullptr);
 }
 
 void EditWindow::awakeFromNib()
@@ -174,18 +181,18 @@ void EditWindow::awakeFromNib()
     setWindowTitle(platform::localized("Edit"));
     setAutoFillBackground(true);
     setLayerBackground(centralWidget(), hex("#29272E"));
-    setLayerBackground(m_editToolView, hex("#29272E"));
+    setLayerBackground(m_views.editToolView, hex("#29272E"));
     // The panel area's colour shows through the scroll view that holds the panels.
     setLayerBackground(m_editToolScroll, Qt::transparent);
     m_editToolScroll->viewport()->setAutoFillBackground(false);
     WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Edit"));
-    setLayerBackground(m_editView, hex("#1A1A1A"));
+    setLayerBackground(m_views.editView, hex("#1A1A1A"));
     configSourceItemLook();
     loadTools();
     setIsPlaying(false);
     setOperateType(NoTool);
     const QPointer<EditWindow> self(this);
-    m_editPlayView->setAddFilesHandle([self](const engine::QVSourcePtr& source) {
+    m_views.editPlayView->setAddFilesHandle([self](const engine::QVSourcePtr& source) {
         if (self)
             self->addDroppedSource(source);
     });
@@ -216,21 +223,20 @@ void EditWindow::configSourceItemLook()
 
 void EditWindow::observeNotifications()
 {
-    // The handlers come with playback and the music list; the editor
-    // follows these requests from then on.
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     const QPointer<EditWindow> self(this);
-    const auto pauseRequest = [self](const platform::Notification&) {
-        if (self && self->isPlaying())
-            self->stopPlayback();
+    const auto forward = [self](void (EditorPlayControls::*request)(const platform::Notification&)) {
+        return [self, request](const platform::Notification& notification) {
+            if (self)
+                (self->m_playControls.*request)(notification);
+        };
     };
-    m_observers.push_back(center.addObserverForName(EditorNotices::kProjectStopPlayNoti, nullptr, pauseRequest));
-    m_observers.push_back(
-        center.addObserverForName(EditorNotices::kAudioPlayNotification, nullptr,
-                                  [pauseRequest](const platform::Notification& notification) {
-                                      if (notification.object)
-                                          pauseRequest(notification);
-                                  }));
+    m_observers.push_back(center.addObserverForName(EditorNotices::kAudioPlayNotification, nullptr,
+                                                    forward(&EditorPlayControls::startPlayMusiclistFile)));
+    m_observers.push_back(center.addObserverForName(EditorNotices::kProjectStopPlayNoti, nullptr,
+                                                    forward(&EditorPlayControls::projectStopPlayNoti)));
+    m_observers.push_back(center.addObserverForName(EditorNotices::kProjectStartPlayNoti, nullptr,
+                                                    forward(&EditorPlayControls::projectStartPlayNoti)));
 }
 
 void EditWindow::fitToScreen()
@@ -249,12 +255,42 @@ void EditWindow::fitToScreen()
 void EditWindow::loadTools()
 {
     configTopToolsView();
+    m_wiring.connectEditTool(m_editOperations);
+    updateOperateToolsStatus();
+    m_wiring.connectPlayTool(m_playControls);
+    m_wiring.connectSplitter();
+    const QPointer<EditWindow> self(this);
+    m_wiring.connectTimeline(m_fit, {
+                                        .updateOperateToolsStatus = [self] { self->updateOperateToolsStatus(); },
+                                        .setSelectedCurrentSource =
+                                            [self](const engine::QVSourcePtr& source) {
+                                                self->setSelectedCurrentSource(source);
+                                            },
+                                    });
+    makePlayBoard();
+    m_wiring.connectPlayBoard(m_playControls);
+}
+
+void EditWindow::makePlayBoard()
+{
+    // The board covers the window's content while it shows.
+    PlayBoardView* board = PlayBoardView::view(centralWidget());
+    board->setGeometry(centralWidget()->rect());
+    board->hide();
+    m_views.playBoardView = board;
+}
+
+void EditWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_views.playBoardView)
+        m_views.playBoardView->setGeometry(centralWidget()->rect());
 }
 
 void EditWindow::configTopToolsView()
 {
     const QPointer<EditWindow> self(this);
-    m_topToolsView->setOperateHander([self](TopToolBarView*, int type) {
+    m_views.topToolsView->setOperateHander([self](TopToolBarView*, int type) {
         if (!self)
             return;
         platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
@@ -264,17 +300,17 @@ void EditWindow::configTopToolsView()
             if (self)
                 self->setOperateType(type);
         });
-        if (self->m_trackView && self->m_trackView->selectedSourceView())
-            self->m_trackView->diselectAllViews();
+        if (self->m_views.trackView && self->m_views.trackView->selectedSourceView())
+            self->m_views.trackView->diselectAllViews();
         self->updatePreviewStatus();
     });
-    m_topToolsView->setExportHander([self](TopToolBarView*) {
+    m_views.topToolsView->setExportHander([self](TopToolBarView*) {
         if (!self)
             return;
         platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
         self->exportCurrentProject();
     });
-    m_topToolsView->setEditorBlock([self] {
+    m_views.topToolsView->setEditorBlock([self] {
         if (self)
             self->openEditorApp();
     });
@@ -293,18 +329,26 @@ void EditWindow::openEditorApp()
         QDesktopServices::openUrl(QUrl(link));
 }
 
-void EditWindow::setOperateType(int type)
-{
-    m_operateType = type;
-    if (type != NoTool)
-        m_lastOperateType = type;
-    if (m_topToolsView)
-        m_topToolsView->setOperateType(type);
-}
-
 void EditWindow::setSelectedCurrentSource(const engine::QVSourcePtr& source)
 {
     m_selectedCurrentSource = source;
+    PlayToolView* playTool = m_views.operatePlayToolView;
+    if (!playTool)
+        return;
+    const bool hasSpeed = source && (source->sourceType() == engine::QVSource::VideoSource ||
+                                     source->sourceType() == engine::QVSource::AudioSource);
+    playTool->setSpeedClickEnable(hasSpeed);
+    if (hasSpeed)
+        playTool->setSpeed(source->parameter()->speed());
+}
+
+void EditWindow::fetchSource(const engine::QVSourcePtr& source,
+                             std::function<void(platform::LayerView* view)> completion)
+{
+    if (!m_canvas.editView())
+        return;
+    if (platform::LayerView* view = m_canvas.editView()->fetchSourceViewFromSource(source))
+        completion(view);
 }
 
 void EditWindow::addDroppedSource(const engine::QVSourcePtr& source)
@@ -315,13 +359,12 @@ void EditWindow::addDroppedSource(const engine::QVSourcePtr& source)
         EditorAlerts::shared().showSheet(this, EditorPrompts::damagedFile(), {});
         return;
     }
-    source->setStartTime(m_projectEditView ? m_projectEditView->currentTime() : 0);
+    source->setStartTime(m_canvas.currentTime());
     m_project->addSource(source, source->startTime(), source->trackIndex(),
                          engine::QVProject::QVSourceHandleTypeNone);
-    if (m_trackView)
-        m_trackView->setProject(m_project);
-    if (m_projectEditView)
-        m_projectEditView->reloadData(0);
+    if (m_views.trackView)
+        m_views.trackView->setProject(m_project);
+    m_canvas.reloadData(0);
 }
 
 // --- Opening ---
@@ -350,7 +393,7 @@ void EditWindow::refuseVideo()
         self->removeFromWindowMenu();
         if (self->m_closeHandle)
             self->m_closeHandle();
-        self->stopPlayback();
+        self->pausePlayToolBar();
         platform::Dispatch::after(kStatusNoticeDelay, [self] {
             // Only this editor leaves the slot: another may have been opened
             // in the meantime.
@@ -385,25 +428,26 @@ void EditWindow::setProject(const engine::QVProjectPtr& project)
     wireTimelineLater();
     updateEditView();
     updateOperateToolsStatus();
-    if (m_trackView)
-        m_trackView->setOperateType(0);
+    if (m_views.trackView)
+        m_views.trackView->setOperateType(0);
     updateUndoRedoStatus();
     switchToTextToolLater();
 }
 
 void EditWindow::buildCanvas()
 {
-    if (!m_editPlayView)
+    if (!m_views.editPlayView)
         return;
     dropCanvas();
     // An editor that is not shown yet has not laid its areas out.
     layOutNow(this);
     const QSizeF videoSize = m_project->videoSize();
-    const EditorCanvasPlacement placement = EditorCanvasPlacement::forPreview(m_editPlayView->size(), videoSize);
-    auto* canvas = new engine::QVProjectEditView(placement.frame, m_editPlayView);
-    m_projectEditView = canvas;
+    const EditorCanvasPlacement placement =
+        EditorCanvasPlacement::forPreview(m_views.editPlayView->size(), videoSize);
+    auto* canvas = new engine::QVProjectEditView(placement.frame, m_views.editPlayView);
+    m_canvas.setEditView(canvas);
     canvas->setDelegate(this);
-    setLayerBackground(m_editPlayView, Qt::black);
+    setLayerBackground(m_views.editPlayView, Qt::black);
     // The canvas keeps its scale in the project's view state, so the project
     // comes first.
     canvas->setProject(m_project);
@@ -418,15 +462,19 @@ void EditWindow::wireTimelineLater()
 {
     const QPointer<EditWindow> self(this);
     platform::Dispatch::after(kTimelineWiringDelay, [self] {
-        if (!self || !self->m_projectEditView || !self->m_projectEditView->project())
+        if (!self)
             return;
-        const engine::QVProjectPtr& project = self->m_projectEditView->project();
-        if (self->m_timeLineView)
-            self->m_timeLineView->setDuration(project->duration());
-        if (self->m_trackView)
-            self->m_trackView->setProject(project);
-        if (self->m_timeLineView)
-            self->m_timeLineView->setCanPreview(true);
+        const engine::QVProjectPtr project = self->m_canvas.project();
+        if (!project)
+            return;
+        if (self->m_views.operatePlayToolView)
+            self->m_views.operatePlayToolView->setDuration(project->duration());
+        if (self->m_views.timeLineView)
+            self->m_views.timeLineView->setDuration(project->duration());
+        if (self->m_views.trackView)
+            self->m_views.trackView->setProject(project);
+        if (self->m_views.timeLineView)
+            self->m_views.timeLineView->setCanPreview(true);
         self->updateEditView();
     });
 }
@@ -463,7 +511,7 @@ QString EditWindow::projectPath() const
 
 bool EditWindow::hasUnsavedWork() const
 {
-    const engine::QVProjectPtr project = m_projectEditView ? m_projectEditView->project() : nullptr;
+    const engine::QVProjectPtr project = m_canvas.project();
     if (!project)
         return false;
     // More than the media it was opened with, or any change since.
@@ -482,11 +530,14 @@ void EditWindow::leaveSlot()
         setCurrentWindow(nullptr);
 }
 
-void EditWindow::stopPlayback()
+void EditWindow::pausePlayToolBar()
 {
-    if (m_isPlaying && m_projectEditView)
-        m_projectEditView->pause();
-    setIsPlaying(false);
+    PlayToolView* playTool = m_views.operatePlayToolView;
+    if (!playTool)
+        return;
+    if (isPlaying())
+        playTool->pause();
+    playTool->removeObserverInfo();
 }
 
 void EditWindow::leaveProject()
@@ -500,11 +551,11 @@ void EditWindow::closeProject()
 {
     leaveProject();
     dropCanvas();
-    if (m_trackView)
-        delete m_trackView.data();
+    if (m_views.trackView)
+        delete m_views.trackView.data();
     m_project.reset();
     leaveSlot();
-    stopPlayback();
+    pausePlayToolBar();
     finishTearDown();
 }
 
@@ -517,18 +568,19 @@ void EditWindow::saveAndClose()
     removeMusicListView();
     dropCanvas();
     leaveSlot();
-    stopPlayback();
+    pausePlayToolBar();
     removeFromWindowMenu();
     finishTearDown();
 }
 
 void EditWindow::dropCanvas()
 {
-    if (!m_projectEditView)
+    engine::QVProjectEditView* canvas = m_canvas.editView();
+    if (!canvas)
         return;
-    m_projectEditView->setDelegate(nullptr);
-    m_projectEditView->setProject(nullptr);
-    delete m_projectEditView.data();
+    canvas->setDelegate(nullptr);
+    canvas->setProject(nullptr);
+    delete canvas;
 }
 
 void EditWindow::finishTearDown()
@@ -536,6 +588,7 @@ void EditWindow::finishTearDown()
     QVUndoManager::defaultManager().clearActions();
     EditorNotices::postEditWindowStatus(this);
     m_observers.clear();
+    m_wiring.disconnectAll();
     removeAllViews();
     closeWindow();
 }
@@ -544,11 +597,14 @@ void EditWindow::removeAllViews()
 {
     // The tool views go first, the areas that hold them after.
     const QList<QWidget*> views = {
-        m_topToolsView,   m_textEditInfoView,    m_inputTextView,       m_shapeEditView,      m_shapeAreaSelectView,
-        m_musicListView,  m_drawEditView,        m_drawContendView,     m_recordEditView,     m_projectEditView,
-        m_dragView,       m_operateEditToolView, m_operatePlayToolView, m_playBoardView,      m_timeLineView,
-        m_bottomToolView, m_trackView,           m_editToolScroll,      m_editPlayView,       m_operateToolView,
-        m_operateBarView, m_editToolView,        m_trackInfoView,       m_editView,
+        m_views.topToolsView,        m_views.textEditInfoView,    m_views.inputTextView,
+        m_views.shapeEditView,       m_views.shapeAreaSelectView, m_views.musicListView,
+        m_views.drawEditView,        m_views.drawContendView,     m_views.recordEditView,
+        m_canvas.editView(),         m_views.dragView,            m_views.operateEditToolView,
+        m_views.operatePlayToolView, m_views.playBoardView,       m_views.timeLineView,
+        m_views.bottomToolView,      m_views.trackView,           m_editToolScroll,
+        m_views.editPlayView,        m_operateToolView,           m_operateBarView,
+        m_views.editToolView,        m_trackInfoView,             m_views.editView,
     };
     for (QWidget* view : views)
         delete view;

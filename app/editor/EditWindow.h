@@ -1,22 +1,14 @@
 #pragma once
 
-#include "app/editor/DragView.h"
-#include "app/editor/EditToolView.h"
+#include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorMediaOpening.h"
+#include "app/editor/EditorModes.h"
+#include "app/editor/EditorPlayControls.h"
 #include "app/editor/EditorSession.h"
-#include "app/editor/TopToolBarView.h"
-#include "app/editor/panels/DrawEditView.h"
-#include "app/editor/panels/InputTextView.h"
-#include "app/editor/panels/MusicListView.h"
-#include "app/editor/panels/QVDrawContendView.h"
-#include "app/editor/panels/RecordEditView.h"
-#include "app/editor/panels/ShapeAreaSelectView.h"
-#include "app/editor/panels/ShapeEditView.h"
-#include "app/editor/panels/TextEditInfoView.h"
-#include "app/editor/timeline/BottomToolView.h"
-#include "app/editor/timeline/EditPlayView.h"
-#include "app/editor/timeline/TimeLineView.h"
-#include "app/editor/timeline/TracksView.h"
+#include "app/editor/EditorTimelineFit.h"
+#include "app/editor/EditorViews.h"
+#include "app/editor/EditorWiring.h"
+#include "app/editor/ProjectEditCanvas.h"
 #include "engine/model/QVProject.h"
 #include "engine/views/QVProjectEditView.h"
 #include "engine/views/QVProjectEditViewDelegate.h"
@@ -43,8 +35,12 @@ namespace app {
 //
 // The window owns its views (from resources/ui/EditWindow.ui) and forwards
 // the editor's operations to them and to the logic classes beside it:
-// giving way (EditorGiveWay), opening media (EditorMediaOpening), closing
-// (EditorClosing). An editor is empty until it gets a file or a project;
+// giving way (EditorGiveWay), opening media (EditorMediaOpening), modes and
+// playback (EditorModes, EditorPlayControls), edit operations
+// (EditorEditOperations), the timeline and canvas fit (EditorTimelineFit),
+// the views' handlers (EditorWiring) and closing (EditorClosing). It puts up
+// the panels and overlays those ask for. An editor is empty until it gets a
+// file or a project;
 // it binds the project to the engine's canvas in the preview area and to
 // the timeline. A closed editor deletes itself once torn down; callbacks
 // that may come later hold it through a QPointer and do nothing then.
@@ -53,7 +49,10 @@ namespace app {
 class EditWindow : public QMainWindow,
                    public EditorSession,
                    public EditorMediaOpening::Target,
-                   public engine::QVProjectEditViewDelegate
+                   public engine::QVProjectEditViewDelegate,
+                   private EditorModes::Host,
+                   private EditorPlayControls::Host,
+                   private EditorEditOperations::Host
 {
     Q_OBJECT
 
@@ -62,7 +61,14 @@ public:
     using CloseHandle = std::function<void()>;
 
     // Tool modes (`operateType`).
-    enum OperateType { NoTool = 0, TextTool = 1, ShapeTool = 2, DrawingTool = 3, MusicTool = 4, VoiceOverTool = 5 };
+    enum OperateType {
+        NoTool = EditorModes::NoTool,
+        TextTool = EditorModes::TextTool,
+        ShapeTool = EditorModes::ShapeTool,
+        DrawingTool = EditorModes::DrawingTool,
+        MusicTool = EditorModes::MusicTool,
+        VoiceOverTool = EditorModes::VoiceOverTool,
+    };
     // Delays of the follow-ups on the main queue.
     static constexpr double kStatusNoticeDelay = 0.3;
     static constexpr double kTextToolDelay = 0.3;
@@ -124,17 +130,41 @@ public:
     // Run once as the editor closes after a failed open.
     void setCloseHandle(CloseHandle handle) { m_closeHandle = std::move(handle); }
 
-    // --- State ---
+    // --- Modes and playback (EditorModes) ---
 
-    int operateType() const { return m_operateType; }
-    int lastOperateType() const { return m_lastOperateType; }
-    void setOperateType(int type);
-    bool isPlaying() const { return m_isPlaying; }
-    void setIsPlaying(bool playing) { m_isPlaying = playing; }
-    bool isPreview() const { return m_isPreview; }
-    bool isExporting() const { return m_isExporting; }
-    const engine::QVSourcePtr& selectedCurrentSource() const { return m_selectedCurrentSource; }
+    int operateType() const { return m_modes.operateType(); }
+    int lastOperateType() const { return m_modes.lastOperateType(); }
+    void setOperateType(int type) { m_modes.setOperateType(type); }
+    void setOperateType(int type, bool animated, const engine::QVSourcePtr& source)
+    {
+        m_modes.setOperateType(type, animated, source);
+    }
+    bool isPlaying() const { return m_modes.isPlaying(); }
+    void setIsPlaying(bool playing) { m_modes.setIsPlaying(playing); }
+    bool isPreview() const { return m_modes.isPreview(); }
+    void setIsPreview(bool preview) { m_modes.setIsPreview(preview); }
+    bool isExporting() const { return m_modes.isExporting(); }
+    void setIsExporting(bool exporting) { m_modes.setIsExporting(exporting); }
+    void hiddenTextSource(bool hidden) { m_modes.hiddenTextSource(hidden); }
+    void seekToTime(float time, bool isAccurate, bool force) { m_modes.seekToTime(time, isAccurate, force); }
+    engine::QVSourcePtr selectedCurrentSource() const override { return m_selectedCurrentSource; }
+    // The clip selected on the timeline; a video or a sound brings its speed
+    // to the play tool bar.
     void setSelectedCurrentSource(const engine::QVSourcePtr& source);
+
+    // --- Edit operations and fit ---
+
+    // An edit tool operation (EditorEditOperations' codes).
+    void operate(int operation, bool fromDeleteKey) { m_editOperations.operate(operation, fromDeleteKey); }
+    void adjustTimeLine() override { m_fit.adjustTimeLine(); }
+    void adjustTimeLineForCurrentTime(float time) { m_fit.adjustTimeLineForCurrentTime(time); }
+    void adjustTimeLineForCurrentTime(float time, double projectDuration)
+    {
+        m_fit.adjustTimeLineForCurrentTime(time, projectDuration);
+    }
+    void updateEditView() override { m_fit.updateEditView(); }
+    void updateEditViewForPreview(bool onBoard) { m_fit.updateEditViewForPreview(onBoard); }
+    EditorPlayControls& playControls() { return m_playControls; }
 
     // --- Set-up pieces ---
 
@@ -148,30 +178,30 @@ public:
 
     // --- Views (null once removed) ---
 
-    engine::QVProjectEditView* projectEditView() const { return m_projectEditView; }
-    TopToolBarView* topToolsView() const { return m_topToolsView; }
-    QWidget* editView() const { return m_editView; }
-    QWidget* editToolView() const { return m_editToolView; }
+    engine::QVProjectEditView* projectEditView() const { return m_canvas.editView(); }
+    TopToolBarView* topToolsView() const { return m_views.topToolsView; }
+    QWidget* editView() const { return m_views.editView; }
+    QWidget* editToolView() const { return m_views.editToolView; }
     QScrollArea* editToolScroll() const { return m_editToolScroll; }
-    EditPlayView* editPlayView() const { return m_editPlayView; }
+    EditPlayView* editPlayView() const { return m_views.editPlayView; }
     QWidget* trackInfoView() const { return m_trackInfoView; }
     QWidget* operateBarView() const { return m_operateBarView; }
     QWidget* operateToolView() const { return m_operateToolView; }
-    DragView* dragView() const { return m_dragView; }
-    EditToolView* operateEditToolView() const { return m_operateEditToolView; }
-    QWidget* operatePlayToolView() const { return m_operatePlayToolView; }
-    QWidget* playBoardView() const { return m_playBoardView; }
-    TimeLineView* timeLineView() const { return m_timeLineView; }
-    BottomToolView* bottomToolView() const { return m_bottomToolView; }
-    TracksView* trackView() const { return m_trackView; }
-    TextEditInfoView* textEditInfoView() const { return m_textEditInfoView; }
-    InputTextView* inputTextView() const { return m_inputTextView; }
-    ShapeEditView* shapeEditView() const { return m_shapeEditView; }
-    ShapeAreaSelectView* shapeAreaSelectView() const { return m_shapeAreaSelectView; }
-    MusicListView* musicListView() const { return m_musicListView; }
-    DrawEditView* drawEditView() const { return m_drawEditView; }
-    QVDrawContendView* drawContendView() const { return m_drawContendView; }
-    RecordEditView* recordEditView() const { return m_recordEditView; }
+    DragView* dragView() const { return m_views.dragView; }
+    EditToolView* operateEditToolView() const { return m_views.operateEditToolView; }
+    PlayToolView* operatePlayToolView() const { return m_views.operatePlayToolView; }
+    PlayBoardView* playBoardView() const { return m_views.playBoardView; }
+    TimeLineView* timeLineView() const { return m_views.timeLineView; }
+    BottomToolView* bottomToolView() const { return m_views.bottomToolView; }
+    TracksView* trackView() const { return m_views.trackView; }
+    TextEditInfoView* textEditInfoView() const { return m_views.textEditInfoView; }
+    InputTextView* inputTextView() const { return m_views.inputTextView; }
+    ShapeEditView* shapeEditView() const { return m_views.shapeEditView; }
+    ShapeAreaSelectView* shapeAreaSelectView() const { return m_views.shapeAreaSelectView; }
+    MusicListView* musicListView() const { return m_views.musicListView; }
+    DrawEditView* drawEditView() const { return m_views.drawEditView; }
+    QVDrawContendView* drawContendView() const { return m_views.drawContendView; }
+    RecordEditView* recordEditView() const { return m_views.recordEditView; }
 
     // --- EditorSession ---
 
@@ -188,6 +218,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     EditWindow();
@@ -204,18 +235,35 @@ private:
     void leaveProject();
     // Out of the slot when this is the current editor.
     void leaveSlot();
-    void stopPlayback();
+    // Pauses through the play tool bar and lets it drop its timers.
+    void pausePlayToolBar();
+    void makePlayBoard();
     void finishTearDown();
     void closeWindow();
     static void postStatusNoticeLater();
 
-    // Filled in as the tools, panels and playback land.
-    void updateEditView() {}
-    void updateOperateToolsStatus() {}
+    // Calls into the panels, overlays and timeline selection; filled in as
+    // those land.
+    void updateOperateToolsStatus() override {}
     void updateUndoRedoStatus() {}
-    void updatePreviewStatus() {}
+    void updatePreviewStatus() override {}
     void exportCurrentProject() {}
-    void removeMusicListView() {}
+    void removeTextEditInfoView() override {}
+    void removeShapeEditView() override {}
+    void removeMusicListView() override {}
+    void removeQVDrawView() override {}
+    void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr&) override {}
+    void deSelectAllAnnotItemViews() override {}
+    void showTextEditView(bool, const engine::QVSourcePtr&) override {}
+    void showShapeEditView(bool, const engine::QVSourcePtr&) override {}
+    void showQVDrawViewWithSource(const engine::QVSourcePtr&) override {}
+    void showMusicListView() override {}
+    void showRecordEditView() override {}
+    void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr&) override {}
+    void deleteTrackSourceComplention() override {}
+    // The canvas's view of the source, when it has made one.
+    void fetchSource(const engine::QVSourcePtr& source,
+                     std::function<void(platform::LayerView* view)> completion) override;
 
     std::unique_ptr<Ui::EditWindow> ui;
     std::vector<platform::ObserverToken> m_observers;
@@ -225,37 +273,20 @@ private:
     engine::QVProjectPtr m_project;
     engine::QVSourcePtr m_selectedCurrentSource;
     CloseHandle m_closeHandle;
-    int m_operateType = NoTool;
-    int m_lastOperateType = NoTool;
-    bool m_isPlaying = false;
-    bool m_isPreview = false;
-    bool m_isExporting = false;
     bool m_isTornDown = false;
 
-    QPointer<engine::QVProjectEditView> m_projectEditView;
-    QPointer<TopToolBarView> m_topToolsView;
-    QPointer<QWidget> m_editView;
-    QPointer<QWidget> m_editToolView;
+    EditorViews m_views;
+    ProjectEditCanvas m_canvas;
     QPointer<QScrollArea> m_editToolScroll;
-    QPointer<EditPlayView> m_editPlayView;
     QPointer<QWidget> m_trackInfoView;
     QPointer<QWidget> m_operateBarView;
     QPointer<QWidget> m_operateToolView;
-    QPointer<DragView> m_dragView;
-    QPointer<EditToolView> m_operateEditToolView;
-    QPointer<QWidget> m_operatePlayToolView;
-    QPointer<QWidget> m_playBoardView;
-    QPointer<TimeLineView> m_timeLineView;
-    QPointer<BottomToolView> m_bottomToolView;
-    QPointer<TracksView> m_trackView;
-    QPointer<TextEditInfoView> m_textEditInfoView;
-    QPointer<InputTextView> m_inputTextView;
-    QPointer<ShapeEditView> m_shapeEditView;
-    QPointer<ShapeAreaSelectView> m_shapeAreaSelectView;
-    QPointer<MusicListView> m_musicListView;
-    QPointer<DrawEditView> m_drawEditView;
-    QPointer<QVDrawContendView> m_drawContendView;
-    QPointer<RecordEditView> m_recordEditView;
+
+    EditorModes m_modes;
+    EditorTimelineFit m_fit;
+    EditorPlayControls m_playControls;
+    EditorEditOperations m_editOperations;
+    EditorWiring m_wiring;
 };
 
 } // namespace app

@@ -23,6 +23,9 @@ struct EditorNotices
     static inline const QString kAudioPlayNotification = QStringLiteral("audioPlayNotification");
     static inline const QString kProjectStopPlayNoti = QStringLiteral("kProjectStopPlayNoti");
     static inline const QString kProjectStartPlayNoti = QStringLiteral("kProjectStartPlayNoti");
+    // The editor started or stopped playing.
+    static inline const QString kProjectDidPlayNoti = QStringLiteral("kProjectDidPlayNoti");
+    static inline const QString kProjectDidStopPlayNoti = QStringLiteral("kProjectDidStopPlayNoti");
 
     static void postProjectUpdate();
     // With the closing editor as sender during its tear-down, none otherwise.

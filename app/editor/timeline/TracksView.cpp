@@ -1,5 +1,7 @@
 #include "app/editor/timeline/TracksView.h"
 
+#include "app/editor/QVUndoManager.h"
+#include "app/editor/UndoClipRecord.h"
 #include "app/editor/timeline/SourceView.h"
 
 #include <cmath>
@@ -130,22 +132,50 @@ void TracksView::diselectAllViewsWithoutRespond()
 
 bool TracksView::canTrimForTime(double time) const
 {
+    return !sourcesToTrim(time).isEmpty();
+}
+
+QList<engine::QVSourcePtr> TracksView::sourcesToTrim(double time) const
+{
+    QList<engine::QVSourcePtr> sources;
     if (m_selectedSourceView) {
         const engine::QVSourcePtr& source = m_selectedSourceView->source();
-        return isSplittableKind(SourceView::sourceTypeWithSource(source)) && liesInside(source, time);
+        if (isSplittableKind(SourceView::sourceTypeWithSource(source)) && liesInside(source, time))
+            sources << source;
+        return sources;
     }
     if (!m_project)
-        return false;
+        return sources;
     for (const engine::QVSourcePtr& clip : m_project->assetClips()) {
         if (liesInside(clip, time))
-            return true;
+            sources << clip;
     }
     for (const engine::QVSourcePtr& annotation : m_project->annotations()) {
         const std::int32_t kind = SourceView::sourceTypeWithSource(annotation);
         if ((kind == SourceView::MusicKind || kind == SourceView::VoiceOverKind) && liesInside(annotation, time))
-            return true;
+            sources << annotation;
     }
-    return false;
+    return sources;
+}
+
+void TracksView::trimSourceWithCurrentTime(double time)
+{
+    if (!m_project)
+        return;
+    engine::ProjectEdit split;
+    for (const engine::QVSourcePtr& source : sourcesToTrim(time))
+        split.append(m_project->cutSource(source, time - source->startTime(),
+                                          engine::QVProject::QVSourceHandleTypeNone));
+    const QVariantList records = UndoClipRecord::recordsUndoing(split);
+    if (!records.isEmpty())
+        QVUndoManager::defaultManager().changeSourceInfoWithDictArrM(records);
+    rebuildClipViews();
+}
+
+void TracksView::updateSource(const engine::QVSourcePtr& source)
+{
+    if (viewOf(source))
+        layoutClipViews();
 }
 
 void TracksView::resizeEvent(QResizeEvent* event)

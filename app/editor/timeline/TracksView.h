@@ -68,6 +68,17 @@ public:
     // its edges: the selected clip when it is a sound, video or photo, else
     // any main clip or sound overlay.
     bool canTrimForTime(double time) const;
+    // Splits the clips canTrimForTime names at `time`: the second piece
+    // starts there with its media advanced. The split is one undo step.
+    void trimSourceWithCurrentTime(double time);
+    // Re-lays the source's clip view out (after its length changed).
+    void updateSource(const engine::QVSourcePtr& source);
+    // Rows cannot be switched off or silenced in this build: every source's
+    // row shows and sounds.
+    bool isEnabledForSource(const engine::QVSourcePtr&) const { return true; }
+    bool isAudioEnabledForSource(const engine::QVSourcePtr&) const { return true; }
+    // Re-applies the rows' sound switches to their sources.
+    void updateAudioSetting() {}
 
     void setSelectHander(SelectHander hander) { m_selectHander = std::move(hander); }
     void setPreviewHander(PreviewHander hander) { m_previewHander = std::move(hander); }
@@ -86,6 +97,7 @@ private:
     void rebuildClipViews();
     void layoutClipViews();
     SourceView* viewOf(const engine::QVSourcePtr& source) const;
+    QList<engine::QVSourcePtr> sourcesToTrim(double time) const;
     void select(SourceView* view, bool respond);
 
     engine::QVProjectPtr m_project;

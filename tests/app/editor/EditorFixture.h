@@ -92,10 +92,14 @@ protected:
     }
     void TearDown() override
     {
+        // An editor takes its bars' pop-up windows with it.
+        QList<QPointer<app::EditWindow>> editors;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* editor = qobject_cast<app::EditWindow*>(widget))
-                delete editor;
+                editors << editor;
         }
+        for (const QPointer<app::EditWindow>& editor : editors)
+            delete editor.data();
         app::EditWindow::setCurrentWindow(nullptr);
         waitForMainQueueDelay(0.35);
         m_statusObserver.reset();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/model/QVProject.h"
+
+#include <QSizeF>
+
+class QWidget;
+
+namespace app {
+
+// What the editor's logic asks of the engine's canvas that shows the bound
+// project. An editor without a canvas answers as an empty one (no project,
+// time 0) and ignores the requests.
+//
+// Main thread only.
+class EditorCanvas
+{
+public:
+    virtual ~EditorCanvas() = default;
+
+    // The canvas widget, or null without one.
+    virtual QWidget* view() const = 0;
+    virtual engine::QVProjectPtr project() const = 0;
+    virtual double currentTime() const = 0;
+    // The project picture size the canvas fits.
+    virtual QSizeF defaultSize() const = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    // A seek follows.
+    virtual void willSeek() = 0;
+    virtual void seekToTime(double time, bool isAccurate) = 0;
+    // The fit scale and the zoom factor over it (1: fitted).
+    virtual void setViewScale(double fitScale, double zoom) = 0;
+    // 0 the clips and the overlays, 1 the overlays, 2 the clips, 3 the
+    // subtitle.
+    virtual void reloadData(int kind) = 0;
+    virtual void refreshTrackViewsData() = 0;
+};
+
+} // namespace app

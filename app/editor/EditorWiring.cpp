@@ -1,0 +1,111 @@
+#include "app/editor/EditorWiring.h"
+
+namespace app {
+
+void EditorWiring::connectEditTool(EditorEditOperations& operations)
+{
+    if (!m_views.operateEditToolView)
+        return;
+    m_views.operateEditToolView->setOperateHander(guarded(
+        [&operations](EditToolView*, int operation, bool fromKey) { operations.operate(operation, fromKey); }));
+}
+
+void EditorWiring::connectPlayTool(EditorPlayControls& controls)
+{
+    PlayToolView* playTool = m_views.operatePlayToolView;
+    if (!playTool)
+        return;
+    playTool->setZoomHander(
+        guarded([&controls](PlayToolView*, float zoom) { controls.zoomChanged(zoom); }));
+    // The speed list waits for a clip with a speed to be selected.
+    playTool->setSpeedClickEnable(false);
+    playTool->setSpeedHander(
+        guarded([&controls](PlayToolView*, float speed) { controls.speedChanged(speed); }));
+    playTool->setPlayStatusUpdateHander(guarded(
+        [&controls](PlayToolView*, bool isPlaying, bool, float) { controls.playStatusChanged(isPlaying); }));
+    playTool->setAdjustZoomHandle(guarded([&controls](bool shown) { controls.zoomListShown(shown); }));
+    playTool->setEnableReserve(false);
+    playTool->setEnablePlayRate(false);
+    playTool->setFullScreenHander(guarded([&controls](PlayToolView*) { controls.fullScreen(); }));
+    playTool->setMaxZoomValue(kMaxZoomValue);
+    playTool->setMinZoomValue(kMinZoomValue);
+    playTool->setCurrentZoomValue(0);
+}
+
+void EditorWiring::connectSplitter()
+{
+    DragView* splitter = m_views.dragView;
+    if (!splitter)
+        return;
+    splitter->setDragRect(QRectF(0, 0, 1, 1));
+    splitter->setDragCursor(QCursor(Qt::SizeVerCursor));
+}
+
+void EditorWiring::connectTimeline(EditorTimelineFit& fit, const Reactions& reactions)
+{
+    TimeLineView* ruler = m_views.timeLineView;
+    TracksView* tracks = m_views.trackView;
+    BottomToolView* bar = m_views.bottomToolView;
+    if (!ruler || !tracks || !bar)
+        return;
+    ruler->setUpdateHander(guarded(
+        [&fit, update = reactions.updateOperateToolsStatus](TimeLineView*, double time, float, float progress,
+                                                             float sliderPercent) {
+            fit.timeLineUpdated(time, progress, sliderPercent);
+            update();
+        }));
+    ruler->setFrontOffset(kFrontOffset);
+    ruler->setScale(0);
+    ruler->setCurrentTime(0);
+    ruler->setTrackOffset(0);
+    tracks->setFrontOffset(kFrontOffset);
+    tracks->setSelectHander(guarded(
+        [select = reactions.setSelectedCurrentSource](TracksView*, int, SourceView* view, double) {
+            select(view ? view->source() : nullptr);
+        }));
+    bar->setScale(0);
+    bar->setProgress(0);
+    bar->setSliderPercent(ruler->sliderPercent());
+}
+
+void EditorWiring::connectPlayBoard(EditorPlayControls& controls)
+{
+    PlayBoardView* board = m_views.playBoardView;
+    if (!board)
+        return;
+    board->setPreviewStatusHander(guarded(
+        [&controls](PlayBoardView*, bool preview) { controls.previewStatusChanged(preview); }));
+    board->setVolumeHander(guarded(
+        [&controls](PlayBoardView*, bool soundOn, bool toggled, float volume) {
+            controls.volumeChanged(soundOn, toggled, volume);
+        }));
+    board->setSeekTimeHander(
+        guarded([&controls](PlayBoardView*, float time) { controls.seekTime(time); }));
+    board->setPlayStatusHander(guarded(
+        [&controls](PlayBoardView*, bool play) { controls.boardPlayStatusChanged(play); }));
+}
+
+void EditorWiring::disconnectAll()
+{
+    if (m_views.operateEditToolView)
+        m_views.operateEditToolView->setOperateHander(nullptr);
+    if (PlayToolView* playTool = m_views.operatePlayToolView) {
+        playTool->setZoomHander(nullptr);
+        playTool->setSpeedHander(nullptr);
+        playTool->setPlayStatusUpdateHander(nullptr);
+        playTool->setAdjustZoomHandle(nullptr);
+        playTool->setFullScreenHander(nullptr);
+    }
+    if (PlayBoardView* board = m_views.playBoardView) {
+        board->setPreviewStatusHander(nullptr);
+        board->setVolumeHander(nullptr);
+        board->setSeekTimeHander(nullptr);
+        board->setPlayStatusHander(nullptr);
+    }
+    if (m_views.timeLineView)
+        m_views.timeLineView->setUpdateHander(nullptr);
+    if (m_views.trackView)
+        m_views.trackView->setSelectHander(nullptr);
+}
+
+} // namespace app
