@@ -3,6 +3,7 @@
 #include "app/core/MainMenu.h"
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorHandOffs.h"
+#include "app/home/TutorialPlayView.h"
 #include "app/library/PlayerHandOffs.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -23,6 +24,18 @@ void EditorEntries::install(MainMenu& menu)
                                                                                        : exportItem;
         if (action)
             action->setEnabled(enabled);
+    };
+    EditorHandOffs::shared().tutorialDidPlay = [] { return TutorialPlayView::didPlay(); };
+    EditorHandOffs::shared().setTutorialDidPlay = [](bool didPlay) { TutorialPlayView::setDidPlay(didPlay); };
+    EditorHandOffs::shared().showTutorial = [](const QUrl& movie) -> EditorHandOffs::TutorialStart {
+        const QPointer<TutorialPlayView> tutorial = TutorialPlayView::windowWithFile(movie);
+        tutorial->setVisible(true);
+        tutorial->coverShow(true);
+        tutorial->raise();
+        return [tutorial] {
+            if (tutorial)
+                tutorial->autoPlay();
+        };
     };
     PlayerHandOffs& players = PlayerHandOffs::shared();
     players.finishedCurrentEdit = [](std::function<void(bool)> block) {

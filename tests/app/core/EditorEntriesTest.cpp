@@ -1,7 +1,9 @@
 #include "app/core/EditorEntries.h"
 #include "app/core/MainMenu.h"
 #include "app/editor/EditWindow.h"
+#include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorHandOffs.h"
+#include "app/home/TutorialPlayView.h"
 #include "app/library/PlayerHandOffs.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "engine/model/QVProjectManager.h"
@@ -12,7 +14,10 @@
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
+#include "platform/media/MediaPlayer.h"
+
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
@@ -40,7 +45,7 @@ protected:
     void TearDown() override
     {
         delete EditWindow::currentWindow();
-        EditorHandOffs::shared().setMenuItemEnabled = nullptr;
+        EditorHandOffs::shared() = {};
         PlayerHandOffs::shared() = PlayerHandOffs::defaults();
         engine::QVProjectManager::defaultManager().setCurrentProject(nullptr);
         vdtest::waitForMainQueueDelay(EditWindow::kStatusNoticeDelay);
@@ -99,6 +104,37 @@ TEST_F(EditorEntriesTest, TheListOpensAMovieOnceTheEditorIsFreeAndADamagedOneSho
     });
     EXPECT_FALSE(EditorEntries::openMovie(damaged)) << "a refused file shows no editor";
     EXPECT_EQ(EditWindow::currentWindow(), nullptr);
+}
+
+
+TEST_F(EditorEntriesTest, TheEditorsTutorialIsOurTrimmingMovieInFrontWithItsCoverAndItsFlagIsKept)
+{
+    EditorHandOffs& handOffs = EditorHandOffs::shared();
+    EXPECT_FALSE(handOffs.tutorialDidPlay());
+    handOffs.setTutorialDidPlay(true);
+    EXPECT_TRUE(TutorialPlayView::didPlay());
+    EXPECT_TRUE(handOffs.tutorialDidPlay());
+
+    const QUrl movieUrl = EditorEditOperations::tutorialMovie();
+    ASSERT_TRUE(movieUrl.isLocalFile());
+    ASSERT_TRUE(QFile::exists(movieUrl.toLocalFile())) << movieUrl.toString().toStdString();
+    const EditorHandOffs::TutorialStart start = handOffs.showTutorial(movieUrl);
+    QPointer<TutorialPlayView> tutorial;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<TutorialPlayView*>(widget))
+            tutorial = window;
+    }
+    ASSERT_TRUE(tutorial);
+    EXPECT_EQ(tutorial->fileURL(), movieUrl);
+    EXPECT_TRUE(tutorial->isVisible());
+    EXPECT_TRUE(tutorial->coverIV()->isVisible()) << "the cover shows until it plays";
+    ASSERT_TRUE(start);
+    // The editor starts it 3 s later, once the movie has been probed.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return tutorial->player() != nullptr; }));
+    start();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return tutorial->player() && tutorial->player()->rate() > 0; }))
+        << "the movie plays";
+    tutorial->closeAction();
 }
 
 } // namespace app
