@@ -1,0 +1,169 @@
+#pragma once
+
+#include "app/editor/EditorCanvas.h"
+#include "app/editor/EditorEditOperations.h"
+#include "app/editor/EditorModes.h"
+#include "app/editor/EditorPlayControls.h"
+#include "app/editor/EditorTimelineFit.h"
+#include "app/editor/EditorViews.h"
+#include "engine/model/QVAudioSource.h"
+#include "engine/model/QVProject.h"
+#include "engine/model/QVTextSource.h"
+#include "engine/model/QVVideoSource.h"
+
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+#include "support/Widgets.h"
+
+#include <QHBoxLayout>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vdtest {
+
+// A canvas that keeps its time and records what it is asked.
+class FakeCanvas : public app::EditorCanvas
+{
+public:
+    QWidget* view() const override { return widget; }
+    engine::QVProjectPtr project() const override { return projectShown; }
+    double currentTime() const override { return time; }
+    QSizeF defaultSize() const override { return size; }
+    void play() override { log << "play"; }
+    void pause() override { log << "pause"; }
+    void willSeek() override { log << "willSeek"; }
+    void seekToTime(double seconds, bool isAccurate) override
+    {
+        log << QStringLiteral("seek %1%2").arg(seconds, 0, 'f', 3).arg(isAccurate ? " accurate" : "");
+        time = seconds;
+    }
+    void setViewScale(double fitScale, double zoom) override
+    {
+        log << QStringLiteral("scale %1 %2").arg(fitScale, 0, 'f', 3).arg(zoom, 0, 'f', 3);
+    }
+    void reloadData(int kind) override { log << QStringLiteral("reload %1").arg(kind); }
+    void refreshTrackViewsData() override { log << "refreshTracks"; }
+
+    QWidget* widget = nullptr;
+    engine::QVProjectPtr projectShown;
+    double time = 0;
+    QSizeF size{1920, 1080};
+    QStringList log;
+};
+
+// The editor around the logic: it records the calls into the panels and
+// overlays.
+class FakeEditor : public app::EditorModes::Host,
+                   public app::EditorPlayControls::Host,
+                   public app::EditorEditOperations::Host
+{
+public:
+    void updatePreviewStatus() override { log << "updatePreviewStatus"; }
+    void updateOperateToolsStatus() override { log << "updateOperateToolsStatus"; }
+    void updateEditView() override { log << "updateEditView"; }
+    void fetchSource(const engine::QVSourcePtr&, std::function<void(platform::LayerView*)>) override
+    {
+        log << "fetchSource";
+    }
+    void removeTextEditInfoView() override { log << "removeTextEditInfoView"; }
+    void removeShapeEditView() override { log << "removeShapeEditView"; }
+    void removeMusicListView() override { log << "removeMusicListView"; }
+    void removeQVDrawView() override { log << "removeQVDrawView"; }
+    void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr&) override { log << "showAllAnnotItemViews"; }
+    void deSelectAllAnnotItemViews() override { log << "deSelectAllAnnotItemViews"; }
+    void showTextEditView(bool, const engine::QVSourcePtr&) override { log << "showTextEditView"; }
+    void showShapeEditView(bool, const engine::QVSourcePtr&) override { log << "showShapeEditView"; }
+    void showQVDrawViewWithSource(const engine::QVSourcePtr&) override { log << "showQVDrawView"; }
+    void showMusicListView() override { log << "showMusicListView"; }
+    void showRecordEditView() override { log << "showRecordEditView"; }
+    void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr&) override
+    {
+        log << "trackViewSelectTimeFinish";
+    }
+    engine::QVSourcePtr selectedCurrentSource() const override { return selected; }
+    void deleteTrackSourceComplention() override { log << "deleteTrackSourceComplention"; }
+    void adjustTimeLine() override { log << "adjustTimeLine"; }
+
+    engine::QVSourcePtr selected;
+    QStringList log;
+};
+
+// The editor's logic on loose views laid out as the window lays them:
+// a 280-point panel area beside the preview, the bars, the panels, and a
+// project of one 10 s clip at 25 fps on a fake canvas.
+class EditorLogicTest : public TempHomeTest
+{
+protected:
+    EditorLogicTest()
+    {
+        window.resize(1280, 800);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* editView = new QWidget;
+        auto* row = new QHBoxLayout(editView);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* panels = new QWidget;
+        panels->setFixedWidth(280);
+        auto* preview = new app::EditPlayView;
+        row->addWidget(panels);
+        row->addWidget(preview, 1);
+        column->addWidget(editView, 3);
+        auto* playTool = new app::PlayToolView;
+        column->addWidget(playTool);
+        auto* ruler = new app::TimeLineView;
+        ruler->setFixedHeight(30);
+        column->addWidget(ruler);
+        auto* tracks = new app::TracksView;
+        column->addWidget(tracks, 2);
+        auto* bar = new app::BottomToolView;
+        column->addWidget(bar);
+        views.editView = editView;
+        views.editToolView = panels;
+        views.editPlayView = preview;
+        views.operatePlayToolView = playTool;
+        views.timeLineView = ruler;
+        views.trackView = tracks;
+        views.bottomToolView = bar;
+        views.topToolsView = new app::TopToolBarView(&window);
+        views.operateEditToolView = new app::EditToolView(&window);
+        views.playBoardView = app::PlayBoardView::view(&window);
+        views.playBoardView->hide();
+        views.inputTextView = new app::InputTextView(preview);
+        views.shapeAreaSelectView = new app::ShapeAreaSelectView(preview);
+        views.drawContendView = new app::QVDrawContendView(preview);
+        views.shapeEditView = new app::ShapeEditView(panels);
+        views.drawEditView = new app::DrawEditView(panels);
+        views.textEditInfoView = new app::TextEditInfoView(panels);
+        views.recordEditView = new app::RecordEditView(panels);
+        views.musicListView = new app::MusicListView(panels);
+        canvas.widget = new QWidget(preview);
+        canvas.widget->setGeometry(-480, -240, 1920, 1080);
+
+        project->setFps(25);
+        clip->setDuration(10);
+        EXPECT_TRUE(project->addSource(clip, 0, 0, engine::QVProject::QVSourceHandleTypeNone));
+        canvas.projectShown = project;
+        window.show();
+        waitUntil([this] { return window.isVisible(); });
+    }
+
+    static engine::QVSourcePtr videoSource(const QString& name)
+    {
+        return engine::QVVideoSource::sourceWithFilePath(QStringLiteral("/nowhere/") + name, false);
+    }
+
+    QWidget window;
+    app::EditorViews views;
+    FakeCanvas canvas;
+    FakeEditor editor;
+    engine::QVProjectPtr project = engine::QVProject::create();
+    engine::QVSourcePtr clip = videoSource(QStringLiteral("clip.mp4"));
+};
+
+} // namespace vdtest
