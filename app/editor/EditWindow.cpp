@@ -342,6 +342,19 @@ void EditWindow::setSelectedCurrentSource(const engine::QVSourcePtr& source)
         playTool->setSpeed(source->parameter()->speed());
 }
 
+void EditWindow::updateOperateToolsStatus()
+{
+    if (m_views.operateEditToolView)
+        m_views.operateEditToolView->setEnableType(m_editOperations.operateToolsEnableType());
+    if (m_views.operatePlayToolView && m_project) {
+        const engine::QVProject::SourceList& clips = m_project->assetClips();
+        m_views.operatePlayToolView->setZoomBtnEnable(
+            std::any_of(clips.begin(), clips.end(), [](const engine::QVSourcePtr& clip) {
+                return clip->sourceType() == engine::QVSource::VideoSource;
+            }));
+    }
+}
+
 void EditWindow::fetchSource(const engine::QVSourcePtr& source,
                              std::function<void(platform::LayerView* view)> completion)
 {

@@ -242,9 +242,11 @@ private:
     void closeWindow();
     static void postStatusNoticeLater();
 
+    // The edit buttons that may run, and the zoom list for a project with
+    // a video.
+    void updateOperateToolsStatus() override;
     // Calls into the panels, overlays and timeline selection; filled in as
     // those land.
-    void updateOperateToolsStatus() override {}
     void updateUndoRedoStatus() {}
     void updatePreviewStatus() override {}
     void exportCurrentProject() {}

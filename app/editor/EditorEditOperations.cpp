@@ -62,6 +62,37 @@ void EditorEditOperations::operate(int operation, bool fromDeleteKey)
     m_host.adjustTimeLine();
 }
 
+bool EditorEditOperations::getIsCanDeleteSource() const
+{
+    SourceView* selected = m_views.trackView ? m_views.trackView->selectedSourceView() : nullptr;
+    const engine::QVProjectPtr project = m_canvas.project();
+    if (!selected || !project)
+        return false;
+    const std::int32_t kind = selected->source()->sourceType();
+    if (kind != engine::QVSource::VideoSource && kind != engine::QVSource::AudioSource)
+        return true;
+    const auto count = [](const engine::QVProject::SourceList& sources, std::int32_t type) {
+        return std::count_if(sources.begin(), sources.end(),
+                             [type](const engine::QVSourcePtr& source) { return source->sourceType() == type; });
+    };
+    // The last video or sound of a project stays.
+    return count(project->annotations(), engine::QVSource::AudioSource) +
+               count(project->assetClips(), engine::QVSource::VideoSource) >=
+           2;
+}
+
+int EditorEditOperations::operateToolsEnableType() const
+{
+    if (m_modes.isPlaying() || !m_views.trackView || !m_views.timeLineView)
+        return 0;
+    int type = 0;
+    if (m_views.trackView->canTrimForTime(m_views.timeLineView->currentTime()))
+        type |= SplitOperation;
+    if (getIsCanDeleteSource())
+        type |= DeleteOperation;
+    return type;
+}
+
 bool EditorEditOperations::colourIsBeingTyped() const
 {
     return (m_views.shapeEditView && m_views.shapeEditView->isEditColor()) ||

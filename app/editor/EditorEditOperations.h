@@ -49,6 +49,13 @@ public:
     // `fromDeleteKey`: the Delete key sent it.
     void operate(int operation, bool fromDeleteKey);
 
+    // Whether Delete may run: something is selected, and it is not the
+    // project's last video or sound.
+    bool getIsCanDeleteSource() const;
+    // The edit tool bar's enable bits: none while playing, else Split when
+    // the play head lies inside a clip and Delete when it may run.
+    int operateToolsEnableType() const;
+
 private:
     void deleteSelection(bool fromDeleteKey);
     bool colourIsBeingTyped() const;

@@ -60,8 +60,9 @@ void EditorWiring::connectTimeline(EditorTimelineFit& fit, const Reactions& reac
     ruler->setTrackOffset(0);
     tracks->setFrontOffset(kFrontOffset);
     tracks->setSelectHander(guarded(
-        [select = reactions.setSelectedCurrentSource](TracksView*, int, SourceView* view, double) {
-            select(view ? view->source() : nullptr);
+        [reactions](TracksView*, int, SourceView* view, double) {
+            reactions.setSelectedCurrentSource(view ? view->source() : nullptr);
+            reactions.updateOperateToolsStatus();
         }));
     bar->setScale(0);
     bar->setProgress(0);

@@ -201,10 +201,11 @@ TEST_F(EditWindowPlaybackTest, TheEditButtonsSplitAtThePlayHeadAndDeleteTheSelec
     ASSERT_TRUE(editor);
     const engine::QVProjectPtr project = editor->project();
     const QList<QPushButton*>& buttons = editor->operateEditToolView()->buttons();
-    // The tool status that enables them comes with the selection rules.
-    for (QPushButton* button : buttons)
-        button->setEnabled(true);
     editor->timeLineView()->setCurrentTime(1.2);
+    EXPECT_TRUE(buttons[3]->isEnabled()) << "the play head lies inside the clip";
+    editor->trackView()->selectSource(project->assetClips().first());
+    EXPECT_FALSE(buttons[2]->isEnabled()) << "the project's only video stays";
+    editor->trackView()->diselectAllViews();
 
     SyntheticInput::click(centreOf(buttons[3]));
     ASSERT_TRUE(waitUntil([&] { return project->assetClips().size() == 2; }));
@@ -212,6 +213,7 @@ TEST_F(EditWindowPlaybackTest, TheEditButtonsSplitAtThePlayHeadAndDeleteTheSelec
     EXPECT_EQ(editor->trackView()->findChildren<app::SourceView*>().size(), 2);
 
     editor->trackView()->selectSource(project->assetClips().at(1));
+    ASSERT_TRUE(buttons[2]->isEnabled());
     SyntheticInput::click(centreOf(buttons[2]));
     ASSERT_TRUE(waitUntil([&] { return project->assetClips().size() == 1; }));
     EXPECT_NEAR(project->duration(), 1.2, 1e-6);

@@ -133,3 +133,39 @@ TEST_F(EditorEditOperationsTest, FrameStepsMoveOneFrameButNotPastEitherEnd)
         EXPECT_EQ(editor.log, QStringList{"adjustTimeLine"});
     }
 }
+
+TEST_F(EditorEditOperationsTest, TheButtonsThatMayRunFollowThePlayHeadTheSelectionAndPlayback)
+{
+    struct Case
+    {
+        const char* name;
+        double time;
+        engine::QVSourcePtr selected;
+        bool playing;
+        int enableType;
+    };
+    const auto text = engine::QVTextSource::create();
+    text->setDuration(1);
+    ASSERT_TRUE(project->addSourceOnTrack(text, 0, 1, engine::QVProject::QVSourceHandleTypeNone));
+    views.trackView->setProject(project);
+    const Case cases[] = {
+        {"inside a clip", 5, nullptr, false, EditorEditOperations::SplitOperation},
+        {"at a clip's edge", 10, nullptr, false, 0},
+        {"a clip selected", 5, clip, false, EditorEditOperations::SplitOperation | EditorEditOperations::DeleteOperation},
+        {"a text selected", 5, text, false, EditorEditOperations::DeleteOperation},
+        {"playing", 5, clip, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        views.timeLineView->setCurrentTime(c.time);
+        c.selected ? views.trackView->selectSourceWithoutRespond(c.selected)
+                   : views.trackView->diselectAllViewsWithoutRespond();
+        modes.setIsPlaying(c.playing);
+        EXPECT_EQ(operations.operateToolsEnableType(), c.enableType);
+    }
+    modes.setIsPlaying(false);
+    views.trackView->selectSourceWithoutRespond(second);
+    operations.operate(EditorEditOperations::DeleteOperation, false);
+    views.trackView->selectSourceWithoutRespond(clip);
+    EXPECT_FALSE(operations.getIsCanDeleteSource()) << "the last video of the project stays";
+}
