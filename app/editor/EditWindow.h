@@ -164,7 +164,6 @@ public:
     }
     void updateEditView() override { m_fit.updateEditView(); }
     void updateEditViewForPreview(bool onBoard) { m_fit.updateEditViewForPreview(onBoard); }
-    EditorPlayControls& playControls() { return m_playControls; }
 
     // --- Set-up pieces ---
 
