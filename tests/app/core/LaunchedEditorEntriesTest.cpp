@@ -1,4 +1,3 @@
-#include "app/capture/XRAccessableTool.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/LiveMenuNeighbours.h"
 #include "app/core/LiveNeighbours.h"
@@ -6,12 +5,12 @@
 #include "app/editor/EditorHandOffs.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayerHandOffs.h"
-#include "app/recorders/VSAccessableGuideModel.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "engine/model/QVProjectManager.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ServiceRequest.h"
 #include "platform/ui/SingleInstanceChannel.h"
+
+#include "tests/app/home/HomePromptsAnswered.h"
 
 #include "support/DecodedPlayerItems.h"
 #include "support/MediaFixture.h"
@@ -49,10 +48,7 @@ protected:
     {
         if (!vdtest::hasDisplay())
             GTEST_SKIP() << "needs the X display";
-        platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-        defaults.setInteger(XRAccessableTool::Authorized, XRAccessableTool::kScreenStatusKey);
-        defaults.setBool(true, kAudioSettingPageShowFlagKey);
-        defaults.setInteger(1, ViewController::kSoundGuideAlertKey);
+        vdtest::answerHomePrompts();
         engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
         channel = std::make_unique<platform::SingleInstanceChannel>(home.filePath("instance.socket"));
         ASSERT_EQ(channel->listen(), platform::SingleInstanceChannel::ListenResult::Listening);
