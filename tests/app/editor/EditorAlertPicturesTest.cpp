@@ -230,8 +230,9 @@ TEST_F(EditorAlertPicturesTest, TheCloseGiveWayAndSaveSheetsAreDrawnAsTheirAnswe
             spin(400);
             EXPECT_TRUE(editor && editor->isVisible()) << "the editor stays";
         }
-        if (c.raise == Raise::GiveWay)
+        if (c.raise == Raise::GiveWay) {
             EXPECT_EQ(gaveWay, std::optional<bool>(true));
+        }
         if (editor)
             delete editor.data();
         EditWindow::setCurrentWindow(nullptr);
