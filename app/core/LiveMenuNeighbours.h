@@ -9,10 +9,10 @@ namespace app {
 // general alert, the file chooser, the browser and the preferences window,
 // which it shows in front.
 //
-// The players open through the library's opener. The windows of the
-// editor, the recorders and the converter are not part of this build yet:
-// asking for one is refused with a log line, no editor is ever open, and the
-// running recorders are the home controller's.
+// The players open through the library's opener and the editor through its
+// current window. The converter window is not part of this build yet: asking
+// for it is refused with a log line. The running recorders are the home
+// controller's.
 //
 // Main thread only.
 class LiveMenuNeighbours : public MenuNeighbours

@@ -16,10 +16,8 @@ namespace app {
 // converter's queue, the recording windows' alert switch, the telemetry and
 // update clients, desktop notifications and the browser.
 //
-// The editor and converter windows and the recordings list are not part of
-// this build yet: with no editor open an edit is always finished, opening a
-// file in either window is refused with a log line, and a recovered
-// recording stays in its folder with a log line.
+// The converter window is not part of this build yet: adding a file to it
+// is refused with a log line.
 //
 // Main thread only (setCanPopWindow: any thread). The channel must outlive
 // this object.

@@ -142,8 +142,9 @@ TEST_F(LiveQuickGifNeighboursTest, TheOpenPanelPicksOneVideoFromHome)
             const GIFSettingView* settings = dialog.findChild<GIFSettingView*>();
             EXPECT_NE(settings, nullptr);
             EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-            if (settings)
+            if (settings) {
                 EXPECT_EQ(settings->exportVideoSize(), QSizeF(1920, 1081));
+            }
             if (!c.selected.isEmpty())
                 dialog.selectFile(c.selected);
             return c.result;

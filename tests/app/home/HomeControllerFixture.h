@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HomePromptsAnswered.h"
 #include "app/base/SnapwellModel.h"
 #include "app/capture/XRAccessableTool.h"
 #include "app/home/SNStatusBar.h"
@@ -33,10 +34,7 @@ protected:
     {
         if (!vdtest::hasDisplay())
             GTEST_SKIP() << "needs the X display";
-        platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-        defaults.setInteger(XRAccessableTool::Authorized, XRAccessableTool::kScreenStatusKey);
-        defaults.setBool(true, kAudioSettingPageShowFlagKey);
-        defaults.setInteger(1, ViewController::kSoundGuideAlertKey);
+        vdtest::answerHomePrompts();
         GeneralSettings::defaults().setShowTimerAnimated(false);
         GeneralSettings::defaults().setRecordAudioType(0);
         SNStatusBar::statusBar()->setIsTimerView(false);
