@@ -123,4 +123,18 @@ template <typename T> QList<T*> shownTopLevels()
     return found;
 }
 
+// Deletes every top-level window of type T, shown or not. A window may take
+// other top-level windows with it (its pop-ups), so each is held weakly
+// until its turn.
+template <typename T> void deleteTopLevels()
+{
+    QList<QPointer<T>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* typed = qobject_cast<T*>(widget))
+            windows.append(typed);
+    }
+    for (const QPointer<T>& window : windows)
+        delete window.data();
+}
+
 } // namespace vdtest

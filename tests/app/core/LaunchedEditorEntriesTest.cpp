@@ -60,10 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* editor = qobject_cast<EditWindow*>(widget))
-                delete editor;
-        }
+        vdtest::deleteTopLevels<EditWindow>();
         EditWindow::setCurrentWindow(nullptr);
         delegate.reset();
         channel.reset();

@@ -92,14 +92,7 @@ protected:
     }
     void TearDown() override
     {
-        // An editor takes its bars' pop-up windows with it.
-        QList<QPointer<app::EditWindow>> editors;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* editor = qobject_cast<app::EditWindow*>(widget))
-                editors << editor;
-        }
-        for (const QPointer<app::EditWindow>& editor : editors)
-            delete editor.data();
+        deleteTopLevels<app::EditWindow>();
         app::EditWindow::setCurrentWindow(nullptr);
         waitForMainQueueDelay(0.35);
         m_statusObserver.reset();
