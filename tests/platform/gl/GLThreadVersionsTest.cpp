@@ -97,8 +97,9 @@ TEST(GLThreadVersions, StartsFromOpenGL33AndHasComputeShadersFrom43)
         const auto report = child.waitForReport(QStringLiteral("gl"), 60000);
         ASSERT_TRUE(report) << child.output();
         EXPECT_EQ(report->value(QStringLiteral("thread")), c.thread);
-        if (!c.version.isEmpty())
+        if (!c.version.isEmpty()) {
             EXPECT_EQ(report->value(QStringLiteral("version")), c.version);
+        }
         EXPECT_EQ(report->value(QStringLiteral("compute")), c.compute);
         EXPECT_EQ(report->value(QStringLiteral("draws")), c.draws);
     }
