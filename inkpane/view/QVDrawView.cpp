@@ -187,6 +187,7 @@ void QVDrawView::paintEvent(QPaintEvent* event)
 {
     if (!m_esContext)
         return;
+    drawPendingStrokes();
     const QRect area = bufferRectForViewRect(event->rect())
                            .toAlignedRect()
                            .intersected(QRect(0, 0, m_bufferWidth, m_bufferHeight));
@@ -213,8 +214,9 @@ qsizetype QVDrawView::canvasByteCount() const
     return qsizetype(m_bufferWidth) * m_bufferHeight * 4;
 }
 
-QByteArray QVDrawView::canvasSnapshot() const
+QByteArray QVDrawView::canvasSnapshot()
 {
+    drawPendingStrokes();
     QByteArray snapshot;
     try {
         snapshot = QByteArray(canvasByteCount(), '\0');

@@ -32,6 +32,7 @@ GLint QVDrawViewImageScissorValue(double value)
 
 QImage QVDrawView::image() const
 {
+    drawPendingStrokesForReading();
     return m_esContext ? m_esContext->image() : QImage();
 }
 
@@ -42,6 +43,7 @@ QRectF QVDrawView::bufferRectForViewRect(const QRectF& rect) const
 
 QImage QVDrawView::imageWithRect(const QRectF& rect) const
 {
+    drawPendingStrokesForReading();
     return m_esContext ? m_esContext->imageWithRect(bufferRectForViewRect(rect)) : QImage();
 }
 
@@ -52,6 +54,7 @@ void QVDrawView::readData(uchar* buffer, const QRectF& rect) const
 
 void QVDrawView::readDataInBufferRect(uchar* buffer, const QRectF& rect) const
 {
+    drawPendingStrokesForReading();
     if (m_esContext)
         m_esContext->readData(buffer, rect);
 }
@@ -178,6 +181,7 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
         m_edited = true;
     if (!m_esContext || !m_esRender)
         return;
+    drawPendingStrokes();
 
     m_esContext->beginRenderForType(0);
     m_esRender->setBlendType(source.blendType);
