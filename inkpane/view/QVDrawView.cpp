@@ -16,6 +16,7 @@
 #include "render/utilities/ImageConversions.h"
 #include "undo/ImagesUndoManager.h"
 #include "view/LeafDrawView.h"
+#include "view/PendingCanvasRects.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,7 +32,10 @@ const char* const QVDrawViewTipImageName = "Texture.bundle/PS_brush_11.png";
 
 } // namespace
 
-QVDrawView::QVDrawView(QWidget* parent) : QWidget(parent) {}
+QVDrawView::QVDrawView(QWidget* parent)
+    : QWidget(parent), m_pendingCanvasRects(std::make_unique<PendingCanvasRects>())
+{
+}
 
 // Each renderer lets its OpenGL objects go with its own layer bound.
 QVDrawView::~QVDrawView()

@@ -14,6 +14,7 @@
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
 #include "view/LeafDrawView.h"
+#include "view/PendingCanvasRects.h"
 
 #include <QDateTime>
 #include <QLineF>
@@ -348,7 +349,7 @@ void QVDrawView::composeSegment(const QRectF& dirty, bool online)
     m_edited = true;
     if (dirty.width() == 0 || dirty.height() == 0 || !m_esContext)
         return;
-    m_pendingCanvasRects.push_back(dirty);
+    m_pendingCanvasRects->add(dirty);
     if (online)
         update(viewRectForBufferRect(dirty).toAlignedRect());
 }

@@ -10,6 +10,7 @@
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
 #include "render/utilities/GLFunctions.h"
+#include "view/PendingCanvasRects.h"
 
 namespace inkpane {
 
@@ -64,9 +65,8 @@ void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
         m_smudgeRender->setRoundness(m_roundness);
     } else {
         setUpCanvasComposition();
-        // The rectangles go in the order they were changed: where they
-        // overlap, the last one's pixels stay, as when each was composed at
-        // once.
+        // All in one call, in the order of the moves; a pixel composed twice
+        // comes out the same, since every queued stamp is drawn already.
         std::vector<ESImageRender::Quad> quads;
         quads.reserve(rects.size());
         for (const QRectF& r : rects)
@@ -82,11 +82,9 @@ void QVDrawView::drawPendingStrokes()
         return;
     drawQueuedStamps(1, *m_extenRender);
     drawQueuedStamps(2, *m_subRender);
-    if (m_pendingCanvasRects.empty())
+    if (m_pendingCanvasRects->isEmpty())
         return;
-    const std::vector<QRectF> rects = std::move(m_pendingCanvasRects);
-    m_pendingCanvasRects.clear();
-    composeCanvas(rects, false);
+    composeCanvas(m_pendingCanvasRects->take(), false);
 }
 
 // Drawing what is queued changes no picture a reader can see: it only brings

@@ -40,6 +40,7 @@ class ESLineRender;
 class ESSmudgeRender;
 class ImagesUndoManager;
 class LeafDrawView;
+class PendingCanvasRects;
 class QVDrawViewDelegate;
 class TexturesTool;
 
@@ -618,8 +619,7 @@ private:
     bool m_needCancelLine = false;
 
     // Canvas bookkeeping, in buffer pixels.
-    // Rectangles changed by queued moves and not yet composed, in order.
-    std::vector<QRectF> m_pendingCanvasRects;
+    std::unique_ptr<PendingCanvasRects> m_pendingCanvasRects;
     QRectF m_lineRenderRect;
     QRectF m_subLineRenderRect;
     QRectF m_smudgeRenderRect;
