@@ -431,7 +431,12 @@ QImage ESContext::newCGImageWithRect(const QRectF& rect)
         LogAllocationFailure(__FILE__, __LINE__);
         return QImage();
     }
-    image.fill(0);
+    // The read fills every pixel; only an image that cannot be read is
+    // cleared instead.
+    if (!changeToCurrentContext()) {
+        image.fill(0);
+        return image;
+    }
     readData(image.bits(), rect);
     image.mirror();
     return image;
