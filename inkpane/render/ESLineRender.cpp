@@ -48,6 +48,17 @@ QString lineRenderWithBool(QString text)
     return text.replace(QStringLiteral("_Bool"), QStringLiteral("bool"));
 }
 
+// The text with LINE_MASK defined after its version line, which must come
+// first; a text without one has it defined at its start.
+QString lineRenderWithMask(QString text)
+{
+    static const QString define = QStringLiteral("#define LINE_MASK\n");
+    if (!text.startsWith(QLatin1String("#version")))
+        return text.insert(0, define);
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    return lineEnd < 0 ? text + QLatin1Char('\n') + define : text.insert(lineEnd + 1, define);
+}
+
 } // namespace
 
 ESLineRender::ESLineRender() = default;
@@ -437,60 +448,105 @@ void ESLineRender::drawQueuedStamps()
 {
     if (_queued.empty())
         return;
-    if (_program) {
-        GLFunctions* f = gl();
-        ESProgram& shader = *_program;
-        shader.use();
-        const bool useMask = _needMaskTexture && !_maskImage.isNull();
-        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformNeedMask), useMask);
-        if (useMask && _maskTexture && _maskTexture->useAtPosition(_maskTexturePositon)) {
-            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformMaskTexture),
-                           GLint(_maskTexturePositon - GL_TEXTURE0));
-            f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformMaskSize),
-                           std::floor(float(_maskImage.width()) * _maskScale),
-                           std::floor(float(_maskImage.height()) * _maskScale));
-            const float* box = _maskTexture->vertiesOfTextureIndex(0);
-            const float texelW = 1.0f / float(_maskTexture->pixSize().width());
-            const float texelH = 1.0f / float(_maskTexture->pixSize().height());
-            // box holds (s0, t0), (s0, t1), (s1, t1), ...: one texel inset on every side.
-            f->glUniform4f(shader.uniformIndex(kLineRenderShaderUniformMaskBaseCoord), box[0] + texelW,
-                           box[1] + texelH, (box[4] - box[0]) - 2 * texelW, (box[3] - box[1]) - 2 * texelH);
-        }
-        if (_colorFul) {
-            f->glUniform1f(shader.uniformIndex(kLineRenderShaderUniformHueTingle), t_hsvTingle ? _hueTingle : 0.0f);
-            f->glUniform1f(shader.uniformIndex(kLineRenderShaderSaturationTingle),
-                           t_hsvTingle ? _saturationTingle : 0.0f);
-            f->glUniform1f(shader.uniformIndex(kLineRenderShaderBrightnessTingle),
-                           t_hsvTingle ? _brightnessTingle : 0.0f);
-        }
-        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformUseColorFul), _colorFul);
-        if (_brushTexture && _brushTexture->useAtPosition(_texturePos))
-            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformBrushTexture), GLint(_texturePos - GL_TEXTURE0));
-        f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformViewSize), float(bufferSize().width()),
-                       float(bufferSize().height()));
-        // Every stamp lies inside its own part of the box, so one scissor for
-        // all of them cuts nothing that the growing box of each would keep.
-        scissorTo(_queuedBox);
-        CheckGLError(__FILE__, __LINE__);
-
-        static constexpr VertexAttribute attributes[] = {
-            {kLineRenderShaderAttributePosition, 2, offsetof(StampVertex, corner)},
-            {kLineRenderShaderAttributeTexCoord, 2, offsetof(StampVertex, texCoord)},
-            {kLineRenderShaderAttributeCenter, 2, offsetof(StampVertex, center)},
-            {kLineRenderShaderAttributePointSize, 1, offsetof(StampVertex, pointSize)},
-            {kLineRenderShaderUniformRoundness, 1, offsetof(StampVertex, roundness)},
-            {kLineRenderShaderAttributeRadian, 1, offsetof(StampVertex, radian)},
-            {kLineRenderShaderAttributeFlip, 2, offsetof(StampVertex, flip)},
-            {kLineRenderShaderAttributeColor, 3, offsetof(StampVertex, color)},
-            {kLineRenderShaderRandValue, 1, offsetof(StampVertex, rand)},
-            {kLineRenderShaderUniformFlow, 1, offsetof(StampVertex, flow)},
-        };
-        const GLsizei vertices = GLsizei(_queued.size());
-        _batch.withVertices(shader, attributes, _queued.data(), sizeof(StampVertex), vertices,
-                            [vertices](GLFunctions& g) { g.glDrawArrays(GL_TRIANGLES, 0, vertices); });
-        CheckGLError(__FILE__, __LINE__);
-    }
+    drawStamps(_queued.data(), _queued.size(), _queuedBox);
     _queued.clear();
+}
+
+void ESLineRender::prepareDrawing()
+{
+    const float width = float(bufferSize().width());
+    const float height = float(bufferSize().height());
+    const float* tip = _brushTexture ? _brushTexture->vertiesOfTextureIndex(0) : nullptr;
+    static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    StampVertex stamp[6];
+    int vertex = 0;
+    for (const int corner : {0, 1, 2, 0, 2, 3})
+        stamp[vertex++] = {{corners[corner][0], corners[corner][1]},
+                           {tip ? tip[2 + 2 * corner] : 0.0f, tip ? tip[3 + 2 * corner] : 0.0f},
+                           {width / 2, height / 2},
+                           std::max(width, height),
+                           1.0f,
+                           0.0f,
+                           {1.0f, 1.0f},
+                           {_colorR, _colorG, _colorB},
+                           0.0f,
+                           flow()};
+    drawStamps(stamp, 6, ChangedBox{0, 0, width, height});
+}
+
+ESProgram* ESLineRender::programForMask(bool useMask)
+{
+    if (!useMask)
+        return _program.get();
+    if (_maskedProgramOf.lock() != _program) {
+        const QString vertex = vertexShaderString();
+        const QString fragment = lineRenderWithMask(fragmentShaderString());
+        if (!isExistWithVertexShaderString(vertex, fragment))
+            addProgramWithVertexShaderString(vertex, fragment);
+        const ESProgromObject* masked = programObjectWithVertexShaderString(vertex, fragment);
+        // A text that does not build with the mask drawn keeps to the one
+        // without: its own u_useMask still says whether to use it.
+        _maskedProgram = masked ? masked->program : _program;
+        _maskedProgramOf = _program;
+    }
+    return _maskedProgram.get();
+}
+
+void ESLineRender::drawStamps(const StampVertex* vertices, std::size_t count, const ChangedBox& box)
+{
+    const bool useMask = _needMaskTexture && !_maskImage.isNull();
+    ESProgram* program = programForMask(useMask);
+    if (!program)
+        return;
+    GLFunctions* f = gl();
+    ESProgram& shader = *program;
+    shader.use();
+    f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformNeedMask), useMask);
+    if (useMask && _maskTexture && _maskTexture->useAtPosition(_maskTexturePositon)) {
+        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformMaskTexture),
+                       GLint(_maskTexturePositon - GL_TEXTURE0));
+        f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformMaskSize),
+                       std::floor(float(_maskImage.width()) * _maskScale),
+                       std::floor(float(_maskImage.height()) * _maskScale));
+        const float* maskBox = _maskTexture->vertiesOfTextureIndex(0);
+        const float texelW = 1.0f / float(_maskTexture->pixSize().width());
+        const float texelH = 1.0f / float(_maskTexture->pixSize().height());
+        // maskBox holds (s0, t0), (s0, t1), (s1, t1), ...: one texel inset on every side.
+        f->glUniform4f(shader.uniformIndex(kLineRenderShaderUniformMaskBaseCoord), maskBox[0] + texelW,
+                       maskBox[1] + texelH, (maskBox[4] - maskBox[0]) - 2 * texelW,
+                       (maskBox[3] - maskBox[1]) - 2 * texelH);
+    }
+    if (_colorFul) {
+        f->glUniform1f(shader.uniformIndex(kLineRenderShaderUniformHueTingle), t_hsvTingle ? _hueTingle : 0.0f);
+        f->glUniform1f(shader.uniformIndex(kLineRenderShaderSaturationTingle), t_hsvTingle ? _saturationTingle : 0.0f);
+        f->glUniform1f(shader.uniformIndex(kLineRenderShaderBrightnessTingle), t_hsvTingle ? _brightnessTingle : 0.0f);
+    }
+    f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformUseColorFul), _colorFul);
+    if (_brushTexture && _brushTexture->useAtPosition(_texturePos))
+        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformBrushTexture), GLint(_texturePos - GL_TEXTURE0));
+    f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformViewSize), float(bufferSize().width()),
+                   float(bufferSize().height()));
+    // Every stamp lies inside its own part of the box, so one scissor for
+    // all of them cuts nothing that the growing box of each would keep.
+    scissorTo(box);
+    CheckGLError(__FILE__, __LINE__);
+
+    static constexpr VertexAttribute attributes[] = {
+        {kLineRenderShaderAttributePosition, 2, offsetof(StampVertex, corner)},
+        {kLineRenderShaderAttributeTexCoord, 2, offsetof(StampVertex, texCoord)},
+        {kLineRenderShaderAttributeCenter, 2, offsetof(StampVertex, center)},
+        {kLineRenderShaderAttributePointSize, 1, offsetof(StampVertex, pointSize)},
+        {kLineRenderShaderUniformRoundness, 1, offsetof(StampVertex, roundness)},
+        {kLineRenderShaderAttributeRadian, 1, offsetof(StampVertex, radian)},
+        {kLineRenderShaderAttributeFlip, 2, offsetof(StampVertex, flip)},
+        {kLineRenderShaderAttributeColor, 3, offsetof(StampVertex, color)},
+        {kLineRenderShaderRandValue, 1, offsetof(StampVertex, rand)},
+        {kLineRenderShaderUniformFlow, 1, offsetof(StampVertex, flow)},
+    };
+    const GLsizei drawn = GLsizei(count);
+    _batch.withVertices(shader, attributes, vertices, sizeof(StampVertex), drawn,
+                        [drawn](GLFunctions& g) { g.glDrawArrays(GL_TRIANGLES, 0, drawn); });
+    CheckGLError(__FILE__, __LINE__);
 }
 
 QRectF ESLineRender::ChangedBox::rect(float width, float height) const

@@ -57,6 +57,12 @@ public:
     // tip, mask and colourful settings of now; then forgets them.
     void drawQueuedStamps();
     bool hasQueuedStamps() const { return !_queued.empty(); }
+    // Draws one stamp over the whole bound target with the program, tip,
+    // mask and colour settings of now, and leaves the stroke, the queue and
+    // the random numbers as they were. A software driver builds a program's
+    // code for the state it first draws with: drawn into a scratch target
+    // when the brush changes, that stall does not fall on the first stroke.
+    void prepareDrawing();
 
     // Starts a stroke: stamp index 0, no last position, a new random start angle.
     virtual void resetLineProporty();
@@ -259,11 +265,22 @@ private:
         float rand;
         float flow;
     };
+    // Draws the stamps' triangles in one call, scissored to `box` when the
+    // renderer asks for the scissor.
+    void drawStamps(const StampVertex* vertices, std::size_t count, const ChangedBox& box);
+    // The program to draw with: the current one, or for a mask the same
+    // texts built with LINE_MASK defined, made on first use and kept in the
+    // cache beside it.
+    ESProgram* programForMask(bool useMask);
+
     // Stamps queued for the next draw, two triangles each, and the box around
     // them all.
     std::vector<StampVertex> _queued;
     ChangedBox _queuedBox{0, 0};
     VertexBatch _batch;
+    std::shared_ptr<ESProgram> _maskedProgram;
+    // The current program the masked one was made for.
+    std::weak_ptr<ESProgram> _maskedProgramOf;
 
     // Derived in the setters, never per draw.
     bool t_colorTingle = false;

@@ -59,6 +59,8 @@ bool QVDrawView::initWithFrame(const QRect& frame)
     if (!setUpContext())
         return false;
     initData();
+    m_setUp = true;
+    prepareStrokePrograms();
     return true;
 }
 

@@ -76,6 +76,24 @@ void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
     m_esContext->finishRender();
 }
 
+// Drawn into the scratch target, so that no picture, queue or stroke state
+// changes; with the settings the next stroke draws with.
+void QVDrawView::prepareStrokePrograms()
+{
+    if (!m_setUp || !m_esContext || !m_esContext->beginScratchRender())
+        return;
+    m_esContext->setBlendModelForType(1);
+    m_extenRender->prepareDrawing();
+    if (needRepeatedlyRender())
+        m_subRender->prepareDrawing();
+    m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    setUpCanvasComposition();
+    const QRectF whole(0, 0, m_bufferWidth, m_bufferHeight);
+    const ESImageRender::Quad quad{compositionQuad(whole), whole.height() / whole.width()};
+    m_esRender->drawQuads(&quad, 1);
+    m_esContext->endScratchRender();
+}
+
 void QVDrawView::drawPendingStrokes()
 {
     if (!m_esContext || !m_extenRender || !m_subRender)

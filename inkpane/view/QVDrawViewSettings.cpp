@@ -188,6 +188,7 @@ void QVDrawView::setBlendType(int blendType)
     m_blendType = blendType;
     m_esContext->beginRenderForType(0);
     m_esRender->setBlendType(blendType);
+    prepareStrokePrograms();
 }
 
 // A text equal to one of the canvas renderer's own blend programs selects
@@ -265,6 +266,7 @@ void QVDrawView::setRepeatedlyRenderEnabled(bool enabled)
     drawPendingStrokes();
     m_repeatedlyRenderEnabled = enabled;
     m_esRender->setRepeatedlyRenderEnabled(needRepeatedlyRender());
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setGaussianRadius(float radius)
@@ -449,6 +451,7 @@ void QVDrawView::applyTextureImages()
     m_esContext->beginRenderForType(0);
     m_extenRender->setTextureImages(m_textureImages, GL_TEXTURE1);
     m_smudgeRender->setTextureImages(m_textureImages, GL_TEXTURE6);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setMaskImage(const QImage& image)
@@ -457,6 +460,7 @@ void QVDrawView::setMaskImage(const QImage& image)
     m_maskImage = image;
     m_esContext->beginRenderForType(1);
     m_extenRender->setMaskImage(image);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setNeedMaskTexture(bool need)
@@ -464,6 +468,7 @@ void QVDrawView::setNeedMaskTexture(bool need)
     drawPendingStrokes();
     m_needMaskTexture = need;
     m_extenRender->setNeedMaskTexture(need);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setMaskScale(float scale)
@@ -691,6 +696,7 @@ void QVDrawView::setSlTextureImage(const QImage& image)
     m_slTextureImage = image;
     m_esContext->beginRenderForType(0);
     m_subRender->setTextureImage(image, GL_TEXTURE2);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setSlPointsDistance(float distance)

@@ -111,6 +111,48 @@ TEST_F(QVDrawViewBatchTest, ChangingASettingMidStrokeKeepsItForTheMovesBefore)
     EXPECT_EQ(rgbaAt(view->image(), 60, 40), firm);
 }
 
+// The view prepares its programs by drawing them unseen whenever the brush
+// changes: the canvas stays as it was, with or without moves still queued.
+TEST_F(QVDrawViewBatchTest, ChangingTheBrushLeavesTheCanvasAsItWas)
+{
+    QImage square(12, 12, QImage::Format_RGBA8888_Premultiplied);
+    square.fill(Qt::white);
+    const QVDrawViewBatchBrush changes[] = {
+        {"mask",
+         [&](inkpane::QVDrawView& view) {
+             view.setMaskImage(square);
+             view.setNeedMaskTexture(true);
+         }},
+        {"blend", [](inkpane::QVDrawView& view) { view.setBlendType(8); }},
+        {"tip", [&](inkpane::QVDrawView& view) { view.setTextureImages({square}); }},
+        {"sub line",
+         [&](inkpane::QVDrawView& view) {
+             view.setSlTextureImage(square);
+             view.setRepeatedlyRenderEnabled(true);
+         }},
+    };
+    const auto halfStroke = [](inkpane::QVDrawView& view) {
+        view.clearWithColor(QColor(0, 90, 200), true);
+        view.drawingWithBeginPoint(QPointF(20, 60), -1, -1, false);
+        QVDrawViewBatchMoves(view, 1, 60, [] {});
+    };
+    for (const QVDrawViewBatchBrush& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto unchanged = makeView(200, 120);
+        auto changed = makeView(200, 120);
+        ASSERT_TRUE(unchanged && changed);
+        halfStroke(*unchanged);
+        halfStroke(*changed);
+        change.set(*changed);
+        const QImage queued = unchanged->image();
+        EXPECT_EQ(changed->image(), queued);
+        changed->drawingWithEndPoint(QPointF(180, 30));
+        const QImage ended = changed->image();
+        change.set(*changed);
+        EXPECT_EQ(changed->image(), ended);
+    }
+}
+
 // Every way of reading the canvas sees the moves made so far, shown or not.
 TEST_F(QVDrawViewBatchTest, EveryReadSeesTheQueuedMoves)
 {

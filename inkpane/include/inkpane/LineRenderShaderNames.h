@@ -8,7 +8,9 @@ namespace inkpane {
 // that hands the renderer shader texts of its own declares these. Every value
 // of a stamp is a vertex attribute, given with each of its corners so that a
 // batch of stamps draws in one call: the names beginning with "a_", and
-// u_roundness, u_rand and u_flow. The other names are uniforms.
+// u_roundness, u_rand and u_flow. The other names are uniforms. A brush with
+// a mask draws with the fragment text built again with LINE_MASK defined
+// after its version line; u_useMask says the same to a text that tests it.
 INKPANE_EXPORT extern const char kLineRenderShaderAttributePosition[];
 INKPANE_EXPORT extern const char kLineRenderShaderAttributeTexCoord[];
 INKPANE_EXPORT extern const char kLineRenderShaderAttributeCenter[];

@@ -568,6 +568,11 @@ private:
     // read is what the moves so far have drawn.
     void drawPendingStrokesForReading() const;
     void drawQueuedStamps(int layerType, ESLineRender& render);
+    // A software driver builds a program's code for the state it first draws
+    // with, which would stall the first stroke after a change of brush: the
+    // programs of a line stroke and of its composition draw once, unseen,
+    // when the view is made and when the settings they depend on change.
+    void prepareStrokePrograms();
     // Recomposes the rectangles of the canvas (forType: the smudge brush's
     // show pass).
     void composeCanvas(const std::vector<QRectF>& rects, bool forType);
@@ -591,6 +596,9 @@ private:
     QByteArray m_curImageData;
     QList<QPointF> m_points;
     std::binary_semaphore m_recognizeSemaphore{1};
+    // Creation has finished: until then settings change without preparing
+    // the programs, which creation does once at its end.
+    bool m_setUp = false;
     QVDrawViewDelegate* m_delegate = nullptr;
 
     // Geometry.
