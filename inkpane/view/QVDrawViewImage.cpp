@@ -12,6 +12,7 @@
 #include "context/ESContext.h"
 #include "render/ESImageRender.h"
 #include "render/utilities/GLFunctions.h"
+#include "view/CanvasMirror.h"
 
 #include <cmath>
 
@@ -212,6 +213,7 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
         m_esRender->setNeedScissor(false);
     }
     QRectF touched = m_esRender->drawPoints(&stamp, 1);
+    m_canvasMirror->markAllChanged();
     if (scissor) {
         m_esRender->setNeedScissor(true);
         touched = scissorRect();

@@ -13,6 +13,7 @@
 #include "render/ESImageRender.h"
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
+#include "view/CanvasMirror.h"
 #include "view/LeafDrawView.h"
 #include "view/PendingCanvasRects.h"
 
@@ -494,6 +495,7 @@ void QVDrawView::endRecognisedStroke(QPointF q)
     } else if (m_esContext && m_esRender) {
         m_esContext->beginRenderForType(0);
         m_esRender->clear();
+        m_canvasMirror->markAllChanged();
         m_esContext->finishRender();
     }
     setNeglectTextureUpdate(false);

@@ -10,6 +10,7 @@
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
 #include "render/utilities/GLFunctions.h"
+#include "view/CanvasMirror.h"
 #include "view/PendingCanvasRects.h"
 
 namespace inkpane {
@@ -52,6 +53,7 @@ void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
     for (const QRectF& r : rects) {
         m_drawRect = m_drawRect.united(r);
         m_updateRect = m_updateRect.united(r);
+        m_canvasMirror->markChanged(r);
     }
     m_esContext->beginRenderForType(0);
     m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
@@ -176,6 +178,7 @@ void QVDrawView::resetWithRenderRect(const QRectF& rect)
     if (blendType != ESImageRender::Reset)
         m_esRender->setBlendType(ESImageRender::Reset);
     m_esRender->drawPoints(&quad, 1);
+    m_canvasMirror->markChanged(rect);
     m_esRender->setBlendType(blendType);
     m_esContext->finishRender();
 }
@@ -222,6 +225,7 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
         m_esRender->clearWithRed(color.redF(), color.greenF(), color.blueF(), color.alphaF());
     else
         m_esRender->clear();
+    m_canvasMirror->markAllChanged();
     if (online)
         m_esContext->finishRender();
     update();

@@ -38,6 +38,7 @@ class ESContext;
 class ESImageRender;
 class ESLineRender;
 class ESSmudgeRender;
+class CanvasMirror;
 class ImagesUndoManager;
 class LeafDrawView;
 class PendingCanvasRects;
@@ -628,6 +629,9 @@ private:
 
     // Canvas bookkeeping, in buffer pixels.
     std::unique_ptr<PendingCanvasRects> m_pendingCanvasRects;
+    // What paintEvent shows: every drawing into the canvas marks what it
+    // changed there.
+    std::unique_ptr<CanvasMirror> m_canvasMirror;
     QRectF m_lineRenderRect;
     QRectF m_subLineRenderRect;
     QRectF m_smudgeRenderRect;
