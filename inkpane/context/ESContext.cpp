@@ -21,6 +21,9 @@ namespace inkpane {
 namespace {
 
 constexpr int esContextLayerCount = 4;
+// The scratch target's side: large enough that a draw over it has pixels to
+// shade.
+constexpr int esContextScratchSide = 16;
 
 // A name is asked for once more after a frame's pause when the first answer is 0.
 GLuint esContextGenerate(GLFunctions* f, void (GLFunctions::*generate)(GLsizei, GLuint*))
@@ -110,11 +113,11 @@ void ESContext::specifyLayerTexture(GLuint texture, int width, int height)
     f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 }
 
-bool ESContext::makeLayerTarget(int index, GLuint* texture, int width, int height, int step)
+bool ESContext::makeLayerTarget(GLuint* framebuffer, GLuint* texture, int width, int height, int step)
 {
     GLFunctions* f = gl();
-    _frameBuffer[index] = esContextGenerate(f, &GLFunctions::glGenFramebuffers);
-    f->glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer[index]);
+    *framebuffer = esContextGenerate(f, &GLFunctions::glGenFramebuffers);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
     *texture = esContextGenerate(f, &GLFunctions::glGenTextures);
     specifyLayerTexture(*texture, width, height);
     f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
@@ -148,9 +151,9 @@ bool ESContext::createBufferWithSize(const QSizeF& size)
     f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-    if (!makeLayerTarget(1, &_lineTexture, _backingWidth, _backingHeight, 260) ||
-        !makeLayerTarget(2, &_sublineTexture, _backingWidth, _backingHeight, 298) ||
-        !makeLayerTarget(3, &_smudgeTexture, _backingWidth / 2, _backingHeight / 2, 336))
+    if (!makeLayerTarget(&_frameBuffer[1], &_lineTexture, _backingWidth, _backingHeight, 260) ||
+        !makeLayerTarget(&_frameBuffer[2], &_sublineTexture, _backingWidth, _backingHeight, 298) ||
+        !makeLayerTarget(&_frameBuffer[3], &_smudgeTexture, _backingWidth / 2, _backingHeight / 2, 336))
         return false;
 
     f->glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer[0]);
@@ -196,12 +199,12 @@ void ESContext::destoryBuffer()
     if (!changeToCurrentContext())
         return;
     GLFunctions* f = gl();
-    GLuint* textures[] = {&_smudgeTexture, &_sublineTexture, &_lineTexture};
-    const int framebuffers[] = {3, 2, 1};
-    for (int i = 0; i < 3; ++i) {
+    GLuint* textures[] = {&_scratchTexture, &_smudgeTexture, &_sublineTexture, &_lineTexture};
+    const GLuint framebuffers[] = {_scratchFrameBuffer, _frameBuffer[3], _frameBuffer[2], _frameBuffer[1]};
+    for (int i = 0; i < 4; ++i) {
         if (*textures[i] == 0)
             continue;
-        f->glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer[framebuffers[i]]);
+        f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
         f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
         f->glBindTexture(GL_TEXTURE_2D, 0);
         f->glDeleteTextures(1, textures[i]);
@@ -215,10 +218,11 @@ void ESContext::destoryBuffer()
         _renderBuffer = 0;
     }
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    for (GLuint& framebuffer : _frameBuffer) {
-        if (framebuffer) {
-            f->glDeleteFramebuffers(1, &framebuffer);
-            framebuffer = 0;
+    for (GLuint* framebuffer : {&_frameBuffer[0], &_frameBuffer[1], &_frameBuffer[2], &_frameBuffer[3],
+                                &_scratchFrameBuffer}) {
+        if (*framebuffer) {
+            f->glDeleteFramebuffers(1, framebuffer);
+            *framebuffer = 0;
         }
     }
 }
@@ -260,6 +264,32 @@ void ESContext::beginRenderForType(quint64 type)
     const QSize size = targetSize(type);
     f->glViewport(0, 0, size.width(), size.height());
     f->glDisable(GL_SCISSOR_TEST);
+}
+
+bool ESContext::beginScratchRender()
+{
+    if (!changeToCurrentContext())
+        return false;
+    if (_scratchFrameBuffer == 0 && !makeLayerTarget(&_scratchFrameBuffer, &_scratchTexture, esContextScratchSide,
+                                                     esContextScratchSide, __LINE__)) {
+        // Gone again, so that a later call tries afresh.
+        GLFunctions* f = gl();
+        f->glDeleteTextures(1, &_scratchTexture);
+        f->glDeleteFramebuffers(1, &_scratchFrameBuffer);
+        _scratchTexture = _scratchFrameBuffer = 0;
+        endScratchRender();
+        return false;
+    }
+    GLFunctions* f = gl();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, _scratchFrameBuffer);
+    f->glViewport(0, 0, _backingWidth, _backingHeight);
+    f->glDisable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void ESContext::endScratchRender()
+{
+    beginRenderForType(_currentRenderType);
 }
 
 void ESContext::finishRender()
@@ -431,7 +461,12 @@ QImage ESContext::newCGImageWithRect(const QRectF& rect)
         LogAllocationFailure(__FILE__, __LINE__);
         return QImage();
     }
-    image.fill(0);
+    // The read fills every pixel; only an image that cannot be read is
+    // cleared instead.
+    if (!changeToCurrentContext()) {
+        image.fill(0);
+        return image;
+    }
     readData(image.bits(), rect);
     image.mirror();
     return image;

@@ -68,6 +68,13 @@ public:
     // Binds the target of `type` (0 to 3), sets the viewport to its size and
     // disables the scissor test.
     void beginRenderForType(quint64 type);
+    // Binds a small target of the layers' format that nothing reads, with
+    // the viewport of the whole buffer: a draw in buffer pixels lands there
+    // as it would on a layer, cut to the target's corner, and changes no
+    // picture. Made at the first call; false when it cannot be.
+    bool beginScratchRender();
+    // Binds the target of the type bound before.
+    void endScratchRender();
     // Flushes the context and disables the scissor test.
     void finishRender();
 
@@ -139,7 +146,7 @@ public:
     }
 
 private:
-    bool makeLayerTarget(int index, GLuint* texture, int width, int height, int step);
+    bool makeLayerTarget(GLuint* framebuffer, GLuint* texture, int width, int height, int step);
     void specifyLayerTexture(GLuint texture, int width, int height);
     bool checkFramebuffer(int step);
     QSize targetSize(quint64 type) const;
@@ -152,6 +159,8 @@ private:
     GLuint _lineTexture = 0;
     GLuint _sublineTexture = 0;
     GLuint _smudgeTexture = 0;
+    GLuint _scratchFrameBuffer = 0;
+    GLuint _scratchTexture = 0;
     quint64 _currentRenderType = 0;
     int _backingWidth = 0;
     int _backingHeight = 0;

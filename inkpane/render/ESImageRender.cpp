@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace inkpane {
 
@@ -53,13 +54,13 @@ GLint imageRenderSamplerUnit(GLenum texturePos)
 }
 
 // One corner of a quad as the vertex program reads it: offset x, y, z, w from
-// the centre, then the texture coordinate.
+// the centre, the texture coordinate, then the centre.
 struct ImageRenderVertex
 {
     float position[4];
     float texCoord[2];
+    float center[2];
 };
-static_assert(sizeof(ImageRenderVertex) == 24);
 
 } // namespace
 
@@ -236,10 +237,19 @@ void ESImageRender::updateBGTextureAtPos(GLenum texturePos)
 
 QRectF ESImageRender::drawPoints(const LPPoint* points, quint64 count)
 {
+    std::vector<Quad> quads;
+    quads.reserve(count);
+    for (quint64 i = 0; points && i < count; ++i)
+        quads.push_back({points[i], _roundness});
+    return drawQuads(quads.data(), quads.size());
+}
+
+QRectF ESImageRender::drawQuads(const Quad* quads, quint64 count)
+{
     const int W = int(bufferSize().width());
     const int H = int(bufferSize().height());
     int lowerX = W, lowerY = H, upperX = 0, upperY = 0;
-    if (count == 0 || !points)
+    if (count == 0 || !quads)
         return QRectF(lowerX, lowerY, upperX - lowerX, upperY - lowerY);
 
     GLFunctions* f = gl();
@@ -248,32 +258,29 @@ QRectF ESImageRender::drawPoints(const LPPoint* points, quint64 count)
     f->glUniform1f(program->uniformIndex(kImageRenderShaderUniformOpacity), opacity());
     f->glUniform1i(program->uniformIndex(kImageRenderShaderUniformNeedSubLine), _repeatedlyRenderEnabled);
 
-    const GLuint texCoordAttribute = program->attributeIndex(kImageRenderShaderAttributeTextureCoord);
-    const GLuint positionAttribute = program->attributeIndex(kImageRenderShaderAttributePosition);
-    // Programs that read no layer (reset) have no texture coordinate.
-    const auto pointTexCoords = [&] {
-        if (texCoordAttribute == GLuint(-1))
-            return;
-        f->glVertexAttribPointer(texCoordAttribute, 2, GL_FLOAT, GL_FALSE, sizeof(ImageRenderVertex),
-                                 reinterpret_cast<const void*>(offsetof(ImageRenderVertex, texCoord)));
-        f->glEnableVertexAttribArray(texCoordAttribute);
-    };
-
-    // What the quad shows: the picture in large-texture mode, else the line
-    // layer. Without either it shows nothing, and only reset (which reads no
+    // What the quads show: the picture in large-texture mode, else the line
+    // layer. Without either they show nothing, and only reset (which reads no
     // layer) still draws.
-    ImageRenderVertex vertices[4] = {};
+    float pictureCoords[4][2] = {};
     bool showsTexture = false;
     TextureObject* picture = _brushTexture.get();
     if (_useLargeTexture && picture && picture->useAtPosition(_texturePos)) {
         CheckGLError(__FILE__, __LINE__);
         const float* pairs = picture->verties();
         for (int corner = 0; corner < 4; ++corner) {
-            vertices[corner].texCoord[0] = pairs[2 * (corner + 1)];
-            vertices[corner].texCoord[1] = pairs[2 * (corner + 1) + 1];
+            pictureCoords[corner][0] = pairs[2 * (corner + 1)];
+            pictureCoords[corner][1] = pairs[2 * (corner + 1) + 1];
         }
-        pointTexCoords();
         f->glUniform1i(program->uniformIndex(kImageRenderShaderUniformLineTexture), imageRenderSamplerUnit(_texturePos));
+        showsTexture = true;
+    }
+    const bool showsLine = !_useLargeTexture && useLineTexture();
+    if (showsLine) {
+        f->glUniform1i(program->uniformIndex(kImageRenderShaderUniformLineTexture),
+                       imageRenderSamplerUnit(_lineTexture.position));
+        if (_repeatedlyRenderEnabled && useSubLineTexture())
+            f->glUniform1i(program->uniformIndex(kImageRenderShaderUniformSubLineTexture),
+                           imageRenderSamplerUnit(_subLineTexture.position));
         showsTexture = true;
     }
     if (useBGTexture())
@@ -285,43 +292,37 @@ QRectF ESImageRender::drawPoints(const LPPoint* points, quint64 count)
     f->glUniform2f(program->uniformIndex(kImageRenderShaderUniformViewSize), float(W), float(H));
     f->glUniform2f(program->uniformIndex(kImageRenderShaderUniformBGTextureSize), float(_bgTexture.size.width()),
                    float(_bgTexture.size.height()));
+    f->glUniform2f(program->uniformIndex(kImageRenderShaderAttributeFlip), _flipX ? -1.f : 1.f, _flipY ? -1.f : 1.f);
 
-    const float r = float(_roundness);
+    std::vector<ImageRenderVertex> vertices;
+    vertices.reserve(6 * count);
+    // The box grown up to each quad: a quad drawn under the scissor is limited
+    // to the box of the quads up to it.
+    std::vector<QRect> scissors;
     for (quint64 i = 0; i < count; ++i) {
-        const float x = points[i].position.x;
-        const float y = points[i].position.y;
-        const float s = points[i].size * 0.5f;
+        const float x = quads[i].point.position.x;
+        const float y = quads[i].point.position.y;
+        const float s = quads[i].point.size * 0.5f;
+        const float r = float(quads[i].roundness);
 
-        if (!_useLargeTexture && useLineTexture()) {
+        float coords[4][2];
+        if (showsLine) {
             const float lw = float(_lineTexture.size.width());
             const float lh = float(_lineTexture.size.height());
             const float s0 = (x - s) / lw, s1 = (x + s) / lw;
             const float ta = (float(H) - y - r * s) / lh, tb = (float(H) - y + r * s) / lh;
-            const float coords[4][2] = {{s0, ta}, {s1, ta}, {s1, tb}, {s0, tb}};
-            for (int corner = 0; corner < 4; ++corner)
-                std::copy(coords[corner], coords[corner] + 2, vertices[corner].texCoord);
-            pointTexCoords();
-            f->glUniform1i(program->uniformIndex(kImageRenderShaderUniformLineTexture),
-                           imageRenderSamplerUnit(_lineTexture.position));
-            if (_repeatedlyRenderEnabled && useSubLineTexture())
-                f->glUniform1i(program->uniformIndex(kImageRenderShaderUniformSubLineTexture),
-                               imageRenderSamplerUnit(_subLineTexture.position));
-            showsTexture = true;
+            const float line[4][2] = {{s0, ta}, {s1, ta}, {s1, tb}, {s0, tb}};
+            std::copy(&line[0][0], &line[0][0] + 8, &coords[0][0]);
+        } else {
+            std::copy(&pictureCoords[0][0], &pictureCoords[0][0] + 8, &coords[0][0]);
         }
-
         const float corners[4][2] = {{-s, -r * s}, {s, -r * s}, {s, r * s}, {-s, r * s}};
-        for (int corner = 0; corner < 4; ++corner) {
-            vertices[corner].position[0] = corners[corner][0];
-            vertices[corner].position[1] = corners[corner][1];
-            vertices[corner].position[2] = 0;
-            vertices[corner].position[3] = 1;
-        }
-        f->glVertexAttribPointer(positionAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(ImageRenderVertex), nullptr);
-        f->glEnableVertexAttribArray(positionAttribute);
-
-        f->glUniform2f(program->uniformIndex(kImageRenderShaderAttributeFlip), _flipX ? -1.f : 1.f,
-                       _flipY ? -1.f : 1.f);
-        f->glUniform2f(program->uniformIndex(kImageRenderShaderAttributeCenter), x, y);
+        // The quad's corners in the order of a triangle fan, split into the
+        // fan's two triangles.
+        for (const int corner : {0, 1, 2, 0, 2, 3})
+            vertices.push_back({{corners[corner][0], corners[corner][1], 0, 1},
+                                {coords[corner][0], coords[corner][1]},
+                                {x, y}});
 
         QSizeF half(s, r * s);
         if (_radian != 0)
@@ -331,19 +332,32 @@ QRectF ESImageRender::drawPoints(const LPPoint* points, quint64 count)
         lowerY = int(std::min(float(lowerY), y - hh));
         upperX = int(std::max(x + hw, float(upperX)));
         upperY = int(std::max(y + hh, float(upperY)));
-
-        if (needScissor()) {
-            f->glEnable(GL_SCISSOR_TEST);
-            f->glScissor(lowerX, int(std::nearbyint(float(H) - float(upperY))), upperX - lowerX, upperY - lowerY);
-        }
-
-        CheckGLError(__FILE__, __LINE__);
-        f->glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STREAM_DRAW);
-        CheckGLError(__FILE__, __LINE__);
-        if (showsTexture || _blendType == Reset)
-            f->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-        CheckGLError(__FILE__, __LINE__);
+        if (needScissor())
+            scissors.emplace_back(lowerX, int(std::nearbyint(float(H) - float(upperY))), upperX - lowerX,
+                                  upperY - lowerY);
     }
+
+    if (showsTexture || _blendType == Reset) {
+        static constexpr VertexAttribute attributes[] = {
+            {kImageRenderShaderAttributePosition, 4, offsetof(ImageRenderVertex, position)},
+            {kImageRenderShaderAttributeTextureCoord, 2, offsetof(ImageRenderVertex, texCoord)},
+            {kImageRenderShaderAttributeCenter, 2, offsetof(ImageRenderVertex, center)},
+        };
+        _batch.withVertices(*program, attributes, vertices.data(), sizeof(ImageRenderVertex),
+                            GLsizei(vertices.size()), [&](GLFunctions& g) {
+                                if (scissors.empty()) {
+                                    g.glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+                                    return;
+                                }
+                                g.glEnable(GL_SCISSOR_TEST);
+                                for (size_t quad = 0; quad < scissors.size(); ++quad) {
+                                    const QRect& box = scissors[quad];
+                                    g.glScissor(box.x(), box.y(), box.width(), box.height());
+                                    g.glDrawArrays(GL_TRIANGLES, GLint(6 * quad), 6);
+                                }
+                            });
+    }
+    CheckGLError(__FILE__, __LINE__);
 
     if (_useLargeTexture)
         _brushTexture.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/ESBaseRender.h"
+#include "render/utilities/VertexBatch.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -88,6 +89,17 @@ public:
     // neither a line layer nor a picture to show the canvas stays as it was,
     // except under reset, which reads no layer.
     QRectF drawPoints(const LPPoint* points, quint64 count) override;
+    // One quad to draw: centre and width as a point gives them, and its height
+    // as a share of the width.
+    struct Quad
+    {
+        LPPoint point;
+        double roundness = 1;
+    };
+    // drawPoints() with a roundness for each quad. All quads go to the driver
+    // in one call; under the scissor, each is drawn on its own, limited to
+    // the box of the quads up to it.
+    QRectF drawQuads(const Quad* quads, quint64 count);
 
     bool flipX() const { return _flipX; }
     void setFlipX(bool flip) { _flipX = flip; }
@@ -134,6 +146,7 @@ private:
     Texture _bgTexture;
     Texture _lineTexture;
     Texture _subLineTexture;
+    VertexBatch _batch;
 };
 
 } // namespace inkpane

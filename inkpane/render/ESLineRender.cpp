@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <numbers>
 
@@ -47,22 +48,16 @@ QString lineRenderWithBool(QString text)
     return text.replace(QStringLiteral("_Bool"), QStringLiteral("bool"));
 }
 
-// Where the uniforms of the line program live, looked up once per draw.
-struct LineRenderLocations
+// The text with LINE_MASK defined after its version line, which must come
+// first; a text without one has it defined at its start.
+QString lineRenderWithMask(QString text)
 {
-    explicit LineRenderLocations(ESProgram& program)
-        : center(program.uniformIndex(kLineRenderShaderAttributeCenter)),
-          pointSize(program.uniformIndex(kLineRenderShaderAttributePointSize)),
-          color(program.uniformIndex(kLineRenderShaderAttributeColor)),
-          flip(program.uniformIndex(kLineRenderShaderAttributeFlip)),
-          radian(program.uniformIndex(kLineRenderShaderAttributeRadian)),
-          roundness(program.uniformIndex(kLineRenderShaderUniformRoundness)),
-          flow(program.uniformIndex(kLineRenderShaderUniformFlow)),
-          rand(program.uniformIndex(kLineRenderShaderRandValue))
-    {
-    }
-    GLint center, pointSize, color, flip, radian, roundness, flow, rand;
-};
+    static const QString define = QStringLiteral("#define LINE_MASK\n");
+    if (!text.startsWith(QLatin1String("#version")))
+        return text.insert(0, define);
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    return lineEnd < 0 ? text + QLatin1Char('\n') + define : text.insert(lineEnd + 1, define);
+}
 
 } // namespace
 
@@ -308,193 +303,250 @@ void ESLineRender::updateColorFlags()
 
 QRectF ESLineRender::drawPoints(const LPPoint* points, quint64 count)
 {
+    const QRectF changed = queuePoints(points, count);
+    drawQueuedStamps();
+    return changed;
+}
+
+QRectF ESLineRender::queuePoints(const LPPoint* points, quint64 count)
+{
     const float width = float(bufferSize().width());
     const float height = float(bufferSize().height());
     ChangedBox box{width, height};
+    if (count == 0 || !points || !_program)
+        return box.rect(width, height);
+    if (_queued.empty())
+        _queuedBox = ChangedBox{width, height};
 
-    if (count > 0 && points && _program) {
-        GLFunctions* f = gl();
-        ESProgram& shader = *_program;
-        SetDebugModel(_isDebug);
-        const float baseRadian = _radian + (_startRadianEnable ? _startRadian : 0.0f);
-
-        shader.use();
-        const LineRenderLocations at(shader);
-        const bool useMask = _needMaskTexture && !_maskImage.isNull();
-        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformNeedMask), useMask);
-        if (useMask && _maskTexture && _maskTexture->useAtPosition(_maskTexturePositon)) {
-            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformMaskTexture),
-                           GLint(_maskTexturePositon - GL_TEXTURE0));
-            f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformMaskSize),
-                           std::floor(float(_maskImage.width()) * _maskScale),
-                           std::floor(float(_maskImage.height()) * _maskScale));
-            const float* box = _maskTexture->vertiesOfTextureIndex(0);
-            const float texelW = 1.0f / float(_maskTexture->pixSize().width());
-            const float texelH = 1.0f / float(_maskTexture->pixSize().height());
-            // box holds (s0, t0), (s0, t1), (s1, t1), ...: one texel inset on every side.
-            f->glUniform4f(shader.uniformIndex(kLineRenderShaderUniformMaskBaseCoord), box[0] + texelW,
-                           box[1] + texelH, (box[4] - box[0]) - 2 * texelW, (box[3] - box[1]) - 2 * texelH);
+    SetDebugModel(_isDebug);
+    const float baseRadian = _radian + (_startRadianEnable ? _startRadian : 0.0f);
+    const bool tipsVary = t_mulTextures && (_textureTingleEnabled || isControlSet(_textureControl));
+    const TextureObject* tips = _brushTexture.get();
+    // Corners 0 to 3 of the stamp; pairs 1 to 4 of a tip's record: left-top,
+    // right-top, right-bottom, left-bottom.
+    float tipCoords[4][2] = {};
+    const auto setTip = [&](unsigned tip) {
+        const float* record = tips->vertiesOfTextureIndex(tip);
+        for (int corner = 0; corner < 4; ++corner) {
+            tipCoords[corner][0] = record[2 + 2 * corner];
+            tipCoords[corner][1] = record[3 + 2 * corner];
         }
+    };
+    if (tips)
+        setTip(0);
 
-        const float colorR = _colorR, colorG = _colorG, colorB = _colorB;
-        if (!t_colorTendecy)
-            f->glUniform4f(at.color, colorR, colorG, colorB, 1.0f);
-        if (_colorFul) {
-            f->glUniform1f(shader.uniformIndex(kLineRenderShaderUniformHueTingle), t_hsvTingle ? _hueTingle : 0.0f);
-            f->glUniform1f(shader.uniformIndex(kLineRenderShaderSaturationTingle),
-                           t_hsvTingle ? _saturationTingle : 0.0f);
-            f->glUniform1f(shader.uniformIndex(kLineRenderShaderBrightnessTingle),
-                           t_hsvTingle ? _brightnessTingle : 0.0f);
-        }
-        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformUseColorFul), _colorFul);
-        float uploadedFlow = flow();
-        f->glUniform1f(at.flow, uploadedFlow);
+    const RgbType background = RgbTypeMake(_backColorR, _backColorG, _backColorB);
+    for (quint64 i = 0; i < count; ++i) {
+        const LPPoint& point = points[i];
+        ++_pointIndex;
+        const LPPosition position = point.position;
+        float stampWidth = point.size;
+        float flowScale = 1.0f;
+        if (lineProcessType() & 2)
+            flowScale = stampWidth / 3.0f;
+        if (lineProcessType() & 1)
+            stampWidth = std::max(3.0f, stampWidth);
+        const float halfSize = stampWidth / 2.0f;
 
-        const GLuint positionAttribute = shader.attributeIndex(kLineRenderShaderAttributePosition);
-        const GLuint texCoordAttribute = shader.attributeIndex(kLineRenderShaderAttributeTexCoord);
-        f->glEnableVertexAttribArray(positionAttribute);
-        f->glVertexAttribPointer(positionAttribute, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        const bool tipsVary = t_mulTextures && (_textureTingleEnabled || isControlSet(_textureControl));
-        TextureObject* tips = _brushTexture.get();
-        const bool tipsBound = tips && tips->useAtPosition(_texturePos);
-        if (tipsBound)
-            f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformBrushTexture), GLint(_texturePos - GL_TEXTURE0));
-        f->glEnableVertexAttribArray(texCoordAttribute);
-        f->glVertexAttribPointer(texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                                 reinterpret_cast<const void*>(4 * sizeof(float)));
-
-        if (!t_needRadianTingle)
-            f->glUniform1f(at.radian, baseRadian);
-        f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformViewSize), width, height);
-        if (!t_needRoundnessTingle)
-            f->glUniform1f(at.roundness, _roundness);
-        CheckGLError(__FILE__, __LINE__);
-
-        // Each vertex: the square's corner (x, y, 0, 1), then the tip coordinate.
-        float vertices[4][6] = {{-1, -1, 0, 1, 0, 0}, {1, -1, 0, 1, 0, 0}, {1, 1, 0, 1, 0, 0}, {-1, 1, 0, 1, 0, 0}};
-        const auto setTip = [&](unsigned tip) {
-            // Pairs 1 to 4 of the record: left-top, right-top, right-bottom, left-bottom.
-            const float* record = tips->vertiesOfTextureIndex(tip);
-            for (int corner = 0; corner < 4; ++corner) {
-                vertices[corner][4] = record[2 + 2 * corner];
-                vertices[corner][5] = record[3 + 2 * corner];
-            }
-        };
-        if (tipsBound)
-            setTip(0);
-
-        const RgbType background = RgbTypeMake(_backColorR, _backColorG, _backColorB);
-        for (quint64 i = 0; i < count; ++i) {
-            const LPPoint& point = points[i];
-            ++_pointIndex;
-            const LPPosition position = point.position;
-            float stampWidth = point.size;
-            float flowScale = 1.0f;
-            if (lineProcessType() & 2)
-                flowScale = stampWidth / 3.0f;
-            if (lineProcessType() & 1)
-                stampWidth = std::max(3.0f, stampWidth);
-            const float halfSize = stampWidth / 2.0f;
-
-            const bool moved = position.x != _lastPosition.x || position.y != _lastPosition.y;
-            if (needMoveRadianSupport() && moved) {
-                if (_pointIndex == 1 || (_lastPosition.x == 0 && _lastPosition.y == 0)) {
-                    if (count >= 2 && i == 0) {
-                        lineRenderCurrentRadian = radianWithPosition(points[0].position, points[1].position);
-                    } else {
-                        // No direction yet: this point only sets the start of the next one.
-                        _lastPosition = position;
-                        continue;
-                    }
+        const bool moved = position.x != _lastPosition.x || position.y != _lastPosition.y;
+        if (needMoveRadianSupport() && moved) {
+            if (_pointIndex == 1 || (_lastPosition.x == 0 && _lastPosition.y == 0)) {
+                if (count >= 2 && i == 0) {
+                    lineRenderCurrentRadian = radianWithPosition(points[0].position, points[1].position);
                 } else {
-                    lineRenderCurrentRadian = radianWithPosition(_lastPosition, position);
+                    // No direction yet: this point only sets the start of the next one.
+                    _lastPosition = position;
+                    continue;
                 }
+            } else {
+                lineRenderCurrentRadian = radianWithPosition(_lastPosition, position);
             }
-
-            unsigned copies = _distributionCount == 0 ? 1 : _distributionCount;
-            if (_distributionCount != 0 || _distributionCountTingle != 0)
-                copies = distributionCountTingleBlock(point, copies, _distributionCountTingle, _pointIndex,
-                                                      _distributionCountControl);
-
-            for (unsigned copy = 0; copy < copies; ++copy) {
-                LPPosition center = position;
-                float copySize = halfSize;
-                if (t_distributionEnabled)
-                    center = positionTingleBlock(point, _distribution, _disTwoAxes, int64_t(_pointIndex),
-                                                 lineRenderCurrentRadian, _distributionControl);
-
-                if (tipsVary) {
-                    setTip(textureIndexTingleBlock(point, uint32_t(_numberOfTexture), _textureTingleEnabled,
-                                                   _pointIndex, _textureControl));
-                }
-
-                if (t_colorTendecy) {
-                    RgbType colour = RgbTypeMake(colorR, colorG, colorB);
-                    if (t_colorTingle)
-                        colour = colorTingleBlock(point, colour, background, _colorTingle, _pointIndex,
-                                                  _colorControl);
-                    if (t_hsvTingle)
-                        colour = hsvTingleBlock(colour, _hueTingle, _saturationTingle, _brightnessTingle);
-                    f->glUniform4f(at.color, colour.r, colour.g, colour.b, 1.0f);
-                }
-
-                if (_colorFul)
-                    f->glUniform1f(at.rand, float(_isDebug ? PreRandD(_pointIndex) : std::fabs(drand48())));
-
-                const float stampFlow = t_transmissionTendecy
-                                            ? flowTingleBlock(point, flow(), _flowTingle, _decay, _minFlow,
-                                                              _maxFlow, _pointIndex, _flowControl)
-                                            : flow();
-                const float copyFlow = std::min(1.0f, flowScale) * stampFlow;
-                if (copyFlow != uploadedFlow) {
-                    f->glUniform1f(at.flow, copyFlow);
-                    uploadedFlow = copyFlow;
-                }
-
-                float angle = baseRadian;
-                if (t_needRadianTingle) {
-                    angle = radianTingleBlock(point, baseRadian, lineRenderCurrentRadian, _radianTingle,
-                                              _moveRadianEnable, _pointIndex, _radianControl);
-                    f->glUniform1f(at.radian, angle);
-                }
-
-                float roundness = _roundness;
-                if (t_needRoundnessTingle) {
-                    roundness = roundnessTingleBlock(point, _roundness, _roundnessTingle, _minRoundness,
-                                                     _pointIndex, _roundnessControl);
-                    f->glUniform1f(at.roundness, roundness);
-                }
-
-                if (copies != 1 && t_distributionEnabled)
-                    copySize = radiusTingleBlock(copySize, _minRadius * _radius * 0.5f, _radiusTingle);
-                f->glUniform1f(at.pointSize, copySize);
-
-                float flipX = _flipX ? -1.0f : 1.0f;
-                float flipY = _flipY ? -1.0f : 1.0f;
-                if (_flipXTingle || _flipYTingle) {
-                    const long k = _isDebug ? long(PreRandI(_pointIndex)) : std::labs(rand());
-                    const float sign = k % 2 == 0 ? 1.0f : -1.0f;
-                    if (_flipXTingle)
-                        flipX *= sign;
-                    if (_flipYTingle)
-                        flipY *= sign;
-                }
-                f->glUniform2f(at.flip, flipX, flipY);
-                f->glUniform2f(at.center, center.x, center.y);
-
-                // The turned stamp's box, whenever the stamp may be turned at all
-                // (a start angle turns it too), so that the box holds the stamp.
-                QSizeF extent(copySize, copySize * roundness);
-                if (t_needSizeTingle || _startRadianEnable)
-                    extent = CGSizeApplyRotation(extent, angle);
-                drawStamp(box, center, extent, vertices, sizeof(vertices), GL_STATIC_DRAW);
-            }
-            _lastPosition = position;
         }
-        CheckGLError(__FILE__, __LINE__);
-    }
 
+        unsigned copies = _distributionCount == 0 ? 1 : _distributionCount;
+        if (_distributionCount != 0 || _distributionCountTingle != 0)
+            copies = distributionCountTingleBlock(point, copies, _distributionCountTingle, _pointIndex,
+                                                  _distributionCountControl);
+
+        for (unsigned copy = 0; copy < copies; ++copy) {
+            LPPosition center = position;
+            float copySize = halfSize;
+            if (t_distributionEnabled)
+                center = positionTingleBlock(point, _distribution, _disTwoAxes, int64_t(_pointIndex),
+                                             lineRenderCurrentRadian, _distributionControl);
+
+            if (tipsVary)
+                setTip(textureIndexTingleBlock(point, uint32_t(_numberOfTexture), _textureTingleEnabled, _pointIndex,
+                                               _textureControl));
+
+            RgbType colour = RgbTypeMake(_colorR, _colorG, _colorB);
+            if (t_colorTingle)
+                colour = colorTingleBlock(point, colour, background, _colorTingle, _pointIndex, _colorControl);
+            if (t_hsvTingle)
+                colour = hsvTingleBlock(colour, _hueTingle, _saturationTingle, _brightnessTingle);
+
+            const float copyRand = _colorFul ? float(_isDebug ? PreRandD(_pointIndex) : std::fabs(drand48())) : 0.0f;
+
+            const float stampFlow = t_transmissionTendecy ? flowTingleBlock(point, flow(), _flowTingle, _decay,
+                                                                            _minFlow, _maxFlow, _pointIndex,
+                                                                            _flowControl)
+                                                          : flow();
+            const float copyFlow = std::min(1.0f, flowScale) * stampFlow;
+
+            const float angle = t_needRadianTingle ? radianTingleBlock(point, baseRadian, lineRenderCurrentRadian,
+                                                                       _radianTingle, _moveRadianEnable,
+                                                                       _pointIndex, _radianControl)
+                                                   : baseRadian;
+            const float roundness = t_needRoundnessTingle
+                                        ? roundnessTingleBlock(point, _roundness, _roundnessTingle, _minRoundness,
+                                                               _pointIndex, _roundnessControl)
+                                        : _roundness;
+
+            if (copies != 1 && t_distributionEnabled)
+                copySize = radiusTingleBlock(copySize, _minRadius * _radius * 0.5f, _radiusTingle);
+
+            float flipX = _flipX ? -1.0f : 1.0f;
+            float flipY = _flipY ? -1.0f : 1.0f;
+            if (_flipXTingle || _flipYTingle) {
+                const long k = _isDebug ? long(PreRandI(_pointIndex)) : std::labs(rand());
+                const float sign = k % 2 == 0 ? 1.0f : -1.0f;
+                if (_flipXTingle)
+                    flipX *= sign;
+                if (_flipYTingle)
+                    flipY *= sign;
+            }
+
+            // The turned stamp's box, whenever the stamp may be turned at all
+            // (a start angle turns it too), so that the box holds the stamp.
+            QSizeF extent(copySize, copySize * roundness);
+            if (t_needSizeTingle || _startRadianEnable)
+                extent = CGSizeApplyRotation(extent, angle);
+            widen(box, center, extent);
+            widen(_queuedBox, center, extent);
+
+            // The square's corners in the order of a triangle fan, split into
+            // the fan's two triangles.
+            static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const int corner : {0, 1, 2, 0, 2, 3})
+                _queued.push_back({{corners[corner][0], corners[corner][1]},
+                                   {tipCoords[corner][0], tipCoords[corner][1]},
+                                   {center.x, center.y},
+                                   copySize,
+                                   roundness,
+                                   angle,
+                                   {flipX, flipY},
+                                   {colour.r, colour.g, colour.b},
+                                   copyRand,
+                                   copyFlow});
+        }
+        _lastPosition = position;
+    }
     return box.rect(width, height);
+}
+
+void ESLineRender::drawQueuedStamps()
+{
+    if (_queued.empty())
+        return;
+    drawStamps(_queued.data(), _queued.size(), _queuedBox);
+    _queued.clear();
+}
+
+void ESLineRender::prepareDrawing()
+{
+    const float width = float(bufferSize().width());
+    const float height = float(bufferSize().height());
+    const float* tip = _brushTexture ? _brushTexture->vertiesOfTextureIndex(0) : nullptr;
+    static constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    StampVertex stamp[6];
+    int vertex = 0;
+    for (const int corner : {0, 1, 2, 0, 2, 3})
+        stamp[vertex++] = {{corners[corner][0], corners[corner][1]},
+                           {tip ? tip[2 + 2 * corner] : 0.0f, tip ? tip[3 + 2 * corner] : 0.0f},
+                           {width / 2, height / 2},
+                           std::max(width, height),
+                           1.0f,
+                           0.0f,
+                           {1.0f, 1.0f},
+                           {_colorR, _colorG, _colorB},
+                           0.0f,
+                           flow()};
+    drawStamps(stamp, 6, ChangedBox{0, 0, width, height});
+}
+
+ESProgram* ESLineRender::programForMask(bool useMask)
+{
+    if (!useMask)
+        return _program.get();
+    if (_maskedProgramOf.lock() != _program) {
+        const QString vertex = vertexShaderString();
+        const QString fragment = lineRenderWithMask(fragmentShaderString());
+        if (!isExistWithVertexShaderString(vertex, fragment))
+            addProgramWithVertexShaderString(vertex, fragment);
+        const ESProgromObject* masked = programObjectWithVertexShaderString(vertex, fragment);
+        // A text that does not build with the mask drawn keeps to the one
+        // without: its own u_useMask still says whether to use it.
+        _maskedProgram = masked ? masked->program : _program;
+        _maskedProgramOf = _program;
+    }
+    return _maskedProgram.get();
+}
+
+void ESLineRender::drawStamps(const StampVertex* vertices, std::size_t count, const ChangedBox& box)
+{
+    const bool useMask = _needMaskTexture && !_maskImage.isNull();
+    ESProgram* program = programForMask(useMask);
+    if (!program)
+        return;
+    GLFunctions* f = gl();
+    ESProgram& shader = *program;
+    shader.use();
+    f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformNeedMask), useMask);
+    if (useMask && _maskTexture && _maskTexture->useAtPosition(_maskTexturePositon)) {
+        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformMaskTexture),
+                       GLint(_maskTexturePositon - GL_TEXTURE0));
+        f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformMaskSize),
+                       std::floor(float(_maskImage.width()) * _maskScale),
+                       std::floor(float(_maskImage.height()) * _maskScale));
+        const float* maskBox = _maskTexture->vertiesOfTextureIndex(0);
+        const float texelW = 1.0f / float(_maskTexture->pixSize().width());
+        const float texelH = 1.0f / float(_maskTexture->pixSize().height());
+        // maskBox holds (s0, t0), (s0, t1), (s1, t1), ...: one texel inset on every side.
+        f->glUniform4f(shader.uniformIndex(kLineRenderShaderUniformMaskBaseCoord), maskBox[0] + texelW,
+                       maskBox[1] + texelH, (maskBox[4] - maskBox[0]) - 2 * texelW,
+                       (maskBox[3] - maskBox[1]) - 2 * texelH);
+    }
+    if (_colorFul) {
+        f->glUniform1f(shader.uniformIndex(kLineRenderShaderUniformHueTingle), t_hsvTingle ? _hueTingle : 0.0f);
+        f->glUniform1f(shader.uniformIndex(kLineRenderShaderSaturationTingle), t_hsvTingle ? _saturationTingle : 0.0f);
+        f->glUniform1f(shader.uniformIndex(kLineRenderShaderBrightnessTingle), t_hsvTingle ? _brightnessTingle : 0.0f);
+    }
+    f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformUseColorFul), _colorFul);
+    if (_brushTexture && _brushTexture->useAtPosition(_texturePos))
+        f->glUniform1i(shader.uniformIndex(kLineRenderShaderUniformBrushTexture), GLint(_texturePos - GL_TEXTURE0));
+    f->glUniform2f(shader.uniformIndex(kLineRenderShaderUniformViewSize), float(bufferSize().width()),
+                   float(bufferSize().height()));
+    // Every stamp lies inside its own part of the box, so one scissor for
+    // all of them cuts nothing that the growing box of each would keep.
+    scissorTo(box);
+    CheckGLError(__FILE__, __LINE__);
+
+    static constexpr VertexAttribute attributes[] = {
+        {kLineRenderShaderAttributePosition, 2, offsetof(StampVertex, corner)},
+        {kLineRenderShaderAttributeTexCoord, 2, offsetof(StampVertex, texCoord)},
+        {kLineRenderShaderAttributeCenter, 2, offsetof(StampVertex, center)},
+        {kLineRenderShaderAttributePointSize, 1, offsetof(StampVertex, pointSize)},
+        {kLineRenderShaderUniformRoundness, 1, offsetof(StampVertex, roundness)},
+        {kLineRenderShaderAttributeRadian, 1, offsetof(StampVertex, radian)},
+        {kLineRenderShaderAttributeFlip, 2, offsetof(StampVertex, flip)},
+        {kLineRenderShaderAttributeColor, 3, offsetof(StampVertex, color)},
+        {kLineRenderShaderRandValue, 1, offsetof(StampVertex, rand)},
+        {kLineRenderShaderUniformFlow, 1, offsetof(StampVertex, flow)},
+    };
+    const GLsizei drawn = GLsizei(count);
+    _batch.withVertices(shader, attributes, vertices, sizeof(StampVertex), drawn,
+                        [drawn](GLFunctions& g) { g.glDrawArrays(GL_TRIANGLES, 0, drawn); });
+    CheckGLError(__FILE__, __LINE__);
 }
 
 QRectF ESLineRender::ChangedBox::rect(float width, float height) const
@@ -504,22 +556,32 @@ QRectF ESLineRender::ChangedBox::rect(float width, float height) const
     return QRectF(x, y, std::max(0.0f, std::min(width, upperX) - x), std::max(0.0f, std::min(height, upperY) - y));
 }
 
-void ESLineRender::drawStamp(ChangedBox& box, LPPosition center, QSizeF extent, const void* vertices,
-                             GLsizeiptr bytes, GLenum usage)
+void ESLineRender::widen(ChangedBox& box, LPPosition center, QSizeF extent)
 {
     box.lowerX = std::min(box.lowerX, center.x - float(extent.width()) - 1);
     box.lowerY = std::min(box.lowerY, center.y - float(extent.height()) - 1);
     box.upperX = std::max(box.upperX, center.x + float(extent.width()) + 1);
     box.upperY = std::max(box.upperY, center.y + float(extent.height()) + 1);
+}
+
+void ESLineRender::scissorTo(const ChangedBox& box)
+{
+    if (!needScissor())
+        return;
+    // Rounded to the nearest pixel (ties to even), rows counted bottom-up.
+    const float height = float(bufferSize().height());
     GLFunctions* f = gl();
-    if (needScissor()) {
-        // Rounded to the nearest pixel (ties to even), rows counted bottom-up.
-        const float height = float(bufferSize().height());
-        f->glEnable(GL_SCISSOR_TEST);
-        f->glScissor(GLint(std::nearbyint(box.lowerX)), GLint(std::nearbyint(height - box.upperY)),
-                     GLsizei(std::nearbyint(box.upperX - box.lowerX)),
-                     GLsizei(std::nearbyint(box.upperY - box.lowerY)));
-    }
+    f->glEnable(GL_SCISSOR_TEST);
+    f->glScissor(GLint(std::nearbyint(box.lowerX)), GLint(std::nearbyint(height - box.upperY)),
+                 GLsizei(std::nearbyint(box.upperX - box.lowerX)), GLsizei(std::nearbyint(box.upperY - box.lowerY)));
+}
+
+void ESLineRender::drawStamp(ChangedBox& box, LPPosition center, QSizeF extent, const void* vertices,
+                             GLsizeiptr bytes, GLenum usage)
+{
+    widen(box, center, extent);
+    scissorTo(box);
+    GLFunctions* f = gl();
     f->glBufferData(GL_ARRAY_BUFFER, bytes, vertices, usage);
     f->glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
 }

@@ -2,6 +2,7 @@
 
 #include "inkpane/LPTypes.h"
 #include "render/ESBaseRender.h"
+#include "render/utilities/VertexBatch.h"
 
 #include <QColor>
 #include <QImage>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace inkpane {
 
@@ -41,8 +43,26 @@ public:
     bool setVertexShaderString(const QString& vertexShader, const QString& fragmentShader) override;
     void bindAttributeForProgram(ESProgram* program) override;
     void setTextureImages(const QList<QImage>& images, GLenum position) override;
-    // Draws the stamps and answers the part of the layer they changed.
+    // queuePoints(), then drawQueuedStamps(): draws the stamps (after any
+    // queued before them) and answers the part of the layer they changed.
     QRectF drawPoints(const LPPoint* points, quint64 count) override;
+
+    // Works out every stamp of the points as a draw does (the stroke state
+    // and the random numbers advance alike) and keeps them for the next
+    // drawQueuedStamps(); answers the part of the layer they will change.
+    // Calls no OpenGL, so a pointer move costs no trip to the driver.
+    QRectF queuePoints(const LPPoint* points, quint64 count);
+    // Draws all queued stamps into the bound layer in one call, in the order
+    // they were queued (blending keeps the order of primitives), with the
+    // tip, mask and colourful settings of now; then forgets them.
+    void drawQueuedStamps();
+    bool hasQueuedStamps() const { return !_queued.empty(); }
+    // Draws one stamp over the whole bound target with the program, tip,
+    // mask and colour settings of now, and leaves the stroke, the queue and
+    // the random numbers as they were. A software driver builds a program's
+    // code for the state it first draws with: drawn into a scratch target
+    // when the brush changes, that stall does not fall on the first stroke.
+    void prepareDrawing();
 
     // Starts a stroke: stamp index 0, no last position, a new random start angle.
     virtual void resetLineProporty();
@@ -162,8 +182,12 @@ protected:
         QRectF rect(float width, float height) const;
     };
     // Widens `box` by a stamp at `center` with half extents `extent` and a pixel
-    // of margin, limits drawing to the box when needScissor() asks for it, then
-    // uploads the stamp's four vertices and draws them as a triangle fan.
+    // of margin.
+    static void widen(ChangedBox& box, LPPosition center, QSizeF extent);
+    // Limits drawing to the box when needScissor() asks for it.
+    void scissorTo(const ChangedBox& box);
+    // Widens `box` by the stamp, scissors to it, then uploads the stamp's four
+    // vertices and draws them as a triangle fan.
     void drawStamp(ChangedBox& box, LPPosition center, QSizeF extent, const void* vertices, GLsizeiptr bytes,
                    GLenum usage);
 
@@ -225,6 +249,38 @@ private:
     QImage _maskImage;
     std::unique_ptr<TextureObject> _maskTexture;
     GLenum _maskTexturePositon = 0;
+
+    // One corner of a queued stamp with everything the line program reads of
+    // that stamp, so that a whole batch of stamps is one draw call.
+    struct StampVertex
+    {
+        float corner[2];
+        float texCoord[2];
+        float center[2];
+        float pointSize;
+        float roundness;
+        float radian;
+        float flip[2];
+        float color[3];
+        float rand;
+        float flow;
+    };
+    // Draws the stamps' triangles in one call, scissored to `box` when the
+    // renderer asks for the scissor.
+    void drawStamps(const StampVertex* vertices, std::size_t count, const ChangedBox& box);
+    // The program to draw with: the current one, or for a mask the same
+    // texts built with LINE_MASK defined, made on first use and kept in the
+    // cache beside it.
+    ESProgram* programForMask(bool useMask);
+
+    // Stamps queued for the next draw, two triangles each, and the box around
+    // them all.
+    std::vector<StampVertex> _queued;
+    ChangedBox _queuedBox{0, 0};
+    VertexBatch _batch;
+    std::shared_ptr<ESProgram> _maskedProgram;
+    // The current program the masked one was made for.
+    std::weak_ptr<ESProgram> _maskedProgramOf;
 
     // Derived in the setters, never per draw.
     bool t_colorTingle = false;

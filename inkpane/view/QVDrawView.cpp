@@ -15,7 +15,9 @@
 #include "render/ESSmudgeRender.h"
 #include "render/utilities/ImageConversions.h"
 #include "undo/ImagesUndoManager.h"
+#include "view/CanvasMirror.h"
 #include "view/LeafDrawView.h"
+#include "view/PendingCanvasRects.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -31,7 +33,10 @@ const char* const QVDrawViewTipImageName = "Texture.bundle/PS_brush_11.png";
 
 } // namespace
 
-QVDrawView::QVDrawView(QWidget* parent) : QWidget(parent) {}
+QVDrawView::QVDrawView(QWidget* parent)
+    : QWidget(parent), m_pendingCanvasRects(std::make_unique<PendingCanvasRects>())
+{
+}
 
 // Each renderer lets its OpenGL objects go with its own layer bound.
 QVDrawView::~QVDrawView()
@@ -55,6 +60,8 @@ bool QVDrawView::initWithFrame(const QRect& frame)
     if (!setUpContext())
         return false;
     initData();
+    m_setUp = true;
+    prepareStrokePrograms();
     return true;
 }
 
@@ -70,6 +77,7 @@ bool QVDrawView::setUpContext()
     ESContext::setEnable(false, GL_SCISSOR_TEST);
     m_bufferWidth = m_esContext->backingWidth();
     m_bufferHeight = m_esContext->backingHeight();
+    m_canvasMirror = std::make_unique<CanvasMirror>(QSize(m_bufferWidth, m_bufferHeight));
     const QSizeF buffer = bufferSize();
     m_esContext->setViewSize(buffer);
 
@@ -181,20 +189,26 @@ QRectF QVDrawView::viewRectForBufferRect(const QRectF& rect) const
                   rect.height() * s.height());
 }
 
-// The canvas is scaled into the whole view. Only the part asked for is read
-// back (its top row first) and drawn where it lands in that scaling.
+// The canvas is scaled into the whole view. Only the part asked for is
+// drawn, where it lands in that scaling, from the copy in memory that only
+// reads back what changed since the last paint.
 void QVDrawView::paintEvent(QPaintEvent* event)
 {
     if (!m_esContext)
         return;
+    drawPendingStrokes();
     const QRect area = bufferRectForViewRect(event->rect())
                            .toAlignedRect()
                            .intersected(QRect(0, 0, m_bufferWidth, m_bufferHeight));
     if (area.isEmpty())
         return;
-    const QImage canvas = m_esContext->newCGImageWithRect(area);
-    if (canvas.isNull())
+    const QImage& copy = m_canvasMirror->image(
+        [this](uchar* pixels, const QRect& rect) { m_esContext->readData(pixels, QRectF(rect)); });
+    if (copy.isNull())
         return;
+    // The part in place in the copy, without copying it.
+    const QImage canvas(copy.constScanLine(area.top()) + 4 * qsizetype(area.left()), area.width(), area.height(),
+                        copy.bytesPerLine(), copy.format());
     QPainter painter(this);
     painter.drawImage(viewRectForBufferRect(area), canvas);
 }
@@ -213,8 +227,9 @@ qsizetype QVDrawView::canvasByteCount() const
     return qsizetype(m_bufferWidth) * m_bufferHeight * 4;
 }
 
-QByteArray QVDrawView::canvasSnapshot() const
+QByteArray QVDrawView::canvasSnapshot()
 {
+    drawPendingStrokes();
     QByteArray snapshot;
     try {
         snapshot = QByteArray(canvasByteCount(), '\0');

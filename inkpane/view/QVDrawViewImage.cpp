@@ -12,6 +12,7 @@
 #include "context/ESContext.h"
 #include "render/ESImageRender.h"
 #include "render/utilities/GLFunctions.h"
+#include "view/CanvasMirror.h"
 
 #include <cmath>
 
@@ -32,6 +33,7 @@ GLint QVDrawViewImageScissorValue(double value)
 
 QImage QVDrawView::image() const
 {
+    drawPendingStrokesForReading();
     return m_esContext ? m_esContext->image() : QImage();
 }
 
@@ -42,6 +44,7 @@ QRectF QVDrawView::bufferRectForViewRect(const QRectF& rect) const
 
 QImage QVDrawView::imageWithRect(const QRectF& rect) const
 {
+    drawPendingStrokesForReading();
     return m_esContext ? m_esContext->imageWithRect(bufferRectForViewRect(rect)) : QImage();
 }
 
@@ -52,6 +55,7 @@ void QVDrawView::readData(uchar* buffer, const QRectF& rect) const
 
 void QVDrawView::readDataInBufferRect(uchar* buffer, const QRectF& rect) const
 {
+    drawPendingStrokesForReading();
     if (m_esContext)
         m_esContext->readData(buffer, rect);
 }
@@ -178,6 +182,7 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
         m_edited = true;
     if (!m_esContext || !m_esRender)
         return;
+    drawPendingStrokes();
 
     m_esContext->beginRenderForType(0);
     m_esRender->setBlendType(source.blendType);
@@ -208,6 +213,7 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
         m_esRender->setNeedScissor(false);
     }
     QRectF touched = m_esRender->drawPoints(&stamp, 1);
+    m_canvasMirror->markAllChanged();
     if (scissor) {
         m_esRender->setNeedScissor(true);
         touched = scissorRect();

@@ -1,7 +1,8 @@
 // The stroke loop of the drawing view: pointer events become the begin, the
 // moves and the end of a stroke; each point goes through the stroke trace,
-// its stamps into the stroke layers, and the touched rectangle of the canvas
-// is recomposed and redisplayed.
+// its stamps into the stroke layers' queues, and the touched rectangle of the
+// canvas is queued for composing and asked to be redisplayed. The queues are
+// drawn when the canvas is next needed, at the latest by the next paint.
 #include "inkpane/QVDrawView.h"
 
 #include "inkpane/LPStroke.h"
@@ -12,7 +13,9 @@
 #include "render/ESImageRender.h"
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
+#include "view/CanvasMirror.h"
 #include "view/LeafDrawView.h"
+#include "view/PendingCanvasRects.h"
 
 #include <QDateTime>
 #include <QLineF>
@@ -335,23 +338,35 @@ void QVDrawView::drawingWithBeginPoint(QPointF p, float pressure, float altitude
 }
 
 // The canvas is recomposed inside `dirty`, the union of what the segment's
-// stamps touched on the stroke layers.
+// stamps touched on the stroke layers: at once for the smudge brush, else
+// with the next drawing of what is queued.
 void QVDrawView::composeSegment(const QRectF& dirty, bool online)
 {
     m_tempRect = dirty;
-    updateImage(online);
+    if (isSmudgeType()) {
+        updateImage(online);
+        return;
+    }
+    m_edited = true;
+    if (dirty.width() == 0 || dirty.height() == 0 || !m_esContext)
+        return;
+    m_pendingCanvasRects->add(dirty);
+    if (online)
+        update(viewRectForBufferRect(dirty).toAlignedRect());
 }
 
-// Draws the stamps of the trace's last segment, from the `skip`th on, on
-// `layerType` and widens that layer's dirty rectangle. Answers the rectangle
-// drawn, empty when there was nothing to draw.
+// Queues the stamps of the trace's last segment, from the `skip`th on, on
+// `layerType` (the smudge layer draws them at once) and widens that layer's
+// dirty rectangle. Answers the rectangle they touch, empty when there was
+// nothing to draw.
 QRectF QVDrawView::drawLastSegment(int layerType, uint32_t skip)
 {
     std::vector<LPPoint> points;
     const uint32_t count = lpGetLastLineSegmentPoints1V(&points);
     if (count <= skip)
         return QRectF();
-    const QRectF drawn = drawPoints(points.data() + skip, count - skip, layerType);
+    const QRectF drawn = layerType == 3 ? drawPoints(points.data() + skip, count - skip, layerType)
+                                        : queueStamps(points.data() + skip, count - skip, layerType);
     QRectF& layerRect = layerType == 2   ? m_subLineRenderRect
                         : layerType == 3 ? m_smudgeRenderRect
                                          : m_lineRenderRect;
@@ -448,6 +463,7 @@ void QVDrawView::drawingWithEndPoint(QPointF p, float pressure, float altitude, 
         const QRectF mainDirty = drawLastSegment(isSmudgeType() ? 3 : 1, 0);
         if (subCount > 0 || mainCount > 0)
             composeSegment(subDirty.united(mainDirty), online);
+        drawPendingStrokes();
 
         clearExtenBuffer();
         if (needRepeatedlyRender())
@@ -464,6 +480,7 @@ void QVDrawView::drawingWithEndPoint(QPointF p, float pressure, float altitude, 
 // back out of the canvas, and the recogniser decides what to draw instead.
 void QVDrawView::endRecognisedStroke(QPointF q)
 {
+    drawPendingStrokes();
     setNeglectTextureUpdate(true);
     setGlobalScissor(true);
     setScissorRect(m_lineRenderRect);
@@ -478,6 +495,7 @@ void QVDrawView::endRecognisedStroke(QPointF q)
     } else if (m_esContext && m_esRender) {
         m_esContext->beginRenderForType(0);
         m_esRender->clear();
+        m_canvasMirror->markAllChanged();
         m_esContext->finishRender();
     }
     setNeglectTextureUpdate(false);
@@ -507,8 +525,17 @@ void QVDrawView::cancelDrawWithPoint(QPointF p, float pressure, float altitude)
 
 // --- Direct stamping -------------------------------------------------------
 
+QRectF QVDrawView::queueStamps(const LPPoint* points, uint32_t count, int layerType)
+{
+    ESLineRender* render = layerType == 1 ? m_extenRender.get() : m_subRender.get();
+    if (!m_esContext || !render)
+        return QRectF();
+    return QVDrawViewInputRounded(render->queuePoints(points, count));
+}
+
 QRectF QVDrawView::drawPoints(const LPPoint* points, uint32_t count, int layerType)
 {
+    drawPendingStrokes();
     ESBaseRender* render = nullptr;
     if (layerType == 1)
         render = m_extenRender.get();

@@ -10,6 +10,8 @@
 #include "render/ESLineRender.h"
 #include "render/ESSmudgeRender.h"
 #include "render/utilities/GLFunctions.h"
+#include "view/CanvasMirror.h"
+#include "view/PendingCanvasRects.h"
 
 namespace inkpane {
 
@@ -19,7 +21,7 @@ LPPoint QVDrawView::compositionQuad(const QRectF& rect)
     return LPPoint{{float(center.x()), float(center.y())}, float(rect.width()), {1.0f, 1.0f, 1.0f}};
 }
 
-void QVDrawView::setUpCanvasComposition(const QRectF& rect)
+void QVDrawView::setUpCanvasComposition()
 {
     m_esRender->setFlipX(false);
     m_esRender->setFlipY(true);
@@ -27,7 +29,6 @@ void QVDrawView::setUpCanvasComposition(const QRectF& rect)
     m_esRender->setRadian(0.0f);
     m_esRender->setOpacity(m_opacity);
     m_esRender->setFlow(m_flow);
-    m_esRender->setRoundness(rect.height() / rect.width());
 }
 
 void QVDrawView::updateImage(bool online)
@@ -37,34 +38,97 @@ void QVDrawView::updateImage(bool online)
 
 void QVDrawView::updateImage(bool online, bool forType)
 {
+    drawPendingStrokes();
     m_edited = true;
     const QRectF r = m_tempRect;
     if (r.width() == 0 || r.height() == 0 || !m_esContext)
         return;
-    m_drawRect = m_drawRect.united(r);
-    m_updateRect = m_updateRect.united(r);
-
-    m_esContext->beginRenderForType(0);
-    m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-    const LPPoint quad = compositionQuad(r);
-    if (forType) {
-        // The smudge brush's show pass writes the smudge layer into the canvas.
-        m_smudgeRender->setRoundness(float(r.height() / r.width()));
-        m_smudgeRender->drawPoints(&quad, 1, 1);
-        m_smudgeRender->setRoundness(m_roundness);
-    } else {
-        setUpCanvasComposition(r);
-        m_esRender->drawPoints(&quad, 1);
-    }
-    m_esContext->finishRender();
+    composeCanvas({r}, forType);
     if (online)
         update(viewRectForBufferRect(r).toAlignedRect());
+}
+
+void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
+{
+    for (const QRectF& r : rects) {
+        m_drawRect = m_drawRect.united(r);
+        m_updateRect = m_updateRect.united(r);
+        m_canvasMirror->markChanged(r);
+    }
+    m_esContext->beginRenderForType(0);
+    m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    if (forType) {
+        // The smudge brush's show pass writes the smudge layer into the canvas.
+        for (const QRectF& r : rects) {
+            const LPPoint quad = compositionQuad(r);
+            m_smudgeRender->setRoundness(float(r.height() / r.width()));
+            m_smudgeRender->drawPoints(&quad, 1, 1);
+        }
+        m_smudgeRender->setRoundness(m_roundness);
+    } else {
+        setUpCanvasComposition();
+        // All in one call, in the order of the moves; a pixel composed twice
+        // comes out the same, since every queued stamp is drawn already.
+        std::vector<ESImageRender::Quad> quads;
+        quads.reserve(rects.size());
+        for (const QRectF& r : rects)
+            quads.push_back({compositionQuad(r), r.height() / r.width()});
+        m_esRender->drawQuads(quads.data(), quads.size());
+    }
+    m_esContext->finishRender();
+}
+
+// Drawn into the scratch target, so that no picture, queue or stroke state
+// changes; with the settings the next stroke draws with.
+void QVDrawView::prepareStrokePrograms()
+{
+    if (!m_setUp || !m_esContext || !m_esContext->beginScratchRender())
+        return;
+    m_esContext->setBlendModelForType(1);
+    m_extenRender->prepareDrawing();
+    if (needRepeatedlyRender())
+        m_subRender->prepareDrawing();
+    m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    setUpCanvasComposition();
+    const QRectF whole(0, 0, m_bufferWidth, m_bufferHeight);
+    const ESImageRender::Quad quad{compositionQuad(whole), whole.height() / whole.width()};
+    m_esRender->drawQuads(&quad, 1);
+    m_esContext->endScratchRender();
+}
+
+void QVDrawView::drawPendingStrokes()
+{
+    if (!m_esContext || !m_extenRender || !m_subRender)
+        return;
+    drawQueuedStamps(1, *m_extenRender);
+    drawQueuedStamps(2, *m_subRender);
+    if (m_pendingCanvasRects->isEmpty())
+        return;
+    composeCanvas(m_pendingCanvasRects->take(), false);
+}
+
+// Drawing what is queued changes no picture a reader can see: it only brings
+// the canvas up to the moves already made.
+void QVDrawView::drawPendingStrokesForReading() const
+{
+    const_cast<QVDrawView*>(this)->drawPendingStrokes();
+}
+
+void QVDrawView::drawQueuedStamps(int layerType, ESLineRender& render)
+{
+    if (!render.hasQueuedStamps())
+        return;
+    m_esContext->beginRenderForType(layerType);
+    m_esContext->setBlendModelForType(1);
+    render.drawQueuedStamps();
+    m_esContext->finishRender();
 }
 
 void QVDrawView::updateBGImage(const QByteArray& data)
 {
     if (!m_esContext)
         return;
+    drawPendingStrokes();
     m_esContext->beginRenderForType(0);
     if (!data.isNull() || !m_enableRecogition)
         m_curImageData = data;
@@ -79,6 +143,7 @@ void QVDrawView::updateSmudgeBGTexture()
 {
     if (!m_esContext)
         return;
+    drawPendingStrokes();
     clearSmudgeBuffer();
     m_esContext->beginRenderForType(3);
     const QRectF whole(0, 0, m_bufferWidth, m_bufferHeight);
@@ -101,16 +166,19 @@ void QVDrawView::resetWithRenderRect(const QRectF& rect)
 {
     if (!m_esContext)
         return;
+    drawPendingStrokes();
     m_esContext->beginRenderForType(0);
     m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
     const LPPoint quad = compositionQuad(rect);
-    setUpCanvasComposition(rect);
+    setUpCanvasComposition();
+    m_esRender->setRoundness(rect.height() / rect.width());
     // The renderer goes back to the type it had, which is the view's, also
     // when the view's blend comes from a shader text of its own.
     const int blendType = m_esRender->blendType();
     if (blendType != ESImageRender::Reset)
         m_esRender->setBlendType(ESImageRender::Reset);
     m_esRender->drawPoints(&quad, 1);
+    m_canvasMirror->markChanged(rect);
     m_esRender->setBlendType(blendType);
     m_esContext->finishRender();
 }
@@ -149,6 +217,7 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
 {
     if (!m_esContext)
         return;
+    drawPendingStrokes();
     m_esContext->beginRenderForType(0);
     m_updateRect = m_updateRect.united(QRectF(0, 0, m_bufferWidth, m_bufferHeight));
     m_drawRect = QRectF();
@@ -156,6 +225,7 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
         m_esRender->clearWithRed(color.redF(), color.greenF(), color.blueF(), color.alphaF());
     else
         m_esRender->clear();
+    m_canvasMirror->markAllChanged();
     if (online)
         m_esContext->finishRender();
     update();
@@ -180,7 +250,10 @@ void QVDrawView::clearSmudgeBuffer()
 // A layer is cleared only when something was drawn into it since.
 void QVDrawView::clearStrokeLayer(QRectF& dirtyRect, int layerType, ESBaseRender& render)
 {
-    if (dirtyRect.isEmpty() || !m_esContext)
+    if (!m_esContext)
+        return;
+    drawPendingStrokes();
+    if (dirtyRect.isEmpty())
         return;
     m_esContext->beginRenderForType(layerType);
     dirtyRect = QRectF();

@@ -2,7 +2,10 @@
 // where a range applies) and passes it on to where it takes effect: the main
 // and sub-line trace records, the line, sub-line, smudge and canvas
 // renderers, the texture tool or the leaf overlay. A brush preset is nothing
-// but values for these settings.
+// but values for these settings. A setting that is read when queued stamps
+// are drawn or the canvas is composed (tip, mask, colour variation, opacity,
+// flow, blend) first draws what is queued, under the values it was queued
+// with.
 #include "inkpane/QVDrawView.h"
 
 #include "inkpane/LPStroke.h"
@@ -181,9 +184,11 @@ void QVDrawView::setBrushType(int brushType)
 
 void QVDrawView::setBlendType(int blendType)
 {
+    drawPendingStrokes();
     m_blendType = blendType;
     m_esContext->beginRenderForType(0);
     m_esRender->setBlendType(blendType);
+    prepareStrokePrograms();
 }
 
 // A text equal to one of the canvas renderer's own blend programs selects
@@ -215,6 +220,7 @@ void QVDrawView::setBackRenderColor(const QColor& color)
 
 void QVDrawView::setOpacity(float opacity)
 {
+    drawPendingStrokes();
     m_opacity = QVDrawViewSettingsUnit(opacity);
     m_esRender->setOpacity(m_opacity);
     forLineAndSmudge([this](ESLineRender& render) { render.setOpacity(m_opacity); });
@@ -222,6 +228,7 @@ void QVDrawView::setOpacity(float opacity)
 
 void QVDrawView::setFlow(float flow)
 {
+    drawPendingStrokes();
     m_flow = QVDrawViewSettingsUnit(flow);
     m_leafDrawView->setRenderColor(QVDrawViewSettingsLeafColor(m_renderColor, m_flow));
     m_esRender->setFlow(m_flow);
@@ -256,8 +263,10 @@ void QVDrawView::setEnableRecogition(bool enable)
 
 void QVDrawView::setRepeatedlyRenderEnabled(bool enabled)
 {
+    drawPendingStrokes();
     m_repeatedlyRenderEnabled = enabled;
     m_esRender->setRepeatedlyRenderEnabled(needRepeatedlyRender());
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setGaussianRadius(float radius)
@@ -438,26 +447,33 @@ void QVDrawView::regenerateTextureImages()
 
 void QVDrawView::applyTextureImages()
 {
+    drawPendingStrokes();
     m_esContext->beginRenderForType(0);
     m_extenRender->setTextureImages(m_textureImages, GL_TEXTURE1);
     m_smudgeRender->setTextureImages(m_textureImages, GL_TEXTURE6);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setMaskImage(const QImage& image)
 {
+    drawPendingStrokes();
     m_maskImage = image;
     m_esContext->beginRenderForType(1);
     m_extenRender->setMaskImage(image);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setNeedMaskTexture(bool need)
 {
+    drawPendingStrokes();
     m_needMaskTexture = need;
     m_extenRender->setNeedMaskTexture(need);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setMaskScale(float scale)
 {
+    drawPendingStrokes();
     m_maskScale = scale;
     m_extenRender->setMaskScale(scale);
 }
@@ -465,6 +481,7 @@ void QVDrawView::setMaskScale(float scale)
 // The smudge brush always mixes the colours it picks up.
 void QVDrawView::setColorFul(bool colorFul)
 {
+    drawPendingStrokes();
     m_colorFul = colorFul;
     m_extenRender->setColorFul(colorFul);
     m_smudgeRender->setColorFul(false);
@@ -648,16 +665,19 @@ void QVDrawView::setColorTingle(float tingle)
 
 void QVDrawView::setHueTingle(float tingle)
 {
+    drawPendingStrokes();
     storeAndPass(m_hueTingle, tingle, &ESLineRender::setHueTingle);
 }
 
 void QVDrawView::setSaturationTingle(float tingle)
 {
+    drawPendingStrokes();
     storeAndPass(m_saturationTingle, tingle, &ESLineRender::setSaturationTingle);
 }
 
 void QVDrawView::setBrightnessTingle(float tingle)
 {
+    drawPendingStrokes();
     storeAndPass(m_brightnessTingle, tingle, &ESLineRender::setBrightnessTingle);
 }
 
@@ -670,11 +690,13 @@ void QVDrawView::setColorControl(LPControlParams control)
 
 void QVDrawView::setSlTextureImage(const QImage& image)
 {
+    drawPendingStrokes();
     if (image.isNull())
         return;
     m_slTextureImage = image;
     m_esContext->beginRenderForType(0);
     m_subRender->setTextureImage(image, GL_TEXTURE2);
+    prepareStrokePrograms();
 }
 
 void QVDrawView::setSlPointsDistance(float distance)

@@ -4,12 +4,13 @@
 // downwards (mirroring and turning as the line renderer's stamps do). The
 // framebuffer keeps its rows bottom-up: y is flipped on the way out, and
 // v_bgCoord is that framebuffer position in the background texture, which holds
-// the canvas pixel for pixel from its lower left corner.
+// the canvas pixel for pixel from its lower left corner. The centre comes with
+// each corner, so that many quads draw in one call.
 
 in vec4 a_position;
 in vec2 a_texCoord;
+in vec2 a_center;
 
-uniform vec2 a_center;
 uniform vec2 a_flip;
 uniform float a_radian;
 uniform vec2 u_viewSize;

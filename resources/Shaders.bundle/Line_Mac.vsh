@@ -1,24 +1,27 @@
 #version 150 core
-// One brush stamp: the unit square scaled to half width a_pointSize and half
-// height a_pointSize * u_roundness, mirrored by a_flip, turned by a_radian about
-// its centre and placed at a_center, all in buffer pixels with y downwards.
-// The framebuffer keeps its rows bottom-up, so y is flipped on the way out.
-// The stamp's colour is a_color; with u_colorful its hue, saturation and
-// brightness move by up to their tingles, driven by the copy's random number
-// u_rand. It is the same over the whole stamp, so it is worked out here.
+// One corner of a brush stamp: the unit square scaled to half width
+// a_pointSize and half height a_pointSize * u_roundness, mirrored by a_flip,
+// turned by a_radian about its centre and placed at a_center, all in buffer
+// pixels with y downwards. The framebuffer keeps its rows bottom-up, so y is
+// flipped on the way out. The stamp's colour is a_color; with u_colorful its
+// hue, saturation and brightness move by up to their tingles, driven by the
+// copy's random number u_rand. It is the same over the whole stamp, so it is
+// worked out here. Every value of the stamp comes with each of its corners,
+// so that many stamps draw in one call; u_flow passes on to the fragments.
 
 in vec4 a_position;
 in vec2 a_texCoord;
+in vec2 a_center;
+in float a_pointSize;
+in vec2 a_flip;
+in float a_radian;
+in float u_roundness;
+in vec4 a_color;
+in float u_rand;
+in float u_flow;
 
-uniform vec2 a_center;
-uniform float a_pointSize;
-uniform vec2 a_flip;
-uniform float a_radian;
 uniform vec2 u_viewSize;
-uniform float u_roundness;
-uniform vec4 a_color;
 uniform int u_colorful;
-uniform float u_rand;
 uniform float u_hueTingle;
 uniform float u_saturationTingle;
 uniform float u_brightnessTingle;
@@ -26,6 +29,7 @@ uniform float u_brightnessTingle;
 out vec2 v_texCoord;
 out vec2 v_pixel;
 flat out vec3 v_color;
+flat out float v_flow;
 
 vec3 toHsv(vec3 c)
 {
@@ -70,5 +74,6 @@ void main()
     v_pixel = pixel;
     v_texCoord = a_texCoord;
     v_color = u_colorful != 0 ? varied(a_color.rgb) : a_color.rgb;
+    v_flow = u_flow;
     gl_Position = vec4(pixel.x / u_viewSize.x * 2.0 - 1.0, 1.0 - pixel.y / u_viewSize.y * 2.0, 0.0, 1.0);
 }

@@ -236,6 +236,46 @@ TEST_F(ESLineRenderTest, MaskLimitsWhereStampsLand)
     EXPECT_EQ(qAlpha(layer.pixel(95, 50)), 0);
     EXPECT_GT(qAlpha(layer.pixel(105, 50)), 200);
     EXPECT_EQ(qAlpha(layer.pixel(115, 50)), 0);
+
+    // With the mask no longer wanted, or gone, the stamp is whole again.
+    for (const bool keepImage : {true, false}) {
+        SCOPED_TRACE(keepImage ? "not needed" : "no image");
+        target.clear();
+        render->setNeedMaskTexture(!keepImage);
+        if (!keepImage)
+            render->setMaskImage(QImage());
+        draw({strokeRenderStamp(100, 50, 40)});
+        EXPECT_GT(qAlpha(target.read().pixel(95, 50)), 200);
+        render->setNeedMaskTexture(true);
+        render->setMaskImage(mask);
+    }
+}
+
+// Preparing a program draws with the settings of now but takes nothing from
+// the stroke: the stamps after it are those drawn without it, jitter and
+// direction included.
+TEST_F(ESLineRenderTest, PreparingToDrawLeavesTheStrokeAsItWas)
+{
+    const auto stroke = [&](bool prepared) {
+        srand48(7);
+        srand(7);
+        target.clear();
+        render->setDistribution(1.0f);
+        render->setRadianTingle(0.8f);
+        render->setMoveRadianEnable(true);
+        render->setColorFul(true);
+        render->setHueTingle(0.5f);
+        render->resetLineProporty();
+        draw({strokeRenderStamp(40, 50, 16), strokeRenderStamp(60, 52, 16)});
+        if (prepared)
+            render->prepareDrawing();
+        target.clear();
+        draw({strokeRenderStamp(80, 50, 16), strokeRenderStamp(100, 46, 16), strokeRenderStamp(120, 50, 16)});
+        return target.read();
+    };
+    const QImage plain = stroke(false);
+    EXPECT_GT(inkpane::test::strokeRenderPaintedArea(plain).width(), 30);
+    EXPECT_EQ(stroke(true), plain);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 namespace inkpane {
 
 // The names through which the canvas renderer feeds its shader programs. A host
-// that hands the renderer shader texts of its own declares these. The names
-// beginning with "a_" other than the position and texture coordinate are
-// uniforms, not vertex attributes; the renderer never sets the colour.
+// that hands the renderer shader texts of its own declares these. The
+// position, texture coordinate and centre are vertex attributes (the centre
+// comes with each corner, so that many quads draw in one call); the other
+// names beginning with "a_" are uniforms, and the renderer never sets the
+// colour.
 INKPANE_EXPORT extern const char kImageRenderShaderAttributePosition[];
 INKPANE_EXPORT extern const char kImageRenderShaderAttributeTextureCoord[];
 INKPANE_EXPORT extern const char kImageRenderShaderAttributeCenter[];

@@ -5,9 +5,12 @@
 namespace inkpane {
 
 // The names through which the line renderer feeds its shader programs. A host
-// that hands the renderer shader texts of its own declares these. The names
-// beginning with "a_" other than the position and texture coordinate are
-// uniforms, not vertex attributes.
+// that hands the renderer shader texts of its own declares these. Every value
+// of a stamp is a vertex attribute, given with each of its corners so that a
+// batch of stamps draws in one call: the names beginning with "a_", and
+// u_roundness, u_rand and u_flow. The other names are uniforms. A brush with
+// a mask draws with the fragment text built again with LINE_MASK defined
+// after its version line; u_useMask says the same to a text that tests it.
 INKPANE_EXPORT extern const char kLineRenderShaderAttributePosition[];
 INKPANE_EXPORT extern const char kLineRenderShaderAttributeTexCoord[];
 INKPANE_EXPORT extern const char kLineRenderShaderAttributeCenter[];

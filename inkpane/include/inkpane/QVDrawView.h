@@ -22,6 +22,7 @@
 #include <memory>
 #include <semaphore>
 #include <type_traits>
+#include <vector>
 
 class QEventPoint;
 class QMouseEvent;
@@ -37,8 +38,10 @@ class ESContext;
 class ESImageRender;
 class ESLineRender;
 class ESSmudgeRender;
+class CanvasMirror;
 class ImagesUndoManager;
 class LeafDrawView;
+class PendingCanvasRects;
 class QVDrawViewDelegate;
 class TexturesTool;
 
@@ -47,11 +50,20 @@ class TexturesTool;
 //
 // Pictures live in the layers of the view's drawing context (0 the canvas,
 // 1 the line layer, 2 the sub-line layer, 3 the smudge layer at half size).
-// Strokes are stamped into the stroke layers; after each segment the touched
-// rectangle of the canvas is recomposed from a background copy of the canvas
-// (taken before the stroke) and the stroke layers, with the brush's opacity,
-// flow and blend type. At the end of a stroke the stroke layers are cleared
-// and the background copy catches up with the canvas.
+// Strokes are stamped into the stroke layers; the touched rectangles of the
+// canvas are recomposed from a background copy of the canvas (taken before
+// the stroke) and the stroke layers, with the brush's opacity, flow and blend
+// type. At the end of a stroke the stroke layers are cleared and the
+// background copy catches up with the canvas.
+//
+// A move of a line stroke only works out its stamps and queues them with the
+// rectangle they change; what is queued is drawn, each layer's stamps in one
+// call and the canvas composed once over all the rectangles, when anything
+// next needs the canvas: painting, every read-back, placements, clearing, undo
+// steps, the end of the stroke, and the settings that drawing reads (tip,
+// mask, colour variation, opacity, flow, blend). The smudge brush, whose
+// stamps read what the ones before them left, draws and composes each move
+// at once.
 //
 // The drawing buffer has a fixed size in pixels, the frame's at creation.
 // Later frames only change the scale between view points (top-down, the
@@ -524,14 +536,14 @@ private:
     QRectF viewRectForBufferRect(const QRectF& rect) const;
     // The whole canvas, buffer width x height x 4 bytes as the context reads
     // it back; zero-filled without a context.
-    QByteArray canvasSnapshot() const;
+    QByteArray canvasSnapshot();
     qsizetype canvasByteCount() const;
     // One stamp that covers `rect` exactly once its renderer's roundness is
     // height / width.
     static LPPoint compositionQuad(const QRectF& rect);
-    // The canvas renderer set to compose `rect` from the background and the
-    // stroke layers with the view's opacity and flow.
-    void setUpCanvasComposition(const QRectF& rect);
+    // The canvas renderer set to compose from the background and the stroke
+    // layers with the view's opacity and flow.
+    void setUpCanvasComposition();
     // Settings that the main line renderer and the smudge renderer share.
     void forLineAndSmudge(const std::function<void(ESLineRender&)>& apply);
     // Keeps a setting as given and passes it to both.
@@ -547,6 +559,24 @@ private:
     // Stroke loop helpers.
     void composeSegment(const QRectF& dirty, bool online);
     QRectF drawLastSegment(int layerType, uint32_t skip);
+    // Queues stamps on the line (1) or sub-line (other) layer and answers
+    // the rectangle they will touch, in whole pixels.
+    QRectF queueStamps(const LPPoint* points, uint32_t count, int layerType);
+    // Draws what the moves have queued: each layer's stamps in one call, then
+    // the canvas composed once over the rectangles they changed.
+    void drawPendingStrokes();
+    // The same for the readers of the canvas, which are const: what they
+    // read is what the moves so far have drawn.
+    void drawPendingStrokesForReading() const;
+    void drawQueuedStamps(int layerType, ESLineRender& render);
+    // A software driver builds a program's code for the state it first draws
+    // with, which would stall the first stroke after a change of brush: the
+    // programs of a line stroke and of its composition draw once, unseen,
+    // when the view is made and when the settings they depend on change.
+    void prepareStrokePrograms();
+    // Recomposes the rectangles of the canvas (forType: the smudge brush's
+    // show pass).
+    void composeCanvas(const std::vector<QRectF>& rects, bool forType);
     void endWithoutDrawing(QPointF point);
     void endRecognisedStroke(QPointF point);
     void place(const PlacementSource& source, QSizeF size, QPointF center, float radian, bool isUndo);
@@ -567,6 +597,9 @@ private:
     QByteArray m_curImageData;
     QList<QPointF> m_points;
     std::binary_semaphore m_recognizeSemaphore{1};
+    // Creation has finished: until then settings change without preparing
+    // the programs, which creation does once at its end.
+    bool m_setUp = false;
     QVDrawViewDelegate* m_delegate = nullptr;
 
     // Geometry.
@@ -595,6 +628,10 @@ private:
     bool m_needCancelLine = false;
 
     // Canvas bookkeeping, in buffer pixels.
+    std::unique_ptr<PendingCanvasRects> m_pendingCanvasRects;
+    // What paintEvent shows: every drawing into the canvas marks what it
+    // changed there.
+    std::unique_ptr<CanvasMirror> m_canvasMirror;
     QRectF m_lineRenderRect;
     QRectF m_subLineRenderRect;
     QRectF m_smudgeRenderRect;
