@@ -35,7 +35,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr size_t kQueuedPictures = 4;
 constexpr size_t kMaxQueuedBytes = 16 << 20;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
-// How often the main thread looks for the end while playing.
+// The main thread looks for the end when half the time left to it has
+// passed (the clock may follow the sound rather than the wall), and at least
+// this long apart.
 constexpr double kEndCheckInterval = 0.01;
 
 const QString kPlayerErrorDomain = QStringLiteral("MediaPlayer");
@@ -120,7 +122,9 @@ public:
 
     QMap<int, Observer> observers; // main thread
     int nextObserverToken = 1;
-    bool endCheckScheduled = false; // main thread
+    // Moves on with every end check scheduled, which cancels the earlier
+    // ones (main thread).
+    uint64_t endCheckGeneration = 0;
 
     void open();
     void startThreads();
@@ -177,7 +181,7 @@ void MediaPlayer::Private::open()
     videoIndex = firstTrack(input.get(), AVMEDIA_TYPE_VIDEO);
     if (videoIndex >= 0) {
         const AVStream* stream = input->streams[videoIndex];
-        videoDecoder = openStreamDecoder(stream, true);
+        videoDecoder = openRealTimeDecoder(stream);
         if (videoDecoder) {
             naturalSize = QSize(stream->codecpar->width, stream->codecpar->height);
             transform = displayTransform(stream);
@@ -366,15 +370,24 @@ void MediaPlayer::Private::applyGain()
 
 void MediaPlayer::Private::scheduleEndCheck()
 {
-    if (endCheckScheduled)
+    double rate = 0;
+    double end = kNaN;
+    double wallTime = 0;
+    transport.with([&](const Transport& t) {
+        rate = t.rate;
+        end = endTime(t);
+        wallTime = t.anchorTime + std::chrono::duration<double>(SteadyClock::now() - t.anchorWall).count() * t.rate;
+    });
+    if (!(rate > 0))
         return;
-    endCheckScheduled = true;
-    Dispatch::main()->after(kEndCheckInterval, [weak = weak_from_this()] {
+    // The sound's clock lags behind a seek for a moment: whichever of it and
+    // the wall's reckoning is nearer the end counts.
+    const double left = std::isnan(end) ? 0 : (end - std::max(clock(), wallTime)) / rate;
+    const uint64_t generation = ++endCheckGeneration;
+    Dispatch::main()->after(std::max(kEndCheckInterval, left / 2), [weak = weak_from_this(), generation] {
         const auto self = weak.lock();
-        if (self && !self->shouldStop()) {
-            self->endCheckScheduled = false;
+        if (self && !self->shouldStop() && self->endCheckGeneration == generation)
             self->checkEnd();
-        }
     });
 }
 
@@ -714,6 +727,8 @@ void MediaPlayer::setForwardPlaybackEndTime(double time)
     d->transport.with([&](Private::Transport& t) { t.endTime = time; });
     if (d->sound)
         d->sound->setEndTime(time);
+    // A nearer end is looked for sooner than the one before it was.
+    d->scheduleEndCheck();
 }
 
 double MediaPlayer::currentTime() const

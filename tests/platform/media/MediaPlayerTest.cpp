@@ -198,6 +198,34 @@ TEST_F(MediaPlayerTest, StopsAtTheForwardEndTime)
     EXPECT_NEAR(player.currentTime(), player.duration(), 1e-6);
 }
 
+TEST_F(MediaPlayerTest, AnEndBroughtNearWhilePlayingIsMetOnTime)
+{
+    // The player looks for a far end seldom: an end time set or a seek made
+    // meanwhile must not wait for that look.
+    MediaPlayer player(fixture("counter.mp4"));
+    bool ended = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &player,
+        [&](const platform::Notification&) { ended = true; });
+    QElapsedTimer timer;
+    player.setRate(1);
+    vdtest::spin(200);
+    timer.start();
+    player.setForwardPlaybackEndTime(player.currentTime() + 0.3);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
+    EXPECT_NEAR(timer.elapsed() / 1000.0, 0.3, 0.15);
+
+    player.setForwardPlaybackEndTime(std::nan(""));
+    ended = false;
+    ASSERT_TRUE(seekAndWait(player, 0, 0, 0));
+    player.setRate(1);
+    vdtest::spin(200);
+    ASSERT_TRUE(seekAndWait(player, player.duration() - 0.3, 0, 0));
+    timer.restart();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
+    EXPECT_NEAR(timer.elapsed() / 1000.0, 0.3, 0.15);
+}
+
 TEST_F(MediaPlayerTest, SeeksThatMoveTheClockPostATimeJump)
 {
     MediaPlayer player(fixture("counter.mp4"));
