@@ -22,6 +22,8 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -35,12 +37,43 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr size_t kQueuedPictures = 4;
 constexpr size_t kMaxQueuedBytes = 16 << 20;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// The demuxing thread is woken when a packet is taken, a seek comes or the
+// player stops; this only bounds a wait in case none of them comes.
+constexpr auto kDemuxIdleWait = std::chrono::milliseconds(500);
 // The main thread looks for the end when half the time left to it has
 // passed (the clock may follow the sound rather than the wall), and at least
 // this long apart.
 constexpr double kEndCheckInterval = 0.01;
 
 const QString kPlayerErrorDomain = QStringLiteral("MediaPlayer");
+
+// Lets a thread with nothing to do sleep until another gives it something.
+// Thread-safe.
+class WakeSignal
+{
+public:
+    void notify()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending = true;
+        }
+        m_changed.notify_one();
+    }
+
+    // Returns once notify() was called since the last wait, or after `most`.
+    void wait(std::chrono::milliseconds most)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, most, [this] { return m_pending; });
+        m_pending = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+};
 
 // The first track of a kind (not a cover picture); -1 when there is none.
 int firstTrack(const AVFormatContext* input, AVMediaType type)
@@ -117,6 +150,9 @@ public:
     // A seek the demuxing thread has yet to make: its serial and time.
     Guarded<std::optional<std::pair<int, double>>> pendingSeek;
 
+    // Wakes the demuxing thread while its queues are full or it has read
+    // to the end.
+    WakeSignal demuxWake;
     std::atomic<bool> stopping{false};
     std::vector<std::jthread> threads;
 
@@ -222,6 +258,8 @@ void MediaPlayer::Private::open()
 
 void MediaPlayer::Private::startThreads()
 {
+    videoPackets.setTakenHandler([this] { demuxWake.notify(); });
+    audioPackets.setTakenHandler([this] { demuxWake.notify(); });
     threads.emplace_back([this] { demuxLoop(); });
     if (videoIndex >= 0)
         threads.emplace_back([this] { videoLoop(); });
@@ -232,6 +270,7 @@ void MediaPlayer::Private::startThreads()
 void MediaPlayer::Private::stop()
 {
     stopping = true;
+    demuxWake.notify();
     threads.clear(); // joins
     soundPlays = false;
     sound.reset();
@@ -308,6 +347,7 @@ void MediaPlayer::Private::seek(double time, double toleranceBefore, double tole
         sound->play(rate);
     }
     pendingSeek.with([&](auto& pending) { pending = std::pair(serial, time); });
+    demuxWake.notify();
 }
 
 void MediaPlayer::Private::land(int serial, double time)
@@ -454,7 +494,7 @@ void MediaPlayer::Private::demuxLoop()
             videoPackets.bytes() + audioPackets.bytes() > kMaxQueuedBytes ||
             ((videoIndex < 0 || videoPackets.hasEnough()) && (audioIndex < 0 || audioPackets.hasEnough()));
         if (ended || full) {
-            std::this_thread::sleep_for(kIdleWait);
+            demuxWake.wait(kDemuxIdleWait);
             continue;
         }
         const int result = av_read_frame(input.get(), packet.get());

@@ -226,6 +226,24 @@ TEST_F(MediaPlayerTest, AnEndBroughtNearWhilePlayingIsMetOnTime)
     EXPECT_NEAR(timer.elapsed() / 1000.0, 0.3, 0.15);
 }
 
+TEST_F(MediaPlayerTest, SeeksLandPromptlyWhileTheReaderRestsOnFullQueuesOrAtTheEnd)
+{
+    // The reading thread sleeps while it has nothing to do; a seek wakes it.
+    MediaPlayer player(fixture("short.mp4"));
+    vdtest::spin(300); // the queues fill and the reader reaches the end
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(seekAndWait(player, 0.5, 0, 0));
+    EXPECT_LT(timer.elapsed(), 250);
+
+    MediaPlayer longer(fixture("counter.mp4"));
+    vdtest::spin(300); // the queues are full long before the end
+    timer.restart();
+    ASSERT_TRUE(seekAndWait(longer, 3.5, 0, 0));
+    EXPECT_LT(timer.elapsed(), 250);
+    EXPECT_EQ(shownNumber(longer), 87);
+}
+
 TEST_F(MediaPlayerTest, SeeksThatMoveTheClockPostATimeJump)
 {
     MediaPlayer player(fixture("counter.mp4"));
