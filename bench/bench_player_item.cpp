@@ -11,7 +11,7 @@
 // (its playFPS a second: the file's rate on the platform engine, at most 25
 // on the decoder engine; expected: at least 0.99) and the CPU seconds of
 // this process while it plays against those of the ffmpeg process
-// (expected: ratio at most 1.3). The files are
+// (expected: ratio at most 1.2). The files are
 // made once with ffmpeg and kept beside this program ("bench-media", see
 // BenchSupport.h). Run by hand, under a display or with
 // QT_QPA_PLATFORM=offscreen:
