@@ -416,7 +416,8 @@ void MediaPlayer::Private::scheduleEndCheck()
     transport.with([&](const Transport& t) {
         rate = t.rate;
         end = endTime(t);
-        wallTime = t.anchorTime + std::chrono::duration<double>(SteadyClock::now() - t.anchorWall).count() * t.rate;
+        wallTime =
+            t.anchorTime + std::chrono::duration<double>(SteadyClock::now() - t.anchorWall).count() * t.rate;
     });
     if (!(rate > 0))
         return;
