@@ -8,6 +8,7 @@
 #include "platform/media/PacketQueue.h"
 #include "platform/media/PictureQueue.h"
 #include "platform/media/PlayerSound.h"
+#include "platform/media/PlayerVideoDecoder.h"
 #include "platform/media/Resampler.h"
 
 extern "C" {
@@ -131,7 +132,7 @@ public:
     double origin = 0; // the file's first time, item time 0
     int videoIndex = -1;
     int audioIndex = -1;
-    CodecContextPtr videoDecoder;
+    std::unique_ptr<PlayerVideoDecoder> videoDecoder;
     CodecContextPtr audioDecoder;
     QSize naturalSize;
     QTransform transform;
@@ -217,7 +218,7 @@ void MediaPlayer::Private::open()
     videoIndex = firstTrack(input.get(), AVMEDIA_TYPE_VIDEO);
     if (videoIndex >= 0) {
         const AVStream* stream = input->streams[videoIndex];
-        videoDecoder = openRealTimeDecoder(stream);
+        videoDecoder = PlayerVideoDecoder::open(stream);
         if (videoDecoder) {
             naturalSize = QSize(stream->codecpar->width, stream->codecpar->height);
             transform = displayTransform(stream);
@@ -520,8 +521,7 @@ void MediaPlayer::Private::demuxLoop()
 void MediaPlayer::Private::videoLoop()
 {
     const AVStream* stream = input->streams[videoIndex];
-    AVCodecContext* decoder = videoDecoder.get();
-    const FramePtr scratch(av_frame_alloc());
+    PlayerVideoDecoder& decoder = *videoDecoder;
     PictureScaler scaler(PictureScaler::Quality::Fast);
     const auto scale = [&scaler](const AVFrame* frame, QSize size) {
         return scaler.scale(frame, size);
@@ -587,7 +587,7 @@ void MediaPlayer::Private::videoLoop()
         if (!item)
             continue;
         if (item->isFlush) {
-            avcodec_flush_buffers(decoder);
+            decoder.flush();
             serial = item->serial;
             held.reset();
             lastTime = -frameStep;
@@ -595,7 +595,9 @@ void MediaPlayer::Private::videoLoop()
             firstAfterSeek = true;
             continue;
         }
-        decodePacket(decoder, item->packet.get(), scratch.get(), onFrame);
+        // The lean decoder keeps up with play at the track's own pace.
+        const double rate = transport.with([](const Transport& t) { return t.rate; });
+        decoder.decode(item->packet.get(), !seeking && rate > 0 && rate <= 1, onFrame);
         if (!item->packet) {
             // The end of the track: a seek past the last picture lands on it.
             if (held)
@@ -606,7 +608,6 @@ void MediaPlayer::Private::videoLoop()
                 seeking.reset();
                 land(serial, target);
             }
-            avcodec_flush_buffers(decoder);
         }
     }
 }
