@@ -11,7 +11,12 @@
 // (its playFPS a second: the file's rate on the platform engine, at most 25
 // on the decoder engine; expected: at least 0.99) and the CPU seconds of
 // this process while it plays against those of the ffmpeg process
-// (expected: ratio at most 1.3). The files are
+// (expected: ratio at most 1.2).
+//   - BM_ExactSeekDeepIntoGroupsMp4: the paused item seeks exactly, as
+//     scrubbing does, to the last picture before each key frame of the MP4
+//     (89 pictures past the one before): the longest and the middle wait from
+//     seekToTime() to the picture's delivery, and the CPU seconds it all took.
+// The files are
 // made once with ffmpeg and kept beside this program ("bench-media", see
 // BenchSupport.h). Run by hand, under a display or with
 // QT_QPA_PLATFORM=offscreen:
@@ -27,14 +32,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int kPlaySeconds = 30;
+// The benchmark movies' pictures from one key frame to the next.
+constexpr int kKeyFrameInterval = 90;
 // How long past the movie's length the item may take to say it stopped.
 constexpr qint64 kPlayGraceMs = 5000;
 
@@ -181,5 +190,63 @@ void BM_PlayAviVersusFfmpeg(benchmark::State& state)
     playVersusFfmpeg(state, playAvi());
 }
 BENCHMARK(BM_PlayAviVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Seconds from an exact seek of the paused item to the delivery of its
+// picture; NaN when none comes within a few seconds.
+double exactSeekSeconds(engine::QVPlayerItem& item, double time)
+{
+    bool delivered = false;
+    QEventLoop loop;
+    item.setPlayingHandler([&](const engine::QVFramePtr&, engine::QVPlayerItem&, float) {
+        delivered = true;
+        loop.quit();
+    });
+    QElapsedTimer wall;
+    wall.start();
+    item.seekToTime(float(time), true, false);
+    if (!delivered) {
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    item.setPlayingHandler({});
+    return delivered ? seconds : std::nan("");
+}
+
+void BM_ExactSeekDeepIntoGroupsMp4(benchmark::State& state)
+{
+    bench::application();
+    const QString path = playMp4();
+    const auto item = path.isEmpty() ? nullptr : engine::QVPlayerItem::create(path);
+    if (!item) {
+        state.SkipWithError("the player item could not load the movie");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> waits;
+        const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
+        for (int group = 0; group < kPlaySeconds * bench::kBenchMovieFps / kKeyFrameInterval; ++group) {
+            const double time = double((group + 1) * kKeyFrameInterval - 1) / bench::kBenchMovieFps;
+            const double seconds = exactSeekSeconds(*item, time);
+            if (std::isnan(seconds)) {
+                state.SkipWithError("a seek delivered no picture");
+                return;
+            }
+            waits.push_back(seconds);
+        }
+        const double cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        std::sort(waits.begin(), waits.end());
+        const double longest = waits.back();
+        const double middle = waits[waits.size() / 2];
+        std::fprintf(
+            stderr,
+            "%zu exact seeks deep into groups of pictures: longest %.3f s, middle %.3f s; CPU %.2f s\n",
+            waits.size(), longest, middle, cpuSeconds);
+        state.counters["longestSeconds"] = longest;
+        state.counters["middleSeconds"] = middle;
+        state.counters["cpuSeconds"] = cpuSeconds;
+    }
+}
+BENCHMARK(BM_ExactSeekDeepIntoGroupsMp4)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -47,10 +47,12 @@ struct AVFrameData
     // plane1 and plane2 were allocated apart from plane0.
     bool chromaAllocated = false;
     // The planes lie in the decoder's current frame: valid until its next
-    // read, and nobody frees them.
+    // read, and nobody frees them (pixelBuffer, when set, keeps them valid
+    // for as long as it is held).
     bool planesBorrowed = false;
     float rotation = 0; // degrees
-    // The buffer of a PixelBufferPicture record. The pointer itself keeps the
+    // The buffer of a PixelBufferPicture record, or the decoded picture whose
+    // planes a PlanarYUV420 record borrows. The pointer itself keeps the
     // buffer alive for as long as any copy of the record holds it.
     platform::media::PixelBufferPtr pixelBuffer;
 };

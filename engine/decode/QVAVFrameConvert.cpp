@@ -59,15 +59,31 @@ QVYUVFramePtr QVAVFrameConvert::yuvFrameFromData(const AVFrameData& record, cons
     QVYUVFramePtr frame = std::dynamic_pointer_cast<QVYUVFrame>(recover);
     if (!frame || frame->width() != float(record.width) || frame->height() != float(record.height))
         frame = std::make_shared<QVYUVFrame>();
+    // Planes the record borrows from a decoded picture it holds are shown
+    // where they lie: copying a picture costs as much as drawing it.
+    if (!(record.planesBorrowed && frame->sharePlanes(record.pixelBuffer)))
+        copyPlanes(record, *frame);
+    frame->setWidth(float(record.width));
+    frame->setHeight(float(record.height));
+    frame->setPosition(record.time);
+    frame->setDuration(record.duration);
+    frame->setOrientation(fetchOrientatationFromFrameData(record));
+    return frame;
+}
+
+void QVAVFrameConvert::copyPlanes(const AVFrameData& record, QVYUVFrame& frame)
+{
     const qsizetype lumaBytes = qsizetype(record.width) * record.height;
     const qsizetype chromaBytes = qsizetype(record.stride1) * record.height / 2;
-    // Once the frame has let go of its planes, planes of the right size that
-    // nobody else shares are written in place; a shared one is copied first,
-    // so that what its other holder sees stays whole.
-    QByteArray luma = frame->luma();
-    QByteArray chromaB = frame->chromaB();
-    QByteArray chromaR = frame->chromaR();
-    frame->manualRelease();
+    // Once the frame has let go of its planes, arrays of its own that nobody
+    // else shares are written in place; a shared one is copied first, so
+    // that what its other holder sees stays whole. Planes that lay in a
+    // buffer are not the frame's to write.
+    const bool ownArrays = !frame.sharesPlanes();
+    QByteArray luma = ownArrays ? frame.luma() : QByteArray();
+    QByteArray chromaB = ownArrays ? frame.chromaB() : QByteArray();
+    QByteArray chromaR = ownArrays ? frame.chromaR() : QByteArray();
+    frame.manualRelease();
     auto fill = [](QByteArray& plane, const std::uint8_t* source, qsizetype bytes) {
         plane.resize(bytes);
         std::memcpy(plane.data(), source, size_t(bytes));
@@ -75,15 +91,9 @@ QVYUVFramePtr QVAVFrameConvert::yuvFrameFromData(const AVFrameData& record, cons
     fill(luma, record.plane0, lumaBytes);
     fill(chromaB, record.plane1, chromaBytes);
     fill(chromaR, record.plane2, chromaBytes);
-    frame->setLuma(luma);
-    frame->setChromaB(chromaB);
-    frame->setChromaR(chromaR);
-    frame->setWidth(float(record.width));
-    frame->setHeight(float(record.height));
-    frame->setPosition(record.time);
-    frame->setDuration(record.duration);
-    frame->setOrientation(fetchOrientatationFromFrameData(record));
-    return frame;
+    frame.setLuma(luma);
+    frame.setChromaB(chromaB);
+    frame.setChromaR(chromaR);
 }
 
 QVYUVFramePtr QVAVFrameConvert::convertYUVDataFromImage(const QImage& image)

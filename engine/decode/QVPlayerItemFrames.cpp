@@ -202,7 +202,7 @@ void QVPlayerItem::forwardTick(double fileTime)
         if (!self)
             return;
         self->m_videoDecode->readNextFrame();
-        // The frame copies the planes at once: the record may borrow them.
+        // The frame takes the planes at once: the record only borrows them.
         const QVFramePtr frame = self->frameOfRecord(self->m_videoDecode->currentVideoFrame(true));
         if (!frame)
             return;

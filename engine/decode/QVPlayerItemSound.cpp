@@ -63,7 +63,9 @@ double QVPlayerItem::soundFrameInterval() const
 
 void QVPlayerItem::audioFrameDecode()
 {
-    if (!m_isPlaying) {
+    // A file whose sound does not decode gives nothing to read: no cycle
+    // wakes for it.
+    if (!m_isPlaying || !hasDecodableAudio()) {
         m_isAudioDecoding = false;
         return;
     }

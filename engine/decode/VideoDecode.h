@@ -175,8 +175,9 @@ public:
     bool readFrameAtTime(float t);
     // The current frame as YUV 4:2:0 planes (or a transferred hardware frame).
     // With `borrowPlanes` a frame already packed at the output size lends
-    // its planes (planesBorrowed) instead of copying them, for a reader that
-    // is done with the record before the next read.
+    // its planes (planesBorrowed) instead of copying them, together with a
+    // reference on the picture (pixelBuffer) that keeps them valid past the
+    // next read for as long as it is held.
     AVFrameData currentVideoFrame(bool borrowPlanes = false);
     // The current frame as packed RGB24 at the output size.
     AVFrameData currentRGBFrame();

@@ -324,6 +324,9 @@ AVFrameData VideoDecode::currentVideoFrame(bool borrowPlanes)
             record.plane1 = frame.data[1];
             record.plane2 = frame.data[2];
             record.planesBorrowed = true;
+            // A reference on the picture, not a copy: the decoder writes
+            // later pictures elsewhere while this one is held.
+            record.pixelBuffer = platform::media::PixelBuffer::fromAVFrame(&frame);
             return record;
         }
         const size_t chromaRows = size_t(frame.height + 1) / 2;

@@ -3,12 +3,15 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libswscale/swscale.h>
 }
 
 #include <QByteArray>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace platform::media {
@@ -44,7 +47,15 @@ InputFormatPtr openMediaInput(const QString& path, const QString& errorDomain, E
     return input;
 }
 
-CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded)
+namespace {
+
+// Pixels a second that one decoding thread is given in real-time play: a
+// 1080p30 stream as coded (1088 rows), which one thread decodes several
+// times over.
+constexpr double kRealTimePixelsPerThread = 1920.0 * 1088.0 * 30.0;
+
+// `threads` 0: as many as FFmpeg sees fit.
+CodecContextPtr openDecoder(const AVStream* stream, int threads)
 {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
@@ -53,11 +64,32 @@ CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded)
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
         return nullptr;
     decoder->pkt_timebase = stream->time_base;
-    if (threaded)
-        decoder->thread_count = 0;
+    decoder->thread_count = threads;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;
     return decoder;
+}
+
+} // namespace
+
+CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded)
+{
+    return openDecoder(stream, threaded ? 0 : 1);
+}
+
+CodecContextPtr openRealTimeDecoder(const AVStream* stream)
+{
+    const AVRational rate = stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+    return openDecoder(stream, realTimeDecoderThreads(stream->codecpar->width, stream->codecpar->height,
+                                                      rate.den ? av_q2d(rate) : 0, av_cpu_count()));
+}
+
+int realTimeDecoderThreads(int width, int height, double frameRate, int cpuCount)
+{
+    if (width <= 0 || height <= 0 || !(frameRate > 0) || cpuCount <= 0)
+        return 0;
+    const double threads = std::ceil(double(width) * double(height) * frameRate / kRealTimePixelsPerThread);
+    return int(std::clamp(threads, 1.0, double(cpuCount + 1)));
 }
 
 bool decodePacket(AVCodecContext* decoder, const AVPacket* packet, AVFrame* scratch,

@@ -38,6 +38,16 @@ InputFormatPtr openMediaInput(const QString& path, const QString& errorDomain, E
 // A decoder for `stream`; `threaded` lets FFmpeg decode on as many threads as
 // it sees fit. Null when the codec is unknown or refuses the stream.
 CodecContextPtr openStreamDecoder(const AVStream* stream, bool threaded = false);
+// A decoder for playing `stream` at its own pace, on
+// realTimeDecoderThreads() threads. Null as for openStreamDecoder().
+CodecContextPtr openRealTimeDecoder(const AVStream* stream);
+// Threads that decode pictures of `width` x `height` at `frameRate` a second
+// with room to spare, given `cpuCount` processors: one for every 1080p30
+// worth of pixels a second, at most cpuCount + 1 (FFmpeg's own choice), 0
+// (FFmpeg chooses) when the size or rate is unknown. Frame threading costs
+// CPU time on every picture, so a player that only has to keep up takes the
+// fewest threads that do.
+int realTimeDecoderThreads(int width, int height, double frameRate, int cpuCount);
 
 // Sends `packet` (null: the end of the stream, which drains the decoder) and
 // hands every frame the decoder then has ready to `frame`, which answers

@@ -8,6 +8,7 @@
 #include "platform/media/PacketQueue.h"
 #include "platform/media/PictureQueue.h"
 #include "platform/media/PlayerSound.h"
+#include "platform/media/PlayerVideoDecoder.h"
 #include "platform/media/Resampler.h"
 
 extern "C" {
@@ -22,6 +23,8 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -35,10 +38,43 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr size_t kQueuedPictures = 4;
 constexpr size_t kMaxQueuedBytes = 16 << 20;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
-// How often the main thread looks for the end while playing.
+// The demuxing thread is woken when a packet is taken, a seek comes or the
+// player stops; this only bounds a wait in case none of them comes.
+constexpr auto kDemuxIdleWait = std::chrono::milliseconds(500);
+// The main thread looks for the end when half the time left to it has
+// passed (the clock may follow the sound rather than the wall), and at least
+// this long apart.
 constexpr double kEndCheckInterval = 0.01;
 
 const QString kPlayerErrorDomain = QStringLiteral("MediaPlayer");
+
+// Lets a thread with nothing to do sleep until another gives it something.
+// Thread-safe.
+class WakeSignal
+{
+public:
+    void notify()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending = true;
+        }
+        m_changed.notify_one();
+    }
+
+    // Returns once notify() was called since the last wait, or after `most`.
+    void wait(std::chrono::milliseconds most)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, most, [this] { return m_pending; });
+        m_pending = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+};
 
 // The first track of a kind (not a cover picture); -1 when there is none.
 int firstTrack(const AVFormatContext* input, AVMediaType type)
@@ -96,7 +132,7 @@ public:
     double origin = 0; // the file's first time, item time 0
     int videoIndex = -1;
     int audioIndex = -1;
-    CodecContextPtr videoDecoder;
+    std::unique_ptr<PlayerVideoDecoder> videoDecoder;
     CodecContextPtr audioDecoder;
     QSize naturalSize;
     QTransform transform;
@@ -115,12 +151,17 @@ public:
     // A seek the demuxing thread has yet to make: its serial and time.
     Guarded<std::optional<std::pair<int, double>>> pendingSeek;
 
+    // Wakes the demuxing thread while its queues are full or it has read
+    // to the end.
+    WakeSignal demuxWake;
     std::atomic<bool> stopping{false};
     std::vector<std::jthread> threads;
 
     QMap<int, Observer> observers; // main thread
     int nextObserverToken = 1;
-    bool endCheckScheduled = false; // main thread
+    // Moves on with every end check scheduled, which cancels the earlier
+    // ones (main thread).
+    uint64_t endCheckGeneration = 0;
 
     void open();
     void startThreads();
@@ -177,7 +218,7 @@ void MediaPlayer::Private::open()
     videoIndex = firstTrack(input.get(), AVMEDIA_TYPE_VIDEO);
     if (videoIndex >= 0) {
         const AVStream* stream = input->streams[videoIndex];
-        videoDecoder = openStreamDecoder(stream, true);
+        videoDecoder = PlayerVideoDecoder::open(stream);
         if (videoDecoder) {
             naturalSize = QSize(stream->codecpar->width, stream->codecpar->height);
             transform = displayTransform(stream);
@@ -218,6 +259,8 @@ void MediaPlayer::Private::open()
 
 void MediaPlayer::Private::startThreads()
 {
+    videoPackets.setTakenHandler([this] { demuxWake.notify(); });
+    audioPackets.setTakenHandler([this] { demuxWake.notify(); });
     threads.emplace_back([this] { demuxLoop(); });
     if (videoIndex >= 0)
         threads.emplace_back([this] { videoLoop(); });
@@ -228,6 +271,7 @@ void MediaPlayer::Private::startThreads()
 void MediaPlayer::Private::stop()
 {
     stopping = true;
+    demuxWake.notify();
     threads.clear(); // joins
     soundPlays = false;
     sound.reset();
@@ -304,6 +348,7 @@ void MediaPlayer::Private::seek(double time, double toleranceBefore, double tole
         sound->play(rate);
     }
     pendingSeek.with([&](auto& pending) { pending = std::pair(serial, time); });
+    demuxWake.notify();
 }
 
 void MediaPlayer::Private::land(int serial, double time)
@@ -366,15 +411,25 @@ void MediaPlayer::Private::applyGain()
 
 void MediaPlayer::Private::scheduleEndCheck()
 {
-    if (endCheckScheduled)
+    double rate = 0;
+    double end = kNaN;
+    double wallTime = 0;
+    transport.with([&](const Transport& t) {
+        rate = t.rate;
+        end = endTime(t);
+        wallTime =
+            t.anchorTime + std::chrono::duration<double>(SteadyClock::now() - t.anchorWall).count() * t.rate;
+    });
+    if (!(rate > 0))
         return;
-    endCheckScheduled = true;
-    Dispatch::main()->after(kEndCheckInterval, [weak = weak_from_this()] {
+    // The sound's clock lags behind a seek for a moment: whichever of it and
+    // the wall's reckoning is nearer the end counts.
+    const double left = std::isnan(end) ? 0 : (end - std::max(clock(), wallTime)) / rate;
+    const uint64_t generation = ++endCheckGeneration;
+    Dispatch::main()->after(std::max(kEndCheckInterval, left / 2), [weak = weak_from_this(), generation] {
         const auto self = weak.lock();
-        if (self && !self->shouldStop()) {
-            self->endCheckScheduled = false;
+        if (self && !self->shouldStop() && self->endCheckGeneration == generation)
             self->checkEnd();
-        }
     });
 }
 
@@ -441,7 +496,7 @@ void MediaPlayer::Private::demuxLoop()
             videoPackets.bytes() + audioPackets.bytes() > kMaxQueuedBytes ||
             ((videoIndex < 0 || videoPackets.hasEnough()) && (audioIndex < 0 || audioPackets.hasEnough()));
         if (ended || full) {
-            std::this_thread::sleep_for(kIdleWait);
+            demuxWake.wait(kDemuxIdleWait);
             continue;
         }
         const int result = av_read_frame(input.get(), packet.get());
@@ -466,8 +521,7 @@ void MediaPlayer::Private::demuxLoop()
 void MediaPlayer::Private::videoLoop()
 {
     const AVStream* stream = input->streams[videoIndex];
-    AVCodecContext* decoder = videoDecoder.get();
-    const FramePtr scratch(av_frame_alloc());
+    PlayerVideoDecoder& decoder = *videoDecoder;
     PictureScaler scaler(PictureScaler::Quality::Fast);
     const auto scale = [&scaler](const AVFrame* frame, QSize size) {
         return scaler.scale(frame, size);
@@ -533,7 +587,7 @@ void MediaPlayer::Private::videoLoop()
         if (!item)
             continue;
         if (item->isFlush) {
-            avcodec_flush_buffers(decoder);
+            decoder.flush();
             serial = item->serial;
             held.reset();
             lastTime = -frameStep;
@@ -541,7 +595,9 @@ void MediaPlayer::Private::videoLoop()
             firstAfterSeek = true;
             continue;
         }
-        decodePacket(decoder, item->packet.get(), scratch.get(), onFrame);
+        // The lean decoder keeps up with play at the track's own pace.
+        const double rate = transport.with([](const Transport& t) { return t.rate; });
+        decoder.decode(item->packet.get(), !seeking && rate > 0 && rate <= 1, onFrame);
         if (!item->packet) {
             // The end of the track: a seek past the last picture lands on it.
             if (held)
@@ -552,7 +608,6 @@ void MediaPlayer::Private::videoLoop()
                 seeking.reset();
                 land(serial, target);
             }
-            avcodec_flush_buffers(decoder);
         }
     }
 }
@@ -714,6 +769,8 @@ void MediaPlayer::setForwardPlaybackEndTime(double time)
     d->transport.with([&](Private::Transport& t) { t.endTime = time; });
     if (d->sound)
         d->sound->setEndTime(time);
+    // A nearer end is looked for sooner than the one before it was.
+    d->scheduleEndCheck();
 }
 
 double MediaPlayer::currentTime() const

@@ -38,13 +38,18 @@ void PacketQueue::flush(int serial)
 
 std::optional<PacketQueue::Item> PacketQueue::take(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(m_mutex);
-    if (!m_ready.wait_for(lock, timeout, [this] { return !m_items.empty(); }))
-        return std::nullopt;
-    Item item = std::move(m_items.front());
-    m_items.pop_front();
-    if (item.packet)
-        m_bytes -= size_t(item.packet->size);
+    std::optional<Item> item;
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_ready.wait_for(lock, timeout, [this] { return !m_items.empty(); }))
+            return std::nullopt;
+        item = std::move(m_items.front());
+        m_items.pop_front();
+        if (item->packet)
+            m_bytes -= size_t(item->packet->size);
+    }
+    if (m_taken)
+        m_taken();
     return item;
 }
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -33,6 +34,10 @@ public:
     // Whether the queue holds enough to keep its decoder busy for a while.
     bool hasEnough() const;
     size_t bytes() const;
+    // Called outside the lock after every take, so that the thread that
+    // fills the queue can sleep until there is room. Set before the queue is
+    // used.
+    void setTakenHandler(std::function<void()> handler) { m_taken = std::move(handler); }
 
 private:
     static constexpr size_t kEnoughPackets = 48;
@@ -42,6 +47,7 @@ private:
     std::condition_variable m_ready;
     std::deque<Item> m_items;
     size_t m_bytes = 0;
+    std::function<void()> m_taken;
 };
 
 } // namespace platform::media

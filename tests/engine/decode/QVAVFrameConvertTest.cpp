@@ -100,6 +100,55 @@ TEST(QVAVFrameConvert, YUVFrameOfTheSameSizeIsRefilledInPlace)
     EXPECT_NE(QVAVFrameConvert::yuvFrameFromData(first.record, plain), plain);
 }
 
+TEST(QVAVFrameConvert, BorrowedPlanesOfAPackedPictureAreSharedNotCopied)
+{
+    using platform::media::PixelBuffer;
+    using platform::media::PixelFormat;
+    const auto borrowing = [](const platform::media::PixelBufferPtr& buffer) {
+        AVFrameData record;
+        record.kind = AVFrameData::PlanarYUV420;
+        record.width = buffer->width();
+        record.height = buffer->height();
+        record.plane0 = buffer->baseAddressOfPlane(0);
+        record.plane1 = buffer->baseAddressOfPlane(1);
+        record.plane2 = buffer->baseAddressOfPlane(2);
+        record.stride0 = buffer->bytesPerRowOfPlane(0);
+        record.stride1 = buffer->bytesPerRowOfPlane(1);
+        record.stride2 = buffer->bytesPerRowOfPlane(2);
+        record.planesBorrowed = true;
+        record.pixelBuffer = buffer;
+        return record;
+    };
+    // Rows of 128 and 64 bytes are packed as they are allocated.
+    const auto packed = PixelBuffer::create(PixelFormat::YUV420P, 128, 4);
+    ASSERT_NE(packed, nullptr);
+    packed->fillBlack();
+    const QVYUVFramePtr frame = QVAVFrameConvert::yuvFrameFromData(borrowing(packed));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->sharesPlanes());
+    EXPECT_EQ(frame->luma().constData(), reinterpret_cast<const char*>(packed->baseAddressOfPlane(0)));
+    EXPECT_EQ(frame->chromaR().constData(), reinterpret_cast<const char*>(packed->baseAddressOfPlane(2)));
+    EXPECT_EQ(frame->luma(), QByteArray(128 * 4, char(16)));
+    EXPECT_EQ(frame->chromaB(), QByteArray(64 * 2, char(128)));
+    // The frame holds the buffer; letting go of the planes lets go of it.
+    EXPECT_EQ(packed.use_count(), 2);
+    frame->manualRelease();
+    EXPECT_EQ(packed.use_count(), 1);
+
+    // The same frame refilled from planes it does not share gets arrays of its own.
+    YuvRecordPlanes copied(128, 4, 128, 64);
+    EXPECT_EQ(QVAVFrameConvert::yuvFrameFromData(borrowing(packed), frame), frame);
+    EXPECT_EQ(QVAVFrameConvert::yuvFrameFromData(copied.record, frame), frame);
+    EXPECT_FALSE(frame->sharesPlanes());
+    EXPECT_EQ(packed.use_count(), 1);
+    EXPECT_EQ(frame->luma(), QByteArray(reinterpret_cast<const char*>(copied.luma.data()), 128 * 4));
+
+    // Rows padded to 64 bytes are not packed: no frame, as for copies.
+    const auto padded = PixelBuffer::create(PixelFormat::YUV420P, 96, 4);
+    ASSERT_NE(padded, nullptr);
+    EXPECT_EQ(QVAVFrameConvert::yuvFrameFromData(borrowing(padded)), nullptr);
+}
+
 TEST(QVAVFrameConvert, YUVFrameFromImageGetsTheBufferSize)
 {
     const struct

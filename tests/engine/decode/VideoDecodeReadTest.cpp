@@ -1,6 +1,7 @@
 #include "DecoderFixtures.h"
 #include "SpeedCurveCases.h"
 
+#include "engine/decode/QVAVFrameConvert.h"
 #include "engine/decode/VideoDecode.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,22 @@ TEST(VideoDecodeRead, PlanesAreCopiedWhenRowsArePackedAndScaledOtherwise)
         }
         releaseFrame(record);
     }
+}
+
+TEST(VideoDecodeRead, AFrameOfABorrowedPictureKeepsItWhileTheDecoderReadsOn)
+{
+    const QString path = decoderFixture("longgop.mp4");
+    VideoDecode decoder;
+    ASSERT_TRUE(decoder.openFile(path, 2, 44100));
+    ASSERT_TRUE(decoder.readFrameAtTime(0.4f));
+    AVFrameData record = decoder.currentVideoFrame(true);
+    const QVYUVFramePtr frame = QVAVFrameConvert::yuvFrameFromData(record);
+    releaseFrame(record);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->sharesPlanes());
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(decoder.readNextFrame());
+    EXPECT_TRUE(frame->luma() + frame->chromaB() + frame->chromaR() == referencePicture(path, 0.4));
 }
 
 TEST(VideoDecodeRead, RGBFrameAtTheOutputSize)
