@@ -459,6 +459,10 @@ std::vector<VideoViewTrackState> QVVideoView::trackStates() const
 void QVVideoView::renderImageWithCallBack(const RenderCallBackObjectPtr& record)
 {
     Q_UNUSED(record)
+    if (!QVVideoGeneral::isSupportMetal()) {
+        queueOpenGLMix();
+        return;
+    }
     std::vector<VideoViewTrackState> tracks;
     // A compute chain completes on its own thread while the main thread goes
     // on: the track views are read there. The main thread waits for GL jobs,
@@ -467,10 +471,21 @@ void QVVideoView::renderImageWithCallBack(const RenderCallBackObjectPtr& record)
         tracks = trackStates();
     else
         QVVideoGeneral::syncMainThreadHandler([&] { tracks = trackStates(); });
-    if (QVVideoGeneral::isSupportMetal())
-        mix(tracks);
-    else
-        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] { mix(tracks); });
+    mix(tracks);
+}
+
+void QVVideoView::queueOpenGLMix()
+{
+    if (m_openGLMixQueued.exchange(true))
+        return;
+    const QPointer<QVVideoView> weakSelf(this);
+    ThreadTools::asyncInMainThread([weakSelf] {
+        if (!weakSelf)
+            return;
+        weakSelf->m_openGLMixQueued = false;
+        const std::vector<VideoViewTrackState> tracks = weakSelf->trackStates();
+        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] { weakSelf->mix(tracks); });
+    });
 }
 
 void QVVideoView::mix(const std::vector<VideoViewTrackState>& tracks)

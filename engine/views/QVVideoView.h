@@ -62,11 +62,15 @@ std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vect
 //
 // Threads: every method runs on the main thread. Track records may arrive on
 // a filter thread (compute path) or inside a GL job that the main thread
-// waits for (OpenGL path); the composition then runs there. A filter thread
-// reads the track views on the main thread; the output size is kept on the
-// main thread beforehand, so no GL job waits for it. The delivered records
-// and the track renderer sit behind one lock, as several filter threads may
-// deliver at once. The OpenGL path mixes on the GL thread.
+// waits for (OpenGL path). The compute path composes where the record
+// arrives; a filter thread reads the track views on the main thread. The
+// OpenGL path draws a mix whole when it makes it, so a delivery only queues
+// one mix on the main thread, which runs it on the GL thread with the latest
+// record of each track: records delivered before it runs replace each other
+// rather than each being drawn and never shown. The output size is kept on
+// the main thread beforehand, so no GL job waits for it. The delivered
+// records and the track renderer sit behind one lock, as several filter
+// threads may deliver at once.
 //
 // Owns its track views, its output view and its layer host.
 class QVVideoView : public QWidget
@@ -153,7 +157,8 @@ public:
     void renderCallBackWithTrackView(QVVideoPlayerView* trackView);
     // The composition step for a record that has just arrived (any thread,
     // see above): mixes the delivered tracks once no rendering track is
-    // missing, else waits for the next delivery.
+    // missing, else waits for the next delivery; the OpenGL path queues the
+    // mix (see above).
     void renderImageWithCallBack(const RenderCallBackObjectPtr& record);
 
 protected:
@@ -182,6 +187,8 @@ private:
     // main thread waits for.
     std::vector<VideoViewTrackState> trackStates() const;
     void mix(const std::vector<VideoViewTrackState>& tracks);
+    // Queues one OpenGL mix on the main thread unless one is queued already.
+    void queueOpenGLMix();
     // The project's clips on a track, in the project's order.
     QList<SourcePtr> clipsOfTrack(std::int64_t trackIndex) const;
     // Empties the delivered records and refreshes the filter tracks at the time.
@@ -208,6 +215,8 @@ private:
     std::vector<std::unique_ptr<QVVideoPlayerView>> m_trackViews;
     QList<QVVideoPlayerView*> m_playViewArray;
     platform::Guarded<Composition> m_composition;
+    // An OpenGL mix is queued on the main thread and has not run yet.
+    std::atomic<bool> m_openGLMixQueued{false};
     RightMouseDownHandler m_previewSourceViewDidRightMouseDown;
     platform::ObserverToken m_refreshAllTrackToken;
 };
