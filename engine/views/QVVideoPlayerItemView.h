@@ -50,7 +50,8 @@ public:
     // (a video clip), or fits its picture and posts the refresh (a picture
     // clip). Null unbinds and keeps the cached frame.
     void setSource(const SourcePtr& source) override;
-    // The base behaviour, then renderSource.
+    // The base behaviour, then renderSource, unless the clip is playing with
+    // a frame shown: its next frame renders at the new time.
     void setCurrentTime(double currentTime) override;
     // The base behaviour, then the subtitle strip's scale and fonts.
     void setScale(double scale) override;
