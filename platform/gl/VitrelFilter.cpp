@@ -233,6 +233,16 @@ bool VitrelFilter::leavesPictureUnchanged() const
     return m_vertexShader == vertexShaderString() && m_fragmentShader == passthroughFragmentShaderString();
 }
 
+bool VitrelFilter::passesPictureThrough() const
+{
+    {
+        std::lock_guard lock(m_settingsMutex);
+        if (!m_forcedSize.isEmpty())
+            return false;
+    }
+    return m_inputs.size() == 1 && leavesPictureUnchanged();
+}
+
 void VitrelFilter::setFloatArray(const std::vector<float>& values, const QString& uniformName)
 {
     Uniform uniform;

@@ -50,6 +50,9 @@ public:
 
     // False without OpenGL or when the program did not link.
     bool hasProgram() const { return m_program != nullptr; }
+    // Whether, with the settings now given, the filter hands on its one
+    // input as it is, at its own size: a chain of it alone could be left out.
+    bool passesPictureThrough() const;
 
     // When `context` differs from the one last given (at first the one the
     // filter was made in), the program is built again, synchronously on the
