@@ -19,6 +19,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
+#include "platform/gl/VitrelHeldPicture.h"
 #include "platform/ui/LayerViewHost.h"
 
 #include <QPointer>
@@ -60,6 +61,18 @@ std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vect
         outputs.push_back({track.trackIndex, found.value()->lastOutput()});
     }
     return outputs;
+}
+
+VideoViewOutputDict videoViewRecordsToMix(const std::vector<VideoViewTrackState>& tracks,
+                                          const VideoViewOutputDict& delivered, const VideoViewOutputDict& latest)
+{
+    VideoViewOutputDict records = delivered;
+    for (const VideoViewTrackState& track : tracks) {
+        const auto kept = latest.constFind(track.trackIndex);
+        if (track.isRendering && !records.contains(track.trackIndex) && kept != latest.constEnd())
+            records.insert(track.trackIndex, kept.value());
+    }
+    return records;
 }
 
 class QVVideoView::ProjectObserver : public KeyValueObserver
@@ -218,6 +231,7 @@ void QVVideoView::startComposition()
     const float time = float(currentTime());
     m_composition.with([time](Composition& c) {
         c.trackOutputDict.clear();
+        c.latest.clear();
         c.trackRender->refreshFiltersAtCurrentTime(time);
     });
 }
@@ -251,7 +265,10 @@ void QVVideoView::clearWhenNoTrackRenders()
 void QVVideoView::renderTracks(bool reload)
 {
     if (m_playViewArray.isEmpty()) {
-        m_composition.with([](Composition& c) { c.trackOutputDict.clear(); });
+        m_composition.with([](Composition& c) {
+            c.trackOutputDict.clear();
+            c.latest.clear();
+        });
         clearCacheOutput();
         return;
     }
@@ -494,25 +511,69 @@ void QVVideoView::mix(const std::vector<VideoViewTrackState>& tracks)
     const QSizeF size = m_outputSize.copy();
     const float time = float(currentTime());
     m_composition.with([&](Composition& c) {
+        if (!metal) {
+            mixOpenGL(c, tracks, size, time);
+            return;
+        }
         const std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, c.trackOutputDict);
         if (!outputs)
             return;
-        if (!metal)
-            c.trackRender->setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
         c.trackRender->processTracksWithOutputs(*outputs, size, time, m_outputTarget);
-        if (!metal) {
-            // The sources at the heads of the chains push their frames into the mix.
-            for (const RenderCallBackObjectPtr& delivered : std::as_const(c.trackOutputDict)) {
-                for (const RenderCallBackObject::VitrelOutputPtr& input : delivered->inputs()) {
-                    if (const auto picture = std::dynamic_pointer_cast<platform::gl::VitrelPicture>(input))
-                        picture->processImage();
-                    else if (const auto movie = std::dynamic_pointer_cast<QVVitrelMovie>(input))
-                        movie->process();
-                }
-            }
-        }
         c.trackOutputDict.clear();
     });
+}
+
+void QVVideoView::mixOpenGL(Composition& c, const std::vector<VideoViewTrackState>& tracks, const QSizeF& size,
+                            float time)
+{
+    if (c.trackOutputDict.isEmpty())
+        return;
+    VideoViewOutputDict latest;
+    for (auto held = c.latest.cbegin(); held != c.latest.cend(); ++held)
+        latest.insert(held.key(), held.value().record);
+    const VideoViewOutputDict records = videoViewRecordsToMix(tracks, c.trackOutputDict, latest);
+    std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, records);
+    if (!outputs)
+        return;
+    // Each track's chain draws into its held picture once; the mix takes
+    // the held pictures.
+    std::vector<std::shared_ptr<platform::gl::VitrelHeldPicture>> standing;
+    for (QVTrackRender::TrackOutput& output : *outputs) {
+        const auto* chainEnd = std::get_if<QVTrackRender::VitrelOutputPtr>(&output.node);
+        if (!chainEnd || !*chainEnd)
+            continue;
+        if (c.trackOutputDict.contains(output.trackIndex)) {
+            auto held = std::make_shared<platform::gl::VitrelHeldPicture>();
+            (*chainEnd)->addTarget(held);
+            const HeldTrack replaced = c.latest.value(output.trackIndex);
+            if (replaced.picture) {
+                // A chain kept for a transition may draw again: not into a
+                // picture no mix takes any more.
+                replaced.picture->removeAllTargets();
+                if (const auto* end = std::get_if<QVTrackRender::VitrelOutputPtr>(&replaced.record->lastOutput());
+                    end && *end)
+                    (*end)->removeTarget(replaced.picture);
+            }
+            c.latest.insert(output.trackIndex, {records.value(output.trackIndex), held});
+        } else {
+            standing.push_back(c.latest.value(output.trackIndex).picture);
+        }
+        output.node = QVTrackRender::VitrelOutputPtr(c.latest.value(output.trackIndex).picture);
+    }
+    c.trackRender->setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
+    c.trackRender->processTracksWithOutputs(*outputs, size, time, m_outputTarget);
+    for (const std::shared_ptr<platform::gl::VitrelHeldPicture>& held : standing)
+        held->handOn();
+    // The sources at the heads of the new chains push their frames into the mix.
+    for (const RenderCallBackObjectPtr& delivered : std::as_const(c.trackOutputDict)) {
+        for (const RenderCallBackObject::VitrelOutputPtr& input : delivered->inputs()) {
+            if (const auto picture = std::dynamic_pointer_cast<platform::gl::VitrelPicture>(input))
+                picture->processImage();
+            else if (const auto movie = std::dynamic_pointer_cast<QVVitrelMovie>(input))
+                movie->process();
+        }
+    }
+    c.trackOutputDict.clear();
 }
 
 void QVVideoView::clearCacheOutput()
