@@ -20,6 +20,7 @@
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelHeldPicture.h"
+#include "platform/gl/VitrelStillChains.h"
 #include "platform/ui/LayerViewHost.h"
 
 #include <QPointer>
@@ -523,9 +524,25 @@ void QVVideoView::mix(const std::vector<VideoViewTrackState>& tracks)
     });
 }
 
+void QVVideoView::dropUnchangedStillRecords(Composition& c, const std::vector<VideoViewTrackState>& tracks)
+{
+    for (const VideoViewTrackState& track : tracks) {
+        const RenderCallBackObjectPtr fresh = c.trackOutputDict.value(track.trackIndex);
+        const RenderCallBackObjectPtr shown = c.latest.value(track.trackIndex).record;
+        if (!track.isRendering || !fresh || !shown || fresh->inputs().size() != 1 || shown->inputs().size() != 1)
+            continue;
+        const auto* end = std::get_if<QVTrackRender::VitrelOutputPtr>(&fresh->lastOutput());
+        const auto* shownEnd = std::get_if<QVTrackRender::VitrelOutputPtr>(&shown->lastOutput());
+        if (end && shownEnd &&
+            platform::gl::vitrelStillChainsDrawAlike(fresh->inputs().front(), *end, shown->inputs().front(), *shownEnd))
+            c.trackOutputDict.remove(track.trackIndex);
+    }
+}
+
 void QVVideoView::mixOpenGL(Composition& c, const std::vector<VideoViewTrackState>& tracks, const QSizeF& size,
                             float time)
 {
+    dropUnchangedStillRecords(c, tracks);
     if (c.trackOutputDict.isEmpty())
         return;
     VideoViewOutputDict latest;

@@ -78,7 +78,8 @@ VideoViewOutputDict videoViewRecordsToMix(const std::vector<VideoViewTrackState>
 // rather than each being drawn and never shown. There any track's delivery
 // makes a mix, each other track showing the picture it gave last, which is
 // held after its chain drew it rather than drawn again: a still clip that
-// delivers at ticks does not halve the pictures shown of a video beside it. The output size is kept on
+// delivers at ticks does not halve the pictures shown of a video beside it,
+// and its deliveries that would draw what it shows already are dropped. The output size is kept on
 // the main thread beforehand, so no GL job waits for it. The delivered
 // records and the track renderer sit behind one lock, as several filter
 // threads may deliver at once.
@@ -207,6 +208,9 @@ private:
     // main thread waits for.
     std::vector<VideoViewTrackState> trackStates() const;
     void mix(const std::vector<VideoViewTrackState>& tracks);
+    // Forgets the records of showing tracks that would draw again what the
+    // track's held picture shows: a still clip delivers at every tick.
+    void dropUnchangedStillRecords(Composition& composition, const std::vector<VideoViewTrackState>& tracks);
     // The OpenGL mix, in the composition's lock on the GL thread.
     void mixOpenGL(Composition& composition, const std::vector<VideoViewTrackState>& tracks, const QSizeF& size,
                    float time);
