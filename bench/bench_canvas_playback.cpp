@@ -18,7 +18,9 @@
 // The clips of each size are made once with ffmpeg and kept beside this
 // program ("bench-media", see BenchSupport.h). Run by hand under an X display
 // with OpenGL 4.3 (Xvfb gives Mesa's llvmpipe); one size alone with
-// --benchmark_filter=height:1080 (or 720):
+// --benchmark_filter=height:1080 (or 720), one path alone with
+// VD_CANVAS_BENCH_PATH=opengl (or compute), whose figures the other's then
+// read as zero:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_canvas_playback
 
 #include "bench/BenchSupport.h"
@@ -105,7 +107,7 @@ struct CanvasPlayFigures
     double wallSeconds = 0;
     QString problem;
 
-    double fps() const { return composited / wallSeconds; }
+    double fps() const { return wallSeconds > 0 ? composited / wallSeconds : 0; }
 };
 
 CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openGL)
@@ -152,6 +154,13 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
     return figures;
 }
 
+// Whether the path named ("opengl" or "compute") is to be played.
+bool canvasBenchPlays(const char* path)
+{
+    const QByteArray only = qgetenv("VD_CANVAS_BENCH_PATH");
+    return only.isEmpty() || only == path;
+}
+
 void printPath(const char* name, const viewstest::TwoTrackMedia& media, const CanvasPlayFigures& figures)
 {
     std::fprintf(stderr,
@@ -180,8 +189,8 @@ void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const CanvasPlayFigures compute = playOnCanvas(media, false);
-        const CanvasPlayFigures gl = playOnCanvas(media, true);
+        const CanvasPlayFigures compute = canvasBenchPlays("compute") ? playOnCanvas(media, false) : CanvasPlayFigures{};
+        const CanvasPlayFigures gl = canvasBenchPlays("opengl") ? playOnCanvas(media, true) : CanvasPlayFigures{};
         for (const CanvasPlayFigures* figures : {&compute, &gl}) {
             if (!figures->problem.isEmpty()) {
                 state.SkipWithError(qPrintable(figures->problem));
@@ -199,8 +208,10 @@ void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
 
         std::fprintf(stderr, "%dx%d at %.0f fps on %s\n", media.spec.size.width(), media.spec.size.height(),
                      kCanvasBenchFps, qPrintable(platform::gl::GLThread::shared()->renderer()));
-        printPath("compute path", media, compute);
-        printPath("OpenGL path", media, gl);
+        if (canvasBenchPlays("compute"))
+            printPath("compute path", media, compute);
+        if (canvasBenchPlays("opengl"))
+            printPath("OpenGL path", media, gl);
         std::fprintf(stderr, "ffmpeg decoding one clip: %.2f s for %.0f s (%.1f fps, %.2f of real time)\n",
                      ffmpegSeconds, media.spec.clipSeconds, ffmpegFps, ffmpegFps / kCanvasBenchFps);
         state.counters["computeFps"] = compute.fps();
