@@ -1,23 +1,26 @@
-// The editor canvas plays a 30 s 1280 x 720 30 fps two-track project in a
-// window, on each render path, from start to end, and counts the pictures
-// its output view draws. The project is the canvas tests' (see
-// tests/engine/views/TwoTrackProjectFixture.h) at 10 s a clip:
+// The editor canvas plays a 30 s 30 fps two-track project in a window, at
+// 1280 x 720 and at 1920 x 1080, on each render path, from start to end, and
+// counts the pictures its output view draws. The project is the canvas
+// tests' (see tests/engine/views/TwoTrackProjectFixture.h) at 10 s a clip:
 //   track 0: three 10 s clips of the pattern, joined by a sliding (blending)
 //            transition and a crossing fade of 1 s each,
 //   track 1: a half-opaque colour clip over the first 15 s,
 //   a text overlay and a subtitle line over the last 7.5 s.
-// Reported per path: the pictures of track 0 that reached the composition
-// per second of play, over the project's 30 fps (ratio; target at least 1.0:
-// real time; a picture rendered again, after a seek or a refresh, counts
-// again), the repaints of the output view, and how long the 30 s took on the
-// wall clock (pace: the canvas's time advances by its ticks, so a busy main
-// thread stretches the play rather than skipping). Beside them, in the same
-// run: `ffmpeg -i clip -f null -` decoding one 10 s clip, as frames per
-// second over 30.
+// Reported per size and path: the pictures of track 0 that reached the
+// composition per second of play, over the project's 30 fps (ratio; target
+// at least 1.0: real time; a picture rendered again, after a seek or a
+// refresh, counts again), the repaints of the output view, and how long the
+// 30 s took on the wall clock (pace: the canvas's time advances by its ticks,
+// so a busy main thread stretches the play rather than skipping). Beside
+// them, in the same run: `ffmpeg -i clip -f null -` decoding one 10 s clip of
+// the size, as frames per second over 30.
 //
-// The clips are made once with ffmpeg and kept beside this program
-// ("bench-media", see BenchSupport.h). Run by hand under an X display with
-// OpenGL 4.3 (Xvfb gives Mesa's llvmpipe):
+// The clips of each size are made once with ffmpeg and kept beside this
+// program ("bench-media", see BenchSupport.h). Run by hand under an X display
+// with OpenGL 4.3 (Xvfb gives Mesa's llvmpipe); one size alone with
+// --benchmark_filter=height:1080 (or 720), one path alone with
+// VD_CANVAS_BENCH_PATH=opengl (or compute), whose figures the other's then
+// read as zero:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_canvas_playback
 
 #include "bench/BenchSupport.h"
@@ -50,7 +53,12 @@ constexpr double kCanvasBenchFps = 30;
 // Longer than any play can sensibly take.
 constexpr qint64 kCanvasBenchPatienceMs = 20 * 60 * 1000;
 
-const viewstest::TwoTrackSpec kCanvasBenchSpec{QSize(1280, 720), kCanvasBenchFps, 10, 1};
+// The project at a picture height of 720 or 1080 (the benchmark's argument).
+viewstest::TwoTrackSpec canvasBenchSpec(int height)
+{
+    const QSize size = height == 1080 ? QSize(1920, 1080) : QSize(1280, 720);
+    return {size, kCanvasBenchFps, 10, 1};
+}
 
 // Counts the repaints of the canvas's output view and the pictures track 0
 // hands to the composition (from whichever thread renders them), and ends a
@@ -99,7 +107,7 @@ struct CanvasPlayFigures
     double wallSeconds = 0;
     QString problem;
 
-    double fps() const { return composited / wallSeconds; }
+    double fps() const { return wallSeconds > 0 ? composited / wallSeconds : 0; }
 };
 
 CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openGL)
@@ -146,6 +154,13 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
     return figures;
 }
 
+// Whether the path named ("opengl" or "compute") is to be played.
+bool canvasBenchPlays(const char* path)
+{
+    const QByteArray only = qgetenv("VD_CANVAS_BENCH_PATH");
+    return only.isEmpty() || only == path;
+}
+
 void printPath(const char* name, const viewstest::TwoTrackMedia& media, const CanvasPlayFigures& figures)
 {
     std::fprintf(stderr,
@@ -157,6 +172,8 @@ void printPath(const char* name, const viewstest::TwoTrackMedia& media, const Ca
 
 void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
 {
+    // As the program does: the views draw the textures the GL thread fills.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     bench::application();
     if (!platform::gl::GLThread::isAvailable()) {
         state.SkipWithError("no OpenGL 4.3: run under an X display");
@@ -166,13 +183,14 @@ void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
     viewstest::TwoTrackMedia media;
     QString error;
     std::fprintf(stderr, "making or finding the clips in %s...\n", qPrintable(bench::benchMediaFolder()));
-    if (!viewstest::makeTwoTrackMedia(bench::benchMediaFolder(), kCanvasBenchSpec, &media, &error)) {
+    if (!viewstest::makeTwoTrackMedia(bench::benchMediaFolder(), canvasBenchSpec(int(state.range(0))), &media,
+                                      &error)) {
         state.SkipWithError(qPrintable("the media could not be made: " + error));
         return;
     }
     for (auto _ : state) {
-        const CanvasPlayFigures compute = playOnCanvas(media, false);
-        const CanvasPlayFigures gl = playOnCanvas(media, true);
+        const CanvasPlayFigures compute = canvasBenchPlays("compute") ? playOnCanvas(media, false) : CanvasPlayFigures{};
+        const CanvasPlayFigures gl = canvasBenchPlays("opengl") ? playOnCanvas(media, true) : CanvasPlayFigures{};
         for (const CanvasPlayFigures* figures : {&compute, &gl}) {
             if (!figures->problem.isEmpty()) {
                 state.SkipWithError(qPrintable(figures->problem));
@@ -190,8 +208,10 @@ void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
 
         std::fprintf(stderr, "%dx%d at %.0f fps on %s\n", media.spec.size.width(), media.spec.size.height(),
                      kCanvasBenchFps, qPrintable(platform::gl::GLThread::shared()->renderer()));
-        printPath("compute path", media, compute);
-        printPath("OpenGL path", media, gl);
+        if (canvasBenchPlays("compute"))
+            printPath("compute path", media, compute);
+        if (canvasBenchPlays("opengl"))
+            printPath("OpenGL path", media, gl);
         std::fprintf(stderr, "ffmpeg decoding one clip: %.2f s for %.0f s (%.1f fps, %.2f of real time)\n",
                      ffmpegSeconds, media.spec.clipSeconds, ffmpegFps, ffmpegFps / kCanvasBenchFps);
         state.counters["computeFps"] = compute.fps();
@@ -204,6 +224,11 @@ void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
         state.counters["ffmpegRatio"] = ffmpegFps / kCanvasBenchFps;
     }
 }
-BENCHMARK(BM_CanvasPlaysTwoTracksVersusFfmpegDecoding)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CanvasPlaysTwoTracksVersusFfmpegDecoding)
+    ->ArgName("height")
+    ->Arg(720)
+    ->Arg(1080)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

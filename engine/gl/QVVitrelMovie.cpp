@@ -4,6 +4,8 @@
 #include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelProgram.h"
 
+#include <algorithm>
+
 namespace engine {
 
 using platform::gl::VitrelContext;
@@ -11,29 +13,41 @@ using platform::gl::VitrelFrameTime;
 
 namespace {
 
-const char* const kYUVConversionFragmentShader = R"(#version 330 core
+QString yuvConversionFragmentShader()
+{
+    return QStringLiteral(R"(#version 330 core
 in vec2 textureCoordinate;
 uniform sampler2D s_texture_y;
 uniform sampler2D s_texture_u;
 uniform sampler2D s_texture_v;
-uniform mat3 colorConversionMatrix;
 out vec4 fragColor;
-
-// rgb = colorConversionMatrix x (Y - 16/255, U - 0.5, V - 0.5)
-void main()
+)") + QVVitrelMovie::planeConversionFunction() +
+           QStringLiteral(R"(void main()
 {
-    vec3 yuv = vec3(texture(s_texture_y, textureCoordinate).r - 16.0 / 255.0,
-                    texture(s_texture_u, textureCoordinate).r - 0.5,
-                    texture(s_texture_v, textureCoordinate).r - 0.5);
-    fragColor = vec4(colorConversionMatrix * yuv, 1.0);
+    fragColor = rgbOfPlanes(texture(s_texture_y, textureCoordinate).r, texture(s_texture_u, textureCoordinate).r,
+                            texture(s_texture_v, textureCoordinate).r);
 }
-)";
+)");
+}
 
 // The whole framebuffer, with the plane's first row in its first row.
 constexpr float kMovieQuadPositions[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
 constexpr float kMovieQuadCoordinates[8] = {0, 0, 1, 0, 0, 1, 1, 1};
 
 } // namespace
+
+QString QVVitrelMovie::planeConversionFunction()
+{
+    // The range an 8-bit picture holds, as the RGB framebuffer keeps it.
+    return QStringLiteral(R"(uniform mat3 colorConversionMatrix;
+// rgb = colorConversionMatrix x (Y - 16/255, U - 0.5, V - 0.5)
+vec4 rgbOfPlanes(float luma, float chromaB, float chromaR)
+{
+    vec3 yuv = vec3(luma - 16.0 / 255.0, chromaB - 0.5, chromaR - 0.5);
+    return vec4(clamp(colorConversionMatrix * yuv, 0.0, 1.0), 1.0);
+}
+)");
+}
 
 const std::array<float, 9>& QVVitrelMovie::colorConversion601()
 {
@@ -63,7 +77,7 @@ void QVVitrelMovie::yuvConversionSetup()
     VitrelContext::runSynchronouslyOnVideoProcessingQueue([this] {
         VitrelContext::useImageProcessingContext();
         auto program = VitrelContext::sharedImageProcessingContext()->programForVertexShaderString(
-            platform::gl::VitrelFilter::vertexShaderString(), QString::fromLatin1(kYUVConversionFragmentShader));
+            platform::gl::VitrelFilter::vertexShaderString(), yuvConversionFragmentShader());
         const QString position = QStringLiteral("position");
         const QString coordinate = QStringLiteral("inputTextureCoordinate");
         if (!program->linkWithAttributes({position, coordinate})) {
@@ -97,6 +111,8 @@ void QVVitrelMovie::processFrame(const QVFramePtr& frame, const VitrelFrameTime&
     m_render->setOutputTextureOptions(outputTextureOptions());
     VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
         const bool pixelBuffer = frame->type() == QVFrame::PixelBufferPicture;
+        if (!pixelBuffer && handPlanesOn(frame, size, sampleTime) && !hasPictureTargets())
+            return;
         if (!pixelBuffer) {
             VitrelContext::useImageProcessingContext();
             if (m_yuvConversionProgram)
@@ -106,12 +122,48 @@ void QVVitrelMovie::processFrame(const QVFramePtr& frame, const VitrelFrameTime&
             return;
         if (!pixelBuffer)
             drawPlanes();
-        informTargets(m_render->outputFramebuffer(), size, sampleTime);
+        informTargets(m_render->outputFramebuffer(), size, sampleTime, false, Receivers::PictureReaders);
         if (pixelBuffer && m_render->renderFinishedHandler()) {
             m_render->renderFinishedHandler()();
             m_render->setRenderFinishedHandler(nullptr);
         }
     });
+}
+
+bool QVVitrelMovie::hasPictureTargets() const
+{
+    const std::vector<platform::gl::VitrelInputPtr> inputs = targets();
+    return std::any_of(inputs.begin(), inputs.end(), [](const auto& input) { return !input->takesPlanes(); });
+}
+
+bool QVVitrelMovie::handPlanesOn(const QVFramePtr& frame, QSize size, const VitrelFrameTime& sampleTime)
+{
+    const std::vector<platform::gl::VitrelInputPtr> inputs = targets();
+    const std::vector<int> indices = targetTextureIndices();
+    if (std::none_of(inputs.begin(), inputs.end(), [](const auto& input) { return input->takesPlanes(); }))
+        return false;
+    const std::vector<platform::gl::VitrelFramebufferPtr> planes =
+        m_render->planeFramebuffers(frame);
+    if (planes.empty())
+        return false;
+    std::vector<std::pair<platform::gl::VitrelInputPtr, int>> takers;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (inputs[i]->takesPlanes())
+            takers.emplace_back(inputs[i], indices[i]);
+    }
+    for (const auto& [input, index] : takers) {
+        for (std::size_t plane = 0; plane < planes.size(); ++plane) {
+            input->setInputSize(plane == 0 ? size : planes[plane]->size(), index + int(plane));
+            input->setInputFramebuffer(planes[plane], index + int(plane));
+        }
+    }
+    for (const platform::gl::VitrelFramebufferPtr& plane : planes)
+        plane->unlock();
+    for (const auto& [input, index] : takers) {
+        for (std::size_t plane = 0; plane < planes.size(); ++plane)
+            input->newFrameReadyAtTime(sampleTime, index + int(plane));
+    }
+    return true;
 }
 
 void QVVitrelMovie::drawPlanes()

@@ -28,7 +28,9 @@ namespace engine {
 //
 // Callers (a preview's or the export's queue) set the frame and time and
 // call process() once per picture; the call blocks until the targets have
-// had it. Without OpenGL nothing is drawn and no target is told.
+// had it. Targets that take planes (VitrelInput::takesPlanes) get a YUV
+// frame's three planes instead and convert as they sample, which spares a
+// drawing of the whole picture. Without OpenGL nothing is drawn and no target is told.
 class QVVitrelMovie : public platform::gl::VitrelOutput
 {
 public:
@@ -46,6 +48,10 @@ public:
     // is none.
     QImage screenshot();
 
+    // The GLSL function rgbOfPlanes(luma, chromaB, chromaR) and the matrix
+    // uniform "colorConversionMatrix" it reads: the conversion this source
+    // draws, for the targets that take planes.
+    static QString planeConversionFunction();
     // The BT.601 video-range matrix, in column order.
     static const std::array<float, 9>& colorConversion601();
 
@@ -65,6 +71,10 @@ public:
 
 private:
     void drawPlanes();
+    bool hasPictureTargets() const;
+    // Hands a YUV frame's planes to the targets that take planes; false when
+    // there are none or the planes could not be uploaded.
+    bool handPlanesOn(const QVFramePtr& frame, QSize size, const platform::gl::VitrelFrameTime& sampleTime);
 
     std::unique_ptr<QVYUVGLRenderer> m_render;
     std::shared_ptr<platform::gl::VitrelProgram> m_yuvConversionProgram;

@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <cstring>
+#include <optional>
 
 namespace engine {
 
@@ -41,13 +42,23 @@ bool QVYUVGLRenderer::setFrame(const QVFramePtr& frame)
     }
 }
 
-bool QVYUVGLRenderer::uploadPlanes(const QVFrame& frame)
+namespace {
+
+// The planes of a YUV 4:2:0 frame, with the sizes they are drawn at; none,
+// logged, when a plane is shorter than the frame's size needs.
+struct FramePlanes
+{
+    std::array<const QByteArray*, 3> bytes{};
+    std::array<QSize, 3> sizes;
+};
+
+std::optional<FramePlanes> framePlanes(const QVFrame& frame)
 {
     const auto* planes = dynamic_cast<const QVYUVFrame*>(&frame);
     const QSize size(int(frame.width()), int(frame.height()));
     const QSize chromaSize(int(frame.width() * 0.5), int(frame.height() * 0.5));
     if (!planes || size.isEmpty())
-        return false;
+        return std::nullopt;
     const qint64 lumaLength = qint64(size.width()) * size.height();
     const qint64 chromaLength = qint64(chromaSize.width()) * chromaSize.height();
     if (planes->luma().size() < lumaLength || planes->chromaB().size() < chromaLength ||
@@ -55,22 +66,52 @@ bool QVYUVGLRenderer::uploadPlanes(const QVFrame& frame)
         qCWarning(lcEngineGL) << "a YUV frame of" << size << "has planes of" << planes->luma().size()
                               << planes->chromaB().size() << planes->chromaR().size()
                               << "bytes, shorter than its size needs; not uploaded";
-        return false;
+        return std::nullopt;
     }
+    return FramePlanes{{&planes->luma(), &planes->chromaB(), &planes->chromaR()}, {size, chromaSize, chromaSize}};
+}
+
+} // namespace
+
+bool QVYUVGLRenderer::uploadPlanes(const QVFrame& frame)
+{
+    const std::optional<FramePlanes> planes = framePlanes(frame);
+    if (!planes)
+        return false;
     m_outputFramebuffer =
-        VitrelContext::sharedImageProcessingContext()->framebufferCache().fetchFramebufferForSize(size);
+        VitrelContext::sharedImageProcessingContext()->framebufferCache().fetchFramebufferForSize(planes->sizes[0]);
     if (!m_outputFramebuffer)
         return false;
     m_outputFramebuffer->activateFramebuffer();
-    const QByteArray* bytes[3] = {&planes->luma(), &planes->chromaB(), &planes->chromaR()};
     for (std::size_t i = 0; i < m_planes.size(); ++i) {
         // The luma plane is as large as the picture drawn.
         if (!m_planes[i])
             m_planes[i] = std::make_unique<platform::gl::VitrelPlaneTexture>(i == 0);
-        m_planes[i]->upload(reinterpret_cast<const unsigned char*>(bytes[i]->constData()), i == 0 ? size : chromaSize);
+        m_planes[i]->upload(reinterpret_cast<const unsigned char*>(planes->bytes[i]->constData()), planes->sizes[i]);
     }
     m_planesCurrent = true;
     return true;
+}
+
+std::vector<platform::gl::VitrelFramebufferPtr> QVYUVGLRenderer::planeFramebuffers(const QVFramePtr& frame)
+{
+    const std::optional<FramePlanes> planes = frame ? framePlanes(*frame) : std::nullopt;
+    if (!planes)
+        return {};
+    std::vector<platform::gl::VitrelFramebufferPtr> framebuffers;
+    auto& cache = VitrelContext::sharedImageProcessingContext()->framebufferCache();
+    for (std::size_t i = 0; i < planes->bytes.size(); ++i) {
+        auto framebuffer =
+            cache.fetchFramebufferForSize(planes->sizes[i], platform::gl::VitrelTextureOptions::singleChannel(), true);
+        if (!framebuffer) {
+            for (const platform::gl::VitrelFramebufferPtr& taken : framebuffers)
+                taken->unlock();
+            return {};
+        }
+        framebuffer->uploadPixels(planes->bytes[i]->constData());
+        framebuffers.push_back(std::move(framebuffer));
+    }
+    return framebuffers;
 }
 
 bool QVYUVGLRenderer::uploadPixelBuffer(const QVFrame& frame)

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform::gl {
 class VitrelProgram;
@@ -38,6 +39,11 @@ public:
     // left bound for drawing. A pixel buffer stays locked until
     // renderFinishedHandler runs.
     bool setFrame(const QVFramePtr& frame);
+    // The YUV frame's three planes (luma, blue and red difference) in
+    // texture-only framebuffers of the shared cache, each held once for the
+    // caller; none when the frame has no planes to upload (logged). For
+    // targets that convert as they sample; the output framebuffer stays.
+    std::vector<platform::gl::VitrelFramebufferPtr> planeFramebuffers(const QVFramePtr& frame);
     // Binds plane i to texture unit i and points sampler i at it; false when
     // the last frame set put no planes up.
     bool prepareRender();

@@ -1,5 +1,6 @@
 #include "engine/render/PVTransitionFragmentString.h"
 
+#include "engine/gl/QVVitrelMovie.h"
 #include "engine/render/TransitionShaderPieces.h"
 
 #include <algorithm>
@@ -130,9 +131,32 @@ uniform int isVerticalMirror;
 uniform int isEmptyTexture;
 uniform int isOnlyShowBG;
 varying vec2 textureCoordinate;
-)") + sampleTextureColor() +
+)") + readPicture() + sampleTextureColor() +
            mappingPosition() + readColorFromTexturesByRotated() + backgroundBlurRadius() +
            backgroundFillColor() + readPixels();
+}
+
+QString PVTransitionFragmentString::readPicture()
+{
+    return QStringLiteral(R"(vec4 readPicture(sampler2D picture, vec2 at){
+    return texture2D(picture, at);
+}
+)");
+}
+
+QString PVTransitionFragmentString::readPlanarPicture()
+{
+    return QStringLiteral("uniform sampler2D inputImageTexture3;\n") + QVVitrelMovie::planeConversionFunction() +
+           QStringLiteral(R"(vec4 readPicture(sampler2D luma, vec2 at){
+    return rgbOfPlanes(texture2D(luma, at).r, texture2D(inputImageTexture2, at).r, texture2D(inputImageTexture3, at).r);
+}
+)");
+}
+
+QString PVTransitionFragmentString::planarFragmentShaderStringForTransitionType(int type)
+{
+    QString text = fragmentShaderStringForTransitionType(type, false);
+    return text.replace(readPicture(), readPlanarPicture());
 }
 
 QString PVTransitionFragmentString::sampleTextureColor()
@@ -142,7 +166,7 @@ QString PVTransitionFragmentString::sampleTextureColor()
     vec2 w = tCoord / size;
     if (isHorizontalMirror == 1) w.x = 1.0 - w.x;
     if (isVerticalMirror == 0) w.y = 1.0 - w.y;
-    return texture2D(imageTexture, w);
+    return readPicture(imageTexture, w);
 }
 )");
 }
@@ -200,7 +224,7 @@ QString PVTransitionFragmentString::backgroundBlurRadius()
         R"(vec4 backgroundBlurRadius(float blurRadius, sampler2D imageTexture, vec2 texCoord, vec2 coordSize){
     texCoord.y = 1.0 - texCoord.y;
     float range = blurRadius * 6.0;
-    if (range == 0.0) return texture2D(imageTexture, texCoord);
+    if (range == 0.0) return readPicture(imageTexture, texCoord);
     float q = range / 1.75;
     vec4 sum = vec4(0.0);
     for (float i = -range; i <= range; i += 2.5) {
@@ -211,7 +235,7 @@ QString PVTransitionFragmentString::backgroundBlurRadius()
             if (at.x > 1.0) at.x = 2.0 - at.x;
             if (at.y < 0.0) at.y = -at.y;
             if (at.y > 1.0) at.y = 2.0 - at.y;
-            sum += texture2D(imageTexture, at) * weight;
+            sum += readPicture(imageTexture, at) * weight;
         }
     }
     return sum;

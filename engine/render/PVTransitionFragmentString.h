@@ -18,11 +18,18 @@ public:
     // The complete shader for a transition type; types outside 1 to 49 get
     // the default shader.
     static QString fragmentShaderStringForTransitionType(int type, bool isShaderGPUView);
+    // The picture filter's shader for a transition type that reads no mask,
+    // reading the picture from the three planes of a YUV 4:2:0 picture
+    // (inputs 1 to 3) with the decoder's conversion.
+    static QString planarFragmentShaderStringForTransitionType(int type);
 
     bool isGPUViewShader = false;
 
     // Fixed pieces: the uniforms, the varying and the shared functions.
     static QString fragmentShaderHeader();
+    // readPicture(sampler, at): every read of the picture goes through it.
+    static QString readPicture();
+    static QString readPlanarPicture();
     static QString sampleTextureColor();
     static QString mappingPosition();
     static QString readColorFromTexturesByRotated();

@@ -1,17 +1,13 @@
 #include "engine/render/QVTrackRender.h"
 
-#include "engine/gl/PVVitrelPicture.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/render/GPUFilterManager.h"
 #include "engine/render/QVFilterManager.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
 
-#include <QImage>
 
 #include <algorithm>
 
@@ -20,15 +16,6 @@ namespace engine {
 namespace {
 
 constexpr int kInitialMixFilterCount = 5;
-
-// The transparent picture under the lowest track on the OpenGL path; read
-// once, drawn anew every frame.
-const QImage& blankImage()
-{
-    static const QImage image(platform::Bundle::mainBundle().pathForResource(
-        QStringLiteral("blank"), QStringLiteral("png"), QStringLiteral("DuvivIDISource.bundle")));
-    return image;
-}
 
 // Views and other plain inputs stay connected: the compositor's own
 // pictures are filters, the receiving view is not.
@@ -135,8 +122,7 @@ void QVTrackRender::processTracksWithOutputs(const TrackOutputs& outputs, const 
                            target ? *target : nullptr);
     } else {
         const auto* target = std::get_if<platform::gl::VitrelInputPtr>(&nextTarget);
-        processVitrelTracks(entriesOfKind<VitrelOutputPtr>(outputs), outputSize, currentTime,
-                            target ? *target : nullptr);
+        processVitrelTracks(entriesOfKind<VitrelOutputPtr>(outputs), currentTime, target ? *target : nullptr);
     }
 }
 
@@ -205,8 +191,8 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
     }
 }
 
-void QVTrackRender::processVitrelTracks(const Entries<VitrelOutputPtr>& entries, const QSizeF& outputSize,
-                                        float currentTime, const platform::gl::VitrelInputPtr& nextTarget)
+void QVTrackRender::processVitrelTracks(const Entries<VitrelOutputPtr>& entries, float currentTime,
+                                        const platform::gl::VitrelInputPtr& nextTarget)
 {
     VitrelOutputPtr picture;
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -214,37 +200,23 @@ void QVTrackRender::processVitrelTracks(const Entries<VitrelOutputPtr>& entries,
         const bool last = i + 1 == entries.size();
         const FilterList between = filtersBetween(entries[i].first, last ? nullptr : &entries[i + 1].first);
         removeVitrelFilterTargets(node);
-        const VitrelOutputPtr previous = i == 0 ? node : picture;
 
-        auto mix = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
-        mix->setOpenGLContext(m_openGLContext);
-        previous->addTarget(mix, 0);
-        if (i > 0)
+        // The lowest track's picture is the mix so far as it is: laid over
+        // nothing, it would come out of a merge unchanged.
+        VitrelOutputPtr result = node;
+        if (i > 0) {
+            auto mix = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
+            mix->setOpenGLContext(m_openGLContext);
+            picture->addTarget(mix, 0);
             node->addTarget(mix, 1);
-        else
-            addBlankInput(mix, outputSize);
-
-        VitrelOutputPtr result = mix;
+            result = mix;
+        }
         if (!between.isEmpty())
-            result = GPUFilterManager::addFilters(between, mix, currentTime, renderIndexAtTime(currentTime));
+            result = GPUFilterManager::addFilters(between, result, currentTime, renderIndexAtTime(currentTime));
         if (last && nextTarget)
             result->addTarget(nextTarget);
         picture = result;
     }
-}
-
-void QVTrackRender::addBlankInput(const std::shared_ptr<platform::gl::VitrelTwoMergeFilter>& mix,
-                                  const QSizeF& outputSize)
-{
-    platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] {
-        PVVitrelPicture blank(blankImage(), m_openGLContext);
-        auto filter = std::make_shared<platform::gl::VitrelFilter>();
-        filter->setOpenGLContext(m_openGLContext);
-        filter->forceProcessingAtSize(outputSize.toSize());
-        blank.addTarget(filter);
-        filter->addTarget(mix, 1);
-        blank.processImage();
-    });
 }
 
 QVTrackRender::MixFilter QVTrackRender::nextMixFilter()

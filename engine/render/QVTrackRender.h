@@ -117,12 +117,8 @@ private:
     std::int64_t renderIndexAtTime(float time) const;
     void processMetalTracks(const Entries<QVMetalImageOutputPtr>& entries, const QSizeF& outputSize,
                             float currentTime, const QVMetalImageOutputPtr& nextTarget);
-    void processVitrelTracks(const Entries<VitrelOutputPtr>& entries, const QSizeF& outputSize,
-                             float currentTime, const platform::gl::VitrelInputPtr& nextTarget);
-    // Feeds the merge filter of the lowest track a blank picture of the
-    // output size at its second input.
-    void addBlankInput(const std::shared_ptr<platform::gl::VitrelTwoMergeFilter>& mix,
-                       const QSizeF& outputSize);
+    void processVitrelTracks(const Entries<VitrelOutputPtr>& entries, float currentTime,
+                             const platform::gl::VitrelInputPtr& nextTarget);
 
     FilterList m_currentFilterTracks;
     std::vector<MixFilter> m_allMixFilters;

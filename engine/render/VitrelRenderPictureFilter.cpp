@@ -1,5 +1,6 @@
 #include "engine/render/VitrelRenderPictureFilter.h"
 
+#include "engine/gl/QVVitrelMovie.h"
 #include "engine/render/PVTransitionFragmentString.h"
 #include "engine/render/QVMaskFilter.h"
 
@@ -9,6 +10,7 @@
 #include <QVector4D>
 
 #include <algorithm>
+#include <array>
 
 namespace engine {
 
@@ -41,15 +43,45 @@ private:
     platform::gl::VitrelInput& m_filter;
 };
 
+QString renderPictureShader(int transitionType, bool planes)
+{
+    return platform::gl::coreProfileFragmentShader(
+        planes ? PVTransitionFragmentString::planarFragmentShaderStringForTransitionType(transitionType)
+               : PVTransitionFragmentString::fragmentShaderStringForTransitionType(transitionType, false));
+}
+
+bool renderPictureTakesPlanes(int transitionType, VitrelRenderPictureFilter::PictureInput input)
+{
+    return input == VitrelRenderPictureFilter::PictureInput::Planes &&
+           VitrelRenderPictureFilter::canTakePlanes(transitionType);
+}
+
+int renderPictureInputCount(int transitionType, bool planes)
+{
+    if (planes)
+        return 3;
+    return renderPictureReadsMask(transitionType) ? 2 : 1;
+}
+
 } // namespace
 
-VitrelRenderPictureFilter::VitrelRenderPictureFilter(int transitionType)
-    : VitrelFilter(vertexShaderString(),
-                   platform::gl::coreProfileFragmentShader(
-                       PVTransitionFragmentString::fragmentShaderStringForTransitionType(transitionType, false)),
-                   renderPictureReadsMask(transitionType) ? 2 : 1)
-    , m_transitionType(transitionType)
+bool VitrelRenderPictureFilter::canTakePlanes(int transitionType)
 {
+    return !renderPictureReadsMask(transitionType);
+}
+
+VitrelRenderPictureFilter::VitrelRenderPictureFilter(int transitionType, PictureInput input)
+    : VitrelFilter(vertexShaderString(), renderPictureShader(transitionType, renderPictureTakesPlanes(transitionType, input)),
+                   renderPictureInputCount(transitionType, renderPictureTakesPlanes(transitionType, input)))
+    , m_transitionType(transitionType)
+    , m_takesPlanes(renderPictureTakesPlanes(transitionType, input))
+{
+    if (m_takesPlanes) {
+        QMatrix3x3 conversion;
+        const std::array<float, 9>& columns = QVVitrelMovie::colorConversion601();
+        std::copy(columns.begin(), columns.end(), conversion.data());
+        setMatrix3f(conversion, QStringLiteral("colorConversionMatrix"));
+    }
     // Filters of one shader share its program, so every uniform gets a value
     // of this filter's own; the picture fills its output until told otherwise.
     setSize(QSizeF(1, 1), QStringLiteral("scal"));

@@ -22,9 +22,19 @@ namespace engine {
 class VitrelRenderPictureFilter : public platform::gl::VitrelFilter
 {
 public:
-    explicit VitrelRenderPictureFilter(int transitionType);
+    // What the filter reads: an RGB picture, or the planes of a decoded YUV
+    // 4:2:0 frame that it converts as it samples them, as the decoder's movie
+    // source would have drawn them, sparing that drawing.
+    enum class PictureInput { Picture, Planes };
+
+    explicit VitrelRenderPictureFilter(int transitionType, PictureInput input = PictureInput::Picture);
+
+    // Whether the transition type can read planes: those that read the mask
+    // take it as their second input.
+    static bool canTakePlanes(int transitionType);
 
     int transitionType() const { return m_transitionType; }
+    bool takesPlanes() const override { return m_takesPlanes; }
 
     // The transition's value: its progress, or the blur length of the motion
     // blurs (which then blur over that many sample pairs).
@@ -55,6 +65,7 @@ private:
     void takeMaskPicture();
 
     int m_transitionType;
+    bool m_takesPlanes;
     QSizeF m_cropedSize;
 };
 

@@ -195,6 +195,11 @@ void QVVideoPlayerItemView::didReceiveFrame(const QVFramePtr& frame, QVPlayerIte
 void QVVideoPlayerItemView::setCurrentTime(double currentTime)
 {
     QVBaseClipView::setCurrentTime(currentTime);
+    // A playing clip's next frame comes within a frame's time and renders at
+    // the new time: the frame shown, rendered again now, would only be
+    // replaced by it.
+    if (isPlaying() && m_cacheFrame)
+        return;
     renderSource();
 }
 
@@ -232,7 +237,8 @@ void QVVideoPlayerItemView::seekToTime(double time, bool isAccurate)
 
 void QVVideoPlayerItemView::seekToTime(double time, bool isAccurate, bool isAsync)
 {
-    setCurrentTime(time);
+    QVBaseClipView::setCurrentTime(time);
+    renderSource();
     if (clipPreviewIsVideo(m_currentSource) && m_playerItem)
         m_playerItem->seekToTime(float(time), isAccurate, isAsync, true);
 }

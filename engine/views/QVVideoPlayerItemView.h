@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/decode/QVFrame.h"
+#include "engine/render/GPUFilterManager.h"
 #include "engine/render/QVFilterManager.h"
+#include "engine/render/VitrelRenderPictureFilter.h"
 #include "engine/views/QVBaseClipView.h"
 #include "platform/gl/VitrelOutput.h"
 
@@ -18,7 +20,6 @@ class LyricView;
 class QVPlayerItem;
 class QVRenderParameter;
 class QVVitrelMovie;
-class VitrelRenderPictureFilter;
 class ZTSubtitleItem;
 
 // The preview of one clip (a video or a picture) of the project. The track
@@ -50,7 +51,8 @@ public:
     // (a video clip), or fits its picture and posts the refresh (a picture
     // clip). Null unbinds and keeps the cached frame.
     void setSource(const SourcePtr& source) override;
-    // The base behaviour, then renderSource.
+    // The base behaviour, then renderSource, unless the clip is playing with
+    // a frame shown: its next frame renders at the new time.
     void setCurrentTime(double currentTime) override;
     // The base behaviour, then the subtitle strip's scale and fonts.
     void setScale(double scale) override;
@@ -118,10 +120,13 @@ public:
     // Delivers a record without output at the view's clip time.
     void clearCacheSource();
     // OpenGL path: the clip's transition and geometry filter behind
-    // `lastFilter` (when given), set up for the project's time.
+    // `lastFilter` (when given), set up for the project's time, reading a
+    // picture or, from the movie source, a decoded frame's planes.
     std::shared_ptr<VitrelRenderPictureFilter>
     addRenderFilterWithLastFilter(const std::shared_ptr<platform::gl::VitrelOutput>& lastFilter,
-                                  const SourcePtr& source);
+                                  const SourcePtr& source,
+                                  VitrelRenderPictureFilter::PictureInput input =
+                                      VitrelRenderPictureFilter::PictureInput::Picture);
     // The strip of embedded subtitles, made with its default look when missing.
     void createBuiltInLyricView();
     LyricView* builtInLyricView() const { return m_builtInLyricView.get(); }
@@ -146,6 +151,10 @@ private:
     void placeParticleViewForBackground(bool pause);
     void renderVideoFrameMetal(const QVFramePtr& frame, const SourcePtr& source, float time);
     void renderVideoFrameOpenGL(const QVFramePtr& frame, const SourcePtr& source, float time);
+    // Where the manager's chain behind the movie only passes its picture
+    // through (and the transition can read planes), cuts that chain off the
+    // movie and says so: the clip's filter then takes the planes (GL thread).
+    bool takePlanesPastPassThrough(const GPUFilterManager& manager);
     // Cuts the movie source off the chains of earlier frames (GL thread).
     void dropStaleMovieChains();
     void refreshImageSourceMetal();

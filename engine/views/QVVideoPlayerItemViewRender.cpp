@@ -24,9 +24,11 @@
 #include "engine/render/VitrelRenderPictureFilter.h"
 #include "engine/views/ViewsLog.h"
 #include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelPicture.h"
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -138,7 +140,11 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
             deliver(makeRecord(clipStart + time, {}, {}));
         } else if (frame->type() == QVFrame::YUVPlanes || frame->type() == QVFrame::PixelBufferPicture) {
             manager->setupWithMovie(m_gpuImageMovie, 0, this->source(), frame);
-            const auto filter = addRenderFilterWithLastFilter(manager->lastFilter(), source);
+            const bool planes = frame->type() == QVFrame::YUVPlanes && takePlanesPastPassThrough(*manager);
+            const auto filter = addRenderFilterWithLastFilter(
+                planes ? GPUFilterManager::Filter(m_gpuImageMovie) : manager->lastFilter(), source,
+                planes ? VitrelRenderPictureFilter::PictureInput::Planes
+                       : VitrelRenderPictureFilter::PictureInput::Picture);
             m_gpuImageMovie->setCurrentFrame(frame);
             m_gpuImageMovie->setCurrentSampleTime(
                 platform::gl::VitrelFrameTime::make(qint64(time * 1000), 1000));
@@ -154,6 +160,20 @@ void QVVideoPlayerItemView::renderVideoFrameOpenGL(const QVFramePtr& frame, cons
         }
     });
     placeParticleViewForBackground(true);
+}
+
+bool QVVideoPlayerItemView::takePlanesPastPassThrough(const GPUFilterManager& manager)
+{
+    if (!VitrelRenderPictureFilter::canTakePlanes(m_transitionType))
+        return false;
+    const auto chain = std::dynamic_pointer_cast<platform::gl::VitrelFilter>(manager.lastFilter());
+    const auto targets = m_gpuImageMovie->targets();
+    if (!chain || std::find(targets.begin(), targets.end(), chain) == targets.end() || !chain->passesPictureThrough())
+        return false;
+    // The chain is one filter that would hand the movie's picture on as it
+    // is: the clip's filter reads the planes from the movie instead.
+    m_gpuImageMovie->removeTarget(chain);
+    return true;
 }
 
 void QVVideoPlayerItemView::dropStaleMovieChains()
@@ -224,9 +244,10 @@ void QVVideoPlayerItemView::refreshImageSourceOpenGL()
 // --- The clip's OpenGL filter ---
 
 std::shared_ptr<VitrelRenderPictureFilter> QVVideoPlayerItemView::addRenderFilterWithLastFilter(
-    const std::shared_ptr<platform::gl::VitrelOutput>& lastFilter, const SourcePtr& clip)
+    const std::shared_ptr<platform::gl::VitrelOutput>& lastFilter, const SourcePtr& clip,
+    VitrelRenderPictureFilter::PictureInput input)
 {
-    auto filter = std::make_shared<VitrelRenderPictureFilter>(m_transitionType);
+    auto filter = std::make_shared<VitrelRenderPictureFilter>(m_transitionType, input);
     if (lastFilter)
         lastFilter->addTarget(filter);
     const QSizeF frameSize = m_renderSize;

@@ -19,6 +19,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
+#include "platform/gl/VitrelHeldPicture.h"
+#include "platform/gl/VitrelStillChains.h"
 #include "platform/ui/LayerViewHost.h"
 
 #include <QPointer>
@@ -60,6 +62,18 @@ std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vect
         outputs.push_back({track.trackIndex, found.value()->lastOutput()});
     }
     return outputs;
+}
+
+VideoViewOutputDict videoViewRecordsToMix(const std::vector<VideoViewTrackState>& tracks,
+                                          const VideoViewOutputDict& delivered, const VideoViewOutputDict& latest)
+{
+    VideoViewOutputDict records = delivered;
+    for (const VideoViewTrackState& track : tracks) {
+        const auto kept = latest.constFind(track.trackIndex);
+        if (track.isRendering && !records.contains(track.trackIndex) && kept != latest.constEnd())
+            records.insert(track.trackIndex, kept.value());
+    }
+    return records;
 }
 
 class QVVideoView::ProjectObserver : public KeyValueObserver
@@ -218,6 +232,7 @@ void QVVideoView::startComposition()
     const float time = float(currentTime());
     m_composition.with([time](Composition& c) {
         c.trackOutputDict.clear();
+        c.latest.clear();
         c.trackRender->refreshFiltersAtCurrentTime(time);
     });
 }
@@ -251,7 +266,10 @@ void QVVideoView::clearWhenNoTrackRenders()
 void QVVideoView::renderTracks(bool reload)
 {
     if (m_playViewArray.isEmpty()) {
-        m_composition.with([](Composition& c) { c.trackOutputDict.clear(); });
+        m_composition.with([](Composition& c) {
+            c.trackOutputDict.clear();
+            c.latest.clear();
+        });
         clearCacheOutput();
         return;
     }
@@ -459,6 +477,10 @@ std::vector<VideoViewTrackState> QVVideoView::trackStates() const
 void QVVideoView::renderImageWithCallBack(const RenderCallBackObjectPtr& record)
 {
     Q_UNUSED(record)
+    if (!QVVideoGeneral::isSupportMetal()) {
+        queueOpenGLMix();
+        return;
+    }
     std::vector<VideoViewTrackState> tracks;
     // A compute chain completes on its own thread while the main thread goes
     // on: the track views are read there. The main thread waits for GL jobs,
@@ -467,10 +489,21 @@ void QVVideoView::renderImageWithCallBack(const RenderCallBackObjectPtr& record)
         tracks = trackStates();
     else
         QVVideoGeneral::syncMainThreadHandler([&] { tracks = trackStates(); });
-    if (QVVideoGeneral::isSupportMetal())
-        mix(tracks);
-    else
-        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] { mix(tracks); });
+    mix(tracks);
+}
+
+void QVVideoView::queueOpenGLMix()
+{
+    if (m_openGLMixQueued.exchange(true))
+        return;
+    const QPointer<QVVideoView> weakSelf(this);
+    ThreadTools::asyncInMainThread([weakSelf] {
+        if (!weakSelf)
+            return;
+        weakSelf->m_openGLMixQueued = false;
+        const std::vector<VideoViewTrackState> tracks = weakSelf->trackStates();
+        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] { weakSelf->mix(tracks); });
+    });
 }
 
 void QVVideoView::mix(const std::vector<VideoViewTrackState>& tracks)
@@ -479,25 +512,85 @@ void QVVideoView::mix(const std::vector<VideoViewTrackState>& tracks)
     const QSizeF size = m_outputSize.copy();
     const float time = float(currentTime());
     m_composition.with([&](Composition& c) {
+        if (!metal) {
+            mixOpenGL(c, tracks, size, time);
+            return;
+        }
         const std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, c.trackOutputDict);
         if (!outputs)
             return;
-        if (!metal)
-            c.trackRender->setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
         c.trackRender->processTracksWithOutputs(*outputs, size, time, m_outputTarget);
-        if (!metal) {
-            // The sources at the heads of the chains push their frames into the mix.
-            for (const RenderCallBackObjectPtr& delivered : std::as_const(c.trackOutputDict)) {
-                for (const RenderCallBackObject::VitrelOutputPtr& input : delivered->inputs()) {
-                    if (const auto picture = std::dynamic_pointer_cast<platform::gl::VitrelPicture>(input))
-                        picture->processImage();
-                    else if (const auto movie = std::dynamic_pointer_cast<QVVitrelMovie>(input))
-                        movie->process();
-                }
-            }
-        }
         c.trackOutputDict.clear();
     });
+}
+
+void QVVideoView::dropUnchangedStillRecords(Composition& c, const std::vector<VideoViewTrackState>& tracks)
+{
+    for (const VideoViewTrackState& track : tracks) {
+        const RenderCallBackObjectPtr fresh = c.trackOutputDict.value(track.trackIndex);
+        const RenderCallBackObjectPtr shown = c.latest.value(track.trackIndex).record;
+        if (!track.isRendering || !fresh || !shown || fresh->inputs().size() != 1 || shown->inputs().size() != 1)
+            continue;
+        const auto* end = std::get_if<QVTrackRender::VitrelOutputPtr>(&fresh->lastOutput());
+        const auto* shownEnd = std::get_if<QVTrackRender::VitrelOutputPtr>(&shown->lastOutput());
+        if (end && shownEnd &&
+            platform::gl::vitrelStillChainsDrawAlike(fresh->inputs().front(), *end, shown->inputs().front(), *shownEnd))
+            c.trackOutputDict.remove(track.trackIndex);
+    }
+}
+
+void QVVideoView::mixOpenGL(Composition& c, const std::vector<VideoViewTrackState>& tracks, const QSizeF& size,
+                            float time)
+{
+    dropUnchangedStillRecords(c, tracks);
+    if (c.trackOutputDict.isEmpty())
+        return;
+    VideoViewOutputDict latest;
+    for (auto held = c.latest.cbegin(); held != c.latest.cend(); ++held)
+        latest.insert(held.key(), held.value().record);
+    const VideoViewOutputDict records = videoViewRecordsToMix(tracks, c.trackOutputDict, latest);
+    std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, records);
+    if (!outputs)
+        return;
+    // Each track's chain draws into its held picture once; the mix takes
+    // the held pictures.
+    std::vector<std::shared_ptr<platform::gl::VitrelHeldPicture>> standing;
+    for (QVTrackRender::TrackOutput& output : *outputs) {
+        const auto* chainEnd = std::get_if<QVTrackRender::VitrelOutputPtr>(&output.node);
+        if (!chainEnd || !*chainEnd)
+            continue;
+        if (c.trackOutputDict.contains(output.trackIndex)) {
+            auto held = std::make_shared<platform::gl::VitrelHeldPicture>();
+            (*chainEnd)->addTarget(held);
+            const HeldTrack replaced = c.latest.value(output.trackIndex);
+            if (replaced.picture) {
+                // A chain kept for a transition may draw again: not into a
+                // picture no mix takes any more.
+                replaced.picture->removeAllTargets();
+                if (const auto* end = std::get_if<QVTrackRender::VitrelOutputPtr>(&replaced.record->lastOutput());
+                    end && *end)
+                    (*end)->removeTarget(replaced.picture);
+            }
+            c.latest.insert(output.trackIndex, {records.value(output.trackIndex), held});
+        } else {
+            standing.push_back(c.latest.value(output.trackIndex).picture);
+        }
+        output.node = QVTrackRender::VitrelOutputPtr(c.latest.value(output.trackIndex).picture);
+    }
+    c.trackRender->setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
+    c.trackRender->processTracksWithOutputs(*outputs, size, time, m_outputTarget);
+    for (const std::shared_ptr<platform::gl::VitrelHeldPicture>& held : standing)
+        held->handOn();
+    // The sources at the heads of the new chains push their frames into the mix.
+    for (const RenderCallBackObjectPtr& delivered : std::as_const(c.trackOutputDict)) {
+        for (const RenderCallBackObject::VitrelOutputPtr& input : delivered->inputs()) {
+            if (const auto picture = std::dynamic_pointer_cast<platform::gl::VitrelPicture>(input))
+                picture->processImage();
+            else if (const auto movie = std::dynamic_pointer_cast<QVVitrelMovie>(input))
+                movie->process();
+        }
+    }
+    c.trackOutputDict.clear();
 }
 
 void QVVideoView::clearCacheOutput()

@@ -25,6 +25,9 @@
 namespace platform {
 class LayerViewHost;
 }
+namespace platform::gl {
+class VitrelHeldPicture;
+}
 
 namespace engine {
 
@@ -46,6 +49,11 @@ using VideoViewOutputDict = QMap<std::int64_t, RenderCallBackObjectPtr>;
 // has one. Nothing while a track that shows a clip has not delivered yet.
 std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vector<VideoViewTrackState>& tracks,
                                                                  const VideoViewOutputDict& delivered);
+// The records a mix takes when any track has delivered: those delivered
+// since the last mix and, for each track that shows a clip and has not
+// delivered since, its latest record, whose picture still stands.
+VideoViewOutputDict videoViewRecordsToMix(const std::vector<VideoViewTrackState>& tracks,
+                                          const VideoViewOutputDict& delivered, const VideoViewOutputDict& latest);
 
 // The video layer of the editor canvas: the composited picture of all tracks
 // of a project. It keeps one track view (QVVideoPlayerView) per project
@@ -62,11 +70,19 @@ std::optional<QVTrackRender::TrackOutputs> videoViewOutputsToMix(const std::vect
 //
 // Threads: every method runs on the main thread. Track records may arrive on
 // a filter thread (compute path) or inside a GL job that the main thread
-// waits for (OpenGL path); the composition then runs there. A filter thread
-// reads the track views on the main thread; the output size is kept on the
-// main thread beforehand, so no GL job waits for it. The delivered records
-// and the track renderer sit behind one lock, as several filter threads may
-// deliver at once. The OpenGL path mixes on the GL thread.
+// waits for (OpenGL path). The compute path composes where the record
+// arrives; a filter thread reads the track views on the main thread. The
+// OpenGL path draws a mix whole when it makes it, so a delivery only queues
+// one mix on the main thread, which runs it on the GL thread with the latest
+// record of each track: records delivered before it runs replace each other
+// rather than each being drawn and never shown. There any track's delivery
+// makes a mix, each other track showing the picture it gave last, which is
+// held after its chain drew it rather than drawn again: a still clip that
+// delivers at ticks does not halve the pictures shown of a video beside it,
+// and its deliveries that would draw what it shows already are dropped. The output size is kept on
+// the main thread beforehand, so no GL job waits for it. The delivered
+// records and the track renderer sit behind one lock, as several filter
+// threads may deliver at once.
 //
 // Owns its track views, its output view and its layer host.
 class QVVideoView : public QWidget
@@ -153,7 +169,8 @@ public:
     void renderCallBackWithTrackView(QVVideoPlayerView* trackView);
     // The composition step for a record that has just arrived (any thread,
     // see above): mixes the delivered tracks once no rendering track is
-    // missing, else waits for the next delivery.
+    // missing, else waits for the next delivery; the OpenGL path queues the
+    // mix (see above).
     void renderImageWithCallBack(const RenderCallBackObjectPtr& record);
 
 protected:
@@ -164,9 +181,18 @@ private:
 
     // What the composition keeps between deliveries, and the renderer that
     // mixes: one lock, as records arrive on several threads.
+    // OpenGL path: a track's latest record and its picture, held as drawn.
+    struct HeldTrack
+    {
+        RenderCallBackObjectPtr record;
+        std::shared_ptr<platform::gl::VitrelHeldPicture> picture;
+    };
     struct Composition
     {
+        // Delivered since the last mix.
         VideoViewOutputDict trackOutputDict;
+        // OpenGL path: since the composition started.
+        QMap<std::int64_t, HeldTrack> latest;
         std::unique_ptr<QVTrackRender> trackRender;
     };
 
@@ -182,6 +208,14 @@ private:
     // main thread waits for.
     std::vector<VideoViewTrackState> trackStates() const;
     void mix(const std::vector<VideoViewTrackState>& tracks);
+    // Forgets the records of showing tracks that would draw again what the
+    // track's held picture shows: a still clip delivers at every tick.
+    void dropUnchangedStillRecords(Composition& composition, const std::vector<VideoViewTrackState>& tracks);
+    // The OpenGL mix, in the composition's lock on the GL thread.
+    void mixOpenGL(Composition& composition, const std::vector<VideoViewTrackState>& tracks, const QSizeF& size,
+                   float time);
+    // Queues one OpenGL mix on the main thread unless one is queued already.
+    void queueOpenGLMix();
     // The project's clips on a track, in the project's order.
     QList<SourcePtr> clipsOfTrack(std::int64_t trackIndex) const;
     // Empties the delivered records and refreshes the filter tracks at the time.
@@ -208,6 +242,8 @@ private:
     std::vector<std::unique_ptr<QVVideoPlayerView>> m_trackViews;
     QList<QVVideoPlayerView*> m_playViewArray;
     platform::Guarded<Composition> m_composition;
+    // An OpenGL mix is queued on the main thread and has not run yet.
+    std::atomic<bool> m_openGLMixQueued{false};
     RightMouseDownHandler m_previewSourceViewDidRightMouseDown;
     platform::ObserverToken m_refreshAllTrackToken;
 };

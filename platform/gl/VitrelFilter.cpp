@@ -6,6 +6,7 @@
 #include <QOpenGLFunctions_3_3_Core>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace platform::gl {
 
@@ -231,6 +232,29 @@ void VitrelFilter::setInputSampling(int textureIndex, InputSampling sampling)
 bool VitrelFilter::leavesPictureUnchanged() const
 {
     return m_vertexShader == vertexShaderString() && m_fragmentShader == passthroughFragmentShaderString();
+}
+
+bool VitrelFilter::drawsAlike(const VitrelFilter& other) const
+{
+    if (this == &other)
+        return true;
+    if (typeid(*this) != typeid(other) || m_inputs.size() != 1 || other.m_inputs.size() != 1 ||
+        m_vertexShader != other.m_vertexShader || m_fragmentShader != other.m_fragmentShader ||
+        !(outputTextureOptions() == other.outputTextureOptions()))
+        return false;
+    std::scoped_lock lock(m_settingsMutex, other.m_settingsMutex);
+    return m_uniforms == other.m_uniforms && m_forcedSize == other.m_forcedSize &&
+           m_backgroundColor == other.m_backgroundColor;
+}
+
+bool VitrelFilter::passesPictureThrough() const
+{
+    {
+        std::lock_guard lock(m_settingsMutex);
+        if (!m_forcedSize.isEmpty())
+            return false;
+    }
+    return m_inputs.size() == 1 && leavesPictureUnchanged();
 }
 
 void VitrelFilter::setFloatArray(const std::vector<float>& values, const QString& uniformName)

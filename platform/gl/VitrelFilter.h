@@ -50,6 +50,14 @@ public:
 
     // False without OpenGL or when the program did not link.
     bool hasProgram() const { return m_program != nullptr; }
+    // Whether the other filter, of the same kind, would draw what this one
+    // draws from the same one input: the same shaders, uniform values,
+    // output size and format and background. False for filters of more
+    // than one input, whose other inputs are not compared.
+    bool drawsAlike(const VitrelFilter& other) const;
+    // Whether, with the settings now given, the filter hands on its one
+    // input as it is, at its own size: a chain of it alone could be left out.
+    bool passesPictureThrough() const;
 
     // When `context` differs from the one last given (at first the one the
     // filter was made in), the program is built again, synchronously on the
@@ -129,6 +137,8 @@ private:
         int components = 0;
         std::array<float, 16> values{};
         std::vector<float> array;
+
+        bool operator==(const Uniform&) const = default;
     };
 
     void buildProgram();

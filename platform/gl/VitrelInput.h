@@ -32,6 +32,11 @@ public:
     // Told by an output that adds this target at an index.
     virtual void claimTextureIndex(int) {}
 
+    // Takes a YUV 4:2:0 picture as its three planes, converting as it
+    // samples them, rather than an RGB picture: the luma plane at its texture
+    // index, the blue and red difference planes at the next two.
+    virtual bool takesPlanes() const { return false; }
+
     // The context this target draws in, as the filters before it ask it:
     // a view answers its own, a filter that of its first target. Thread-safe.
     virtual VitrelOpenGLContextPtr openGLContext() const { return nullptr; }

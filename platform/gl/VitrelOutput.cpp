@@ -105,7 +105,7 @@ QImage VitrelOutput::imageFromCurrentFramebuffer()
 }
 
 void VitrelOutput::informTargets(const VitrelFramebufferPtr& framebuffer, QSize size, const VitrelFrameTime& time,
-                                 bool keepHold)
+                                 bool keepHold, Receivers receivers)
 {
     if (!framebuffer)
         return;
@@ -115,6 +115,8 @@ void VitrelOutput::informTargets(const VitrelFramebufferPtr& framebuffer, QSize 
     {
         std::lock_guard lock(m_mutex);
         targets = m_targets;
+        if (receivers == Receivers::PictureReaders)
+            std::erase_if(targets, [](const Target& target) { return target.input->takesPlanes(); });
         capture = m_usingNextFrameForImageCapture;
         m_usingNextFrameForImageCapture = false;
     }

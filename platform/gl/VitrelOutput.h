@@ -46,12 +46,16 @@ public:
     virtual QImage imageFromCurrentFramebuffer();
 
 protected:
-    // Tells every target the size and framebuffer of a new picture, lets go
-    // of this output's own hold on it unless `keepHold` or a capture asks for
-    // it, then tells the targets that it is ready. Nothing for a null framebuffer.
-    // Processing queue only.
+    // The targets a picture goes to: all, or those that read an RGB picture
+    // (a source that hands planes to the others).
+    enum class Receivers { All, PictureReaders };
+
+    // Tells every receiving target the size and framebuffer of a new
+    // picture, lets go of this output's own hold on it unless `keepHold` or a
+    // capture asks for it, then tells those targets that it is ready. Nothing
+    // for a null framebuffer. Processing queue only.
     void informTargets(const VitrelFramebufferPtr& framebuffer, QSize size, const VitrelFrameTime& time,
-                       bool keepHold = false);
+                       bool keepHold = false, Receivers receivers = Receivers::All);
     void setFramebufferForOutput(const VitrelFramebufferPtr& framebuffer);
 
 private:

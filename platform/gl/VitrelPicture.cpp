@@ -29,6 +29,12 @@ QSize VitrelPicture::outputImageSize() const
     return m_size;
 }
 
+qint64 VitrelPicture::imageKey() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_imageKey;
+}
+
 bool VitrelPicture::setImage(const QImage& image)
 {
     VitrelContext* shared = VitrelContext::sharedImageProcessingContext();
@@ -51,6 +57,7 @@ bool VitrelPicture::setImage(const QImage& image)
         {
             std::lock_guard lock(m_mutex);
             m_size = image.size();
+            m_imageKey = uploaded ? image.cacheKey() : 0;
             previous = std::exchange(m_framebuffer, uploaded);
         }
         if (previous)

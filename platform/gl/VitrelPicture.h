@@ -20,6 +20,9 @@ public:
     ~VitrelPicture() override;
 
     QSize outputImageSize() const;
+    // The cache key of the image last given (QImage::cacheKey): copies of
+    // one image share it; 0 when none is held.
+    qint64 imageKey() const;
     // Sends the picture through the targets once, waiting until they have
     // drawn; false when there is no picture.
     bool processImage();
@@ -33,6 +36,7 @@ private:
     VitrelOpenGLContextPtr m_context;
     mutable std::mutex m_mutex;
     QSize m_size;
+    qint64 m_imageKey = 0;
     VitrelFramebufferPtr m_framebuffer;
 };
 

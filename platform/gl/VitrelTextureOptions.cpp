@@ -15,9 +15,18 @@ VitrelTextureOptions::VitrelTextureOptions()
 {
 }
 
+VitrelTextureOptions VitrelTextureOptions::singleChannel()
+{
+    VitrelTextureOptions options;
+    options.internalFormat = GL_R8;
+    options.format = GL_RED;
+    return options;
+}
+
 int VitrelTextureOptions::bytesPerPixel() const
 {
     switch (format) {
+
     case GL_RGBA:
     case GL_BGRA:
         return 4;

@@ -19,6 +19,9 @@ struct VitrelTextureOptions
     unsigned type;
 
     VitrelTextureOptions();
+    // One 8-bit channel, read in red, filled from bytes: a plane of a planar
+    // picture.
+    static VitrelTextureOptions singleChannel();
 
     // Bytes of one uploaded pixel: 4 for RGBA and BGRA, 3 for RGB and BGR,
     // else 2.

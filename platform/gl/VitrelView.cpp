@@ -1,11 +1,10 @@
 #include "platform/gl/VitrelView.h"
 
 #include "platform/gl/GLLog.h"
-#include "platform/gl/VitrelContext.h"
+#include "platform/gl/VitrelDrawnFence.h"
 #include "platform/gl/VitrelFramebuffer.h"
 
 #include <QOpenGLFunctions>
-#include <QOpenGLFunctions_3_3_Core>
 #include <QPointer>
 
 #include <mutex>
@@ -17,9 +16,18 @@ class VitrelView::Target : public VitrelInput
 {
 public:
     explicit Target(VitrelView* view) : m_view(view) {}
+    // What the view draws: a picture, its size and the fence after its
+    // drawing; the picture is locked for the drawer, who unlocks it.
+    struct Shown
+    {
+        VitrelFramebufferPtr framebuffer;
+        QSize size;
+        std::shared_ptr<VitrelDrawnFence> drawn;
+    };
+
     ~Target() override
     {
-        for (const VitrelFramebufferPtr& held : {m_pending, m_shown}) {
+        for (const VitrelFramebufferPtr& held : {m_pending, m_shown.framebuffer}) {
             if (held)
                 held->unlock();
         }
@@ -46,14 +54,15 @@ public:
 
     void newFrameReadyAtTime(const VitrelFrameTime&, int) override
     {
-        // The view's context draws the texture next: what was drawn into it
-        // here must be finished first.
-        VitrelContext::functions()->glFinish();
+        // The view's context draws the texture next, once what was drawn
+        // into it here is finished; the queue need not wait for that.
+        std::shared_ptr<VitrelDrawnFence> drawn = VitrelDrawnFence::afterDrawingSoFar();
         VitrelFramebufferPtr previous;
         {
             std::lock_guard lock(m_mutex);
-            previous = std::exchange(m_shown, std::exchange(m_pending, nullptr));
-            m_shownSize = m_pendingSize;
+            previous = std::exchange(m_shown.framebuffer, std::exchange(m_pending, nullptr));
+            m_shown.size = m_pendingSize;
+            m_shown.drawn = std::move(drawn);
             if (m_view)
                 QMetaObject::invokeMethod(m_view.data(), qOverload<>(&QWidget::update), Qt::QueuedConnection);
         }
@@ -82,17 +91,17 @@ public:
     QSize shownSize() const
     {
         std::lock_guard lock(m_mutex);
-        return m_shownSize;
+        return m_shown.size;
     }
 
     // The picture shown, locked for the caller so that the processing queue
     // does not draw into it while the view draws it; the caller unlocks it.
-    std::pair<VitrelFramebufferPtr, QSize> lockShown() const
+    Shown lockShown() const
     {
         std::lock_guard lock(m_mutex);
-        if (m_shown)
-            m_shown->lock();
-        return {m_shown, m_shownSize};
+        if (m_shown.framebuffer)
+            m_shown.framebuffer->lock();
+        return m_shown;
     }
 
 private:
@@ -101,8 +110,7 @@ private:
     VitrelOpenGLContextPtr m_context;
     VitrelFramebufferPtr m_pending;
     QSize m_pendingSize;
-    VitrelFramebufferPtr m_shown;
-    QSize m_shownSize;
+    Shown m_shown;
 };
 
 namespace {
@@ -199,11 +207,14 @@ void VitrelView::paintGL()
     f->glClearColor(m_backgroundColor.redF(), m_backgroundColor.greenF(), m_backgroundColor.blueF(),
                     m_backgroundColor.alphaF());
     f->glClear(GL_COLOR_BUFFER_BIT);
-    const auto [framebuffer, size] = m_target->lockShown();
+    const Target::Shown shown = m_target->lockShown();
+    const VitrelFramebufferPtr& framebuffer = shown.framebuffer;
     if (!framebuffer)
         return;
-    if (!size.isEmpty() && m_program.isLinked()) {
-        drawPicture(framebuffer->texture(), size);
+    if (!shown.size.isEmpty() && m_program.isLinked()) {
+        if (shown.drawn && !shown.drawn->waitUntilDrawn(context()))
+            qCWarning(lcGL) << "the picture was not drawn in time; the view shows it as it is";
+        drawPicture(framebuffer->texture(), shown.size);
         // Once unlocked, the processing queue may draw into the texture:
         // this context must have read it by then.
         f->glFinish();

@@ -329,9 +329,12 @@ protected:
 TEST_F(OpenGLTrackRender, EveryFrameMergesTheTracksAnewFromTheLowestUp)
 {
     EXPECT_TRUE(render.allMixFilters().empty());
-    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(merge(t1), t2), t3)");
+    // The lowest track enters the mix as it is: over nothing, a merge would
+    // only copy it.
+    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(t1, t2), t3)");
     const auto firstMerge = trackNodes[1]->targets();
-    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(merge(t1), t2), t3)");
+    EXPECT_EQ(composited(tracks({3, 1, 2})), "merge(merge(t1, t2), t3)");
+    EXPECT_EQ(composited(tracks({4})), "t4");
     EXPECT_NE(trackNodes[1]->targets(), firstMerge) << "a new merge each frame";
     EXPECT_TRUE(render.allMixFilters().empty()) << "the OpenGL path keeps no pool";
 }
@@ -343,7 +346,7 @@ TEST_F(OpenGLTrackRender, FilterTracksActOnEverythingBeneathThem)
         EXPECT_TRUE(project->appendSource(filter));
         filters.push_back(filter);
     }
-    EXPECT_EQ(composited(tracks({0, 2})), "onFive(merge(onOne(onTwo(merge(t0))), t2))");
+    EXPECT_EQ(composited(tracks({0, 2})), "onFive(merge(onOne(onTwo(t0)), t2))");
 }
 
 // A picture's last stop that is not a filter.

@@ -147,6 +147,37 @@ TEST_P(ClipViewRecordsTest, VideoFrameRecord)
     EXPECT_EQ(clip->renderIndex(), 12);
 }
 
+TEST_P(ClipViewRecordsTest, APlayingClipRendersAtItsFramesRatherThanAtEachNewTime)
+{
+    auto clip = QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
+    clip->setProject(project);
+    view->setSource(clip);
+    view->seekToTime(0, true);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return view->cacheFrame() != nullptr; }));
+
+    // Playing, a new time waits for the next frame, which renders at it.
+    view->play();
+    ASSERT_TRUE(view->isPlaying());
+    std::size_t before = recordCount();
+    view->setCurrentTime(0.1);
+    EXPECT_EQ(recordCount(), before);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recordCount() > before; }));
+
+    // Paused, no frame comes: the new time renders the frame shown. A seek
+    // renders at once whether playing or not.
+    view->pause();
+    ASSERT_FALSE(view->isPlaying());
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    before = recordCount();
+    view->setCurrentTime(0.2);
+    EXPECT_EQ(recordCount(), before + 1);
+    view->play();
+    ASSERT_TRUE(view->isPlaying());
+    before = recordCount();
+    view->seekToTime(0.3, true);
+    EXPECT_GE(recordCount(), before + 1);
+}
+
 TEST_P(ClipViewRecordsTest, NoPictureGivesARecordWithoutOutput)
 {
     // A clip whose file has gone has no player item: it renders once, empty.

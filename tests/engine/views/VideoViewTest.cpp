@@ -59,6 +59,41 @@ TEST(VideoViewWaitingTest, MixesOnceEveryTrackThatShowsAClipHasDelivered)
     }
 }
 
+TEST(VideoViewWaitingTest, AMixTakesEachShowingTracksLatestRecordBesideTheNewOnes)
+{
+    const auto record = [] { return std::make_shared<RenderCallBackObject>(); };
+    const auto new0 = record();
+    const auto old0 = record();
+    const auto old1 = record();
+    const auto new1 = record();
+    const struct
+    {
+        const char* name;
+        std::vector<VideoViewTrackState> tracks;
+        VideoViewOutputDict delivered;
+        VideoViewOutputDict latest;
+        VideoViewOutputDict mixed;
+    } cases[] = {
+        {"a still track's picture stands beside a new frame",
+         {{0, true}, {1, true}},
+         {{0, new0}},
+         {{0, old0}, {1, old1}},
+         {{0, new0}, {1, old1}}},
+        {"a new record replaces the latest", {{0, true}, {1, true}}, {{0, new0}, {1, new1}}, {{0, old0}, {1, old1}},
+         {{0, new0}, {1, new1}}},
+        {"a track that shows nothing now brings no old picture",
+         {{0, true}, {1, false}},
+         {{0, new0}},
+         {{0, old0}, {1, old1}},
+         {{0, new0}}},
+        {"a track without a record yet stays missing", {{0, true}, {1, true}}, {{0, new0}}, {}, {{0, new0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(videoViewRecordsToMix(c.tracks, c.delivered, c.latest), c.mixed);
+    }
+}
+
 namespace {
 
 // A shown composition layer over a 640 x 360 project drawn at 320 x 180, on

@@ -3,6 +3,7 @@
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelFilterPipeline.h"
+#include "platform/gl/VitrelHeldPicture.h"
 #include "platform/gl/VitrelPicture.h"
 #include "platform/gl/VitrelTwoMergeFilter.h"
 #include "platform/gl/VitrelUIElement.h"
@@ -241,4 +242,64 @@ TEST(VitrelCompositing, UIElementWorksFromTheProcessingQueue)
         vdtest::closeColour(fromPicture->imageFromCurrentFramebuffer().pixelColor(3, 2), QColor(10, 200, 30), 1));
     EXPECT_TRUE(vdtest::closeColour(fromWidget->imageFromCurrentFramebuffer().pixelColor(5, 5), Qt::red, 1));
     EXPECT_EQ(log.containing(QStringLiteral("the last drawing is sent")).size(), 1);
+}
+
+namespace {
+
+// Draws `image` through a filter that does not hand its input on as it is,
+// so its picture lives in a framebuffer of the cache.
+std::shared_ptr<VitrelFilter> drawnThroughInverting(const QImage& image, const VitrelInputPtr& target)
+{
+    auto filter = std::make_shared<VitrelFilter>(QStringLiteral(R"(#version 330 core
+in vec2 textureCoordinate;
+uniform sampler2D inputImageTexture;
+out vec4 fragColor;
+void main()
+{
+    vec4 colour = texture(inputImageTexture, textureCoordinate);
+    fragColor = vec4(1.0 - colour.rgb, colour.a);
+}
+)"));
+    VitrelPicture picture(image);
+    picture.addTarget(filter);
+    filter->addTarget(target);
+    picture.processImage();
+    return filter;
+}
+
+QImage handedOnTo(VitrelHeldPicture& held)
+{
+    auto receiver = std::make_shared<VitrelFilter>();
+    held.addTarget(receiver);
+    receiver->useNextFrameForImageCapture();
+    const bool handed = held.handOn();
+    held.removeTarget(receiver);
+    return handed ? receiver->imageFromCurrentFramebuffer().convertToFormat(QImage::Format_RGBA8888) : QImage();
+}
+
+} // namespace
+
+// A held picture reaches later targets as it was drawn, though the chain that
+// drew it let go of it and other drawings of its size came since.
+TEST(VitrelHeldPictureTest, HandsOnThePictureItWasGivenAgainAndAgain)
+{
+    REQUIRE_OPENGL();
+    auto held = std::make_shared<VitrelHeldPicture>();
+    EXPECT_FALSE(held->holdsPicture());
+    EXPECT_TRUE(handedOnTo(*held).isNull());
+
+    const QImage red = vdtest::filledImage(QColor(255, 0, 0), QSize(8, 6)).convertToFormat(QImage::Format_RGBA8888);
+    const QImage blue = vdtest::filledImage(QColor(0, 0, 255), QSize(8, 6)).convertToFormat(QImage::Format_RGBA8888);
+    const QImage cyan = vdtest::filledImage(QColor(0, 255, 255), QSize(8, 6));
+    drawnThroughInverting(red, held);
+    ASSERT_TRUE(held->holdsPicture());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        // Drawings that would take the held framebuffer if it went back to the cache.
+        drawnThroughInverting(blue, std::make_shared<VitrelFilter>());
+        EXPECT_LE(vdtest::largestRgbaDifference(handedOnTo(*held), cyan), 1);
+    }
+    // A new picture takes the old one's place.
+    drawnThroughInverting(cyan, held);
+    EXPECT_LE(vdtest::largestRgbaDifference(handedOnTo(*held), red), 1);
 }
