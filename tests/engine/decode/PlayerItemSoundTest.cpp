@@ -349,8 +349,9 @@ TEST_F(PlayerItemSound, NoiseSuppressionKeepsAToneInBlocksOfAnyLength)
         const double loudness = ToneAnalysis::rms(suppressed, 1);
         const double steadyLoudness = ToneAnalysis::rms(wholeFramesSound(level), 1);
         EXPECT_NEAR(vdtest::EffectSignals::decibels(loudness / steadyLoudness), 0, 1);
-        if (level == 0)
+        if (level == 0) {
             EXPECT_GT(vdtest::EffectSignals::decibels(loudness / plain), -8);
+        }
     }
 }
 

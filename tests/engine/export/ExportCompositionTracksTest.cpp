@@ -415,8 +415,9 @@ TEST_F(ExportCompositionSoundReadersTest, MixingPastAClipsEndLetsItsDrainedReade
     // The sound after the pictures, block by block, as the export writes it.
     engine::ExportSoundMix& mix = *exporter.soundMix;
     while (mix.merge().location() < 1.0 && mix.writeNextSoundBlock()) {
-        if (mix.merge().location() <= 0.5)
+        if (mix.merge().location() <= 0.5) {
             ASSERT_TRUE(holds(exporter.stateOf(early.get()).exportObj)) << "at " << mix.merge().location();
+        }
     }
     EXPECT_FALSE(holds(exporter.stateOf(early.get()).exportObj));
     EXPECT_TRUE(holds(exporter.stateOf(late.get()).exportObj));
