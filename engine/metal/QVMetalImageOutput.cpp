@@ -253,9 +253,10 @@ MetalFences QVMetalImageOutput::renderToTextureAtTime(const MediaTime& time, con
     MetalFences newFences;
     const platform::metal::CommandBufferPtr buffer =
         m_commandQueue ? m_commandQueue->commandBuffer() : nullptr;
-    if (buffer && m_outputTexture && m_cps) {
+    const platform::metal::ComputePipelineStatePtr pipeline = m_cps ? framePipeline() : nullptr;
+    if (buffer && m_outputTexture && pipeline) {
         if (platform::metal::ComputeCommandEncoder* encoder = buffer->computeCommandEncoder()) {
-            encoder->setComputePipelineState(m_cps);
+            encoder->setComputePipelineState(pipeline);
             bindTextures(*encoder);
             bindParameters(*encoder);
             if (m_sampler)
@@ -270,9 +271,9 @@ MetalFences QVMetalImageOutput::renderToTextureAtTime(const MediaTime& time, con
                 encoder->updateFence(fence);
                 newFences.push_back(fence);
             }
-            const std::size_t width = std::max<std::size_t>(1, m_cps->threadExecutionWidth());
+            const std::size_t width = std::max<std::size_t>(1, pipeline->threadExecutionWidth());
             const std::size_t height =
-                std::max<std::size_t>(1, m_cps->maxTotalThreadsPerThreadgroup() / width);
+                std::max<std::size_t>(1, pipeline->maxTotalThreadsPerThreadgroup() / width);
             const platform::metal::Size threadgroups{(m_outputTexture->width() + width - 1) / width,
                                                      (m_outputTexture->height() + height - 1) / height, 1};
             encoder->dispatchThreadgroups(threadgroups, {width, height, 1});
@@ -297,6 +298,11 @@ void QVMetalImageOutput::bindTextures(platform::metal::ComputeCommandEncoder& en
 }
 
 void QVMetalImageOutput::bindParameters(platform::metal::ComputeCommandEncoder&) {}
+
+platform::metal::ComputePipelineStatePtr QVMetalImageOutput::framePipeline()
+{
+    return m_cps;
+}
 
 MetalFences QVMetalImageOutput::informTargetsAboutNewFrameAtTime(const MediaTime& time,
                                                                  const MetalFences& fences,

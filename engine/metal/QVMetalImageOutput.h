@@ -149,7 +149,7 @@ public:
     void processImageWithHander(const MetalImageHander& hander);
     void processImageAtTime(const MediaTime& time, const MetalImageHander& hander);
     void renderToTextureAtTime(const MediaTime& time, const MetalImageHander& hander);
-    // One frame: the compute pass of cps over the output (bindTextures,
+    // One frame: the compute pass of framePipeline() over the output (bindTextures,
     // bindParameters, the sampler), waiting for `fences` and waitFences,
     // committed through commitWithBuffer; then the targets are told
     // (informTargetsAboutNewFrameAtTime) and their fences become waitFences.
@@ -245,6 +245,10 @@ protected:
     virtual void bindTextures(platform::metal::ComputeCommandEncoder& encoder);
     // The class's extra textures and parameter buffers; none in the base.
     virtual void bindParameters(platform::metal::ComputeCommandEncoder& encoder);
+    // The pipeline the next frame runs, asked once per frame before
+    // bindTextures: cps in the base; a class whose kernel has variants made
+    // for its current parameters gives the variant (of cps's thread shape).
+    virtual platform::metal::ComputePipelineStatePtr framePipeline();
 
     // Parameter buffers. NewPerSet: every write makes a new buffer (holding
     // the old buffer's other bytes), so frames already encoded keep what they
