@@ -79,20 +79,38 @@ platform::metal::DevicePtr QVMetalImageOutput::sharedDevice() const
 
 bool QVMetalImageOutput::loadComputePipeline(const QString& kernelName, bool logError)
 {
+    setCps(libraryKernel(kernelName, {}, logError));
+    return m_cps != nullptr;
+}
+
+platform::metal::ComputePipelineStatePtr
+QVMetalImageOutput::libraryKernel(const QString& kernelName, const platform::metal::FunctionConstantValues& constants,
+                                  bool logError) const
+{
     const platform::metal::DevicePtr device = sharedDevice();
     if (!device || !m_defaultLibrary)
-        return false;
-    const platform::metal::FunctionPtr function = m_defaultLibrary->newFunctionWithName(kernelName);
+        return nullptr;
+    const platform::metal::FunctionPtr function = m_defaultLibrary->newFunctionWithName(kernelName, constants);
     if (!function) {
         if (logError)
             qCWarning(lcEngineMetal) << "No kernel" << kernelName;
-        return false;
+        return nullptr;
     }
     QString error;
-    setCps(device->newComputePipelineState(function, &error));
-    if (!m_cps && logError)
+    platform::metal::ComputePipelineStatePtr kernel = device->newComputePipelineState(function, &error);
+    if (!kernel && logError)
         qCWarning(lcEngineMetal).noquote() << error;
-    return m_cps != nullptr;
+    return kernel;
+}
+
+platform::metal::ComputePipelineStatePtr
+QVMetalImageOutput::kernelVariant(const QString& key,
+                                  const std::function<platform::metal::ComputePipelineStatePtr()>& build)
+{
+    const auto [variant, added] = m_kernelVariants.try_emplace(key);
+    if (added)
+        variant->second = build();
+    return variant->second ? variant->second : m_cps;
 }
 
 // --- Wiring ---

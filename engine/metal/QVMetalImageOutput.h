@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -239,6 +240,16 @@ protected:
     // Looks the kernel up in defaultLibrary and stores its pipeline as cps;
     // false when there is none. With `logError` a failed build is logged.
     bool loadComputePipeline(const QString& kernelName, bool logError = false);
+    // The library's kernel specialised with the constants; none when there
+    // is none or it does not build (logged with `logError`).
+    platform::metal::ComputePipelineStatePtr libraryKernel(const QString& kernelName,
+                                                           const platform::metal::FunctionConstantValues& constants,
+                                                           bool logError = false) const;
+    // For framePipeline(): the kernel variant kept under `key`, built by
+    // `build` on first use; cps when it does not build (it is not tried
+    // again).
+    platform::metal::ComputePipelineStatePtr
+    kernelVariant(const QString& key, const std::function<platform::metal::ComputePipelineStatePtr()>& build);
 
     // Step 3 of the cycle: texture 0 the output and textures 1 to 3 the
     // inputs that are present.
@@ -294,6 +305,7 @@ private:
     bool m_isSyncCommit = false;
     QRectF m_previewRect{0, 0, 1, 1};
     mutable std::mutex m_deviceMutex;
+    std::map<QString, platform::metal::ComputePipelineStatePtr> m_kernelVariants;
 };
 
 } // namespace engine

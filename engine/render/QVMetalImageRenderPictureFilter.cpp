@@ -239,10 +239,7 @@ QVMetalImageRenderPictureFilter::KernelConstants QVMetalImageRenderPictureFilter
 platform::metal::ComputePipelineStatePtr QVMetalImageRenderPictureFilter::framePipeline()
 {
     const KernelConstants constants = frameConstants();
-    const auto [variant, added] = m_variants.try_emplace(constantsKey(constants));
-    if (added)
-        variant->second = compiledKernel(constants);
-    return variant->second ? variant->second : cps();
+    return kernelVariant(constantsKey(constants), [&] { return compiledKernel(constants); });
 }
 
 void QVMetalImageRenderPictureFilter::setCoordSize(const QSizeF& size)

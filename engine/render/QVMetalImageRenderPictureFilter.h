@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <utility>
 
 namespace engine {
@@ -110,8 +109,6 @@ private:
     bool m_isOnlyShowBG = false;
     platform::metal::BufferPtr m_buffer;
     std::shared_ptr<QVMetalImageInput> m_mask;
-    // Variants by the text of their constants; a null entry did not build.
-    std::map<QString, platform::metal::ComputePipelineStatePtr> m_variants;
 };
 
 } // namespace engine

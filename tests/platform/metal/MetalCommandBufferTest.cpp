@@ -235,6 +235,43 @@ TEST_F(MetalPipelineTest, ReportsAFailedAsynchronousCompile)
     EXPECT_FALSE(made.error().isEmpty());
 }
 
+// A function specialised with constant values is built with them, under a
+// name of its own: each specialisation runs its own code, and the plain
+// function stays as it was.
+TEST_F(MetalPipelineTest, SpecialisesFunctionsWithConstantValues)
+{
+    writeShader(QStringLiteral("test_constants.comp"),
+                "#version 430\nlayout(local_size_x = 16, local_size_y = 16) in;\n"
+                "layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;\n"
+                "#ifndef LEVEL\n#define LEVEL 0\n#endif\n"
+                "void main() { imageStore(outputTexture, ivec2(gl_GlobalInvocationID.xy), "
+                "vec4(float(LEVEL) / 255.0, 0.0, 0.0, 1.0)); }\n");
+    for (const int level : {0, 40, 200}) {
+        SCOPED_TRACE(level);
+        const FunctionPtr function =
+            level ? library->newFunctionWithName(QStringLiteral("test_constants"), {{"LEVEL", level}})
+                  : library->newFunctionWithName(QStringLiteral("test_constants"), {});
+        ASSERT_TRUE(function);
+        EXPECT_EQ(function->kind(), Function::Kind::Kernel);
+        EXPECT_EQ(function->name(), level ? QStringLiteral("test_constants[LEVEL=%1]").arg(level)
+                                          : QStringLiteral("test_constants"));
+        QString error;
+        const ComputePipelineStatePtr state = device->newComputePipelineState(function, &error);
+        ASSERT_TRUE(state) << error.toStdString();
+        const TexturePtr output = texture(PixelFormat::RGBA8Unorm, 4, 4);
+        const CommandBufferPtr buffer = queue->commandBuffer();
+        ComputeCommandEncoder* encoder = buffer->computeCommandEncoder();
+        encoder->setTexture(output, 0);
+        dispatchOver(encoder, state, output);
+        encoder->endEncoding();
+        buffer->commit();
+        const std::vector<uint8_t> bytes = readBack(output);
+        ASSERT_EQ(bytes.size(), 4u * 4u * 4u);
+        EXPECT_EQ(bytes[0], level);
+        EXPECT_EQ(bytes[bytes.size() - 4], level);
+    }
+}
+
 constexpr const char* kDeviceOrderVariable = "VD_METAL_DEVICE_CHILD";
 
 TEST(MetalDeviceChild, ReportsWhetherThereIsADevice)
