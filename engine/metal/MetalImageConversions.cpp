@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -172,10 +174,12 @@ QImage imageOfTextureBitmap(const TextureBitmap& bitmap)
 
 } // namespace
 
-BitmapImage BitmapImage::fromImage(const QImage& image)
+namespace {
+
+// The bitmap form of a picture in a format it names, without the bytes;
+// none for other formats.
+std::optional<BitmapImage> layoutOfImage(const QImage& image)
 {
-    if (image.isNull())
-        return {};
     BitmapImage bitmap;
     switch (image.format()) {
     case QImage::Format_ARGB32:
@@ -210,14 +214,26 @@ BitmapImage BitmapImage::fromImage(const QImage& image)
         bitmap.alphaInfo = AlphaInfo::Only;
         break;
     default:
-        return fromImage(
-            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888));
+        return std::nullopt;
     }
     bitmap.width = image.width();
     bitmap.height = image.height();
     bitmap.bytesPerRow = int(image.bytesPerLine());
-    bitmap.bytes = QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
     return bitmap;
+}
+
+} // namespace
+
+BitmapImage BitmapImage::fromImage(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    std::optional<BitmapImage> bitmap = layoutOfImage(image);
+    if (!bitmap)
+        return fromImage(
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888));
+    bitmap->bytes = QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    return *bitmap;
 }
 
 QImage BitmapImage::toImage() const
@@ -290,6 +306,24 @@ platform::metal::TexturePtr texture(const BitmapImage& bitmap)
 platform::metal::TexturePtr texture(const QImage& image)
 {
     return texture(BitmapImage::fromImage(image));
+}
+
+platform::metal::TexturePtr texture(const QImage& image, const platform::metal::TexturePtr& reusable)
+{
+    const std::optional<BitmapImage> layout = image.isNull() ? std::nullopt : layoutOfImage(image);
+    const PixelFormat format = layout ? mtl_formatType(*layout) : PixelFormat::Invalid;
+    if (format == PixelFormat::Invalid || mtl_bytesOffset(*layout) != 0)
+        return texture(image);
+    const bool fits = reusable && reusable->pixelFormat() == format &&
+                      reusable->width() == std::size_t(image.width()) &&
+                      reusable->height() == std::size_t(image.height());
+    platform::metal::TexturePtr target = fits ? reusable : newImageTexture(format, image.width(), image.height());
+    if (!target)
+        return nullptr;
+    // The upload holds the picture (a reference, not a copy) until it has run.
+    const auto held = std::make_shared<const QImage>(image);
+    target->replaceLevel(0, held->constBits(), std::size_t(held->bytesPerLine()), held);
+    return target;
 }
 
 platform::metal::TexturePtr old_texture(const BitmapImage& bitmap)

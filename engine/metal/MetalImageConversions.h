@@ -66,6 +66,11 @@ int mtl_bytesOffset(const QImage& image);
 // with the one-byte rotation); others go through old_texture.
 platform::metal::TexturePtr texture(const BitmapImage& bitmap);
 platform::metal::TexturePtr texture(const QImage& image);
+// The same picture in `reusable` when that is a texture of the picture's
+// size and upload format, else in a new one; a picture uploaded as it is
+// goes to the GPU from its own memory, without a copy. The caller makes
+// sure that no pass still to run reads `reusable`.
+platform::metal::TexturePtr texture(const QImage& image, const platform::metal::TexturePtr& reusable);
 // The older rule: 32-bit pixels of 8-bit integer components in rows of
 // exactly width x 4 bytes upload as they are (BGRA for little-endian words
 // with alpha first and for 16-bit orders, RGBA for default or big-endian

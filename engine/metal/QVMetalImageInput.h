@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 namespace engine {
 
 // The source of a chain: a picture or a texture that it hands to its targets
@@ -22,7 +24,9 @@ public:
 
     // Replaces the source's picture or texture; the output takes its size
     // and the targets that size themselves follow. Without a picture the
-    // source has no size and its targets render nothing.
+    // source has no size and its targets render nothing. A picture goes into
+    // a texture of an earlier picture that no pass reads any more, when
+    // there is one of its size.
     void setImage(const QImage& image);
     void setTexture(const platform::metal::TexturePtr& texture);
 
@@ -35,6 +39,15 @@ public:
                                       const MetalImageHander& hander) override;
     // The size follows the texture, not the size asked for.
     void updateOutputSize(const QSizeF& size) override;
+
+private:
+    // A texture of the size among the source's earlier pictures that
+    // nothing else holds any more (no pass still to run reads it); none when
+    // there is no such one.
+    platform::metal::TexturePtr freeUpload(const QSize& size) const;
+
+    // The textures setImage made, newest last.
+    std::vector<platform::metal::TexturePtr> m_uploads;
 };
 
 } // namespace engine

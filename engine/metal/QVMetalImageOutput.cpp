@@ -79,20 +79,38 @@ platform::metal::DevicePtr QVMetalImageOutput::sharedDevice() const
 
 bool QVMetalImageOutput::loadComputePipeline(const QString& kernelName, bool logError)
 {
+    setCps(libraryKernel(kernelName, {}, logError));
+    return m_cps != nullptr;
+}
+
+platform::metal::ComputePipelineStatePtr
+QVMetalImageOutput::libraryKernel(const QString& kernelName, const platform::metal::FunctionConstantValues& constants,
+                                  bool logError) const
+{
     const platform::metal::DevicePtr device = sharedDevice();
     if (!device || !m_defaultLibrary)
-        return false;
-    const platform::metal::FunctionPtr function = m_defaultLibrary->newFunctionWithName(kernelName);
+        return nullptr;
+    const platform::metal::FunctionPtr function = m_defaultLibrary->newFunctionWithName(kernelName, constants);
     if (!function) {
         if (logError)
             qCWarning(lcEngineMetal) << "No kernel" << kernelName;
-        return false;
+        return nullptr;
     }
     QString error;
-    setCps(device->newComputePipelineState(function, &error));
-    if (!m_cps && logError)
+    platform::metal::ComputePipelineStatePtr kernel = device->newComputePipelineState(function, &error);
+    if (!kernel && logError)
         qCWarning(lcEngineMetal).noquote() << error;
-    return m_cps != nullptr;
+    return kernel;
+}
+
+platform::metal::ComputePipelineStatePtr
+QVMetalImageOutput::kernelVariant(const QString& key,
+                                  const std::function<platform::metal::ComputePipelineStatePtr()>& build)
+{
+    const auto [variant, added] = m_kernelVariants.try_emplace(key);
+    if (added)
+        variant->second = build();
+    return variant->second ? variant->second : m_cps;
 }
 
 // --- Wiring ---
@@ -253,9 +271,10 @@ MetalFences QVMetalImageOutput::renderToTextureAtTime(const MediaTime& time, con
     MetalFences newFences;
     const platform::metal::CommandBufferPtr buffer =
         m_commandQueue ? m_commandQueue->commandBuffer() : nullptr;
-    if (buffer && m_outputTexture && m_cps) {
+    const platform::metal::ComputePipelineStatePtr pipeline = m_cps ? framePipeline() : nullptr;
+    if (buffer && m_outputTexture && pipeline) {
         if (platform::metal::ComputeCommandEncoder* encoder = buffer->computeCommandEncoder()) {
-            encoder->setComputePipelineState(m_cps);
+            encoder->setComputePipelineState(pipeline);
             bindTextures(*encoder);
             bindParameters(*encoder);
             if (m_sampler)
@@ -270,9 +289,9 @@ MetalFences QVMetalImageOutput::renderToTextureAtTime(const MediaTime& time, con
                 encoder->updateFence(fence);
                 newFences.push_back(fence);
             }
-            const std::size_t width = std::max<std::size_t>(1, m_cps->threadExecutionWidth());
+            const std::size_t width = std::max<std::size_t>(1, pipeline->threadExecutionWidth());
             const std::size_t height =
-                std::max<std::size_t>(1, m_cps->maxTotalThreadsPerThreadgroup() / width);
+                std::max<std::size_t>(1, pipeline->maxTotalThreadsPerThreadgroup() / width);
             const platform::metal::Size threadgroups{(m_outputTexture->width() + width - 1) / width,
                                                      (m_outputTexture->height() + height - 1) / height, 1};
             encoder->dispatchThreadgroups(threadgroups, {width, height, 1});
@@ -297,6 +316,11 @@ void QVMetalImageOutput::bindTextures(platform::metal::ComputeCommandEncoder& en
 }
 
 void QVMetalImageOutput::bindParameters(platform::metal::ComputeCommandEncoder&) {}
+
+platform::metal::ComputePipelineStatePtr QVMetalImageOutput::framePipeline()
+{
+    return m_cps;
+}
 
 MetalFences QVMetalImageOutput::informTargetsAboutNewFrameAtTime(const MediaTime& time,
                                                                  const MetalFences& fences,

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -149,7 +150,7 @@ public:
     void processImageWithHander(const MetalImageHander& hander);
     void processImageAtTime(const MediaTime& time, const MetalImageHander& hander);
     void renderToTextureAtTime(const MediaTime& time, const MetalImageHander& hander);
-    // One frame: the compute pass of cps over the output (bindTextures,
+    // One frame: the compute pass of framePipeline() over the output (bindTextures,
     // bindParameters, the sampler), waiting for `fences` and waitFences,
     // committed through commitWithBuffer; then the targets are told
     // (informTargetsAboutNewFrameAtTime) and their fences become waitFences.
@@ -239,12 +240,26 @@ protected:
     // Looks the kernel up in defaultLibrary and stores its pipeline as cps;
     // false when there is none. With `logError` a failed build is logged.
     bool loadComputePipeline(const QString& kernelName, bool logError = false);
+    // The library's kernel specialised with the constants; none when there
+    // is none or it does not build (logged with `logError`).
+    platform::metal::ComputePipelineStatePtr libraryKernel(const QString& kernelName,
+                                                           const platform::metal::FunctionConstantValues& constants,
+                                                           bool logError = false) const;
+    // For framePipeline(): the kernel variant kept under `key`, built by
+    // `build` on first use; cps when it does not build (it is not tried
+    // again).
+    platform::metal::ComputePipelineStatePtr
+    kernelVariant(const QString& key, const std::function<platform::metal::ComputePipelineStatePtr()>& build);
 
     // Step 3 of the cycle: texture 0 the output and textures 1 to 3 the
     // inputs that are present.
     virtual void bindTextures(platform::metal::ComputeCommandEncoder& encoder);
     // The class's extra textures and parameter buffers; none in the base.
     virtual void bindParameters(platform::metal::ComputeCommandEncoder& encoder);
+    // The pipeline the next frame runs, asked once per frame before
+    // bindTextures: cps in the base; a class whose kernel has variants made
+    // for its current parameters gives the variant (of cps's thread shape).
+    virtual platform::metal::ComputePipelineStatePtr framePipeline();
 
     // Parameter buffers. NewPerSet: every write makes a new buffer (holding
     // the old buffer's other bytes), so frames already encoded keep what they
@@ -290,6 +305,7 @@ private:
     bool m_isSyncCommit = false;
     QRectF m_previewRect{0, 0, 1, 1};
     mutable std::mutex m_deviceMutex;
+    std::map<QString, platform::metal::ComputePipelineStatePtr> m_kernelVariants;
 };
 
 } // namespace engine

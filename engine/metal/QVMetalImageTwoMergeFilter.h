@@ -12,7 +12,8 @@ namespace engine {
 // Buffer 0 tells the kernel whether the second input is there and how it is
 // laid (a 32-bit integer: 0 none, 1 by its alpha, 2 premultiplied): three
 // buffers made at load, one bound per frame, so frames already encoded keep
-// theirs.
+// theirs. Each frame runs the kernel built for that way of laying, and for
+// inputs of the output's size when they are (read texel for texel).
 class QVMetalImageTwoMergeFilter : public QVMetalImageOutput
 {
 public:
@@ -26,8 +27,12 @@ public:
 
 protected:
     void bindParameters(platform::metal::ComputeCommandEncoder& encoder) override;
+    platform::metal::ComputePipelineStatePtr framePipeline() override;
 
 private:
+    // 0 none, 1 by its alpha, 2 premultiplied, as the inputs stand now.
+    int overlayMode() const;
+
     platform::metal::BufferPtr m_withOverlay;
     platform::metal::BufferPtr m_withoutOverlay;
     platform::metal::BufferPtr m_withPremultipliedOverlay;

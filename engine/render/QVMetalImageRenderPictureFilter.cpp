@@ -73,6 +73,44 @@ void place(QByteArray& block, std::size_t offset, const QByteArray& bytes)
     block.replace(qsizetype(offset), bytes.size(), bytes);
 }
 
+// The parameter block with the members of `constants` renamed out of the way
+// (their bytes stay where they are) and followed by constants of their names;
+// empty when a constant names no member.
+QString parameterBlock(const QVMetalImageRenderPictureFilter::KernelConstants& constants)
+{
+    QString block = kParameterBlock;
+    QString declarations;
+    for (const auto& [name, value] : constants) {
+        const QRegularExpression member(QStringLiteral("^    (\\w+) %1;$").arg(name),
+                                        QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch found = member.match(block);
+        if (!found.hasMatch()) {
+            qCWarning(lcRender) << "The picture kernel has no parameter" << name;
+            return {};
+        }
+        const QString type = found.captured(1);
+        block.replace(found.capturedStart(), found.capturedLength(),
+                      QStringLiteral("    %1 fixed_%2;").arg(type, name));
+        declarations += QStringLiteral("const %1 %2 = %3;\n").arg(type, name, value);
+    }
+    return block + declarations;
+}
+
+QString constantsKey(const QVMetalImageRenderPictureFilter::KernelConstants& constants)
+{
+    QString key;
+    for (const auto& [name, value] : constants)
+        key += name + QLatin1Char('=') + value + QLatin1Char(';');
+    return key;
+}
+
+const QString& flag(bool on)
+{
+    static const QString one = QStringLiteral("1");
+    static const QString zero = QStringLiteral("0");
+    return on ? one : zero;
+}
+
 } // namespace
 
 QVMetalImageRenderPictureFilter::QVMetalImageRenderPictureFilter(std::int32_t transitionType)
@@ -80,8 +118,12 @@ QVMetalImageRenderPictureFilter::QVMetalImageRenderPictureFilter(std::int32_t tr
 {
 }
 
-QString QVMetalImageRenderPictureFilter::kernelSourceForTransitionType(std::int32_t transitionType)
+QString QVMetalImageRenderPictureFilter::kernelSourceForTransitionType(std::int32_t transitionType,
+                                                                      const KernelConstants& constants)
 {
+    const QString block = parameterBlock(constants);
+    if (block.isEmpty())
+        return {};
     QString text = PVTransitionFragmentString::fragmentShaderStringForTransitionType(transitionType, false);
 
     // Plain uniforms move into the parameter block; each must be one of its
@@ -117,7 +159,7 @@ QString QVMetalImageRenderPictureFilter::kernelSourceForTransitionType(std::int3
     return QStringLiteral("#version 430\n"
                           "layout(local_size_x = 16, local_size_y = 16) in;\n"
                           "layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;\n") +
-           kParameterBlock + QStringLiteral("vec4 fragmentColor = vec4(0.0);\n") + text +
+           block + QStringLiteral("vec4 fragmentColor = vec4(0.0);\n") + text +
            QStringLiteral(R"(
 void main()
 {
@@ -143,19 +185,61 @@ bool QVMetalImageRenderPictureFilter::loadCPS()
         if (m_mask)
             setInputTexture(m_mask->outputTexture(), 1, m_mask.get());
     }
+    setCps(compiledKernel({}));
+    return cps() != nullptr;
+}
+
+platform::metal::ComputePipelineStatePtr
+QVMetalImageRenderPictureFilter::compiledKernel(const KernelConstants& constants) const
+{
     const platform::metal::DevicePtr device = sharedDevice();
     if (!device)
-        return false;
-    const QString source = kernelSourceForTransitionType(m_transitionType);
+        return nullptr;
+    const QString source = kernelSourceForTransitionType(m_transitionType, constants);
     if (source.isEmpty())
-        return false;
+        return nullptr;
+    // The device keeps programs by name: each variant has its own.
+    QString name = kernelName(m_transitionType);
+    if (!constants.isEmpty())
+        name += QLatin1Char('[') + constantsKey(constants) + QLatin1Char(']');
     const auto function = std::make_shared<platform::metal::Function>(
-        kernelName(m_transitionType), platform::metal::Function::Kind::Kernel, source.toUtf8());
+        name, platform::metal::Function::Kind::Kernel, source.toUtf8());
     QString error;
-    setCps(device->newComputePipelineState(function, &error));
-    if (!cps())
+    platform::metal::ComputePipelineStatePtr kernel = device->newComputePipelineState(function, &error);
+    if (!kernel)
         qCWarning(lcRender).noquote() << "Transition" << m_transitionType << error;
-    return cps() != nullptr;
+    return kernel;
+}
+
+QVMetalImageRenderPictureFilter::KernelConstants QVMetalImageRenderPictureFilter::frameConstants() const
+{
+    // What bindParameters writes the same for every frame, and the switches.
+    KernelConstants constants{
+        {QStringLiteral("scal"), QStringLiteral("vec2(1.0)")},
+        {QStringLiteral("isProcessImage"), flag(true)},
+        {QStringLiteral("isHorizontalMirror"), flag(m_isHorizontalMirror)},
+        {QStringLiteral("isVerticalMirror"), flag(m_isVerticalMirror)},
+        {QStringLiteral("isEmptyTexture"), flag(m_isEmptyTexture)},
+        {QStringLiteral("isOnlyShowBG"), flag(m_isOnlyShowBG)},
+    };
+    // Values that leave the picture as it is; any other value stays a
+    // parameter, so that a key-framed turn or fade needs one variant only.
+    if (float(m_rotate) == 0.0f)
+        constants.append({QStringLiteral("rotate"), QStringLiteral("0.0")});
+    if (m_blurRadius == 0.0f)
+        constants.append({QStringLiteral("blurRadius"), QStringLiteral("0.0")});
+    if (m_opacity == 1.0f)
+        constants.append({QStringLiteral("opacity"), QStringLiteral("1.0")});
+    const QColor colour = m_bgColor.toRgb();
+    if (colour.redF() == 0 && colour.greenF() == 0 && colour.blueF() == 0 && colour.alphaF() == 0)
+        constants.append({QStringLiteral("bgColor"), QStringLiteral("vec4(0.0)")});
+    return constants;
+}
+
+platform::metal::ComputePipelineStatePtr QVMetalImageRenderPictureFilter::framePipeline()
+{
+    const KernelConstants constants = frameConstants();
+    return kernelVariant(constantsKey(constants), [&] { return compiledKernel(constants); });
 }
 
 void QVMetalImageRenderPictureFilter::setCoordSize(const QSizeF& size)

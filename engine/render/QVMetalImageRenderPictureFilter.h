@@ -3,11 +3,13 @@
 #include "engine/metal/QVMetalImageOutput.h"
 
 #include <QColor>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 namespace engine {
 
@@ -30,8 +32,19 @@ class QVMetalImageRenderPictureFilter : public QVMetalImageOutput
 public:
     explicit QVMetalImageRenderPictureFilter(std::int32_t transitionType = 0);
 
-    // The compute kernel of the transition type's picture shader.
-    static QString kernelSourceForTransitionType(std::int32_t transitionType);
+    // Parameters a kernel variant holds as constants: (member name, GLSL
+    // value) pairs.
+    using KernelConstants = QList<std::pair<QString, QString>>;
+    // The compute kernel of the transition type's picture shader; the members
+    // named in `constants` become those constants, so that the compiler drops
+    // the branches they rule out. Empty when the shader has a uniform that is
+    // not a parameter, or a constant names no parameter.
+    static QString kernelSourceForTransitionType(std::int32_t transitionType,
+                                                 const KernelConstants& constants = {});
+    // The constants of the variant that draws with the current parameters:
+    // the switches, and a turn, a background blur, a fade and a background
+    // colour that leave the picture as it is.
+    KernelConstants frameConstants() const;
 
     bool loadCPS() override;
     // The output keeps the size it is given (the container), not its
@@ -72,8 +85,15 @@ protected:
     // The values go into a new buffer for every pass, so passes already
     // encoded keep theirs.
     void bindParameters(platform::metal::ComputeCommandEncoder& encoder) override;
+    // The variant of frameConstants(), built on first use; cps when it does
+    // not build.
+    platform::metal::ComputePipelineStatePtr framePipeline() override;
 
 private:
+    // The transition type's kernel with the constants; none when it does
+    // not build (logged).
+    platform::metal::ComputePipelineStatePtr compiledKernel(const KernelConstants& constants) const;
+
     std::int32_t m_transitionType;
     float m_aspect = 0;
     QSizeF m_coordSize;

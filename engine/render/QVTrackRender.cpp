@@ -45,6 +45,26 @@ std::vector<std::pair<std::int64_t, Node>> entriesOfKind(const QVTrackRender::Tr
     return entries;
 }
 
+// Whether the node's picture is a whole picture of the output size, which a
+// merge of it alone would copy pixel for pixel.
+bool fillsOutput(const QVMetalImageOutput& node, const QSizeF& outputSize)
+{
+    const platform::metal::TexturePtr texture = node.outputTexture();
+    return texture && QSizeF(double(texture->width()), double(texture->height())) == outputSize;
+}
+
+// Hands the node's finished picture to the target, which renders at once when
+// it renders by itself (the preview's view); commit order keeps its pass
+// behind the node's.
+void showAlone(const QVMetalImageOutputPtr& node, const QVMetalImageOutputPtr& target)
+{
+    if (!target)
+        return;
+    node->addTarget(target, 0);
+    if (target->autoRender())
+        target->processImageWithHander([](QVMetalImageOutput&) {});
+}
+
 } // namespace
 
 QVTrackRender::QVTrackRender()
@@ -147,11 +167,17 @@ void QVTrackRender::processMetalTracks(const Entries<QVMetalImageOutputPtr>& ent
         QVFilterManager::removeTargets(node);
         // Alone, the lowest track's merge would only copy its picture for
         // the next merge, which samples it at the same places: that merge
-        // takes the picture itself. A merge still goes to the target, which
-        // shows its input as it is, and before filter tracks.
+        // takes the picture itself. A merge still goes before filter tracks,
+        // and to the target when the picture is not of the output's size.
         if (i == 0 && !last && between.isEmpty()) {
             picture = node;
             continue;
+        }
+        // A lone track of the output's size goes to the target as it is: its
+        // merge would only copy it.
+        if (i == 0 && last && between.isEmpty() && fillsOutput(*node, outputSize)) {
+            showAlone(node, nextTarget);
+            return;
         }
         const QVMetalImageOutputPtr previous = i == 0 ? node : picture;
 

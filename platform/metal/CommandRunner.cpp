@@ -145,6 +145,9 @@ void CommandRunner::operator()(const DispatchCommand& command)
         return;
     useProgram(command.state->glProgram());
     unbindUnusedSlots(command);
+    // Every bound texture is bound as an image the kernel may write.
+    for (const TextureBinding& binding : command.textures)
+        binding.texture->impl().aboutToWrite();
     bindSampledTextures(command.textures);
     for (const TextureBinding& binding : command.textures) {
         if (binding.texture->textureType() == TextureType::Type2DMultisample ||
@@ -166,13 +169,14 @@ void CommandRunner::operator()(const BarrierCommand&)
 
 void CommandRunner::operator()(const SynchronizeCommand& command)
 {
-    command.texture->impl().readBack(command.level);
+    command.texture->impl().synchronize(command.level);
 }
 
 void CommandRunner::operator()(const CopyCommand& command)
 {
     if (command.size.width == 0 || command.size.height == 0)
         return;
+    command.destination->impl().aboutToWrite();
     f->glCopyImageSubData(
         command.source->impl().prepare(), glTextureTarget(command.source->textureType()),
         GLint(command.sourceLevel), GLint(command.sourceOrigin.x), GLint(command.sourceOrigin.y), 0,
@@ -190,6 +194,7 @@ void CommandRunner::operator()(const BeginRenderCommand& command)
     if (!attachment.texture)
         return;
     const TexturePtr& target = attachment.texture;
+    target->impl().aboutToWrite();
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_resources.renderFramebuffer());
     f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glTextureTarget(target->textureType()),
                               target->impl().prepare(), 0);
@@ -260,6 +265,7 @@ void CommandRunner::operator()(const EndRenderCommand&)
     if (resolve && resolves(attachment.storeAction)) {
         const GLint width = GLint(std::min(attachment.texture->width(), resolve->width()));
         const GLint height = GLint(std::min(attachment.texture->height(), resolve->height()));
+        resolve->impl().aboutToWrite();
         f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resources.renderFramebuffer());
         f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resources.resolveFramebuffer());
         f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform::metal {
 
@@ -31,6 +33,12 @@ private:
 
 using FunctionPtr = std::shared_ptr<Function>;
 
+// Values a function is specialised with, by name, as the device's function
+// constants: each becomes a preprocessor definition at the head of the
+// function's source (after its #version line), so that the shader tests it
+// with #if or #ifdef and the compiler leaves out the code it rules out.
+using FunctionConstantValues = std::vector<std::pair<QByteArray, int>>;
+
 // A shader library: a folder of GLSL files, one per function name
 // ("<name>.comp", "<name>.vert", "<name>.frag"). Thread-safe.
 class Library
@@ -44,6 +52,10 @@ public:
     // such file. A kernel file is looked for first, then a vertex file, then
     // a fragment file.
     FunctionPtr newFunctionWithName(const QString& name) const;
+    // The function of that name specialised with the values. Its name
+    // carries them ("name[A=1,B=0]"), so that the device keeps the program
+    // of each specialisation apart. Null when there is no such file.
+    FunctionPtr newFunctionWithName(const QString& name, const FunctionConstantValues& constants) const;
 
 private:
     explicit Library(QString folder) : m_folder(std::move(folder)) {}

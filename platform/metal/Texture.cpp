@@ -57,8 +57,10 @@ Texture::Impl::Impl(const TextureDescriptor& textureDescriptor, bool zeroedWhenM
     : descriptor(textureDescriptor), hasCpuCopy(keepsCpuCopy(textureDescriptor)), zeroed(zeroedWhenMade)
 {
     if (hasCpuCopy)
-        cpuLevels.with(
-            [this](std::vector<QByteArray>& levels) { levels.resize(descriptor.mipmapLevelCount); });
+        cpu.with([this](CpuCopy& copy) {
+            copy.levels.resize(descriptor.mipmapLevelCount);
+            copy.where.resize(descriptor.mipmapLevelCount, LevelBytes::OnCpu);
+        });
 }
 
 char* Texture::Impl::writableLevel(std::vector<QByteArray>& levels, std::size_t level) const
@@ -90,10 +92,8 @@ bool Texture::Impl::contains(const Region& region, std::size_t level) const
            region.origin.y + region.size.height <= levelHeight(level);
 }
 
-unsigned Texture::Impl::prepare()
+unsigned Texture::Impl::makeStorage() const
 {
-    if (const unsigned made = name.load())
-        return made;
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     const GLenum target = glTextureTarget(descriptor.textureType);
     const GLFormat format = glFormat(descriptor.pixelFormat);
@@ -107,12 +107,22 @@ unsigned Texture::Impl::prepare()
         f->glTexStorage2D(target, GLsizei(descriptor.mipmapLevelCount), format.internalFormat,
                           GLsizei(descriptor.width), GLsizei(descriptor.height));
     f->glBindTexture(target, 0);
+    return texture;
+}
+
+unsigned Texture::Impl::prepare()
+{
+    if (const unsigned made = name.load())
+        return made;
+    const GLuint texture = makeStorage();
     name = texture;
     if (!zeroed)
         return texture;
 
     // Storage starts undefined; a new texture holds zeros on the GPU as on
     // the CPU.
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
+    const GLenum target = glTextureTarget(descriptor.textureType);
     GLuint framebuffer = 0;
     f->glGenFramebuffers(1, &framebuffer);
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
@@ -134,6 +144,7 @@ void Texture::Impl::upload(const Region& region, std::size_t level, const QByteA
 {
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
+    aboutToWrite();
     f->glBindTexture(GL_TEXTURE_2D, prepare());
     usePlainPixelTransfer(f);
     f->glTexSubImage2D(GL_TEXTURE_2D, GLint(level), GLint(region.origin.x), GLint(region.origin.y),
@@ -142,24 +153,84 @@ void Texture::Impl::upload(const Region& region, std::size_t level, const QByteA
     f->glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void Texture::Impl::readBack(std::size_t level)
+void Texture::Impl::uploadLevel(std::size_t level, const void* bytes, std::size_t bytesPerRow)
+{
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
+    const GLFormat format = glFormat(descriptor.pixelFormat);
+    // The level's earlier bytes, read or not, are replaced: only the other
+    // levels keep what they were synchronised with.
+    cpu.with([&](CpuCopy& copy) { copy.where[level] = LevelBytes::OnCpu; });
+    aboutToWrite();
+    f->glBindTexture(GL_TEXTURE_2D, prepare());
+    usePlainPixelTransfer(f);
+    f->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(bytesPerRow / std::size_t(bytesPerPixel(descriptor.pixelFormat))));
+    f->glTexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, 0, GLsizei(levelWidth(level)), GLsizei(levelHeight(level)),
+                       format.transferFormat, format.transferType, bytes);
+    f->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    synchronize(level);
+}
+
+void Texture::Impl::synchronize(std::size_t level)
 {
     if (!hasCpuCopy || level >= descriptor.mipmapLevelCount)
         return;
+    prepare();
+    cpu.with([&](CpuCopy& copy) { copy.where[level] = LevelBytes::InTexture; });
+    awaitsRead = true;
+}
+
+void Texture::Impl::aboutToWrite()
+{
+    if (!awaitsRead.load())
+        return;
+    QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
+    cpu.with([&](CpuCopy& copy) {
+        for (std::size_t level = 0; level < copy.where.size(); ++level) {
+            if (copy.where[level] != LevelBytes::InTexture)
+                continue;
+            if (!snapshot.load())
+                snapshot = makeStorage();
+            // A copy of the same format stays on the GPU and costs far less
+            // than reading the level back.
+            f->glCopyImageSubData(prepare(), GL_TEXTURE_2D, GLint(level), 0, 0, 0, snapshot.load(), GL_TEXTURE_2D,
+                                  GLint(level), 0, 0, 0, GLsizei(levelWidth(level)), GLsizei(levelHeight(level)),
+                                  1);
+            copy.where[level] = LevelBytes::InSnapshot;
+        }
+    });
+}
+
+void Texture::Impl::readLevel(CpuCopy& copy, std::size_t level)
+{
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     const GLFormat format = glFormat(descriptor.pixelFormat);
-    f->glBindTexture(GL_TEXTURE_2D, prepare());
+    f->glBindTexture(GL_TEXTURE_2D, copy.where[level] == LevelBytes::InSnapshot ? snapshot.load() : prepare());
     usePlainPixelTransfer(f);
     // Into the level's own memory, which a frame-by-frame read-back then
     // reuses instead of touching fresh pages each time (data() makes a copy
     // first where an upload still shares it).
-    cpuLevels.with([&](std::vector<QByteArray>& levels) {
-        QByteArray& bytes = levels[level];
-        if (bytes.size() != qsizetype(levelBytes(level)))
-            bytes = QByteArray(qsizetype(levelBytes(level)), Qt::Uninitialized);
-        f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType, bytes.data());
-    });
+    QByteArray& bytes = copy.levels[level];
+    if (bytes.size() != qsizetype(levelBytes(level)))
+        bytes = QByteArray(qsizetype(levelBytes(level)), Qt::Uninitialized);
+    f->glGetTexImage(GL_TEXTURE_2D, GLint(level), format.transferFormat, format.transferType, bytes.data());
     f->glBindTexture(GL_TEXTURE_2D, 0);
+    copy.where[level] = LevelBytes::OnCpu;
+}
+
+void Texture::Impl::readSynchronisedLevels()
+{
+    if (!awaitsRead.load() && uploadsUnderWay.load() == 0)
+        return;
+    gl::GLThread::shared()->run([this] {
+        cpu.with([this](CpuCopy& copy) {
+            for (std::size_t level = 0; level < copy.where.size(); ++level) {
+                if (copy.where[level] != LevelBytes::OnCpu)
+                    readLevel(copy, level);
+            }
+        });
+        awaitsRead = false;
+    });
 }
 
 Texture::Texture(const TextureDescriptor& descriptor, bool zeroed)
@@ -168,15 +239,19 @@ Texture::Texture(const TextureDescriptor& descriptor, bool zeroed)
 
 Texture::~Texture()
 {
-    const GLuint texture = d->name.load();
-    if (!texture)
+    const GLuint textures[2] = {d->name.load(), d->snapshot.load()};
+    if (!textures[0])
         return;
+    const GLsizei count = textures[1] ? 2 : 1;
     gl::GLThread* thread = gl::GLThread::shared();
     if (thread->isCurrent()) {
-        thread->computeFunctions()->glDeleteTextures(1, &texture);
+        thread->computeFunctions()->glDeleteTextures(count, textures);
         return;
     }
-    thread->post([texture] { gl::GLThread::shared()->computeFunctions()->glDeleteTextures(1, &texture); });
+    thread->post([first = textures[0], second = textures[1], count] {
+        const GLuint names[2] = {first, second};
+        gl::GLThread::shared()->computeFunctions()->glDeleteTextures(count, names);
+    });
 }
 
 void Texture::replaceRegion(const Region& region, std::size_t level, const void* bytes,
@@ -191,13 +266,18 @@ void Texture::replaceRegion(const Region& region, std::size_t level, const void*
     for (std::size_t y = 0; y < region.size.height; ++y)
         std::memcpy(rows.data() + y * length, source + y * bytesPerRow, length);
 
-    d->cpuLevels.with([&](std::vector<QByteArray>& levels) {
-        if (std::size_t(rows.size()) == d->levelBytes(level)) {
-            levels[level] = rows;
+    const bool wholeLevel = std::size_t(rows.size()) == d->levelBytes(level);
+    // The rows land on the level's synchronised bytes, which must be here.
+    if (!wholeLevel)
+        d->readSynchronisedLevels();
+    d->cpu.with([&](Impl::CpuCopy& copy) {
+        copy.where[level] = Impl::LevelBytes::OnCpu;
+        if (wholeLevel) {
+            copy.levels[level] = rows;
             return;
         }
         char* target =
-            d->writableLevel(levels, level) + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
+            d->writableLevel(copy.levels, level) + region.origin.y * d->rowBytes(level) + region.origin.x * pixel;
         for (std::size_t y = 0; y < region.size.height; ++y)
             std::memcpy(target + y * d->rowBytes(level), rows.constData() + y * length, length);
     });
@@ -207,6 +287,24 @@ void Texture::replaceRegion(const Region& region, std::size_t level, const void*
     });
 }
 
+void Texture::replaceLevel(std::size_t level, const void* bytes, std::size_t bytesPerRow,
+                           std::shared_ptr<const void> owner)
+{
+    if (!d->hasCpuCopy || !bytes || level >= m_descriptor.mipmapLevelCount ||
+        bytesPerRow < d->rowBytes(level) || bytesPerRow % std::size_t(bytesPerPixel(m_descriptor.pixelFormat)))
+        return;
+    ++d->uploadsUnderWay;
+    const bool posted = gl::GLThread::shared()->post(
+        [texture = weak_from_this(), level, bytes, bytesPerRow, owner = std::move(owner)] {
+            if (const TexturePtr alive = texture.lock()) {
+                alive->d->uploadLevel(level, bytes, bytesPerRow);
+                --alive->d->uploadsUnderWay;
+            }
+        });
+    if (!posted)
+        --d->uploadsUnderWay;
+}
+
 void Texture::getBytes(void* bytes, std::size_t bytesPerRow, const Region& region, std::size_t level) const
 {
     if (!d->hasCpuCopy || !bytes || !d->contains(region, level))
@@ -214,7 +312,9 @@ void Texture::getBytes(void* bytes, std::size_t bytesPerRow, const Region& regio
     const std::size_t pixel = std::size_t(bytesPerPixel(m_descriptor.pixelFormat));
     const std::size_t length = region.size.width * pixel;
     auto* target = static_cast<char*>(bytes);
-    d->cpuLevels.with([&](const std::vector<QByteArray>& levels) {
+    d->readSynchronisedLevels();
+    d->cpu.with([&](const Impl::CpuCopy& copy) {
+        const std::vector<QByteArray>& levels = copy.levels;
         if (levels[level].isEmpty()) {
             for (std::size_t y = 0; y < region.size.height; ++y)
                 std::memset(target + y * bytesPerRow, 0, length);

@@ -32,6 +32,9 @@ class Device;
 // The CPU copy of a managed texture is what getBytes() reads; it is brought
 // up to date by a blit encoder's synchronizeResource() once its command
 // buffer has completed, and by replaceRegion(). A new texture holds zeros.
+// A synchronised level's bytes come from the GPU only when first asked for
+// (getBytes then waits for the GL thread); they are those of the
+// synchronisation, whatever commands wrote the texture after it.
 class Texture : public std::enable_shared_from_this<Texture>
 {
 public:
@@ -55,6 +58,12 @@ public:
     // before this call. Nothing for a private or multisampled texture or a
     // region outside the level.
     void replaceRegion(const Region& region, std::size_t level, const void* bytes, std::size_t bytesPerRow);
+    // What replaceRegion does for a whole level, without copying the bytes:
+    // they must stay as they are while `owner` lives, which the upload keeps
+    // until it has run. The level's CPU copy is read from the GPU when first
+    // asked for.
+    void replaceLevel(std::size_t level, const void* bytes, std::size_t bytesPerRow,
+                      std::shared_ptr<const void> owner);
     // Copies the region of the level's CPU copy into `bytes` (rows of
     // `bytesPerRow`). Nothing for a private or multisampled texture or a
     // region outside the level.

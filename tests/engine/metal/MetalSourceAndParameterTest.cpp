@@ -135,6 +135,49 @@ TEST(MetalSourceTest, ASourceHandsItsPictureOnAndCallsBackItselfWhenNothingFollo
     EXPECT_EQ(target->outputSize(), QSizeF(37, 23));
 }
 
+// Pictures of a playing clip take turns in the source's textures: a
+// texture goes to a new picture of its size once nothing holds it any more
+// (no target's slot, no pass still to run), and shows that picture.
+TEST(MetalSourceTest, ASourceReusesTheTexturesOfPicturesNothingReadsAnyMore)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    const QImage first = makeTestImage(12, 8, true, 1);
+    const auto source = QVMetalImageInput::initWithImage(first);
+    ASSERT_TRUE(source);
+    const std::weak_ptr<platform::metal::Texture> firstTexture = source->outputTexture();
+    const auto node = QVMetalImageOutput::make();
+    ASSERT_TRUE(node);
+    source->addTarget(node);
+    ASSERT_EQ(processChain(source).caller, node.get());
+
+    // The target's slot still holds the first texture.
+    source->setImage(makeTestImage(12, 8, true, 2));
+    const platform::metal::TexturePtr second = source->outputTexture();
+    EXPECT_NE(second, firstTexture.lock());
+    ASSERT_EQ(processChain(source).caller, node.get());
+
+    // Now only a reader outside holds the second texture: the first, free,
+    // takes the picture, exactly.
+    const QImage third = makeTestImage(12, 8, true, 3);
+    source->setImage(third);
+    EXPECT_EQ(source->outputTexture(), firstTexture.lock());
+    EXPECT_TRUE(imagesClose(source->image(), third, 0));
+    ASSERT_EQ(processChain(source).caller, node.get());
+    EXPECT_TRUE(imagesClose(node->image(), third, 0));
+
+    const QImage fourth = makeTestImage(12, 8, true, 4);
+    source->setImage(fourth);
+    EXPECT_NE(source->outputTexture(), second);
+    EXPECT_NE(source->outputTexture(), firstTexture.lock());
+    EXPECT_TRUE(imagesClose(source->image(), fourth, 0));
+
+    // A picture of another size gets a texture of its size.
+    const QImage wider = makeTestImage(16, 8, false, 5);
+    source->setImage(wider);
+    EXPECT_EQ(source->outputSize(), QSizeF(16, 8));
+    EXPECT_TRUE(imagesClose(source->image(), wider, 0));
+}
+
 TEST(MetalSourceTest, GeneralAndTransitionNodesPassTheirFirstInputThrough)
 {
     VD_REQUIRE_METAL_DEVICE();

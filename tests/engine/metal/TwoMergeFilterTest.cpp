@@ -76,3 +76,30 @@ TEST(TwoMergeNode, LaysPremultipliedPicturesOverEachOtherOnRequest)
     EXPECT_NEAR(std::uint8_t(bgra[2]), 127, 2);
     EXPECT_NEAR(std::uint8_t(bgra[3]), 255, 2);
 }
+
+TEST(TwoMergeNode, StretchesInputsOfAnotherSizeOverItsOutput)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    // The node draws a frame with inputs of its size, then one with smaller
+    // inputs: those cover the whole output, not just its corner.
+    const auto node = QVMetalImageOutput::make<QVMetalImageTwoMergeFilter>();
+    ASSERT_TRUE(node);
+    node->setAutoSize(false);
+    node->updateOutputSize(QSizeF(16, 12));
+    for (const QSize inputSize : {QSize(16, 12), QSize(4, 3), QSize(16, 12)}) {
+        SCOPED_TRACE(testing::Message() << inputSize.width() << "x" << inputSize.height());
+        const auto base = QVMetalImageInput::initWithImage(
+            vdtest::metal::makeFilledImage(inputSize.width(), inputSize.height(), qRgba(255, 0, 0, 255)));
+        const auto overlay = QVMetalImageInput::initWithImage(
+            vdtest::metal::makeFilledImage(inputSize.width(), inputSize.height(), qRgba(0, 255, 0, 255)));
+        ASSERT_TRUE(base && overlay);
+        node->clearAllTextures();
+        base->addTarget(node);
+        overlay->addTarget(node);
+        ASSERT_EQ(vdtest::metal::processChain(overlay).calls, 1);
+        ASSERT_EQ(vdtest::metal::processChain(base).calls, 1);
+        EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), vdtest::metal::makeFilledImage(16, 12, qRgba(0, 255, 0, 255))));
+        base->removeTarget(node);
+        overlay->removeTarget(node);
+    }
+}

@@ -164,10 +164,22 @@ TEST_F(ComputeTrackRender, TracksAreLaidFromTheLowestIndexUp)
     EXPECT_FALSE(lowest->autoRender());
     EXPECT_EQ(lowest->outputSize(), QSizeF(8, 8));
 
-    // One track: one merge with only its first input, straight to the
-    // target, which no merge of the larger frame before still feeds; the
-    // pooled merge that laid two tracks then keeps no second input.
-    EXPECT_EQ(composited(tracks({4})), "merge(t4)");
+    const auto upper = std::get<std::shared_ptr<QVMetalImageTwoMergeFilter>>(render.usingMixFilters()[1]);
+
+    // One track of the output's size: its picture itself goes to the target,
+    // which no merge of the larger frame before still feeds.
+    EXPECT_EQ(composited(tracks({4})), "t4");
+    EXPECT_FALSE(target->hasSetSecondTexture());
+    EXPECT_TRUE(render.usingMixFilters().empty()) << "a merge would only copy it";
+    EXPECT_TRUE(upper->targets().empty());
+
+    // One track of another size: one merge with only its first input, which
+    // the target shows at the output's size; the pooled merge that laid two
+    // tracks then keeps no second input.
+    const QVMetalImageOutputPtr small = trackNode(5);
+    small->updateOutputSize(QSizeF(4, 4));
+    graph.trackOfTexture[small->outputTexture().get()] = QStringLiteral("t5");
+    EXPECT_EQ(composited({{5, small}}), "merge(t5)");
     EXPECT_FALSE(lowest->hasSetSecondTexture()) << "a lone track passes through";
     EXPECT_FALSE(target->hasSetSecondTexture());
     EXPECT_EQ(render.usingMixFilters().size(), 1u);

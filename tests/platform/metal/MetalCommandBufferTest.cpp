@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include <cmath>
 #include <mutex>
 
 namespace platform::metal {
@@ -136,6 +137,73 @@ TEST_F(MetalCommandBufferTest, HandsOutOneEncoderAtATimeAndNoneAfterTheCommit)
     EXPECT_EQ(buffer->status(), CommandBuffer::Status::Completed);
 }
 
+// The CPU copy holds the picture of the last synchronisation, even when it
+// is first read after later passes (a kernel's, a copy's) have written the
+// texture again; rows replaced on the CPU land on that picture, and the
+// next synchronisation brings the texture's new one.
+TEST_F(MetalCommandBufferTest, ReadsTheSynchronisedPictureWhateverIsWrittenLater)
+{
+    const auto blueOf = [](const std::vector<uint8_t>& bytes, std::size_t pixel) { return bytes[pixel * 4 + 2]; };
+    const uint8_t synchronisedBlue = uint8_t(std::lround(0.25f * 255));
+    const uint8_t laterBlue = uint8_t(std::lround(0.75f * 255));
+    TexturePtr output = texture(PixelFormat::RGBA8Unorm, 8, 4);
+    TexturePtr later = texture(PixelFormat::RGBA8Unorm, 8, 4);
+    fillPass(output, 0.25f)->commit();
+    CommandBufferPtr synchronise = queue->commandBuffer();
+    BlitCommandEncoder* blit = synchronise->blitCommandEncoder();
+    blit->synchronizeResource(output);
+    blit->endEncoding();
+    synchronise->commit();
+    fillPass(output, 0.5f)->commit();
+    fillPass(later, 0.75f)->commit();
+    CommandBufferPtr copy = queue->commandBuffer();
+    BlitCommandEncoder* copier = copy->blitCommandEncoder();
+    copier->copyFromTexture(later, 0, {0, 0, 0}, {8, 4, 1}, output, 0, {0, 0, 0});
+    copier->endEncoding();
+    copy->commit();
+    copy->waitUntilCompleted();
+
+    std::vector<uint8_t> bytes = cpuBytes(output);
+    for (std::size_t pixel = 0; pixel < 8 * 4; ++pixel)
+        ASSERT_EQ(blueOf(bytes, pixel), synchronisedBlue) << pixel;
+
+    const uint8_t patch[4] = {1, 2, 3, 4};
+    output->replaceRegion(Region::make2D(3, 1, 1, 1), 0, patch, sizeof patch);
+    bytes = cpuBytes(output);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + (8 + 3) * 4, bytes.begin() + (8 + 4) * 4),
+              std::vector<uint8_t>(std::begin(patch), std::end(patch)));
+    EXPECT_EQ(blueOf(bytes, 0), synchronisedBlue);
+    EXPECT_EQ(blueOf(bytes, 8 * 4 - 1), synchronisedBlue);
+
+    bytes = readBack(output);
+    EXPECT_EQ(blueOf(bytes, 0), laterBlue);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + (8 + 3) * 4, bytes.begin() + (8 + 4) * 4),
+              std::vector<uint8_t>(std::begin(patch), std::end(patch)));
+}
+
+// A level replaced from memory its owner keeps reads as those bytes (rows
+// of a wider stride included), and the owner is let go once the upload has
+// run.
+TEST_F(MetalCommandBufferTest, ReplacesALevelFromTheOwnersMemory)
+{
+    constexpr std::size_t kStride = 16;
+    TexturePtr target = texture(PixelFormat::BGRA8Unorm, 3, 2);
+    auto rows = std::make_shared<std::vector<uint8_t>>(2 * kStride);
+    for (std::size_t i = 0; i < rows->size(); ++i)
+        (*rows)[i] = uint8_t(i + 1);
+    const std::weak_ptr<std::vector<uint8_t>> watched = rows;
+    target->replaceLevel(0, rows->data(), kStride, rows);
+    rows.reset();
+
+    std::vector<uint8_t> expected;
+    for (std::size_t row = 0; row < 2; ++row)
+        for (std::size_t i = 0; i < 3 * 4; ++i)
+            expected.push_back(uint8_t(row * kStride + i + 1));
+    EXPECT_EQ(cpuBytes(target), expected);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return watched.expired(); }));
+    EXPECT_EQ(readBack(target), expected);
+}
+
 using MetalPipelineTest = MetalDeviceTest;
 
 // What a compile without blocking hands back, and on which thread.
@@ -233,6 +301,43 @@ TEST_F(MetalPipelineTest, ReportsAFailedAsynchronousCompile)
     ASSERT_TRUE(made.wait());
     EXPECT_FALSE(made.state());
     EXPECT_FALSE(made.error().isEmpty());
+}
+
+// A function specialised with constant values is built with them, under a
+// name of its own: each specialisation runs its own code, and the plain
+// function stays as it was.
+TEST_F(MetalPipelineTest, SpecialisesFunctionsWithConstantValues)
+{
+    writeShader(QStringLiteral("test_constants.comp"),
+                "#version 430\nlayout(local_size_x = 16, local_size_y = 16) in;\n"
+                "layout(binding = 0, rgba8) writeonly uniform image2D outputTexture;\n"
+                "#ifndef LEVEL\n#define LEVEL 0\n#endif\n"
+                "void main() { imageStore(outputTexture, ivec2(gl_GlobalInvocationID.xy), "
+                "vec4(float(LEVEL) / 255.0, 0.0, 0.0, 1.0)); }\n");
+    for (const int level : {0, 40, 200}) {
+        SCOPED_TRACE(level);
+        const FunctionPtr function =
+            level ? library->newFunctionWithName(QStringLiteral("test_constants"), {{"LEVEL", level}})
+                  : library->newFunctionWithName(QStringLiteral("test_constants"), {});
+        ASSERT_TRUE(function);
+        EXPECT_EQ(function->kind(), Function::Kind::Kernel);
+        EXPECT_EQ(function->name(), level ? QStringLiteral("test_constants[LEVEL=%1]").arg(level)
+                                          : QStringLiteral("test_constants"));
+        QString error;
+        const ComputePipelineStatePtr state = device->newComputePipelineState(function, &error);
+        ASSERT_TRUE(state) << error.toStdString();
+        const TexturePtr output = texture(PixelFormat::RGBA8Unorm, 4, 4);
+        const CommandBufferPtr buffer = queue->commandBuffer();
+        ComputeCommandEncoder* encoder = buffer->computeCommandEncoder();
+        encoder->setTexture(output, 0);
+        dispatchOver(encoder, state, output);
+        encoder->endEncoding();
+        buffer->commit();
+        const std::vector<uint8_t> bytes = readBack(output);
+        ASSERT_EQ(bytes.size(), 4u * 4u * 4u);
+        EXPECT_EQ(bytes[0], level);
+        EXPECT_EQ(bytes[bytes.size() - 4], level);
+    }
 }
 
 constexpr const char* kDeviceOrderVariable = "VD_METAL_DEVICE_CHILD";

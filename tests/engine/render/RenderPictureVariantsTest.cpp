@@ -1,0 +1,138 @@
+#include "engine/render/ClipPictureSettings.h"
+#include "engine/render/QVMetalImageRenderPictureFilter.h"
+#include "engine/render/VitrelRenderPictureFilter.h"
+
+#include "support/OpenGLTests.h"
+#include "support/VitrelDrawing.h"
+#include "tests/engine/metal/MetalTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <numbers>
+
+using namespace engine;
+
+namespace {
+
+const QSize kVariantOutput(96, 64);
+
+// Four coloured quarters with a transparent band down the middle, so that
+// the background shows through the picture as well as around it.
+QImage variantPicture()
+{
+    QImage image(48, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 20, 16, QColor(255, 0, 0));
+    painter.fillRect(28, 0, 20, 16, QColor(0, 255, 0));
+    painter.fillRect(0, 16, 20, 16, QColor(0, 0, 255));
+    painter.fillRect(28, 16, 20, 16, QColor(255, 255, 255));
+    return image;
+}
+
+// What a clip's settings may be at a frame; each differs from the plain
+// placement in what a kernel variant holds as a constant.
+struct VariantCase
+{
+    const char* name;
+    std::int32_t transitionType = 0;
+    float aspect = 0;
+    ClipPictureSettings settings;
+    bool emptyTexture = false;
+    bool onlyShowBG = false;
+};
+
+ClipPictureSettings placed(double rotate = 0, float opacity = 1, QColor bgColor = QColor(0, 0, 0, 0),
+                           float blurRadius = 0, bool mirrored = false)
+{
+    ClipPictureSettings settings;
+    settings.centerAspect = QPointF(0.2, 0.25);
+    settings.scaleAspect = QSizeF(0.5, 0.5);
+    settings.rotate = rotate;
+    settings.opacity = opacity;
+    settings.bgColor = bgColor;
+    settings.blurRadius = blurRadius;
+    settings.isHorizontalMirror = mirrored;
+    settings.isVerticalMirror = mirrored;
+    return settings;
+}
+
+template <class Filter> void setUp(Filter& filter, const VariantCase& tested)
+{
+    filter.setCoordSize(QSizeF(kVariantOutput));
+    filter.setAspect(tested.aspect);
+    tested.settings.applyTo(filter);
+    filter.setIsEmptyTexture(tested.emptyTexture);
+    filter.setIsOnlyShowBG(tested.onlyShowBG);
+}
+
+QImage drawnOnOpenGL(const VariantCase& tested, const QImage& source)
+{
+    auto filter = std::make_shared<VitrelRenderPictureFilter>(tested.transitionType);
+    filter->forceProcessingAtSize(kVariantOutput);
+    setUp(*filter, tested);
+    return vdtest::drawnThrough(filter, source);
+}
+
+const QColor kNoColour(0, 0, 0, 0);
+
+const VariantCase kVariantCases[] = {
+    {"plain placement", 0, 0, placed()},
+    {"turned", 0, 0, placed(std::numbers::pi / 5)},
+    {"faded", 0, 0, placed(0, 0.3f)},
+    {"mirrored both ways", 0, 0, placed(0, 1, kNoColour, 0, true)},
+    {"over a colour", 0, 0, placed(0, 1, QColor(40, 90, 200, 160))},
+    {"over a blurred copy", 0, 0, placed(0, 1, kNoColour, 1.5f)},
+    {"without a picture", 0, 0, placed(0, 1, QColor(200, 60, 20)), true},
+    {"background only", 0, 0, placed(0, 1, QColor(10, 200, 30)), false, true},
+    {"turned, faded and mirrored over a colour", 0, 0, placed(-0.4, 0.6f, QColor(90, 90, 90), 0, true)},
+    {"a transition at half way", 5, 0.5f, placed()},
+    {"a turned transition over a blurred copy", 3, 0.4f, placed(0.3, 1, kNoColour, 2)},
+};
+
+} // namespace
+
+// The compute node draws every frame with a kernel made for its settings;
+// whatever they are, the picture is the one the OpenGL path's filter draws
+// from the same shader with every setting a parameter. One node draws the
+// cases in turn, as a clip's settings change from frame to frame, and then
+// the first again.
+TEST(RenderPictureVariants, DrawAsTheOpenGLPathWhateverTheSettings)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    REQUIRE_OPENGL();
+    const QImage source = variantPicture();
+    std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> nodes;
+    std::vector<VariantCase> cases(std::begin(kVariantCases), std::end(kVariantCases));
+    cases.push_back(kVariantCases[0]);
+    for (const VariantCase& tested : cases) {
+        SCOPED_TRACE(tested.name);
+        auto& node = nodes[tested.transitionType];
+        if (!node)
+            node = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(tested.transitionType);
+        ASSERT_TRUE(node);
+        setUp(*node, tested);
+        const QImage expected = drawnOnOpenGL(tested, source);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, source), expected, 3,
+                                               int(0.002 * kVariantOutput.width() * kVariantOutput.height())));
+    }
+}
+
+// A variant holds constants in place of parameters; it is no other kernel.
+TEST(RenderPictureVariants, ConstantsReplaceOnlyTheirParameters)
+{
+    const QString general = QVMetalImageRenderPictureFilter::kernelSourceForTransitionType(0);
+    ASSERT_FALSE(general.isEmpty());
+    const QString fixed = QVMetalImageRenderPictureFilter::kernelSourceForTransitionType(
+        0, {{QStringLiteral("rotate"), QStringLiteral("0.0")}, {QStringLiteral("isOnlyShowBG"), QStringLiteral("1")}});
+    EXPECT_TRUE(fixed.contains(QStringLiteral("const float rotate = 0.0;")));
+    EXPECT_TRUE(fixed.contains(QStringLiteral("const int isOnlyShowBG = 1;")));
+    EXPECT_FALSE(fixed.contains(QStringLiteral("    float rotate;")));
+    EXPECT_TRUE(fixed.contains(QStringLiteral("    float opacity;")));
+    EXPECT_TRUE(QVMetalImageRenderPictureFilter::kernelSourceForTransitionType(
+                    0, {{QStringLiteral("noSuchParameter"), QStringLiteral("0")}})
+                    .isEmpty());
+}
