@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/gl/GLThread.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
 // Skips the test where the GL thread has no context (Qt's offscreen
-// platform, a driver older than OpenGL 3.3). The test file includes
-// "platform/gl/GLThread.h".
+// platform, a driver older than OpenGL 3.3).
 #define REQUIRE_OPENGL()                                                                                       \
     if (!platform::gl::GLThread::isAvailable())                                                                \
     GTEST_SKIP() << "no OpenGL 3.3 here"

@@ -397,7 +397,7 @@ TEST(TrackRenderFilterTracks, ActiveFromStartUntilBeforeEndOnShownTracks)
     // a track and their number changes afterwards.
     auto noSuchTrack = namedFilterTrack("noSuchTrack", 0, 0, 10);
     auto negativeTrack = namedFilterTrack("negativeTrack", 0, 0, 10);
-    for (const QVSourcePtr& filter :
+    for (const QVSourcePtr filter :
          {namedFilterTrack("startsNow", 2, 2, 1), namedFilterTrack("endsNow", 2, 1, 1),
           namedFilterTrack("running", 0, 0, 10), hidden, namedFilterTrack("invisibleTrack", 1, 0, 10),
           noSuchTrack, negativeTrack, namedFilterTrack("later", 2, 2.5, 1)})
