@@ -5,6 +5,7 @@
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PlayerTimeLine.h"
+#include "app/ui/PointerMoves.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
@@ -70,21 +71,15 @@ void PlayBoardView::awakeFromNib()
     setAttribute(Qt::WA_StyledBackground);
     setLayerBackground(this, HexColors::hex("#1A1A1A"));
     loadSettingView();
-    QPointer<PlayBoardView> weak(this);
     // Moves over other windows of ours arrive here; leaving the board stands
     // in for moves elsewhere on the screen.
-    m_moveMonitor = platform::MouseEventMonitor::addLocalMonitor(platform::MouseEventKind::Moved |
-                                                                     platform::MouseEventKind::LeftDragged,
-                                                                 [weak](const platform::MouseEvent& event) {
-                                                                     if (weak)
-                                                                         weak->pointerMoved(event.globalPos);
-                                                                     return false;
-                                                                 });
+    m_moveMonitor = watchPointerMoves(this, [this](QPointF globalPos) { pointerMoved(globalPos); });
     setVisible(m_needShow);
     for (QWidget* part :
          {static_cast<QWidget*>(ui->timeLineView), static_cast<QWidget*>(ui->timeLineCV), ui->tlTimeBoxView})
         part->setParent(ui->playContentView);
     ui->timeLineView->show();
+    QPointer<PlayBoardView> weak(this);
     ui->timeLineCV->setMouseDownHandle([weak](const platform::MouseEvent& event) {
         if (weak)
             weak->mouseDown(weak->boardPoint(event));

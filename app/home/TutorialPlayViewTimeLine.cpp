@@ -5,6 +5,7 @@
 #include "app/ui/PlayerTimeLine.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
+#include "app/ui/PointerMoves.h"
 #include "app/ui/TitleBar.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
@@ -53,14 +54,7 @@ void TutorialPlayView::setUpTimeLine()
         knob->resize(kKnobSize, kKnobSize);
         knob->hide();
     }
-    QPointer<TutorialPlayView> weak(this);
-    m_moveMonitor = platform::MouseEventMonitor::addLocalMonitor(platform::MouseEventKind::Moved |
-                                                                     platform::MouseEventKind::LeftDragged,
-                                                                 [weak](const platform::MouseEvent& event) {
-                                                                     if (weak)
-                                                                         weak->pointerMoved(event.globalPos);
-                                                                     return false;
-                                                                 });
+    m_moveMonitor = watchPointerMoves(this, [this](QPointF globalPos) { pointerMoved(globalPos); });
 }
 
 double TutorialPlayView::itemDuration() const

@@ -8,6 +8,7 @@
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PopMenu.h"
+#include "app/ui/PointerMoves.h"
 #include "app/ui/TitleBar.h"
 #include "app/ui/TouchBarSlider.h"
 #include "app/ui/UiFonts.h"
@@ -229,13 +230,11 @@ void PlayerWindowBase::awake(const PlayerOutlets& outlets)
     connect(m_tbPrePlayBtn, &QPushButton::clicked, this, [this] { prePlayAction(); });
     connect(m_tbReseveBtn, &QPushButton::clicked, this, [this] { reservePlayAction(); });
 
+    // Moves over our own windows come through the local monitor, the rest
+    // of the screen's through the global one.
+    m_localMonitor = watchPointerMoves(this, [this](QPointF globalPos) { pointerMoved(globalPos); });
     const platform::MouseEventKinds kinds =
         platform::MouseEventKind::Moved | platform::MouseEventKind::LeftDragged;
-    m_localMonitor = platform::MouseEventMonitor::addLocalMonitor(kinds, [weak](const platform::MouseEvent& event) {
-        if (weak)
-            weak->pointerMoved(event.globalPos);
-        return false;
-    });
     m_globalMonitor = platform::MouseEventMonitor::addGlobalMonitor(kinds, [weak](const platform::MouseEvent& event) {
         if (weak)
             weak->pointerMoved(event.globalPos);

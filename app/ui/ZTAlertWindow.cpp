@@ -17,7 +17,7 @@ namespace app {
 
 namespace {
 
-constexpr int kShownMs = 2000;
+constexpr int kVisibleMs = 2000;
 constexpr int kFadeMs = 300;
 constexpr qreal kTextWidthLimit = 400;
 
@@ -103,7 +103,7 @@ void ZTAlertWindow::showEvent(QShowEvent* event)
     centreOverParent();
     if (event->spontaneous())
         return;
-    QTimer::singleShot(kShownMs, this, [this] {
+    QTimer::singleShot(kVisibleMs, this, [this] {
         hide();
         QTimer::singleShot(kFadeMs, this, [this] {
             if (QWidget* parent = ChildWindows::parentWindow(this))
