@@ -4,13 +4,32 @@
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/home/TutorialPlayView.h"
+#include "app/library/ExportProgressPanel.h"
 #include "app/library/PlayerHandOffs.h"
+#include "app/library/RecordFileManager.h"
 #include "platform/foundation/Dispatch.h"
 
 #include <QAction>
 #include <QPointer>
 
 namespace app {
+
+namespace {
+
+// The recordings library's progress panel behind the editor's GIF export.
+class LibraryProgressPanel : public EditorHandOffs::ProgressPanel
+{
+public:
+    void setTitleString(const QString& title) override { m_panel->setTitleString(title); }
+    void setProgress(float progress) override { m_panel->setProgress(progress); }
+    void beginSheet(QWidget* window) override { m_panel->beginSheetForJob(window); }
+    void endSheet() override { m_panel->endSheet(); }
+
+private:
+    std::unique_ptr<ExportProgressPanel> m_panel = ExportProgressPanel::panel();
+};
+
+} // namespace
 
 void EditorEntries::install(MainMenu& menu)
 {
@@ -36,6 +55,12 @@ void EditorEntries::install(MainMenu& menu)
             if (tutorial)
                 tutorial->autoPlay();
         };
+    };
+    EditorHandOffs::shared().addFileWithPath = [](const QString& path) {
+        RecordFileManager::manager().addFileWithPath(path);
+    };
+    EditorHandOffs::shared().progressPanel = []() -> std::unique_ptr<EditorHandOffs::ProgressPanel> {
+        return std::make_unique<LibraryProgressPanel>();
     };
     PlayerHandOffs& players = PlayerHandOffs::shared();
     players.finishedCurrentEdit = [](std::function<void(bool)> block) {

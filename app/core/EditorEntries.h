@@ -9,7 +9,8 @@ class MainMenu;
 // The program's ways into the editor that the modules below it cannot
 // reach: the player windows' and the recordings list's hand-offs, the main
 // menu's items the editor enables, the trimming tutorial the editor offers,
-// and opening a movie as a new project.
+// the recordings list and progress panel its exports use, and opening a
+// movie as a new project.
 //
 // Main thread only.
 class EditorEntries

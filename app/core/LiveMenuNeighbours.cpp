@@ -119,6 +119,12 @@ void LiveMenuNeighbours::saveEditorProject()
         editor->file_saveAction();
 }
 
+void LiveMenuNeighbours::exportEditorProject()
+{
+    if (EditWindow* editor = EditWindow::currentWindow())
+        editor->file_exportAs();
+}
+
 QStringList LiveMenuNeighbours::cacheFiles()
 {
     return PlayWindow::cacheFiles();

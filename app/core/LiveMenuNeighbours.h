@@ -29,6 +29,7 @@ public:
     void openProjectInEditor(const QString& path) override;
     void closeEditorProject() override;
     void saveEditorProject() override;
+    void exportEditorProject() override;
 
     QStringList cacheFiles() override;
     void saveCacheFile(const QString& path) override;

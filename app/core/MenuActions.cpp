@@ -65,6 +65,10 @@ const QMap<QString, Action>& actionsByName()
          [](MenuActions& a, QAction*) {
              a.saveAction();
          }},
+        {"exportAction",
+         [](MenuActions& a, QAction*) {
+             a.exportAction();
+         }},
         {"convertAction",
          [](MenuActions& a, QAction*) {
              a.convertAction();
@@ -304,6 +308,11 @@ void MenuActions::clearAllProjectAction()
 void MenuActions::saveAction()
 {
     m_neighbours->saveEditorProject();
+}
+
+void MenuActions::exportAction()
+{
+    m_neighbours->exportEditorProject();
 }
 
 void MenuActions::convertAction()

@@ -56,6 +56,8 @@ public:
     void clearAllProjectAction();
     // Edit > Save: the current editor saves its project.
     void saveAction();
+    // Edit > Export...: the current editor's Export command.
+    void exportAction();
     void convertAction();
     void file_Open();
     void file_OpenRecent(QAction* sender);

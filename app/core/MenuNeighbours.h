@@ -49,6 +49,8 @@ public:
     virtual void closeEditorProject() = 0;
     // Saves the current editor's project and says where it is listed.
     virtual void saveEditorProject() = 0;
+    // The current editor's Export command.
+    virtual void exportEditorProject() = 0;
 
     // --- Recently played files and the players ---
     // Newest first, only files that still exist.

@@ -150,6 +150,7 @@ EditWindow::EditWindow()
       m_fit(m_views, m_canvas, m_modes),
       m_playControls(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_editOperations(this, m_views, m_canvas, m_modes, *this),
+      m_exportFlow(this, *this),
       m_wiring(this, m_views)
 {
     ui->setupUi(this);
@@ -663,6 +664,18 @@ void EditWindow::showAlertWindow()
 void EditWindow::file_saveAction()
 {
     EditorClosing(EditorAlerts::shared()).saveWithNote(*this);
+}
+
+void EditWindow::file_exportAs()
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
+    exportCurrentProject();
+}
+
+void EditWindow::pausePlayback()
+{
+    if (m_views.operatePlayToolView)
+        m_views.operatePlayToolView->pause();
 }
 
 void EditWindow::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editor/EditorEditOperations.h"
+#include "app/editor/EditorExportFlow.h"
 #include "app/editor/EditorMediaOpening.h"
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorPlayControls.h"
@@ -52,7 +53,8 @@ class EditWindow : public QMainWindow,
                    public engine::QVProjectEditViewDelegate,
                    private EditorModes::Host,
                    private EditorPlayControls::Host,
-                   private EditorEditOperations::Host
+                   private EditorEditOperations::Host,
+                   private EditorExportFlow::Host
 {
     Q_OBJECT
 
@@ -165,6 +167,20 @@ public:
     void updateEditView() override { m_fit.updateEditView(); }
     void updateEditViewForPreview(bool onBoard) { m_fit.updateEditViewForPreview(onBoard); }
 
+    // --- Export (EditorExportFlow) ---
+
+    void exportCurrentProject() { m_exportFlow.exportCurrentProject(); }
+    void showExportWindow() { m_exportFlow.showExportWindow(); }
+    void exportVideoWithParams(const ScreenExportParamsPtr& params, const QString& extendInfo = {},
+                               const QString& filename = {})
+    {
+        m_exportFlow.exportVideoWithParams(params, extendInfo, filename);
+    }
+    void exportToGifWithParams(const VideoParams& params) { m_exportFlow.exportToGifWithParams(params); }
+    // Edit > Export...: open pop-up menus close first.
+    void file_exportAs();
+    EditorExportFlow& exportFlow() { return m_exportFlow; }
+
     // --- Set-up pieces ---
 
     void loadTools();
@@ -248,7 +264,7 @@ private:
     // those land.
     void updateUndoRedoStatus() {}
     void updatePreviewStatus() override {}
-    void exportCurrentProject() {}
+    void pausePlayback() override;
     void removeTextEditInfoView() override {}
     void removeShapeEditView() override {}
     void removeMusicListView() override {}
@@ -287,6 +303,7 @@ private:
     EditorTimelineFit m_fit;
     EditorPlayControls m_playControls;
     EditorEditOperations m_editOperations;
+    EditorExportFlow m_exportFlow;
     EditorWiring m_wiring;
 };
 

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace app {
 
 // What the editor asks of the program around it that it cannot reach
-// itself (the main menu and the tutorial window belong to modules that link
-// this one). The program fills these at launch; until then, and in tests
+// itself (the main menu, the tutorial window and the recordings library
+// belong to modules that link this one). The program fills these at launch; until then, and in tests
 // that leave them empty, the requests do nothing.
 //
 // Main thread only.
@@ -25,6 +29,24 @@ struct EditorHandOffs
     std::function<void(bool didPlay)> setTutorialDidPlay;
     // Puts the tutorial window up in front on the movie, with its cover.
     std::function<TutorialStart(const QUrl& movie)> showTutorial;
+
+    // The recordings library's progress panel, as the editor's GIF export
+    // shows it.
+    class ProgressPanel
+    {
+    public:
+        virtual ~ProgressPanel() = default;
+        virtual void setTitleString(const QString& title) = 0;
+        virtual void setProgress(float progress) = 0;
+        // Shown as a sheet on the window until endSheet() (or destruction).
+        virtual void beginSheet(QWidget* window) = 0;
+        virtual void endSheet() = 0;
+    };
+    // Adds a finished export to the recordings list (a path the list holds
+    // already is not added again).
+    std::function<void(const QString& path)> addFileWithPath;
+    // A new progress panel.
+    std::function<std::unique_ptr<ProgressPanel>()> progressPanel;
 
     static EditorHandOffs& shared();
 };

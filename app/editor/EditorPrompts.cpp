@@ -55,4 +55,12 @@ QVariantMap EditorPrompts::damagedFile()
             {kAlertWindowConfirmBtnKey, localized("OK")}};
 }
 
+QVariantMap EditorPrompts::exportFailed(const QString& message)
+{
+    return {{kAlertWindowTitleKey, localized("Export failed")},
+            {kAlertWindowSubTitleKey, message.isEmpty() ? localized("Unknown error") : message},
+            {kAlertWindowCancelBtnKey, QString()},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
 } // namespace app

@@ -24,6 +24,8 @@ public:
     static QVariantMap damagedVideo();
     // A dropped file too short to add.
     static QVariantMap damagedFile();
+    // An export that failed, with the exporter's message.
+    static QVariantMap exportFailed(const QString& message);
 };
 
 } // namespace app

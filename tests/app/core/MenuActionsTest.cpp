@@ -470,6 +470,13 @@ TEST_F(MenuActionsTest, SimpleItemsReachTheirWindows)
     before = mark();
     menu().saveMenuItem->trigger();
     EXPECT_EQ(callsSince(before), QStringList({"saveEditorProject"}));
+
+    // So is Export, which runs that editor's Export command.
+    EXPECT_FALSE(menu().exportMenuItem->isEnabled());
+    menu().exportMenuItem->setEnabled(true);
+    before = mark();
+    menu().exportMenuItem->trigger();
+    EXPECT_EQ(callsSince(before), QStringList({"exportEditorProject"}));
 }
 
 TEST_F(MenuActionsTest, SupportMailCarriesTheProgramAndSystem)

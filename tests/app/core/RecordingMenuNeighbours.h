@@ -57,6 +57,7 @@ public:
     void openProjectInEditor(const QString& path) override { record("openProjectInEditor " + path); }
     void closeEditorProject() override { record("closeEditorProject"); }
     void saveEditorProject() override { record("saveEditorProject"); }
+    void exportEditorProject() override { record("exportEditorProject"); }
 
     QStringList cacheFiles() override { return files; }
     void saveCacheFile(const QString& path) override { record("saveCacheFile " + path); }
