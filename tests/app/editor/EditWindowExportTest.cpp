@@ -1,0 +1,263 @@
+#include "EditorFixture.h"
+
+#include "app/base/SnapwellModel.h"
+#include "app/editor/ExportProgressWindow.h"
+#include "app/editor/ScreenExportManager.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/WindowPresentation.h"
+#include "engine/export/ExportErrors.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+
+#include <thread>
+
+using namespace vdtest;
+using app::EditWindow;
+using app::ExportProgressWindow;
+
+namespace {
+
+// What ffprobe reads of an exported file.
+struct Probed
+{
+    QString container;
+    QString videoCodec;
+    QString audioCodec;
+    QSize size;
+    double frameRate = 0;
+    double duration = 0;
+};
+
+Probed probe(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
+    ffprobe.waitForFinished(-1);
+    const QJsonObject json = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    Probed probed;
+    probed.container = json["format"].toObject()["format_name"].toString();
+    probed.duration = json["format"].toObject()["duration"].toString().toDouble();
+    for (const QJsonValue& value : json["streams"].toArray()) {
+        const QJsonObject stream = value.toObject();
+        if (stream["codec_type"].toString() == "video") {
+            probed.videoCodec = stream["codec_name"].toString();
+            probed.size = QSize(stream["width"].toInt(), stream["height"].toInt());
+            const QStringList rate = stream["r_frame_rate"].toString().split('/');
+            if (rate.size() == 2 && rate[1].toDouble() > 0)
+                probed.frameRate = rate[0].toDouble() / rate[1].toDouble();
+        } else if (stream["codec_type"].toString() == "audio") {
+            probed.audioCodec = stream["codec_name"].toString();
+        }
+    }
+    return probed;
+}
+
+// An editor on a clip made by FFmpeg, exporting into the case's export
+// folder with the engine's exporter; what it reveals and lists is kept.
+class EditWindowExportTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        exportFolder = home.filePath("Export");
+        ASSERT_TRUE(QDir().mkpath(exportFolder));
+        app::SnapwellModel::shareModel().setDefaultExportPath(exportFolder);
+        app::EditorHandOffs::shared().addFileWithPath = [this](const QString& path) { listed << path; };
+    }
+    void TearDown() override
+    {
+        ExportProgressWindow* sheet = ExportProgressWindow::window();
+        if (editor)
+            app::WindowPresentation::endSheet(editor, sheet);
+        sheet->hide();
+        app::EditorHandOffs::shared().addFileWithPath = nullptr;
+        EditorTest::TearDown();
+    }
+
+    EditWindow* open(const MediaSpec& spec)
+    {
+        editor = openEditor(media("Demo.mov", spec));
+        if (editor) {
+            editor->exportFlow().setFileRevealer([this](const QStringList& paths) { revealed << paths; });
+            EXPECT_TRUE(waitForMainQueueDelay(EditWindow::kTextToolDelay));
+        }
+        return editor;
+    }
+    static app::ScreenExportParamsPtr preset(const QString& format)
+    {
+        const app::ScreenExportManager& manager = app::ScreenExportManager::manager();
+        app::ScreenExportParamsPtr found = app::ScreenExportManager::paramsWithFormat(manager.exportParams(), format);
+        return found ? found : app::ScreenExportManager::paramsWithFormat(manager.exportAudioParams(), format);
+    }
+    // Exports with the preset and waits for the outcome: listed, or an alert.
+    bool exportAndWait(const QString& format, const QString& name = QStringLiteral("Demo-vidlark"))
+    {
+        const qsizetype listedBefore = listed.size();
+        const qsizetype alertsBefore = alerts->shown.size();
+        editor->exportVideoWithParams(preset(format), {}, name);
+        return waitUntil([&] { return listed.size() > listedBefore || alerts->shown.size() > alertsBefore; },
+                         60000) &&
+               listed.size() > listedBefore;
+    }
+
+    QPointer<EditWindow> editor;
+    QString exportFolder;
+    QStringList listed;
+    QStringList revealed;
+};
+
+TEST_F(EditWindowExportTest, AClipExportsToEachContainerAsFFprobeReadsIt)
+{
+    ASSERT_TRUE(open({.seconds = 2, .width = 320, .height = 240, .frameRate = 25, .audioFrequency = 440}));
+    struct Case
+    {
+        const char* format;
+        const char* file;
+        const char* container;
+        const char* videoCodec;
+        const char* audioCodec;
+    };
+    const Case cases[] = {
+        {"MP4", "Demo-vidlark.mp4", "mov,mp4,m4a,3gp,3g2,mj2", "h264", "aac"},
+        {"MOV", "Demo-vidlark.mov", "mov,mp4,m4a,3gp,3g2,mj2", "h264", "aac"},
+        {"MKV", "Demo-vidlark.mkv", "matroska,webm", "h264", "aac"},
+        {"MP3", "Demo-vidlark.mp3", "mp3", "", "mp3"},
+        {"M4A", "Demo-vidlark.m4a", "mov,mp4,m4a,3gp,3g2,mj2", "", "aac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_TRUE(preset(c.format));
+        ASSERT_TRUE(exportAndWait(c.format)) << alerts->titles().join(", ").toStdString();
+        const QString path = exportFolder + "/" + c.file;
+        EXPECT_EQ(listed.last(), path);
+        EXPECT_EQ(revealed.last(), path);
+        const Probed probed = probe(path);
+        EXPECT_EQ(probed.container, c.container);
+        EXPECT_EQ(probed.videoCodec, c.videoCodec);
+        EXPECT_EQ(probed.audioCodec, c.audioCodec);
+        if (*c.videoCodec) {
+            EXPECT_EQ(probed.size, QSize(320, 240)) << "the original size";
+            EXPECT_NEAR(probed.frameRate, 30, 0.01) << "the preset's rate";
+        }
+        EXPECT_NEAR(probed.duration, 2.0, 0.15);
+        EXPECT_FALSE(editor->isExporting());
+    }
+    EXPECT_EQ(listed.size(), 5) << "each file listed once";
+    EXPECT_EQ(listed.removeDuplicates(), 0);
+    EXPECT_TRUE(alerts->shown.isEmpty());
+
+    // The sheet rose to the end and is gone.
+    ExportProgressWindow* sheet = ExportProgressWindow::window();
+    EXPECT_GE(sheet->progress(), 0.995);
+    EXPECT_EQ(sheet->progressLabel()->text(), "100%");
+    EXPECT_FALSE(sheet->isVisible());
+
+    // The name taken, the next export counts on.
+    ASSERT_TRUE(exportAndWait("MP4"));
+    EXPECT_EQ(listed.last(), exportFolder + "/Demo-vidlark 1.mp4");
+}
+
+TEST_F(EditWindowExportTest, CancelMidExportLeavesNoFileListsNothingAndPlaybackWorksAgain)
+{
+    ASSERT_TRUE(open({.seconds = 30, .width = 1280, .height = 720, .frameRate = 30, .audioFrequency = 440}));
+    ExportProgressWindow* sheet = ExportProgressWindow::window();
+    editor->exportVideoWithParams(preset("MP4"), {}, "Demo-vidlark");
+    const QString path = editor->exportFlow().outputPath();
+    EXPECT_TRUE(editor->isExporting());
+    EXPECT_EQ(app::WindowPresentation::attachedSheet(editor), sheet);
+    ASSERT_TRUE(waitUntil([&] { return sheet->progress() > 0.02; }, 30000)) << "the export makes way";
+    ASSERT_LT(sheet->progress(), 0.9) << "too late to cancel mid-export";
+    sheet->tb_cancelBtn()->click();
+    EXPECT_FALSE(editor->isExporting());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(app::WindowPresentation::attachedSheet(editor), nullptr);
+    waitForMainQueueDelay(0.5);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(exportFolder).entryList(QDir::Files).isEmpty()) << "nothing half-written is left";
+    EXPECT_TRUE(listed.isEmpty());
+    EXPECT_TRUE(revealed.isEmpty());
+    EXPECT_TRUE(alerts->shown.isEmpty()) << "a cancel is no failure";
+
+    editor->operatePlayToolView()->playBtn()->click();
+    EXPECT_TRUE(waitUntil([&] { return editor->isPlaying(); })) << "playback works again";
+}
+
+TEST_F(EditWindowExportTest, AFolderThatGoesMidExportEndsInTheAlertWithTheExportersMessageAndNoFile)
+{
+    ASSERT_TRUE(open({.seconds = 20, .width = 1280, .height = 720, .frameRate = 30, .audioFrequency = 440}));
+    ExportProgressWindow* sheet = ExportProgressWindow::window();
+    editor->exportVideoWithParams(preset("MP4"), {}, "Demo-vidlark");
+    const QString path = editor->exportFlow().outputPath();
+    ASSERT_TRUE(waitUntil([&] { return sheet->progress() > 0.02; }, 30000));
+    // Root writes anywhere: the folder's place taken by a plain file stands
+    // in for a folder that can no longer be written.
+    ASSERT_TRUE(QDir().rename(exportFolder, exportFolder + ".moved"));
+    QFile blocker(exportFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(waitUntil([&] { return !alerts->shown.isEmpty(); }, 60000));
+    const QString message = alerts->shown.last().info.value("AlertWindowSubTitleKey").toString();
+    EXPECT_FALSE(message.trimmed().isEmpty());
+    EXPECT_EQ(alerts->shown.last().window, editor.data()) << "a sheet on the editor";
+    EXPECT_FALSE(editor->isExporting());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    EXPECT_TRUE(QDir(exportFolder + ".moved").entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(listed.isEmpty());
+    EXPECT_TRUE(revealed.isEmpty());
+}
+
+// An exporter that fails from a thread of its own, as a broken encoder does.
+class FailingExporter : public app::EditorExporter
+{
+public:
+    void setKeyFrameInterval(float) override {}
+    void exportWithPath(const engine::ExportRequest&, ProgressHandler progress, CompletedHandler complete) override
+    {
+        std::thread([progress, complete] {
+            progress(0.25f, 3);
+            complete(false, engine::ExportErrors::writerError("The encoder could not be opened."));
+        }).detach();
+    }
+    void exportGifWithPath(const QString&, QSizeF, float, ProgressHandler, CompletedHandler) override {}
+    void cancel() override {}
+};
+
+TEST_F(EditWindowExportTest, AnExporterErrorShowsTheGeneralAlertWithItsMessage)
+{
+    ASSERT_TRUE(open({.seconds = 2, .audioFrequency = 440}));
+    app::EditorAlerts::setShared(nullptr);
+    editor->exportFlow().setExporterFactory(
+        [](const engine::QVProjectPtr&) { return std::make_shared<FailingExporter>(); });
+    editor->exportVideoWithParams(preset("MP4"), {}, "Demo-vidlark");
+    app::FileNotFoundWindow* alert = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (alert = shownTopLevel<app::FileNotFoundWindow>()) != nullptr; }));
+    EXPECT_EQ(alert->subtitleLbl()->text(), "The encoder could not be opened.");
+    EXPECT_EQ(app::WindowPresentation::attachedSheet(editor), alert) << "on the editor, the progress sheet gone";
+    EXPECT_FALSE(editor->isExporting());
+    const QImage picture = alert->grab().toImage();
+    EXPECT_EQ(picture.size(), alert->size() * picture.devicePixelRatio());
+    // The message is drawn: the subtitle's place holds more than the panel.
+    const QRect place(alert->subtitleLbl()->mapTo(alert, QPoint()), alert->subtitleLbl()->size());
+    int ink = 0;
+    const QColor panel = picture.pixelColor(4, 4);
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            ink += picture.pixelColor(x, y) != panel ? 1 : 0;
+    EXPECT_GT(ink, 50);
+    EXPECT_FALSE(QFile::exists(exportFolder + "/Demo-vidlark.mp4"));
+    EXPECT_TRUE(listed.isEmpty());
+    alert->openFolder();
+    EXPECT_TRUE(waitUntil([&] { return !alert->isVisible(); }));
+}
+
+} // namespace
