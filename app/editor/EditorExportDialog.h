@@ -34,6 +34,9 @@ public:
     virtual void center() = 0;
     // Returns once the modal run has been stopped.
     virtual void runModal() = 0;
+
+    // The program's dialog.
+    static std::shared_ptr<EditorExportDialog> exportWindow();
 };
 
 } // namespace app

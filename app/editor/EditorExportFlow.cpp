@@ -52,7 +52,9 @@ struct EditorExportFlow::Run
     std::unique_ptr<EditorHandOffs::ProgressPanel> gifPanel;
 };
 
-EditorExportFlow::EditorExportFlow(QObject* owner, Host& host) : m_owner(owner), m_host(host) {}
+EditorExportFlow::EditorExportFlow(QObject* owner, Host& host)
+    : m_owner(owner), m_host(host), m_dialogFactory(&EditorExportDialog::exportWindow)
+{}
 
 EditorExportFlow::~EditorExportFlow() = default;
 
@@ -91,7 +93,7 @@ ScreenExportPtr EditorExportFlow::exportRecord(const engine::QVProjectPtr& proje
 void EditorExportFlow::showExportWindow()
 {
     const engine::QVProjectPtr project = m_host.project();
-    if (!project || !m_dialogFactory)
+    if (!project)
         return;
     const ScreenExportPtr record = exportRecord(project);
     const EditorExportNames::DefaultName name =

@@ -1,19 +1,28 @@
 #include "EditorFixture.h"
 
 #include "app/base/SnapwellModel.h"
+#include "app/editor/ExportEditWindow.h"
 #include "app/editor/ExportProgressWindow.h"
+#include "app/editor/ExportWindow.h"
+#include "app/editor/TopToolBarView.h"
+#include "app/editor/VideoTypeItemView.h"
+#include "app/ui/PopMenuWindow.h"
 #include "app/editor/ScreenExportManager.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowPresentation.h"
 #include "engine/export/ExportErrors.h"
+
+#include "support/SyntheticInput.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <thread>
 
@@ -24,7 +33,7 @@ using app::ExportProgressWindow;
 namespace {
 
 // What ffprobe reads of an exported file.
-struct Probed
+struct ProbedExport
 {
     QString container;
     QString videoCodec;
@@ -34,13 +43,13 @@ struct Probed
     double duration = 0;
 };
 
-Probed probe(const QString& path)
+ProbedExport probeExport(const QString& path)
 {
     QProcess ffprobe;
     ffprobe.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
     ffprobe.waitForFinished(-1);
     const QJsonObject json = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
-    Probed probed;
+    ProbedExport probed;
     probed.container = json["format"].toObject()["format_name"].toString();
     probed.duration = json["format"].toObject()["duration"].toString().toDouble();
     for (const QJsonValue& value : json["streams"].toArray()) {
@@ -140,7 +149,7 @@ TEST_F(EditWindowExportTest, AClipExportsToEachContainerAsFFprobeReadsIt)
         const QString path = exportFolder + "/" + c.file;
         EXPECT_EQ(listed.last(), path);
         EXPECT_EQ(revealed.last(), path);
-        const Probed probed = probe(path);
+        const ProbedExport probed = probeExport(path);
         EXPECT_EQ(probed.container, c.container);
         EXPECT_EQ(probed.videoCodec, c.videoCodec);
         EXPECT_EQ(probed.audioCodec, c.audioCodec);
@@ -214,6 +223,115 @@ TEST_F(EditWindowExportTest, AFolderThatGoesMidExportEndsInTheAlertWithTheExport
     EXPECT_TRUE(QDir(exportFolder + ".moved").entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(listed.isEmpty());
     EXPECT_TRUE(revealed.isEmpty());
+}
+
+QPoint screenCentreOf(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// The dialog runs modally inside the click that opened it, so a user is
+// played from a timer: once the dialog shows, it notes the name and mode the
+// dialog opened with, picks the media type and the container, then presses
+// Export, each by XTEST and a step per tick.
+class DialogUser : public QObject
+{
+public:
+    DialogUser(const QString& format, bool audio) : m_format(format), m_audio(audio)
+    {
+        m_timer.setInterval(150);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { step(); });
+        m_timer.start();
+    }
+
+    QString openedName;
+    bool openedAudio = true;
+    bool exported = false;
+
+private:
+    void step()
+    {
+        app::ExportWindow* dialog = app::ExportWindow::window();
+        if (!dialog->isVisible() || !dialog->isActiveWindow())
+            return;
+        switch (m_step++) {
+        case 0:
+            openedName = dialog->nameLabel()->text();
+            openedAudio = dialog->onlyAudio();
+            if (m_audio)
+                SyntheticInput::click(screenCentreOf(dialog->audioBtn()));
+            return;
+        case 1:
+            for (int row = 0; row < dialog->formatTableView()->count(); ++row) {
+                app::VideoTypeItemView* cell = dialog->rowView(row);
+                if (cell && cell->videoType() == m_format) {
+                    dialog->formatTableView()->scrollToItem(dialog->formatTableView()->item(row));
+                    SyntheticInput::click(screenCentreOf(cell));
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no row for " << m_format.toStdString();
+            return;
+        default:
+            SyntheticInput::click(screenCentreOf(dialog->exportBtn()));
+            exported = true;
+            m_timer.stop();
+        }
+    }
+
+    QString m_format;
+    bool m_audio;
+    int m_step = 0;
+    QTimer m_timer;
+};
+
+TEST_F(EditWindowExportTest, TheToolBarsButtonOpensTheDialogWhoseExportWritesEachContainer)
+{
+    if (!SyntheticInput::available())
+        GTEST_SKIP() << "needs an X display with XTEST";
+    ASSERT_TRUE(open({.seconds = 2, .width = 320, .height = 240, .frameRate = 25, .audioFrequency = 440}));
+    for (const char* taken : {"Demo-vidlark.mp4", "Demo-vidlark 1.mov"}) {
+        QFile file(exportFolder + "/" + taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    int menusClosed = 0;
+    const platform::ObserverToken closing = platform::NotificationCenter::defaultCenter().addObserverForName(
+        app::kHiddenBasePopViewNoti, nullptr, [&](const platform::Notification&) { ++menusClosed; });
+    struct Case
+    {
+        const char* format;
+        bool audio;
+        const char* name;
+        const char* file;
+        const char* codec;
+    };
+    const Case cases[] = {
+        {"MP4", false, "Demo-vidlark 2", "Demo-vidlark 2.mp4", "h264"},
+        {"MOV", false, "Demo-vidlark 3", "Demo-vidlark 3.mov", "h264"},
+        {"MKV", false, "Demo-vidlark 4", "Demo-vidlark 4.mkv", "h264"},
+        {"MP3", true, "Demo-vidlark 5", "Demo-vidlark 5.mp3", "mp3"},
+        {"M4A", true, "Demo-vidlark 6", "Demo-vidlark 6.m4a", "aac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        DialogUser user(c.format, c.audio);
+        const qsizetype before = listed.size();
+        SyntheticInput::click(screenCentreOf(editor->topToolsView()->exportBtn()));
+        ASSERT_TRUE(waitUntil([&] { return listed.size() > before || !alerts->shown.isEmpty(); }, 60000))
+            << "the dialog opened: " << !user.openedName.isEmpty() << ", exported: " << user.exported;
+        EXPECT_EQ(user.openedName, c.name);
+        EXPECT_FALSE(user.openedAudio) << "a clip opens the dialog in video mode";
+        ASSERT_EQ(listed.size(), before + 1);
+        const QString path = exportFolder + "/" + c.file;
+        EXPECT_EQ(listed.last(), path);
+        EXPECT_EQ(revealed.last(), path);
+        const ProbedExport probed = probeExport(path);
+        EXPECT_EQ(c.audio ? probed.audioCodec : probed.videoCodec, c.codec);
+        EXPECT_NEAR(probed.duration, 2.0, 0.15);
+        EXPECT_FALSE(editor->isExporting());
+    }
+    EXPECT_EQ(menusClosed, 5) << "open pop-up menus close first";
+    EXPECT_TRUE(alerts->shown.isEmpty());
 }
 
 // An exporter that fails from a thread of its own, as a broken encoder does.
