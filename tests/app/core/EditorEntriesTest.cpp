@@ -4,8 +4,11 @@
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/home/TutorialPlayView.h"
+#include "app/library/ExportProgressPanel.h"
 #include "app/library/PlayerHandOffs.h"
+#include "app/library/RecordFileManager.h"
 #include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/WindowPresentation.h"
 #include "engine/model/QVProjectManager.h"
 
 #include "support/DecodedPlayerItems.h"
@@ -135,6 +138,32 @@ TEST_F(EditorEntriesTest, TheEditorsTutorialIsOurTrimmingMovieInFrontWithItsCove
     EXPECT_TRUE(vdtest::waitUntil([&] { return tutorial->player() && tutorial->player()->rate() > 0; }))
         << "the movie plays";
     tutorial->closeAction();
+}
+
+TEST_F(EditorEntriesTest, TheEditorsExportsJoinTheRecordingsListOnceAndItsGifShowsTheLibrarysPanel)
+{
+    EditorHandOffs& handOffs = EditorHandOffs::shared();
+    ASSERT_TRUE(handOffs.addFileWithPath);
+    const qsizetype before = RecordFileManager::manager().recordFiles().size();
+    handOffs.addFileWithPath(movie);
+    handOffs.addFileWithPath(movie);
+    EXPECT_EQ(RecordFileManager::manager().recordFiles().size(), before + 1);
+    EXPECT_TRUE(RecordFileManager::manager().fileWithPath(movie));
+    RecordFileManager::manager().removeFileWithPath(movie);
+
+    ASSERT_TRUE(handOffs.progressPanel);
+    QWidget window;
+    window.resize(600, 400);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+    std::unique_ptr<EditorHandOffs::ProgressPanel> panel = handOffs.progressPanel();
+    panel->setTitleString("Saving GIF...");
+    panel->setProgress(0.5f);
+    panel->beginSheet(&window);
+    auto* shown = qobject_cast<ExportProgressPanel*>(WindowPresentation::attachedSheet(&window));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->titleLbl()->text(), "Saving GIF...(50%)");
+    panel->endSheet();
+    EXPECT_EQ(WindowPresentation::attachedSheet(&window), nullptr);
 }
 
 } // namespace app

@@ -3,6 +3,8 @@
 #include "app/core/LiveNeighbours.h"
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorHandOffs.h"
+#include "app/editor/ExportEditWindow.h"
+#include "app/editor/ExportWindow.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayerHandOffs.h"
 #include "app/ui/FileNotFoundWindow.h"
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,43 @@ TEST_F(LaunchedEditorEntriesTest, AnEditRequestOfALaterStartOpensTheFileOnceTheC
     const QPointer<EditWindow> second = openedEditor();
     ASSERT_NE(second, nullptr);
     expectEditing(second, other);
+}
+
+TEST_F(LaunchedEditorEntriesTest, EditExportOpensTheCurrentEditorsExportDialogWhileAnEditorIsUp)
+{
+    QAction* item = delegate->menu()->exportMenuItem;
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->objectName(), "exportAction");
+    EXPECT_FALSE(item->isEnabled()) << "no editor yet";
+    ASSERT_TRUE(startAgainToEdit(movie));
+    const QPointer<EditWindow> editor = openedEditor();
+    expectEditing(editor, movie);
+    EXPECT_TRUE(item->isEnabled());
+
+    // The dialog runs modally inside the item's action: it is looked at and
+    // dismissed from a timer.
+    QString shownName;
+    bool exportingWhileShown = false;
+    QTimer dismiss;
+    dismiss.setInterval(100);
+    QObject::connect(&dismiss, &QTimer::timeout, [&] {
+        ExportWindow* dialog = ExportWindow::window();
+        if (!dialog->isVisible())
+            return;
+        dismiss.stop();
+        shownName = dialog->nameLabel()->text();
+        exportingWhileShown = editor->isExporting();
+        dialog->cancelExport();
+    });
+    dismiss.start();
+    item->trigger();
+    EXPECT_EQ(shownName, "clip-vidlark");
+    EXPECT_TRUE(exportingWhileShown);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !editor->isExporting(); })) << "Cancel leaves exporting mode";
+
+    editor->closeProject();
+    ASSERT_TRUE(vdtest::waitDeleted(editor));
+    EXPECT_FALSE(item->isEnabled()) << "off once the editor is gone";
 }
 
 } // namespace app
