@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 
+#include "app/base/ResolutionPresets.h"
 #include "app/base/SnapwellModel.h"
+#include "app/base/VideoParams.h"
 #include "app/editor/ExportEditWindow.h"
 #include "app/editor/ExportProgressWindow.h"
 #include "app/editor/ExportWindow.h"
@@ -11,6 +13,7 @@
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowPresentation.h"
 #include "engine/export/ExportErrors.h"
+#include "engine/export/QVExport.h"
 
 #include "support/SyntheticInput.h"
 
@@ -332,6 +335,33 @@ TEST_F(EditWindowExportTest, TheToolBarsButtonOpensTheDialogWhoseExportWritesEac
     }
     EXPECT_EQ(menusClosed, 5) << "open pop-up menus close first";
     EXPECT_TRUE(alerts->shown.isEmpty());
+}
+
+TEST_F(EditWindowExportTest, TheGifEntryWritesATenFramesASecondGifOfTheOutputSizeIntoTheSetsFolder)
+{
+    ASSERT_TRUE(open({.seconds = 2, .width = 640, .height = 480, .frameRate = 25}));
+    const QString gifFolder = home.filePath("Gifs");
+    ASSERT_TRUE(QDir().mkpath(gifFolder));
+    app::VideoParams params;
+    params.setFilePath(gifFolder);
+    params.setQuality(app::ResolutionPresets::P320);
+    editor->exportToGifWithParams(params);
+    EXPECT_TRUE(editor->isExporting());
+    const QString path = gifFolder + "/" + QFileInfo(editor->project()->projectName()).completeBaseName() + ".gif";
+    ASSERT_TRUE(waitUntil([&] { return !revealed.isEmpty() || !alerts->shown.isEmpty(); }, 60000));
+    EXPECT_EQ(revealed, QStringList{path});
+    EXPECT_TRUE(listed.isEmpty()) << "a GIF does not join the recordings list";
+    EXPECT_FALSE(editor->isExporting());
+    const ProbedExport probed = probeExport(path);
+    EXPECT_EQ(probed.videoCodec, "gif");
+    // The set's 427x320 for the project, as the exporter fits it: an even width.
+    EXPECT_EQ(params.outputSizeForVideoSize(QSizeF(640, 480)), QSizeF(427, 320));
+    const std::optional<QSizeF> fitted =
+        engine::QVExport::fittedExportSize(QSizeF(640, 480), QSizeF(427, 320), true, false);
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(probed.size, fitted->toSize());
+    EXPECT_NEAR(probed.frameRate, 10, 0.01);
+    EXPECT_NEAR(probed.duration, 2.0, 0.15);
 }
 
 // An exporter that fails from a thread of its own, as a broken encoder does.
