@@ -2,6 +2,7 @@
 
 #include "engine/model/QVSource.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,9 @@ public:
     void refreshView(bool needRefresh);
     void updateSourceAnimationTextType(int type);
     void createNewTextViewWithSource(const engine::QVSourcePtr& source);
+    // The texts that have a text view.
+    const QList<engine::QVSourcePtr>& textViewSources() const { return m_textViewSources; }
+    bool isOnlySelectText() const { return m_isOnlySelectText; }
     void selectSource(const engine::QVSourcePtr& source);
     void deleteSource(const engine::QVSourcePtr& source);
     void cancelSelectAllSources();
@@ -54,6 +58,7 @@ private:
     double m_projectScale = 1;
     bool m_isOnlySelectText = false;
     engine::QVSourcePtr m_source;
+    QList<engine::QVSourcePtr> m_textViewSources;
     TextInputHandle m_textInputHandle;
     SourceHandle m_createHandle;
     SourceHandle m_selectHandle;

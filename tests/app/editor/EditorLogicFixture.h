@@ -16,6 +16,7 @@
 #include "support/Widgets.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -47,11 +48,17 @@ public:
     }
     void reloadData(int kind) override { log << QStringLiteral("reload %1").arg(kind); }
     void refreshTrackViewsData() override { log << "refreshTracks"; }
+    platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override
+    {
+        return itemViews.value(source.get());
+    }
 
     QWidget* widget = nullptr;
     engine::QVProjectPtr projectShown;
     double time = 0;
     QSizeF size{1920, 1080};
+    // The views the canvas has made, by source.
+    QHash<const engine::QVSource*, platform::LayerView*> itemViews;
     QStringList log;
 };
 
