@@ -40,7 +40,10 @@ void InputTextView::cancelSelectAllSources()
     m_source.reset();
 }
 
-void InputTextView::finishEdit() {}
+void InputTextView::finishEdit()
+{
+    m_isEditing = false;
+}
 
 void InputTextView::removeAllAnitextView()
 {
@@ -66,6 +69,9 @@ void InputTextView::clickKeyboardWithType(int type)
             m_deleteHandle(deleted);
         return;
     }
+    case EditKey:
+        m_isEditing = true;
+        return;
     default:
         return;
     }

@@ -41,6 +41,8 @@ public:
     void deleteSource(const engine::QVSourcePtr& source);
     void cancelSelectAllSources();
     void finishEdit();
+    // Whether the selected text is open for typing.
+    bool isEditing() const { return m_isEditing; }
     void removeAllAnitextView();
     // Only while a text is selected: 1 deselects it, 2 deletes it, 3 opens
     // it for typing.
@@ -57,6 +59,7 @@ public:
 private:
     double m_projectScale = 1;
     bool m_isOnlySelectText = false;
+    bool m_isEditing = false;
     engine::QVSourcePtr m_source;
     QList<engine::QVSourcePtr> m_textViewSources;
     TextInputHandle m_textInputHandle;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/editor/EditorCanvas.h"
+#include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorPlayControls.h"
+#include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
 #include "app/editor/EditorViews.h"
 #include "engine/model/QVAudioSource.h"
@@ -66,15 +68,19 @@ public:
 // overlays.
 class FakeEditor : public app::EditorModes::Host,
                    public app::EditorPlayControls::Host,
-                   public app::EditorEditOperations::Host
+                   public app::EditorEditOperations::Host,
+                   public app::EditorSources::Host,
+                   public app::EditorCanvasCallbacks::Host
 {
 public:
     void updatePreviewStatus() override { log << "updatePreviewStatus"; }
     void updateOperateToolsStatus() override { log << "updateOperateToolsStatus"; }
     void updateEditView() override { log << "updateEditView"; }
-    void fetchSource(const engine::QVSourcePtr&, std::function<void(platform::LayerView*)>) override
+    void fetchSource(const engine::QVSourcePtr& source, std::function<void(platform::LayerView*)> completion) override
     {
         log << "fetchSource";
+        if (platform::LayerView* view = viewsFrom ? viewsFrom->fetchSourceViewFromSource(source) : nullptr)
+            completion(view);
     }
     void removeTextEditInfoView() override { log << "removeTextEditInfoView"; }
     void removeShapeEditView() override { log << "removeShapeEditView"; }
@@ -96,6 +102,8 @@ public:
     void adjustTimeLine() override { log << "adjustTimeLine"; }
 
     engine::QVSourcePtr selected;
+    // When set, fetched views come from that canvas at once.
+    const FakeCanvas* viewsFrom = nullptr;
     QStringList log;
 };
 
