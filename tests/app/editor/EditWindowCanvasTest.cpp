@@ -23,16 +23,6 @@ const QColor kSelectionBlue(0x3B, 0x99, 0xFC);
 
 class EditWindowCanvasTest : public EditorTest
 {
-protected:
-    QPointer<EditWindow> openRecording()
-    {
-        const QPointer<EditWindow> editor = openEditor(recording());
-        if (editor) {
-            editor->move(0, 0);
-            waitForMainQueueDelay(EditWindow::kTextToolDelay);
-        }
-        return editor;
-    }
 };
 
 } // namespace
