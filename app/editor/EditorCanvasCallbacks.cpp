@@ -5,6 +5,7 @@
 #include "app/editor/EditorSourceKinds.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "engine/model/QVSourceParameter.h"
+#include "platform/foundation/Dispatch.h"
 
 namespace app {
 
@@ -105,8 +106,9 @@ void EditorCanvasCallbacks::selectedSource(const engine::QVSourcePtr& source,
 void EditorCanvasCallbacks::doubleTapSourceView(engine::QVBaseAnnotationItemView* sourceView)
 {
     const QPointer<engine::QVBaseAnnotationItemView> view(sourceView);
-    later(0, [this, view] {
-        if (!view || !view->source())
+    const QPointer<QObject> owner = m_owner;
+    platform::Dispatch::async([this, owner, view] {
+        if (!owner || !view || !view->source())
             return;
         const engine::QVSourcePtr source = view->source();
         if (EditorSourceKinds::isShape(*source))
