@@ -11,6 +11,7 @@
 #include "app/editor/EditorNotices.h"
 #include "app/editor/EditorPrompts.h"
 #include "app/editor/QVUndoManager.h"
+#include "app/editor/ScreenExport.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -468,6 +469,8 @@ void EditWindow::setProject(const engine::QVProjectPtr& project)
     m_project = project;
     if (!m_project)
         return;
+    m_project->setEditorExport(std::make_shared<ScreenExport>());
+    m_project->setBackgroundColor(Qt::black);
     buildCanvas();
     wireTimelineLater();
     updateEditView();

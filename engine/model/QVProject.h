@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/model/EditorExport.h"
 #include "engine/model/KeyValueObservable.h"
 #include "engine/model/KeyValueObserver.h"
 #include "engine/model/ProjectEdit.h"
@@ -238,6 +239,10 @@ public:
     // Reported to the project's observers under kSubtitleKey.
     void setSubtitle(std::shared_ptr<QVProjectSubtitle> subtitle);
     const QVSourceLinkPtr& sourceLink() const { return m_sourceLink; }
+    // The export record: a plain one from the start, replaced by the
+    // editor's own when it binds the project. Not saved.
+    const EditorExportPtr& editorExport() const { return m_editorExport; }
+    void setEditorExport(EditorExportPtr record) { m_editorExport = std::move(record); }
     void setSourceLink(QVSourceLinkPtr link);
     QVSourcePtr currentSource() const { return m_currentSource; }
     // Moves the selection mark from the previous current source and tells
@@ -478,6 +483,7 @@ private:
     QColor m_backgroundColor;
     double m_blurRadius = 0;
     std::shared_ptr<QVProjectSubtitle> m_subtitle;
+    EditorExportPtr m_editorExport = std::make_shared<EditorExport>();
     QVSourceLinkPtr m_sourceLink;
     QVSourcePtr m_currentSource;
     QVSourcePtr m_tmpAudioSource;

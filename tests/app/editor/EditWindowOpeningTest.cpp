@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "app/editor/EditorCanvasPlacement.h"
+#include "app/editor/ScreenExport.h"
 #include "app/editor/TopToolBarView.h"
 #include "engine/views/QVProjectEditView.h"
 
@@ -60,6 +61,13 @@ TEST_F(EditWindowOpeningTest, ARecordingOpensAsTheBoundProjectOfTheCurrentEditor
     EXPECT_EQ(project->assetClips().first()->filePath(), path);
     EXPECT_TRUE(QFileInfo::exists(project->projectPath() + "/data.plist")) << "saved at once";
     EXPECT_TRUE(events.contains("projects"));
+    // Bound with an export record of the editor's own, all unset, on black.
+    const auto record = app::ScreenExport::ofProject(*project);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->exportParams());
+    EXPECT_TRUE(record->exportFileName().isNull());
+    EXPECT_TRUE(record->exportFilePath().isNull());
+    EXPECT_EQ(project->backgroundColor(), QColor(Qt::black));
 
     engine::QVProjectEditView* canvas = editor->projectEditView();
     ASSERT_TRUE(canvas);
