@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace platform {
+class LayerView;
+}
+
 namespace app {
 
 // What the editor's logic asks of the engine's canvas that shows the bound
@@ -35,6 +39,9 @@ public:
     // subtitle.
     virtual void reloadData(int kind) = 0;
     virtual void refreshTrackViewsData() = 0;
+    // The clip or item view that shows the source; null while the canvas
+    // has not made it.
+    virtual platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const = 0;
 };
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/base/SnapwellModel.h"
 #include "app/base/VideoParams.h"
+#include "app/editor/DelayedStep.h"
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorExportNames.h"
 #include "app/editor/EditorHandOffs.h"
@@ -57,15 +58,6 @@ EditorExportFlow::EditorExportFlow(QObject* owner, Host& host)
 {}
 
 EditorExportFlow::~EditorExportFlow() = default;
-
-void EditorExportFlow::later(double seconds, std::function<void()> step) const
-{
-    const QPointer<QObject> owner = m_owner;
-    platform::Dispatch::after(seconds, [owner, step = std::move(step)] {
-        if (owner)
-            step();
-    });
-}
 
 // --- The Export command and the dialog ---
 
@@ -126,7 +118,8 @@ void EditorExportFlow::showExportWindow()
     const QPointer<QObject> owner = m_owner;
     dialog.setConvertHandle([this, owner](bool convert, const ScreenExportParamsPtr& params) {
         if (owner)
-            later(kDialogAnswerDelay, [this, convert, params] { dialogAnswered(convert, params); });
+            runLaterWhileAlive(owner, kDialogAnswerDelay,
+                               [this, convert, params] { dialogAnswered(convert, params); });
     });
     dialog.setDisapperHandle([] { WindowPresentation::stopModal(); });
     dialog.center();

@@ -117,8 +117,6 @@ public:
 private:
     struct Run;
 
-    // Runs `step` after `seconds` while the editor is there.
-    void later(double seconds, std::function<void()> step) const;
     void dialogAnswered(bool convert, const ScreenExportParamsPtr& params);
     void leaveExportingMode();
     // The run's completion on the main queue.

@@ -1,8 +1,9 @@
 #include "app/editor/EditorPlayControls.h"
 
+#include "app/editor/DelayedStep.h"
+#include "app/editor/EditorSourceKinds.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/ui/PopMenuWindow.h"
-#include "platform/foundation/Dispatch.h"
 
 namespace app {
 
@@ -23,11 +24,7 @@ EditorPlayControls::EditorPlayControls(QObject* owner, EditorViews& views, Edito
 
 void EditorPlayControls::later(double seconds, std::function<void()> step)
 {
-    const QPointer<QObject> owner = m_owner;
-    platform::Dispatch::after(seconds, [owner, step = std::move(step)] {
-        if (owner)
-            step();
-    });
+    runLaterWhileAlive(m_owner, seconds, std::move(step));
 }
 
 void EditorPlayControls::zoomChanged(float)
@@ -55,12 +52,7 @@ void EditorPlayControls::zoomChanged(float)
 bool EditorPlayControls::selectionAllowsPreview() const
 {
     SourceView* selected = m_views.trackView ? m_views.trackView->selectedSourceView() : nullptr;
-    if (!selected)
-        return true;
-    const engine::QVSourcePtr& source = selected->source();
-    return source->sourceType() == engine::QVSource::VideoSource ||
-           (source->sourceType() == engine::QVSource::ImageSource &&
-            source->subType() == engine::QVSource::ClipSubType);
+    return !selected || EditorSourceKinds::isMainClip(*selected->source());
 }
 
 void EditorPlayControls::zoomListShown(bool shown)

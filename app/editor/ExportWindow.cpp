@@ -395,7 +395,8 @@ void ExportWindow::answer(bool exported)
         m_convertHandle(exported, exported ? preset() : nullptr);
     if (m_disapperHandle)
         m_disapperHandle();
-    if (m_editWindow)
+    // A hidden parameter window has been dismissed already.
+    if (m_editWindow && m_editWindow->isVisible())
         m_editWindow->close();
     close();
     m_isAnswering = false;

@@ -59,4 +59,9 @@ void ProjectEditCanvas::refreshTrackViewsData()
         m_editView->refreshTrackViewsData();
 }
 
+platform::LayerView* ProjectEditCanvas::fetchSourceViewFromSource(const engine::QVSourcePtr& source) const
+{
+    return m_editView ? m_editView->fetchSourceViewFromSource(source) : nullptr;
+}
+
 } // namespace app

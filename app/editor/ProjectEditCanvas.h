@@ -28,6 +28,7 @@ public:
     void setViewScale(double fitScale, double zoom) override;
     void reloadData(int kind) override;
     void refreshTrackViewsData() override;
+    platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override;
 
 private:
     QPointer<engine::QVProjectEditView> m_editView;

@@ -1,5 +1,7 @@
 #include "app/editor/timeline/SourceView.h"
 
+#include "app/editor/EditorSourceKinds.h"
+
 #include <QPainter>
 
 namespace app {
@@ -26,7 +28,9 @@ std::int32_t SourceView::sourceTypeWithSource(const engine::QVSourcePtr& source)
             return MusicKind;
         return subType == QVSource::VoiceSubType ? VoiceOverKind : OtherKind;
     case QVSource::ImageSource:
-        // Shapes are saved drawings too; the model does not mark them apart yet.
+        // Shapes are saved drawings too, marked apart by the shape canvas.
+        if (EditorSourceKinds::isShape(*source))
+            return ShapeKind;
         if (subType == QVSource::DrawingSubType)
             return DrawingKind;
         if (subType == QVSource::StickerSubType)
