@@ -1,6 +1,5 @@
 #include "app/editor/EditorExportDialog.h"
 
-#include "app/editor/ExportEditWindow.h"
 #include "app/editor/ExportWindow.h"
 #include "app/ui/WindowPresentation.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/ExportEditWindow.h"
 #include "app/editor/ScreenExportParams.h"
 #include "app/editor/VideoTypeItemView.h"
 #include "app/ui/CustomWindow.h"
@@ -23,7 +24,6 @@ class ExportWindow;
 namespace app {
 
 class BasePopView;
-class ExportEditWindow;
 class ScreenExport;
 
 // The export dialog: media type (video or audio), container, resolution,

@@ -3,7 +3,6 @@
 #include "app/core/LiveNeighbours.h"
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorHandOffs.h"
-#include "app/editor/ExportEditWindow.h"
 #include "app/editor/ExportWindow.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayerHandOffs.h"

@@ -3,7 +3,6 @@
 #include "app/base/ResolutionPresets.h"
 #include "app/base/SnapwellModel.h"
 #include "app/base/VideoParams.h"
-#include "app/editor/ExportEditWindow.h"
 #include "app/editor/ExportProgressWindow.h"
 #include "app/editor/ExportWindow.h"
 #include "app/editor/TopToolBarView.h"
