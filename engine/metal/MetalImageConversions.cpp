@@ -308,22 +308,23 @@ platform::metal::TexturePtr texture(const QImage& image)
     return texture(BitmapImage::fromImage(image));
 }
 
-platform::metal::TexturePtr texture(const QImage& image, const platform::metal::TexturePtr& reusable)
+PixelFormat directUploadFormat(const QImage& image)
 {
     const std::optional<BitmapImage> layout = image.isNull() ? std::nullopt : layoutOfImage(image);
-    const PixelFormat format = layout ? mtl_formatType(*layout) : PixelFormat::Invalid;
-    if (format == PixelFormat::Invalid || mtl_bytesOffset(*layout) != 0)
-        return texture(image);
-    const bool fits = reusable && reusable->pixelFormat() == format &&
-                      reusable->width() == std::size_t(image.width()) &&
-                      reusable->height() == std::size_t(image.height());
-    platform::metal::TexturePtr target = fits ? reusable : newImageTexture(format, image.width(), image.height());
-    if (!target)
-        return nullptr;
+    if (!layout || mtl_bytesOffset(*layout) != 0)
+        return PixelFormat::Invalid;
+    return mtl_formatType(*layout);
+}
+
+bool uploadImage(const QImage& image, const platform::metal::TexturePtr& target)
+{
+    if (!target || directUploadFormat(image) != target->pixelFormat() ||
+        target->width() != std::size_t(image.width()) || target->height() != std::size_t(image.height()))
+        return false;
     // The upload holds the picture (a reference, not a copy) until it has run.
     const auto held = std::make_shared<const QImage>(image);
     target->replaceLevel(0, held->constBits(), std::size_t(held->bytesPerLine()), held);
-    return target;
+    return true;
 }
 
 platform::metal::TexturePtr old_texture(const BitmapImage& bitmap)

@@ -66,11 +66,14 @@ int mtl_bytesOffset(const QImage& image);
 // with the one-byte rotation); others go through old_texture.
 platform::metal::TexturePtr texture(const BitmapImage& bitmap);
 platform::metal::TexturePtr texture(const QImage& image);
-// The same picture in `reusable` when that is a texture of the picture's
-// size and upload format, else in a new one; a picture uploaded as it is
-// goes to the GPU from its own memory, without a copy. The caller makes
-// sure that no pass still to run reads `reusable`.
-platform::metal::TexturePtr texture(const QImage& image, const platform::metal::TexturePtr& reusable);
+// The texture format a picture uploads to as its bytes lie (BGRA8Unorm or
+// RGBA8Unorm), Invalid when they must be rearranged or redrawn first.
+platform::metal::PixelFormat directUploadFormat(const QImage& image);
+// Puts the picture into `target`, a texture of its size and
+// directUploadFormat, from the picture's own memory, without a copy; false,
+// and nothing uploaded, for any other texture. The caller makes sure that no
+// pass still to run reads `target`.
+bool uploadImage(const QImage& image, const platform::metal::TexturePtr& target);
 // The older rule: 32-bit pixels of 8-bit integer components in rows of
 // exactly width x 4 bytes upload as they are (BGRA for little-endian words
 // with alpha first and for 16-bit orders, RGBA for default or big-endian

@@ -1,6 +1,7 @@
 #include "engine/metal/QVMetalImageInput.h"
 
 #include "engine/metal/MetalImageConversions.h"
+#include "engine/metal/QVMetalShared.h"
 
 #include <algorithm>
 
@@ -33,28 +34,56 @@ constexpr std::size_t kKeptUploads = 4;
 
 void QVMetalImageInput::setImage(const QImage& image)
 {
-    const platform::metal::TexturePtr uploaded = texture(image, freeUpload(image.size()));
-    if (uploaded && std::find(m_uploads.begin(), m_uploads.end(), uploaded) == m_uploads.end()) {
-        m_uploads.push_back(uploaded);
-        if (m_uploads.size() > kKeptUploads)
-            m_uploads.erase(m_uploads.begin());
+    // A still picture comes again with every frame of its clip: the texture
+    // that holds it already is handed on as it is.
+    if (!image.isNull() && image.cacheKey() == m_imageKey && outputTexture()) {
+        updateOutputSize({});
+        return;
+    }
+    const platform::metal::PixelFormat format = directUploadFormat(image);
+    platform::metal::TexturePtr uploaded;
+    if (format == platform::metal::PixelFormat::Invalid) {
+        uploaded = texture(image);
+    } else {
+        uploaded = uploadTexture(format, image.size());
+        if (!uploadImage(image, uploaded))
+            uploaded.reset();
     }
     setTexture(uploaded);
+    m_imageKey = uploaded ? image.cacheKey() : 0;
 }
 
-platform::metal::TexturePtr QVMetalImageInput::freeUpload(const QSize& size) const
+platform::metal::TexturePtr QVMetalImageInput::uploadTexture(platform::metal::PixelFormat format, const QSize& size)
 {
     // The source, a target's input slot or a command still to run would
     // each hold a reference of its own.
     for (const platform::metal::TexturePtr& upload : m_uploads) {
-        if (upload.use_count() == 1 && QSize(int(upload->width()), int(upload->height())) == size)
+        if (upload.use_count() == 1 && upload->pixelFormat() == format &&
+            QSize(int(upload->width()), int(upload->height())) == size)
             return upload;
     }
-    return nullptr;
+    const platform::metal::DevicePtr device = sharedDevice();
+    if (!device || size.isEmpty())
+        return nullptr;
+    platform::metal::TextureDescriptor descriptor = platform::metal::TextureDescriptor::texture2D(
+        format, std::size_t(size.width()), std::size_t(size.height()), false);
+    // Passes only read a picture: a BGRA one then uploads without
+    // rearranging its bytes.
+    descriptor.usage = platform::metal::TextureUsageShaderRead;
+    descriptor.onlySampled = true;
+    descriptor.storageMode = platform::metal::StorageMode::Managed;
+    platform::metal::TexturePtr made = device->newTexture(descriptor);
+    if (made) {
+        m_uploads.push_back(made);
+        if (m_uploads.size() > kKeptUploads)
+            m_uploads.erase(m_uploads.begin());
+    }
+    return made;
 }
 
 void QVMetalImageInput::setTexture(const platform::metal::TexturePtr& texture)
 {
+    m_imageKey = 0;
     setOutputTexture(texture);
     updateOutputSize({});
 }

@@ -26,7 +26,8 @@ public:
     // and the targets that size themselves follow. Without a picture the
     // source has no size and its targets render nothing. A picture goes into
     // a texture of an earlier picture that no pass reads any more, when
-    // there is one of its size.
+    // there is one of its size and layout; the picture the output holds
+    // already (the same image, unmodified) is not uploaded again.
     void setImage(const QImage& image);
     void setTexture(const platform::metal::TexturePtr& texture);
 
@@ -41,13 +42,17 @@ public:
     void updateOutputSize(const QSizeF& size) override;
 
 private:
-    // A texture of the size among the source's earlier pictures that
-    // nothing else holds any more (no pass still to run reads it); none when
-    // there is no such one.
-    platform::metal::TexturePtr freeUpload(const QSize& size) const;
+    // The texture for a picture that uploads as its bytes lie: one of the
+    // format and size among the source's earlier pictures that nothing else
+    // holds any more (no pass still to run reads it), or a new one that only
+    // passes read; none without a device.
+    platform::metal::TexturePtr uploadTexture(platform::metal::PixelFormat format, const QSize& size);
 
     // The textures setImage made, newest last.
     std::vector<platform::metal::TexturePtr> m_uploads;
+    // The picture the output holds, by its cache key; 0 when it holds none
+    // (or a texture set from outside).
+    qint64 m_imageKey = 0;
 };
 
 } // namespace engine

@@ -25,6 +25,21 @@ GLFormat glFormat(PixelFormat format)
     return {};
 }
 
+bool samplingSwapsRedAndBlue(const TextureDescriptor& descriptor)
+{
+    // Passes write textures as GL names their channels; only one that
+    // nothing writes on the device may hold them in another order.
+    return descriptor.onlySampled && descriptor.pixelFormat == PixelFormat::BGRA8Unorm &&
+           descriptor.textureType == TextureType::Type2D;
+}
+
+GLFormat glFormat(const TextureDescriptor& descriptor)
+{
+    if (samplingSwapsRedAndBlue(descriptor))
+        return glFormat(PixelFormat::RGBA8Unorm);
+    return glFormat(descriptor.pixelFormat);
+}
+
 unsigned glTextureTarget(TextureType type)
 {
     return type == TextureType::Type2DMultisample ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/metal/MetalTypes.h"
+#include "platform/metal/Texture.h"
 
 namespace platform::metal {
 
@@ -14,6 +14,12 @@ struct GLFormat
 };
 
 GLFormat glFormat(PixelFormat format);
+// The same for a texture: a BGRA texture that passes only sample keeps its
+// bytes in their CPU order (B, G, R, A in the red, green, blue and alpha
+// channels), so that they travel as they are, and swaps red and blue when
+// sampled (samplingSwapsRedAndBlue).
+GLFormat glFormat(const TextureDescriptor& descriptor);
+bool samplingSwapsRedAndBlue(const TextureDescriptor& descriptor);
 
 // The GL texture target of a texture type.
 unsigned glTextureTarget(TextureType type);

@@ -96,7 +96,7 @@ unsigned Texture::Impl::makeStorage() const
 {
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     const GLenum target = glTextureTarget(descriptor.textureType);
-    const GLFormat format = glFormat(descriptor.pixelFormat);
+    const GLFormat format = glFormat(descriptor);
     GLuint texture = 0;
     f->glGenTextures(1, &texture);
     f->glBindTexture(target, texture);
@@ -106,6 +106,10 @@ unsigned Texture::Impl::makeStorage() const
     else
         f->glTexStorage2D(target, GLsizei(descriptor.mipmapLevelCount), format.internalFormat,
                           GLsizei(descriptor.width), GLsizei(descriptor.height));
+    if (samplingSwapsRedAndBlue(descriptor)) {
+        f->glTexParameteri(target, GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+        f->glTexParameteri(target, GL_TEXTURE_SWIZZLE_B, GL_RED);
+    }
     f->glBindTexture(target, 0);
     return texture;
 }
@@ -143,7 +147,7 @@ unsigned Texture::Impl::prepare()
 void Texture::Impl::upload(const Region& region, std::size_t level, const QByteArray& rows)
 {
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
-    const GLFormat format = glFormat(descriptor.pixelFormat);
+    const GLFormat format = glFormat(descriptor);
     aboutToWrite();
     f->glBindTexture(GL_TEXTURE_2D, prepare());
     usePlainPixelTransfer(f);
@@ -156,7 +160,7 @@ void Texture::Impl::upload(const Region& region, std::size_t level, const QByteA
 void Texture::Impl::uploadLevel(std::size_t level, const void* bytes, std::size_t bytesPerRow)
 {
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
-    const GLFormat format = glFormat(descriptor.pixelFormat);
+    const GLFormat format = glFormat(descriptor);
     // The level's earlier bytes, read or not, are replaced: only the other
     // levels keep what they were synchronised with.
     cpu.with([&](CpuCopy& copy) { copy.where[level] = LevelBytes::OnCpu; });
@@ -204,7 +208,7 @@ void Texture::Impl::aboutToWrite()
 void Texture::Impl::readLevel(CpuCopy& copy, std::size_t level)
 {
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
-    const GLFormat format = glFormat(descriptor.pixelFormat);
+    const GLFormat format = glFormat(descriptor);
     f->glBindTexture(GL_TEXTURE_2D, copy.where[level] == LevelBytes::InSnapshot ? snapshot.load() : prepare());
     usePlainPixelTransfer(f);
     // Into the level's own memory, which a frame-by-frame read-back then

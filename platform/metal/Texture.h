@@ -18,6 +18,9 @@ struct TextureDescriptor
     std::size_t sampleCount = 1;
     StorageMode storageMode = StorageMode::Managed;
     unsigned usage = TextureUsageShaderRead;
+    // Passes only sample the texture (none writes it, renders into it or
+    // copies it); a BGRA texture then keeps its bytes in their CPU order.
+    bool onlySampled = false;
 
     // A two-dimensional texture; with `mipmapped` it has the full chain of
     // levels down to 1 x 1.
@@ -28,6 +31,12 @@ class Device;
 
 // A GPU texture (a GL texture of the GL thread's share group). Made by
 // Device::newTexture. Thread-safe.
+//
+// A BGRA texture made onlySampled holds its bytes on the GPU in their CPU
+// order, so that uploads and read-backs move them as they are, and its
+// sampling swaps red and blue back: shaders see its colours as those of any
+// other texture. Passes must not write it, and a copy between it and a
+// texture of another layout would copy the bytes, not the colours.
 //
 // The CPU copy of a managed texture is what getBytes() reads; it is brought
 // up to date by a blit encoder's synchronizeResource() once its command

@@ -178,6 +178,41 @@ TEST(MetalSourceTest, ASourceReusesTheTexturesOfPicturesNothingReadsAnyMore)
     EXPECT_TRUE(imagesClose(source->image(), wider, 0));
 }
 
+// A still clip hands the source its picture again with every frame: the
+// texture that holds it goes on as it is, even while a target still reads
+// it, until the picture changes.
+TEST(MetalSourceTest, ASourceKeepsTheTextureOfAPictureItHoldsAlready)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    QImage still = makeTestImage(12, 8, true, 1);
+    const auto source = QVMetalImageInput::initWithImage(still);
+    ASSERT_TRUE(source);
+    const auto node = QVMetalImageOutput::make();
+    ASSERT_TRUE(node);
+    source->addTarget(node);
+    const platform::metal::TexturePtr held = source->outputTexture();
+    for (int frame = 0; frame < 3; ++frame) {
+        source->setImage(QImage(still));
+        EXPECT_EQ(source->outputTexture(), held);
+        ASSERT_EQ(processChain(source).caller, node.get());
+        EXPECT_TRUE(imagesClose(node->image(), still, 0));
+    }
+
+    // Drawn on, the same image is a new picture.
+    still.setPixelColor(3, 3, Qt::white);
+    source->setImage(still);
+    EXPECT_NE(source->outputTexture(), held);
+    ASSERT_EQ(processChain(source).caller, node.get());
+    EXPECT_TRUE(imagesClose(node->image(), still, 0));
+
+    // A texture set from outside is not taken for the picture.
+    const platform::metal::TexturePtr outside = texture(makeTestImage(12, 8, true, 2));
+    source->setTexture(outside);
+    source->setImage(still);
+    EXPECT_NE(source->outputTexture(), outside);
+    EXPECT_TRUE(imagesClose(source->image(), still, 0));
+}
+
 TEST(MetalSourceTest, GeneralAndTransitionNodesPassTheirFirstInputThrough)
 {
     VD_REQUIRE_METAL_DEVICE();

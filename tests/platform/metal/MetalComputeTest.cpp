@@ -109,19 +109,35 @@ struct SamplingCase
 
 class SamplingTest : public MetalDeviceTest, public testing::WithParamInterface<SamplingCase>
 {
+protected:
+    void sampleUploadedInput(bool onlySampled);
 };
 
-// An input written with replaceRegion is sampled as uploaded; the sampler at
-// slot 0 decides the filtering, linear when none is bound.
+// An input written with replaceRegion is sampled as uploaded, whether it
+// is made for any use (its bytes rearranged for the GPU) or to be sampled
+// only (its bytes kept as they lie); the sampler at slot 0 decides the
+// filtering, linear when none is bound.
 TEST_P(SamplingTest, SamplesTheUploadedInputWithTheSlotZeroSampler)
+{
+    for (const bool onlySampled : {false, true}) {
+        SCOPED_TRACE(onlySampled ? "input only sampled" : "input for any use");
+        sampleUploadedInput(onlySampled);
+    }
+}
+
+void SamplingTest::sampleUploadedInput(bool onlySampled)
 {
     ComputePipelineStatePtr state = kernel(QStringLiteral("test_sampling"), kSamplingKernel);
     ASSERT_TRUE(state);
     // Four texels in a row, red 0, 100, 200, 40 (B, G, R, A bytes).
     const uint8_t texels[16] = {0, 0, 0, 255, 0, 0, 100, 255, 0, 0, 200, 255, 0, 0, 40, 255};
-    TexturePtr input = texture(PixelFormat::BGRA8Unorm, 4, 1, false);
+    TextureDescriptor descriptor = TextureDescriptor::texture2D(PixelFormat::BGRA8Unorm, 4, 1, false);
+    descriptor.onlySampled = onlySampled;
+    TexturePtr input = device->newTexture(descriptor);
     input->replaceRegion(Region::make2D(0, 0, 4, 1), 0, texels, sizeof texels);
     EXPECT_EQ(cpuBytes(input), std::vector<uint8_t>(std::begin(texels), std::end(texels)));
+    // The GPU's copy comes back in the same order.
+    EXPECT_EQ(readBack(input), std::vector<uint8_t>(std::begin(texels), std::end(texels)));
 
     // The centre of texel 1; the edge between texels 1 and 2; a quarter of
     // the way from the centre of texel 3 back to that of texel 2 (linear:
