@@ -78,6 +78,8 @@ bool QVDrawView::setUpContext()
     m_bufferWidth = m_esContext->backingWidth();
     m_bufferHeight = m_esContext->backingHeight();
     m_canvasMirror = std::make_unique<CanvasMirror>(QSize(m_bufferWidth, m_bufferHeight));
+    // The canvas keeps its rows bottom-up: its blocks start at the bottom row.
+    m_pendingCanvasRects = std::make_unique<PendingCanvasRects>(m_bufferHeight % PendingCanvasRects::bandRows);
     const QSizeF buffer = bufferSize();
     m_esContext->setViewSize(buffer);
 
