@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QRect>
 #include <QRectF>
-#include <QRegion>
 #include <QSize>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -33,16 +33,22 @@ public:
     // rectangle covers in part, and one more on every side.
     void markChanged(const QRectF& rect);
     void markAllChanged();
+    // The whole canvas was cleared to `rgba` (each 0 to 1, stored as the
+    // canvas stores them): the copy is cleared alike and needs no read.
+    void markCleared(const std::array<float, 4>& rgba);
 
     // The copy, every changed part read back first. A null image for an
     // empty canvas or when memory runs out.
     const QImage& image(const Reader& read);
 
 private:
+    // Reads that cover `parts`: few, and little besides.
+    static std::vector<QRect> readsOf(const std::vector<QRect>& parts);
     void readBack(const QRect& rect, const Reader& read);
 
     QImage m_image;
-    QRegion m_changed;
+    // Parts marked since the last read, each inside the image.
+    std::vector<QRect> m_changed;
     std::vector<uchar> m_block;
 };
 

@@ -39,9 +39,9 @@ void PendingCanvasRects::add(const QRectF& rect)
         return;
     if (m_rows.empty()) {
         m_firstRow = top;
-    } else if (top < m_firstRow) {
-        m_rows.insert(m_rows.begin(), size_t(m_firstRow - top), Runs());
-        m_firstRow = top;
+    } else {
+        for (; m_firstRow > top; --m_firstRow)
+            m_rows.emplace_front();
     }
     if (size_t(bottom - m_firstRow) > m_rows.size())
         m_rows.resize(size_t(bottom - m_firstRow));

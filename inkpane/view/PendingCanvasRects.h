@@ -2,6 +2,7 @@
 
 #include <QRectF>
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -53,8 +54,9 @@ private:
 
     int m_bandOrigin;
     // Row m_firstRow + i holds m_rows[i], sorted, apart and not touching.
+    // Strokes grow upwards as often as downwards.
     int m_firstRow = 0;
-    std::vector<Runs> m_rows;
+    std::deque<Runs> m_rows;
 };
 
 } // namespace inkpane

@@ -204,8 +204,7 @@ void QVDrawView::paintEvent(QPaintEvent* event)
                            .intersected(QRect(0, 0, m_bufferWidth, m_bufferHeight));
     if (area.isEmpty())
         return;
-    const QImage& copy = m_canvasMirror->image(
-        [this](uchar* pixels, const QRect& rect) { m_esContext->readData(pixels, QRectF(rect)); });
+    const QImage& copy = mirroredCanvas();
     if (copy.isNull())
         return;
     // The part in place in the copy, without copying it.
@@ -213,6 +212,12 @@ void QVDrawView::paintEvent(QPaintEvent* event)
                         copy.bytesPerLine(), copy.format());
     QPainter painter(this);
     painter.drawImage(viewRectForBufferRect(area), canvas);
+}
+
+const QImage& QVDrawView::mirroredCanvas() const
+{
+    return m_canvasMirror->image(
+        [this](uchar* pixels, const QRect& rect) { m_esContext->readData(pixels, QRectF(rect)); });
 }
 
 void QVDrawView::lock() {}

@@ -31,10 +31,16 @@ GLint QVDrawViewImageScissorValue(double value)
 
 // --- Read-back -------------------------------------------------------------
 
+// From the copy in memory that the view paints from: after a stroke only the
+// parts it changed are read back. The image shares the copy's pixels until
+// either changes.
 QImage QVDrawView::image() const
 {
     drawPendingStrokesForReading();
-    return m_esContext ? m_esContext->image() : QImage();
+    if (!m_esContext)
+        return QImage();
+    const QImage& copy = mirroredCanvas();
+    return copy.isNull() ? m_esContext->image() : copy;
 }
 
 QRectF QVDrawView::bufferRectForViewRect(const QRectF& rect) const

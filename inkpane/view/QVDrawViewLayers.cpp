@@ -13,6 +13,8 @@
 #include "view/CanvasMirror.h"
 #include "view/PendingCanvasRects.h"
 
+#include <array>
+
 namespace inkpane {
 
 LPPoint QVDrawView::compositionQuad(const QRectF& rect)
@@ -221,11 +223,12 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
     m_esContext->beginRenderForType(0);
     m_updateRect = m_updateRect.united(QRectF(0, 0, m_bufferWidth, m_bufferHeight));
     m_drawRect = QRectF();
-    if (color.isValid())
-        m_esRender->clearWithRed(color.redF(), color.greenF(), color.blueF(), color.alphaF());
-    else
-        m_esRender->clear();
-    m_canvasMirror->markAllChanged();
+    const std::array<float, 4> rgba = color.isValid()
+                                          ? std::array<float, 4>{color.redF(), color.greenF(), color.blueF(),
+                                                                 color.alphaF()}
+                                          : std::array<float, 4>{0, 0, 0, 0};
+    m_esRender->clearWithRed(rgba[0], rgba[1], rgba[2], rgba[3]);
+    m_canvasMirror->markCleared(rgba);
     if (online)
         m_esContext->finishRender();
     update();

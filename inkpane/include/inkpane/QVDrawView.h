@@ -568,6 +568,9 @@ private:
     // The same for the readers of the canvas, which are const: what they
     // read is what the moves so far have drawn.
     void drawPendingStrokesForReading() const;
+    // The copy of the canvas in memory, brought up to date by reading back
+    // only what changed since; a null image when it cannot be had.
+    const QImage& mirroredCanvas() const;
     void drawQueuedStamps(int layerType, ESLineRender& render);
     // A software driver builds a program's code for the state it first draws
     // with, which would stall the first stroke after a change of brush: the
