@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace inkpane {
 
-namespace {
-
-// Changed parts are read in bands of this many rows, and parts of a band
-// fewer than this many pixels apart in one read. A read per part would cost
-// a trip to the driver for each of the slivers a stroke changes, and one
-// read of the box around them would read most of the canvas for a stroke
-// that goes around it.
-constexpr int canvasMirrorBandRows = 32;
-constexpr int canvasMirrorMostGap = 32;
-// Marks kept before they are gathered into reads, so that a long run of
-// marks without a paint keeps little.
-constexpr size_t canvasMirrorMostMarks = 4096;
-
-} // namespace
-
-CanvasMirror::CanvasMirror(QSize size) : m_image(size, QImage::Format_RGBA8888_Premultiplied)
+CanvasMirror::CanvasMirror(QSize size)
+    : m_image(size, QImage::Format_RGBA8888_Premultiplied), m_changed(m_image.rect())
 {
     markAllChanged();
 }
@@ -31,17 +16,12 @@ void CanvasMirror::markChanged(const QRectF& rect)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    const QRect touched = rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(m_image.rect());
-    if (touched.isEmpty())
-        return;
-    m_changed.push_back(touched);
-    if (m_changed.size() > canvasMirrorMostMarks)
-        m_changed = readsOf(m_changed);
+    m_changed.add(rect.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void CanvasMirror::markAllChanged()
 {
-    m_changed = {m_image.rect()};
+    m_changed.addAll();
 }
 
 void CanvasMirror::markCleared(const std::array<float, 4>& rgba)
@@ -60,58 +40,12 @@ void CanvasMirror::markCleared(const std::array<float, 4>& rgba)
 
 const QImage& CanvasMirror::image(const Reader& read)
 {
-    if (m_changed.empty() || m_image.isNull())
+    if (m_changed.isEmpty() || m_image.isNull())
         return m_image;
-    for (const QRect& rect : readsOf(m_changed))
+    for (const QRect& rect : m_changed.cover())
         readBack(rect, read);
     m_changed.clear();
     return m_image;
-}
-
-// Each band's parts, from left to right, gathered while the next starts
-// close enough; a read as wide as one of the band above continues it.
-std::vector<QRect> CanvasMirror::readsOf(const std::vector<QRect>& parts)
-{
-    QRect box;
-    for (const QRect& part : parts)
-        box |= part;
-    std::vector<std::vector<QRect>> bands(size_t((box.height() - 1) / canvasMirrorBandRows + 1));
-    for (const QRect& part : parts) {
-        for (int band = (part.top() - box.top()) / canvasMirrorBandRows;
-             band <= (part.bottom() - box.top()) / canvasMirrorBandRows; ++band) {
-            const int top = box.top() + band * canvasMirrorBandRows;
-            bands[size_t(band)].push_back(part & QRect(part.left(), top, part.width(), canvasMirrorBandRows));
-        }
-    }
-    std::vector<QRect> reads;
-    std::vector<size_t> above, current;
-    const auto addRead = [&](const QRect& group) {
-        for (const size_t index : above) {
-            QRect& read = reads[index];
-            if (read.left() == group.left() && read.right() == group.right() && read.bottom() + 1 == group.top()) {
-                read.setBottom(group.bottom());
-                current.push_back(index);
-                return;
-            }
-        }
-        current.push_back(reads.size());
-        reads.push_back(group);
-    };
-    for (std::vector<QRect>& band : bands) {
-        std::sort(band.begin(), band.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-        QRect group;
-        for (const QRect& part : band) {
-            if (!group.isNull() && part.left() - group.right() > canvasMirrorMostGap) {
-                addRead(group);
-                group = QRect();
-            }
-            group |= part;
-        }
-        if (!group.isNull())
-            addRead(group);
-        above = std::exchange(current, {});
-    }
-    return reads;
 }
 
 // The rows come bottom-up and go back top-down.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/ChangedCanvasParts.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -42,13 +44,10 @@ public:
     const QImage& image(const Reader& read);
 
 private:
-    // Reads that cover `parts`: few, and little besides.
-    static std::vector<QRect> readsOf(const std::vector<QRect>& parts);
     void readBack(const QRect& rect, const Reader& read);
 
     QImage m_image;
-    // Parts marked since the last read, each inside the image.
-    std::vector<QRect> m_changed;
+    ChangedCanvasParts m_changed;
     std::vector<uchar> m_block;
 };
 

@@ -16,6 +16,7 @@
 #include "render/utilities/ImageConversions.h"
 #include "undo/ImagesUndoManager.h"
 #include "view/CanvasMirror.h"
+#include "view/ChangedCanvasParts.h"
 #include "view/LeafDrawView.h"
 #include "view/PendingCanvasRects.h"
 
@@ -78,6 +79,7 @@ bool QVDrawView::setUpContext()
     m_bufferWidth = m_esContext->backingWidth();
     m_bufferHeight = m_esContext->backingHeight();
     m_canvasMirror = std::make_unique<CanvasMirror>(QSize(m_bufferWidth, m_bufferHeight));
+    m_updateParts = std::make_unique<ChangedCanvasParts>(QRect(0, 0, m_bufferWidth, m_bufferHeight));
     // The canvas keeps its rows bottom-up: its blocks start at the bottom row.
     m_pendingCanvasRects = std::make_unique<PendingCanvasRects>(m_bufferHeight % PendingCanvasRects::bandRows);
     const QSizeF buffer = bufferSize();
@@ -129,7 +131,7 @@ void QVDrawView::initData()
     m_didPointNeedForDraw = true;
     setBlendType(1);
     initTraceAndBrushProperties();
-    m_updateRect = QRectF(0, 0, m_bufferWidth, m_bufferHeight);
+    m_updateParts->addAll();
     updateBGImage(loadUndoManager());
     m_points.clear();
     m_enableRecogition = false;

@@ -13,6 +13,7 @@
 #include "render/ESImageRender.h"
 #include "render/utilities/GLFunctions.h"
 #include "view/CanvasMirror.h"
+#include "view/ChangedCanvasParts.h"
 
 #include <cmath>
 
@@ -223,10 +224,10 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
     if (scissor) {
         m_esRender->setNeedScissor(true);
         touched = scissorRect();
-        m_updateRect = scissorRect();
+        m_updateParts->clear();
     }
     m_drawRect = m_drawRect.united(touched);
-    m_updateRect = m_updateRect.united(touched);
+    m_updateParts->add(touched.toAlignedRect());
     m_esContext->finishRender();
     update();
 

@@ -11,6 +11,7 @@
 #include "render/ESSmudgeRender.h"
 #include "render/utilities/GLFunctions.h"
 #include "view/CanvasMirror.h"
+#include "view/ChangedCanvasParts.h"
 #include "view/PendingCanvasRects.h"
 
 #include <array>
@@ -54,7 +55,7 @@ void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
 {
     for (const QRectF& r : rects) {
         m_drawRect = m_drawRect.united(r);
-        m_updateRect = m_updateRect.united(r);
+        m_updateParts->add(r.toAlignedRect());
         m_canvasMirror->markChanged(r);
     }
     m_esContext->beginRenderForType(0);
@@ -137,8 +138,13 @@ void QVDrawView::updateBGImage(const QByteArray& data)
     else
         m_curImageData = canvasSnapshot();
     m_esContext->beginRenderForType(0);
-    m_esRender->updateBGTextureAtOrigin(m_updateRect.topLeft(), m_updateRect.size(), GL_TEXTURE3);
-    m_updateRect = QRectF();
+    // The first update makes the texture, whatever changed.
+    const std::vector<QRect> parts = m_updateParts->cover();
+    if (parts.empty())
+        m_esRender->updateBGTextureAtOrigin(QPointF(), QSizeF(), GL_TEXTURE3);
+    for (const QRect& part : parts)
+        m_esRender->updateBGTextureAtOrigin(part.topLeft(), part.size(), GL_TEXTURE3);
+    m_updateParts->clear();
 }
 
 void QVDrawView::updateSmudgeBGTexture()
@@ -221,7 +227,7 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
         return;
     drawPendingStrokes();
     m_esContext->beginRenderForType(0);
-    m_updateRect = m_updateRect.united(QRectF(0, 0, m_bufferWidth, m_bufferHeight));
+    m_updateParts->addAll();
     m_drawRect = QRectF();
     const std::array<float, 4> rgba = color.isValid()
                                           ? std::array<float, 4>{color.redF(), color.greenF(), color.blueF(),

@@ -39,6 +39,7 @@ class ESImageRender;
 class ESLineRender;
 class ESSmudgeRender;
 class CanvasMirror;
+class ChangedCanvasParts;
 class ImagesUndoManager;
 class LeafDrawView;
 class PendingCanvasRects;
@@ -640,7 +641,8 @@ private:
     QRectF m_smudgeRenderRect;
     QRectF m_tempRect;
     QRectF m_drawRect;
-    QRectF m_updateRect;
+    // What changed on the canvas since the background texture last took it.
+    std::unique_ptr<ChangedCanvasParts> m_updateParts;
     bool m_edited = false;
     bool m_neglectTextureUpdate = false;
     bool m_globalScissor = false;
