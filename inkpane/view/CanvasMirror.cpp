@@ -1,18 +1,13 @@
 #include "view/CanvasMirror.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace inkpane {
 
-namespace {
-
-// Beyond this many separate parts, one read of the box around them all is
-// cheaper than a read for each.
-constexpr int canvasMirrorMostReads = 24;
-
-} // namespace
-
-CanvasMirror::CanvasMirror(QSize size) : m_image(size, QImage::Format_RGBA8888_Premultiplied)
+CanvasMirror::CanvasMirror(QSize size)
+    : m_image(size, QImage::Format_RGBA8888_Premultiplied), m_changed(m_image.rect())
 {
     markAllChanged();
 }
@@ -21,25 +16,35 @@ void CanvasMirror::markChanged(const QRectF& rect)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
-    m_changed += rect.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(m_image.rect());
+    m_changed.add(rect.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void CanvasMirror::markAllChanged()
 {
-    m_changed = QRegion(m_image.rect());
+    m_changed.addAll();
+}
+
+void CanvasMirror::markCleared(const std::array<float, 4>& rgba)
+{
+    if (m_image.isNull())
+        return;
+    // As the target turns a clear colour into bytes: clamped, to nearest.
+    uchar bytes[4];
+    for (size_t i = 0; i < 4; ++i)
+        bytes[i] = uchar(std::lround(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f));
+    quint32 pixel;
+    std::memcpy(&pixel, bytes, 4);
+    m_image.fill(pixel);
+    m_changed.clear();
 }
 
 const QImage& CanvasMirror::image(const Reader& read)
 {
     if (m_changed.isEmpty() || m_image.isNull())
         return m_image;
-    if (m_changed.rectCount() > canvasMirrorMostReads) {
-        readBack(m_changed.boundingRect(), read);
-    } else {
-        for (const QRect& rect : m_changed)
-            readBack(rect, read);
-    }
-    m_changed = QRegion();
+    for (const QRect& rect : m_changed.cover())
+        readBack(rect, read);
+    m_changed.clear();
     return m_image;
 }
 

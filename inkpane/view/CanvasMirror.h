@@ -1,11 +1,13 @@
 #pragma once
 
+#include "view/ChangedCanvasParts.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
-#include <QRegion>
 #include <QSize>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -33,6 +35,9 @@ public:
     // rectangle covers in part, and one more on every side.
     void markChanged(const QRectF& rect);
     void markAllChanged();
+    // The whole canvas was cleared to `rgba` (each 0 to 1, stored as the
+    // canvas stores them): the copy is cleared alike and needs no read.
+    void markCleared(const std::array<float, 4>& rgba);
 
     // The copy, every changed part read back first. A null image for an
     // empty canvas or when memory runs out.
@@ -42,7 +47,7 @@ private:
     void readBack(const QRect& rect, const Reader& read);
 
     QImage m_image;
-    QRegion m_changed;
+    ChangedCanvasParts m_changed;
     std::vector<uchar> m_block;
 };
 

@@ -16,6 +16,7 @@
 #include "render/utilities/ImageConversions.h"
 #include "undo/ImagesUndoManager.h"
 #include "view/CanvasMirror.h"
+#include "view/ChangedCanvasParts.h"
 #include "view/LeafDrawView.h"
 #include "view/PendingCanvasRects.h"
 
@@ -78,6 +79,9 @@ bool QVDrawView::setUpContext()
     m_bufferWidth = m_esContext->backingWidth();
     m_bufferHeight = m_esContext->backingHeight();
     m_canvasMirror = std::make_unique<CanvasMirror>(QSize(m_bufferWidth, m_bufferHeight));
+    m_updateParts = std::make_unique<ChangedCanvasParts>(QRect(0, 0, m_bufferWidth, m_bufferHeight));
+    // The canvas keeps its rows bottom-up: its blocks start at the bottom row.
+    m_pendingCanvasRects = std::make_unique<PendingCanvasRects>(m_bufferHeight % PendingCanvasRects::bandRows);
     const QSizeF buffer = bufferSize();
     m_esContext->setViewSize(buffer);
 
@@ -127,7 +131,7 @@ void QVDrawView::initData()
     m_didPointNeedForDraw = true;
     setBlendType(1);
     initTraceAndBrushProperties();
-    m_updateRect = QRectF(0, 0, m_bufferWidth, m_bufferHeight);
+    m_updateParts->addAll();
     updateBGImage(loadUndoManager());
     m_points.clear();
     m_enableRecogition = false;
@@ -202,8 +206,7 @@ void QVDrawView::paintEvent(QPaintEvent* event)
                            .intersected(QRect(0, 0, m_bufferWidth, m_bufferHeight));
     if (area.isEmpty())
         return;
-    const QImage& copy = m_canvasMirror->image(
-        [this](uchar* pixels, const QRect& rect) { m_esContext->readData(pixels, QRectF(rect)); });
+    const QImage& copy = mirroredCanvas();
     if (copy.isNull())
         return;
     // The part in place in the copy, without copying it.
@@ -211,6 +214,12 @@ void QVDrawView::paintEvent(QPaintEvent* event)
                         copy.bytesPerLine(), copy.format());
     QPainter painter(this);
     painter.drawImage(viewRectForBufferRect(area), canvas);
+}
+
+const QImage& QVDrawView::mirroredCanvas() const
+{
+    return m_canvasMirror->image(
+        [this](uchar* pixels, const QRect& rect) { m_esContext->readData(pixels, QRectF(rect)); });
 }
 
 void QVDrawView::lock() {}

@@ -13,6 +13,7 @@
 #include "render/ESImageRender.h"
 #include "render/utilities/GLFunctions.h"
 #include "view/CanvasMirror.h"
+#include "view/ChangedCanvasParts.h"
 
 #include <cmath>
 
@@ -31,10 +32,16 @@ GLint QVDrawViewImageScissorValue(double value)
 
 // --- Read-back -------------------------------------------------------------
 
+// From the copy in memory that the view paints from: after a stroke only the
+// parts it changed are read back. The image shares the copy's pixels until
+// either changes.
 QImage QVDrawView::image() const
 {
     drawPendingStrokesForReading();
-    return m_esContext ? m_esContext->image() : QImage();
+    if (!m_esContext)
+        return QImage();
+    const QImage& copy = mirroredCanvas();
+    return copy.isNull() ? m_esContext->image() : copy;
 }
 
 QRectF QVDrawView::bufferRectForViewRect(const QRectF& rect) const
@@ -217,10 +224,10 @@ void QVDrawView::place(const PlacementSource& source, QSizeF size, QPointF cente
     if (scissor) {
         m_esRender->setNeedScissor(true);
         touched = scissorRect();
-        m_updateRect = scissorRect();
+        m_updateParts->clear();
     }
     m_drawRect = m_drawRect.united(touched);
-    m_updateRect = m_updateRect.united(touched);
+    m_updateParts->add(touched.toAlignedRect());
     m_esContext->finishRender();
     update();
 

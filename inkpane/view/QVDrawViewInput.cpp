@@ -495,7 +495,7 @@ void QVDrawView::endRecognisedStroke(QPointF q)
     } else if (m_esContext && m_esRender) {
         m_esContext->beginRenderForType(0);
         m_esRender->clear();
-        m_canvasMirror->markAllChanged();
+        m_canvasMirror->markCleared({0, 0, 0, 0});
         m_esContext->finishRender();
     }
     setNeglectTextureUpdate(false);

@@ -11,7 +11,10 @@
 #include "render/ESSmudgeRender.h"
 #include "render/utilities/GLFunctions.h"
 #include "view/CanvasMirror.h"
+#include "view/ChangedCanvasParts.h"
 #include "view/PendingCanvasRects.h"
+
+#include <array>
 
 namespace inkpane {
 
@@ -52,7 +55,7 @@ void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
 {
     for (const QRectF& r : rects) {
         m_drawRect = m_drawRect.united(r);
-        m_updateRect = m_updateRect.united(r);
+        m_updateParts->add(r.toAlignedRect());
         m_canvasMirror->markChanged(r);
     }
     m_esContext->beginRenderForType(0);
@@ -135,8 +138,13 @@ void QVDrawView::updateBGImage(const QByteArray& data)
     else
         m_curImageData = canvasSnapshot();
     m_esContext->beginRenderForType(0);
-    m_esRender->updateBGTextureAtOrigin(m_updateRect.topLeft(), m_updateRect.size(), GL_TEXTURE3);
-    m_updateRect = QRectF();
+    // The first update makes the texture, whatever changed.
+    const std::vector<QRect> parts = m_updateParts->cover();
+    if (parts.empty())
+        m_esRender->updateBGTextureAtOrigin(QPointF(), QSizeF(), GL_TEXTURE3);
+    for (const QRect& part : parts)
+        m_esRender->updateBGTextureAtOrigin(part.topLeft(), part.size(), GL_TEXTURE3);
+    m_updateParts->clear();
 }
 
 void QVDrawView::updateSmudgeBGTexture()
@@ -219,13 +227,14 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
         return;
     drawPendingStrokes();
     m_esContext->beginRenderForType(0);
-    m_updateRect = m_updateRect.united(QRectF(0, 0, m_bufferWidth, m_bufferHeight));
+    m_updateParts->addAll();
     m_drawRect = QRectF();
-    if (color.isValid())
-        m_esRender->clearWithRed(color.redF(), color.greenF(), color.blueF(), color.alphaF());
-    else
-        m_esRender->clear();
-    m_canvasMirror->markAllChanged();
+    const std::array<float, 4> rgba = color.isValid()
+                                          ? std::array<float, 4>{color.redF(), color.greenF(), color.blueF(),
+                                                                 color.alphaF()}
+                                          : std::array<float, 4>{0, 0, 0, 0};
+    m_esRender->clearWithRed(rgba[0], rgba[1], rgba[2], rgba[3]);
+    m_canvasMirror->markCleared(rgba);
     if (online)
         m_esContext->finishRender();
     update();

@@ -44,6 +44,13 @@ TEST(CanvasMirrorTest, ReadsBackWhatChangedAndNothingElse)
     EXPECT_EQ(mirror.image(source.reader()), source.canvas);
     EXPECT_EQ(source.reads, (std::vector<QRect>{QRect(0, 0, 64, 48)}));
 
+    // All of a canvas many bands high: still one read.
+    CanvasMirrorSource tall{QImage(20, 150, QImage::Format_RGBA8888_Premultiplied), {}};
+    tall.canvas.fill(QColor(40, 50, 60));
+    CanvasMirror tallMirror(tall.canvas.size());
+    EXPECT_EQ(tallMirror.image(tall.reader()), tall.canvas);
+    EXPECT_EQ(tall.reads, (std::vector<QRect>{QRect(0, 0, 20, 150)}));
+
     // Unchanged: nothing to read.
     source.reads.clear();
     EXPECT_EQ(mirror.image(source.reader()), source.canvas);
@@ -57,7 +64,7 @@ TEST(CanvasMirrorTest, ReadsBackWhatChangedAndNothingElse)
     ASSERT_EQ(source.reads.size(), 1u);
     EXPECT_EQ(source.reads[0], QRect(49, 1, 15, 9));
 
-    // Many scattered changes: one read of the box around them.
+    // Many scattered changes: a few reads, not one for each.
     source.reads.clear();
     for (int i = 0; i < 40; ++i) {
         const QRectF spot(1 + (i * 7) % 60, 1 + (i * 5) % 44, 2, 2);
@@ -65,20 +72,50 @@ TEST(CanvasMirrorTest, ReadsBackWhatChangedAndNothingElse)
         mirror.markChanged(spot);
     }
     EXPECT_EQ(mirror.image(source.reader()), source.canvas);
-    EXPECT_EQ(source.reads.size(), 1u);
+    EXPECT_LE(source.reads.size(), 4u);
+}
+
+// A stroke around the canvas changes many small parts along its edges: those
+// are read, and little of the middle.
+TEST(CanvasMirrorTest, ChangesFarApartAreReadApart)
+{
+    CanvasMirrorSource source{QImage(400, 300, QImage::Format_RGBA8888_Premultiplied), {}};
+    source.canvas.fill(QColor(10, 20, 30));
+    CanvasMirror mirror(source.canvas.size());
+    mirror.image(source.reader());
+    std::vector<QRectF> ring;
+    for (int x = 10; x < 390; x += 10)
+        ring.insert(ring.end(), {QRectF(x, 10, 10, 10), QRectF(x, 280, 10, 10)});
+    for (int y = 20; y < 280; y += 10)
+        ring.insert(ring.end(), {QRectF(10, y, 10, 10), QRectF(380, y, 10, 10)});
+    for (const QRectF& part : ring) {
+        QPainter(&source.canvas).fillRect(part, QColor(200, 100, 0));
+        mirror.markChanged(part);
+    }
+    source.reads.clear();
+    EXPECT_EQ(mirror.image(source.reader()), source.canvas);
+    qint64 read = 0;
+    for (const QRect& rect : source.reads)
+        read += qint64(rect.width()) * rect.height();
+    EXPECT_LT(read, 382 * 282 / 2);
+    EXPECT_LT(source.reads.size(), 30u);
 }
 
 class QVDrawViewPaintTest : public qvdrawviewtest::ViewTest
 {
 };
 
-// A paint shows the canvas over the view's background.
+// A paint shows the canvas over the view's background, and the view's image
+// is the canvas, both from the copy in memory: the canvas itself is read for
+// the comparison.
 void QVDrawViewPaintExpectShown(inkpane::QVDrawView& view)
 {
+    const QImage canvas = view.imageWithRect(QRectF(view.rect()));
+    EXPECT_EQ(view.image(), canvas);
     const QImage shown = view.grab().toImage();
     QImage expected(shown.size(), shown.format());
     expected.fill(view.palette().color(view.backgroundRole()));
-    QPainter(&expected).drawImage(0, 0, view.image());
+    QPainter(&expected).drawImage(0, 0, canvas);
     EXPECT_EQ(shown, expected);
 }
 

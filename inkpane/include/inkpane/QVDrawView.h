@@ -39,6 +39,7 @@ class ESImageRender;
 class ESLineRender;
 class ESSmudgeRender;
 class CanvasMirror;
+class ChangedCanvasParts;
 class ImagesUndoManager;
 class LeafDrawView;
 class PendingCanvasRects;
@@ -568,6 +569,9 @@ private:
     // The same for the readers of the canvas, which are const: what they
     // read is what the moves so far have drawn.
     void drawPendingStrokesForReading() const;
+    // The copy of the canvas in memory, brought up to date by reading back
+    // only what changed since; a null image when it cannot be had.
+    const QImage& mirroredCanvas() const;
     void drawQueuedStamps(int layerType, ESLineRender& render);
     // A software driver builds a program's code for the state it first draws
     // with, which would stall the first stroke after a change of brush: the
@@ -637,7 +641,8 @@ private:
     QRectF m_smudgeRenderRect;
     QRectF m_tempRect;
     QRectF m_drawRect;
-    QRectF m_updateRect;
+    // What changed on the canvas since the background texture last took it.
+    std::unique_ptr<ChangedCanvasParts> m_updateParts;
     bool m_edited = false;
     bool m_neglectTextureUpdate = false;
     bool m_globalScissor = false;
