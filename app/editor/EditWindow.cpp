@@ -149,6 +149,9 @@ EditWindow::EditWindow()
       m_fit(m_views, m_canvas, m_modes),
       m_playControls(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_editOperations(this, m_views, m_canvas, m_modes, *this),
+      m_undoApplication(this, m_views, m_canvas, m_modes, *this),
+      m_scrubbing(this, m_views, m_canvas, m_modes, *this),
+      m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_wiring(this, m_views)
 {
     ui->setupUi(this);
@@ -237,6 +240,16 @@ void EditWindow::observeNotifications()
                                                     forward(&EditorPlayControls::projectStopPlayNoti)));
     m_observers.push_back(center.addObserverForName(EditorNotices::kProjectStartPlayNoti, nullptr,
                                                     forward(&EditorPlayControls::projectStartPlayNoti)));
+    m_observers.push_back(center.addObserverForName(QVUndoManager::kUndoManagerNotification, nullptr,
+                                                    [self](const platform::Notification& notification) {
+                                                        if (self)
+                                                            self->undoManagerNoti(notification);
+                                                    }));
+    m_observers.push_back(center.addObserverForName(QVUndoManager::kUndoManagerStatusChangeNotification, nullptr,
+                                                    [self](const platform::Notification&) {
+                                                        if (self)
+                                                            self->updateUndoRedoStatus();
+                                                    }));
 }
 
 void EditWindow::fitToScreen()
@@ -260,13 +273,8 @@ void EditWindow::loadTools()
     m_wiring.connectPlayTool(m_playControls);
     m_wiring.connectSplitter();
     const QPointer<EditWindow> self(this);
-    m_wiring.connectTimeline(m_fit, {
-                                        .updateOperateToolsStatus = [self] { self->updateOperateToolsStatus(); },
-                                        .setSelectedCurrentSource =
-                                            [self](const engine::QVSourcePtr& source) {
-                                                self->setSelectedCurrentSource(source);
-                                            },
-                                    });
+    m_wiring.connectTimeline(m_fit, [self] { self->updateOperateToolsStatus(); });
+    m_wiring.connectTrackArea(m_scrubbing, m_trackCallbacks);
     makePlayBoard();
     m_wiring.connectPlayBoard(m_playControls);
 }

@@ -4,8 +4,11 @@
 #include "app/editor/EditorMediaOpening.h"
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorPlayControls.h"
+#include "app/editor/EditorScrubbing.h"
 #include "app/editor/EditorSession.h"
 #include "app/editor/EditorTimelineFit.h"
+#include "app/editor/EditorTrackCallbacks.h"
+#include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
 #include "app/editor/EditorWiring.h"
 #include "app/editor/ProjectEditCanvas.h"
@@ -38,7 +41,9 @@ namespace app {
 // giving way (EditorGiveWay), opening media (EditorMediaOpening), modes and
 // playback (EditorModes, EditorPlayControls), edit operations
 // (EditorEditOperations), the timeline and canvas fit (EditorTimelineFit),
-// the views' handlers (EditorWiring) and closing (EditorClosing). It puts up
+// undo and redo (EditorUndoApplication), the play head and the timeline's
+// reports (EditorScrubbing, EditorTrackCallbacks), the views' handlers
+// (EditorWiring) and closing (EditorClosing). It puts up
 // the panels and overlays those ask for. An editor is empty until it gets a
 // file or a project;
 // it binds the project to the engine's canvas in the preview area and to
@@ -52,7 +57,10 @@ class EditWindow : public QMainWindow,
                    public engine::QVProjectEditViewDelegate,
                    private EditorModes::Host,
                    private EditorPlayControls::Host,
-                   private EditorEditOperations::Host
+                   private EditorEditOperations::Host,
+                   private EditorUndoApplication::Host,
+                   private EditorScrubbing::Host,
+                   private EditorTrackCallbacks::Host
 {
     Q_OBJECT
 
@@ -150,7 +158,19 @@ public:
     engine::QVSourcePtr selectedCurrentSource() const override { return m_selectedCurrentSource; }
     // The clip selected on the timeline; a video or a sound brings its speed
     // to the play tool bar.
-    void setSelectedCurrentSource(const engine::QVSourcePtr& source);
+    void setSelectedCurrentSource(const engine::QVSourcePtr& source) override;
+
+    // --- Undo and redo (EditorUndoApplication) ---
+
+    // A step of the undo history replayed.
+    void undoManagerNoti(const platform::Notification& notification)
+    {
+        m_undoApplication.undoManagerNoti(notification);
+    }
+    // The edit tool bar's undo and redo follow the history 0.1 s later.
+    void updateUndoRedoStatus() { m_undoApplication.updateUndoRedoStatus(); }
+    void diselectSoureForTime(float time) override { m_undoApplication.diselectSoureForTime(time, true); }
+    void diselectSoureForTime(float time, bool respond) { m_undoApplication.diselectSoureForTime(time, respond); }
 
     // --- Edit operations and fit ---
 
@@ -246,7 +266,6 @@ private:
     void updateOperateToolsStatus() override;
     // Calls into the panels, overlays and timeline selection; filled in as
     // those land.
-    void updateUndoRedoStatus() {}
     void updatePreviewStatus() override {}
     void exportCurrentProject() {}
     void removeTextEditInfoView() override {}
@@ -261,7 +280,8 @@ private:
     void showMusicListView() override {}
     void showRecordEditView() override {}
     void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr&) override {}
-    void deleteTrackSourceComplention() override {}
+    void projectRefreshSource(const engine::QVSourcePtr&, bool, bool, bool) override {}
+    void deleteTrackSourceComplention() override { m_undoApplication.deleteTrackSourceComplention(); }
     // The canvas's view of the source, when it has made one.
     void fetchSource(const engine::QVSourcePtr& source,
                      std::function<void(platform::LayerView* view)> completion) override;
@@ -287,6 +307,9 @@ private:
     EditorTimelineFit m_fit;
     EditorPlayControls m_playControls;
     EditorEditOperations m_editOperations;
+    EditorUndoApplication m_undoApplication;
+    EditorScrubbing m_scrubbing;
+    EditorTrackCallbacks m_trackCallbacks;
     EditorWiring m_wiring;
 };
 

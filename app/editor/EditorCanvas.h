@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace platform {
+class LayerView;
+}
+
 namespace app {
 
 // What the editor's logic asks of the engine's canvas that shows the bound
@@ -29,12 +33,16 @@ public:
     // A seek follows.
     virtual void willSeek() = 0;
     virtual void seekToTime(double time, bool isAccurate) = 0;
+    // A series of seeks has ended.
+    virtual void stopSeek() = 0;
     // The fit scale and the zoom factor over it (1: fitted).
     virtual void setViewScale(double fitScale, double zoom) = 0;
     // 0 the clips and the overlays, 1 the overlays, 2 the clips, 3 the
     // subtitle.
     virtual void reloadData(int kind) = 0;
     virtual void refreshTrackViewsData() = 0;
+    // The view that shows the source, once the canvas has made it.
+    virtual platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const = 0;
 };
 
 } // namespace app

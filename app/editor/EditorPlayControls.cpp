@@ -1,8 +1,8 @@
 #include "app/editor/EditorPlayControls.h"
 
+#include "app/editor/EditorDelays.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/ui/PopMenuWindow.h"
-#include "platform/foundation/Dispatch.h"
 
 namespace app {
 
@@ -23,11 +23,7 @@ EditorPlayControls::EditorPlayControls(QObject* owner, EditorViews& views, Edito
 
 void EditorPlayControls::later(double seconds, std::function<void()> step)
 {
-    const QPointer<QObject> owner = m_owner;
-    platform::Dispatch::after(seconds, [owner, step = std::move(step)] {
-        if (owner)
-            step();
-    });
+    EditorDelays::after(m_owner, seconds, std::move(step));
 }
 
 void EditorPlayControls::zoomChanged(float)
@@ -200,8 +196,7 @@ void EditorPlayControls::boardPlayStatusChanged(bool play)
     }
     if (!m_modes.isPlaying())
         return;
-    m_modes.setIsPlaying(false);
-    m_canvas.pause();
+    m_modes.pause();
 }
 
 void EditorPlayControls::projectStopPlayNoti(const platform::Notification&)

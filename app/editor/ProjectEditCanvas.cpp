@@ -41,6 +41,12 @@ void ProjectEditCanvas::seekToTime(double time, bool isAccurate)
         m_editView->seekToTime(time, isAccurate);
 }
 
+void ProjectEditCanvas::stopSeek()
+{
+    if (m_editView)
+        m_editView->stopSeek();
+}
+
 void ProjectEditCanvas::setViewScale(double fitScale, double zoom)
 {
     if (m_editView)
@@ -57,6 +63,11 @@ void ProjectEditCanvas::refreshTrackViewsData()
 {
     if (m_editView)
         m_editView->refreshTrackViewsData();
+}
+
+platform::LayerView* ProjectEditCanvas::fetchSourceViewFromSource(const engine::QVSourcePtr& source) const
+{
+    return m_editView ? m_editView->fetchSourceViewFromSource(source) : nullptr;
 }
 
 } // namespace app

@@ -25,9 +25,11 @@ public:
     void pause() override;
     void willSeek() override;
     void seekToTime(double time, bool isAccurate) override;
+    void stopSeek() override;
     void setViewScale(double fitScale, double zoom) override;
     void reloadData(int kind) override;
     void refreshTrackViewsData() override;
+    platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override;
 
 private:
     QPointer<engine::QVProjectEditView> m_editView;

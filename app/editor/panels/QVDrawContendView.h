@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace platform {
+class LayerView;
+}
+
 namespace app {
 
 // The drawing canvas over the preview while the drawing tool is open: it
@@ -32,6 +36,13 @@ public:
     const engine::QVSourcePtr& imageSource() const { return m_imageSource; }
     void setImageSource(engine::QVSourcePtr source) { m_imageSource = std::move(source); }
     void addImageSource(const engine::QVSourcePtr&) {}
+    // The same over the drawing's canvas view; a selected one is drawn back
+    // for editing.
+    void addImageSource(const engine::QVSourcePtr& source, platform::LayerView*, bool isSelected)
+    {
+        if (isSelected)
+            m_imageSource = source;
+    }
     void selectSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
     void drawImageSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
     void removeImageSource(const engine::QVSourcePtr& source)

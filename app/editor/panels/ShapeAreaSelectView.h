@@ -31,6 +31,8 @@ public:
     const engine::QVSourcePtr& imageSource() const { return m_imageSource; }
     void setImageSource(engine::QVSourcePtr source) { m_imageSource = std::move(source); }
     void selectSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
+    // Makes the source's sticker view, unselected, when it has none.
+    void createStickViewWithSource(const engine::QVSourcePtr&) {}
     void deleteSource(const engine::QVSourcePtr& source)
     {
         if (m_imageSource == source)

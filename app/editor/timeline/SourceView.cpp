@@ -1,5 +1,7 @@
 #include "app/editor/timeline/SourceView.h"
 
+#include "engine/model/QVSourceParameter.h"
+
 #include <QPainter>
 
 namespace app {
@@ -26,7 +28,9 @@ std::int32_t SourceView::sourceTypeWithSource(const engine::QVSourcePtr& source)
             return MusicKind;
         return subType == QVSource::VoiceSubType ? VoiceOverKind : OtherKind;
     case QVSource::ImageSource:
-        // Shapes are saved drawings too; the model does not mark them apart yet.
+        // Shapes are saved drawings too, told apart by their custom type.
+        if (imageCustomType(source) == kImageShapeType)
+            return ShapeKind;
         if (subType == QVSource::DrawingSubType)
             return DrawingKind;
         if (subType == QVSource::StickerSubType)
@@ -35,6 +39,13 @@ std::int32_t SourceView::sourceTypeWithSource(const engine::QVSourcePtr& source)
     default:
         return OtherKind;
     }
+}
+
+QString SourceView::imageCustomType(const engine::QVSourcePtr& source)
+{
+    if (!source || source->sourceType() != engine::QVSource::ImageSource)
+        return {};
+    return source->parameter()->customParameter().toMap().value(kImageCustomTypeKey).toString();
 }
 
 SourceView::SourceView(engine::QVSourcePtr source, QWidget* parent) : QWidget(parent), m_source(std::move(source))

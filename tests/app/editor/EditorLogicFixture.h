@@ -15,6 +15,7 @@
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -45,13 +46,20 @@ public:
     {
         log << QStringLiteral("scale %1 %2").arg(fitScale, 0, 'f', 3).arg(zoom, 0, 'f', 3);
     }
+    void stopSeek() override { log << "stopSeek"; }
     void reloadData(int kind) override { log << QStringLiteral("reload %1").arg(kind); }
     void refreshTrackViewsData() override { log << "refreshTracks"; }
+    platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override
+    {
+        return sourceViews.value(source.get());
+    }
 
     QWidget* widget = nullptr;
     engine::QVProjectPtr projectShown;
     double time = 0;
     QSizeF size{1920, 1080};
+    // The views the canvas has made, by source.
+    QHash<const engine::QVSource*, platform::LayerView*> sourceViews;
     QStringList log;
 };
 
