@@ -245,8 +245,8 @@ void EditWindow::observeNotifications()
                                                         if (self)
                                                             self->undoManagerNoti(notification);
                                                     }));
-    m_observers.push_back(center.addObserverForName(QVUndoManager::kUndoManagerStatusChangeNotification, nullptr,
-                                                    [self](const platform::Notification&) {
+    m_observers.push_back(center.addObserverForName(QVUndoManager::kUndoManagerStatusChangeNotification,
+                                                    nullptr, [self](const platform::Notification&) {
                                                         if (self)
                                                             self->updateUndoRedoStatus();
                                                     }));

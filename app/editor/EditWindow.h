@@ -170,7 +170,10 @@ public:
     // The edit tool bar's undo and redo follow the history 0.1 s later.
     void updateUndoRedoStatus() { m_undoApplication.updateUndoRedoStatus(); }
     void diselectSoureForTime(float time) override { m_undoApplication.diselectSoureForTime(time, true); }
-    void diselectSoureForTime(float time, bool respond) { m_undoApplication.diselectSoureForTime(time, respond); }
+    void diselectSoureForTime(float time, bool respond)
+    {
+        m_undoApplication.diselectSoureForTime(time, respond);
+    }
 
     // --- Edit operations and fit ---
 

@@ -10,8 +10,7 @@ namespace app {
 EditorScrubbing::EditorScrubbing(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorModes& modes,
                                  Host& host)
     : m_owner(owner), m_views(views), m_canvas(canvas), m_modes(modes), m_host(host)
-{
-}
+{}
 
 void EditorScrubbing::moveRulerFromOutside(const QPointer<QObject>& owner, TimeLineView* ruler,
                                            const std::function<void()>& move)
@@ -138,8 +137,9 @@ void EditorScrubbing::rulerPreviewed(int phase, double time)
         if (m_views.timeLineView)
             m_modes.seekToTime(float(m_views.timeLineView->currentTime()), true, true);
         m_canvas.stopSeek();
-        EditorDelays::after(m_owner, kSelectionSettleDelay,
-                            [this] { m_host.trackViewSelectTimeFinishWithSelectSource(selectedClipSource()); });
+        EditorDelays::after(m_owner, kSelectionSettleDelay, [this] {
+            m_host.trackViewSelectTimeFinishWithSelectSource(selectedClipSource());
+        });
         setToolCanvasHidden(false, false);
         break;
     default:

@@ -74,7 +74,8 @@ private:
     // when `withDrawing`.
     void setToolCanvasHidden(bool hidden, bool withDrawing);
     // The overlay shows unless its row is switched off.
-    static void showUnlessRowOff(platform::LayerView* view, TracksView* tracks, const engine::QVSourcePtr& source);
+    static void showUnlessRowOff(platform::LayerView* view, TracksView* tracks,
+                                 const engine::QVSourcePtr& source);
     engine::QVSourcePtr selectedClipSource() const;
 
     QPointer<QObject> m_owner;

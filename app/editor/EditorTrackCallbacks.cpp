@@ -37,8 +37,7 @@ bool hasTool(std::int32_t kind)
 EditorTrackCallbacks::EditorTrackCallbacks(QObject* owner, EditorViews& views, EditorCanvas& canvas,
                                            EditorModes& modes, EditorTimelineFit& fit, Host& host)
     : m_owner(owner), m_views(views), m_canvas(canvas), m_modes(modes), m_fit(fit), m_host(host)
-{
-}
+{}
 
 engine::QVSourcePtr EditorTrackCallbacks::selectedClipSource() const
 {
@@ -108,7 +107,8 @@ void EditorTrackCallbacks::markAnnotationSelected(const engine::QVSourcePtr& sou
         return;
     for (const engine::QVSourcePtr& annotation : project->annotations()) {
         if (annotation == source) {
-            engine::QVBaseAnnotationItemView* item = annotationView(m_canvas.fetchSourceViewFromSource(annotation));
+            engine::QVBaseAnnotationItemView* item =
+                annotationView(m_canvas.fetchSourceViewFromSource(annotation));
             if (item && !item->isSelected())
                 item->setIsSelected(true);
             continue;
@@ -158,8 +158,9 @@ void EditorTrackCallbacks::clipDragged(SourceView* view, int phase)
         case SourceView::Middle:
             end = view->showStartTime() + duration;
             shown = view->showStartTime() + kEdgeFrameOffset;
-            focus = view->pixPerSeconds() > 0 ? shown + float(view->controlPoint().x() / view->pixPerSeconds())
-                                              : shown;
+            focus = view->pixPerSeconds() > 0
+                        ? shown + float(view->controlPoint().x() / view->pixPerSeconds())
+                        : shown;
             break;
         default:
             break;

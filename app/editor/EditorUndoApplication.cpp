@@ -32,8 +32,7 @@ bool isText(const engine::QVSourcePtr& source)
 EditorUndoApplication::EditorUndoApplication(QObject* owner, EditorViews& views, EditorCanvas& canvas,
                                              EditorModes& modes, Host& host)
     : m_owner(owner), m_views(views), m_canvas(canvas), m_modes(modes), m_host(host)
-{
-}
+{}
 
 void EditorUndoApplication::undoManagerNoti(const platform::Notification& notification)
 {
@@ -93,7 +92,8 @@ void EditorUndoApplication::showDrawingWhenItsViewComes(const engine::QVSourcePt
         SourceView* selected = tracks ? tracks->selectedSourceView() : nullptr;
         // It comes back as a sticker only beside another drawing picked on
         // the timeline, not over the one being drawn.
-        if (!drawing || !selected || SourceView::sourceTypeWithSource(selected->source()) != SourceView::DrawingKind ||
+        if (!drawing || !selected ||
+            SourceView::sourceTypeWithSource(selected->source()) != SourceView::DrawingKind ||
             selected->source() == drawing->imageSource())
             return;
         drawing->addImageSource(source, view, true);
@@ -198,7 +198,8 @@ void EditorUndoApplication::diselectSoureForTime(float time, bool respond)
         const float start = float(source->startTime());
         const float end = float(source->startTime() + source->duration());
         if (time < start || time > end) {
-            EditorDelays::async(m_owner, [this] { m_modes.setOperateType(m_modes.operateType(), true, nullptr); });
+            EditorDelays::async(m_owner,
+                                [this] { m_modes.setOperateType(m_modes.operateType(), true, nullptr); });
             if (respond)
                 tracks->diselectAllViews();
             else

@@ -46,8 +46,8 @@ public:
         virtual ~Host() = default;
         // Puts a source into the project and onto the timeline row it
         // records, and refreshes the canvas and the durations.
-        virtual void projectRefreshSource(const engine::QVSourcePtr& source, bool needSelect, bool withResponed,
-                                          bool undo) = 0;
+        virtual void projectRefreshSource(const engine::QVSourcePtr& source, bool needSelect,
+                                          bool withResponed, bool undo) = 0;
         // Calls `completion` with the canvas's view of the source once it
         // exists.
         virtual void fetchSource(const engine::QVSourcePtr& source,

@@ -48,9 +48,9 @@ void EditorWiring::connectTimeline(EditorTimelineFit& fit, std::function<void()>
     BottomToolView* bar = m_views.bottomToolView;
     if (!ruler || !tracks || !bar)
         return;
-    ruler->setUpdateHander(guarded(
-        [&fit, update = std::move(updateOperateToolsStatus)](TimeLineView*, double time, float, float progress,
-                                                              float sliderPercent) {
+    ruler->setUpdateHander(
+        guarded([&fit, update = std::move(updateOperateToolsStatus)](TimeLineView*, double time, float,
+                                                                     float progress, float sliderPercent) {
             fit.timeLineUpdated(time, progress, sliderPercent);
             update();
         }));
@@ -74,20 +74,21 @@ void EditorWiring::connectTrackArea(EditorScrubbing& scrubbing, EditorTrackCallb
     ruler->setDragHander(guarded([&scrubbing](TimeLineView*, int phase, double time, float, float, float) {
         scrubbing.rulerDragged(phase, time);
     }));
-    ruler->setPreviewHander(
-        guarded([&scrubbing](TimeLineView*, int phase, double time) { scrubbing.rulerPreviewed(phase, time); }));
-    tracks->setPreviewHander(
-        guarded([&scrubbing](TracksView*, bool inside, double time) { scrubbing.tracksHovered(inside, time); }));
-    bar->setScaleHander(
-        guarded([&scrubbing](BottomToolView*, int phase, float scale) { scrubbing.zoomSliderMoved(phase, scale); }));
-    bar->setSliderHander(guarded(
-        [&scrubbing](BottomToolView*, int phase, float progress) { scrubbing.scrollSliderMoved(phase, progress); }));
+    ruler->setPreviewHander(guarded(
+        [&scrubbing](TimeLineView*, int phase, double time) { scrubbing.rulerPreviewed(phase, time); }));
+    tracks->setPreviewHander(guarded(
+        [&scrubbing](TracksView*, bool inside, double time) { scrubbing.tracksHovered(inside, time); }));
+    bar->setScaleHander(guarded(
+        [&scrubbing](BottomToolView*, int phase, float scale) { scrubbing.zoomSliderMoved(phase, scale); }));
+    bar->setSliderHander(guarded([&scrubbing](BottomToolView*, int phase, float progress) {
+        scrubbing.scrollSliderMoved(phase, progress);
+    }));
     tracks->setSelectHander(guarded([&callbacks](TracksView*, int, SourceView* view, double time) {
         callbacks.trackSelected(view, time);
     }));
     // One handler serves a clip moved and a clip's edge dragged.
-    const TracksView::DragHander dragged =
-        guarded([&callbacks](TracksView*, SourceView* view, int phase) { callbacks.clipDragged(view, phase); });
+    const TracksView::DragHander dragged = guarded(
+        [&callbacks](TracksView*, SourceView* view, int phase) { callbacks.clipDragged(view, phase); });
     tracks->setDragHander(dragged);
     tracks->setClipHander(dragged);
     tracks->setInsertHander(guarded([&callbacks](TracksView*, int) { callbacks.mediaInserted(); }));

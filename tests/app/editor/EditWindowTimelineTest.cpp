@@ -33,7 +33,10 @@ protected:
     }
 
     // Where `time` lies on the ruler, and on the rows' empty second row.
-    QPoint onRuler(double time) const { return at(editor->timeLineView(), time, editor->timeLineView()->height() / 2); }
+    QPoint onRuler(double time) const
+    {
+        return at(editor->timeLineView(), time, editor->timeLineView()->height() / 2);
+    }
     QPoint onRows(double time) const
     {
         return at(editor->trackView(), time, std::min(editor->trackView()->height() - 4, 64));
@@ -118,7 +121,9 @@ TEST_F(EditWindowTimelineTest, TheUndoAndRedoButtonsTakeASplitBackAndForth)
 {
     const engine::QVProjectPtr project = editor->project();
     const QList<QPushButton*>& buttons = editor->operateEditToolView()->buttons();
-    const auto clipViews = [&] { return editor->trackView()->findChildren<app::SourceView*>().size(); };
+    const auto clipViews = [&] {
+        return editor->trackView()->findChildren<app::SourceView*>().size();
+    };
     EXPECT_FALSE(buttons[0]->isEnabled());
     editor->timeLineView()->setCurrentTime(1.2);
     SyntheticInput::click(centreOf(buttons[3]));

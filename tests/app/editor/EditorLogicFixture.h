@@ -15,8 +15,8 @@
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QStringList>
 #include <QVBoxLayout>
 

@@ -40,9 +40,14 @@ TEST_F(EditorScrubbingTest, AScrubPausesSeeksAtMostElevenTimesASecondAndPlaysOnA
         QStringList expected;
         if (wasPlaying)
             expected << "pause";
-        expected << "willSeek" << "willSeek" << "seek 1.000"  // the first seek is fast
-                 << "willSeek" << "seek 2.000 accurate"       // 0.1 s after it
-                 << "willSeek" << "seek 3.000 accurate" << "stopSeek";
+        expected << "willSeek"
+                 << "willSeek"
+                 << "seek 1.000" // the first seek is fast
+                 << "willSeek"
+                 << "seek 2.000 accurate" // 0.1 s after it
+                 << "willSeek"
+                 << "seek 3.000 accurate"
+                 << "stopSeek";
         if (wasPlaying)
             expected << "play";
         EXPECT_EQ(canvas.log, expected);
@@ -70,7 +75,8 @@ TEST_F(EditorScrubbingTest, HoveringTheRulerPreviewsWithoutMovingThePlayHead)
     modes.setOperateType(app::EditorModes::ShapeTool);
     TimeLineView* ruler = views.timeLineView;
     ruler->setCurrentTime(2);
-    ruler->setPreviewHander([this](TimeLineView*, int phase, double time) { scrubbing.rulerPreviewed(phase, time); });
+    ruler->setPreviewHander(
+        [this](TimeLineView*, int phase, double time) { scrubbing.rulerPreviewed(phase, time); });
     clearLogs();
     ruler->previewWithTime(5);
     EXPECT_TRUE(views.shapeAreaSelectView->isHidden());
@@ -84,7 +90,8 @@ TEST_F(EditorScrubbingTest, HoveringTheRulerPreviewsWithoutMovingThePlayHead)
 
     canvas.log.clear();
     ruler->setIsPreview(false);
-    EXPECT_EQ(canvas.log, QStringList({"willSeek", "seek 2.000 accurate", "stopSeek"})) << "back to the play head";
+    EXPECT_EQ(canvas.log, QStringList({"willSeek", "seek 2.000 accurate", "stopSeek"}))
+        << "back to the play head";
     EXPECT_FALSE(views.shapeAreaSelectView->isHidden());
     EXPECT_DOUBLE_EQ(ruler->currentTime(), 2);
     EXPECT_FALSE(host.log.contains("trackViewSelectTimeFinish"));
@@ -115,7 +122,8 @@ TEST_F(EditorScrubbingTest, HoveringTheRowsPreviewsAndLeavingReturnsToThePlayHea
     modes.setOperateType(app::EditorModes::TextTool);
     TimeLineView* ruler = views.timeLineView;
     ruler->setCurrentTime(1);
-    ruler->setPreviewHander([this](TimeLineView*, int phase, double time) { scrubbing.rulerPreviewed(phase, time); });
+    ruler->setPreviewHander(
+        [this](TimeLineView*, int phase, double time) { scrubbing.rulerPreviewed(phase, time); });
     clearLogs();
     scrubbing.tracksHovered(true, 4);
     EXPECT_TRUE(ruler->isPreview());

@@ -45,7 +45,10 @@ public:
     {
         FakeEditor::trackViewSelectTimeFinishWithSelectSource(source);
     }
-    void diselectSoureForTime(float time) override { log << QStringLiteral("diselect %1").arg(time, 0, 'f', 3); }
+    void diselectSoureForTime(float time) override
+    {
+        log << QStringLiteral("diselect %1").arg(time, 0, 'f', 3);
+    }
     void setSelectedCurrentSource(const engine::QVSourcePtr& source) override { selected = source; }
 
     QList<engine::QVSourcePtr> refreshed;
@@ -78,11 +81,12 @@ protected:
     // The play tool bar's play and pause reach the modes as in the editor.
     void wirePlayTool()
     {
-        views.operatePlayToolView->setPlayStatusUpdateHander([this](app::PlayToolView*, bool playing, bool, float) {
-            modes.setIsPlaying(playing);
-            if (!playing)
-                canvas.pause();
-        });
+        views.operatePlayToolView->setPlayStatusUpdateHander(
+            [this](app::PlayToolView*, bool playing, bool, float) {
+                modes.setIsPlaying(playing);
+                if (!playing)
+                    canvas.pause();
+            });
     }
     // A canvas view for the source, which the canvas hands out from now on.
     engine::QVBaseAnnotationItemView* giveView(const engine::QVSourcePtr& source)

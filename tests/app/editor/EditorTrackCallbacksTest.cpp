@@ -118,10 +118,8 @@ TEST_F(EditorTrackCallbacksTest, AnOverlayClipOpensItsOwnToolOrKeepsTheOpenOne)
         int kind;
         int toolAfter;
     } cases[] = {
-        {SourceView::TextKind, EditorModes::TextTool},
-        {SourceView::DrawingKind, EditorModes::DrawingTool},
-        {SourceView::MusicKind, EditorModes::ShapeTool},
-        {SourceView::StickerKind, EditorModes::ShapeTool},
+        {SourceView::TextKind, EditorModes::TextTool},   {SourceView::DrawingKind, EditorModes::DrawingTool},
+        {SourceView::MusicKind, EditorModes::ShapeTool}, {SourceView::StickerKind, EditorModes::ShapeTool},
         {SourceView::ShapeKind, EditorModes::ShapeTool},
     };
     for (const auto& c : cases) {

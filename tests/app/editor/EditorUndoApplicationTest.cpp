@@ -34,7 +34,8 @@ protected:
     {
         auto source = engine::QVImageSource::create();
         source->setSubType(engine::QVSource::DrawingSubType);
-        source->parameter()->setCustomParameter(QVariantMap{{app::SourceView::kImageCustomTypeKey, customType}});
+        source->parameter()->setCustomParameter(
+            QVariantMap{{app::SourceView::kImageCustomTypeKey, customType}});
         return source;
     }
 
@@ -293,7 +294,8 @@ TEST_F(EditorUndoApplicationTest, DeleteLetsTheToolCanvasGoOfTheSelectedClip)
 {
     const auto shape = addOverlay(image(app::SourceView::kImageShapeType), 0, 2);
     QList<engine::QVSourcePtr> drawingDeleted;
-    views.drawContendView->setDeleteHandle([&](const engine::QVSourcePtr& source) { drawingDeleted << source; });
+    views.drawContendView->setDeleteHandle(
+        [&](const engine::QVSourcePtr& source) { drawingDeleted << source; });
     views.trackView->selectSourceWithoutRespond(shape);
 
     modes.setOperateType(app::EditorModes::ShapeTool);
@@ -327,10 +329,7 @@ TEST_F(EditorUndoApplicationTest, APlayHeadOnEitherEndKeepsTheClipSelectedAndBey
         bool respond;
         bool deselects;
     } cases[] = {
-        {1.1f, true, false},
-        {float(1.1 + 1.1), true, false},
-        {1.09f, true, true},
-        {2.21f, true, true},
+        {1.1f, true, false},  {float(1.1 + 1.1), true, false}, {1.09f, true, true}, {2.21f, true, true},
         {2.21f, false, true},
     };
     for (const auto& c : cases) {
