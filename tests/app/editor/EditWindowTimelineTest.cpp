@@ -25,13 +25,23 @@ protected:
             return;
         if (!SyntheticInput::available())
             GTEST_SKIP() << "needs an X display with XTEST";
-        editor = openEditor(recording());
+        editor = openEditor(keyedRecording());
         ASSERT_TRUE(editor);
         editor->move(0, 0);
         waitForMainQueueDelay(EditWindow::kTextToolDelay);
         ASSERT_GT(editor->timeLineView()->pixPerSeconds(), 0) << "the ruler is laid out";
     }
 
+    // A 2 s pattern with a tone whose key frames lie 0.2 s apart, so that a
+    // fast seek shows a picture near where it was asked.
+    QString keyedRecording()
+    {
+        const QString path = home.filePath("keyed.mp4");
+        EXPECT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=960x540:rate=25:duration=2", "-f", "lavfi",
+                               "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-g", "5",
+                               "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path}));
+        return path;
+    }
     // Where `time` lies on the ruler, and on the rows' empty second row.
     QPoint onRuler(double time) const
     {
