@@ -149,6 +149,11 @@ EditWindow::EditWindow()
       m_fit(m_views, m_canvas, m_modes),
       m_playControls(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_editOperations(this, m_views, m_canvas, m_modes, *this),
+      m_sourceViewFetch(this, m_canvas),
+      m_sources(m_views, m_canvas, *this),
+      m_selection(m_views, m_canvas, m_modes, m_editOperations, m_sources, m_sourceViewFetch),
+      m_canvasCallbacks(this, m_views, m_canvas, m_modes, *this),
+      m_overlayRequests(m_views, m_canvas, m_sources, m_sourceViewFetch),
       m_undoApplication(this, m_views, m_canvas, m_modes, *this),
       m_scrubbing(this, m_views, m_canvas, m_modes, *this),
       m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
@@ -352,24 +357,50 @@ void EditWindow::setSelectedCurrentSource(const engine::QVSourcePtr& source)
 
 void EditWindow::updateOperateToolsStatus()
 {
-    if (m_views.operateEditToolView)
-        m_views.operateEditToolView->setEnableType(m_editOperations.operateToolsEnableType());
-    if (m_views.operatePlayToolView && m_project) {
-        const engine::QVProject::SourceList& clips = m_project->assetClips();
-        m_views.operatePlayToolView->setZoomBtnEnable(
-            std::any_of(clips.begin(), clips.end(), [](const engine::QVSourcePtr& clip) {
-                return clip->sourceType() == engine::QVSource::VideoSource;
-            }));
-    }
+    m_selection.updateOperateToolsStatus();
 }
 
-void EditWindow::fetchSource(const engine::QVSourcePtr& source,
-                             std::function<void(platform::LayerView* view)> completion)
+// --- Canvas reports ---
+
+void EditWindow::playAtTime(double time, double, engine::QVProjectEditView*)
 {
-    if (!m_canvas.editView())
-        return;
-    if (platform::LayerView* view = m_canvas.editView()->fetchSourceViewFromSource(source))
-        completion(view);
+    m_canvasCallbacks.playAtTime(time);
+}
+
+void EditWindow::playFinishedWithEditView(engine::QVProjectEditView*)
+{
+    m_canvasCallbacks.playFinished();
+}
+
+void EditWindow::selectedSource(const SourcePtr& source, engine::QVBaseAnnotationItemView* sourceView,
+                                engine::QVProjectEditView*)
+{
+    m_canvasCallbacks.selectedSource(source, sourceView);
+}
+
+void EditWindow::doubleTapSourceView(engine::QVBaseAnnotationItemView* sourceView, engine::QVProjectEditView*)
+{
+    m_canvasCallbacks.doubleTapSourceView(sourceView);
+}
+
+void EditWindow::didBeginChangeKeyFrameParameterWithSource(const SourcePtr& source, engine::QVProjectEditView*)
+{
+    m_canvasCallbacks.didBeginChangeKeyFrameParameterWithSource(source);
+}
+
+void EditWindow::didEndKeyFrameParameterWithSource(const SourcePtr& source, engine::QVProjectEditView*)
+{
+    m_canvasCallbacks.didEndKeyFrameParameterWithSource(source);
+}
+
+void EditWindow::movingEditView(engine::QVProjectEditView*)
+{
+    m_canvasCallbacks.movingEditView();
+}
+
+void EditWindow::moveEditView(engine::QVProjectEditView*, bool)
+{
+    m_canvasCallbacks.movingEditView();
 }
 
 void EditWindow::addDroppedSource(const engine::QVSourcePtr& source)

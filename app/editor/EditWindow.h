@@ -1,17 +1,22 @@
 #pragma once
 
+#include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorMediaOpening.h"
 #include "app/editor/EditorModes.h"
+#include "app/editor/EditorOverlayRequests.h"
 #include "app/editor/EditorPlayControls.h"
 #include "app/editor/EditorScrubbing.h"
+#include "app/editor/EditorSelection.h"
 #include "app/editor/EditorSession.h"
+#include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
 #include "app/editor/EditorTrackCallbacks.h"
 #include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
 #include "app/editor/EditorWiring.h"
 #include "app/editor/ProjectEditCanvas.h"
+#include "app/editor/SourceViewFetch.h"
 #include "engine/model/QVProject.h"
 #include "engine/views/QVProjectEditView.h"
 #include "engine/views/QVProjectEditViewDelegate.h"
@@ -58,6 +63,8 @@ class EditWindow : public QMainWindow,
                    private EditorModes::Host,
                    private EditorPlayControls::Host,
                    private EditorEditOperations::Host,
+                   private EditorSources::Host,
+                   private EditorCanvasCallbacks::Host,
                    private EditorUndoApplication::Host,
                    private EditorScrubbing::Host,
                    private EditorTrackCallbacks::Host
@@ -188,6 +195,56 @@ public:
     void updateEditView() override { m_fit.updateEditView(); }
     void updateEditViewForPreview(bool onBoard) { m_fit.updateEditViewForPreview(onBoard); }
 
+    // --- Sources and selection (EditorSources, EditorSelection) ---
+
+    // How every panel adds a source or hands a changed one back.
+    void projectRefreshSource(const engine::QVSourcePtr& source, bool needSelect, bool withResponed,
+                              bool undo) override
+    {
+        m_sources.projectRefreshSource(source, needSelect, withResponed, undo);
+    }
+    void projectRefreshSource(const engine::QVSourcePtr& source) { m_sources.projectRefreshSource(source); }
+    void addSourceToProjectWithoutRespond(const engine::QVSourcePtr& source)
+    {
+        m_sources.addSourceToProjectWithoutRespond(source);
+    }
+    engine::QVProject::SourceList returnCurrentTimeSourcesWithSourceType(std::int32_t type) const
+    {
+        return m_sources.returnCurrentTimeSourcesWithSourceType(type);
+    }
+    bool getIsCanDeleteSource() const { return m_editOperations.getIsCanDeleteSource(); }
+    void isContantVideoSource() { m_selection.isContantVideoSource(); }
+
+    // --- The text and shape canvases' requests (EditorOverlayRequests) ---
+
+    engine::QVTextSourcePtr inputTextViewRequestNewSourceWithPoint(const QPointF& point)
+    {
+        return m_overlayRequests.inputTextViewRequestNewSourceWithPoint(point);
+    }
+    void inputTextViewFetchViewWithSource(const engine::QVSourcePtr& source, SourceViewFetch::Completion completed)
+    {
+        m_overlayRequests.inputTextViewFetchViewWithSource(source, std::move(completed));
+    }
+    bool isShapeAreaViewSelectSourceWithShapeEditView() const
+    {
+        return m_overlayRequests.isShapeAreaViewSelectSourceWithShapeEditView();
+    }
+    double shapeRequestCurrentTime() const { return m_overlayRequests.shapeRequestCurrentTime(); }
+
+    // --- Canvas reports (EditorCanvasCallbacks) ---
+
+    void playAtTime(double time, double remainingTime, engine::QVProjectEditView* editView) override;
+    void playFinishedWithEditView(engine::QVProjectEditView* editView) override;
+    void selectedSource(const SourcePtr& source, engine::QVBaseAnnotationItemView* sourceView,
+                        engine::QVProjectEditView* editView) override;
+    void doubleTapSourceView(engine::QVBaseAnnotationItemView* sourceView,
+                             engine::QVProjectEditView* editView) override;
+    void didBeginChangeKeyFrameParameterWithSource(const SourcePtr& source,
+                                                   engine::QVProjectEditView* editView) override;
+    void didEndKeyFrameParameterWithSource(const SourcePtr& source, engine::QVProjectEditView* editView) override;
+    void movingEditView(engine::QVProjectEditView* editView) override;
+    void moveEditView(engine::QVProjectEditView* editView, bool isEnd) override;
+
     // --- Set-up pieces ---
 
     void loadTools();
@@ -269,25 +326,33 @@ private:
     void updateOperateToolsStatus() override;
     // Calls into the panels, overlays and timeline selection; filled in as
     // those land.
-    void updatePreviewStatus() override {}
+    void updatePreviewStatus() override { m_selection.updatePreviewStatus(); }
     void exportCurrentProject() {}
     void removeTextEditInfoView() override {}
     void removeShapeEditView() override {}
     void removeMusicListView() override {}
     void removeQVDrawView() override {}
-    void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr&) override {}
-    void deSelectAllAnnotItemViews() override {}
+    void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr& source) override
+    {
+        m_sources.showAllAnnotItemViewsExceptSource(source);
+    }
+    void deSelectAllAnnotItemViews() override { m_sources.deSelectAllAnnotItemViews(); }
     void showTextEditView(bool, const engine::QVSourcePtr&) override {}
     void showShapeEditView(bool, const engine::QVSourcePtr&) override {}
     void showQVDrawViewWithSource(const engine::QVSourcePtr&) override {}
     void showMusicListView() override {}
     void showRecordEditView() override {}
-    void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr&) override {}
-    void projectRefreshSource(const engine::QVSourcePtr&, bool, bool, bool) override {}
+    void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) override
+    {
+        m_selection.trackViewSelectTimeFinishWithSelectSource(source);
+    }
     void deleteTrackSourceComplention() override { m_undoApplication.deleteTrackSourceComplention(); }
-    // The canvas's view of the source, when it has made one.
+    // The canvas's view of the source, once it has made one.
     void fetchSource(const engine::QVSourcePtr& source,
-                     std::function<void(platform::LayerView* view)> completion) override;
+                     std::function<void(platform::LayerView* view)> completion) override
+    {
+        m_sourceViewFetch.fetchSource(source, std::move(completion));
+    }
 
     std::unique_ptr<Ui::EditWindow> ui;
     std::vector<platform::ObserverToken> m_observers;
@@ -310,6 +375,11 @@ private:
     EditorTimelineFit m_fit;
     EditorPlayControls m_playControls;
     EditorEditOperations m_editOperations;
+    SourceViewFetch m_sourceViewFetch;
+    EditorSources m_sources;
+    EditorSelection m_selection;
+    EditorCanvasCallbacks m_canvasCallbacks;
+    EditorOverlayRequests m_overlayRequests;
     EditorUndoApplication m_undoApplication;
     EditorScrubbing m_scrubbing;
     EditorTrackCallbacks m_trackCallbacks;

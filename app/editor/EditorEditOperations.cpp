@@ -1,6 +1,7 @@
 #include "app/editor/EditorEditOperations.h"
 
 #include "app/editor/EditorHandOffs.h"
+#include "app/editor/EditorSourceKinds.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/SourceView.h"
 #include "platform/foundation/Bundle.h"
@@ -9,17 +10,6 @@
 #include <algorithm>
 
 namespace app {
-
-namespace {
-
-bool isMainClip(const engine::QVSource& source)
-{
-    return source.sourceType() == engine::QVSource::VideoSource ||
-           (source.sourceType() == engine::QVSource::ImageSource &&
-            source.subType() == engine::QVSource::ClipSubType);
-}
-
-} // namespace
 
 EditorEditOperations::EditorEditOperations(QObject* owner, EditorViews& views, EditorCanvas& canvas,
                                            EditorModes& modes, Host& host)
@@ -64,13 +54,18 @@ void EditorEditOperations::operate(int operation, bool fromDeleteKey)
 
 bool EditorEditOperations::getIsCanDeleteSource() const
 {
-    SourceView* selected = m_views.trackView ? m_views.trackView->selectedSourceView() : nullptr;
+    TracksView* tracks = m_views.trackView;
     const engine::QVProjectPtr project = m_canvas.project();
-    if (!selected || !project)
+    if (!tracks || !project)
         return false;
-    const std::int32_t kind = selected->source()->sourceType();
-    if (kind != engine::QVSource::VideoSource && kind != engine::QVSource::AudioSource)
-        return true;
+    SourceView* selected = tracks->selectedSourceView();
+    if (!selected && !tracks->selectedTrackView())
+        return false;
+    if (selected) {
+        const std::int32_t kind = selected->source()->sourceType();
+        if (kind != engine::QVSource::VideoSource && kind != engine::QVSource::AudioSource)
+            return true;
+    }
     const auto count = [](const engine::QVProject::SourceList& sources, std::int32_t type) {
         return std::count_if(sources.begin(), sources.end(),
                              [type](const engine::QVSourcePtr& source) { return source->sourceType() == type; });
@@ -118,7 +113,7 @@ void EditorEditOperations::deleteSelection(bool fromDeleteKey)
         tracks->removeSource(source);
         ruler->setDuration(project->duration());
         m_modes.seekToTime(float(ruler->currentTime()), true, false);
-        if (isMainClip(*source)) {
+        if (EditorSourceKinds::isMainClip(*source)) {
             // A shorter project takes the play head back to its end.
             if (m_views.operatePlayToolView)
                 m_views.operatePlayToolView->setDuration(project->duration());

@@ -1,6 +1,7 @@
 #include "app/editor/EditorPlayControls.h"
 
-#include "app/editor/EditorDelays.h"
+#include "app/editor/DelayedStep.h"
+#include "app/editor/EditorSourceKinds.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/ui/PopMenuWindow.h"
 
@@ -23,7 +24,7 @@ EditorPlayControls::EditorPlayControls(QObject* owner, EditorViews& views, Edito
 
 void EditorPlayControls::later(double seconds, std::function<void()> step)
 {
-    EditorDelays::after(m_owner, seconds, std::move(step));
+    runLaterWhileAlive(m_owner, seconds, std::move(step));
 }
 
 void EditorPlayControls::zoomChanged(float)
@@ -51,12 +52,7 @@ void EditorPlayControls::zoomChanged(float)
 bool EditorPlayControls::selectionAllowsPreview() const
 {
     SourceView* selected = m_views.trackView ? m_views.trackView->selectedSourceView() : nullptr;
-    if (!selected)
-        return true;
-    const engine::QVSourcePtr& source = selected->source();
-    return source->sourceType() == engine::QVSource::VideoSource ||
-           (source->sourceType() == engine::QVSource::ImageSource &&
-            source->subType() == engine::QVSource::ClipSubType);
+    return !selected || EditorSourceKinds::isMainClip(*selected->source());
 }
 
 void EditorPlayControls::zoomListShown(bool shown)

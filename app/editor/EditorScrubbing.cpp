@@ -1,6 +1,6 @@
 #include "app/editor/EditorScrubbing.h"
 
-#include "app/editor/EditorDelays.h"
+#include "app/editor/DelayedStep.h"
 #include "app/editor/SeekThrottle.h"
 #include "app/editor/timeline/SourceView.h"
 #include "platform/ui/LayerView.h"
@@ -18,7 +18,7 @@ void EditorScrubbing::moveRulerFromOutside(const QPointer<QObject>& owner, TimeL
     ruler->setOutDrag(true);
     move();
     const QPointer<TimeLineView> guard(ruler);
-    EditorDelays::after(owner, kOutDragDelay, [guard] {
+    runLaterWhileAlive(owner, kOutDragDelay, [guard] {
         if (guard)
             guard->setOutDrag(false);
     });
@@ -137,7 +137,7 @@ void EditorScrubbing::rulerPreviewed(int phase, double time)
         if (m_views.timeLineView)
             m_modes.seekToTime(float(m_views.timeLineView->currentTime()), true, true);
         m_canvas.stopSeek();
-        EditorDelays::after(m_owner, kSelectionSettleDelay, [this] {
+        runLaterWhileAlive(m_owner, kSelectionSettleDelay, [this] {
             m_host.trackViewSelectTimeFinishWithSelectSource(selectedClipSource());
         });
         setToolCanvasHidden(false, false);
@@ -160,7 +160,7 @@ void EditorScrubbing::tracksHovered(bool inside, double time)
     }
     if (!ruler->isReCurrentTimePreview()) {
         const QPointer<TimeLineView> guard(ruler);
-        EditorDelays::after(m_owner, kReturnToPlayHeadDelay, [guard] {
+        runLaterWhileAlive(m_owner, kReturnToPlayHeadDelay, [guard] {
             // The pointer came back meanwhile: its preview stands.
             if (!guard || !guard->isReCurrentTimePreview())
                 return;

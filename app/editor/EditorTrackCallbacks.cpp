@@ -1,6 +1,6 @@
 #include "app/editor/EditorTrackCallbacks.h"
 
-#include "app/editor/EditorDelays.h"
+#include "app/editor/DelayedStep.h"
 #include "app/editor/EditorScrubbing.h"
 #include "app/editor/SeekThrottle.h"
 #include "app/editor/timeline/SourceView.h"
@@ -77,7 +77,7 @@ void EditorTrackCallbacks::trackSelected(SourceView* view, double time)
                 markAnnotationSelected(source);
                 return;
             }
-            EditorDelays::async(m_owner, [this, source, kind] {
+            runLaterWhileAlive(m_owner, 0, [this, source, kind] {
                 if (hasTool(kind) && kind != m_modes.operateType()) {
                     m_modes.setOperateType(kind, true, source);
                     if (m_views.trackView)
@@ -94,7 +94,7 @@ void EditorTrackCallbacks::trackSelected(SourceView* view, double time)
         if (m_views.operatePlayToolView)
             m_views.operatePlayToolView->setSpeedClickEnable(false);
     }
-    EditorDelays::after(m_owner, kSelectionSettleDelay, [this] {
+    runLaterWhileAlive(m_owner, kSelectionSettleDelay, [this] {
         m_modes.setOperateType(m_modes.operateType(), true, nullptr);
         m_host.trackViewSelectTimeFinishWithSelectSource(nullptr);
     });
@@ -207,7 +207,7 @@ void EditorTrackCallbacks::startPlay(bool flag)
     platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
     if (m_views.trackView)
         m_views.trackView->diselectAllViews();
-    EditorDelays::after(m_owner, kCanvasPlayDelay, [this] { m_canvas.play(); });
+    runLaterWhileAlive(m_owner, kCanvasPlayDelay, [this] { m_canvas.play(); });
     if (m_modes.isPreview() && m_views.playBoardView) {
         m_views.playBoardView->setIsPlaying(true);
         m_views.playBoardView->updatePlayStatus();

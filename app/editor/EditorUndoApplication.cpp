@@ -1,7 +1,8 @@
 #include "app/editor/EditorUndoApplication.h"
 
 #include "app/editor/ClipRecordReplay.h"
-#include "app/editor/EditorDelays.h"
+#include "app/editor/DelayedStep.h"
+#include "app/editor/EditorSourceKinds.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/UndoPayload.h"
 #include "app/editor/timeline/SourceView.h"
@@ -14,12 +15,12 @@ namespace {
 
 bool isShape(const engine::QVSourcePtr& source)
 {
-    return SourceView::imageCustomType(source) == SourceView::kImageShapeType;
+    return EditorSourceKinds::isShape(*source);
 }
 
 bool isDrawing(const engine::QVSourcePtr& source)
 {
-    return SourceView::imageCustomType(source) == SourceView::kImageDrawType;
+    return EditorSourceKinds::isDrawing(*source);
 }
 
 bool isText(const engine::QVSourcePtr& source)
@@ -160,7 +161,7 @@ void EditorUndoApplication::realignWithProject()
 
 void EditorUndoApplication::updateUndoRedoStatus()
 {
-    EditorDelays::after(m_owner, kStatusDelay, [this] {
+    runLaterWhileAlive(m_owner, kStatusDelay, [this] {
         EditToolView* tool = m_views.operateEditToolView;
         if (!tool)
             return;
@@ -198,8 +199,7 @@ void EditorUndoApplication::diselectSoureForTime(float time, bool respond)
         const float start = float(source->startTime());
         const float end = float(source->startTime() + source->duration());
         if (time < start || time > end) {
-            EditorDelays::async(m_owner,
-                                [this] { m_modes.setOperateType(m_modes.operateType(), true, nullptr); });
+            runLaterWhileAlive(m_owner, 0, [this] { m_modes.setOperateType(m_modes.operateType(), true, nullptr); });
             if (respond)
                 tracks->diselectAllViews();
             else

@@ -16,7 +16,8 @@ void InputTextView::updateSourceAnimationTextType(int)
 
 void InputTextView::createNewTextViewWithSource(const engine::QVSourcePtr& source)
 {
-    m_source = source;
+    if (!m_textViewSources.contains(source))
+        m_textViewSources << source;
 }
 
 void InputTextView::selectSource(const engine::QVSourcePtr& source)
@@ -29,6 +30,7 @@ void InputTextView::selectSource(const engine::QVSourcePtr& source)
 
 void InputTextView::deleteSource(const engine::QVSourcePtr& source)
 {
+    m_textViewSources.removeAll(source);
     if (m_source == source)
         m_source.reset();
 }
@@ -38,12 +40,16 @@ void InputTextView::cancelSelectAllSources()
     m_source.reset();
 }
 
-void InputTextView::finishEdit() {}
+void InputTextView::finishEdit()
+{
+    m_isEditing = false;
+}
 
 void InputTextView::removeAllAnitextView()
 {
     finishEdit();
     m_source.reset();
+    m_textViewSources.clear();
 }
 
 void InputTextView::clickKeyboardWithType(int type)
@@ -63,6 +69,9 @@ void InputTextView::clickKeyboardWithType(int type)
             m_deleteHandle(deleted);
         return;
     }
+    case EditKey:
+        m_isEditing = true;
+        return;
     default:
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/model/QVSource.h"
 
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -33,10 +34,15 @@ public:
     void refreshView(bool needRefresh);
     void updateSourceAnimationTextType(int type);
     void createNewTextViewWithSource(const engine::QVSourcePtr& source);
+    // The texts that have a text view.
+    const QList<engine::QVSourcePtr>& textViewSources() const { return m_textViewSources; }
+    bool isOnlySelectText() const { return m_isOnlySelectText; }
     void selectSource(const engine::QVSourcePtr& source);
     void deleteSource(const engine::QVSourcePtr& source);
     void cancelSelectAllSources();
     void finishEdit();
+    // Whether the selected text is open for typing.
+    bool isEditing() const { return m_isEditing; }
     void removeAllAnitextView();
     // Only while a text is selected: 1 deselects it, 2 deletes it, 3 opens
     // it for typing.
@@ -53,7 +59,9 @@ public:
 private:
     double m_projectScale = 1;
     bool m_isOnlySelectText = false;
+    bool m_isEditing = false;
     engine::QVSourcePtr m_source;
+    QList<engine::QVSourcePtr> m_textViewSources;
     TextInputHandle m_textInputHandle;
     SourceHandle m_createHandle;
     SourceHandle m_selectHandle;

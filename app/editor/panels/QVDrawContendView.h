@@ -2,6 +2,7 @@
 
 #include "engine/model/QVSource.h"
 
+#include <QList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -35,11 +36,15 @@ public:
     double projectScale() const { return m_projectScale; }
     const engine::QVSourcePtr& imageSource() const { return m_imageSource; }
     void setImageSource(engine::QVSourcePtr source) { m_imageSource = std::move(source); }
-    void addImageSource(const engine::QVSourcePtr&) {}
+    // Shows a drawing as a selectable sticker.
+    void addImageSource(const engine::QVSourcePtr& source) { m_stickerSources << source; }
+    // The drawings shown as stickers.
+    const QList<engine::QVSourcePtr>& stickerSources() const { return m_stickerSources; }
     // The same over the drawing's canvas view; a selected one is drawn back
     // for editing.
     void addImageSource(const engine::QVSourcePtr& source, platform::LayerView*, bool isSelected)
     {
+        addImageSource(source);
         if (isSelected)
             m_imageSource = source;
     }
@@ -52,7 +57,7 @@ public:
     }
     void cancelSelectAllSource() { m_imageSource.reset(); }
     void clearQVDrawViewData() { m_imageSource.reset(); }
-    void removeAllStickerViews() {}
+    void removeAllStickerViews() { m_stickerSources.clear(); }
     void hideStickerView() {}
     // Whether strokes wait to be saved: none can in this build.
     bool needSaveData() const { return false; }
@@ -71,6 +76,7 @@ private:
     QVariantMap m_brushDict;
     double m_projectScale = 1;
     engine::QVSourcePtr m_imageSource;
+    QList<engine::QVSourcePtr> m_stickerSources;
     Handle m_beginInputHandle;
     Handle m_cancelSelecthandle;
     SourceHandle m_deleteHandle;

@@ -2,6 +2,7 @@
 
 #include "engine/model/QVSource.h"
 
+#include <QList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -30,6 +31,11 @@ public:
     void setSourceDict(const QVariantMap& dict) { m_sourceDict = dict; }
     const engine::QVSourcePtr& imageSource() const { return m_imageSource; }
     void setImageSource(engine::QVSourcePtr source) { m_imageSource = std::move(source); }
+    // Shows the shape as a sticker over the canvas (the item view is not
+    // used).
+    void addSource(const engine::QVSourcePtr& source, QObject*) { m_stickerSources << source; }
+    // The shapes shown as stickers.
+    const QList<engine::QVSourcePtr>& stickerSources() const { return m_stickerSources; }
     void selectSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
     // Makes the source's sticker view, unselected, when it has none.
     void createStickViewWithSource(const engine::QVSourcePtr&) {}
@@ -39,7 +45,13 @@ public:
             m_imageSource.reset();
     }
     void deSelectAllSources() { m_imageSource.reset(); }
-    void removeAllStickerViews() { m_imageSource.reset(); }
+    void removeAllStickerViews()
+    {
+        m_imageSource.reset();
+        m_stickerSources.clear();
+    }
+    // A sticker moved on the canvas settles (true) or goes on moving.
+    void updateStickerViewFrameFinish(bool) {}
     // 1 or 3 cancel the selection, 2 deletes the selected shape.
     void clickKeyboardWithType(int type);
 
@@ -54,6 +66,7 @@ private:
     double m_projectScale = 1;
     QVariantMap m_sourceDict;
     engine::QVSourcePtr m_imageSource;
+    QList<engine::QVSourcePtr> m_stickerSources;
     Handle m_beginInputHandle;
     Handle m_cancelSelectHandle;
     Handle m_refreshHandle;

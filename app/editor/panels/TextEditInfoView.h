@@ -31,6 +31,8 @@ public:
     QPushButton* textColorBtn() const { return m_textColorBtn; }
     // Points the colour chooser at that colour button.
     void changeColorPanelColor(QPushButton* button) { m_colorPanelButton = button; }
+    // The colour button the colour chooser is pointed at.
+    QPushButton* colorPanelButton() const { return m_colorPanelButton; }
     // Whether one of its colour fields is being typed in.
     bool isEditColor() const { return false; }
 

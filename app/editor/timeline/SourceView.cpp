@@ -1,6 +1,6 @@
 #include "app/editor/timeline/SourceView.h"
 
-#include "engine/model/QVSourceParameter.h"
+#include "app/editor/EditorSourceKinds.h"
 
 #include <QPainter>
 
@@ -28,8 +28,8 @@ std::int32_t SourceView::sourceTypeWithSource(const engine::QVSourcePtr& source)
             return MusicKind;
         return subType == QVSource::VoiceSubType ? VoiceOverKind : OtherKind;
     case QVSource::ImageSource:
-        // Shapes are saved drawings too, told apart by their custom type.
-        if (imageCustomType(source) == kImageShapeType)
+        // Shapes are saved drawings too, marked apart by the shape canvas.
+        if (EditorSourceKinds::isShape(*source))
             return ShapeKind;
         if (subType == QVSource::DrawingSubType)
             return DrawingKind;
@@ -39,13 +39,6 @@ std::int32_t SourceView::sourceTypeWithSource(const engine::QVSourcePtr& source)
     default:
         return OtherKind;
     }
-}
-
-QString SourceView::imageCustomType(const engine::QVSourcePtr& source)
-{
-    if (!source || source->sourceType() != engine::QVSource::ImageSource)
-        return {};
-    return source->parameter()->customParameter().toMap().value(kImageCustomTypeKey).toString();
 }
 
 SourceView::SourceView(engine::QVSourcePtr source, QWidget* parent) : QWidget(parent), m_source(std::move(source))

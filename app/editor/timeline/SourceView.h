@@ -3,7 +3,6 @@
 #include "engine/model/QVSource.h"
 
 #include <QPointF>
-#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -33,15 +32,7 @@ public:
     // What a press holds: an edge or the middle.
     enum ControlType : std::int32_t { LeftEdge = 0, RightEdge = 1, Middle = 2 };
 
-    // What an image source's custom parameter says it is: a shape or a
-    // drawing the editor's canvases made.
-    static inline const QString kImageCustomTypeKey = QStringLiteral("kImageCustomTypeKey");
-    static inline const QString kImageShapeType = QStringLiteral("kImageShapeType");
-    static inline const QString kImageDrawType = QStringLiteral("kImageDrawType");
-
     static std::int32_t sourceTypeWithSource(const engine::QVSourcePtr& source);
-    // The custom type of an image source; empty for any other.
-    static QString imageCustomType(const engine::QVSourcePtr& source);
 
     explicit SourceView(engine::QVSourcePtr source, QWidget* parent = nullptr);
 

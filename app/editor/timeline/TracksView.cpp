@@ -62,22 +62,78 @@ void TracksView::rebuildClipViews()
     m_selectedSourceView = nullptr;
     qDeleteAll(m_sourceViews);
     m_sourceViews.clear();
+    m_rows.clear();
     if (m_project) {
-        for (const engine::QVSourcePtr& source : m_project->assetClips() + m_project->annotations()) {
-            auto* view = new SourceView(source, this);
-            view->show();
-            m_sourceViews.append(view);
-        }
+        for (const engine::QVSourcePtr& source : m_project->assetClips() + m_project->annotations())
+            addClipView(source);
     }
     layoutClipViews();
+}
+
+SourceView* TracksView::addClipView(const engine::QVSourcePtr& source)
+{
+    auto* view = new SourceView(source, this);
+    view->show();
+    m_sourceViews.append(view);
+    return view;
+}
+
+void TracksView::addSource(const engine::QVSourcePtr& source)
+{
+    if (!source || viewOf(source))
+        return;
+    SourceView* view = addClipView(source);
+    m_rows.insert(view, freeOverlayRow(view));
+    layoutClipViews();
+}
+
+void TracksView::addSource(const engine::QVSourcePtr& source, std::int64_t layer, bool force)
+{
+    if (!force) {
+        addSource(source);
+        return;
+    }
+    if (!source || viewOf(source))
+        return;
+    m_rows.insert(addClipView(source), 1 + int(layer % 4096));
+    layoutClipViews();
+}
+
+int TracksView::rowOfSource(const engine::QVSourcePtr& source) const
+{
+    const SourceView* view = viewOf(source);
+    return view ? rowOf(view) : -1;
+}
+
+int TracksView::rowOf(const SourceView* view) const
+{
+    const engine::QVSourcePtr& source = view->source();
+    if (m_project && m_project->assetClips().contains(source))
+        return 0;
+    return m_rows.value(view, 1 + int(source->annotaionLayerIndex() % 4096));
+}
+
+int TracksView::freeOverlayRow(const SourceView* view) const
+{
+    const engine::QVSourcePtr& source = view->source();
+    const auto overlapsOn = [&](int row) {
+        return std::any_of(m_sourceViews.begin(), m_sourceViews.end(), [&](const SourceView* other) {
+            const engine::QVSourcePtr& clip = other->source();
+            return other != view && rowOf(other) == row && clip->startTime() < source->endTime() &&
+                   source->startTime() < clip->endTime();
+        });
+    };
+    int row = 1;
+    while (overlapsOn(row))
+        ++row;
+    return row;
 }
 
 void TracksView::layoutClipViews()
 {
     for (SourceView* view : m_sourceViews) {
         const engine::QVSourcePtr& source = view->source();
-        const bool mainClip = m_project && m_project->assetClips().contains(source);
-        const int row = mainClip ? 0 : 1 + int(source->annotaionLayerIndex() % 4096);
+        const int row = rowOf(view);
         view->setPixPerSeconds(m_pixPerSeconds);
         view->setGeometry(QRectF(m_frontOffset + m_pixPerSeconds * (source->startTime() - m_originTime),
                                  row * (kRowHeight + kRowGap), m_pixPerSeconds * source->duration(), kRowHeight)
@@ -101,6 +157,7 @@ void TracksView::removeSource(const engine::QVSourcePtr& source)
         m_project->removeSource(source, engine::QVProject::QVSourceHandleTypeNone);
     if (SourceView* view = viewOf(source)) {
         m_sourceViews.removeOne(view);
+        m_rows.remove(view);
         delete view;
     }
     layoutClipViews();

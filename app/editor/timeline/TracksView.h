@@ -3,6 +3,7 @@
 #include "app/editor/timeline/SourceView.h"
 #include "engine/model/QVProject.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -63,6 +64,14 @@ public:
     std::int64_t operateType() const { return m_operateType; }
     void setOperateType(std::int64_t type) { m_operateType = type; }
 
+    // Adds a clip view for a source the project holds. Main clips have one
+    // row; an overlay goes on the first row where it overlaps no other
+    // clip, or with `force` exactly on the row of `layer`.
+    void addSource(const engine::QVSourcePtr& source);
+    void addSource(const engine::QVSourcePtr& source, std::int64_t layer, bool force);
+    // The row of the source's clip view (0 the main clips, the overlays'
+    // from 1), or -1 without one.
+    int rowOfSource(const engine::QVSourcePtr& source) const;
     // Takes the source out of the project (no placement) and its view out
     // of the rows.
     void removeSource(const engine::QVSourcePtr& source);
@@ -71,6 +80,9 @@ public:
     void diselectAllViews();
     void diselectAllViewsWithoutRespond();
     SourceView* selectedSourceView() const { return m_selectedSourceView; }
+    // The selected row. Rows are not views of their own in this build, so
+    // none is ever selected.
+    QWidget* selectedTrackView() const { return nullptr; }
     // Whether a split at `time` would cut a clip more than kTrimMargin from
     // its edges: the selected clip when it is a sound, video or photo, else
     // any main clip or sound overlay.
@@ -109,11 +121,16 @@ private:
     void rebuildClipViews();
     void layoutClipViews();
     SourceView* viewOf(const engine::QVSourcePtr& source) const;
+    SourceView* addClipView(const engine::QVSourcePtr& source);
+    int rowOf(const SourceView* view) const;
+    int freeOverlayRow(const SourceView* view) const;
     QList<engine::QVSourcePtr> sourcesToTrim(double time) const;
     void select(SourceView* view, bool respond);
 
     engine::QVProjectPtr m_project;
     QList<SourceView*> m_sourceViews;
+    // Overlay rows chosen as clips were added; the others follow their layer.
+    QHash<const SourceView*, int> m_rows;
     QPointer<SourceView> m_selectedSourceView;
     bool m_disableMonitorEvent = false;
     float m_frontOffset = 0;

@@ -31,18 +31,6 @@ bool differ(const QImage& a, const QImage& b)
 
 class EditWindowPlaybackTest : public EditorTest
 {
-protected:
-    // A shown editor on a 2 s 1920x1080 recording, wired and in the text
-    // tool.
-    QPointer<EditWindow> openRecording()
-    {
-        const QPointer<EditWindow> editor = openEditor(recording());
-        if (editor) {
-            editor->move(0, 0);
-            waitForMainQueueDelay(EditWindow::kTextToolDelay);
-        }
-        return editor;
-    }
 };
 
 } // namespace

@@ -124,6 +124,17 @@ protected:
         }
         return editor;
     }
+    // A shown editor on a 2 s 1920x1080 recording, wired and in the text
+    // tool.
+    QPointer<app::EditWindow> openRecording()
+    {
+        const QPointer<app::EditWindow> editor = openEditor(recording());
+        if (editor) {
+            editor->move(0, 0);
+            waitForMainQueueDelay(app::EditWindow::kTextToolDelay);
+        }
+        return editor;
+    }
     bool waitGone(const QPointer<app::EditWindow>& editor) { return waitDeleted(editor, 5000); }
 
     DecodedPlayerItems playerItems;

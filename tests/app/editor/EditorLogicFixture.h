@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/editor/EditorCanvas.h"
+#include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorPlayControls.h"
+#include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
 #include "app/editor/EditorViews.h"
 #include "engine/model/QVAudioSource.h"
@@ -51,7 +53,7 @@ public:
     void refreshTrackViewsData() override { log << "refreshTracks"; }
     platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override
     {
-        return sourceViews.value(source.get());
+        return itemViews.value(source.get());
     }
 
     QWidget* widget = nullptr;
@@ -59,7 +61,7 @@ public:
     double time = 0;
     QSizeF size{1920, 1080};
     // The views the canvas has made, by source.
-    QHash<const engine::QVSource*, platform::LayerView*> sourceViews;
+    QHash<const engine::QVSource*, platform::LayerView*> itemViews;
     QStringList log;
 };
 
@@ -67,15 +69,19 @@ public:
 // overlays.
 class FakeEditor : public app::EditorModes::Host,
                    public app::EditorPlayControls::Host,
-                   public app::EditorEditOperations::Host
+                   public app::EditorEditOperations::Host,
+                   public app::EditorSources::Host,
+                   public app::EditorCanvasCallbacks::Host
 {
 public:
     void updatePreviewStatus() override { log << "updatePreviewStatus"; }
     void updateOperateToolsStatus() override { log << "updateOperateToolsStatus"; }
     void updateEditView() override { log << "updateEditView"; }
-    void fetchSource(const engine::QVSourcePtr&, std::function<void(platform::LayerView*)>) override
+    void fetchSource(const engine::QVSourcePtr& source, std::function<void(platform::LayerView*)> completion) override
     {
         log << "fetchSource";
+        if (platform::LayerView* view = viewsFrom ? viewsFrom->fetchSourceViewFromSource(source) : nullptr)
+            completion(view);
     }
     void removeTextEditInfoView() override { log << "removeTextEditInfoView"; }
     void removeShapeEditView() override { log << "removeShapeEditView"; }
@@ -97,6 +103,8 @@ public:
     void adjustTimeLine() override { log << "adjustTimeLine"; }
 
     engine::QVSourcePtr selected;
+    // When set, fetched views come from that canvas at once.
+    const FakeCanvas* viewsFrom = nullptr;
     QStringList log;
 };
 

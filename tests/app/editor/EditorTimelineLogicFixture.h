@@ -92,7 +92,7 @@ protected:
     engine::QVBaseAnnotationItemView* giveView(const engine::QVSourcePtr& source)
     {
         itemViews.push_back(std::make_unique<engine::QVBaseAnnotationItemView>(QRectF(0, 0, 10, 10)));
-        canvas.sourceViews.insert(source.get(), itemViews.back().get());
+        canvas.itemViews.insert(source.get(), itemViews.back().get());
         return itemViews.back().get();
     }
     engine::QVSourcePtr addOverlay(const engine::QVSourcePtr& source, double start, double duration)

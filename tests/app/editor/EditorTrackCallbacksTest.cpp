@@ -1,5 +1,6 @@
 #include "EditorTimelineLogicFixture.h"
 
+#include "app/editor/EditorSourceKinds.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/ui/PopMenuWindow.h"
 #include "engine/model/QVImageSource.h"
@@ -45,7 +46,7 @@ protected:
                                                                : engine::QVSource::DrawingSubType);
             if (kind == SourceView::ShapeKind)
                 source->parameter()->setCustomParameter(
-                    QVariantMap{{SourceView::kImageCustomTypeKey, SourceView::kImageShapeType}});
+                    QVariantMap{{app::EditorSourceKinds::kImageCustomTypeKey, app::EditorSourceKinds::kImageShapeType}});
         }
         addOverlay(source, 1, 2);
         EXPECT_EQ(SourceView::sourceTypeWithSource(source), kind);

@@ -1,5 +1,7 @@
 #include "EditorTimelineLogicFixture.h"
 
+#include "app/editor/EditorNotices.h"
+#include "app/editor/EditorSourceKinds.h"
 #include "app/editor/UndoClipRecord.h"
 #include "app/editor/timeline/SourceView.h"
 #include "engine/model/QVImageSource.h"
@@ -35,7 +37,7 @@ protected:
         auto source = engine::QVImageSource::create();
         source->setSubType(engine::QVSource::DrawingSubType);
         source->parameter()->setCustomParameter(
-            QVariantMap{{app::SourceView::kImageCustomTypeKey, customType}});
+            QVariantMap{{app::EditorSourceKinds::kImageCustomTypeKey, customType}});
         return source;
     }
 
@@ -220,21 +222,22 @@ TEST_F(EditorUndoApplicationTest, ATextTakenOutAndPutBackFollowsTheTextTool)
     EXPECT_FALSE(project->holds(text));
     EXPECT_EQ(clipViews(), 1);
     EXPECT_TRUE(canvas.log.contains("reload 1"));
-    EXPECT_EQ(views.inputTextView->source(), nullptr) << "its text view went";
+    EXPECT_TRUE(views.inputTextView->textViewSources().isEmpty()) << "its text view went";
     endTurn();
 
     host.log.clear();
     history().redo();
     EXPECT_EQ(host.refreshed, QList<engine::QVSourcePtr>{text});
     EXPECT_EQ(host.log.value(0), "projectRefreshSource 001") << "unselected, not reported, as an undo";
-    EXPECT_EQ(views.inputTextView->source(), text) << "a text view made for it";
+    EXPECT_EQ(views.inputTextView->textViewSources(), QList<engine::QVSourcePtr>{text})
+        << "a text view made for it";
 }
 
 TEST_F(EditorUndoApplicationTest, ADrawingPutBackShowsAsAStickerOnlyBesideAnotherSelectedDrawing)
 {
     modes.setOperateType(app::EditorModes::DrawingTool);
-    const auto drawing = image(app::SourceView::kImageDrawType);
-    const auto other = image(app::SourceView::kImageDrawType);
+    const auto drawing = image(app::EditorSourceKinds::kImageDrawType);
+    const auto other = image(app::EditorSourceKinds::kImageDrawType);
     addOverlay(other, 0, 3);
     giveView(drawing);
     const struct
@@ -292,7 +295,7 @@ TEST_F(EditorUndoApplicationTest, TheEditButtonsFollowTheHistoryATenthOfASecondL
 
 TEST_F(EditorUndoApplicationTest, DeleteLetsTheToolCanvasGoOfTheSelectedClip)
 {
-    const auto shape = addOverlay(image(app::SourceView::kImageShapeType), 0, 2);
+    const auto shape = addOverlay(image(app::EditorSourceKinds::kImageShapeType), 0, 2);
     QList<engine::QVSourcePtr> drawingDeleted;
     views.drawContendView->setDeleteHandle(
         [&](const engine::QVSourcePtr& source) { drawingDeleted << source; });
