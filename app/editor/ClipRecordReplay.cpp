@@ -31,6 +31,8 @@ void ClipRecordReplay::applyByIdentifier(const QVariantMap& record, QVariantList
     const engine::QVSourcePtr source = sourceWithID(record.value(UndoClipRecord::kSourceIDKey).toString());
     if (!source)
         return;
+    if (m_project.assetClips().contains(source))
+        m_touchedClips = true;
     const std::optional<double> startTime = UndoClipRecord::time(record, UndoClipRecord::kStartTimeKey);
     const std::optional<double> duration = UndoClipRecord::time(record, UndoClipRecord::kDurationKey);
     if (!startTime && !duration)
@@ -71,6 +73,7 @@ void ClipRecordReplay::applyOnRow(const QVariantMap& record, QVariantList& inver
 
 void ClipRecordReplay::applyToClip(const QVariantMap& record, QVariantList& inverse)
 {
+    m_touchedClips = true;
     const engine::QVSourcePtr clip = UndoClipRecord::source(record, UndoClipRecord::kVideoSourceKey);
     if (!clip)
         return;

@@ -21,6 +21,9 @@ public:
     explicit ClipRecordReplay(engine::QVProject& project) : m_project(project) {}
 
     QVariantList apply(const QVariantList& records);
+    // Whether the records applied so far named a main clip (by identifier,
+    // or in the clip form), so the video rows need rebuilding.
+    bool touchedClips() const { return m_touchedClips; }
 
 private:
     void applyByIdentifier(const QVariantMap& record, QVariantList& inverse);
@@ -32,6 +35,7 @@ private:
     engine::QVSourcePtr sourceWithID(const QString& sourceID) const;
 
     engine::QVProject& m_project;
+    bool m_touchedClips = false;
 };
 
 } // namespace app

@@ -156,6 +156,9 @@ EditWindow::EditWindow()
       m_canvasCallbacks(this, m_views, m_canvas, m_modes, *this),
       m_overlayRequests(m_views, m_canvas, m_sources, m_sourceViewFetch),
       m_exportFlow(this, *this),
+      m_undoApplication(this, m_views, m_canvas, m_modes, *this),
+      m_scrubbing(this, m_views, m_canvas, m_modes, *this),
+      m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_wiring(this, m_views)
 {
     ui->setupUi(this);
@@ -244,6 +247,16 @@ void EditWindow::observeNotifications()
                                                     forward(&EditorPlayControls::projectStopPlayNoti)));
     m_observers.push_back(center.addObserverForName(EditorNotices::kProjectStartPlayNoti, nullptr,
                                                     forward(&EditorPlayControls::projectStartPlayNoti)));
+    m_observers.push_back(center.addObserverForName(QVUndoManager::kUndoManagerNotification, nullptr,
+                                                    [self](const platform::Notification& notification) {
+                                                        if (self)
+                                                            self->undoManagerNoti(notification);
+                                                    }));
+    m_observers.push_back(center.addObserverForName(QVUndoManager::kUndoManagerStatusChangeNotification,
+                                                    nullptr, [self](const platform::Notification&) {
+                                                        if (self)
+                                                            self->updateUndoRedoStatus();
+                                                    }));
 }
 
 void EditWindow::fitToScreen()
@@ -267,13 +280,8 @@ void EditWindow::loadTools()
     m_wiring.connectPlayTool(m_playControls);
     m_wiring.connectSplitter();
     const QPointer<EditWindow> self(this);
-    m_wiring.connectTimeline(m_fit, {
-                                        .updateOperateToolsStatus = [self] { self->updateOperateToolsStatus(); },
-                                        .setSelectedCurrentSource =
-                                            [self](const engine::QVSourcePtr& source) {
-                                                self->setSelectedCurrentSource(source);
-                                            },
-                                    });
+    m_wiring.connectTimeline(m_fit, [self] { self->updateOperateToolsStatus(); });
+    m_wiring.connectTrackArea(m_scrubbing, m_trackCallbacks);
     makePlayBoard();
     m_wiring.connectPlayBoard(m_playControls);
 }

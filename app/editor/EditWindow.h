@@ -7,10 +7,13 @@
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorOverlayRequests.h"
 #include "app/editor/EditorPlayControls.h"
+#include "app/editor/EditorScrubbing.h"
 #include "app/editor/EditorSelection.h"
 #include "app/editor/EditorSession.h"
 #include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
+#include "app/editor/EditorTrackCallbacks.h"
+#include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
 #include "app/editor/EditorWiring.h"
 #include "app/editor/ProjectEditCanvas.h"
@@ -44,7 +47,9 @@ namespace app {
 // giving way (EditorGiveWay), opening media (EditorMediaOpening), modes and
 // playback (EditorModes, EditorPlayControls), edit operations
 // (EditorEditOperations), the timeline and canvas fit (EditorTimelineFit),
-// the views' handlers (EditorWiring) and closing (EditorClosing). It puts up
+// undo and redo (EditorUndoApplication), the play head and the timeline's
+// reports (EditorScrubbing, EditorTrackCallbacks), the views' handlers
+// (EditorWiring) and closing (EditorClosing). It puts up
 // the panels and overlays those ask for. An editor is empty until it gets a
 // file or a project;
 // it binds the project to the engine's canvas in the preview area and to
@@ -61,7 +66,10 @@ class EditWindow : public QMainWindow,
                    private EditorEditOperations::Host,
                    private EditorSources::Host,
                    private EditorCanvasCallbacks::Host,
-                   private EditorExportFlow::Host
+                   private EditorExportFlow::Host,
+                   private EditorUndoApplication::Host,
+                   private EditorScrubbing::Host,
+                   private EditorTrackCallbacks::Host
 {
     Q_OBJECT
 
@@ -159,7 +167,22 @@ public:
     engine::QVSourcePtr selectedCurrentSource() const override { return m_selectedCurrentSource; }
     // The clip selected on the timeline; a video or a sound brings its speed
     // to the play tool bar.
-    void setSelectedCurrentSource(const engine::QVSourcePtr& source);
+    void setSelectedCurrentSource(const engine::QVSourcePtr& source) override;
+
+    // --- Undo and redo (EditorUndoApplication) ---
+
+    // A step of the undo history replayed.
+    void undoManagerNoti(const platform::Notification& notification)
+    {
+        m_undoApplication.undoManagerNoti(notification);
+    }
+    // The edit tool bar's undo and redo follow the history 0.1 s later.
+    void updateUndoRedoStatus() { m_undoApplication.updateUndoRedoStatus(); }
+    void diselectSoureForTime(float time) override { m_undoApplication.diselectSoureForTime(time, true); }
+    void diselectSoureForTime(float time, bool respond)
+    {
+        m_undoApplication.diselectSoureForTime(time, respond);
+    }
 
     // --- Edit operations and fit ---
 
@@ -177,7 +200,8 @@ public:
     // --- Sources and selection (EditorSources, EditorSelection) ---
 
     // How every panel adds a source or hands a changed one back.
-    void projectRefreshSource(const engine::QVSourcePtr& source, bool needSelect, bool withResponed, bool undo)
+    void projectRefreshSource(const engine::QVSourcePtr& source, bool needSelect, bool withResponed,
+                              bool undo) override
     {
         m_sources.projectRefreshSource(source, needSelect, withResponed, undo);
     }
@@ -318,7 +342,6 @@ private:
     void updateOperateToolsStatus() override;
     // Calls into the panels, overlays and timeline selection; filled in as
     // those land.
-    void updateUndoRedoStatus() {}
     void updatePreviewStatus() override { m_selection.updatePreviewStatus(); }
     void pausePlayback() override;
     void removeTextEditInfoView() override {}
@@ -339,7 +362,7 @@ private:
     {
         m_selection.trackViewSelectTimeFinishWithSelectSource(source);
     }
-    void deleteTrackSourceComplention() override {}
+    void deleteTrackSourceComplention() override { m_undoApplication.deleteTrackSourceComplention(); }
     // The canvas's view of the source, once it has made one.
     void fetchSource(const engine::QVSourcePtr& source,
                      std::function<void(platform::LayerView* view)> completion) override
@@ -374,6 +397,9 @@ private:
     EditorCanvasCallbacks m_canvasCallbacks;
     EditorOverlayRequests m_overlayRequests;
     EditorExportFlow m_exportFlow;
+    EditorUndoApplication m_undoApplication;
+    EditorScrubbing m_scrubbing;
+    EditorTrackCallbacks m_trackCallbacks;
     EditorWiring m_wiring;
 };
 

@@ -33,6 +33,8 @@ public:
     // A seek follows.
     virtual void willSeek() = 0;
     virtual void seekToTime(double time, bool isAccurate) = 0;
+    // A series of seeks has ended.
+    virtual void stopSeek() = 0;
     // The fit scale and the zoom factor over it (1: fitted).
     virtual void setViewScale(double fitScale, double zoom) = 0;
     // 0 the clips and the overlays, 1 the overlays, 2 the clips, 3 the

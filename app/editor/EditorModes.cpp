@@ -58,6 +58,12 @@ void EditorModes::setIsPlaying(bool isPlaying)
     }
 }
 
+void EditorModes::pause()
+{
+    setIsPlaying(false);
+    m_canvas.pause();
+}
+
 void EditorModes::showOverlaysForPlayback()
 {
     const engine::QVProjectPtr project = m_canvas.project();

@@ -62,6 +62,8 @@ public:
 
     bool isPlaying() const { return m_isPlaying; }
     void setIsPlaying(bool isPlaying);
+    // Not playing, and the canvas paused.
+    void pause();
     bool isPreview() const { return m_isPreview; }
     void setIsPreview(bool isPreview);
     bool isExporting() const { return m_isExporting; }

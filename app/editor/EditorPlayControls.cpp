@@ -192,8 +192,7 @@ void EditorPlayControls::boardPlayStatusChanged(bool play)
     }
     if (!m_modes.isPlaying())
         return;
-    m_modes.setIsPlaying(false);
-    m_canvas.pause();
+    m_modes.pause();
 }
 
 void EditorPlayControls::projectStopPlayNoti(const platform::Notification&)

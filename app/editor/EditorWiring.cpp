@@ -41,16 +41,16 @@ void EditorWiring::connectSplitter()
     splitter->setDragCursor(QCursor(Qt::SizeVerCursor));
 }
 
-void EditorWiring::connectTimeline(EditorTimelineFit& fit, const Reactions& reactions)
+void EditorWiring::connectTimeline(EditorTimelineFit& fit, std::function<void()> updateOperateToolsStatus)
 {
     TimeLineView* ruler = m_views.timeLineView;
     TracksView* tracks = m_views.trackView;
     BottomToolView* bar = m_views.bottomToolView;
     if (!ruler || !tracks || !bar)
         return;
-    ruler->setUpdateHander(guarded(
-        [&fit, update = reactions.updateOperateToolsStatus](TimeLineView*, double time, float, float progress,
-                                                             float sliderPercent) {
+    ruler->setUpdateHander(
+        guarded([&fit, update = std::move(updateOperateToolsStatus)](TimeLineView*, double time, float,
+                                                                     float progress, float sliderPercent) {
             fit.timeLineUpdated(time, progress, sliderPercent);
             update();
         }));
@@ -59,14 +59,42 @@ void EditorWiring::connectTimeline(EditorTimelineFit& fit, const Reactions& reac
     ruler->setCurrentTime(0);
     ruler->setTrackOffset(0);
     tracks->setFrontOffset(kFrontOffset);
-    tracks->setSelectHander(guarded(
-        [reactions](TracksView*, int, SourceView* view, double) {
-            reactions.setSelectedCurrentSource(view ? view->source() : nullptr);
-            reactions.updateOperateToolsStatus();
-        }));
     bar->setScale(0);
     bar->setProgress(0);
     bar->setSliderPercent(ruler->sliderPercent());
+}
+
+void EditorWiring::connectTrackArea(EditorScrubbing& scrubbing, EditorTrackCallbacks& callbacks)
+{
+    TimeLineView* ruler = m_views.timeLineView;
+    TracksView* tracks = m_views.trackView;
+    BottomToolView* bar = m_views.bottomToolView;
+    if (!ruler || !tracks || !bar)
+        return;
+    ruler->setDragHander(guarded([&scrubbing](TimeLineView*, int phase, double time, float, float, float) {
+        scrubbing.rulerDragged(phase, time);
+    }));
+    ruler->setPreviewHander(guarded(
+        [&scrubbing](TimeLineView*, int phase, double time) { scrubbing.rulerPreviewed(phase, time); }));
+    tracks->setPreviewHander(guarded(
+        [&scrubbing](TracksView*, bool inside, double time) { scrubbing.tracksHovered(inside, time); }));
+    bar->setScaleHander(guarded(
+        [&scrubbing](BottomToolView*, int phase, float scale) { scrubbing.zoomSliderMoved(phase, scale); }));
+    bar->setSliderHander(guarded([&scrubbing](BottomToolView*, int phase, float progress) {
+        scrubbing.scrollSliderMoved(phase, progress);
+    }));
+    tracks->setSelectHander(guarded([&callbacks](TracksView*, int, SourceView* view, double time) {
+        callbacks.trackSelected(view, time);
+    }));
+    // One handler serves a clip moved and a clip's edge dragged.
+    const TracksView::DragHander dragged = guarded(
+        [&callbacks](TracksView*, SourceView* view, int phase) { callbacks.clipDragged(view, phase); });
+    tracks->setDragHander(dragged);
+    tracks->setClipHander(dragged);
+    tracks->setInsertHander(guarded([&callbacks](TracksView*, int) { callbacks.mediaInserted(); }));
+    tracks->setTrackRefreshHandle(guarded([&callbacks] { callbacks.clipsPlaced(); }));
+    tracks->setTrackStartPlayHandle(guarded([&callbacks](bool flag) { callbacks.startPlay(flag); }));
+    tracks->setTrackOperationHandle(guarded([&callbacks](bool flag) { callbacks.trackOperation(flag); }));
 }
 
 void EditorWiring::connectPlayBoard(EditorPlayControls& controls)
@@ -103,10 +131,25 @@ void EditorWiring::disconnectAll()
         board->setSeekTimeHander(nullptr);
         board->setPlayStatusHander(nullptr);
     }
-    if (m_views.timeLineView)
-        m_views.timeLineView->setUpdateHander(nullptr);
-    if (m_views.trackView)
-        m_views.trackView->setSelectHander(nullptr);
+    if (TimeLineView* ruler = m_views.timeLineView) {
+        ruler->setUpdateHander(nullptr);
+        ruler->setDragHander(nullptr);
+        ruler->setPreviewHander(nullptr);
+    }
+    if (TracksView* tracks = m_views.trackView) {
+        tracks->setSelectHander(nullptr);
+        tracks->setPreviewHander(nullptr);
+        tracks->setDragHander(nullptr);
+        tracks->setClipHander(nullptr);
+        tracks->setInsertHander(nullptr);
+        tracks->setTrackRefreshHandle(nullptr);
+        tracks->setTrackStartPlayHandle(nullptr);
+        tracks->setTrackOperationHandle(nullptr);
+    }
+    if (BottomToolView* bar = m_views.bottomToolView) {
+        bar->setScaleHander(nullptr);
+        bar->setSliderHander(nullptr);
+    }
 }
 
 } // namespace app

@@ -2,7 +2,9 @@
 
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorPlayControls.h"
+#include "app/editor/EditorScrubbing.h"
 #include "app/editor/EditorTimelineFit.h"
+#include "app/editor/EditorTrackCallbacks.h"
 #include "app/editor/EditorViews.h"
 
 #include <QObject>
@@ -12,8 +14,9 @@
 namespace app {
 
 // Connects the editor's bars to its logic: the edit tool's operations, the
-// play tool bar's and the preview board's reports, the ruler's relayouts and
-// the track area's selection; and sets the bars' starting values. Every
+// play tool bar's and the preview board's reports, the ruler's relayouts,
+// drags and hover, the track area's reports and the sliders under it; and
+// sets the bars' starting values. Every
 // handler holds the editor (`owner`) weakly and does nothing once it is
 // gone; the tear-down clears them all.
 //
@@ -26,19 +29,14 @@ public:
     static constexpr float kMinZoomValue = 0.5f;
     static constexpr float kMaxZoomValue = 4.0f;
 
-    // What the editor does for the reports that reach it directly.
-    struct Reactions
-    {
-        std::function<void()> updateOperateToolsStatus;
-        std::function<void(const engine::QVSourcePtr& source)> setSelectedCurrentSource;
-    };
-
     EditorWiring(QObject* owner, EditorViews& views) : m_owner(owner), m_views(views) {}
 
     void connectEditTool(EditorEditOperations& operations);
     void connectPlayTool(EditorPlayControls& controls);
     void connectSplitter();
-    void connectTimeline(EditorTimelineFit& fit, const Reactions& reactions);
+    // `updateOperateToolsStatus` follows every relayout of the ruler.
+    void connectTimeline(EditorTimelineFit& fit, std::function<void()> updateOperateToolsStatus);
+    void connectTrackArea(EditorScrubbing& scrubbing, EditorTrackCallbacks& callbacks);
     void connectPlayBoard(EditorPlayControls& controls);
     // Clears every handler the editor installed.
     void disconnectAll();

@@ -41,6 +41,12 @@ void ProjectEditCanvas::seekToTime(double time, bool isAccurate)
         m_editView->seekToTime(time, isAccurate);
 }
 
+void ProjectEditCanvas::stopSeek()
+{
+    if (m_editView)
+        m_editView->stopSeek();
+}
+
 void ProjectEditCanvas::setViewScale(double fitScale, double zoom)
 {
     if (m_editView)

@@ -25,6 +25,7 @@ public:
     void pause() override;
     void willSeek() override;
     void seekToTime(double time, bool isAccurate) override;
+    void stopSeek() override;
     void setViewScale(double fitScale, double zoom) override;
     void reloadData(int kind) override;
     void refreshTrackViewsData() override;

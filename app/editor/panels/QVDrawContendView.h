@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace platform {
+class LayerView;
+}
+
 namespace app {
 
 // The drawing canvas over the preview while the drawing tool is open: it
@@ -36,6 +40,14 @@ public:
     void addImageSource(const engine::QVSourcePtr& source) { m_stickerSources << source; }
     // The drawings shown as stickers.
     const QList<engine::QVSourcePtr>& stickerSources() const { return m_stickerSources; }
+    // The same over the drawing's canvas view; a selected one is drawn back
+    // for editing.
+    void addImageSource(const engine::QVSourcePtr& source, platform::LayerView*, bool isSelected)
+    {
+        addImageSource(source);
+        if (isSelected)
+            m_imageSource = source;
+    }
     void selectSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
     void drawImageSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
     void removeImageSource(const engine::QVSourcePtr& source)

@@ -37,6 +37,8 @@ public:
     // The shapes shown as stickers.
     const QList<engine::QVSourcePtr>& stickerSources() const { return m_stickerSources; }
     void selectSource(const engine::QVSourcePtr& source) { m_imageSource = source; }
+    // Makes the source's sticker view, unselected, when it has none.
+    void createStickViewWithSource(const engine::QVSourcePtr&) {}
     void deleteSource(const engine::QVSourcePtr& source)
     {
         if (m_imageSource == source)

@@ -14,6 +14,8 @@ namespace app {
 class BottomToolView : public QWidget
 {
 public:
+    // Phases a slider reports.
+    enum SliderPhase { SliderBegan = 0, SliderChanged = 1, SliderEnded = 2 };
     using ValueHander = std::function<void(BottomToolView* view, int phase, float value)>;
 
     explicit BottomToolView(QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "app/editor/timeline/TimeLineView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -178,6 +179,36 @@ void TimeLineView::paintEvent(QPaintEvent*)
     lineAt(m_currentTime, m_isPreview ? 0.6 : 1.0);
     if (m_isPreview && m_previewTime >= 0)
         lineAt(m_previewTime, 1.0);
+}
+
+void TimeLineView::dragPlayHead(int phase, double x)
+{
+    if (!(m_pixPerSeconds > 0))
+        return;
+    const double offset = std::clamp(x - m_frontOffset, 0.0, std::max(0.0, visibleTrackWidth()));
+    m_currentTime = std::clamp(m_originTime + offset / m_pixPerSeconds, 0.0, m_duration);
+    m_trackOffset = float(offset);
+    updateTimeLine();
+    if (m_dragHander)
+        m_dragHander(this, phase, m_currentTime, m_trackOffset, m_progress, sliderPercent());
+}
+
+void TimeLineView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragPlayHead(DragBegan, event->position().x());
+}
+
+void TimeLineView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        dragPlayHead(Dragged, event->position().x());
+}
+
+void TimeLineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragPlayHead(DragEnded, event->position().x());
 }
 
 void TimeLineView::resizeEvent(QResizeEvent* event)

@@ -12,9 +12,10 @@ namespace app {
 // the play head and the hover-preview marker, and reports every relayout,
 // ruler drag and preview change to the editor through its callbacks.
 //
-// This build draws it as a plain bar with the play head; the tick marks,
-// labels, autoscroll and the pointer handling of the full ruler are not here
-// yet, but the geometry and the callbacks are those the editor relies on.
+// This build draws it as a plain bar with the play head, and a press and
+// drag on it moves the play head; the tick marks, labels, autoscroll,
+// inertia and hover of the full ruler are not here yet, but the geometry
+// and the callbacks are those the editor relies on.
 //
 // Main thread only.
 class TimeLineView : public QWidget
@@ -24,10 +25,14 @@ public:
     using UpdateHander =
         std::function<void(TimeLineView* view, double currentTime, float trackOffset, float progress,
                            float sliderPercent)>;
+    // Drag phases.
+    enum DragPhase { DragBegan = 0, Dragged = 1, DragEnded = 2 };
     // (ruler, phase 0 press / 1 drag / 2 release, currentTime, trackOffset,
     // scroll fraction, visible fraction)
     using DragHander = std::function<void(TimeLineView* view, int phase, double currentTime, float trackOffset,
                                           float progress, float sliderPercent)>;
+    // Preview phases.
+    enum PreviewPhase { PreviewBegan = 0, PreviewMoved = 1, PreviewEnded = 2 };
     // (ruler, phase 0 began / 1 moved / 2 ended, time; -1 for 0 and 2)
     using PreviewHander = std::function<void(TimeLineView* view, int phase, double time)>;
 
@@ -90,12 +95,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     double visibleTrackWidth() const;
     double fitRate(double duration) const;
     float scrollFraction() const;
     void updateTimeLine();
+    // Moves the play head under the pointer and reports the drag phase.
+    void dragPlayHead(int phase, double x);
 
     double m_currentTime = 0;
     double m_duration = 0;

@@ -4,6 +4,8 @@
 #include "app/editor/UndoClipRecord.h"
 #include "app/editor/timeline/SourceView.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +30,11 @@ bool liesInside(const engine::QVSourcePtr& source, double time)
 
 } // namespace
 
-TracksView::TracksView(QWidget* parent) : QWidget(parent) {}
+TracksView::TracksView(QWidget* parent) : QWidget(parent)
+{
+    // The pointer over the rows previews the frame under it.
+    setMouseTracking(true);
+}
 
 void TracksView::setProject(const engine::QVProjectPtr& project)
 {
@@ -230,6 +236,12 @@ void TracksView::trimSourceWithCurrentTime(double time)
     rebuildClipViews();
 }
 
+void TracksView::reloadForType(std::int64_t rowTypes)
+{
+    if (rowTypes & (VideoRows | AnnotationRows | AudioRows))
+        rebuildClipViews();
+}
+
 void TracksView::updateSource(const engine::QVSourcePtr& source)
 {
     if (viewOf(source))
@@ -240,6 +252,22 @@ void TracksView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutClipViews();
+}
+
+void TracksView::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (m_disableMonitorEvent || !m_previewHander || !(m_pixPerSeconds > 0))
+        return;
+    const double time = m_originTime + (event->position().x() - m_frontOffset) / m_pixPerSeconds;
+    m_previewHander(this, true, std::max(0.0, time));
+}
+
+void TracksView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!m_disableMonitorEvent && m_previewHander)
+        m_previewHander(this, false, kPointerGone);
 }
 
 } // namespace app

@@ -16,8 +16,8 @@ namespace app {
 // The track area: the project's clips in rows under the ruler, one clip
 // view each, with the selection and the operation state the editor drives.
 // This build lays the clips out as plain bars, main clips on the first row
-// and every other source on the rows below; row headers, dragging, trimming
-// and dropping are not here yet.
+// and every other source on the rows below, and reports the pointer moving
+// over them; row headers, dragging, trimming and dropping are not here yet.
 //
 // Main thread only. It holds the project it shows.
 class TracksView : public QWidget
@@ -25,13 +25,20 @@ class TracksView : public QWidget
 public:
     // Bits of `operateType`.
     enum OperateBit : std::int64_t { Playing = 1, Zooming = 2, PlayHeadDrag = 4, ClipDrag = 8 };
+    // Kinds of rows, as reloadForType takes them.
+    enum RowType : std::int64_t { VideoRows = 0x1000, AnnotationRows = 0x2000, AudioRows = 0x4000 };
     // Selection times the select callback passes.
     static constexpr double kPlainSelection = -1;
+    static constexpr double kRowSelection = -999;
+    // The time the preview callback passes once the pointer left.
+    static constexpr double kPointerGone = -1;
 
     // (area, row, clip view or none, time)
     using SelectHander = std::function<void(TracksView* view, int row, SourceView* sourceView, double time)>;
     // (area, pointer inside, time; -1 once the pointer left)
     using PreviewHander = std::function<void(TracksView* view, bool inside, double time)>;
+    // Phases of a clip drag.
+    enum DragPhase { DragBegan = 1, Dragged = 2, DragEnded = 3 };
     // (area, clip view, phase 1 start / 2 move / 3 end)
     using DragHander = std::function<void(TracksView* view, SourceView* sourceView, int phase)>;
     using FlagHandle = std::function<void(bool flag)>;
@@ -83,6 +90,9 @@ public:
     // Splits the clips canTrimForTime names at `time`: the second piece
     // starts there with its media advanced. The split is one undo step.
     void trimSourceWithCurrentTime(double time);
+    // Rebuilds from the project the rows of the kinds in `rowTypes`; this
+    // build has one layout for all kinds and rebuilds every row.
+    void reloadForType(std::int64_t rowTypes);
     // Re-lays the source's clip view out (after its length changed).
     void updateSource(const engine::QVSourcePtr& source);
     // Rows cannot be switched off or silenced in this build: every source's
@@ -104,6 +114,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void rebuildClipViews();

@@ -48,6 +48,7 @@ public:
     {
         log << QStringLiteral("scale %1 %2").arg(fitScale, 0, 'f', 3).arg(zoom, 0, 'f', 3);
     }
+    void stopSeek() override { log << "stopSeek"; }
     void reloadData(int kind) override { log << QStringLiteral("reload %1").arg(kind); }
     void refreshTrackViewsData() override { log << "refreshTracks"; }
     platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override

@@ -1,0 +1,223 @@
+#include "app/editor/EditorTrackCallbacks.h"
+
+#include "app/editor/DelayedStep.h"
+#include "app/editor/EditorScrubbing.h"
+#include "app/editor/SeekThrottle.h"
+#include "app/editor/timeline/SourceView.h"
+#include "app/ui/PopMenuWindow.h"
+#include "engine/annotation/QVBaseAnnotationItemView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/LayerView.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+engine::QVBaseAnnotationItemView* annotationView(platform::LayerView* view)
+{
+    return qobject_cast<engine::QVBaseAnnotationItemView*>(view);
+}
+
+// The kinds drawn over the picture: texts, shapes, drawings, sounds and
+// stickers; the first three have a tool of the same number.
+bool isOverlayKind(std::int32_t kind)
+{
+    return kind >= SourceView::TextKind && kind <= SourceView::StickerKind;
+}
+
+bool hasTool(std::int32_t kind)
+{
+    return kind >= SourceView::TextKind && kind <= SourceView::DrawingKind;
+}
+
+} // namespace
+
+EditorTrackCallbacks::EditorTrackCallbacks(QObject* owner, EditorViews& views, EditorCanvas& canvas,
+                                           EditorModes& modes, EditorTimelineFit& fit, Host& host)
+    : m_owner(owner), m_views(views), m_canvas(canvas), m_modes(modes), m_fit(fit), m_host(host)
+{}
+
+engine::QVSourcePtr EditorTrackCallbacks::selectedClipSource() const
+{
+    SourceView* selected = m_views.trackView ? m_views.trackView->selectedSourceView() : nullptr;
+    return selected ? selected->source() : nullptr;
+}
+
+void EditorTrackCallbacks::trackSelected(SourceView* view, double time)
+{
+    TracksView* tracks = m_views.trackView;
+    const bool clicked = time > 0;
+    // Picking a whole row leaves playback running.
+    if ((selectedClipSource() || clicked) && m_modes.isPlaying() && time != TracksView::kRowSelection)
+        m_modes.pause();
+    m_host.updateOperateToolsStatus();
+    if (clicked) {
+        const engine::QVProjectPtr project = m_canvas.project();
+        const float playHead = float(project ? std::min(time, project->duration()) : time);
+        if (TimeLineView* ruler = m_views.timeLineView) {
+            EditorScrubbing::moveRulerFromOutside(m_owner, ruler, [this, ruler, playHead] {
+                if (m_views.operatePlayToolView)
+                    m_views.operatePlayToolView->setCurrentTime(playHead);
+                ruler->updateCurrentTime(playHead);
+                if (m_views.trackView)
+                    m_views.trackView->setCurrentTime(playHead);
+            });
+        }
+        m_host.diselectSoureForTime(playHead);
+        m_modes.seekToTime(playHead, true, true);
+    }
+    if (view) {
+        const engine::QVSourcePtr source = view->source();
+        const std::int32_t kind = SourceView::sourceTypeWithSource(source);
+        m_host.setSelectedCurrentSource(source);
+        if (isOverlayKind(kind)) {
+            if (m_modes.operateType() == EditorModes::NoTool) {
+                markAnnotationSelected(source);
+                return;
+            }
+            runLaterWhileAlive(m_owner, 0, [this, source, kind] {
+                if (hasTool(kind) && kind != m_modes.operateType()) {
+                    m_modes.setOperateType(kind, true, source);
+                    if (m_views.trackView)
+                        m_views.trackView->diselectAllViewsWithoutRespond();
+                }
+                m_host.trackViewSelectTimeFinishWithSelectSource(source);
+            });
+            return;
+        }
+    } else {
+        if (tracks)
+            tracks->diselectAllViewsWithoutRespond();
+        m_host.setSelectedCurrentSource(nullptr);
+        if (m_views.operatePlayToolView)
+            m_views.operatePlayToolView->setSpeedClickEnable(false);
+    }
+    runLaterWhileAlive(m_owner, kSelectionSettleDelay, [this] {
+        m_modes.setOperateType(m_modes.operateType(), true, nullptr);
+        m_host.trackViewSelectTimeFinishWithSelectSource(nullptr);
+    });
+}
+
+void EditorTrackCallbacks::markAnnotationSelected(const engine::QVSourcePtr& source)
+{
+    const engine::QVProjectPtr project = m_canvas.project();
+    if (!project)
+        return;
+    for (const engine::QVSourcePtr& annotation : project->annotations()) {
+        if (annotation == source) {
+            engine::QVBaseAnnotationItemView* item =
+                annotationView(m_canvas.fetchSourceViewFromSource(annotation));
+            if (item && !item->isSelected())
+                item->setIsSelected(true);
+            continue;
+        }
+        m_host.fetchSource(annotation, [](platform::LayerView* view) {
+            engine::QVBaseAnnotationItemView* item = annotationView(view);
+            if (item && item->isSelected())
+                item->setIsSelected(false);
+        });
+    }
+}
+
+void EditorTrackCallbacks::clipDragged(SourceView* view, int phase)
+{
+    TracksView* tracks = m_views.trackView;
+    TimeLineView* ruler = m_views.timeLineView;
+    if (phase == TracksView::DragBegan)
+        EditorScrubbing::setTrackOperateBit(tracks, TracksView::ClipDrag, true);
+    if (m_modes.isPlaying())
+        m_modes.pause();
+    if (phase == TracksView::DragEnded) {
+        if (ruler)
+            m_host.diselectSoureForTime(float(ruler->currentTime()));
+        m_canvas.refreshTrackViewsData();
+        m_canvas.stopSeek();
+    } else if (ruler) {
+        ruler->setCanPreview(false);
+    }
+    if (view) {
+        // The clip's end, the time whose frame shows and the time under the
+        // pointer, in single precision as the clip view keeps them.
+        const engine::QVSourcePtr& source = view->source();
+        const float start = float(source->startTime());
+        const float duration = float(source->duration());
+        float end = 0;
+        float shown = 0;
+        float focus = 0;
+        switch (view->controlType()) {
+        case SourceView::LeftEdge:
+            end = start + duration;
+            shown = focus = start + kEdgeFrameOffset;
+            break;
+        case SourceView::RightEdge:
+            end = start + duration;
+            shown = focus = end - kEdgeFrameOffset;
+            break;
+        case SourceView::Middle:
+            end = view->showStartTime() + duration;
+            shown = view->showStartTime() + kEdgeFrameOffset;
+            focus = view->pixPerSeconds() > 0
+                        ? shown + float(view->controlPoint().x() / view->pixPerSeconds())
+                        : shown;
+            break;
+        default:
+            break;
+        }
+        const engine::QVProjectPtr project = m_canvas.project();
+        m_fit.adjustTimeLineForCurrentTime(focus, std::max(double(end), project ? project->duration() : 0.0));
+        SeekThrottle& throttle = SeekThrottle::shared();
+        if (throttle.hasPassed(kDragSeekInterval)) {
+            m_modes.seekToTime(std::max(0.0f, std::min(shown, end - kEdgeFrameOffset)), false, true);
+            throttle.stamp();
+        }
+    }
+    if (phase == TracksView::DragEnded)
+        EditorScrubbing::setTrackOperateBit(tracks, TracksView::ClipDrag, false);
+}
+
+void EditorTrackCallbacks::mediaInserted()
+{
+    m_canvas.refreshTrackViewsData();
+    const engine::QVProjectPtr project = m_canvas.project();
+    if (!project)
+        return;
+    const double duration = project->duration();
+    if (m_views.operatePlayToolView)
+        m_views.operatePlayToolView->setDuration(duration);
+    if (TimeLineView* ruler = m_views.timeLineView) {
+        ruler->setDuration(duration);
+        m_modes.seekToTime(float(ruler->currentTime()), true, false);
+    }
+    if (m_views.playBoardView)
+        m_views.playBoardView->setDuration(float(duration));
+}
+
+void EditorTrackCallbacks::clipsPlaced()
+{
+    m_host.trackViewSelectTimeFinishWithSelectSource(selectedClipSource());
+}
+
+void EditorTrackCallbacks::startPlay(bool flag)
+{
+    if (!flag || !m_modes.isPlaying())
+        return;
+    m_modes.setIsPlaying(true);
+    platform::NotificationCenter::defaultCenter().postNotificationName(kHiddenBasePopViewNoti);
+    if (m_views.trackView)
+        m_views.trackView->diselectAllViews();
+    runLaterWhileAlive(m_owner, kCanvasPlayDelay, [this] { m_canvas.play(); });
+    if (m_modes.isPreview() && m_views.playBoardView) {
+        m_views.playBoardView->setIsPlaying(true);
+        m_views.playBoardView->updatePlayStatus();
+    }
+}
+
+void EditorTrackCallbacks::trackOperation(bool flag)
+{
+    if (flag && m_modes.isPlaying())
+        m_modes.pause();
+}
+
+} // namespace app
