@@ -5,6 +5,7 @@
 #include "engine/render/PVTransitionFragmentString.h"
 #include "engine/render/QVMaskFilter.h"
 #include "engine/render/RenderLog.h"
+#include "engine/render/RenderPictureConstants.h"
 
 #include "platform/metal/Device.h"
 #include "platform/metal/Library.h"
@@ -94,21 +95,6 @@ QString parameterBlock(const QVMetalImageRenderPictureFilter::KernelConstants& c
         declarations += QStringLiteral("const %1 %2 = %3;\n").arg(type, name, value);
     }
     return block + declarations;
-}
-
-QString constantsKey(const QVMetalImageRenderPictureFilter::KernelConstants& constants)
-{
-    QString key;
-    for (const auto& [name, value] : constants)
-        key += name + QLatin1Char('=') + value + QLatin1Char(';');
-    return key;
-}
-
-const QString& flag(bool on)
-{
-    static const QString one = QStringLiteral("1");
-    static const QString zero = QStringLiteral("0");
-    return on ? one : zero;
 }
 
 } // namespace
@@ -201,7 +187,7 @@ QVMetalImageRenderPictureFilter::compiledKernel(const KernelConstants& constants
     // The device keeps programs by name: each variant has its own.
     QString name = kernelName(m_transitionType);
     if (!constants.isEmpty())
-        name += QLatin1Char('[') + constantsKey(constants) + QLatin1Char(']');
+        name += QLatin1Char('[') + renderPictureConstantsKey(constants) + QLatin1Char(']');
     const auto function = std::make_shared<platform::metal::Function>(
         name, platform::metal::Function::Kind::Kernel, source.toUtf8());
     QString error;
@@ -213,33 +199,14 @@ QVMetalImageRenderPictureFilter::compiledKernel(const KernelConstants& constants
 
 QVMetalImageRenderPictureFilter::KernelConstants QVMetalImageRenderPictureFilter::frameConstants() const
 {
-    // What bindParameters writes the same for every frame, and the switches.
-    KernelConstants constants{
-        {QStringLiteral("scal"), QStringLiteral("vec2(1.0)")},
-        {QStringLiteral("isProcessImage"), flag(true)},
-        {QStringLiteral("isHorizontalMirror"), flag(m_isHorizontalMirror)},
-        {QStringLiteral("isVerticalMirror"), flag(m_isVerticalMirror)},
-        {QStringLiteral("isEmptyTexture"), flag(m_isEmptyTexture)},
-        {QStringLiteral("isOnlyShowBG"), flag(m_isOnlyShowBG)},
-    };
-    // Values that leave the picture as it is; any other value stays a
-    // parameter, so that a key-framed turn or fade needs one variant only.
-    if (float(m_rotate) == 0.0f)
-        constants.append({QStringLiteral("rotate"), QStringLiteral("0.0")});
-    if (m_blurRadius == 0.0f)
-        constants.append({QStringLiteral("blurRadius"), QStringLiteral("0.0")});
-    if (m_opacity == 1.0f)
-        constants.append({QStringLiteral("opacity"), QStringLiteral("1.0")});
-    const QColor colour = m_bgColor.toRgb();
-    if (colour.redF() == 0 && colour.greenF() == 0 && colour.blueF() == 0 && colour.alphaF() == 0)
-        constants.append({QStringLiteral("bgColor"), QStringLiteral("vec4(0.0)")});
-    return constants;
+    return renderPictureFrameConstants({m_isHorizontalMirror, m_isVerticalMirror, m_isEmptyTexture, m_isOnlyShowBG,
+                                        float(m_rotate), m_blurRadius, m_opacity, m_bgColor});
 }
 
 platform::metal::ComputePipelineStatePtr QVMetalImageRenderPictureFilter::framePipeline()
 {
     const KernelConstants constants = frameConstants();
-    return kernelVariant(constantsKey(constants), [&] { return compiledKernel(constants); });
+    return kernelVariant(renderPictureConstantsKey(constants), [&] { return compiledKernel(constants); });
 }
 
 void QVMetalImageRenderPictureFilter::setCoordSize(const QSizeF& size)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/metal/QVMetalImageOutput.h"
+#include "engine/render/RenderPictureConstants.h"
 
 #include <QColor>
 #include <QList>
@@ -34,16 +35,15 @@ public:
 
     // Parameters a kernel variant holds as constants: (member name, GLSL
     // value) pairs.
-    using KernelConstants = QList<std::pair<QString, QString>>;
+    using KernelConstants = RenderPictureConstants;
     // The compute kernel of the transition type's picture shader; the members
     // named in `constants` become those constants, so that the compiler drops
     // the branches they rule out. Empty when the shader has a uniform that is
     // not a parameter, or a constant names no parameter.
     static QString kernelSourceForTransitionType(std::int32_t transitionType,
                                                  const KernelConstants& constants = {});
-    // The constants of the variant that draws with the current parameters:
-    // the switches, and a turn, a background blur, a fade and a background
-    // colour that leave the picture as it is.
+    // The constants of the variant that draws with the current parameters
+    // (renderPictureFrameConstants).
     KernelConstants frameConstants() const;
 
     bool loadCPS() override;

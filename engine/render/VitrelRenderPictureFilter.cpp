@@ -3,6 +3,7 @@
 #include "engine/gl/QVVitrelMovie.h"
 #include "engine/render/PVTransitionFragmentString.h"
 #include "engine/render/QVMaskFilter.h"
+#include "engine/render/RenderPictureConstants.h"
 
 #include "platform/gl/ShaderDialect.h"
 #include "platform/gl/VitrelPicture.h"
@@ -75,6 +76,7 @@ VitrelRenderPictureFilter::VitrelRenderPictureFilter(int transitionType, Picture
                    renderPictureInputCount(transitionType, renderPictureTakesPlanes(transitionType, input)))
     , m_transitionType(transitionType)
     , m_takesPlanes(renderPictureTakesPlanes(transitionType, input))
+    , m_fragmentShader(renderPictureShader(transitionType, m_takesPlanes))
 {
     if (m_takesPlanes) {
         QMatrix3x3 conversion;
@@ -102,6 +104,31 @@ VitrelRenderPictureFilter::VitrelRenderPictureFilter(int transitionType, Picture
     setIsOnlyShowBG(false);
     if (renderPictureReadsMask(transitionType))
         takeMaskPicture();
+}
+
+QString VitrelRenderPictureFilter::frameFragmentShader() const
+{
+    const auto first = [this](const char* name, float unset) {
+        const std::vector<float> values = uniformFloats(QString::fromLatin1(name));
+        return values.empty() ? unset : values.front();
+    };
+    const std::vector<float> background = uniformFloats(QStringLiteral("bgColor"));
+    RenderPictureSwitches switches;
+    switches.isHorizontalMirror = first("isHorizontalMirror", 0) != 0;
+    switches.isVerticalMirror = first("isVerticalMirror", 0) != 0;
+    switches.isEmptyTexture = first("isEmptyTexture", 0) != 0;
+    switches.isOnlyShowBG = first("isOnlyShowBG", 0) != 0;
+    switches.rotate = first("rotate", 0);
+    switches.blurRadius = first("blurRadius", 0);
+    switches.opacity = first("opacity", 1);
+    if (background.size() == 4)
+        switches.bgColor = QColor::fromRgbF(background[0], background[1], background[2], background[3]);
+    const RenderPictureConstants constants = renderPictureFrameConstants(switches);
+    const QString key = renderPictureConstantsKey(constants);
+    auto found = m_variants.find(key);
+    if (found == m_variants.end())
+        found = m_variants.insert(key, renderPictureShaderWithConstants(m_fragmentShader, constants));
+    return found.value();
 }
 
 void VitrelRenderPictureFilter::takeMaskPicture()

@@ -3,8 +3,10 @@
 #include "platform/gl/VitrelFilter.h"
 
 #include <QColor>
+#include <QMap>
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
 
 namespace engine {
 
@@ -61,12 +63,20 @@ public:
     void setRotate(double radians);
     void setIsOnlyShowBG(bool isOnlyBackground);
 
+protected:
+    // The shader made for the settings now given, as the compute path's
+    // placement kernel is (renderPictureFrameConstants).
+    QString frameFragmentShader() const override;
+
 private:
     void takeMaskPicture();
 
     int m_transitionType;
     bool m_takesPlanes;
     QSizeF m_cropedSize;
+    QString m_fragmentShader;
+    // Processing queue only: the variants made, by their constants.
+    mutable QMap<QString, QString> m_variants;
 };
 
 } // namespace engine

@@ -16,7 +16,6 @@
 #include "engine/views/ViewsLog.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Dispatch.h"
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
 #include "platform/gl/VitrelHeldPicture.h"
@@ -477,32 +476,26 @@ std::vector<VideoViewTrackState> QVVideoView::trackStates() const
 void QVVideoView::renderImageWithCallBack(const RenderCallBackObjectPtr& record)
 {
     Q_UNUSED(record)
-    if (!QVVideoGeneral::isSupportMetal()) {
-        queueOpenGLMix();
-        return;
-    }
-    std::vector<VideoViewTrackState> tracks;
-    // A compute chain completes on its own thread while the main thread goes
-    // on: the track views are read there. The main thread waits for GL jobs,
-    // so inside one they are read directly.
-    if (platform::Dispatch::main()->isCurrent() || platform::gl::VitrelContext::isOnProcessingQueue())
-        tracks = trackStates();
-    else
-        QVVideoGeneral::syncMainThreadHandler([&] { tracks = trackStates(); });
-    mix(tracks);
+    queueMix();
 }
 
-void QVVideoView::queueOpenGLMix()
+void QVVideoView::queueMix()
 {
-    if (m_openGLMixQueued.exchange(true))
+    if (m_mixQueued.exchange(true))
         return;
     const QPointer<QVVideoView> weakSelf(this);
     ThreadTools::asyncInMainThread([weakSelf] {
         if (!weakSelf)
             return;
-        weakSelf->m_openGLMixQueued = false;
+        weakSelf->m_mixQueued = false;
         const std::vector<VideoViewTrackState> tracks = weakSelf->trackStates();
-        platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] { weakSelf->mix(tracks); });
+        // The compute path encodes its merges here and the device runs them
+        // behind the chains' passes; the OpenGL path draws its mix whole on
+        // the GL thread.
+        if (QVVideoGeneral::isSupportMetal())
+            weakSelf->mix(tracks);
+        else
+            platform::gl::VitrelContext::runSynchronouslyOnVideoProcessingQueue([&] { weakSelf->mix(tracks); });
     });
 }
 
@@ -512,14 +505,31 @@ void QVVideoView::mix(const std::vector<VideoViewTrackState>& tracks)
     const QSizeF size = m_outputSize.copy();
     const float time = float(currentTime());
     m_composition.with([&](Composition& c) {
-        if (!metal) {
-            mixOpenGL(c, tracks, size, time);
+        if (!metal)
+            dropUnchangedStillRecords(c, tracks);
+        if (c.trackOutputDict.isEmpty())
             return;
-        }
-        const std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, c.trackOutputDict);
+        VideoViewOutputDict latest;
+        for (auto held = c.latest.cbegin(); held != c.latest.cend(); ++held)
+            latest.insert(held.key(), held.value().record);
+        const VideoViewOutputDict records = videoViewRecordsToMix(tracks, c.trackOutputDict, latest);
+        std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, records);
         if (!outputs)
             return;
+        std::vector<HeldPicturePtr> standing;
+        if (metal) {
+            // A compute chain's end keeps its picture in its output texture
+            // until the chain renders again: a track's latest record is its
+            // picture.
+            for (auto delivered = c.trackOutputDict.cbegin(); delivered != c.trackOutputDict.cend(); ++delivered)
+                c.latest.insert(delivered.key(), {delivered.value(), nullptr});
+        } else {
+            standing = holdOpenGLPictures(c, records, *outputs);
+            c.trackRender->setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
+        }
         c.trackRender->processTracksWithOutputs(*outputs, size, time, m_outputTarget);
+        if (!metal)
+            startOpenGLChains(c, standing);
         c.trackOutputDict.clear();
     });
 }
@@ -539,23 +549,14 @@ void QVVideoView::dropUnchangedStillRecords(Composition& c, const std::vector<Vi
     }
 }
 
-void QVVideoView::mixOpenGL(Composition& c, const std::vector<VideoViewTrackState>& tracks, const QSizeF& size,
-                            float time)
+std::vector<QVVideoView::HeldPicturePtr> QVVideoView::holdOpenGLPictures(Composition& c,
+                                                                         const VideoViewOutputDict& records,
+                                                                         QVTrackRender::TrackOutputs& outputs)
 {
-    dropUnchangedStillRecords(c, tracks);
-    if (c.trackOutputDict.isEmpty())
-        return;
-    VideoViewOutputDict latest;
-    for (auto held = c.latest.cbegin(); held != c.latest.cend(); ++held)
-        latest.insert(held.key(), held.value().record);
-    const VideoViewOutputDict records = videoViewRecordsToMix(tracks, c.trackOutputDict, latest);
-    std::optional<QVTrackRender::TrackOutputs> outputs = videoViewOutputsToMix(tracks, records);
-    if (!outputs)
-        return;
     // Each track's chain draws into its held picture once; the mix takes
     // the held pictures.
-    std::vector<std::shared_ptr<platform::gl::VitrelHeldPicture>> standing;
-    for (QVTrackRender::TrackOutput& output : *outputs) {
+    std::vector<HeldPicturePtr> standing;
+    for (QVTrackRender::TrackOutput& output : outputs) {
         const auto* chainEnd = std::get_if<QVTrackRender::VitrelOutputPtr>(&output.node);
         if (!chainEnd || !*chainEnd)
             continue;
@@ -577,9 +578,12 @@ void QVVideoView::mixOpenGL(Composition& c, const std::vector<VideoViewTrackStat
         }
         output.node = QVTrackRender::VitrelOutputPtr(c.latest.value(output.trackIndex).picture);
     }
-    c.trackRender->setOpenGLContext(platform::gl::VitrelContext::sharedImageProcessingContext()->context());
-    c.trackRender->processTracksWithOutputs(*outputs, size, time, m_outputTarget);
-    for (const std::shared_ptr<platform::gl::VitrelHeldPicture>& held : standing)
+    return standing;
+}
+
+void QVVideoView::startOpenGLChains(const Composition& c, const std::vector<HeldPicturePtr>& standing)
+{
+    for (const HeldPicturePtr& held : standing)
         held->handOn();
     // The sources at the heads of the new chains push their frames into the mix.
     for (const RenderCallBackObjectPtr& delivered : std::as_const(c.trackOutputDict)) {
@@ -590,7 +594,6 @@ void QVVideoView::mixOpenGL(Composition& c, const std::vector<VideoViewTrackStat
                 movie->process();
         }
     }
-    c.trackOutputDict.clear();
 }
 
 void QVVideoView::clearCacheOutput()

@@ -70,19 +70,19 @@ VideoViewOutputDict videoViewRecordsToMix(const std::vector<VideoViewTrackState>
 //
 // Threads: every method runs on the main thread. Track records may arrive on
 // a filter thread (compute path) or inside a GL job that the main thread
-// waits for (OpenGL path). The compute path composes where the record
-// arrives; a filter thread reads the track views on the main thread. The
-// OpenGL path draws a mix whole when it makes it, so a delivery only queues
-// one mix on the main thread, which runs it on the GL thread with the latest
-// record of each track: records delivered before it runs replace each other
-// rather than each being drawn and never shown. There any track's delivery
-// makes a mix, each other track showing the picture it gave last, which is
-// held after its chain drew it rather than drawn again: a still clip that
-// delivers at ticks does not halve the pictures shown of a video beside it,
-// and its deliveries that would draw what it shows already are dropped. The output size is kept on
-// the main thread beforehand, so no GL job waits for it. The delivered
-// records and the track renderer sit behind one lock, as several filter
-// threads may deliver at once.
+// waits for (OpenGL path). A delivery only queues one mix on the main
+// thread, which mixes the latest record of each track: records delivered
+// before it runs replace each other rather than each being mixed and never
+// shown. Any track's delivery makes a mix, each other track showing the
+// picture it gave last: a still clip that delivers at ticks does not halve
+// the pictures shown of a video beside it. The compute path's chain end
+// keeps that picture in its output texture and encodes the merges on the
+// main thread; the OpenGL path draws a mix whole on the GL thread, holding
+// each track's picture after its chain drew it rather than drawing it
+// again, and drops a still clip's deliveries that would draw what it shows
+// already. The output size is kept on the main thread beforehand, so no GL
+// job waits for it. The delivered records and the track renderer sit behind
+// one lock, as several filter threads may deliver at once.
 //
 // Owns its track views, its output view and its layer host.
 class QVVideoView : public QWidget
@@ -168,9 +168,8 @@ public:
     // Installs the composition's render callback on a track view.
     void renderCallBackWithTrackView(QVVideoPlayerView* trackView);
     // The composition step for a record that has just arrived (any thread,
-    // see above): mixes the delivered tracks once no rendering track is
-    // missing, else waits for the next delivery; the OpenGL path queues the
-    // mix (see above).
+    // see above): queues the mix, which waits while a track that shows a
+    // clip has never delivered since the composition started.
     void renderImageWithCallBack(const RenderCallBackObjectPtr& record);
 
 protected:
@@ -179,19 +178,21 @@ protected:
 private:
     class ProjectObserver;
 
+    using HeldPicturePtr = std::shared_ptr<platform::gl::VitrelHeldPicture>;
     // What the composition keeps between deliveries, and the renderer that
     // mixes: one lock, as records arrive on several threads.
-    // OpenGL path: a track's latest record and its picture, held as drawn.
+    // A track's latest record and, on the OpenGL path, its picture held as
+    // drawn.
     struct HeldTrack
     {
         RenderCallBackObjectPtr record;
-        std::shared_ptr<platform::gl::VitrelHeldPicture> picture;
+        HeldPicturePtr picture;
     };
     struct Composition
     {
         // Delivered since the last mix.
         VideoViewOutputDict trackOutputDict;
-        // OpenGL path: since the composition started.
+        // Since the composition started.
         QMap<std::int64_t, HeldTrack> latest;
         std::unique_ptr<QVTrackRender> trackRender;
     };
@@ -203,19 +204,26 @@ private:
     bool trackHasActiveFilter(std::int64_t orbit, float time);
     // Fills the record's output with the empty picture of the path in use.
     void setPlaceholderOutput(RenderCallBackObject& record);
-    // The waiting rule's view of the track views. Read where the track views
-    // cannot change meanwhile: on the main thread, or in a GL job that the
-    // main thread waits for.
+    // The waiting rule's view of the track views; main thread.
     std::vector<VideoViewTrackState> trackStates() const;
+    // Queues one mix on the main thread unless one is queued already.
+    void queueMix();
+    // Mixes the records delivered since the last mix with each other
+    // showing track's latest, in the composition's lock: on the main thread
+    // (compute path) or on the GL thread (OpenGL path).
     void mix(const std::vector<VideoViewTrackState>& tracks);
-    // Forgets the records of showing tracks that would draw again what the
-    // track's held picture shows: a still clip delivers at every tick.
+    // OpenGL path: forgets the records of showing tracks that would draw
+    // again what the track's held picture shows: a still clip delivers at
+    // every tick.
     void dropUnchangedStillRecords(Composition& composition, const std::vector<VideoViewTrackState>& tracks);
-    // The OpenGL mix, in the composition's lock on the GL thread.
-    void mixOpenGL(Composition& composition, const std::vector<VideoViewTrackState>& tracks, const QSizeF& size,
-                   float time);
-    // Queues one OpenGL mix on the main thread unless one is queued already.
-    void queueOpenGLMix();
+    // OpenGL path: points each output at its track's held picture, holding
+    // the pictures the delivered chains are about to draw; returns the
+    // pictures of the tracks that did not deliver, to be handed on again.
+    std::vector<HeldPicturePtr> holdOpenGLPictures(Composition& composition, const VideoViewOutputDict& records,
+                                                   QVTrackRender::TrackOutputs& outputs);
+    // OpenGL path, once the mix is connected: hands on the standing pictures
+    // and starts the delivered chains at their sources.
+    void startOpenGLChains(const Composition& composition, const std::vector<HeldPicturePtr>& standing);
     // The project's clips on a track, in the project's order.
     QList<SourcePtr> clipsOfTrack(std::int64_t trackIndex) const;
     // Empties the delivered records and refreshes the filter tracks at the time.
@@ -242,8 +250,8 @@ private:
     std::vector<std::unique_ptr<QVVideoPlayerView>> m_trackViews;
     QList<QVVideoPlayerView*> m_playViewArray;
     platform::Guarded<Composition> m_composition;
-    // An OpenGL mix is queued on the main thread and has not run yet.
-    std::atomic<bool> m_openGLMixQueued{false};
+    // A mix is queued on the main thread and has not run yet.
+    std::atomic<bool> m_mixQueued{false};
     RightMouseDownHandler m_previewSourceViewDidRightMouseDown;
     platform::ObserverToken m_refreshAllTrackToken;
 };

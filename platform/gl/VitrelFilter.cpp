@@ -72,6 +72,7 @@ VitrelFilter::VitrelFilter(const QString& vertexShader, const QString& fragmentS
 VitrelFilter::VitrelFilter(const QString& vertexShader, const QString& fragmentShader, int inputCount)
     : m_vertexShader(vertexShader)
     , m_fragmentShader(fragmentShader)
+    , m_programShader(fragmentShader)
     , m_inputs(std::size_t(inputCount))
 {
     VitrelContext::runSynchronouslyOnVideoProcessingQueue([this] {
@@ -101,6 +102,7 @@ void VitrelFilter::setFragmentShader(const QString& fragmentShader)
         if (fragmentShader == m_fragmentShader)
             return;
         m_fragmentShader = fragmentShader;
+        m_programShader = fragmentShader;
         m_drawingContext->makeCurrent();
         buildProgram();
     });
@@ -115,7 +117,7 @@ void VitrelFilter::buildProgram()
     m_coordinateAttributes.clear();
     m_samplerUniforms.clear();
     auto program =
-        VitrelContext::sharedImageProcessingContext()->programForVertexShaderString(m_vertexShader, m_fragmentShader);
+        VitrelContext::sharedImageProcessingContext()->programForVertexShaderString(m_vertexShader, m_programShader);
     QStringList attributes{QStringLiteral("position")};
     for (std::size_t i = 0; i < m_inputs.size(); ++i)
         attributes.append(QStringLiteral("inputTextureCoordinate") + suffixOfInput(int(i)));
@@ -378,11 +380,31 @@ void VitrelFilter::bindSampler(std::size_t input, QSize outputSize)
     VitrelContext::functions()->glBindSampler(GLuint(kFilterFirstTextureUnit + int(input)), sampler);
 }
 
+void VitrelFilter::useFrameProgram()
+{
+    const QString variant = frameFragmentShader();
+    const QString& wanted = variant.isEmpty() || variant == m_failedVariant ? m_fragmentShader : variant;
+    if (wanted == m_programShader)
+        return;
+    m_programShader = wanted;
+    buildProgram();
+    if (m_program || wanted == m_fragmentShader)
+        return;
+    // The variant does not link (its log is written): the filter's own
+    // shader draws the same, only slower.
+    m_failedVariant = wanted;
+    m_programShader = m_fragmentShader;
+    buildProgram();
+}
+
 void VitrelFilter::renderToTexture()
 {
     const QSize size = sizeOfFBO();
     VitrelContext* context = VitrelContext::sharedImageProcessingContext();
     m_drawingContext->makeCurrent();
+    useFrameProgram();
+    if (!m_program)
+        return;
     VitrelFramebufferPtr output = context->framebufferCache().fetchFramebufferForSize(size, outputTextureOptions());
     if (!output)
         return;

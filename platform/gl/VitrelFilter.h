@@ -119,6 +119,12 @@ protected:
     // The floats last given for a uniform (vectors and matrices in full);
     // empty when none were.
     std::vector<float> uniformFloats(const QString& name) const;
+    // The fragment shader to draw the next picture with, asked on the
+    // processing queue before each drawing: a variant of the filter's own
+    // shader made for the uniform values now given, which must draw what
+    // the filter's own shader draws with them; empty (the default) for the
+    // filter's own. A variant that does not link is not tried again.
+    virtual QString frameFragmentShader() const { return {}; }
 
 private:
     struct Input
@@ -141,7 +147,11 @@ private:
         bool operator==(const Uniform&) const = default;
     };
 
+    // Builds the program of m_programShader in the current context.
     void buildProgram();
+    // Builds the program of frameFragmentShader() when it is not the one
+    // built, in the drawing context, which is current.
+    void useFrameProgram();
     void setUniform(const QString& name, const Uniform& value);
     void setFloats(const QString& name, std::initializer_list<float> values);
     bool handInputOn();
@@ -152,6 +162,10 @@ private:
 
     QString m_vertexShader;
     QString m_fragmentShader;
+    // Processing queue only: the fragment shader of the program, and a
+    // variant that did not link.
+    QString m_programShader;
+    QString m_failedVariant;
     // Processing queue only, as is the program.
     VitrelOpenGLContextPtr m_givenContext;
     VitrelOpenGLContextPtr m_drawingContext;

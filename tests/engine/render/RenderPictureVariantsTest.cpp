@@ -1,5 +1,6 @@
 #include "engine/render/ClipPictureSettings.h"
 #include "engine/render/QVMetalImageRenderPictureFilter.h"
+#include "engine/render/RenderPictureConstants.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
 
 #include "support/OpenGLTests.h"
@@ -68,12 +69,28 @@ template <class Filter> void setUp(Filter& filter, const VariantCase& tested)
     filter.setIsOnlyShowBG(tested.onlyShowBG);
 }
 
-QImage drawnOnOpenGL(const VariantCase& tested, const QImage& source)
+// The OpenGL path's filter drawing with every setting a parameter: the
+// shader that the variants of both paths are made from.
+class GeneralRenderPictureFilter : public VitrelRenderPictureFilter
 {
-    auto filter = std::make_shared<VitrelRenderPictureFilter>(tested.transitionType);
+public:
+    using VitrelRenderPictureFilter::VitrelRenderPictureFilter;
+
+protected:
+    QString frameFragmentShader() const override { return {}; }
+};
+
+template <class Filter>
+QImage drawnOnOpenGL(const std::shared_ptr<Filter>& filter, const VariantCase& tested, const QImage& source)
+{
     filter->forceProcessingAtSize(kVariantOutput);
     setUp(*filter, tested);
     return vdtest::drawnThrough(filter, source);
+}
+
+QImage drawnByTheGeneralShader(const VariantCase& tested, const QImage& source)
+{
+    return drawnOnOpenGL(std::make_shared<GeneralRenderPictureFilter>(tested.transitionType), tested, source);
 }
 
 const QColor kNoColour(0, 0, 0, 0);
@@ -92,6 +109,14 @@ const VariantCase kVariantCases[] = {
     {"a turned transition over a blurred copy", 3, 0.4f, placed(0.3, 1, kNoColour, 2)},
 };
 
+// Every case, then the first again.
+std::vector<VariantCase> casesInTurn()
+{
+    std::vector<VariantCase> cases(std::begin(kVariantCases), std::end(kVariantCases));
+    cases.push_back(kVariantCases[0]);
+    return cases;
+}
+
 } // namespace
 
 // The compute node draws every frame with a kernel made for its settings;
@@ -105,20 +130,48 @@ TEST(RenderPictureVariants, DrawAsTheOpenGLPathWhateverTheSettings)
     REQUIRE_OPENGL();
     const QImage source = variantPicture();
     std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> nodes;
-    std::vector<VariantCase> cases(std::begin(kVariantCases), std::end(kVariantCases));
-    cases.push_back(kVariantCases[0]);
-    for (const VariantCase& tested : cases) {
+    for (const VariantCase& tested : casesInTurn()) {
         SCOPED_TRACE(tested.name);
         auto& node = nodes[tested.transitionType];
         if (!node)
             node = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(tested.transitionType);
         ASSERT_TRUE(node);
         setUp(*node, tested);
-        const QImage expected = drawnOnOpenGL(tested, source);
+        const QImage expected = drawnByTheGeneralShader(tested, source);
         ASSERT_FALSE(expected.isNull());
         EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, source), expected, 3,
                                                int(0.002 * kVariantOutput.width() * kVariantOutput.height())));
     }
+}
+
+// The OpenGL path's filter likewise draws each frame with a shader made for
+// its settings, and one filter follows its settings from case to case.
+TEST(RenderPictureVariants, OpenGLVariantsDrawAsTheGeneralShader)
+{
+    REQUIRE_OPENGL();
+    const QImage source = variantPicture();
+    std::map<std::int32_t, std::shared_ptr<VitrelRenderPictureFilter>> filters;
+    for (const VariantCase& tested : casesInTurn()) {
+        SCOPED_TRACE(tested.name);
+        auto& filter = filters[tested.transitionType];
+        if (!filter)
+            filter = std::make_shared<VitrelRenderPictureFilter>(tested.transitionType);
+        const QImage expected = drawnByTheGeneralShader(tested, source);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_TRUE(vdtest::metal::imagesClose(drawnOnOpenGL(filter, tested, source), expected, 1, 0));
+    }
+}
+
+// The shader text of a variant: the uniforms it fixes become constants and
+// every other stays a uniform; a constant of no uniform makes no variant.
+TEST(RenderPictureVariants, OpenGLConstantsReplaceOnlyTheirUniforms)
+{
+    const QString general = QStringLiteral("uniform float rotate;\nuniform float opacity;\nuniform int isOnlyShowBG;\n");
+    const QString fixed = renderPictureShaderWithConstants(
+        general, {{QStringLiteral("rotate"), QStringLiteral("0.0")}, {QStringLiteral("isOnlyShowBG"), QStringLiteral("1")}});
+    EXPECT_EQ(fixed, QStringLiteral("const float rotate = 0.0;\nuniform float opacity;\nconst int isOnlyShowBG = 1;\n"));
+    EXPECT_TRUE(renderPictureShaderWithConstants(general, {{QStringLiteral("noSuchUniform"), QStringLiteral("0")}})
+                    .isEmpty());
 }
 
 // A variant holds constants in place of parameters; it is no other kernel.

@@ -164,6 +164,17 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
         clipView->renderHandler()(record);
     }
 
+    // Blue on the left half, clear on the right.
+    static QImage leftHalfBlue()
+    {
+        QImage half(64, 36, QImage::Format_ARGB32_Premultiplied);
+        half.fill(Qt::transparent);
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 32; ++x)
+                half.setPixelColor(x, y, Qt::blue);
+        return half;
+    }
+
     bool showsSoon(const QColor& colour)
     {
         return vdtest::waitUntil([&] { return vdtest::closeColour(pixel(0.5, 0.5), colour, 8); });
@@ -209,12 +220,7 @@ TEST_P(VideoViewTest, MixWaitsForTheTracksThatShowClipsAndLaysLaterOnesOnTop)
     EXPECT_EQ(view->fetchSourceViewFromSource(lower)->source(), lower);
     EXPECT_EQ(view->fetchSourceViewFromSource(upper)->source(), upper);
 
-    // The upper track: blue on the left half, clear on the right.
-    QImage half(64, 36, QImage::Format_ARGB32_Premultiplied);
-    half.fill(Qt::transparent);
-    for (int y = 0; y < 36; ++y)
-        for (int x = 0; x < 32; ++x)
-            half.setPixelColor(x, y, Qt::blue);
+    const QImage half = leftHalfBlue();
 
     deliver(0, vdtest::filledImage(Qt::red, QSize(64, 36)));
     // Track 2 shows a clip and has not delivered: nothing is mixed yet.
@@ -230,6 +236,28 @@ TEST_P(VideoViewTest, MixWaitsForTheTracksThatShowClipsAndLaysLaterOnesOnTop)
     view->seekToTime(4, true);
     EXPECT_TRUE(showsSoon(Qt::black));
     EXPECT_EQ(view->fetchSourceViewFromSource(lower), nullptr);
+}
+
+TEST_P(VideoViewTest, ATracksDeliveryAloneIsMixedWithTheOtherTracksLatestPicture)
+{
+    addSilentClipTrack();
+    addSilentClipTrack();
+    view->setProject(project);
+    ASSERT_EQ(view->playViewArray().size(), 2);
+    const QImage half = leftHalfBlue();
+    deliver(0, vdtest::filledImage(Qt::red, QSize(64, 36)));
+    deliver(1, half);
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        return vdtest::closeColour(pixel(0.25, 0.5), Qt::blue, 8) &&
+               vdtest::closeColour(pixel(0.75, 0.5), Qt::red, 8);
+    }));
+
+    // Only the lower track has a new picture: the upper one still stands.
+    deliver(0, vdtest::filledImage(Qt::green, QSize(64, 36)));
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return vdtest::closeColour(pixel(0.25, 0.5), Qt::blue, 8) &&
+               vdtest::closeColour(pixel(0.75, 0.5), Qt::green, 8);
+    })) << "shown " << qPrintable(pixel(0.25, 0.5).name()) << " and " << qPrintable(pixel(0.75, 0.5).name());
 }
 
 TEST_P(VideoViewTest, PictureClipsOfTwoTracksAreComposited)
