@@ -149,8 +149,8 @@ bool QVPlayerItem::loadWithDecoder(std::int64_t audioSampleRate, std::int32_t fr
     }
     if (!m_videoDecode->videoFailed()) {
         const QVSize size = m_videoDecode->videoSize();
-        // The decoder plays pictures down to a single pixel: the platform
-        // player's normal size only decides that the decoder plays them.
+        // The platform player leaves pictures of a single pixel on a side to
+        // the decoder, which plays them.
         if (!hasPicturePixels(size))
             return false;
         m_orientation = QVAVFrameConvert::orientationForRotation(m_videoDecode->rotation());
