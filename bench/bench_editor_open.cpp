@@ -11,6 +11,11 @@
 // Target: the editor's median at most 3 times ffmpeg's (ratio, ours over
 // theirs).
 //
+// Each open reads the hour's index once, as ffmpeg does: the timed opens find
+// the unchanged recording's probe remembered and their player reads the
+// index, while the first open of a file probes it and hands the input it
+// opened to the player.
+//
 // The recording is made once with ffmpeg and kept beside this program
 // ("bench-media", see BenchSupport.h): a minute of the pattern with a tone,
 // repeated sixty times by stream copy, so the hour takes seconds to make and

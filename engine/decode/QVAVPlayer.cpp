@@ -10,7 +10,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/ImageGenerator.h"
 #include "platform/media/MediaPlayer.h"
-#include "platform/media/MediaTags.h"
+#include "platform/media/MediaProbe.h"
 
 #include <QFileInfo>
 
@@ -22,7 +22,9 @@ namespace engine {
 namespace {
 
 using platform::media::MediaAsset;
+using platform::media::MediaProbe;
 using platform::media::MediaType;
+using platform::media::ProbedMedia;
 
 // Files shorter than this are left to the engine's own decoder.
 constexpr double kShortestPlayable = 0.1;
@@ -50,11 +52,12 @@ bool QVAVPlayer::open(const QString& filePath)
 {
     if (filePath.isEmpty() || !QFileInfo(filePath).isFile())
         return false;
-    const std::optional<MediaAsset> asset = MediaAsset::open(filePath);
-    if (!asset || !platform::media::MediaPlayer::opensFormat(asset->formatName()))
+    const std::shared_ptr<const ProbedMedia> probed = MediaProbe::probe(filePath);
+    if (!probed || !platform::media::MediaPlayer::opensFormat(probed->asset.formatName()))
         return false;
-    const QList<platform::media::MediaTrackInfo> videoTracks = asset->tracksWithMediaType(MediaType::Video);
-    const QList<platform::media::MediaTrackInfo> audioTracks = asset->tracksWithMediaType(MediaType::Audio);
+    const MediaAsset& asset = probed->asset;
+    const QList<platform::media::MediaTrackInfo> videoTracks = asset.tracksWithMediaType(MediaType::Video);
+    const QList<platform::media::MediaTrackInfo> audioTracks = asset.tracksWithMediaType(MediaType::Audio);
 
     const QString extension = QFileInfo(filePath).suffix();
     const QString lowerExtension = extension.toLower();
@@ -64,7 +67,7 @@ bool QVAVPlayer::open(const QString& filePath)
         return false;
 
     m_filePath = filePath;
-    const platform::media::MediaTags tags = platform::media::MediaTags::read(filePath);
+    const platform::media::MediaTags& tags = probed->tags;
     m_artist = tags.artist;
     m_albumName = tags.albumName;
     if (!tags.title.isEmpty()) {
@@ -74,7 +77,7 @@ bool QVAVPlayer::open(const QString& filePath)
     m_artwork = tags.artwork;
     m_isPlaying = false;
 
-    if (asset->duration() < kShortestPlayable)
+    if (asset.duration() < kShortestPlayable)
         return false;
     if (videoTracks.isEmpty()) {
         if (audioTracks.isEmpty() && QVConvertManager::defaultManager().supportVideoExtensions().contains(extension))
@@ -88,7 +91,7 @@ bool QVAVPlayer::open(const QString& filePath)
         m_fps = float(video.frameRate);
         m_outputSize = m_videoSize;
     }
-    m_duration = float(asset->duration());
+    m_duration = float(asset.duration());
     m_speed = 1.0f;
     m_volume = 1.0f;
     m_audioTracks = audioTracks;
@@ -98,14 +101,14 @@ bool QVAVPlayer::open(const QString& filePath)
 
 QVariantMap QVAVPlayer::baseInfoWithFilePath(const QString& filePath)
 {
-    const std::optional<MediaAsset> asset = MediaAsset::open(filePath);
-    if (!asset)
+    const std::shared_ptr<const ProbedMedia> probed = MediaProbe::probe(filePath);
+    if (!probed)
         return {};
-    const float duration = float(asset->duration());
+    const float duration = float(probed->asset.duration());
     if (duration == 0)
         return {};
     QVariantMap info{{QStringLiteral("duration"), duration}};
-    const QList<platform::media::MediaTrackInfo> videoTracks = asset->tracksWithMediaType(MediaType::Video);
+    const QList<platform::media::MediaTrackInfo> videoTracks = probed->asset.tracksWithMediaType(MediaType::Video);
     if (!videoTracks.isEmpty()) {
         const QSize size = videoTracks.first().size;
         if (size.width() == 0 || size.height() == 0)

@@ -37,6 +37,11 @@ bool playerItemFileExists(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
+bool hasPicturePixels(const QVSize& size)
+{
+    return size.width >= 1 && std::isfinite(size.width) && size.height >= 1 && std::isfinite(size.height);
+}
+
 } // namespace
 
 std::shared_ptr<QVPlayerItem> QVPlayerItem::create(const QString& filePath)
@@ -144,7 +149,9 @@ bool QVPlayerItem::loadWithDecoder(std::int64_t audioSampleRate, std::int32_t fr
     }
     if (!m_videoDecode->videoFailed()) {
         const QVSize size = m_videoDecode->videoSize();
-        if (!QVVideoGeneral::isNormalSize(QSizeF(size.width, size.height)))
+        // The platform player leaves pictures of a single pixel on a side to
+        // the decoder, which plays them.
+        if (!hasPicturePixels(size))
             return false;
         m_orientation = QVAVFrameConvert::orientationForRotation(m_videoDecode->rotation());
         {

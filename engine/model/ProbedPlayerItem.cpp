@@ -2,16 +2,17 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/media/MediaProbe.h"
 
 namespace engine {
 
 ProbedPlayerItem::ProbedPlayerItem(const QString& path) : m_path(path)
 {
-    const auto asset = platform::media::MediaAsset::open(path);
-    if (!asset)
+    const auto probed = platform::media::MediaProbe::probe(path);
+    if (!probed)
         return;
-    m_duration = float(asset->duration());
-    const auto pictures = asset->tracksWithMediaType(platform::media::MediaType::Video);
+    m_duration = float(probed->asset.duration());
+    const auto pictures = probed->asset.tracksWithMediaType(platform::media::MediaType::Video);
     if (!pictures.isEmpty()) {
         m_videoSize = QSizeF(pictures.first().size);
         m_fps = float(pictures.first().frameRate);

@@ -7,7 +7,7 @@
 namespace engine {
 
 // A player item that only reads: the media facts come from probing the file
-// once (MediaAsset), pictures are decoded one at a time on a background
+// once (MediaProbe), pictures are decoded one at a time on a background
 // queue. It plays nothing; the decoding module's items do.
 class ProbedPlayerItem : public SourcePlayerItem
 {

@@ -7,7 +7,7 @@
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/StoredValues.h"
 #include "platform/gl/GLThread.h"
-#include "platform/media/MediaAsset.h"
+#include "platform/media/MediaProbe.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <optional>
 
 namespace engine {
 
@@ -37,11 +36,11 @@ QString leadingPart(const QString& identifier)
 // Whether the file's picture track is Flash video (FFmpeg's "flv1" codec).
 bool isFlashVideo(const QString& path)
 {
-    const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
-    if (!asset)
+    const auto probed = platform::media::MediaProbe::probe(path);
+    if (!probed)
         return false;
     const QList<platform::media::MediaTrackInfo> video =
-        asset->tracksWithMediaType(platform::media::MediaType::Video);
+        probed->asset.tracksWithMediaType(platform::media::MediaType::Video);
     return !video.isEmpty() && video.first().codecName == QLatin1String("flv1");
 }
 

@@ -3,7 +3,7 @@
 #include "engine/model/ProbedPlayerItem.h"
 
 #include "platform/foundation/Guarded.h"
-#include "platform/media/MediaAsset.h"
+#include "platform/media/MediaProbe.h"
 
 namespace engine {
 
@@ -46,14 +46,14 @@ QVariantMap SourcePlayerItem::baseInfoWithFilePath(const QString& path)
     const BaseInfoProvider provider = installedBaseInfoProvider().copy();
     if (provider)
         return provider(path);
-    const auto asset = platform::media::MediaAsset::open(path);
-    if (!asset)
+    const auto probed = platform::media::MediaProbe::probe(path);
+    if (!probed)
         return {};
     QSizeF size;
-    const auto pictures = asset->tracksWithMediaType(platform::media::MediaType::Video);
+    const auto pictures = probed->asset.tracksWithMediaType(platform::media::MediaType::Video);
     if (!pictures.isEmpty())
         size = QSizeF(pictures.first().size);
-    return {{kDurationKey, asset->duration()}, {kSizeKey, size}};
+    return {{kDurationKey, probed->asset.duration()}, {kSizeKey, size}};
 }
 
 } // namespace engine

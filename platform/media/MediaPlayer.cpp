@@ -5,6 +5,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaDecoding.h"
 #include "platform/media/MediaLog.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/media/PacketQueue.h"
 #include "platform/media/PictureQueue.h"
 #include "platform/media/PlayerSound.h"
@@ -203,7 +204,12 @@ void MediaPlayer::Private::open()
         return static_cast<Private*>(self)->shouldStop() ? 1 : 0;
     };
     options.interruptOpaque = this;
-    input = openMediaInput(path, kPlayerErrorDomain, &error, options);
+    // A file just probed (as opening it in the program does) is not read again.
+    input = MediaProbe::takeOpenedInput(path);
+    if (input)
+        input->interrupt_callback = {options.interruptCallback, options.interruptOpaque};
+    else
+        input = openMediaInput(path, kPlayerErrorDomain, &error, options);
     if (!input)
         return;
     if (!isPlayerFormat(input.get())) {

@@ -1,8 +1,5 @@
 #include "platform/media/MediaTags.h"
 
-#include "platform/media/FFmpegHandles.h"
-#include "platform/media/MediaDecoding.h"
-
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -19,17 +16,12 @@ QString containerTag(const AVFormatContext* input, const char* key)
 
 } // namespace
 
-MediaTags MediaTags::read(const QString& path)
+MediaTags MediaTags::describe(const AVFormatContext* input)
 {
-    MediaInputOptions options;
-    options.fileProtocolOnly = true;
-    const InputFormatPtr input = openMediaInput(path, QStringLiteral("MediaTags"), nullptr, options);
-    if (!input)
-        return {};
     MediaTags tags;
-    tags.artist = containerTag(input.get(), "artist");
-    tags.albumName = containerTag(input.get(), "album");
-    tags.title = containerTag(input.get(), "title");
+    tags.artist = containerTag(input, "artist");
+    tags.albumName = containerTag(input, "album");
+    tags.title = containerTag(input, "title");
     for (unsigned i = 0; i < input->nb_streams && tags.artwork.isNull(); ++i) {
         const AVStream* stream = input->streams[i];
         if ((stream->disposition & AV_DISPOSITION_ATTACHED_PIC) && stream->attached_pic.size > 0) {

@@ -3,11 +3,13 @@
 #include <QImage>
 #include <QString>
 
+struct AVFormatContext;
+
 namespace platform::media {
 
 // The common tags of a media file: its container's artist, album and title
 // and its cover picture (an attached picture track). Empty when the file has
-// none or cannot be read.
+// none.
 struct MediaTags
 {
     QString artist;
@@ -15,8 +17,8 @@ struct MediaTags
     QString title;
     QImage artwork;
 
-    // Reads through the "file" protocol only. Thread-safe.
-    static MediaTags read(const QString& path);
+    // The tags of an input that the caller has opened. Thread-safe.
+    static MediaTags describe(const AVFormatContext* input);
 };
 
 } // namespace platform::media

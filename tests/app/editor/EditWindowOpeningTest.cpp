@@ -166,14 +166,14 @@ TEST_F(EditWindowOpeningTest, RefusedMediaLeaveNoEditorNoProjectAndAnEmptySlot)
     ASSERT_TRUE(waitForMainQueueDelay(EditWindow::kStatusNoticeDelay));
     EXPECT_EQ(EditWindow::currentWindow(), next);
 
-    // The smallest picture the decoder plays (it opens none of 1 x 1) for
-    // the shortest time opens.
+    // A single pixel for the shortest time opens. (The colour source makes
+    // nothing smaller than 2 x 2, and H.264 has odd sizes only unsubsampled.)
     const QString tiny = home.filePath("tiny.mp4");
-    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "color=c=red:size=2x2:rate=100", "-t", "0.01", "-c:v", "libx264",
-                           "-pix_fmt", "yuv420p", tiny}));
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "color=c=red:size=2x2:rate=100,scale=1:1", "-t", "0.01", "-c:v",
+                           "libx264", "-pix_fmt", "yuv444p", tiny}));
     EditWindow* opened = EditWindow::windowWithFilePath(tiny);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->project()->videoSize(), QSizeF(2, 2));
+    EXPECT_EQ(opened->project()->videoSize(), QSizeF(1, 1));
 }
 
 TEST_F(EditWindowOpeningTest, MusicSpansTheClipOrKeepsItsOwnLength)
