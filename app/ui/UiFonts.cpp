@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QWidget>
+
+#include <optional>
 
 namespace app {
 
@@ -19,10 +22,19 @@ bool isHelveticaLike(const QString& family)
     return false;
 }
 
-} // namespace
-
-QFont UiFonts::named(const QString& name, qreal pixelSize)
+// The family a layout's font name stands for, or none when the system font
+// stands in. Matching a family goes through fontconfig and costs more than
+// building a window's widgets, so each name is matched once until the font
+// database changes.
+std::optional<QString> familyForName(const QString& name)
 {
+    static QHash<QString, std::optional<QString>> families;
+    static const QMetaObject::Connection forget = QObject::connect(
+        qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] { families.clear(); });
+    Q_UNUSED(forget);
+    if (const auto known = families.constFind(name); known != families.constEnd())
+        return *known;
+
     QString family = name;
     const bool bold = family.endsWith(QLatin1String(" Bold"));
     if (bold)
@@ -30,11 +42,25 @@ QFont UiFonts::named(const QString& name, qreal pixelSize)
     if (!QFontDatabase::hasFamily(family) && family.startsWith(QLatin1String("Helvetica")))
         family = QStringLiteral("Helvetica");
     QFont font(family);
+    font.setBold(bold);
+    std::optional<QString> chosen = family;
+    if (!QFontDatabase::hasFamily(family) && !isHelveticaLike(QFontInfo(font).family()))
+        chosen.reset();
+    families.insert(name, chosen);
+    return chosen;
+}
+
+} // namespace
+
+QFont UiFonts::named(const QString& name, qreal pixelSize)
+{
+    const bool bold = name.endsWith(QLatin1String(" Bold"));
+    const std::optional<QString> family = familyForName(name);
+    if (!family)
+        return bold ? boldSystem(pixelSize) : system(pixelSize);
+    QFont font(*family);
     font.setPixelSize(qMax(1, qRound(pixelSize)));
     font.setBold(bold);
-    const QString resolved = QFontInfo(font).family();
-    if (!QFontDatabase::hasFamily(family) && !isHelveticaLike(resolved))
-        return bold ? boldSystem(pixelSize) : system(pixelSize);
     return font;
 }
 
