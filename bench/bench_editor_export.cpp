@@ -14,14 +14,12 @@
 // Run under an X display with OpenGL 4.3 (Xvfb gives Mesa's llvmpipe):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_editor_export
 
-#include "app/core/EngineSetup.h"
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/ScreenExportManager.h"
 #include "bench/BenchConversion.h"
+#include "bench/EditorBench.h"
 #include "engine/model/QVProjectManager.h"
-#include "platform/gl/GLThread.h"
-#include "support/TempHome.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -110,20 +108,14 @@ EditorExportRun exportOnce(app::EditWindow& editor, const app::ScreenExportParam
 
 void BM_EditorExportsTo720pVersusFfmpeg(benchmark::State& state)
 {
-    // Before anything reads the user's folders.
-    static vdtest::TempHome home;
-    bench::application();
-    if (!platform::gl::GLThread::isAvailable()) {
-        state.SkipWithError("no OpenGL 4.3: run under an X display");
+    vdtest::TempHome* const home = bench::editorBenchHome(state);
+    if (!home)
         return;
-    }
-    app::setUpEngine();
     const QString input = bench::conversionInput();
     if (input.isEmpty()) {
         state.SkipWithError("ffmpeg could not make the input");
         return;
     }
-    engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
     const QPointer<app::EditWindow> editor = app::EditWindow::windowWithFilePath(input);
     const app::ScreenExportParamsPtr preset = hd720Preset();
     if (!editor || !preset) {
@@ -137,7 +129,7 @@ void BM_EditorExportsTo720pVersusFfmpeg(benchmark::State& state)
     std::fprintf(stderr, "export settings: %dx%d at %.0f fps, %d kbit/s, key frame every %.0f, AAC %d kbit/s\n",
                  settings.width, settings.height, double(settings.fps), settings.videoKbps,
                  double(settings.keyFrameInterval), settings.audioKbps);
-    const QString theirs = home.filePath("ffmpeg.mp4");
+    const QString theirs = home->filePath("ffmpeg.mp4");
 
     for (auto _ : state) {
         QString ours;

@@ -24,16 +24,15 @@
 // OpenGL 4.3 (Xvfb gives Mesa's llvmpipe):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_editor_open
 
-#include "app/core/EngineSetup.h"
 #include "app/editor/EditWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "bench/BenchSupport.h"
+#include "bench/EditorBench.h"
 #include "engine/metal/QVMetalImageView.h"
 #include "engine/model/QVProjectManager.h"
 #include "engine/views/QVVideoView.h"
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelView.h"
-#include "support/TempHome.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,20 +166,14 @@ double median(std::vector<double> values)
 
 void BM_EditorOpensAnHourLongRecordingVersusFfmpegFirstFrame(benchmark::State& state)
 {
-    // Before anything reads the user's folders.
-    static vdtest::TempHome home;
-    bench::application();
-    if (!platform::gl::GLThread::isAvailable()) {
-        state.SkipWithError("no OpenGL 4.3: run under an X display");
+    vdtest::TempHome* const home = bench::editorBenchHome(state);
+    if (!home)
         return;
-    }
-    app::setUpEngine();
     const QString movie = hourWithSound();
     if (movie.isEmpty()) {
         state.SkipWithError("the recording could not be made");
         return;
     }
-    engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
 
     for (auto _ : state) {
         const OpenFigures cold = openOnce(movie);

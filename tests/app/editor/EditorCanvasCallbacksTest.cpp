@@ -3,7 +3,6 @@
 
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorCanvasCallbacks.h"
-#include "engine/annotation/QVBaseAnnotationItemView.h"
 
 #include <memory>
 
@@ -13,25 +12,9 @@ using app::EditorModes;
 
 namespace {
 
-class EditorCanvasCallbacksTest : public EditorLogicTest
+class EditorCanvasCallbacksTest : public EditorItemsTest
 {
 protected:
-    EditorCanvasCallbacksTest()
-    {
-        views.trackView->setProject(project);
-        views.trackView->setSelectHander([this](app::TracksView*, int, app::SourceView* view, double) {
-            selections << (view ? view->source() : nullptr);
-        });
-    }
-
-    engine::QVBaseAnnotationItemView* itemView(const engine::QVSourcePtr& source)
-    {
-        auto view = std::make_unique<engine::QVBaseAnnotationItemView>(QRectF(0, 0, 100, 50));
-        view->setSource(source);
-        canvas.itemViews.insert(source.get(), view.get());
-        items.push_back(std::move(view));
-        return items.back().get();
-    }
     void enterTool(int tool)
     {
         modes.setOperateType(tool);
@@ -41,8 +24,6 @@ protected:
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
     EditorModes modes{views, canvas, editor};
     EditorCanvasCallbacks callbacks{owner.get(), views, canvas, modes, editor};
-    QList<engine::QVSourcePtr> selections;
-    std::vector<std::unique_ptr<engine::QVBaseAnnotationItemView>> items;
 };
 
 } // namespace

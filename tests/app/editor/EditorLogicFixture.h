@@ -8,6 +8,7 @@
 #include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
 #include "app/editor/EditorViews.h"
+#include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "engine/model/QVAudioSource.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTextSource.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace vdtest {
 
@@ -180,6 +182,34 @@ protected:
     FakeEditor editor;
     engine::QVProjectPtr project = engine::QVProject::create();
     engine::QVSourcePtr clip = videoSource(QStringLiteral("clip.mp4"));
+};
+
+// Logic that reaches the track area and the canvas's item views: the rows
+// show the project, the sources the rows select are recorded, and item views
+// stand ready for the sources a test names.
+class EditorItemsTest : public EditorLogicTest
+{
+protected:
+    EditorItemsTest()
+    {
+        views.trackView->setProject(project);
+        views.trackView->setSelectHander([this](app::TracksView*, int, app::SourceView* view, double) {
+            selections << (view ? view->source() : nullptr);
+        });
+    }
+
+    // An item view the canvas has made for the source.
+    engine::QVBaseAnnotationItemView* itemView(const engine::QVSourcePtr& source)
+    {
+        auto view = std::make_unique<engine::QVBaseAnnotationItemView>(QRectF(0, 0, 100, 50));
+        view->setSource(source);
+        canvas.itemViews.insert(source.get(), view.get());
+        items.push_back(std::move(view));
+        return items.back().get();
+    }
+
+    QList<engine::QVSourcePtr> selections;
+    std::vector<std::unique_ptr<engine::QVBaseAnnotationItemView>> items;
 };
 
 } // namespace vdtest

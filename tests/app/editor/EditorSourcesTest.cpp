@@ -6,7 +6,6 @@
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/SourceViewFetch.h"
 #include "app/editor/timeline/SourceView.h"
-#include "engine/annotation/QVBaseAnnotationItemView.h"
 
 #include <memory>
 
@@ -15,16 +14,9 @@ using app::EditorSources;
 
 namespace {
 
-class EditorSourcesTest : public EditorLogicTest
+class EditorSourcesTest : public EditorItemsTest
 {
 protected:
-    EditorSourcesTest()
-    {
-        views.trackView->setProject(project);
-        views.trackView->setSelectHander([this](app::TracksView*, int, app::SourceView* view, double) {
-            selections << (view ? view->source() : nullptr);
-        });
-    }
     ~EditorSourcesTest() override { app::QVUndoManager::defaultManager().clearActions(); }
 
     int clipViewsOf(const engine::QVSourcePtr& source) const
@@ -34,22 +26,11 @@ protected:
             count += view->source() == source;
         return count;
     }
-    // An item view the canvas has made for the source.
-    engine::QVBaseAnnotationItemView* itemView(const engine::QVSourcePtr& source)
-    {
-        auto view = std::make_unique<engine::QVBaseAnnotationItemView>(QRectF(0, 0, 100, 50));
-        view->setSource(source);
-        canvas.itemViews.insert(source.get(), view.get());
-        items.push_back(std::move(view));
-        return items.back().get();
-    }
 
     QObject owner;
     app::SourceViewFetch fetch{&owner, canvas};
     EditorSources sources{views, canvas, editor};
     app::EditorOverlayRequests requests{views, canvas, sources, fetch};
-    QList<engine::QVSourcePtr> selections;
-    std::vector<std::unique_ptr<engine::QVBaseAnnotationItemView>> items;
 };
 
 } // namespace
