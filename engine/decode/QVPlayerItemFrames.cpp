@@ -197,11 +197,13 @@ void QVPlayerItem::forwardTick(double fileTime)
     }
     if (m_videoDecode->videoFailed())
         return;
-    runDecodeVideoQueue([weakSelf = weak_from_this(), fileTime] {
+    // Up to the file's own pace, the decoder on few threads keeps up.
+    const auto pace = m_currentSpeed <= 1.0f ? VideoDecode::ReadPace::RealTime : VideoDecode::ReadPace::Free;
+    runDecodeVideoQueue([weakSelf = weak_from_this(), fileTime, pace] {
         const auto self = weakSelf.lock();
         if (!self)
             return;
-        self->m_videoDecode->readNextFrame();
+        self->m_videoDecode->readNextFrame(pace);
         // The frame takes the planes at once: the record only borrows them.
         const QVFramePtr frame = self->frameOfRecord(self->m_videoDecode->currentVideoFrame(true));
         if (!frame)

@@ -3,6 +3,8 @@
 #include "engine/decode/CodecNumbers.h"
 #include "engine/decode/DecodeLog.h"
 
+#include "platform/media/MediaDecoding.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -212,17 +214,23 @@ bool VideoDecode::openVideoDecoder(AVStream* stream)
         return false;
     }
     const int threads = softwareThreadCount(av_cpu_count());
-    const QStringList deviceNames = m_hardwareDeviceTypeNames.value_or(hardwareDeviceTypeNames());
-    for (const QString& candidate : decoderCandidates(deviceNames, codecId)) {
+    const auto configured = [stream](int threadCount) {
         platform::media::CodecContextPtr context = streamCodec(stream);
         if (!context)
-            return false;
+            return context;
         context->flags2 |= AV_CODEC_FLAG2_FAST;
         context->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_OUTPUT_CORRUPT;
         context->skip_loop_filter = AVDISCARD_DEFAULT;
         context->skip_idct = AVDISCARD_DEFAULT;
         context->skip_frame = AVDISCARD_DEFAULT;
-        context->thread_count = threads;
+        context->thread_count = threadCount;
+        return context;
+    };
+    const QStringList deviceNames = m_hardwareDeviceTypeNames.value_or(hardwareDeviceTypeNames());
+    for (const QString& candidate : decoderCandidates(deviceNames, codecId)) {
+        platform::media::CodecContextPtr context = configured(threads);
+        if (!context)
+            return false;
         if (!candidate.isEmpty()) {
             const AVHWDeviceType type = av_hwdevice_find_type_by_name(candidate.toUtf8().constData());
             AVBufferRef* device = nullptr;
@@ -234,7 +242,20 @@ bool VideoDecode::openVideoDecoder(AVStream* stream)
             context->hwaccel_flags |= AV_HWACCEL_FLAG_IGNORE_LEVEL;
         }
         if (avcodec_open2(context.get(), decoder, nullptr) == 0) {
-            m_videoCodec = std::move(context);
+            // Play at the file's pace decodes on the fewest threads that keep
+            // up, as frame threading costs time on every picture.
+            platform::media::CodecContextPtr lean;
+            if (candidate.isEmpty()) {
+                const AVRational rate =
+                    stream->avg_frame_rate.num ? stream->avg_frame_rate : stream->r_frame_rate;
+                lean = configured(platform::media::realTimeDecoderThreads(
+                    context->width, context->height, rate.den ? av_q2d(rate) : 0, av_cpu_count()));
+                if (lean && avcodec_open2(lean.get(), decoder, nullptr) != 0)
+                    lean.reset();
+            }
+            m_videoDecoder =
+                lean ? platform::media::PlayerVideoDecoder::fromDecoders(std::move(lean), std::move(context))
+                     : platform::media::PlayerVideoDecoder::fromDecoders(std::move(context), nullptr);
             m_decoderDeviceName = candidate;
             return true;
         }
@@ -362,14 +383,14 @@ float VideoDecode::countedDuration()
 
 QVSize VideoDecode::videoSize() const
 {
-    if (!m_videoCodec)
+    if (!m_videoDecoder)
         return {};
-    return {float(m_videoCodec->width), float(m_videoCodec->height)};
+    return {float(m_videoDecoder->context()->width), float(m_videoDecoder->context()->height)};
 }
 
 int VideoDecode::decoderThreadCount() const
 {
-    return m_videoCodec ? m_videoCodec->thread_count : 0;
+    return m_videoDecoder ? m_videoDecoder->context()->thread_count : 0;
 }
 
 void VideoDecode::close()
@@ -378,7 +399,7 @@ void VideoDecode::close()
     m_videoFrame.reset();
     m_nextVideoFrame.reset();
     m_shownFrameNext = m_shownFramePrevious = std::numeric_limits<double>::quiet_NaN();
-    m_videoCodec.reset();
+    m_videoDecoder.reset();
     m_videoFormat.reset();
     m_audioFrame.reset();
     m_audioCodec.reset();

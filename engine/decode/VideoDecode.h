@@ -3,6 +3,7 @@
 #include "engine/decode/AVFrameData.h"
 #include "engine/decode/AudioByteControl.h"
 #include "platform/media/FFmpegHandles.h"
+#include "platform/media/PlayerVideoDecoder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -169,8 +170,11 @@ public:
 
     // ---- Video reading (the owner's video queue) ------------------------
 
+    // How a read is paced: RealTime for play that goes on at no more than
+    // the file's own pace, which a decoder on few threads keeps up with.
+    enum class ReadPace { Free, RealTime };
     // Advances to the next output frame; false at the end of the file.
-    bool readNextFrame();
+    bool readNextFrame(ReadPace pace = ReadPace::Free);
     // Makes the frame shown at output time `t` current.
     bool readFrameAtTime(float t);
     // The current frame as YUV 4:2:0 planes (or a transferred hardware frame).
@@ -312,13 +316,13 @@ private:
     double frameLength(const AVFrame& frame) const;
     // Makes the frame at source time `s` current, decoding on when the
     // current one does not cover it.
-    bool showFrameAt(double s);
+    bool showFrameAt(double s, ReadPace pace = ReadPace::Free);
     enum class ForwardResult { Reached, Ended, Stopped };
     // Decodes forward until the current frame is the one shown at source
     // time `s` (accurate) or the first frame decoded (not accurate). Every
     // frame decoded on the way becomes current, so at the end of the file the
     // last one stays. A stop request ends it unless ignoreStop.
-    ForwardResult decodeForwardTo(double s, bool accurate, bool ignoreStop);
+    ForwardResult decodeForwardTo(double s, bool accurate, bool ignoreStop, ReadPace pace = ReadPace::Free);
     // Makes the decoder's next frame current; false when it has none ready.
     bool receiveVideoFrame();
     // Publishes the current frame's neighbours for the sound reader.
@@ -421,7 +425,8 @@ private:
 
     // ---- Video state ----------------------------------------------------
     platform::media::InputFormatPtr m_videoFormat;
-    platform::media::CodecContextPtr m_videoCodec;
+    // Lean while playing at the file's pace, threaded for seeks and the rest.
+    std::unique_ptr<platform::media::PlayerVideoDecoder> m_videoDecoder;
     platform::media::FramePtr m_videoFrame;     // the current frame
     platform::media::FramePtr m_nextVideoFrame; // receives from the decoder
     platform::media::PacketPtr m_heldPacket;    // read ahead by a reposition

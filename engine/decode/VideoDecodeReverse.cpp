@@ -132,7 +132,7 @@ bool VideoDecode::reverseFloorReached() const
 std::optional<std::vector<AVFrameData>> VideoDecode::decodeWindow(float& windowStart, float windowEnd)
 {
     std::vector<AVFrameData> window;
-    if (!m_videoCodec || !m_videoFrame || m_indexRate <= 0) {
+    if (!m_videoDecoder || !m_videoFrame || m_indexRate <= 0) {
         windowStart = windowEnd; // nothing earlier either
         return window;
     }
@@ -164,13 +164,13 @@ std::optional<std::vector<AVFrameData>> VideoDecode::decodeWindow(float& windowS
         platform::media::PacketPtr packet = readVideoPacket();
         if (!packet) {
             // The end of the file: the decoder still hands out what it holds.
-            avcodec_send_packet(m_videoCodec.get(), nullptr);
+            m_videoDecoder->send(nullptr, false);
             m_videoDrained = true;
             continue;
         }
         if (packets++ == 0)
             windowStart = float(packetTime(*packet) - m_startOffset);
-        avcodec_send_packet(m_videoCodec.get(), packet.get());
+        m_videoDecoder->send(packet.get(), false);
         m_videoDecoderHoldsPackets = true;
     }
     m_packetsPerWindow = std::int64_t(0.8 * double(m_packetsPerWindow) + 0.2 * double(packets));

@@ -103,10 +103,10 @@ void VideoDecode::repositionVideo(double s)
 
 bool VideoDecode::seek(bool accurate, bool ignoreStop, float t)
 {
-    if (m_videoCodec && m_videoCodec->codec_id == avCodecIdForCodecNumber(kCodecFLV1) &&
+    if (m_videoDecoder && m_videoDecoder->context()->codec_id == avCodecIdForCodecNumber(kCodecFLV1) &&
         (m_extension == u"swf" || m_extension == u"SWF"))
         return false;
-    if (!m_videoFailed && m_videoCodec && !seekVideo(accurate, ignoreStop, t))
+    if (!m_videoFailed && m_videoDecoder && !seekVideo(accurate, ignoreStop, t))
         return false;
     // Sound reads give nothing until the sound has moved (see m_audioMutex).
     const std::lock_guard audioLock(m_audioMutex);
@@ -194,7 +194,7 @@ bool VideoDecode::seekMapped(bool accurate, bool ignoreStop, float t)
 
 bool VideoDecode::seekAndDecode(float t)
 {
-    if (!m_videoCodec || !m_videoFrame)
+    if (!m_videoDecoder || !m_videoFrame)
         return false;
     const double target = m_startOffset + t;
     if (hasVideoFrame() && frameTime(*m_videoFrame) <= target + kSeekTimeSlack && currentFrameCovers(target))

@@ -127,10 +127,10 @@ double VideoDecode::currentSourceTime() const
 
 // ---- Reading -----------------------------------------------------------
 
-bool VideoDecode::readNextFrame()
+bool VideoDecode::readNextFrame(ReadPace pace)
 {
     ++m_frameIndex;
-    return showFrameAt(outputToSourceTime(double(m_frameIndex) / m_indexRate));
+    return showFrameAt(outputToSourceTime(double(m_frameIndex) / m_indexRate), pace);
 }
 
 bool VideoDecode::readFrameAtTime(float t)
@@ -139,14 +139,14 @@ bool VideoDecode::readFrameAtTime(float t)
     return showFrameAt(outputToSourceTime(t));
 }
 
-bool VideoDecode::showFrameAt(double s)
+bool VideoDecode::showFrameAt(double s, ReadPace pace)
 {
-    if (!m_videoFrame || !m_videoCodec)
+    if (!m_videoFrame || !m_videoDecoder)
         return false;
     if (hasVideoFrame() && currentFrameCovers(s))
         return true;
     claimVideo(true);
-    const ForwardResult result = decodeForwardTo(s, true, true);
+    const ForwardResult result = decodeForwardTo(s, true, true, pace);
     releaseVideo();
     return result == ForwardResult::Reached;
 }
@@ -212,7 +212,7 @@ double VideoDecode::frameLength(const AVFrame& frame) const
 
 bool VideoDecode::receiveVideoFrame()
 {
-    if (avcodec_receive_frame(m_videoCodec.get(), m_nextVideoFrame.get()) < 0)
+    if (!m_videoDecoder->receive(m_nextVideoFrame.get()))
         return false;
     std::swap(m_videoFrame, m_nextVideoFrame);
     av_frame_unref(m_nextVideoFrame.get());
@@ -230,12 +230,13 @@ void VideoDecode::publishShownFrame()
 
 void VideoDecode::flushVideoDecoder()
 {
-    avcodec_flush_buffers(m_videoCodec.get());
+    m_videoDecoder->flush();
     m_videoDrained = false;
     m_videoDecoderHoldsPackets = false;
 }
 
-VideoDecode::ForwardResult VideoDecode::decodeForwardTo(double s, bool accurate, bool ignoreStop)
+VideoDecode::ForwardResult VideoDecode::decodeForwardTo(double s, bool accurate, bool ignoreStop,
+                                                        ReadPace pace)
 {
     // Frames the decoder already holds come before anything read now.
     while (receiveVideoFrame()) {
@@ -248,7 +249,7 @@ VideoDecode::ForwardResult VideoDecode::decodeForwardTo(double s, bool accurate,
     // group of pictures is.
     std::vector<platform::media::PacketPtr> pending;
     const auto sendAndCheck = [&](const AVPacket* packet) {
-        avcodec_send_packet(m_videoCodec.get(), packet);
+        m_videoDecoder->send(packet, pace == ReadPace::RealTime);
         m_videoDecoderHoldsPackets = true;
         while (receiveVideoFrame()) {
             if (currentFrameReaches(s, accurate))

@@ -212,7 +212,7 @@ private:
     std::weak_ptr<QVSource> m_partnerSource;
     double m_partnerClipTime = 0;
     std::optional<Content> m_partnerContent;
-    // Stretches the preview picture to its output size.
+    // Stretches the preview picture to an output size other than its own.
     QVMetalImageOutputPtr m_previewFilter;
     QVMetalImageOutputPtr m_lastFilter;
 };

@@ -24,6 +24,7 @@
 #include "engine/render/QVMetalImageRenderPictureFilter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <mutex>
 
@@ -346,11 +347,18 @@ void QVFilterManager::renderPreviewRenderWithContent(const QVFramePtr& frame, co
         return;
     setTailoringFilter(*m_tailoringFilter, nullptr, orientation, 0);
     const QVMetalImageOutputPtr tailored = tailoredInput();
-    m_previewFilter->updateOutputSize(outputSize);
-    tailored->addTarget(m_previewFilter);
+    // Stretching a picture to its own size would be a full-frame copy: the
+    // view shows the picture as it is.
+    QVMetalImageOutputPtr last = tailored;
+    // Sizes rounded as a node rounds them.
+    if (tailored->outputSize() != QSizeF(std::nearbyint(outputSize.width()), std::nearbyint(outputSize.height()))) {
+        m_previewFilter->updateOutputSize(outputSize);
+        tailored->addTarget(m_previewFilter);
+        last = m_previewFilter;
+    }
     if (m_outputView && m_outputView->target())
-        m_previewFilter->addTarget(m_outputView->target());
-    m_lastFilter = m_previewFilter;
+        last->addTarget(m_outputView->target());
+    m_lastFilter = last;
     processChain(std::move(lock), {});
 }
 

@@ -15,7 +15,16 @@ std::unique_ptr<PlayerVideoDecoder> PlayerVideoDecoder::open(const AVStream* str
     CodecContextPtr lean = openRealTimeDecoder(stream);
     if (!lean)
         return nullptr;
-    CodecContextPtr threaded = openStreamDecoder(stream, true);
+    auto decoder = fromDecoders(std::move(lean), openStreamDecoder(stream, true));
+    decoder->m_active = decoder->m_lean.get();
+    return decoder;
+}
+
+std::unique_ptr<PlayerVideoDecoder> PlayerVideoDecoder::fromDecoders(CodecContextPtr lean,
+                                                                     CodecContextPtr threaded)
+{
+    if (!lean)
+        return nullptr;
     // Opened, a decoder tells how many threads it took: when the lean one
     // took as many, it serves seeks as well.
     if (threaded && threaded->thread_count <= lean->thread_count)
@@ -24,8 +33,8 @@ std::unique_ptr<PlayerVideoDecoder> PlayerVideoDecoder::open(const AVStream* str
 }
 
 PlayerVideoDecoder::PlayerVideoDecoder(CodecContextPtr lean, CodecContextPtr threaded)
-    : m_lean(std::move(lean)), m_threaded(std::move(threaded)), m_active(m_lean.get()),
-      m_scratch(av_frame_alloc())
+    : m_lean(std::move(lean)), m_threaded(std::move(threaded)),
+      m_active(m_threaded ? m_threaded.get() : m_lean.get()), m_scratch(av_frame_alloc())
 {}
 
 PlayerVideoDecoder::~PlayerVideoDecoder() = default;
@@ -39,46 +48,54 @@ void PlayerVideoDecoder::flush()
     }
     m_handOver.reset();
     m_shownThrough.reset();
+    m_ready.clear();
 }
 
-bool PlayerVideoDecoder::decode(const AVPacket* packet, bool playsOn,
-                                const std::function<bool(AVFrame*)>& frame)
-{
-    // Every packet is decoded even after `frame` stopped, so that the
-    // decoder keeps its references whatever happens to the pictures.
-    bool stopped = false;
-    const std::function<bool(AVFrame*)> deliver = [&](AVFrame* picture) {
-        stopped = stopped || !frame(picture);
-        return true;
-    };
-    decodeOnActive(packet, playsOn, deliver);
-    return !stopped;
-}
-
-void PlayerVideoDecoder::decodeOnActive(const AVPacket* packet, bool playsOn,
-                                        const std::function<bool(AVFrame*)>& frame)
+void PlayerVideoDecoder::send(const AVPacket* packet, bool playsOn)
 {
     if (!packet) {
         // The threaded decoder has had every packet of a hand-over under way.
         m_handOver.reset();
-        decodeOn(m_active, nullptr, frame);
-        avcodec_flush_buffers(m_active);
-        m_shownThrough.reset();
+        avcodec_send_packet(m_active, nullptr);
         return;
     }
     if (m_handOver) {
         // Pictures that lead the key frame are shown before it.
         if (packet->pts != AV_NOPTS_VALUE && packet->pts < m_handOver->keyTime) {
             m_handOver->packets.emplace_back(av_packet_clone(packet));
-            decodeOn(m_threaded.get(), packet, frame);
+            avcodec_send_packet(m_threaded.get(), packet);
             return;
         }
-        completeHandOver(frame);
+        completeHandOver();
     } else if (startsHandOver(packet, playsOn)) {
         m_handOver = HandOver{packet->pts, {}};
         m_handOver->packets.emplace_back(av_packet_clone(packet));
     }
-    decodeOn(m_handOver ? m_threaded.get() : m_active, packet, frame);
+    avcodec_send_packet(current(), packet);
+}
+
+bool PlayerVideoDecoder::receive(AVFrame* frame)
+{
+    if (!m_ready.empty()) {
+        av_frame_move_ref(frame, m_ready.front().get());
+        m_ready.pop_front();
+        return true;
+    }
+    return receiveFrom(current(), frame);
+}
+
+bool PlayerVideoDecoder::decode(const AVPacket* packet, bool playsOn,
+                                const std::function<bool(AVFrame*)>& frame)
+{
+    send(packet, playsOn);
+    // Every picture is received even after `frame` stopped, so that the
+    // decoder keeps its references whatever happens to the pictures.
+    bool stopped = false;
+    while (receive(m_scratch.get())) {
+        stopped = stopped || !frame(m_scratch.get());
+        av_frame_unref(m_scratch.get());
+    }
+    return !stopped;
 }
 
 bool PlayerVideoDecoder::startsHandOver(const AVPacket* packet, bool playsOn) const
@@ -86,31 +103,50 @@ bool PlayerVideoDecoder::startsHandOver(const AVPacket* packet, bool playsOn) co
     return playsOn && decodesThreaded() && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE;
 }
 
-void PlayerVideoDecoder::completeHandOver(const std::function<bool(AVFrame*)>& frame)
+void PlayerVideoDecoder::completeHandOver()
 {
-    decodeOn(m_threaded.get(), nullptr, frame);
-    avcodec_flush_buffers(m_threaded.get());
+    avcodec_send_packet(m_threaded.get(), nullptr);
+    keepReadyFrom(m_threaded.get());
     m_active = m_lean.get();
     m_shownThrough = m_handOver->keyTime;
-    for (const PacketPtr& packet : m_handOver->packets)
-        decodeOn(m_lean.get(), packet.get(), frame);
+    for (const PacketPtr& packet : m_handOver->packets) {
+        avcodec_send_packet(m_lean.get(), packet.get());
+        keepReadyFrom(m_lean.get());
+    }
     m_handOver.reset();
 }
 
-void PlayerVideoDecoder::decodeOn(AVCodecContext* decoder, const AVPacket* packet,
-                                  const std::function<bool(AVFrame*)>& frame)
+void PlayerVideoDecoder::keepReadyFrom(AVCodecContext* decoder)
 {
-    if (decoder != m_lean.get() || !m_shownThrough) {
-        decodePacket(decoder, packet, m_scratch.get(), frame);
-        return;
+    FramePtr frame(av_frame_alloc());
+    while (frame && receiveFrom(decoder, frame.get())) {
+        m_ready.push_back(std::move(frame));
+        frame.reset(av_frame_alloc());
     }
-    decodePacket(decoder, packet, m_scratch.get(), [&](AVFrame* picture) {
-        const int64_t time = picture->best_effort_timestamp;
-        if (m_shownThrough && time != AV_NOPTS_VALUE && time <= *m_shownThrough)
+}
+
+bool PlayerVideoDecoder::receiveFrom(AVCodecContext* decoder, AVFrame* frame)
+{
+    for (;;) {
+        const int result = avcodec_receive_frame(decoder, frame);
+        if (result == AVERROR_EOF) {
+            // Drained: ready for more, as after a flush.
+            avcodec_flush_buffers(decoder);
+            if (decoder == m_lean.get())
+                m_shownThrough.reset();
+            return false;
+        }
+        if (result < 0)
+            return false;
+        if (decoder != m_lean.get() || !m_shownThrough)
             return true;
-        m_shownThrough.reset();
-        return frame(picture);
-    });
+        const int64_t time = frame->best_effort_timestamp;
+        if (time == AV_NOPTS_VALUE || time > *m_shownThrough) {
+            m_shownThrough.reset();
+            return true;
+        }
+        av_frame_unref(frame);
+    }
 }
 
 } // namespace platform::media

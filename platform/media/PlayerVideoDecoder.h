@@ -3,6 +3,7 @@
 #include "platform/media/FFmpegHandles.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,8 +28,13 @@ namespace platform::media {
 class PlayerVideoDecoder
 {
 public:
-    // Null when the track's codec is unknown or refuses it.
+    // Null when the track's codec is unknown or refuses it. Starts on the
+    // lean decoder.
     static std::unique_ptr<PlayerVideoDecoder> open(const AVStream* stream);
+    // Over decoders the caller opened: `lean` on few threads, `threaded` on
+    // more (null, or no more threaded than `lean`: the lean one serves all).
+    // Starts on the threaded decoder. Null without a lean decoder.
+    static std::unique_ptr<PlayerVideoDecoder> fromDecoders(CodecContextPtr lean, CodecContextPtr threaded);
     ~PlayerVideoDecoder();
     PlayerVideoDecoder(const PlayerVideoDecoder&) = delete;
     PlayerVideoDecoder& operator=(const PlayerVideoDecoder&) = delete;
@@ -37,16 +43,24 @@ public:
     // on the threaded decoder until a hand-over.
     void flush();
 
-    // Sends `packet` (null: the end of the track, which drains the decoder
-    // and readies it for more) and hands each picture that is then ready to
-    // `frame`, which answers false to have the rest dropped; answers false
-    // when it did. `playsOn`: play goes forward at no more than the track's
-    // own pace, which the lean decoder keeps up with, so that a key frame
-    // hands over to it.
+    // Sends `packet` (null: the end of the track, which drains the decoder;
+    // once every picture is received it is ready for more). `playsOn`: play
+    // goes forward at no more than the track's own pace, which the lean
+    // decoder keeps up with, so that a key frame hands over to it. Every
+    // picture ready must be received before the next send.
+    void send(const AVPacket* packet, bool playsOn);
+    // Moves the next picture that is ready into `frame` (which must hold
+    // none); false when none is until more is sent.
+    bool receive(AVFrame* frame);
+
+    // send(), then hands each picture that is ready to `frame`, which
+    // answers false to have the rest dropped; answers false when it did.
     bool decode(const AVPacket* packet, bool playsOn, const std::function<bool(AVFrame*)>& frame);
 
     // Whether the next packets go to the threaded decoder.
     bool decodesThreaded() const { return m_active == m_threaded.get(); }
+    // The decoder that seeks use, for the stream's properties.
+    const AVCodecContext* context() const { return m_threaded ? m_threaded.get() : m_lean.get(); }
 
 private:
     PlayerVideoDecoder(CodecContextPtr lean, CodecContextPtr threaded);
@@ -59,22 +73,26 @@ private:
         std::vector<PacketPtr> packets;
     };
 
-    void decodeOnActive(const AVPacket* packet, bool playsOn, const std::function<bool(AVFrame*)>& frame);
     bool startsHandOver(const AVPacket* packet, bool playsOn) const;
-    // The threaded decoder shows what it has, the lean one takes over.
-    void completeHandOver(const std::function<bool(AVFrame*)>& frame);
-    // Sends `packet` to `decoder`; the lean one keeps back its pictures up
-    // to a hand-over's key frame, which the threaded one showed already.
-    void decodeOn(AVCodecContext* decoder, const AVPacket* packet,
-                  const std::function<bool(AVFrame*)>& frame);
+    // The threaded decoder gives up what it has, the lean one takes over.
+    void completeHandOver();
+    // Where packets go now and pictures come from.
+    AVCodecContext* current() const { return m_handOver ? m_threaded.get() : m_active; }
+    // The next picture of `decoder`; the lean one keeps back its pictures
+    // up to a hand-over's key frame, which the threaded one gave already.
+    bool receiveFrom(AVCodecContext* decoder, AVFrame* frame);
+    // Moves every picture `decoder` has ready behind those kept for the caller.
+    void keepReadyFrom(AVCodecContext* decoder);
 
     CodecContextPtr m_lean;
     CodecContextPtr m_threaded; // null when the lean decoder is as threaded
     AVCodecContext* m_active = nullptr;
     std::optional<HandOver> m_handOver;
     // After a hand-over, the lean decoder's pictures up to this time were
-    // shown already.
+    // given already.
     std::optional<int64_t> m_shownThrough;
+    // Pictures the threaded decoder gave up at a hand-over, oldest first.
+    std::deque<FramePtr> m_ready;
     FramePtr m_scratch;
 };
 

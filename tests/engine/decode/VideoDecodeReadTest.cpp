@@ -144,29 +144,47 @@ TEST(VideoDecodeRead, NextFrameAfterASeekIsTheFollowingFrame)
 
 TEST(VideoDecodeRead, NextFrameHandsEveryFrameInOrderThenStops)
 {
-    for (const char* fixture : {"h264.mp4", "hevc.mkv", "vp9.webm", "0.6s.mp4"}) {
-        SCOPED_TRACE(fixture);
+    // Play at the file's pace hands over to a decoder on fewer threads at a
+    // key frame: from the start, and after a seek into the middle of a group.
+    struct Case
+    {
+        VideoDecode::ReadPace pace;
+        int seekToFrame; // -1: none
+    };
+    const Case cases[] = {{VideoDecode::ReadPace::Free, -1},
+                          {VideoDecode::ReadPace::RealTime, -1},
+                          {VideoDecode::ReadPace::RealTime, 30}};
+    for (const char* fixture : {"h264.mp4", "hevc.mkv", "vp9.webm", "mpeg4.mkv", "0.6s.mp4"}) {
         const QString path = decoderFixture(fixture);
         const QByteArray expected = decodetest::referencePictures(path);
         const qsizetype pictureBytes = 320 * 240 * 3 / 2;
         ASSERT_GT(expected.size(), 0);
-        VideoDecode decoder;
-        ASSERT_TRUE(decoder.openFile(path, 2, 44100));
-        qsizetype offset = 0;
-        float lastTime = -1;
-        while (decoder.readNextFrame()) {
-            float time = -1;
-            const QByteArray picture = currentPicture(decoder, &time);
-            ASSERT_LT(offset, expected.size());
-            EXPECT_TRUE(picture == expected.mid(offset, pictureBytes)) << "frame at " << time;
-            EXPECT_GT(time, lastTime);
-            lastTime = time;
-            offset += pictureBytes;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << fixture << " real time " << (c.pace == VideoDecode::ReadPace::RealTime)
+                         << " from frame " << c.seekToFrame);
+            VideoDecode decoder;
+            ASSERT_TRUE(decoder.openFile(path, 2, 44100));
+            qsizetype offset = 0;
+            if (c.seekToFrame >= 0 && qsizetype(c.seekToFrame) * pictureBytes < expected.size()) {
+                ASSERT_TRUE(decoder.seek(true, false, float(c.seekToFrame) / 25));
+                offset = qsizetype(c.seekToFrame + 1) * pictureBytes;
+            }
+            float lastTime = -1;
+            while (decoder.readNextFrame(c.pace)) {
+                float time = -1;
+                const QByteArray picture = currentPicture(decoder, &time);
+                ASSERT_LT(offset, expected.size());
+                EXPECT_TRUE(picture == expected.mid(offset, pictureBytes)) << "frame at " << time;
+                EXPECT_GT(time, lastTime);
+                lastTime = time;
+                offset += pictureBytes;
+            }
+            EXPECT_EQ(offset, expected.size());
+            // The last frame stays current past the end.
+            EXPECT_FALSE(decoder.readNextFrame(c.pace));
+            EXPECT_TRUE(currentPicture(decoder) == expected.right(pictureBytes));
         }
-        EXPECT_EQ(offset, expected.size());
-        // The last frame stays current past the end.
-        EXPECT_FALSE(decoder.readNextFrame());
-        EXPECT_TRUE(currentPicture(decoder) == expected.right(pictureBytes));
     }
 }
 

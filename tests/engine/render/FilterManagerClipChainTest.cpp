@@ -1,6 +1,7 @@
 #include "engine/decode/QVYUVFrame.h"
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageOutput.h"
+#include "engine/metal/QVMetalImageView.h"
 #include "engine/model/QVBackgroundFilter.h"
 #include "engine/model/QVCropFilter.h"
 #include "engine/model/QVKeyFramesParameter.h"
@@ -108,6 +109,23 @@ struct ClipChainProbe
     int yUp;
     QColor colour;
 };
+
+// A 40 x 20 still frame: red on the left, blue on the right.
+std::shared_ptr<QVFrame> redAndBlueStill()
+{
+    QImage stored(40, 20, QImage::Format_ARGB32);
+    {
+        QPainter painter(&stored);
+        painter.fillRect(0, 0, 40, 20, kClipChainBlue);
+        painter.fillRect(0, 0, 20, 20, kClipChainRed);
+    }
+    auto still = std::make_shared<QVFrame>();
+    still->setType(QVFrame::ImagePixelBuffer);
+    still->setContent(stored);
+    still->setWidth(40);
+    still->setHeight(20);
+    return still;
+}
 
 } // namespace
 
@@ -291,18 +309,7 @@ TEST(FilterManagerClipChain, MatchesTheOpenGLChainOfTheClip)
 TEST(FilterManagerClipChain, PreviewTurnsAFrameUprightAtItsSize)
 {
     VD_REQUIRE_METAL_DEVICE();
-    // A 40 x 20 still frame: red on the left, blue on the right.
-    QImage stored(40, 20, QImage::Format_ARGB32);
-    {
-        QPainter painter(&stored);
-        painter.fillRect(0, 0, 40, 20, kClipChainBlue);
-        painter.fillRect(0, 0, 20, 20, kClipChainRed);
-    }
-    auto still = std::make_shared<QVFrame>();
-    still->setType(QVFrame::ImagePixelBuffer);
-    still->setContent(stored);
-    still->setWidth(40);
-    still->setHeight(20);
+    const std::shared_ptr<QVFrame> still = redAndBlueStill();
     // A 4 x 2 frame of YUV planes, one grey.
     auto planes = std::make_shared<QVYUVFrame>();
     planes->setWidth(4);
@@ -339,6 +346,34 @@ TEST(FilterManagerClipChain, PreviewTurnsAFrameUprightAtItsSize)
     manager.renderPreviewRenderWithContent(nullptr, {40, 20});
     manager.renderPreviewRenderWithContent(still, {0, 0});
     EXPECT_EQ(manager.lastFilter(), last);
+}
+
+TEST(FilterManagerClipChain, PreviewViewShowsAPictureOfItsOwnSizeWithoutAPass)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    const std::shared_ptr<QVFrame> still = redAndBlueStill();
+    QVMetalImageView view(QRect(0, 0, 40, 20));
+    ASSERT_NE(view.target(), nullptr);
+    view.show();
+    QVFilterManager manager(&view);
+
+    // At its own size the view is handed the uploaded picture itself.
+    manager.renderPreviewRenderWithContent(still, {40, 20});
+    ASSERT_NE(std::dynamic_pointer_cast<QVMetalImageInput>(manager.lastFilter()), nullptr);
+    ASSERT_TRUE(vdtest::waitUntil(
+        [&] { return view.target()->shownTexture() == manager.lastFilter()->outputTexture(); }));
+    const QImage shot = view.grab().toImage();
+    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(5, 10), kClipChainRed, 3));
+    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(35, 10), kClipChainBlue, 3));
+
+    // At another size a pass stretches it first.
+    manager.renderPreviewRenderWithContent(still, {80, 40});
+    EXPECT_EQ(std::dynamic_pointer_cast<QVMetalImageInput>(manager.lastFilter()), nullptr);
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        const platform::metal::TexturePtr shown = view.target()->shownTexture();
+        return shown && shown == manager.lastFilter()->outputTexture();
+    }));
+    EXPECT_EQ(view.target()->shownTexture()->width(), 80u);
 }
 
 TEST(FilterManagerClipChain, PictureSettingsFromTheClipAtItsTime)
