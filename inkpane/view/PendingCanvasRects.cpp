@@ -27,6 +27,28 @@ int pendingCanvasRectsFloorDiv(int value, int divisor)
 
 PendingCanvasRects::PendingCanvasRects(int bandOrigin) : m_bandOrigin(bandOrigin) {}
 
+// Merges the runs it overlaps or touches into it. Consecutive moves overlap
+// by most of a stamp, so in most rows the run is there already or lengthens
+// the one it meets.
+void PendingCanvasRects::addRun(Runs& runs, Run run)
+{
+    const auto first = std::lower_bound(runs.begin(), runs.end(), run.first,
+                                        [](const Run& r, int pixel) { return r.end < pixel; });
+    if (first == runs.end() || run.end < first->first) {
+        runs.insert(first, run);
+        return;
+    }
+    first->first = std::min(first->first, run.first);
+    if (run.end <= first->end)
+        return;
+    auto last = std::next(first);
+    while (last != runs.end() && last->first <= run.end)
+        ++last;
+    first->end = std::max(run.end, std::prev(last)->end);
+    if (last != std::next(first))
+        runs.erase(std::next(first), last);
+}
+
 void PendingCanvasRects::add(const QRectF& rect)
 {
     if (!std::isfinite(rect.left()) || !std::isfinite(rect.top()) || !std::isfinite(rect.right()) ||
@@ -39,33 +61,19 @@ void PendingCanvasRects::add(const QRectF& rect)
         return;
     if (m_rows.empty()) {
         m_firstRow = top;
-    } else {
-        for (; m_firstRow > top; --m_firstRow)
-            m_rows.emplace_front();
+    } else if (top < m_firstRow) {
+        // As many rows again as are kept, at least, so that a stroke growing
+        // upwards row by row moves the rows seldom; rows above the union
+        // stay empty and add nothing to what is taken.
+        const int added = std::max(m_firstRow - top, int(m_rows.size()));
+        m_rows.insert(m_rows.begin(), size_t(added), Runs());
+        m_firstRow -= added;
     }
     if (size_t(bottom - m_firstRow) > m_rows.size())
         m_rows.resize(size_t(bottom - m_firstRow));
-    for (int row = top; row < bottom; ++row)
-        addRun(m_rows[size_t(row - m_firstRow)], run);
-}
-
-// Merges the runs it overlaps or touches into it.
-void PendingCanvasRects::addRun(Runs& runs, Run run)
-{
-    auto first = std::lower_bound(runs.begin(), runs.end(), run.first,
-                                  [](const Run& r, int pixel) { return r.end < pixel; });
-    auto last = first;
-    while (last != runs.end() && last->first <= run.end) {
-        run.first = std::min(run.first, last->first);
-        run.end = std::max(run.end, last->end);
-        ++last;
-    }
-    if (first == last) {
-        runs.insert(first, run);
-        return;
-    }
-    *first = run;
-    runs.erase(std::next(first), last);
+    const auto rows = m_rows.begin() + (top - m_firstRow);
+    for (auto runs = rows; runs != rows + (bottom - top); ++runs)
+        addRun(*runs, run);
 }
 
 std::vector<QRectF> PendingCanvasRects::take()

@@ -2,7 +2,6 @@
 
 #include <QRectF>
 
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -54,9 +53,8 @@ private:
 
     int m_bandOrigin;
     // Row m_firstRow + i holds m_rows[i], sorted, apart and not touching.
-    // Strokes grow upwards as often as downwards.
     int m_firstRow = 0;
-    std::deque<Runs> m_rows;
+    std::vector<Runs> m_rows;
 };
 
 } // namespace inkpane

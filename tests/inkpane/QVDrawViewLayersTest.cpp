@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using qvdrawviewtest::largestDifference;
@@ -154,6 +156,49 @@ TEST_F(QVDrawViewLayersTest, AClearIsAnUndoStepWhenTheViewMarksItself)
     view->clear();
     EXPECT_TRUE(view->canUndo());
     EXPECT_FALSE(view->canRedo());
+}
+
+// A stroke's layers are cleared after it. Taken back, a stroke that curls
+// around the canvas must not come back where a later stroke crossing its
+// path is composed: the later stroke looks as it does on a canvas that never
+// had the first, with the plain line or a sub line.
+TEST_F(QVDrawViewLayersTest, AStrokeTakenBackLeavesNothingUnderTheNextStroke)
+{
+    const auto drawCurl = [](inkpane::QVDrawView& view) {
+        view.drawingWithBeginPoint(QPointF(150, 60), 1.0f);
+        for (int i = 1; i < 60; ++i) {
+            const double t = i * 0.09;
+            view.drawingWithMoveToPoint(QPointF(90 + 60 * std::cos(t), 60 + 45 * std::sin(t)), 1.0f);
+        }
+        view.drawingWithEndPoint(QPointF(92, 105), 1.0f);
+    };
+    const auto drawCrossing = [](inkpane::QVDrawView& view) {
+        view.drawingWithBeginPoint(QPointF(20, 10), 1.0f);
+        for (int y = 14; y < 110; y += 4)
+            view.drawingWithMoveToPoint(QPointF(20 + y / 4.0, y), 1.0f);
+        view.drawingWithEndPoint(QPointF(48, 112), 1.0f);
+    };
+    for (const bool subLine : {false, true}) {
+        SCOPED_TRACE(subLine ? "with a sub line" : "plain line");
+        QImage pictures[2];
+        for (const bool curledFirst : {false, true}) {
+            auto view = qvdrawviewtest::makeView(180, 120);
+            ASSERT_TRUE(view);
+            view->setAutoMark(true);
+            view->setIsDebug(true);
+            view->setRadius(10.0f);
+            view->setRepeatedlyRenderEnabled(subLine);
+            if (curledFirst) {
+                drawCurl(*view);
+                ASSERT_GT(largestDifference(view->image(), Rgba{0, 0, 0, 0}), 100);
+                view->undo();
+                ASSERT_EQ(largestDifference(view->image(), Rgba{0, 0, 0, 0}), 0);
+            }
+            drawCrossing(*view);
+            pictures[curledFirst] = view->image();
+        }
+        EXPECT_EQ(pictures[1], pictures[0]);
+    }
 }
 
 // Resetting a rectangle shows the canvas as it was before the stroke there,
