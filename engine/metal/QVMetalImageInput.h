@@ -40,6 +40,8 @@ public:
                                       const MetalImageHander& hander) override;
     // The size follows the texture, not the size asked for.
     void updateOutputSize(const QSizeF& size) override;
+    // The picture's key while the output holds a picture set by setImage.
+    qint64 outputPictureKey() const override { return m_imageKey; }
 
 private:
     // The texture for a picture that uploads as its bytes lie: one of the

@@ -272,7 +272,7 @@ MetalFences QVMetalImageOutput::renderToTextureAtTime(const MediaTime& time, con
     const platform::metal::CommandBufferPtr buffer =
         m_commandQueue ? m_commandQueue->commandBuffer() : nullptr;
     const platform::metal::ComputePipelineStatePtr pipeline = m_cps ? framePipeline() : nullptr;
-    if (buffer && m_outputTexture && pipeline) {
+    if (buffer && m_outputTexture && pipeline && passChangesOutput(pipeline)) {
         if (platform::metal::ComputeCommandEncoder* encoder = buffer->computeCommandEncoder()) {
             encoder->setComputePipelineState(pipeline);
             bindTextures(*encoder);
@@ -320,6 +320,11 @@ void QVMetalImageOutput::bindParameters(platform::metal::ComputeCommandEncoder&)
 platform::metal::ComputePipelineStatePtr QVMetalImageOutput::framePipeline()
 {
     return m_cps;
+}
+
+bool QVMetalImageOutput::passChangesOutput(const platform::metal::ComputePipelineStatePtr&)
+{
+    return true;
 }
 
 MetalFences QVMetalImageOutput::informTargetsAboutNewFrameAtTime(const MediaTime& time,

@@ -155,7 +155,8 @@ public:
     // committed through commitWithBuffer; then the targets are told
     // (informTargetsAboutNewFrameAtTime) and their fences become waitFences.
     // Returns the fences that signal this node's output. Without an output
-    // texture, a pipeline or a command encoder nothing is encoded and the
+    // texture, a pipeline or a command encoder, or when the output holds the
+    // pass's picture already (passChangesOutput), nothing is encoded and the
     // targets are told all the same.
     virtual MetalFences renderToTextureAtTime(const MediaTime& time, const MetalFences& fences,
                                               const MetalImageHander& hander);
@@ -191,6 +192,11 @@ public:
     QImage imageWithTexture(const platform::metal::TexturePtr& texture, const QRectF& rect) const;
 
     // --- State ---
+
+    // The key of the still picture the output texture holds (its QImage
+    // cache key) for as long as the texture holds it; 0 when the node cannot
+    // tell, as for a pass's output.
+    virtual qint64 outputPictureKey() const { return 0; }
 
     platform::metal::TexturePtr outputTexture() const { return m_outputTexture; }
     platform::metal::TexturePtr inputTexture1() const { return m_inputTexture1; }
@@ -260,6 +266,11 @@ protected:
     // bindTextures: cps in the base; a class whose kernel has variants made
     // for its current parameters gives the variant (of cps's thread shape).
     virtual platform::metal::ComputePipelineStatePtr framePipeline();
+    // Asked once per frame with framePipeline()'s pipeline: false when the
+    // output texture holds already what the pass would draw, which is then
+    // not encoded (the callback runs and the targets are told all the same).
+    // The base always draws.
+    virtual bool passChangesOutput(const platform::metal::ComputePipelineStatePtr& pipeline);
 
     // Parameter buffers. NewPerSet: every write makes a new buffer (holding
     // the old buffer's other bytes), so frames already encoded keep what they

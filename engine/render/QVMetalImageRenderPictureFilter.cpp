@@ -220,7 +220,38 @@ void QVMetalImageRenderPictureFilter::setBlurRadius(float radius)
     m_blurRadius = PVTransitionFragmentString::boundedBlurRadius(radius);
 }
 
-void QVMetalImageRenderPictureFilter::bindParameters(platform::metal::ComputeCommandEncoder& encoder)
+void QVMetalImageRenderPictureFilter::setInputTexture(const platform::metal::TexturePtr& texture, int index,
+                                                      QVMetalImageOutput* previousTarget)
+{
+    // Slots past the second share the third input, as the base class lays them.
+    const std::size_t slot = index == 0 || index == 1 ? std::size_t(index) : 2;
+    m_inputPictures[slot] = {texture, previousTarget ? previousTarget->outputPictureKey() : 0};
+    QVMetalImageOutput::setInputTexture(texture, index, previousTarget);
+}
+
+std::optional<QVMetalImageRenderPictureFilter::DrawnPass>
+QVMetalImageRenderPictureFilter::passWith(const platform::metal::ComputePipelineStatePtr& pipeline) const
+{
+    DrawnPass pass{outputTexture(), pipeline, parameterBytes(), {}};
+    const std::array<platform::metal::TexturePtr, 3> inputs = {inputTexture1(), inputTexture2(), inputTexture3()};
+    for (std::size_t slot = 0; slot < inputs.size(); ++slot) {
+        if (!inputs[slot])
+            continue;
+        const InputPicture& picture = m_inputPictures[slot];
+        if (picture.texture != inputs[slot] || picture.key == 0)
+            return std::nullopt;
+        pass.inputPictures[slot] = picture.key;
+    }
+    return pass;
+}
+
+bool QVMetalImageRenderPictureFilter::passChangesOutput(const platform::metal::ComputePipelineStatePtr& pipeline)
+{
+    m_passToDraw = passWith(pipeline);
+    return !m_passToDraw || !m_drawn || !(*m_passToDraw == *m_drawn);
+}
+
+QByteArray QVMetalImageRenderPictureFilter::parameterBytes() const
 {
     QByteArray block(kParameterLength, '\0');
     const QColor colour = m_bgColor.toRgb();
@@ -242,8 +273,16 @@ void QVMetalImageRenderPictureFilter::bindParameters(platform::metal::ComputeCom
     place(block, kVerticalMirrorOffset, encodeInt(m_isVerticalMirror ? 1 : 0));
     place(block, kEmptyTextureOffset, encodeInt(m_isEmptyTexture ? 1 : 0));
     place(block, kOnlyShowBGOffset, encodeInt(m_isOnlyShowBG ? 1 : 0));
-    writeParameter(m_buffer, BufferLife::NewPerSet, block);
+    return block;
+}
+
+void QVMetalImageRenderPictureFilter::bindParameters(platform::metal::ComputeCommandEncoder& encoder)
+{
+    writeParameter(m_buffer, BufferLife::NewPerSet, parameterBytes());
     encoder.setBuffer(m_buffer, 0, 0);
+    // The pass is encoded: the output is to hold what it draws.
+    m_drawn = std::move(m_passToDraw);
+    m_passToDraw.reset();
 }
 
 } // namespace engine

@@ -9,7 +9,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -81,6 +83,11 @@ public:
     bool isOnlyShowBG() const { return m_isOnlyShowBG; }
     void setIsOnlyShowBG(bool only) { m_isOnlyShowBG = only; }
 
+    // Notes which still picture (the sender's outputPictureKey) the slot's
+    // texture holds.
+    void setInputTexture(const platform::metal::TexturePtr& texture, int index,
+                         QVMetalImageOutput* previousTarget) override;
+
 protected:
     // The values go into a new buffer for every pass, so passes already
     // encoded keep theirs.
@@ -88,8 +95,34 @@ protected:
     // The variant of frameConstants(), built on first use; cps when it does
     // not build.
     platform::metal::ComputePipelineStatePtr framePipeline() override;
+    // A still picture placed again with the same parameters, kernel and
+    // masks into the same output draws what the output holds already.
+    bool passChangesOutput(const platform::metal::ComputePipelineStatePtr& pipeline) override;
 
 private:
+    // What a pass drew: only still pictures as inputs (each by the key its
+    // sender gave), with that kernel and those parameters, into that output.
+    struct DrawnPass
+    {
+        platform::metal::TexturePtr output;
+        platform::metal::ComputePipelineStatePtr pipeline;
+        QByteArray parameters;
+        std::array<qint64, 3> inputPictures{};
+
+        bool operator==(const DrawnPass& other) const = default;
+    };
+    // A still picture one of the input slots holds.
+    struct InputPicture
+    {
+        platform::metal::TexturePtr texture;
+        qint64 key = 0;
+    };
+
+    QByteArray parameterBytes() const;
+    // The pass the current settings draw with the pipeline; none when an
+    // input is not a known still picture.
+    std::optional<DrawnPass> passWith(const platform::metal::ComputePipelineStatePtr& pipeline) const;
+
     // The transition type's kernel with the constants; none when it does
     // not build (logged).
     platform::metal::ComputePipelineStatePtr compiledKernel(const KernelConstants& constants) const;
@@ -109,6 +142,11 @@ private:
     bool m_isOnlyShowBG = false;
     platform::metal::BufferPtr m_buffer;
     std::shared_ptr<QVMetalImageInput> m_mask;
+    std::array<InputPicture, 3> m_inputPictures;
+    // The pass that last drew the output, when it drew still pictures only,
+    // and the one the frame under way is to draw.
+    std::optional<DrawnPass> m_drawn;
+    std::optional<DrawnPass> m_passToDraw;
 };
 
 } // namespace engine

@@ -92,11 +92,35 @@ CommandRunner::CommandRunner(GLResources& resources, gl::GLThread& thread)
 
 void CommandRunner::run(const std::vector<Command>& commands)
 {
-    for (const Command& command : commands)
-        std::visit(*this, command);
+    m_synchronisations.clear();
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        const auto* synchronise = std::get_if<SynchronizeCommand>(&commands[index]);
+        if (!synchronise)
+            continue;
+        const auto known = std::find_if(m_synchronisations.begin(), m_synchronisations.end(),
+                                        [&](const Synchronisation& made) {
+                                            return made.texture == synchronise->texture.get() &&
+                                                   made.level == synchronise->level;
+                                        });
+        if (known != m_synchronisations.end())
+            known->lastCommand = index;
+        else
+            m_synchronisations.push_back({synchronise->texture.get(), synchronise->level, index});
+    }
+    for (m_command = 0; m_command < commands.size(); ++m_command)
+        std::visit(*this, commands[m_command]);
     if (m_pass)
         (*this)(EndRenderCommand{});
     f->glUseProgram(0);
+}
+
+void CommandRunner::aboutToWrite(const TexturePtr& texture) const
+{
+    texture->impl().aboutToWrite([&](std::size_t level) {
+        return std::any_of(m_synchronisations.begin(), m_synchronisations.end(), [&](const Synchronisation& made) {
+            return made.texture == texture.get() && made.level == level && made.lastCommand > m_command;
+        });
+    });
 }
 
 void CommandRunner::useProgram(unsigned program)
@@ -145,11 +169,11 @@ void CommandRunner::operator()(const DispatchCommand& command)
         return;
     useProgram(command.state->glProgram());
     unbindUnusedSlots(command);
-    // Every bound texture is bound as an image the kernel may write.
-    for (const TextureBinding& binding : command.textures)
-        binding.texture->impl().aboutToWrite();
     bindSampledTextures(command.textures);
     for (const TextureBinding& binding : command.textures) {
+        if (!command.state->declaresImageAt(binding.unit))
+            continue;
+        aboutToWrite(binding.texture);
         if (binding.texture->textureType() == TextureType::Type2DMultisample ||
             binding.unit >= m_resources.imageUnits())
             continue;
@@ -176,7 +200,7 @@ void CommandRunner::operator()(const CopyCommand& command)
 {
     if (command.size.width == 0 || command.size.height == 0)
         return;
-    command.destination->impl().aboutToWrite();
+    aboutToWrite(command.destination);
     f->glCopyImageSubData(
         command.source->impl().prepare(), glTextureTarget(command.source->textureType()),
         GLint(command.sourceLevel), GLint(command.sourceOrigin.x), GLint(command.sourceOrigin.y), 0,
@@ -194,7 +218,7 @@ void CommandRunner::operator()(const BeginRenderCommand& command)
     if (!attachment.texture)
         return;
     const TexturePtr& target = attachment.texture;
-    target->impl().aboutToWrite();
+    aboutToWrite(target);
     f->glBindFramebuffer(GL_FRAMEBUFFER, m_resources.renderFramebuffer());
     f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, glTextureTarget(target->textureType()),
                               target->impl().prepare(), 0);
@@ -265,7 +289,7 @@ void CommandRunner::operator()(const EndRenderCommand&)
     if (resolve && resolves(attachment.storeAction)) {
         const GLint width = GLint(std::min(attachment.texture->width(), resolve->width()));
         const GLint height = GLint(std::min(attachment.texture->height(), resolve->height()));
-        resolve->impl().aboutToWrite();
+        aboutToWrite(resolve);
         f->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_resources.renderFramebuffer());
         f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_resources.resolveFramebuffer());
         f->glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,

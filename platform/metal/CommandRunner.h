@@ -31,6 +31,18 @@ public:
     void operator()(const EndRenderCommand& command);
 
 private:
+    // What is synchronised in the buffer under way, and when.
+    struct Synchronisation
+    {
+        const Texture* texture;
+        std::size_t level;
+        std::size_t lastCommand;
+    };
+
+    // Before a command writes the texture: keeps the pictures of its levels
+    // that wait to be read, unless they are synchronised again later in
+    // this buffer, which no reader can look into.
+    void aboutToWrite(const TexturePtr& texture) const;
     void bindSampledTextures(const std::vector<TextureBinding>& textures);
     // Empties the texture units and buffer bindings a pass leaves unset, so
     // that its kernel reads them as empty, never as what an earlier pass
@@ -42,6 +54,8 @@ private:
     gl::GLThread& m_thread;
     QOpenGLFunctions_4_3_Core* f;
     unsigned m_program = 0;
+    std::vector<Synchronisation> m_synchronisations;
+    std::size_t m_command = 0;
     // The render pass under way; its attachment is null when there is no
     // target to draw into.
     std::optional<RenderPassColorAttachment> m_pass;

@@ -44,7 +44,8 @@ ComputePipelineStatePtr computeState(const QString& name, const std::optional<Li
 {
     if (!program)
         return nullptr;
-    return std::make_shared<ComputePipelineState>(name, program->name, program->width, program->height);
+    return std::make_shared<ComputePipelineState>(name, program->name, program->width, program->height,
+                                                  program->imageUnits);
 }
 
 void setError(QString* error, const QString& text)

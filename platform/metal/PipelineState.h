@@ -3,6 +3,7 @@
 #include "platform/metal/Library.h"
 #include "platform/metal/MetalTypes.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace platform::metal {
@@ -13,8 +14,10 @@ namespace platform::metal {
 class ComputePipelineState
 {
 public:
-    ComputePipelineState(QString name, unsigned program, std::size_t width, std::size_t height)
-        : m_name(std::move(name)), m_program(program), m_width(width), m_height(height)
+    // `imageUnits`: bit n set when the kernel declares an image at unit n.
+    ComputePipelineState(QString name, unsigned program, std::size_t width, std::size_t height,
+                         std::uint32_t imageUnits)
+        : m_name(std::move(name)), m_program(program), m_width(width), m_height(height), m_imageUnits(imageUnits)
     {
     }
 
@@ -23,12 +26,16 @@ public:
     std::size_t maxTotalThreadsPerThreadgroup() const { return m_width * m_height; }
     // GL thread only.
     unsigned glProgram() const { return m_program; }
+    // Whether the kernel declares an image at that unit: a pass can write
+    // only the textures bound at such units, and only samples the others.
+    bool declaresImageAt(unsigned unit) const { return unit >= 32 || (m_imageUnits >> unit) & 1u; }
 
 private:
     QString m_name;
     unsigned m_program;
     std::size_t m_width;
     std::size_t m_height;
+    std::uint32_t m_imageUnits;
 };
 
 using ComputePipelineStatePtr = std::shared_ptr<ComputePipelineState>;

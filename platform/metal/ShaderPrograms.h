@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -10,12 +11,15 @@ class QOpenGLFunctions_4_3_Core;
 
 namespace platform::metal {
 
-// A linked GL program; a compute program also has its work group shape.
+// A linked GL program; a compute program also has its work group shape and
+// the image units it declares images at (bit n for unit n; a unit past 31
+// sets every bit).
 struct LinkedProgram
 {
     unsigned name = 0;
     std::size_t width = 0;
     std::size_t height = 0;
+    std::uint32_t imageUnits = 0;
 };
 
 struct ShaderStage

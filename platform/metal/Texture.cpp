@@ -184,14 +184,14 @@ void Texture::Impl::synchronize(std::size_t level)
     awaitsRead = true;
 }
 
-void Texture::Impl::aboutToWrite()
+void Texture::Impl::aboutToWrite(const std::function<bool(std::size_t level)>& resynchronised)
 {
     if (!awaitsRead.load())
         return;
     QOpenGLFunctions_4_3_Core* f = gl::GLThread::shared()->computeFunctions();
     cpu.with([&](CpuCopy& copy) {
         for (std::size_t level = 0; level < copy.where.size(); ++level) {
-            if (copy.where[level] != LevelBytes::InTexture)
+            if (copy.where[level] != LevelBytes::InTexture || (resynchronised && resynchronised(level)))
                 continue;
             if (!snapshot.load())
                 snapshot = makeStorage();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform::metal {
@@ -56,7 +57,10 @@ struct Texture::Impl
     void synchronize(std::size_t level);
     // GL thread only: called before a command may write the GL texture, so
     // that levels waiting to be read keep what they were synchronised with.
-    void aboutToWrite();
+    // A level for which `resynchronised` is true is synchronised again before
+    // any reader can look (later in the same command buffer): its reader gets
+    // that newer picture, so the older one is not kept.
+    void aboutToWrite(const std::function<bool(std::size_t level)>& resynchronised = {});
     // Any thread: brings the levels waiting to be read into the CPU copy
     // (on the GL thread, waiting for it).
     void readSynchronisedLevels();

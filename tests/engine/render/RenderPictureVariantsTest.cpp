@@ -1,3 +1,4 @@
+#include "engine/metal/QVMetalImageInput.h"
 #include "engine/render/ClipPictureSettings.h"
 #include "engine/render/QVMetalImageRenderPictureFilter.h"
 #include "engine/render/RenderPictureConstants.h"
@@ -11,6 +12,7 @@
 
 #include <QPainter>
 
+#include <functional>
 #include <numbers>
 
 using namespace engine;
@@ -188,4 +190,90 @@ TEST(RenderPictureVariants, ConstantsReplaceOnlyTheirParameters)
     EXPECT_TRUE(QVMetalImageRenderPictureFilter::kernelSourceForTransitionType(
                     0, {{QStringLiteral("noSuchParameter"), QStringLiteral("0")}})
                     .isEmpty());
+}
+
+// A still picture placed again with nothing changed leaves the output as it
+// is (a mark written over it stays); a new picture, the picture changed in
+// place, a setting or the output's size draws anew, as a fresh node draws
+// it. A picture that comes through another node is drawn every time.
+TEST(RenderPictureVariants, PlacesAStillPictureAgainOnlyWhenSomethingChanged)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    using NodePtr = std::shared_ptr<QVMetalImageRenderPictureFilter>;
+    QImage picture = variantPicture();
+    const auto source = QVMetalImageInput::initWithImage(picture);
+    const NodePtr node = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>();
+    ASSERT_TRUE(source && node);
+    const VariantCase faded{"faded", 0, 0, placed(0, 0.7f)};
+    setUp(*node, faded);
+    source->addTarget(node);
+    // What a new node draws from the source's current picture.
+    const auto freshlyDrawn = [&](const std::function<void(QVMetalImageRenderPictureFilter&)>& settings,
+                                  const QImage& shown) {
+        const NodePtr fresh = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>();
+        setUp(*fresh, faded);
+        settings(*fresh);
+        return vdtest::metal::runNode(fresh, shown);
+    };
+    const auto markOutput = [&] {
+        const platform::metal::TexturePtr output = node->outputTexture();
+        const std::vector<std::uint8_t> mark(output->width() * output->height() * 4, 0x5a);
+        output->replaceRegion(platform::metal::Region::make2D(0, 0, output->width(), output->height()), 0,
+                              mark.data(), output->width() * 4);
+        return node->image();
+    };
+
+    ASSERT_EQ(vdtest::metal::processChain(source).calls, 1);
+    const QImage marked = markOutput();
+    ASSERT_EQ(vdtest::metal::processChain(source).calls, 1);
+    EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), marked, 0, 0));
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<void(QVMetalImageRenderPictureFilter&)> settings;
+        bool knownStill = true;
+    };
+    const auto noSettings = [](QVMetalImageRenderPictureFilter&) {};
+    const auto pass = QVMetalImageOutput::make<QVMetalImageOutput>();
+    ASSERT_TRUE(pass);
+    const std::vector<Change> changes = {
+        {"a new picture", [&] { source->setImage(picture = vdtest::metal::makeTestImage(48, 32, true)); },
+         noSettings},
+        {"the picture changed in place",
+         [&] {
+             picture.setPixel(3, 3, qRgba(1, 2, 3, 255));
+             source->setImage(picture);
+         },
+         noSettings},
+        {"another opacity", [&] { node->setOpacity(0.4f); }, [](auto& fresh) { fresh.setOpacity(0.4f); }},
+        {"another output size", [&] { node->setCoordSize(QSizeF(80, 48)); },
+         [](auto& fresh) {
+             fresh.setOpacity(0.4f);
+             fresh.setCoordSize(QSizeF(80, 48));
+         }},
+        {"through another node",
+         [&] {
+             source->removeTarget(node);
+             source->addTarget(pass);
+             pass->addTarget(node);
+         },
+         [](auto& fresh) {
+             fresh.setOpacity(0.4f);
+             fresh.setCoordSize(QSizeF(80, 48));
+         },
+         false},
+    };
+    for (const Change& step : changes) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        markOutput();
+        ASSERT_GE(vdtest::metal::processChain(source).calls, 1);
+        const QImage expected = freshlyDrawn(step.settings, picture);
+        EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), expected, 0, 0));
+        const QImage marked = markOutput();
+        ASSERT_GE(vdtest::metal::processChain(source).calls, 1);
+        EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), step.knownStill ? marked : expected, 0, 0));
+    }
 }

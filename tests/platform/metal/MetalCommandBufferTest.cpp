@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <mutex>
 
 namespace platform::metal {
@@ -19,18 +21,34 @@ protected:
     // A command buffer running the coordinate kernel at that level.
     CommandBufferPtr fillPass(const TexturePtr& output, float level)
     {
-        if (!fill)
-            fill = kernel(QStringLiteral("test_fill"), kCoordinateKernel);
         CommandBufferPtr buffer = queue->commandBuffer();
-        ComputeCommandEncoder* encoder = buffer->computeCommandEncoder();
-        encoder->setTexture(output, 0);
-        encoder->setBuffer(device->newBufferWithBytes(&level, sizeof level), 0, 0);
-        dispatchOver(encoder, fill, output);
-        encoder->endEncoding();
+        encodeFill(buffer, output, level);
         return buffer;
     }
 
-    ComputePipelineStatePtr fill;
+    // The coordinate kernel at that level, writing its image at `unit`.
+    void encodeFill(const CommandBufferPtr& buffer, const TexturePtr& output, float level, unsigned unit = 0)
+    {
+        ComputePipelineStatePtr& state = fills[unit];
+        if (!state)
+            state = kernel(QStringLiteral("test_fill_at_%1").arg(unit),
+                           QByteArray(kCoordinateKernel)
+                               .replace("binding = 0, rgba8", "binding = " + QByteArray::number(unit) + ", rgba8"));
+        ComputeCommandEncoder* encoder = buffer->computeCommandEncoder();
+        encoder->setTexture(output, unit);
+        encoder->setBuffer(device->newBufferWithBytes(&level, sizeof level), 0, 0);
+        dispatchOver(encoder, state, output);
+        encoder->endEncoding();
+    }
+
+    static void encodeSynchronisation(const CommandBufferPtr& buffer, const TexturePtr& texture)
+    {
+        BlitCommandEncoder* blit = buffer->blitCommandEncoder();
+        blit->synchronizeResource(texture);
+        blit->endEncoding();
+    }
+
+    std::map<unsigned, ComputePipelineStatePtr> fills;
 };
 
 // Handlers run on the completion thread, never the caller's, one buffer
@@ -179,6 +197,66 @@ TEST_F(MetalCommandBufferTest, ReadsTheSynchronisedPictureWhateverIsWrittenLater
     EXPECT_EQ(blueOf(bytes, 0), laterBlue);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + (8 + 3) * 4, bytes.begin() + (8 + 4) * 4),
               std::vector<uint8_t>(std::begin(patch), std::end(patch)));
+}
+
+// Written again in a later buffer, the texture reads as the picture it was
+// synchronised with: unless that same buffer synchronises it after the write
+// (no reader can look in between), whatever unit the kernel writes it at and
+// whatever else the buffer synchronises.
+TEST_F(MetalCommandBufferTest, KeepsTheSynchronisedPictureUntilALaterSynchronisation)
+{
+    const auto blueOf = [](const std::vector<uint8_t>& bytes) { return bytes[2]; };
+    const auto blue = [](float level) { return uint8_t(std::lround(level * 255)); };
+    struct Case
+    {
+        const char* what;
+        std::function<void(const CommandBufferPtr&, const TexturePtr& output, const TexturePtr& other)> encode;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"written",
+         [&](const CommandBufferPtr& buffer, const TexturePtr& output, const TexturePtr&) {
+             encodeFill(buffer, output, 0.5f);
+         },
+         0.25f},
+        {"written at unit 2",
+         [&](const CommandBufferPtr& buffer, const TexturePtr& output, const TexturePtr&) {
+             encodeFill(buffer, output, 0.5f, 2);
+         },
+         0.25f},
+        {"written, another texture synchronised",
+         [&](const CommandBufferPtr& buffer, const TexturePtr& output, const TexturePtr& other) {
+             encodeFill(buffer, output, 0.5f);
+             encodeSynchronisation(buffer, other);
+         },
+         0.25f},
+        {"written, synchronised, written again",
+         [&](const CommandBufferPtr& buffer, const TexturePtr& output, const TexturePtr&) {
+             encodeFill(buffer, output, 0.5f);
+             encodeSynchronisation(buffer, output);
+             encodeFill(buffer, output, 0.75f);
+         },
+         0.5f},
+        {"written and synchronised",
+         [&](const CommandBufferPtr& buffer, const TexturePtr& output, const TexturePtr&) {
+             encodeFill(buffer, output, 0.5f, 2);
+             encodeSynchronisation(buffer, output);
+         },
+         0.5f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TexturePtr output = texture(PixelFormat::RGBA8Unorm, 8, 4);
+        TexturePtr other = texture(PixelFormat::RGBA8Unorm, 8, 4);
+        CommandBufferPtr first = fillPass(output, 0.25f);
+        encodeSynchronisation(first, output);
+        first->commit();
+        CommandBufferPtr later = queue->commandBuffer();
+        test.encode(later, output, other);
+        later->commit();
+        later->waitUntilCompleted();
+        EXPECT_EQ(blueOf(cpuBytes(output)), blue(test.expected));
+    }
 }
 
 // A level replaced from memory its owner keeps reads as those bytes (rows
