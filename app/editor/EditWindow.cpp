@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QSlider>
 #include <QUrl>
 
 namespace app {
@@ -176,6 +177,10 @@ EditWindow::EditWindow()
     m_views.timeLineView = ui->timeLineView;
     m_views.bottomToolView = ui->bottomToolView;
     m_views.trackView = ui->trackView;
+    // Made for the touch bar, which shows it; the window itself never does.
+    m_views.progressSlider = new QSlider(Qt::Horizontal, this);
+    m_views.progressSlider->setRange(0, 100);
+    m_views.progressSlider->hide();
     awakeFromNib();
 }
 

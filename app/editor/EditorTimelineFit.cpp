@@ -100,6 +100,10 @@ void EditorTimelineFit::adjustTimeLineForCurrentTime(float time, double projectD
     ruler->setOutDrag(false);
     if (playTool)
         playTool->setDuration(projectDuration);
+    // Its action reads the value as a percentage of the duration, so it is
+    // given the play head in those terms rather than the scroll position.
+    if (QSlider* slider = m_views.progressSlider; slider && projectDuration > 0)
+        slider->setValue(int(std::lround(std::clamp(double(time) / projectDuration, 0.0, 1.0) * 100)));
 }
 
 void EditorTimelineFit::fitCanvas(const QWidget* container, bool fitWhole)

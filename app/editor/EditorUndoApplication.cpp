@@ -133,7 +133,7 @@ std::int64_t EditorUndoApplication::applyClipRecords(const QVariantList& records
         return 0;
     ClipRecordReplay replay(*project);
     const QVariantList inverse = replay.apply(records);
-    const std::int64_t rowTypes = kRecordRowTypes | (replay.touchedClips() ? TracksView::VideoRows : 0);
+    const std::int64_t rowTypes = kRecordRowTypes | (replay.touchedClips() ? std::int64_t(TracksView::VideoRows) : 0);
     if (m_views.trackView)
         m_views.trackView->reloadForType(rowTypes);
     QVUndoManager::defaultManager().changeSourceInfoWithDictArrM(inverse);

@@ -19,6 +19,7 @@
 #include "app/editor/timeline/TracksView.h"
 
 #include <QPointer>
+#include <QSlider>
 #include <QWidget>
 
 namespace app {
@@ -49,6 +50,9 @@ struct EditorViews
     QPointer<DrawEditView> drawEditView;
     QPointer<QVDrawContendView> drawContendView;
     QPointer<RecordEditView> recordEditView;
+    // The touch bar's time slider: the play head as a percentage of the
+    // project's duration, 0 to 100.
+    QPointer<QSlider> progressSlider;
 };
 
 } // namespace app

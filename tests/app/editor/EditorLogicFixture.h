@@ -148,6 +148,8 @@ protected:
         views.timeLineView = ruler;
         views.trackView = tracks;
         views.bottomToolView = bar;
+        views.progressSlider = new QSlider(Qt::Horizontal, &window);
+        views.progressSlider->setRange(0, 100);
         views.topToolsView = new app::TopToolBarView(&window);
         views.operateEditToolView = new app::EditToolView(&window);
         views.playBoardView = app::PlayBoardView::view(&window);

@@ -83,6 +83,25 @@ TEST_F(EditorTimelineFitTest, TheRulerFollowsTheProjectsDurationUnlessAtItsClose
     }
 }
 
+TEST_F(EditorTimelineFitTest, TheTouchBarSliderShowsThePlayHeadAsAPercentageOfTheDuration)
+{
+    struct Case
+    {
+        float time;
+        double duration;
+        int percent;
+    } cases[] = {{0, 20, 0}, {5, 20, 25}, {19.95f, 20, 100}, {10.1f, 20, 51}, {20, 20, 100}, {25, 20, 100}, {0.1f, 30, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.time << " s of " << c.duration);
+        views.progressSlider->setValue(50);
+        fit.adjustTimeLineForCurrentTime(c.time, c.duration);
+        EXPECT_EQ(views.progressSlider->value(), c.percent);
+    }
+    views.progressSlider->setValue(50);
+    fit.adjustTimeLineForCurrentTime(3, 0);
+    EXPECT_EQ(views.progressSlider->value(), 50) << "an empty project leaves it";
+}
+
 TEST_F(EditorTimelineFitTest, AScrolledTimelineKeepsThePlayHeadInSight)
 {
     app::TimeLineView* ruler = views.timeLineView;
