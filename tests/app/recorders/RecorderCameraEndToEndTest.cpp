@@ -197,7 +197,11 @@ TEST_F(RecorderCameraEndToEndTest, WindowRecordingMirrorsTheCameraWhenAsked)
     ASSERT_TRUE(vdtest::showPassive(&recorded));
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorded.isShownOnScreen(); }));
     prepareWindowRecording(recorded);
-    click(rootPixelOfCentre(window->preWindow()->transformBtn()));
+    // A busy machine may still be laying out the camera window: click the
+    // button once it is up and takes clicks.
+    QPushButton* mirror = window->preWindow()->transformBtn();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return mirror->isVisible() && mirror->isEnabled(); }));
+    click(rootPixelOfCentre(mirror));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->transformState(); }));
 
     const QString movie = recordAMoment([] {});
