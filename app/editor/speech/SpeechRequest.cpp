@@ -143,8 +143,13 @@ SpeechRequest::Reply SpeechRequest::postJson(const QUrl& url, const QJsonObject&
 
 SpeechRequest::Reply SpeechRequest::postEmpty(const QUrl& url, int timeoutMs, Charset charset)
 {
-    return send([&](QNetworkAccessManager& network) { return network.post(requestFor(url, timeoutMs), QByteArray()); },
-                charset);
+    return send(
+        [&](QNetworkAccessManager& network) {
+            QNetworkRequest request = requestFor(url, timeoutMs);
+            request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+            return network.post(request, QByteArray());
+        },
+        charset);
 }
 
 } // namespace app
