@@ -25,7 +25,8 @@ QString AppSpecificMachineId::derive(const QByteArray& machineIdHex, const QByte
 {
     const QByteArray trimmed = machineIdHex.trimmed();
     const QByteArray machineId = QByteArray::fromHex(trimmed);
-    if (trimmed.size() != 2 * kIdBytes || machineId.size() != kIdBytes || machineId.toHex() != trimmed.toLower())
+    if (trimmed.size() != 2 * kIdBytes || machineId.size() != kIdBytes ||
+        machineId.toHex() != trimmed.toLower())
         return {};
     QByteArray id = hmacSha256(machineId, appId).left(kIdBytes);
     if (id.size() != kIdBytes)

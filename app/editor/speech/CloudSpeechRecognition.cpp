@@ -16,12 +16,13 @@ namespace app {
 const QStringList& CloudSpeechRecognition::languageCodes()
 {
     static const QStringList codes{
-        "af-ZA", "am-ET", "hy-AM", "az-AZ", "id-ID", "ms-MY", "bn-BD", "bn-IN", "ca-ES", "cs-CZ", "da-DK",
-        "de-DE", "en-GB", "eu-ES", "fil-PH", "fr-FR", "gl-ES", "ka-GE", "gu-IN", "hr-HR", "zu-ZA", "is-IS",
-        "it-IT", "jv-ID", "kn-IN", "km-KH", "lo-LA", "lv-LV", "lt-LT", "hu-HU", "ml-IN", "mr-IN", "nl-NL",
-        "ne-NP", "nb-NO", "pl-PL", "pt-PT", "ro-RO", "si-LK", "sk-SK", "sl-SI", "su-ID", "sw-TZ", "sw-KE",
-        "fi-FI", "sv-SE", "ta-IN", "ta-SG", "te-IN", "vi-VN", "tr-TR", "ur-IN", "el-GR", "bg-BG", "ru-RU",
-        "sr-RS", "uk-UA", "he-IL", "ar-AE", "fa-IR", "hi-IN", "th-TH", "ko-KR", "yue-Hant-HK", "ja-JP", "zh",
+        "af-ZA", "am-ET", "hy-AM", "az-AZ",       "id-ID",  "ms-MY", "bn-BD", "bn-IN", "ca-ES", "cs-CZ",
+        "da-DK", "de-DE", "en-GB", "eu-ES",       "fil-PH", "fr-FR", "gl-ES", "ka-GE", "gu-IN", "hr-HR",
+        "zu-ZA", "is-IS", "it-IT", "jv-ID",       "kn-IN",  "km-KH", "lo-LA", "lv-LV", "lt-LT", "hu-HU",
+        "ml-IN", "mr-IN", "nl-NL", "ne-NP",       "nb-NO",  "pl-PL", "pt-PT", "ro-RO", "si-LK", "sk-SK",
+        "sl-SI", "su-ID", "sw-TZ", "sw-KE",       "fi-FI",  "sv-SE", "ta-IN", "ta-SG", "te-IN", "vi-VN",
+        "tr-TR", "ur-IN", "el-GR", "bg-BG",       "ru-RU",  "sr-RS", "uk-UA", "he-IL", "ar-AE", "fa-IR",
+        "hi-IN", "th-TH", "ko-KR", "yue-Hant-HK", "ja-JP",  "zh",
     };
     return codes;
 }
@@ -59,7 +60,8 @@ QJsonObject CloudSpeechRecognition::requestBody(const QString& languageCode, con
     };
 }
 
-void CloudSpeechRecognition::recognize(const QString& path, const QString& languageCode, SpeechCompletion completion)
+void CloudSpeechRecognition::recognize(const QString& path, const QString& languageCode,
+                                       SpeechCompletion completion)
 {
     platform::Dispatch::global()->async([path, languageCode, completion = std::move(completion)] {
         platform::Error error;
@@ -76,8 +78,8 @@ void CloudSpeechRecognition::recognize(const QString& path, const QString& langu
         const QUrl url(settings->base.toString() + kRecognizePath + QStringLiteral("?key=") +
                        URLEncode(settings->apiKey));
         const SpeechRequest::Reply reply =
-            SpeechRequest::postJson(url, requestBody(languageCode, *pcm, QFileInfo(path).fileName()), kTimeoutMs,
-                                    SpeechRequest::Charset::Utf8);
+            SpeechRequest::postJson(url, requestBody(languageCode, *pcm, QFileInfo(path).fileName()),
+                                    kTimeoutMs, SpeechRequest::Charset::Utf8);
         completion(reply.json.toMap().value(QStringLiteral("results")), reply.error);
     });
 }

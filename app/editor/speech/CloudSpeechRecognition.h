@@ -31,7 +31,8 @@ public:
     // Every listed language except `main`.
     static QStringList alternativeLanguages(const QString& main);
     // The request's JSON body for `pcm` (16 kHz mono 16-bit PCM).
-    static QJsonObject requestBody(const QString& languageCode, const QByteArray& pcm, const QString& fileName);
+    static QJsonObject requestBody(const QString& languageCode, const QByteArray& pcm,
+                                   const QString& fileName);
 
     static void recognize(const QString& path, const QString& languageCode, SpeechCompletion completion);
 };

@@ -41,8 +41,8 @@ void runStep(const QString& step, const QVariantMap& params, Body body, SpeechRe
         const QUrl url(settings->apiBase.toString() + step);
         QVariantMap fields = params;
         const QByteArray content = fields.take(LongAudioService::kContentParam).toByteArray();
-        const SpeechRequest::Fields signedFields =
-            LongAudioSignature::signedFields(fieldsOf(fields), settings->appID, settings->secretKey, secondsSince1970());
+        const SpeechRequest::Fields signedFields = LongAudioSignature::signedFields(
+            fieldsOf(fields), settings->appID, settings->secretKey, secondsSince1970());
         const SpeechRequest::Reply reply =
             body == Body::Multipart
                 ? SpeechRequest::postMultipart(url, signedFields, LongAudioService::kContentParam, content,
@@ -61,7 +61,8 @@ void LongAudioService::prepareWithParams(const QVariantMap& params, SpeechStepBl
 
 void LongAudioService::uploadWithParams(const QVariantMap& params, SpeechStepBlock block)
 {
-    runStep(QStringLiteral("upload"), params, Body::Multipart, SpeechRequest::Charset::Latin1, std::move(block));
+    runStep(QStringLiteral("upload"), params, Body::Multipart, SpeechRequest::Charset::Latin1,
+            std::move(block));
 }
 
 void LongAudioService::mergeWithParams(const QVariantMap& params, SpeechStepBlock block)
@@ -71,12 +72,14 @@ void LongAudioService::mergeWithParams(const QVariantMap& params, SpeechStepBloc
 
 void LongAudioService::updateProgressWithParams(const QVariantMap& params, SpeechStepBlock block)
 {
-    runStep(QStringLiteral("getProgress"), params, Body::Form, SpeechRequest::Charset::Latin1, std::move(block));
+    runStep(QStringLiteral("getProgress"), params, Body::Form, SpeechRequest::Charset::Latin1,
+            std::move(block));
 }
 
 void LongAudioService::getResultWithParams(const QVariantMap& params, SpeechStepBlock block)
 {
-    runStep(QStringLiteral("getResult"), params, Body::Form, SpeechRequest::Charset::Latin1, std::move(block));
+    runStep(QStringLiteral("getResult"), params, Body::Form, SpeechRequest::Charset::Latin1,
+            std::move(block));
 }
 
 } // namespace app

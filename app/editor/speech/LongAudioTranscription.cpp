@@ -29,8 +29,8 @@ std::optional<platform::Error> reportedFailure(const QVariant& reply)
     const QVariantMap map = reply.toMap();
     if (platform::storedInteger(map.value(kOkKey)) == 0)
         return std::nullopt;
-    return platform::Error{map.value(kFailedKey).toString(), int(platform::storedInteger(map.value(kErrorNumberKey))),
-                           map};
+    return platform::Error{map.value(kFailedKey).toString(),
+                           int(platform::storedInteger(map.value(kErrorNumberKey))), map};
 }
 
 // The reply's "data", which the service sends as JSON text.
@@ -41,7 +41,8 @@ QVariant decodedData(const QVariant& reply)
 
 platform::Error unreadable(const QString& what)
 {
-    return platform::Error::make(LongAudioTranscription::kErrorDomain, LongAudioTranscription::UnreadableReply,
+    return platform::Error::make(LongAudioTranscription::kErrorDomain,
+                                 LongAudioTranscription::UnreadableReply,
                                  QStringLiteral("The speech service's %1 could not be read").arg(what));
 }
 
@@ -73,14 +74,11 @@ void LongAudioTranscription::start(const QString& path, SpeechProgress progress,
     platform::Dispatch::global()->async([run] { run->prepare(); });
 }
 
-LongAudioTranscription::LongAudioTranscription(QString path, SpeechProgress progress, SpeechCompletion completion,
-                                               LongAudioPolling polling)
-    : m_path(std::move(path)),
-      m_progress(std::move(progress)),
-      m_completion(std::move(completion)),
+LongAudioTranscription::LongAudioTranscription(QString path, SpeechProgress progress,
+                                               SpeechCompletion completion, LongAudioPolling polling)
+    : m_path(std::move(path)), m_progress(std::move(progress)), m_completion(std::move(completion)),
       m_polling(std::move(polling))
-{
-}
+{}
 
 void LongAudioTranscription::prepare()
 {
@@ -95,16 +93,17 @@ void LongAudioTranscription::prepare()
         {QStringLiteral("speaker_number"), QStringLiteral("4")},
         {QStringLiteral("has_seperate"), QStringLiteral("true")},
     };
-    LongAudioService::prepareWithParams(params, [self = shared_from_this()](const QVariant& reply,
-                                                                            const std::optional<platform::Error>& error) {
-        if (const auto failure = error ? error : reportedFailure(reply)) {
-            self->finish({}, failure);
-            return;
-        }
-        self->report(kUploadStep, 0);
-        self->m_taskId = reply.toMap().value(kDataKey).toString();
-        self->upload(0);
-    });
+    LongAudioService::prepareWithParams(
+        params,
+        [self = shared_from_this()](const QVariant& reply, const std::optional<platform::Error>& error) {
+            if (const auto failure = error ? error : reportedFailure(reply)) {
+                self->finish({}, failure);
+                return;
+            }
+            self->report(kUploadStep, 0);
+            self->m_taskId = reply.toMap().value(kDataKey).toString();
+            self->upload(0);
+        });
 }
 
 void LongAudioTranscription::upload(qint64 slice)
@@ -118,30 +117,31 @@ void LongAudioTranscription::upload(qint64 slice)
         {QStringLiteral("slice_id"), LongAudioSignature::sliceIdForIndex(quint64(slice))},
         {LongAudioService::kContentParam, m_audio.mid(slice * kSliceSize, kSliceSize)},
     };
-    LongAudioService::uploadWithParams(params, [self = shared_from_this(), slice](
-                                                   const QVariant& reply, const std::optional<platform::Error>& error) {
-        if (const auto failure = error ? error : reportedFailure(reply)) {
-            self->finish({}, failure);
-            return;
-        }
-        self->report(kUploadStep, float(slice) / float(self->m_sliceCount));
-        self->upload(slice + 1);
-    });
+    LongAudioService::uploadWithParams(
+        params, [self = shared_from_this(), slice](const QVariant& reply,
+                                                   const std::optional<platform::Error>& error) {
+            if (const auto failure = error ? error : reportedFailure(reply)) {
+                self->finish({}, failure);
+                return;
+            }
+            self->report(kUploadStep, float(slice) / float(self->m_sliceCount));
+            self->upload(slice + 1);
+        });
 }
 
 void LongAudioTranscription::merge()
 {
     report(kMergeStep, 0);
-    LongAudioService::mergeWithParams({{LongAudioService::kTaskIdParam, m_taskId}},
-                                      [self = shared_from_this()](const QVariant& reply,
-                                                                  const std::optional<platform::Error>& error) {
-                                          if (const auto failure = error ? error : reportedFailure(reply)) {
-                                              self->finish({}, failure);
-                                              return;
-                                          }
-                                          self->report(kProgressStep, 0);
-                                          self->poll();
-                                      });
+    LongAudioService::mergeWithParams(
+        {{LongAudioService::kTaskIdParam, m_taskId}},
+        [self = shared_from_this()](const QVariant& reply, const std::optional<platform::Error>& error) {
+            if (const auto failure = error ? error : reportedFailure(reply)) {
+                self->finish({}, failure);
+                return;
+            }
+            self->report(kProgressStep, 0);
+            self->poll();
+        });
 }
 
 void LongAudioTranscription::poll()
@@ -167,7 +167,8 @@ void LongAudioTranscription::poll()
                 self->fetchResult();
                 return;
             }
-            qCInfo(lcSpeech).noquote() << QStringLiteral("RAASR:%1").arg(task.value(kDescriptionKey).toString());
+            qCInfo(lcSpeech).noquote()
+                << QStringLiteral("RAASR:%1").arg(task.value(kDescriptionKey).toString());
             platform::Dispatch::global()->after(self->m_polling.interval, [self] { self->poll(); });
         });
 }

@@ -54,7 +54,8 @@ public:
                       LongAudioPolling polling = {});
 
 private:
-    LongAudioTranscription(QString path, SpeechProgress progress, SpeechCompletion completion, LongAudioPolling polling);
+    LongAudioTranscription(QString path, SpeechProgress progress, SpeechCompletion completion,
+                           LongAudioPolling polling);
 
     void prepare();
     void upload(qint64 slice);

@@ -38,15 +38,15 @@ QList<QVariantMap> RAASR::lyricInfoForASSFile(const QString& path)
     return engine::QVSubtitles::lyricInfoForASSFile(path);
 }
 
-void RAASR::recognizeAudioWithFilePath(const QString& path, SpeechProgress progress, SpeechCompletion complention,
-                                       LongAudioPolling polling)
+void RAASR::recognizeAudioWithFilePath(const QString& path, SpeechProgress progress,
+                                       SpeechCompletion complention, LongAudioPolling polling)
 {
     initialize();
     LongAudioTranscription::start(path, std::move(progress), std::move(complention), std::move(polling));
 }
 
-void RAASR::g_recognizeAudioWithFilePath(const QString& path, const QString& languageCode, const SpeechProgress&,
-                                         SpeechCompletion complention)
+void RAASR::g_recognizeAudioWithFilePath(const QString& path, const QString& languageCode,
+                                         const SpeechProgress&, SpeechCompletion complention)
 {
     initialize();
     CloudSpeechRecognition::recognize(path, languageCode, std::move(complention));

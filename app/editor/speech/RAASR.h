@@ -32,8 +32,8 @@ public:
 
     // Long-audio transcription of the file as it is; the completion gets the
     // service's sentences (see LongAudioTranscription).
-    static void recognizeAudioWithFilePath(const QString& path, SpeechProgress progress, SpeechCompletion complention,
-                                           LongAudioPolling polling = {});
+    static void recognizeAudioWithFilePath(const QString& path, SpeechProgress progress,
+                                           SpeechCompletion complention, LongAudioPolling polling = {});
     // The cloud service, listening for `languageCode` first (none: the
     // system's language); the completion gets the reply's "results". The
     // progress is never called.
@@ -41,8 +41,8 @@ public:
                                              const SpeechProgress& progress, SpeechCompletion complention);
     // The second service with its language model `languageType`; the
     // completion gets the reply's "result". The progress is never called.
-    static void bd_recognizeAudioWithFilePath(const QString& path, int languageType, const SpeechProgress& progress,
-                                              SpeechCompletion complention);
+    static void bd_recognizeAudioWithFilePath(const QString& path, int languageType,
+                                              const SpeechProgress& progress, SpeechCompletion complention);
 
     // Each service's result as lyric-info records.
     static QList<QVariantMap> lyricInfoForRecognizeInfo(const QVariantList& info);

@@ -39,8 +39,12 @@ void appendCloudLines(const QVariantMap& result, QList<QVariantMap>& lines)
 {
     const bool cjk = isCJK(result.value(QStringLiteral("languageCode")).toString());
     const double threshold = wordLengthThreshold(cjk);
-    const QVariantList words =
-        result.value(QStringLiteral("alternatives")).toList().value(0).toMap().value(QStringLiteral("words")).toList();
+    const QVariantList words = result.value(QStringLiteral("alternatives"))
+                                   .toList()
+                                   .value(0)
+                                   .toMap()
+                                   .value(QStringLiteral("words"))
+                                   .toList();
 
     // No line is open while its start lies beyond any word's end.
     constexpr double kNoLine = 1000000;
@@ -78,8 +82,10 @@ QList<QVariantMap> RecognitionLines::fromLongAudio(const QVariantList& results)
         if (!text.isValid() || !speaker.isValid())
             continue;
         lines << QVariantMap{
-            {QVSubtitles::kBeginTimeKey, double(platform::storedInteger(sentence.value(QStringLiteral("bg")))) / 1000},
-            {QVSubtitles::kEndTimeKey, double(platform::storedInteger(sentence.value(QStringLiteral("ed")))) / 1000},
+            {QVSubtitles::kBeginTimeKey,
+             double(platform::storedInteger(sentence.value(QStringLiteral("bg")))) / 1000},
+            {QVSubtitles::kEndTimeKey,
+             double(platform::storedInteger(sentence.value(QStringLiteral("ed")))) / 1000},
             {QVSubtitles::kStringKey, text},
             {QVSubtitles::kSpeakerKey, speaker},
         };
@@ -99,8 +105,9 @@ QList<QVariantMap> RecognitionLines::fromSecondService(const QVariantList& sente
 {
     // Each mark in its full-width and its ASCII form.
     static const std::pair<QChar, QChar> kMarks[] = {
-        {QChar(0xFF0C), QLatin1Char(',')}, {QChar(0x3002), QLatin1Char('.')}, {QChar(0xFF1F), QLatin1Char('?')},
-        {QChar(0xFF01), QLatin1Char('!')}, {QChar(0xFF1A), QLatin1Char(':')},
+        {QChar(0xFF0C), QLatin1Char(',')}, {QChar(0x3002), QLatin1Char('.')},
+        {QChar(0xFF1F), QLatin1Char('?')}, {QChar(0xFF01), QLatin1Char('!')},
+        {QChar(0xFF1A), QLatin1Char(':')},
     };
     QStringList pieces;
     for (const QVariant& sentence : sentences)
@@ -113,7 +120,8 @@ QList<QVariantMap> RecognitionLines::fromSecondService(const QVariantList& sente
     }
     QList<QVariantMap> lines;
     for (const QString& piece : std::as_const(pieces))
-        lines << QVariantMap{{QVSubtitles::kBeginTimeKey, 0}, {QVSubtitles::kEndTimeKey, 0}, {QVSubtitles::kStringKey, piece}};
+        lines << QVariantMap{
+            {QVSubtitles::kBeginTimeKey, 0}, {QVSubtitles::kEndTimeKey, 0}, {QVSubtitles::kStringKey, piece}};
     return lines;
 }
 

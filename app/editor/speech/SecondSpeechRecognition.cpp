@@ -59,15 +59,16 @@ void SecondSpeechRecognition::fetchToken(const SpeechServiceSettings::SecondServ
                    QStringLiteral("?grant_type=client_credentials&client_id=%1&client_secret=%2")
                        .arg(URLEncode(settings.clientID), URLEncode(settings.clientSecret)));
     platform::Dispatch::global()->async([url, account, block = std::move(block)] {
-        const SpeechRequest::Reply reply = SpeechRequest::postEmpty(url, kTokenTimeoutMs, SpeechRequest::Charset::Latin1);
-        const QVariantMap cached = SpeechTokenCache::shared().replace(account, reply.json.toMap(), !reply.error,
-                                                                      QDateTime::currentDateTimeUtc());
+        const SpeechRequest::Reply reply =
+            SpeechRequest::postEmpty(url, kTokenTimeoutMs, SpeechRequest::Charset::Latin1);
+        const QVariantMap cached = SpeechTokenCache::shared().replace(
+            account, reply.json.toMap(), !reply.error, QDateTime::currentDateTimeUtc());
         block(cached, reply.error);
     });
 }
 
-QJsonObject SecondSpeechRecognition::requestBody(const QByteArray& pcm, const QString& token, int languageType,
-                                                 const QString& cuid)
+QJsonObject SecondSpeechRecognition::requestBody(const QByteArray& pcm, const QString& token,
+                                                 int languageType, const QString& cuid)
 {
     return QJsonObject{
         {"format", "pcm"},
@@ -96,16 +97,18 @@ void SecondSpeechRecognition::recognize(const QString& path, int languageType, S
             return;
         }
         const QUrl url(settings->base.toString() + kRecognizePath);
-        fetchToken(*settings, [url, pcm = *pcm, languageType, completion](
-                                  const QVariantMap& token, const std::optional<platform::Error>& tokenError) {
+        fetchToken(*settings, [url, pcm = *pcm, languageType,
+                               completion](const QVariantMap& token,
+                                           const std::optional<platform::Error>& tokenError) {
             if (tokenError) {
                 completion({}, tokenError);
                 return;
             }
             const QString accessToken = token.value(SpeechTokenCache::kAccessTokenKey).toString();
             if (accessToken.isEmpty()) {
-                completion({}, platform::Error::make(kErrorDomain, NoAccessToken,
-                                                     QStringLiteral("The speech service gave no access token")));
+                completion({},
+                           platform::Error::make(kErrorDomain, NoAccessToken,
+                                                 QStringLiteral("The speech service gave no access token")));
                 return;
             }
             // On a worker thread: this recognition's own, or the token request's.

@@ -76,19 +76,21 @@ SpeechRequest::Reply send(const std::function<QNetworkReply*(QNetworkAccessManag
         loop.exec();
 
     SpeechRequest::Reply result;
-    const QString text = replyText(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
-                                   charset);
+    const QString text =
+        replyText(reply->readAll(), reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), charset);
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isNull())
         result.json = document.toVariant();
     if (reply->error() != QNetworkReply::NoError)
-        result.error = requestError(reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
+        result.error =
+            requestError(reply->error(), reply->attribute(QNetworkRequest::HttpStatusCodeAttribute));
     return result;
 }
 
 } // namespace
 
-SpeechRequest::Reply SpeechRequest::postForm(const QUrl& url, const Fields& fields, int timeoutMs, Charset charset)
+SpeechRequest::Reply SpeechRequest::postForm(const QUrl& url, const Fields& fields, int timeoutMs,
+                                             Charset charset)
 {
     QByteArrayList pairs;
     for (const auto& [name, value] : fields)
@@ -103,8 +105,9 @@ SpeechRequest::Reply SpeechRequest::postForm(const QUrl& url, const Fields& fiel
         charset);
 }
 
-SpeechRequest::Reply SpeechRequest::postMultipart(const QUrl& url, const Fields& fields, const QString& fileField,
-                                                  const QByteArray& file, int timeoutMs, Charset charset)
+SpeechRequest::Reply SpeechRequest::postMultipart(const QUrl& url, const Fields& fields,
+                                                  const QString& fileField, const QByteArray& file,
+                                                  int timeoutMs, Charset charset)
 {
     return send(
         [&](QNetworkAccessManager& network) {
@@ -129,7 +132,8 @@ SpeechRequest::Reply SpeechRequest::postMultipart(const QUrl& url, const Fields&
         charset);
 }
 
-SpeechRequest::Reply SpeechRequest::postJson(const QUrl& url, const QJsonObject& body, int timeoutMs, Charset charset)
+SpeechRequest::Reply SpeechRequest::postJson(const QUrl& url, const QJsonObject& body, int timeoutMs,
+                                             Charset charset)
 {
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
     return send(

@@ -7,10 +7,11 @@ namespace app {
 
 namespace {
 
-platform::Error settingError(SpeechServiceSettings::ErrorCode code, const QString& message, const QString& key)
+platform::Error settingError(SpeechServiceSettings::ErrorCode code, const QString& message,
+                             const QString& key)
 {
-    platform::Error error =
-        platform::Error::make(SpeechServiceSettings::kErrorDomain, code, QStringLiteral("%1: %2").arg(message, key));
+    platform::Error error = platform::Error::make(SpeechServiceSettings::kErrorDomain, code,
+                                                  QStringLiteral("%1: %2").arg(message, key));
     error.userInfo.insert(SpeechServiceSettings::kSettingKey, key);
     return error;
 }
@@ -27,8 +28,8 @@ public:
             return {};
         const QString value = platform::UserDefaults::standardUserDefaults().stringForKey(key).trimmed();
         if (value.isEmpty())
-            fail(settingError(SpeechServiceSettings::NotConfigured, SpeechServiceSettings::kNotConfiguredMessage,
-                              key));
+            fail(settingError(SpeechServiceSettings::NotConfigured,
+                              SpeechServiceSettings::kNotConfiguredMessage, key));
         return value;
     }
 
@@ -82,7 +83,8 @@ std::optional<SpeechServiceSettings::Cloud> SpeechServiceSettings::cloud(platfor
     return settings;
 }
 
-std::optional<SpeechServiceSettings::SecondService> SpeechServiceSettings::secondService(platform::Error* error)
+std::optional<SpeechServiceSettings::SecondService>
+SpeechServiceSettings::secondService(platform::Error* error)
 {
     SettingReader reader(error);
     SecondService settings{reader.address(kSecondURLKey), reader.text(kSecondClientIDKey),

@@ -22,7 +22,8 @@ std::optional<QVariantMap> SpeechTokenCache::validToken(const QString& account, 
     });
 }
 
-QVariantMap SpeechTokenCache::replace(const QString& account, QVariantMap reply, bool succeeded, const QDateTime& now)
+QVariantMap SpeechTokenCache::replace(const QString& account, QVariantMap reply, bool succeeded,
+                                      const QDateTime& now)
 {
     if (succeeded && reply.contains(kAccessTokenKey))
         reply.insert(kExpiresDateKey, now.addSecs(platform::storedInteger(reply.value(kExpiresInKey))));

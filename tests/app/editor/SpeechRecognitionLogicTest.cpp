@@ -60,8 +60,12 @@ TEST(SpeechRecognitionLogicTest, SlicesAreCountedAndNamedInBase26)
         quint64 index;
         const char* id;
     } ids[] = {
-        {0, "aaaaaaaaaa"},   {1, "aaaaaaaaab"},  {25, "aaaaaaaaaz"},
-        {26, "aaaaaaaaba"},  {676, "aaaaaaabaa"}, {141167095653375ull, "zzzzzzzzzz"},
+        {0, "aaaaaaaaaa"},
+        {1, "aaaaaaaaab"},
+        {25, "aaaaaaaaaz"},
+        {26, "aaaaaaaaba"},
+        {676, "aaaaaaabaa"},
+        {141167095653375ull, "zzzzzzzzzz"},
         {141167095653376ull, "aaaaaaaaaa"}, // past the last id it wraps round
     };
     for (const auto& c : ids)
@@ -92,7 +96,8 @@ TEST(SpeechRecognitionLogicTest, TheMainLanguageLeadsAndTheOthersFollow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code.toStdString());
-        const QJsonObject config = CloudSpeechRecognition::requestBody(c.code, {}, "a.wav")["config"].toObject();
+        const QJsonObject config =
+            CloudSpeechRecognition::requestBody(c.code, {}, "a.wav")["config"].toObject();
         EXPECT_EQ(config["languageCode"].toString(), c.main);
         const QJsonArray alternatives = config["alternativeLanguageCodes"].toArray();
         EXPECT_EQ(alternatives.size(), c.alternatives);
@@ -122,25 +127,30 @@ TEST(SpeechRecognitionLogicTest, CloudWordsGatherIntoLinesAtLongWords)
         const char* results;
         std::vector<Line> lines;
     } cases[] = {
-        {"English", R"([{"languageCode":"en-us","alternatives":[{"words":[
+        {"English",
+         R"([{"languageCode":"en-us","alternatives":[{"words":[
             {"startTime":"0s","endTime":"1.200s","word":"a"},{"startTime":"1.200s","endTime":"1.400s","word":"b"},
             {"startTime":"1.400s","endTime":"2.300s","word":"c"},{"startTime":"2.300s","endTime":"2.500s","word":"d"}
          ]}]}])",
          {{0.2, 1.4, "a b"}, {1.4, 2.5, "c d"}}},
-        {"Chinese joins without spaces and counts 0.4 s as long", R"([{"languageCode":"cmn-hans-cn","alternatives":[{"words":[
+        {"Chinese joins without spaces and counts 0.4 s as long",
+         R"([{"languageCode":"cmn-hans-cn","alternatives":[{"words":[
             {"startTime":"0s","endTime":"0.4s","word":"你"},{"startTime":"0.4s","endTime":"0.7s","word":"好"},
             {"startTime":"3s","endTime":"3.45s","word":"世"},{"startTime":"3.45s","endTime":"3.5s","word":"界"}
          ]}]}])",
          {{0.0, 0.7, "你好"}, {3.0, 3.5, "世界"}}},
-        {"0.45 s is short in English", R"([{"languageCode":"en-us","alternatives":[{"words":[
+        {"0.45 s is short in English",
+         R"([{"languageCode":"en-us","alternatives":[{"words":[
             {"startTime":"0s","endTime":"0.45s","word":"quick"},{"startTime":"0.5s","endTime":"0.9s","word":"words"}
          ]}]}])",
          {}},
-        {"short words before the first long one are dropped", R"([{"languageCode":"en-us","alternatives":[{"words":[
+        {"short words before the first long one are dropped",
+         R"([{"languageCode":"en-us","alternatives":[{"words":[
             {"startTime":"0s","endTime":"0.1s","word":"lost"},{"startTime":"1s","endTime":"1.6s","word":"kept"}
          ]}]}])",
          {{1.0, 1.6, "kept"}}},
-        {"results are read in turn; one without words adds nothing", R"([
+        {"results are read in turn; one without words adds nothing",
+         R"([
             {"languageCode":"en-us","alternatives":[{"transcript":"nothing timed"}]},
             {"languageCode":"ja-jp","alternatives":[{"words":[{"startTime":"5s","endTime":"7.5s","word":"長"}]}]}])",
          {{6.5, 7.5, "長"}}},
@@ -215,7 +225,8 @@ TEST(SpeechRecognitionLogicTest, ATokenIsReusedUntilTwoHoursBeforeItRunsOut)
     EXPECT_FALSE(cache.validToken("another account", now).has_value());
 
     // A failed fetch replaces the token and leaves nothing to reuse.
-    const QVariantMap failed = cache.replace("account", {{"access_token", "t2"}, {"expires_in", 99999}}, false, now);
+    const QVariantMap failed =
+        cache.replace("account", {{"access_token", "t2"}, {"expires_in", 99999}}, false, now);
     EXPECT_FALSE(failed.contains("expires_date"));
     EXPECT_FALSE(cache.validToken("account", now).has_value());
     cache.replace("account", {{"error", "invalid_client"}}, true, now);

@@ -88,7 +88,8 @@ QList<std::pair<QString, QString>> formFields(const QByteArray& body)
     QList<std::pair<QString, QString>> fields;
     for (const QByteArray& pair : body.split('&')) {
         const qsizetype equals = pair.indexOf('=');
-        fields.append({QUrl::fromPercentEncoding(pair.left(equals)), QUrl::fromPercentEncoding(pair.mid(equals + 1))});
+        fields.append(
+            {QUrl::fromPercentEncoding(pair.left(equals)), QUrl::fromPercentEncoding(pair.mid(equals + 1))});
     }
     return fields;
 }
@@ -107,7 +108,8 @@ QMap<QString, Part> multipartFields(const vdtest::LoopbackHttpServer::Request& r
     boundary.replace("\"", "");
     const QByteArray delimiter = "--" + boundary;
     QByteArrayList chunks;
-    for (qsizetype from = 0, at; (at = request.body.indexOf(delimiter, from)) >= 0; from = at + delimiter.size())
+    for (qsizetype from = 0, at; (at = request.body.indexOf(delimiter, from)) >= 0;
+         from = at + delimiter.size())
         chunks << request.body.mid(from, at - from);
     QMap<QString, Part> parts;
     for (const QByteArray& chunk : chunks) {
@@ -181,11 +183,13 @@ TEST_F(SpeechServicesTest, ALongRecordingIsPreparedUploadedInSlicesMergedPolledA
     server.setResponses("/svc/api/prepare", {{200, R"({"ok":0,"data":"task-7"})"}});
     server.setResponses("/svc/api/upload", {{200, R"({"ok":0})"}});
     server.setResponses("/svc/api/merge", {{200, R"({"ok":0})"}});
-    server.setResponses("/svc/api/getProgress", {{200, R"({"ok":0,"data":"{\"status\":3,\"desc\":\"busy\"}"})"},
-                                                 {200, R"({"ok":0,"data":"{\"status\":9,\"desc\":\"done\"}"})"}});
+    server.setResponses("/svc/api/getProgress",
+                        {{200, R"({"ok":0,"data":"{\"status\":3,\"desc\":\"busy\"}"})"},
+                         {200, R"({"ok":0,"data":"{\"status\":9,\"desc\":\"done\"}"})"}});
     server.setResponses(
         "/svc/api/getResult",
-        {{200, R"({"ok":0,"data":"[{\"bg\":\"1500\",\"ed\":\"3250\",\"onebest\":\"Secret plans\",\"speaker\":\"1\"}]"})"}});
+        {{200,
+          R"({"ok":0,"data":"[{\"bg\":\"1500\",\"ed\":\"3250\",\"onebest\":\"Secret plans\",\"speaker\":\"1\"}]"})"}});
 
     LongAudioPolling quick;
     quick.interval = 0.05;
@@ -203,16 +207,18 @@ TEST_F(SpeechServicesTest, ALongRecordingIsPreparedUploadedInSlicesMergedPolledA
     EXPECT_EQ(engine::QVSubtitles::endTime(lines[0]), 3.25);
     EXPECT_EQ(engine::QVSubtitles::string(lines[0]).toString(), "Secret plans");
 
-    const QList<std::pair<QString, float>> expectedProgress{
-        {"Prepare", 0}, {"Upload", 0}, {"Upload", 0}, {"Upload", 0.5f}, {"Merge", 0}, {"Progress", 0}, {"GetResult", 0}};
+    const QList<std::pair<QString, float>> expectedProgress{{"Prepare", 0},   {"Upload", 0}, {"Upload", 0},
+                                                            {"Upload", 0.5f}, {"Merge", 0},  {"Progress", 0},
+                                                            {"GetResult", 0}};
     EXPECT_EQ(outcome->progress, expectedProgress);
 
     const auto requests = server.requests();
     QByteArrayList paths;
     for (const auto& request : requests)
         paths << pathOf(request);
-    EXPECT_EQ(paths, QByteArrayList({"/svc/api/prepare", "/svc/api/upload", "/svc/api/upload", "/svc/api/merge",
-                                     "/svc/api/getProgress", "/svc/api/getProgress", "/svc/api/getResult"}));
+    EXPECT_EQ(paths,
+              QByteArrayList({"/svc/api/prepare", "/svc/api/upload", "/svc/api/upload", "/svc/api/merge",
+                              "/svc/api/getProgress", "/svc/api/getProgress", "/svc/api/getResult"}));
     ASSERT_EQ(requests.size(), 7);
     for (const auto& request : requests)
         EXPECT_EQ(request.method, "POST");
@@ -224,8 +230,8 @@ TEST_F(SpeechServicesTest, ALongRecordingIsPreparedUploadedInSlicesMergedPolledA
         EXPECT_EQ(fields[n - 3], (std::pair<QString, QString>("app_id", kAppID)));
         EXPECT_EQ(fields[n - 2].first, "ts");
         EXPECT_EQ(fields[n - 1].first, "signa");
-        EXPECT_EQ(fields[n - 1].second,
-                  LongAudioSignature::signaStringWithAppID(kAppID, fields[n - 2].second.toDouble(), kSecretKey));
+        EXPECT_EQ(fields[n - 1].second, LongAudioSignature::signaStringWithAppID(
+                                            kAppID, fields[n - 2].second.toDouble(), kSecretKey));
     };
     const auto prepare = formFields(requests[0].body);
     expectSigned(prepare);
@@ -271,7 +277,8 @@ TEST_F(SpeechServicesTest, AServiceThatReportsAFailureEndsTheRunWithIt)
     server.setResponses("/api/prepare", {{200, R"({"ok":0,"data":"task-1"})"}});
     server.setResponses("/api/upload", {{200, R"({"ok":0})"}});
     server.setResponses("/api/merge", {{200, R"({"ok":0})"}});
-    server.setResponses("/api/getProgress", {{200, R"({"ok":-1,"failed":"audio too short","err_no":26605})"}});
+    server.setResponses("/api/getProgress",
+                        {{200, R"({"ok":-1,"failed":"audio too short","err_no":26605})"}});
 
     const auto outcome = Outcome::make();
     RAASR::recognizeAudioWithFilePath(path, {}, completionInto(outcome));
@@ -376,7 +383,8 @@ TEST_F(SpeechServicesTest, TheSecondServiceFetchesATokenOnceThenRecognizes)
     configureAll(server.url("/"));
     const QString path = makeTone("speech.m4a", 0.5);
     server.setResponses("/oauth/2.0/token", {{200, R"({"access_token":"tok-2468","expires_in":2592000})"}});
-    server.setResponses("/pro_api", {{200, R"({"err_no":0,"err_msg":"success.","result":["你好，世界。"]})"}});
+    server.setResponses("/pro_api",
+                        {{200, R"({"err_no":0,"err_msg":"success.","result":["你好，世界。"]})"}});
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -394,7 +402,8 @@ TEST_F(SpeechServicesTest, TheSecondServiceFetchesATokenOnceThenRecognizes)
     EXPECT_EQ(pathOf(requests[0]), "/oauth/2.0/token");
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_TRUE(requests[0].body.isEmpty());
-    const QUrlQuery tokenQuery(QString::fromLatin1(requests[0].target.mid(requests[0].target.indexOf('?') + 1)));
+    const QUrlQuery tokenQuery(
+        QString::fromLatin1(requests[0].target.mid(requests[0].target.indexOf('?') + 1)));
     EXPECT_EQ(tokenQuery.queryItemValue("grant_type"), "client_credentials");
     EXPECT_EQ(tokenQuery.queryItemValue("client_id"), kClientID);
     EXPECT_EQ(tokenQuery.queryItemValue("client_secret"), kClientSecret);
@@ -528,9 +537,9 @@ TEST_F(SpeechServicesTest, AServerWithACertificateNobodyVouchesForIsRefused)
     // A certificate for 127.0.0.1 that this computer does not trust.
     QTemporaryDir dir;
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", dir.filePath("key.pem"), "-out",
-                              dir.filePath("cert.pem")});
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                              dir.filePath("key.pem"), "-out", dir.filePath("cert.pem")});
     ASSERT_TRUE(openssl.waitForFinished(30000));
     ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
 
