@@ -96,10 +96,8 @@ void LongAudioTranscription::prepare()
     LongAudioService::prepareWithParams(
         params,
         [self = shared_from_this()](const QVariant& reply, const std::optional<platform::Error>& error) {
-            if (const auto failure = error ? error : reportedFailure(reply)) {
-                self->finish({}, failure);
+            if (self->endedBy(reply, error))
                 return;
-            }
             self->report(kUploadStep, 0);
             self->m_taskId = reply.toMap().value(kDataKey).toString();
             self->upload(0);
@@ -120,10 +118,8 @@ void LongAudioTranscription::upload(qint64 slice)
     LongAudioService::uploadWithParams(
         params, [self = shared_from_this(), slice](const QVariant& reply,
                                                    const std::optional<platform::Error>& error) {
-            if (const auto failure = error ? error : reportedFailure(reply)) {
-                self->finish({}, failure);
+            if (self->endedBy(reply, error))
                 return;
-            }
             self->report(kUploadStep, float(slice) / float(self->m_sliceCount));
             self->upload(slice + 1);
         });
@@ -135,10 +131,8 @@ void LongAudioTranscription::merge()
     LongAudioService::mergeWithParams(
         {{LongAudioService::kTaskIdParam, m_taskId}},
         [self = shared_from_this()](const QVariant& reply, const std::optional<platform::Error>& error) {
-            if (const auto failure = error ? error : reportedFailure(reply)) {
-                self->finish({}, failure);
+            if (self->endedBy(reply, error))
                 return;
-            }
             self->report(kProgressStep, 0);
             self->poll();
         });
@@ -191,10 +185,8 @@ void LongAudioTranscription::fetchResult()
     LongAudioService::getResultWithParams(
         {{LongAudioService::kTaskIdParam, m_taskId}},
         [self = shared_from_this()](const QVariant& reply, const std::optional<platform::Error>& error) {
-            if (const auto failure = error ? error : reportedFailure(reply)) {
-                self->finish({}, failure);
+            if (self->endedBy(reply, error))
                 return;
-            }
             const QVariant result = decodedData(reply);
             if (!result.isValid()) {
                 self->finish({}, unreadable(QStringLiteral("result")));
@@ -202,6 +194,14 @@ void LongAudioTranscription::fetchResult()
             }
             self->finish(result, std::nullopt);
         });
+}
+
+bool LongAudioTranscription::endedBy(const QVariant& reply, const std::optional<platform::Error>& error)
+{
+    const std::optional<platform::Error> failure = error ? error : reportedFailure(reply);
+    if (failure)
+        finish({}, failure);
+    return failure.has_value();
 }
 
 void LongAudioTranscription::report(const QString& step, float fraction) const

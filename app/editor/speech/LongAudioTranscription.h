@@ -63,6 +63,8 @@ private:
     void poll();
     void pollFailed(const platform::Error& error);
     void fetchResult();
+    // Ends the run when the request failed or the service reports a failure.
+    bool endedBy(const QVariant& reply, const std::optional<platform::Error>& error);
     void report(const QString& step, float fraction) const;
     void finish(const QVariant& result, const std::optional<platform::Error>& error);
 

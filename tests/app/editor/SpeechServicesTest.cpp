@@ -570,6 +570,24 @@ TEST_F(SpeechServicesTest, AServerWithACertificateNobodyVouchesForIsRefused)
     EXPECT_EQ(secured, 0) << "and went no further";
 }
 
+// The cloud service's host is looked up once a process, and only once one is
+// configured (a process of its own: the look-up happens once).
+TEST_F(SpeechServicesTest, OnlyTheConfiguredCloudHostIsLookedUp)
+{
+    vdtest::LogLines log;
+    RAASR::initialize();
+    vdtest::spin(200);
+    EXPECT_TRUE(log.containing("Enable Google API").isEmpty());
+
+    set(Settings::kCloudURLKey, server.url("/").toString());
+    RAASR::initialize();
+    RAASR::initialize();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !log.containing("Enable Google API:1").isEmpty(); }));
+    vdtest::spin(200);
+    EXPECT_EQ(log.containing("Enable Google API").size(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
 } // namespace
 
 } // namespace app
