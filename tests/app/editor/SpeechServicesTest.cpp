@@ -38,7 +38,7 @@ using Settings = SpeechServiceSettings;
 
 const QString kAppID = "5b3c8a1f";
 const QString kSecretKey = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
-const QString kAPIKey = "AIzaTestKey_0123456789abcdefghijklmnopq";
+const QString kAPIKey = "cloudkey-0123456789abcdefghijklmnopqrst";
 const QString kClientID = "clientid0123456789ABCDEF";
 const QString kClientSecret = "ClientSecret0123456789abcdefABCD";
 
@@ -94,14 +94,14 @@ QList<std::pair<QString, QString>> formFields(const QByteArray& body)
     return fields;
 }
 
-struct Part
+struct FormPart
 {
     QByteArray headers;
     QByteArray body;
 };
 
 // The parts of a multipart form body by field name.
-QMap<QString, Part> multipartFields(const vdtest::LoopbackHttpServer::Request& request)
+QMap<QString, FormPart> multipartFields(const vdtest::LoopbackHttpServer::Request& request)
 {
     QByteArray boundary = request.headers.value("content-type");
     boundary = boundary.mid(boundary.indexOf("boundary=") + 9);
@@ -111,12 +111,12 @@ QMap<QString, Part> multipartFields(const vdtest::LoopbackHttpServer::Request& r
     for (qsizetype from = 0, at; (at = request.body.indexOf(delimiter, from)) >= 0;
          from = at + delimiter.size())
         chunks << request.body.mid(from, at - from);
-    QMap<QString, Part> parts;
+    QMap<QString, FormPart> parts;
     for (const QByteArray& chunk : chunks) {
         const qsizetype headEnd = chunk.indexOf("\r\n\r\n");
         if (headEnd < 0)
             continue;
-        Part part{chunk.left(headEnd), chunk.mid(headEnd + 4)};
+        FormPart part{chunk.left(headEnd), chunk.mid(headEnd + 4)};
         part.body.chop(2); // the line end before the next boundary
         const qsizetype name = part.headers.indexOf("name=\"") + 6;
         parts.insert(QString::fromUtf8(part.headers.mid(name, part.headers.indexOf('"', name) - name)), part);
@@ -250,7 +250,7 @@ TEST_F(SpeechServicesTest, ALongRecordingIsPreparedUploadedInSlicesMergedPolledA
         SCOPED_TRACE(slice);
         const auto& upload = requests[1 + slice];
         EXPECT_TRUE(upload.headers.value("content-type").startsWith("multipart/form-data;"));
-        const QMap<QString, Part> parts = multipartFields(upload);
+        const QMap<QString, FormPart> parts = multipartFields(upload);
         EXPECT_EQ(parts.value("task_id").body, "task-7");
         EXPECT_EQ(parts.value("slice_id").body, sliceIds[slice].toLatin1());
         EXPECT_EQ(parts.value("app_id").body, kAppID.toLatin1());
