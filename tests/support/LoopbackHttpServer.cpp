@@ -26,6 +26,11 @@ void LoopbackHttpServer::setResponse(int status, const QByteArray& body)
     m_body = body;
 }
 
+void LoopbackHttpServer::setResponses(const QByteArray& path, const QList<std::pair<int, QByteArray>>& replies)
+{
+    m_pathReplies.insert(path, replies);
+}
+
 void LoopbackHttpServer::serve(QTcpSocket* socket)
 {
     // Wait for the whole request: the head, then Content-Length bytes.
@@ -54,9 +59,13 @@ void LoopbackHttpServer::serve(QTcpSocket* socket)
     if (m_silent)
         return;
 
-    socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n" +
-                  "Content-Length: " + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" +
-                  m_body);
+    std::pair<int, QByteArray> reply{m_status, m_body};
+    const QByteArray path = request.target.split('?').constFirst();
+    if (auto replies = m_pathReplies.find(path); replies != m_pathReplies.end() && !replies->isEmpty())
+        reply = replies->size() > 1 ? replies->takeFirst() : replies->first();
+    socket->write("HTTP/1.1 " + QByteArray::number(reply.first) + " X\r\nContent-Type: application/json\r\n" +
+                  "Content-Length: " + QByteArray::number(reply.second.size()) + "\r\nConnection: close\r\n\r\n" +
+                  reply.second);
     socket->disconnectFromHost();
 }
 
