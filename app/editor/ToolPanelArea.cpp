@@ -11,6 +11,9 @@ void ToolPanelArea::show(QScrollArea* area, QWidget* panel)
     // Setting a widget would delete the one up before.
     area->takeWidget();
     area->setWidget(panel);
+    // The area's colour shows through where the panel draws nothing; the
+    // scroll area would fill it with the plain window colour.
+    panel->setAutoFillBackground(false);
     panel->show();
 }
 
