@@ -192,17 +192,11 @@ void EditorVoiceOver::moveTo(double time)
 
 void EditorVoiceOver::dropFailedSource(const engine::QVAudioSourcePtr& source)
 {
-    const engine::QVProjectPtr project = m_canvas.project();
     if (m_views.trackView)
         m_views.trackView->removeSource(source);
-    else if (project)
+    else if (const engine::QVProjectPtr project = m_canvas.project())
         project->removeSource(source, engine::QVProject::QVSourceHandleTypeNone);
-    if (!project)
-        return;
-    if (m_views.operatePlayToolView)
-        m_views.operatePlayToolView->setDuration(project->duration());
-    if (m_views.timeLineView)
-        m_views.timeLineView->setDuration(project->duration());
+    m_sources.showDuration();
 }
 
 void EditorVoiceOver::showFailure(const platform::Error& error)
