@@ -73,6 +73,11 @@ protected:
         }
         return nullptr;
     }
+    void seekTo(double time)
+    {
+        editor->seekToTime(float(time), true, true);
+        ASSERT_TRUE(waitUntil([this, time] { return canvasNear(time); }));
+    }
     bool canvasNear(double time) const { return std::abs(editor->projectEditView()->currentTime() - time) < 0.05; }
 
     QPointer<EditWindow> editor;
@@ -81,11 +86,12 @@ protected:
 TEST_F(EditWindowSoundTest, TheMusicToolShowsItsListAndAddsAChosenFileAtThePlayHead)
 {
     const QString song = sound(QStringLiteral("song.m4a"), 1.5);
-    editor->seekToTime(0.5f, true, true);
     pickTool("audioBtn", EditWindow::MusicTool);
     const QPointer<app::MusicListView> list = editor->musicListView();
     expectPanelUp(list);
     EXPECT_TRUE(editor->editPlayView()->acceptDrops());
+
+    seekTo(0.5);
 
     list->addFileHandle()(song);
     const engine::QVSourcePtr music = onTimeline(engine::QVSource::MusicSubType);
@@ -105,14 +111,14 @@ TEST_F(EditWindowSoundTest, TheMusicToolShowsItsListAndAddsAChosenFileAtThePlayH
 TEST_F(EditWindowSoundTest, AVoiceOverPlaysTheProjectAndEndsAsOneStepWithThePanelKeptAcrossTools)
 {
     const QString recording = sound(QStringLiteral("voice.m4a"), 3.2);
-    editor->seekToTime(0.5f, true, true);
     pickTool("recordBtn", EditWindow::VoiceOverTool);
     const QPointer<app::RecordEditView> panel = editor->recordEditView();
     expectPanelUp(panel);
     EXPECT_DOUBLE_EQ(panel->projectTime(), editor->project()->duration());
-    EXPECT_NEAR(panel->startTime(), 0.5, 0.01);
 
+    seekTo(0.5);
     panel->createHandle()();
+    EXPECT_NEAR(panel->startTime(), 0.5, 0.01);
     EXPECT_TRUE(editor->isPlaying());
     panel->recordStartBlock()(QUrl(), QUrl::fromLocalFile(recording), std::nullopt, 0);
     const auto voice = std::dynamic_pointer_cast<engine::QVAudioSource>(onTimeline(engine::QVSource::VoiceSubType));
