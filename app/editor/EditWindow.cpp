@@ -3,6 +3,7 @@
 #include "ui_EditWindow.h"
 
 #include "app/base/SNAnalytics.h"
+#include "app/base/SnapwellModel.h"
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorCanvasPlacement.h"
 #include "app/editor/EditorClosing.h"
@@ -160,7 +161,9 @@ EditWindow::EditWindow()
       m_undoApplication(this, m_views, m_canvas, m_modes, *this),
       m_scrubbing(this, m_views, m_canvas, m_modes, *this),
       m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
-      m_wiring(this, m_views)
+      m_wiring(this, m_views),
+      m_musicList(this, m_views, m_canvas, m_sources, m_editToolScroll, SnapwellModel::shareModel()),
+      m_voiceOver(this, m_views, m_canvas, m_modes, m_sources, m_editToolScroll, SnapwellModel::shareModel())
 {
     ui->setupUi(this);
     m_views.topToolsView = ui->topToolsView;

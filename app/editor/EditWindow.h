@@ -5,6 +5,7 @@
 #include "app/editor/EditorExportFlow.h"
 #include "app/editor/EditorMediaOpening.h"
 #include "app/editor/EditorModes.h"
+#include "app/editor/EditorMusicList.h"
 #include "app/editor/EditorOverlayRequests.h"
 #include "app/editor/EditorPlayControls.h"
 #include "app/editor/EditorScrubbing.h"
@@ -15,6 +16,7 @@
 #include "app/editor/EditorTrackCallbacks.h"
 #include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
+#include "app/editor/EditorVoiceOver.h"
 #include "app/editor/EditorWiring.h"
 #include "app/editor/ProjectEditCanvas.h"
 #include "app/editor/SourceViewFetch.h"
@@ -270,6 +272,8 @@ public:
     void openEditorApp();
     // A source dropped on the preview area.
     void addDroppedSource(const engine::QVSourcePtr& source);
+    // Takes the voice-over panel down for good (a change of tool keeps it).
+    void removeRecordEditView() { m_voiceOver.removeRecordEditView(); }
 
     // --- Views (null once removed) ---
 
@@ -346,7 +350,7 @@ private:
     void pausePlayback() override;
     void removeTextEditInfoView() override {}
     void removeShapeEditView() override {}
-    void removeMusicListView() override {}
+    void removeMusicListView() override { m_musicList.removeMusicListView(); }
     void removeQVDrawView() override {}
     void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr& source) override
     {
@@ -356,8 +360,8 @@ private:
     void showTextEditView(bool, const engine::QVSourcePtr&) override {}
     void showShapeEditView(bool, const engine::QVSourcePtr&) override {}
     void showQVDrawViewWithSource(const engine::QVSourcePtr&) override {}
-    void showMusicListView() override {}
-    void showRecordEditView() override {}
+    void showMusicListView() override { m_musicList.showMusicListView(); }
+    void showRecordEditView() override { m_voiceOver.showRecordEditView(); }
     void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) override
     {
         m_selection.trackViewSelectTimeFinishWithSelectSource(source);
@@ -401,6 +405,8 @@ private:
     EditorScrubbing m_scrubbing;
     EditorTrackCallbacks m_trackCallbacks;
     EditorWiring m_wiring;
+    EditorMusicList m_musicList;
+    EditorVoiceOver m_voiceOver;
 };
 
 } // namespace app

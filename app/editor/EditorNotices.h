@@ -23,6 +23,8 @@ struct EditorNotices
     static inline const QString kAudioPlayNotification = QStringLiteral("audioPlayNotification");
     static inline const QString kProjectStopPlayNoti = QStringLiteral("kProjectStopPlayNoti");
     static inline const QString kProjectStartPlayNoti = QStringLiteral("kProjectStartPlayNoti");
+    // Music was imported: the music list reads its folder again.
+    static inline const QString kMusicListDidUpdateNoti = QStringLiteral("MusicListDidUpdateNoti");
     // The editor started or stopped playing.
     static inline const QString kProjectDidPlayNoti = QStringLiteral("kProjectDidPlayNoti");
     static inline const QString kProjectDidStopPlayNoti = QStringLiteral("kProjectDidStopPlayNoti");

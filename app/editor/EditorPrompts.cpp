@@ -55,6 +55,30 @@ QVariantMap EditorPrompts::damagedFile()
             {kAlertWindowConfirmBtnKey, localized("OK")}};
 }
 
+QVariantMap EditorPrompts::damagedMusicFile()
+{
+    return {{kAlertWindowTitleKey, localized("Note")},
+            {kAlertWindowSubTitleKey, localized("The file is damaged.")},
+            {kAlertWindowCancelBtnKey, localized("Cancel")},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
+QVariantMap EditorPrompts::damagedAudio()
+{
+    return {{kAlertWindowTitleKey, localized("Note")},
+            {kAlertWindowSubTitleKey, localized("The audio file is damaged.")},
+            {kAlertWindowCancelBtnKey, QString()},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
+QVariantMap EditorPrompts::voiceOverFailed(const QString& message)
+{
+    return {{kAlertWindowTitleKey, localized("The voice-over could not be recorded.")},
+            {kAlertWindowSubTitleKey, message.isEmpty() ? localized("Unknown error") : message},
+            {kAlertWindowCancelBtnKey, QString()},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
 QVariantMap EditorPrompts::exportFailed(const QString& message)
 {
     return {{kAlertWindowTitleKey, localized("Export failed")},

@@ -24,6 +24,12 @@ public:
     static QVariantMap damagedVideo();
     // A dropped file too short to add.
     static QVariantMap damagedFile();
+    // A music file too short to add, with "Cancel" and "OK".
+    static QVariantMap damagedMusicFile();
+    // A music file to import whose length cannot be read.
+    static QVariantMap damagedAudio();
+    // A voice-over whose recording failed, with the recorder's message.
+    static QVariantMap voiceOverFailed(const QString& message);
     // An export that failed, with the exporter's message.
     static QVariantMap exportFailed(const QString& message);
 };

@@ -55,12 +55,13 @@ public:
     void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr& source);
     // Every overlay's canvas view unselected, with its content shown.
     void deSelectAllAnnotItemViews();
+    // The play tool bar and the ruler take the project's duration.
+    void showDuration();
 
 private:
     void addToProject(const engine::QVSourcePtr& source);
     void handBack(const engine::QVSourcePtr& source);
     void addNew(const engine::QVSourcePtr& source, bool needSelect, bool withResponed, bool undo);
-    void showDuration();
 
     EditorViews& m_views;
     EditorCanvas& m_canvas;
