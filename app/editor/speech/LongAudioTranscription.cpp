@@ -19,7 +19,7 @@ namespace {
 const QString kDataKey = QStringLiteral("data");
 const QString kOkKey = QStringLiteral("ok");
 const QString kFailedKey = QStringLiteral("failed");
-const QString kErrorNumberKey = QStringLiteral("err_no");
+const QString kLongAudioErrorNumberKey = QStringLiteral("err_no");
 const QString kStatusKey = QStringLiteral("status");
 const QString kDescriptionKey = QStringLiteral("desc");
 
@@ -30,7 +30,7 @@ std::optional<platform::Error> reportedFailure(const QVariant& reply)
     if (platform::storedInteger(map.value(kOkKey)) == 0)
         return std::nullopt;
     return platform::Error{map.value(kFailedKey).toString(),
-                           int(platform::storedInteger(map.value(kErrorNumberKey))), map};
+                           int(platform::storedInteger(map.value(kLongAudioErrorNumberKey))), map};
 }
 
 // The reply's "data", which the service sends as JSON text.

@@ -15,7 +15,7 @@ namespace app {
 
 namespace {
 
-const QString kErrorNumberKey = QStringLiteral("err_no");
+const QString kSecondServiceErrorNumberKey = QStringLiteral("err_no");
 const QString kErrorMessageKey = QStringLiteral("err_msg");
 const QString kResultKey = QStringLiteral("result");
 
@@ -28,7 +28,7 @@ QString accountOf(const SpeechServiceSettings::SecondService& settings)
 // The failure the service reports in its reply, if any.
 std::optional<platform::Error> reportedFailure(const QVariantMap& reply)
 {
-    const qint64 number = platform::storedInteger(reply.value(kErrorNumberKey));
+    const qint64 number = platform::storedInteger(reply.value(kSecondServiceErrorNumberKey));
     if (number == 0)
         return std::nullopt;
     return platform::Error{reply.value(kErrorMessageKey).toString(), int(number), reply};
