@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/EditorAreaLayout.h"
 #include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorExportFlow.h"
@@ -15,6 +16,7 @@
 #include "app/editor/EditorTrackCallbacks.h"
 #include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
+#include "app/editor/EditorWindowZoom.h"
 #include "app/editor/EditorWiring.h"
 #include "app/editor/ProjectEditCanvas.h"
 #include "app/editor/SourceViewFetch.h"
@@ -271,6 +273,15 @@ public:
     // A source dropped on the preview area.
     void addDroppedSource(const engine::QVSourcePtr& source);
 
+    // --- Resize, zoom and full screen (EditorWindowZoom) ---
+
+    // Fills the screen's available area, or goes back to the frame before.
+    void zoomAction() { m_zoom->zoomAction(); }
+    void toggleFullScreen() { m_zoom->toggleFullScreen(); }
+    bool isFullScreen() const { return m_zoom->isFullScreen(); }
+    EditorWindowZoom& windowZoom() { return *m_zoom; }
+    EditorAreaLayout& areaLayout() { return *m_areas; }
+
     // --- Views (null once removed) ---
 
     engine::QVProjectEditView* projectEditView() const { return m_canvas.editView(); }
@@ -314,6 +325,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     EditWindow();
@@ -401,6 +413,8 @@ private:
     EditorScrubbing m_scrubbing;
     EditorTrackCallbacks m_trackCallbacks;
     EditorWiring m_wiring;
+    std::unique_ptr<EditorAreaLayout> m_areas;
+    std::unique_ptr<EditorWindowZoom> m_zoom;
 };
 
 } // namespace app
