@@ -23,6 +23,8 @@ namespace app {
 // Main thread only; owned by its Qt parent.
 class EditToolView : public QWidget
 {
+    Q_OBJECT
+
 public:
     enum Operation { Undo = 1, Redo = 2, Delete = 4, Split = 8 };
     // (bar, operation bit, from the Delete key)

@@ -24,6 +24,8 @@ namespace app {
 // Main thread only; owned by its Qt parent.
 class TopToolBarView : public QWidget
 {
+    Q_OBJECT
+
 public:
     using OperateHander = std::function<void(TopToolBarView* bar, int operateType)>;
     using ExportHander = std::function<void(TopToolBarView* bar)>;
