@@ -29,8 +29,6 @@ void DragView::setDragCursor(const QCursor& cursor)
 
 void DragView::addMonitor()
 {
-    if (m_monitor.isActive())
-        return;
     const QPointer<DragView> self(this);
     m_monitor = platform::MouseEventMonitor::addLocalMonitor(
         platform::MouseEventKind::LeftDown | platform::MouseEventKind::LeftUp | platform::MouseEventKind::LeftDragged,

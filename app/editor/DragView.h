@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QWidget>
 

@@ -34,11 +34,6 @@ const QColor kTouchBarExportGrey(74, 75, 77);
 
 } // namespace
 
-TopToolBarView* TopToolBarView::view(QWidget* parent)
-{
-    return new TopToolBarView(parent);
-}
-
 TopToolBarView::TopToolBarView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);

@@ -34,7 +34,6 @@ public:
     // How long the marker takes to reach another tool.
     static constexpr int kMarkerMilliseconds = 250;
 
-    static TopToolBarView* view(QWidget* parent = nullptr);
     explicit TopToolBarView(QWidget* parent = nullptr);
 
     int operateType() const { return m_operateType; }
