@@ -1,11 +1,62 @@
 #include "app/editor/EditToolView.h"
 
+#include "app/base/SnapwellModel.h"
+#include "app/editor/QVUndoManager.h"
+#include "app/ui/LayerStyle.h"
 #include "platform/foundation/Localized.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace app {
+
+namespace {
+
+bool isTyping()
+{
+    const SnapwellModel& model = SnapwellModel::shareModel();
+    if (model.isTextEditing() || model.colorPanelEnabled())
+        return true;
+    // A field of our own with the keyboard wants its Backspace.
+    QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+           qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+}
+
+} // namespace
+
+// Sees every key press of the application once, as its window receives it,
+// and lets it go on.
+class EditToolView::DeleteKeyMonitor : public QObject
+{
+public:
+    explicit DeleteKeyMonitor(EditToolView* bar) : QObject(bar), m_bar(bar)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWindowType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        if ((key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) && !held)
+            m_bar->deleteKeyPressed();
+        return false;
+    }
+
+private:
+    EditToolView* m_bar;
+};
 
 EditToolView::EditToolView(QWidget* parent) : QWidget(parent)
 {
@@ -30,8 +81,25 @@ EditToolView::EditToolView(QWidget* parent) : QWidget(parent)
         layout->addWidget(button);
     }
     layout->addStretch();
-    setUndoRedoEnabled(false, false);
+    auto* sepLine = new QWidget(this);
+    sepLine->setObjectName(QStringLiteral("sepLine"));
+    sepLine->setFixedWidth(1);
+    setLayerBackground(sepLine, Qt::black);
+    layout->addWidget(sepLine);
+
+    m_buttons[0]->setEnabled(false);
+    m_buttons[1]->setEnabled(false);
     setEnableType(0);
+    m_undoObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+        QVUndoManager::kUndoManagerStatusChangeNotification, nullptr,
+        [this](const platform::Notification&) { undoStatusChange(); });
+    m_keyMonitor = new DeleteKeyMonitor(this);
+}
+
+EditToolView::~EditToolView()
+{
+    m_undoObserver.reset();
+    delete m_keyMonitor;
 }
 
 void EditToolView::setEnableType(int type)
@@ -41,10 +109,11 @@ void EditToolView::setEnableType(int type)
     m_buttons[3]->setEnabled(type & Split);
 }
 
-void EditToolView::setUndoRedoEnabled(bool canUndo, bool canRedo)
+void EditToolView::undoStatusChange()
 {
-    m_buttons[0]->setEnabled(canUndo);
-    m_buttons[1]->setEnabled(canRedo);
+    const QVUndoManager& history = QVUndoManager::defaultManager();
+    m_buttons[0]->setEnabled(history.canUndo());
+    m_buttons[1]->setEnabled(history.canRedo());
 }
 
 void EditToolView::itemAction(QAbstractButton* sender)
@@ -54,6 +123,14 @@ void EditToolView::itemAction(QAbstractButton* sender)
         return;
     if (m_operateHander)
         m_operateHander(this, 1 << index, false);
+}
+
+void EditToolView::deleteKeyPressed()
+{
+    if (!(m_enableType & Delete) || QApplication::activeWindow() != window() || isTyping())
+        return;
+    if (m_operateHander)
+        m_operateHander(this, Delete, true);
 }
 
 } // namespace app

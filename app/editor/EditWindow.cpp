@@ -29,6 +29,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -184,6 +185,8 @@ EditWindow::EditWindow()
     m_views.progressSlider = new QSlider(Qt::Horizontal, this);
     m_views.progressSlider->setRange(0, 100);
     m_views.progressSlider->hide();
+    m_areas = std::make_unique<EditorAreaLayout>(m_views, m_trackInfoView, m_operateBarView);
+    m_zoom = std::make_unique<EditorWindowZoom>(this, m_views, *m_areas, m_fit);
     awakeFromNib();
 }
 
@@ -219,6 +222,8 @@ void EditWindow::awakeFromNib()
     setMenuItemEnabled(EditorHandOffs::MenuItem::Save, true);
     setMenuItemEnabled(EditorHandOffs::MenuItem::FileList, true);
     setMenuItemEnabled(EditorHandOffs::MenuItem::Export, true);
+    layOutNow(this);
+    m_areas->keepLeastSize();
     fitToScreen();
     SNAnalyticsEdit::defaultAnalytics().finishedEvent();
 }
@@ -286,7 +291,7 @@ void EditWindow::loadTools()
     m_wiring.connectEditTool(m_editOperations);
     updateOperateToolsStatus();
     m_wiring.connectPlayTool(m_playControls);
-    m_wiring.connectSplitter();
+    m_wiring.connectSplitter(*m_areas, m_fit);
     const QPointer<EditWindow> self(this);
     m_wiring.connectTimeline(m_fit, [self] { self->updateOperateToolsStatus(); });
     m_wiring.connectTrackArea(m_scrubbing, m_trackCallbacks);
@@ -308,6 +313,14 @@ void EditWindow::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (m_views.playBoardView)
         m_views.playBoardView->setGeometry(centralWidget()->rect());
+    m_zoom->windowDidResize();
+}
+
+void EditWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_zoom->windowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 void EditWindow::configTopToolsView()

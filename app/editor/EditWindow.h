@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/EditorAreaLayout.h"
 #include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorExportFlow.h"
@@ -17,6 +18,7 @@
 #include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
 #include "app/editor/EditorVoiceOver.h"
+#include "app/editor/EditorWindowZoom.h"
 #include "app/editor/EditorWiring.h"
 #include "app/editor/ProjectEditCanvas.h"
 #include "app/editor/SourceViewFetch.h"
@@ -275,6 +277,15 @@ public:
     // Takes the voice-over panel down for good (a change of tool keeps it).
     void removeRecordEditView() { m_voiceOver.removeRecordEditView(); }
 
+    // --- Resize, zoom and full screen (EditorWindowZoom) ---
+
+    // Fills the screen's available area, or goes back to the frame before.
+    void zoomAction() { m_zoom->zoomAction(); }
+    void toggleFullScreen() { m_zoom->toggleFullScreen(); }
+    bool isFullScreen() const { return m_zoom->isFullScreen(); }
+    EditorWindowZoom& windowZoom() { return *m_zoom; }
+    EditorAreaLayout& areaLayout() { return *m_areas; }
+
     // --- Views (null once removed) ---
 
     engine::QVProjectEditView* projectEditView() const { return m_canvas.editView(); }
@@ -318,6 +329,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     EditWindow();
@@ -407,6 +419,8 @@ private:
     EditorWiring m_wiring;
     EditorMusicList m_musicList;
     EditorVoiceOver m_voiceOver;
+    std::unique_ptr<EditorAreaLayout> m_areas;
+    std::unique_ptr<EditorWindowZoom> m_zoom;
 };
 
 } // namespace app

@@ -172,7 +172,6 @@ void EditorUndoApplication::updateUndoRedoStatus()
         if (history.canRedo())
             type |= EditToolView::Redo;
         tool->setEnableType(type);
-        tool->setUndoRedoEnabled(history.canUndo(), history.canRedo());
     });
 }
 

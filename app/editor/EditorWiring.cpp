@@ -1,5 +1,7 @@
 #include "app/editor/EditorWiring.h"
 
+#include "app/ui/UiImages.h"
+
 namespace app {
 
 void EditorWiring::connectEditTool(EditorEditOperations& operations)
@@ -32,13 +34,21 @@ void EditorWiring::connectPlayTool(EditorPlayControls& controls)
     playTool->setCurrentZoomValue(0);
 }
 
-void EditorWiring::connectSplitter()
+void EditorWiring::connectSplitter(EditorAreaLayout& areas, EditorTimelineFit& fit)
 {
     DragView* splitter = m_views.dragView;
     if (!splitter)
         return;
     splitter->setDragRect(QRectF(0, 0, 1, 1));
-    splitter->setDragCursor(QCursor(Qt::SizeVerCursor));
+    const QPixmap image = UiImages::pixmap(QStringLiteral("cur_resizenorthsouth.pdf"));
+    splitter->setDragCursor(QCursor(image, image.width() / 2, image.height() / 2));
+    splitter->setDragHander(guarded([&areas, &fit](DragView* view, int, const platform::MouseEvent&,
+                                                   const QPointF& location) {
+        // The splitter moves with the boundary, so this is the step since
+        // the last event; y grows downwards.
+        areas.moveBoundary(float(location.y() - view->dragPoint().y()));
+        fit.updateEditView();
+    }));
 }
 
 void EditorWiring::connectTimeline(EditorTimelineFit& fit, std::function<void()> updateOperateToolsStatus)
@@ -116,6 +126,8 @@ void EditorWiring::connectPlayBoard(EditorPlayControls& controls)
 
 void EditorWiring::disconnectAll()
 {
+    if (m_views.dragView)
+        m_views.dragView->setDragHander(nullptr);
     if (m_views.operateEditToolView)
         m_views.operateEditToolView->setOperateHander(nullptr);
     if (PlayToolView* playTool = m_views.operatePlayToolView) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/EditorAreaLayout.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorPlayControls.h"
 #include "app/editor/EditorScrubbing.h"
@@ -33,7 +34,9 @@ public:
 
     void connectEditTool(EditorEditOperations& operations);
     void connectPlayTool(EditorPlayControls& controls);
-    void connectSplitter();
+    // The splitter moves the boundary between the upper area and the
+    // timeline area, and the canvas fits its new room.
+    void connectSplitter(EditorAreaLayout& areas, EditorTimelineFit& fit);
     // `updateOperateToolsStatus` follows every relayout of the ruler.
     void connectTimeline(EditorTimelineFit& fit, std::function<void()> updateOperateToolsStatus);
     void connectTrackArea(EditorScrubbing& scrubbing, EditorTrackCallbacks& callbacks);

@@ -32,6 +32,7 @@ public:
     bool enableSlider() const { return m_enableSlider; }
     void setEnableSlider(bool enable) { m_enableSlider = enable; }
 
+    const ValueHander& scaleHander() const { return m_scaleHander; }
     void setScaleHander(ValueHander hander) { m_scaleHander = std::move(hander); }
     void setSliderHander(ValueHander hander) { m_sliderHander = std::move(hander); }
 
