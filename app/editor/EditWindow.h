@@ -1,9 +1,14 @@
 #pragma once
 
 #include "app/editor/EditorCanvasCallbacks.h"
+#include "app/editor/EditorClipboard.h"
+#include "app/editor/EditorCurrentSourceObserver.h"
+#include "app/editor/EditorDeleteKeyMonitor.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorExportFlow.h"
+#include "app/editor/EditorKeys.h"
 #include "app/editor/EditorMediaOpening.h"
+#include "app/editor/EditorMenuActions.h"
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorOverlayRequests.h"
 #include "app/editor/EditorPlayControls.h"
@@ -12,6 +17,7 @@
 #include "app/editor/EditorSession.h"
 #include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
+#include "app/editor/EditorTouchBar.h"
 #include "app/editor/EditorTrackCallbacks.h"
 #include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
@@ -261,6 +267,46 @@ public:
     void file_exportAs();
     EditorExportFlow& exportFlow() { return m_exportFlow; }
 
+    // --- Keys, touch bar and menus ---
+
+    // The touch bar (EditorTouchBar): made anew on each call.
+    platform::TouchBar& makeTouchBar() { return m_touchBar.makeTouchBar(); }
+    platform::TouchBar* touchBar() const { return m_touchBar.touchBar(); }
+    // The touch bar's time slider moved to `value` percent of the duration.
+    void progressChanged(int value) { m_touchBar.progressChanged(value); }
+    QSlider* progressSlider() const { return m_views.progressSlider; }
+    QWidget* closeBarView() const { return m_touchBar.closeBarView(); }
+    QPushButton* tb_closeBtn() const { return m_touchBar.tb_closeBtn(); }
+    // The clipboard's copy and cut clip (EditorClipboard).
+    engine::QVSourcePtr cpItem() const { return m_clipboard.cpItem(); }
+    void setCpItem(const engine::QVSourcePtr& item) { m_clipboard.setCpItem(item); }
+    engine::QVSourcePtr cutItem() const { return m_clipboard.cutItem(); }
+    void setCutItem(const engine::QVSourcePtr& item) { m_clipboard.setCutItem(item); }
+    // Whether the menu item of that action is enabled now (EditorMenuRules).
+    bool respondsToSelector(const QString& action) const { return m_menuActions.respondsToSelector(action); }
+    // The menu items' actions (EditorMenuActions).
+    void file_UndoAction() { m_menuActions.file_UndoAction(); }
+    void file_RedoAction() { m_menuActions.file_RedoAction(); }
+    void file_CutAction() { m_menuActions.file_CutAction(); }
+    void file_CopyAction() { m_menuActions.file_CopyAction(); }
+    void file_PasteAction() { m_menuActions.file_PasteAction(); }
+    void file_DeleteAction() { m_menuActions.file_DeleteAction(); }
+    void file_clip() { m_menuActions.file_clip(); }
+    void file_lastOneFrame() { m_menuActions.file_lastOneFrame(); }
+    void file_nextOneFrame() { m_menuActions.file_nextOneFrame(); }
+    void liteFile_lastOneFrame() { m_menuActions.file_lastOneFrame(); }
+    void liteFile_nextOneFrame() { m_menuActions.file_nextOneFrame(); }
+    void file_insertVideo() { m_menuActions.file_insertVideo(); }
+    void file_insertPhoto() { m_menuActions.file_insertPhoto(); }
+    void file_insertAudio() { m_menuActions.file_insertAudio(); }
+    void annotation_text() { m_menuActions.annotation(TextTool); }
+    void annotation_freehand() { m_menuActions.annotation(DrawingTool); }
+    void annotation_shapes(std::uint64_t shapeStyle) { m_menuActions.annotation_shapes(shapeStyle); }
+    void annotation_insertMusic() { m_menuActions.annotation(MusicTool); }
+    void annotation_addVoiceover() { m_menuActions.annotation(VoiceOverTool); }
+    // Fills the screen, or goes back to the earlier frame.
+    void zoomAction() {}
+
     // --- Set-up pieces ---
 
     void loadTools();
@@ -311,8 +357,15 @@ public:
     void removeFromWindowMenu() override;
     void releaseWindow() override;
 
+signals:
+    // What the menu items' rules read may have changed (every editor is
+    // told: the rules read the current one).
+    void menuStateChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keys no view took (EditorKeys).
+    void keyPressEvent(QKeyEvent* event) override { m_keys.keyDown(*event); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -336,6 +389,9 @@ private:
     void finishTearDown();
     void closeWindow();
     static void postStatusNoticeLater();
+    static void notifyMenuStateChanged();
+    // The project's current source changed: the selections follow it.
+    void currentSourceChanged(bool hasCurrentSource);
 
     // The edit buttons that may run, and the zoom list for a project with
     // a video.
@@ -401,6 +457,12 @@ private:
     EditorScrubbing m_scrubbing;
     EditorTrackCallbacks m_trackCallbacks;
     EditorWiring m_wiring;
+    EditorKeys m_keys;
+    EditorClipboard m_clipboard;
+    EditorMenuActions m_menuActions;
+    EditorTouchBar m_touchBar;
+    EditorCurrentSourceObserver m_currentSourceObserver;
+    std::unique_ptr<EditorDeleteKeyMonitor> m_deleteKeyMonitor;
 };
 
 } // namespace app

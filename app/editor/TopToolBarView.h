@@ -42,6 +42,8 @@ public:
     const QList<QPushButton*>& toolButtons() const { return m_toolButtons; }
     QPushButton* exportBtn() const { return m_exportBtn; }
     QPushButton* jumpToEditorBtn() const { return m_jumpToEditor; }
+    // The touch bar's export item; this build makes none.
+    QWidget* exportBarView() const { return nullptr; }
 
 private:
     int m_operateType = 0;
