@@ -33,6 +33,7 @@ public:
     void itemAction(QAbstractButton* sender);
 
     void setOperateHander(OperateHander hander) { m_operateHander = std::move(hander); }
+    const OperateHander& operateHander() const { return m_operateHander; }
 
     // In operation order: Undo, Redo, Delete, Split.
     const QList<QPushButton*>& buttons() const { return m_buttons; }

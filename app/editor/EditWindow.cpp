@@ -7,6 +7,7 @@
 #include "app/editor/EditorCanvasPlacement.h"
 #include "app/editor/EditorClosing.h"
 #include "app/editor/EditorGiveWay.h"
+#include "app/editor/EditorKeyFocus.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/EditorNotices.h"
 #include "app/editor/EditorPrompts.h"
@@ -295,9 +296,8 @@ void EditWindow::loadTools()
 {
     configTopToolsView();
     m_wiring.connectEditTool(m_editOperations);
-    m_deleteKeyMonitor = std::make_unique<EditorDeleteKeyMonitor>(this, m_views.operateEditToolView, [this] {
-        operate(EditorEditOperations::DeleteOperation, true);
-    });
+    m_deleteKeyMonitor = std::make_unique<EditorDeleteKeyMonitor>(this, m_views.operateEditToolView);
+    new EditorKeyFocus(this);
     updateOperateToolsStatus();
     m_wiring.connectPlayTool(m_playControls);
     m_wiring.connectSplitter();

@@ -1,20 +1,15 @@
 #include "app/editor/EditorDeleteKeyMonitor.h"
 
 #include "app/base/SnapwellModel.h"
+#include "app/editor/EditorKeyFocus.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWidget>
 
 namespace app {
 
-EditorDeleteKeyMonitor::EditorDeleteKeyMonitor(QWidget* editor, EditToolView* bar, Handler handler)
-    : m_editor(editor), m_bar(bar), m_handler(std::move(handler))
+EditorDeleteKeyMonitor::EditorDeleteKeyMonitor(QWidget* editor, EditToolView* bar) : m_editor(editor), m_bar(bar)
 {
     qApp->installEventFilter(this);
 }
@@ -39,8 +34,8 @@ bool EditorDeleteKeyMonitor::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWindowType())
         return false;
     const auto* press = static_cast<const QKeyEvent*>(event);
-    if (isPlainDeleteKey(press->key(), press->modifiers()) && mayDelete() && m_handler)
-        m_handler();
+    if (isPlainDeleteKey(press->key(), press->modifiers()) && mayDelete() && m_bar->operateHander())
+        m_bar->operateHander()(m_bar, EditToolView::Delete, true);
     return false;
 }
 
@@ -51,23 +46,8 @@ bool EditorDeleteKeyMonitor::mayDelete() const
     if (QApplication::activeWindow() != m_editor->window())
         return false;
     const SnapwellModel& model = SnapwellModel::shareModel();
-    return !model.isTextEditing() && !model.colorPanelEnabled() && !textFieldHasFocus();
-}
-
-bool EditorDeleteKeyMonitor::textFieldHasFocus()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return false;
-    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus))
-        return true;
-    if (auto* combo = qobject_cast<QComboBox*>(focus))
-        return combo->isEditable();
-    if (auto* edit = qobject_cast<QTextEdit*>(focus))
-        return !edit->isReadOnly();
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(focus))
-        return !edit->isReadOnly();
-    return false;
+    return !model.isTextEditing() && !model.colorPanelEnabled() &&
+           !EditorKeyFocus::isTextEntry(QApplication::focusWidget());
 }
 
 } // namespace app

@@ -5,17 +5,15 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
-
 class QKeyEvent;
 class QWidget;
 
 namespace app {
 
-// The Delete key as the edit tool bar's Delete button: watches every key
-// press of the program and, for a plain Backspace or Delete in the editor
-// window while Delete may run, hands operation 4 on (from the key) before
-// the press goes on unchanged. Typing keeps its keys: nothing happens while
+// The Delete key of the edit tool bar: watches every key press of the
+// program and, for a plain Backspace or Delete in the editor window while
+// the bar's Delete may run, calls the bar's handler with operation 4 from
+// the key before the press goes on unchanged. Typing keeps its keys: nothing happens while
 // a text field has the focus, a text is typed on the canvas or the colour
 // panel is open, nor while another window is in front.
 //
@@ -23,10 +21,8 @@ namespace app {
 class EditorDeleteKeyMonitor : public QObject
 {
 public:
-    using Handler = std::function<void()>;
-
     // Installs itself as an application event filter.
-    EditorDeleteKeyMonitor(QWidget* editor, EditToolView* bar, Handler handler);
+    EditorDeleteKeyMonitor(QWidget* editor, EditToolView* bar);
     ~EditorDeleteKeyMonitor() override;
 
     // Whether a press of `key` with `modifiers` is the Delete key alone.
@@ -37,11 +33,9 @@ protected:
 
 private:
     bool mayDelete() const;
-    static bool textFieldHasFocus();
 
     QPointer<QWidget> m_editor;
     QPointer<EditToolView> m_bar;
-    Handler m_handler;
 };
 
 } // namespace app
