@@ -6,8 +6,10 @@
 #include "platform/foundation/Localized.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QWindow>
 
 namespace app {
 
@@ -26,6 +28,16 @@ EditorMenuBar* EditorMenuBar::install(const MainMenu& menu, EditWindow& editor)
 EditorMenuBar::EditorMenuBar(EditWindow& editor, QMenuBar* bar) : QObject(bar), m_editor(&editor), m_bar(bar)
 {
     connect(&editor, &EditWindow::menuStateChanged, this, &EditorMenuBar::validateItems);
+    qApp->installEventFilter(this);
+}
+
+bool EditorMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press is offered as a shortcut override to its window before the
+    // items' keys are matched: the rules run just in time.
+    if (event->type() == QEvent::ShortcutOverride && m_editor && watched == static_cast<QObject*>(m_editor->windowHandle()))
+        validateItems();
+    return false;
 }
 
 void EditorMenuBar::build(const MainMenu& menu)

@@ -18,8 +18,9 @@ class MainMenu;
 // delete, split, frame steps), and two menus of its own, Annotation (the
 // tools) and View (zoom). Each editor item carries its action's name as
 // object name, triggers that action of the editor, and is enabled by the
-// editor's rule for it whenever its menu opens and whenever the editor says
-// its state changed, so its key works exactly when its item would.
+// editor's rule for it whenever its menu opens, whenever the editor says
+// its state changed and as a key press in the editor is matched against the
+// items' keys, so a key works exactly when its item would.
 //
 // Main thread only. The bar and this object belong to the editor window;
 // the main menu must outlive it.
@@ -39,6 +40,9 @@ public:
     const QList<QPointer<QAction>>& editorItems() const { return m_items; }
     // Every editor item enabled by its rule.
     void validateItems();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     EditorMenuBar(EditWindow& editor, QMenuBar* bar);
