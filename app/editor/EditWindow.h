@@ -55,7 +55,9 @@ namespace app {
 // (EditorEditOperations), the timeline and canvas fit (EditorTimelineFit),
 // undo and redo (EditorUndoApplication), the play head and the timeline's
 // reports (EditorScrubbing, EditorTrackCallbacks), the views' handlers
-// (EditorWiring) and closing (EditorClosing). It puts up
+// (EditorWiring), closing (EditorClosing), the keys (EditorKeys,
+// EditorDeleteKeyMonitor, EditorKeyFocus), the menu items (EditorMenuActions,
+// EditorClipboard) and the touch bar (EditorTouchBar). It puts up
 // the panels and overlays those ask for. An editor is empty until it gets a
 // file or a project;
 // it binds the project to the engine's canvas in the preview area and to

@@ -209,3 +209,18 @@ TEST_F(EditWindowKeysTest, SpacePlaysAndPausesAfterAToolWasClickedAndEscapeLeave
     ASSERT_TRUE(waitUntil([&] { return editor->isPlaying(); }, 1000)) << "playback goes on in the preview area";
     editor->operatePlayToolView()->pause();
 }
+
+TEST_F(EditWindowKeysTest, EscapeWithATimelinePickClearsTheProjectsSelectionAndTheRowsFollow)
+{
+    const engine::QVSourcePtr text = EditorSourceMakers::text(0, 1, "Picked");
+    editor->projectRefreshSource(text, false, false, false);
+    waitForMainQueueDelay(0.1);
+    editor->trackView()->selectSourceWithoutRespond(text);
+    editor->project()->setCurrentSource(text);
+    ASSERT_TRUE(editor->trackView()->selectedSourceView());
+
+    ASSERT_TRUE(type(QStringLiteral("Escape")));
+    EXPECT_EQ(editor->project()->currentSource(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return editor->trackView()->selectedSourceView() == nullptr; }, 2000))
+        << "the rows let go of it in turn";
+}
