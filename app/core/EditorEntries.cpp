@@ -1,5 +1,6 @@
 #include "app/core/EditorEntries.h"
 
+#include "app/core/EditorMenuBar.h"
 #include "app/core/MainMenu.h"
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorHandOffs.h"
@@ -44,6 +45,7 @@ void EditorEntries::install(MainMenu& menu)
         if (action)
             action->setEnabled(enabled);
     };
+    EditorHandOffs::shared().installMenuBar = [&menu](EditWindow& editor) { EditorMenuBar::install(menu, editor); };
     EditorHandOffs::shared().tutorialDidPlay = [] { return TutorialPlayView::didPlay(); };
     EditorHandOffs::shared().setTutorialDidPlay = [](bool didPlay) { TutorialPlayView::setDidPlay(didPlay); };
     EditorHandOffs::shared().showTutorial = [](const QUrl& movie) -> EditorHandOffs::TutorialStart {

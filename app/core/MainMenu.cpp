@@ -38,6 +38,7 @@ MainMenu::MainMenu() : m_ownedBar(std::make_unique<QMenuBar>())
     addItem(application, localized("Quit Vidlark Dedudo"), "terminate", QKeySequence::Quit);
 
     QMenu* file = m_menuBar->addMenu(localized("File"));
+    fileMenu = file;
     // The recorder items carry the tags the home controller finds them by.
     addItem(file, localized("New Dedudo Recording"), "m_ScreenRecord", QKeySequence(Qt::CTRL | Qt::Key_N), 1);
     addItem(file, localized("New Camera Recording"), "m_CameraRecord", {}, 2);
@@ -66,6 +67,7 @@ MainMenu::MainMenu() : m_ownedBar(std::make_unique<QMenuBar>())
     addItem(convertTo, localized("MP4..."), "file_converter", {}, ConvertToMP4);
 
     QMenu* edit = m_menuBar->addMenu(localized("Edit"));
+    editingMenu = edit;
     addItem(edit, localized("Video Editor"), "editAction", QKeySequence(Qt::CTRL | Qt::Key_E));
     editMenu = edit->addMenu(localized("Open Recent Project"));
     edit->addSeparator();

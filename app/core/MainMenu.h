@@ -57,6 +57,8 @@ public:
     QPointer<QAction> saveMenuItem;
     QPointer<QAction> exportMenuItem;
     QPointer<QAction> filelistMenuItem;
+    QPointer<QMenu> fileMenu;
+    QPointer<QMenu> editingMenu; // the Edit menu itself
     QPointer<QMenu> editMenu;   // recent projects
     QPointer<QMenu> openMenu;   // recently opened files
     QPointer<QMenu> saveAsMenu; // enabled while a player window is open

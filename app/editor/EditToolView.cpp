@@ -1,18 +1,16 @@
 #include "app/editor/EditToolView.h"
 
+#include "app/editor/EditorKeyFocus.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/ui/LayerStyle.h"
 #include "platform/foundation/Localized.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 
 namespace app {
 
@@ -21,12 +19,9 @@ namespace {
 bool isTyping()
 {
     const SnapwellModel& model = SnapwellModel::shareModel();
-    if (model.isTextEditing() || model.colorPanelEnabled())
-        return true;
     // A field of our own with the keyboard wants its Backspace.
-    QWidget* focus = QApplication::focusWidget();
-    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
-           qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+    return model.isTextEditing() || model.colorPanelEnabled() ||
+           EditorKeyFocus::isTextEntry(QApplication::focusWidget());
 }
 
 } // namespace

@@ -42,6 +42,7 @@ public:
     void undoStatusChange();
 
     void setOperateHander(OperateHander hander) { m_operateHander = std::move(hander); }
+    const OperateHander& operateHander() const { return m_operateHander; }
 
     // In operation order: Undo, Redo, Delete, Split.
     const QList<QPushButton*>& buttons() const { return m_buttons; }

@@ -8,6 +8,7 @@
 #include "app/editor/EditorCanvasPlacement.h"
 #include "app/editor/EditorClosing.h"
 #include "app/editor/EditorGiveWay.h"
+#include "app/editor/EditorKeyFocus.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/EditorNotices.h"
 #include "app/editor/EditorPrompts.h"
@@ -27,6 +28,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LayerView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
@@ -92,6 +94,7 @@ EditWindow* EditWindow::currentWindow()
 void EditWindow::setCurrentWindow(EditWindow* window)
 {
     slot() = window;
+    notifyMenuStateChanged();
 }
 
 EditWindow* EditWindow::windowWithFilePath(const QString& path)
@@ -164,7 +167,15 @@ EditWindow::EditWindow()
       m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_wiring(this, m_views),
       m_musicList(this, m_views, m_canvas, m_sources, m_editToolScroll, SnapwellModel::shareModel()),
-      m_voiceOver(this, m_views, m_canvas, m_modes, m_sources, m_editToolScroll, SnapwellModel::shareModel())
+      m_voiceOver(this, m_views, m_canvas, m_modes, m_sources, m_editToolScroll, SnapwellModel::shareModel()),
+      m_keys(this, m_views, m_canvas, m_modes, m_fit),
+      m_clipboard(m_views, m_canvas, [this] { adjustTimeLine(); }),
+      m_menuActions(m_views, m_modes, m_editOperations, m_clipboard,
+                    {[this] { updatePreviewStatus(); }, [this] { adjustTimeLine(); },
+                     [this] { return !m_videoPath.isEmpty() || !m_audioPath.isEmpty(); }},
+                    [] { return currentWindow() ? &currentWindow()->m_menuActions : nullptr; }),
+      m_touchBar(this, m_views, m_canvas, m_modes),
+      m_currentSourceObserver(this, [this](bool hasCurrentSource) { currentSourceChanged(hasCurrentSource); })
 {
     ui->setupUi(this);
     m_views.topToolsView = ui->topToolsView;
@@ -218,6 +229,9 @@ void EditWindow::awakeFromNib()
             self->addDroppedSource(source);
     });
     observeNotifications();
+    m_clipboard.setChangeHandler(&EditWindow::notifyMenuStateChanged);
+    if (EditorHandOffs::shared().installMenuBar)
+        EditorHandOffs::shared().installMenuBar(*this);
     postStatusNoticeLater();
     setMenuItemEnabled(EditorHandOffs::MenuItem::Save, true);
     setMenuItemEnabled(EditorHandOffs::MenuItem::FileList, true);
@@ -269,6 +283,7 @@ void EditWindow::observeNotifications()
                                                     nullptr, [self](const platform::Notification&) {
                                                         if (self)
                                                             self->updateUndoRedoStatus();
+                                                        notifyMenuStateChanged();
                                                     }));
 }
 
@@ -289,6 +304,7 @@ void EditWindow::loadTools()
 {
     configTopToolsView();
     m_wiring.connectEditTool(m_editOperations);
+    new EditorKeyFocus(this);
     updateOperateToolsStatus();
     m_wiring.connectPlayTool(m_playControls);
     m_wiring.connectSplitter(*m_areas, m_fit);
@@ -376,11 +392,35 @@ void EditWindow::setSelectedCurrentSource(const engine::QVSourcePtr& source)
     playTool->setSpeedClickEnable(hasSpeed);
     if (hasSpeed)
         playTool->setSpeed(source->parameter()->speed());
+    notifyMenuStateChanged();
 }
 
 void EditWindow::updateOperateToolsStatus()
 {
     m_selection.updateOperateToolsStatus();
+    notifyMenuStateChanged();
+}
+
+void EditWindow::currentSourceChanged(bool hasCurrentSource)
+{
+    if (hasCurrentSource) {
+        updatePreviewStatus();
+        updateOperateToolsStatus();
+        return;
+    }
+    if (m_views.trackView)
+        m_views.trackView->diselectAllViewsWithoutRespond();
+    deSelectAllAnnotItemViews();
+    updateOperateToolsStatus();
+    updatePreviewStatus();
+}
+
+void EditWindow::notifyMenuStateChanged()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<EditWindow*>(window))
+            emit editor->menuStateChanged();
+    }
 }
 
 // --- Canvas reports ---
@@ -447,6 +487,7 @@ void EditWindow::addDroppedSource(const engine::QVSourcePtr& source)
 void EditWindow::setVideoPath(const QString& path)
 {
     m_videoPath = path;
+    notifyMenuStateChanged();
     if (path.isNull())
         return;
     if (!EditorMediaOpening::openVideo(*this, path)) {
@@ -483,6 +524,7 @@ void EditWindow::refuseVideo()
 void EditWindow::setAudioPath(const QString& path)
 {
     m_audioPath = path;
+    notifyMenuStateChanged();
     if (path.isNull())
         return;
     EditorMediaOpening::openAudio(*this, path);
@@ -502,6 +544,7 @@ void EditWindow::setProject(const engine::QVProjectPtr& project)
     m_project->setEditorExport(std::make_shared<ScreenExport>());
     m_project->setBackgroundColor(Qt::black);
     buildCanvas();
+    m_currentSourceObserver.observe(m_canvas.project());
     wireTimelineLater();
     updateEditView();
     updateOperateToolsStatus();

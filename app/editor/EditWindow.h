@@ -2,9 +2,13 @@
 
 #include "app/editor/EditorAreaLayout.h"
 #include "app/editor/EditorCanvasCallbacks.h"
+#include "app/editor/EditorClipboard.h"
+#include "app/editor/EditorCurrentSourceObserver.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorExportFlow.h"
+#include "app/editor/EditorKeys.h"
 #include "app/editor/EditorMediaOpening.h"
+#include "app/editor/EditorMenuActions.h"
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorMusicList.h"
 #include "app/editor/EditorOverlayRequests.h"
@@ -14,6 +18,7 @@
 #include "app/editor/EditorSession.h"
 #include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
+#include "app/editor/EditorTouchBar.h"
 #include "app/editor/EditorTrackCallbacks.h"
 #include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
@@ -53,10 +58,13 @@ namespace app {
 // (EditorEditOperations), the timeline and canvas fit (EditorTimelineFit),
 // undo and redo (EditorUndoApplication), the play head and the timeline's
 // reports (EditorScrubbing, EditorTrackCallbacks), the views' handlers
-// (EditorWiring) and closing (EditorClosing). It puts up
-// the panels and overlays those ask for. An editor is empty until it gets a
-// file or a project;
-// it binds the project to the engine's canvas in the preview area and to
+// (EditorWiring), closing (EditorClosing), the keys (EditorKeys,
+// EditorKeyFocus; the Delete key is the edit tool bar's), the menu items
+// (EditorMenuActions, EditorClipboard), the touch bar (EditorTouchBar), the
+// music and voice-over panels (EditorMusicList, EditorVoiceOver) and the
+// areas' sizes (EditorAreaLayout, EditorWindowZoom). It puts up the panels
+// and overlays those ask for. An editor is empty until it gets a file or a
+// project; it binds the project to the engine's canvas in the preview area and to
 // the timeline. A closed editor deletes itself once torn down; callbacks
 // that may come later hold it through a QPointer and do nothing then.
 //
@@ -265,6 +273,44 @@ public:
     void file_exportAs();
     EditorExportFlow& exportFlow() { return m_exportFlow; }
 
+    // --- Keys, touch bar and menus ---
+
+    // The touch bar (EditorTouchBar): made anew on each call.
+    platform::TouchBar& makeTouchBar() { return m_touchBar.makeTouchBar(); }
+    platform::TouchBar* touchBar() const { return m_touchBar.touchBar(); }
+    // The touch bar's time slider moved to `value` percent of the duration.
+    void progressChanged(int value) { m_touchBar.progressChanged(value); }
+    QSlider* progressSlider() const { return m_views.progressSlider; }
+    QWidget* closeBarView() const { return m_touchBar.closeBarView(); }
+    QPushButton* tb_closeBtn() const { return m_touchBar.tb_closeBtn(); }
+    // The clipboard's copy and cut clip (EditorClipboard).
+    engine::QVSourcePtr cpItem() const { return m_clipboard.cpItem(); }
+    void setCpItem(const engine::QVSourcePtr& item) { m_clipboard.setCpItem(item); }
+    engine::QVSourcePtr cutItem() const { return m_clipboard.cutItem(); }
+    void setCutItem(const engine::QVSourcePtr& item) { m_clipboard.setCutItem(item); }
+    // Whether the menu item of that action is enabled now (EditorMenuRules).
+    bool respondsToSelector(const QString& action) const { return m_menuActions.respondsToSelector(action); }
+    // The menu items' actions (EditorMenuActions).
+    void file_UndoAction() { m_menuActions.file_UndoAction(); }
+    void file_RedoAction() { m_menuActions.file_RedoAction(); }
+    void file_CutAction() { m_menuActions.file_CutAction(); }
+    void file_CopyAction() { m_menuActions.file_CopyAction(); }
+    void file_PasteAction() { m_menuActions.file_PasteAction(); }
+    void file_DeleteAction() { m_menuActions.file_DeleteAction(); }
+    void file_clip() { m_menuActions.file_clip(); }
+    void file_lastOneFrame() { m_menuActions.file_lastOneFrame(); }
+    void file_nextOneFrame() { m_menuActions.file_nextOneFrame(); }
+    void liteFile_lastOneFrame() { m_menuActions.file_lastOneFrame(); }
+    void liteFile_nextOneFrame() { m_menuActions.file_nextOneFrame(); }
+    void file_insertVideo() { m_menuActions.file_insertVideo(); }
+    void file_insertPhoto() { m_menuActions.file_insertPhoto(); }
+    void file_insertAudio() { m_menuActions.file_insertAudio(); }
+    void annotation_text() { m_menuActions.annotation(TextTool); }
+    void annotation_freehand() { m_menuActions.annotation(DrawingTool); }
+    void annotation_shapes(std::uint64_t shapeStyle) { m_menuActions.annotation_shapes(shapeStyle); }
+    void annotation_insertMusic() { m_menuActions.annotation(MusicTool); }
+    void annotation_addVoiceover() { m_menuActions.annotation(VoiceOverTool); }
+
     // --- Set-up pieces ---
 
     void loadTools();
@@ -326,8 +372,15 @@ public:
     void removeFromWindowMenu() override;
     void releaseWindow() override;
 
+signals:
+    // What the menu items' rules read may have changed (every editor is
+    // told: the rules read the current one).
+    void menuStateChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Keys no view took (EditorKeys).
+    void keyPressEvent(QKeyEvent* event) override { m_keys.keyDown(*event); }
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -352,6 +405,9 @@ private:
     void finishTearDown();
     void closeWindow();
     static void postStatusNoticeLater();
+    static void notifyMenuStateChanged();
+    // The project's current source changed: the selections follow it.
+    void currentSourceChanged(bool hasCurrentSource);
 
     // The edit buttons that may run, and the zoom list for a project with
     // a video.
@@ -421,6 +477,11 @@ private:
     EditorVoiceOver m_voiceOver;
     std::unique_ptr<EditorAreaLayout> m_areas;
     std::unique_ptr<EditorWindowZoom> m_zoom;
+    EditorKeys m_keys;
+    EditorClipboard m_clipboard;
+    EditorMenuActions m_menuActions;
+    EditorTouchBar m_touchBar;
+    EditorCurrentSourceObserver m_currentSourceObserver;
 };
 
 } // namespace app

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace app {
 
+class EditWindow;
+
 // What the editor asks of the program around it that it cannot reach
 // itself (the main menu, the tutorial window and the recordings library
 // belong to modules that link this one). The program fills these at launch; until then, and in tests
@@ -24,6 +26,9 @@ struct EditorHandOffs
     using TutorialStart = std::function<void()>;
 
     std::function<void(MenuItem item, bool enabled)> setMenuItemEnabled;
+    // Gives a new editor window its own menu bar: the main menu's menus and
+    // the editor's items, whose object names are the editor's action names.
+    std::function<void(EditWindow& editor)> installMenuBar;
     // Whether the trimming tutorial has been offered once (kept across runs).
     std::function<bool()> tutorialDidPlay;
     std::function<void(bool didPlay)> setTutorialDidPlay;

@@ -35,6 +35,9 @@ void EditorModes::setIsPlaying(bool isPlaying)
     }
     if (m_views.playBoardView)
         m_views.playBoardView->setIsPlaying(isPlaying);
+    // The touch bar's time slider seeks only while nothing plays.
+    if (m_views.progressSlider)
+        m_views.progressSlider->setEnabled(!isPlaying);
     m_host.updatePreviewStatus();
     m_host.updateOperateToolsStatus();
     if (TimeLineView* ruler = m_views.timeLineView) {

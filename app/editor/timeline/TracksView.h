@@ -101,6 +101,11 @@ public:
     bool isAudioEnabledForSource(const engine::QVSourcePtr&) const { return true; }
     // Re-applies the rows' sound switches to their sources.
     void updateAudioSetting() {}
+    // Ask the user for files of that kind and insert them; this build has
+    // no file panels of its own for the rows yet.
+    void insertVideo() {}
+    void insertPhoto() {}
+    void insertAudio() {}
 
     void setSelectHander(SelectHander hander) { m_selectHander = std::move(hander); }
     void setPreviewHander(PreviewHander hander) { m_previewHander = std::move(hander); }
