@@ -160,7 +160,12 @@ EditWindow::EditWindow()
       m_undoApplication(this, m_views, m_canvas, m_modes, *this),
       m_scrubbing(this, m_views, m_canvas, m_modes, *this),
       m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
-      m_wiring(this, m_views)
+      m_wiring(this, m_views),
+      m_panelArea(m_editToolScroll),
+      m_textPanel(this, m_views, m_canvas, m_panelArea, m_overlayRequests, m_textUpdateDelay, *this),
+      m_shapePanel(this, m_views, m_canvas, m_panelArea, m_modes, m_sources, m_overlayRequests, m_overlayRequests,
+                   *this),
+      m_drawingPanel(this, m_views, m_canvas, m_panelArea, m_modes, m_sources, *this)
 {
     ui->setupUi(this);
     m_views.topToolsView = ui->topToolsView;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/editor/DrawingPanelHost.h"
 #include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorExportFlow.h"
 #include "app/editor/EditorMediaOpening.h"
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorOverlayRequests.h"
+#include "app/editor/EditorPanelArea.h"
 #include "app/editor/EditorPlayControls.h"
 #include "app/editor/EditorScrubbing.h"
 #include "app/editor/EditorSelection.h"
@@ -16,8 +18,12 @@
 #include "app/editor/EditorUndoApplication.h"
 #include "app/editor/EditorViews.h"
 #include "app/editor/EditorWiring.h"
+#include "app/editor/PanelHostEditor.h"
 #include "app/editor/ProjectEditCanvas.h"
+#include "app/editor/ShapePanelHost.h"
+#include "app/editor/SingleShotDelay.h"
 #include "app/editor/SourceViewFetch.h"
+#include "app/editor/TextPanelHost.h"
 #include "engine/model/QVProject.h"
 #include "engine/views/QVProjectEditView.h"
 #include "engine/views/QVProjectEditViewDelegate.h"
@@ -69,7 +75,8 @@ class EditWindow : public QMainWindow,
                    private EditorExportFlow::Host,
                    private EditorUndoApplication::Host,
                    private EditorScrubbing::Host,
-                   private EditorTrackCallbacks::Host
+                   private EditorTrackCallbacks::Host,
+                   private PanelHostEditor
 {
     Q_OBJECT
 
@@ -344,18 +351,27 @@ private:
     // those land.
     void updatePreviewStatus() override { m_selection.updatePreviewStatus(); }
     void pausePlayback() override;
-    void removeTextEditInfoView() override {}
-    void removeShapeEditView() override {}
+    void removeTextEditInfoView() override { m_textPanel.removeTextEditInfoView(); }
+    void removeShapeEditView() override { m_shapePanel.removeShapeEditView(); }
     void removeMusicListView() override {}
-    void removeQVDrawView() override {}
+    void removeQVDrawView() override { m_drawingPanel.removeQVDrawView(); }
     void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr& source) override
     {
         m_sources.showAllAnnotItemViewsExceptSource(source);
     }
     void deSelectAllAnnotItemViews() override { m_sources.deSelectAllAnnotItemViews(); }
-    void showTextEditView(bool, const engine::QVSourcePtr&) override {}
-    void showShapeEditView(bool, const engine::QVSourcePtr&) override {}
-    void showQVDrawViewWithSource(const engine::QVSourcePtr&) override {}
+    void showTextEditView(bool show, const engine::QVSourcePtr& source) override
+    {
+        m_textPanel.showTextEditView(show, source);
+    }
+    void showShapeEditView(bool show, const engine::QVSourcePtr& source) override
+    {
+        m_shapePanel.showShapeEditView(show, source);
+    }
+    void showQVDrawViewWithSource(const engine::QVSourcePtr& source) override
+    {
+        m_drawingPanel.showQVDrawViewWithSource(source);
+    }
     void showMusicListView() override {}
     void showRecordEditView() override {}
     void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) override
@@ -401,6 +417,11 @@ private:
     EditorScrubbing m_scrubbing;
     EditorTrackCallbacks m_trackCallbacks;
     EditorWiring m_wiring;
+    EditorPanelArea m_panelArea;
+    SingleShotDelay m_textUpdateDelay;
+    TextPanelHost m_textPanel;
+    ShapePanelHost m_shapePanel;
+    DrawingPanelHost m_drawingPanel;
 };
 
 } // namespace app

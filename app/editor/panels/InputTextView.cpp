@@ -57,11 +57,13 @@ void InputTextView::clickKeyboardWithType(int type)
     if (!m_source)
         return;
     switch (type) {
-    case DeselectKey:
+    case DeselectKey: {
+        const engine::QVSourcePtr deselected = m_source;
         cancelSelectAllSources();
         if (m_cancelSelectHandle)
-            m_cancelSelectHandle();
+            m_cancelSelectHandle(deselected);
         return;
+    }
     case DeleteKey: {
         const engine::QVSourcePtr deleted = m_source;
         m_source.reset();
