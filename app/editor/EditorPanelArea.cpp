@@ -10,6 +10,9 @@ void EditorPanelArea::show(QWidget* panel)
         if (QWidget* shown = m_scroll->widget())
             keep(shown);
         m_scroll->setWidget(panel);
+        // The scroll area gives its document a background of the window's
+        // colour; the panel area's own colour shows through instead.
+        panel->setAutoFillBackground(false);
     }
     panel->show();
 }
