@@ -25,8 +25,8 @@ void AnnotationViewUpdates::fetchAndGiveSource(PanelHostEditor& editor, const en
 }
 
 void AnnotationViewUpdates::fetchAndGiveSourceLater(PanelHostEditor& editor, const QPointer<QObject>& owner,
-                                                     const engine::QVSourcePtr& source, double seconds,
-                                                     std::function<engine::QVSourcePtr()> sourceThen)
+                                                    const engine::QVSourcePtr& source, double seconds,
+                                                    std::function<engine::QVSourcePtr()> sourceThen)
 {
     if (!source)
         return;

@@ -3,6 +3,7 @@
 #include "app/editor/AnnotationViewUpdates.h"
 #include "app/editor/DelayedStep.h"
 #include "app/editor/EditorSourceKinds.h"
+#include "app/editor/WeakHandler.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/ui/LayerStyle.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
@@ -10,12 +11,12 @@
 
 namespace app {
 
-DrawingPanelHost::DrawingPanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorPanelArea& area,
-                                   EditorModes& modes, EditorSources& sources, PanelHostEditor& editor)
+DrawingPanelHost::DrawingPanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas,
+                                   EditorPanelArea& area, EditorModes& modes, EditorSources& sources,
+                                   PanelHostEditor& editor)
     : m_owner(owner), m_views(views), m_canvas(canvas), m_area(area), m_modes(modes), m_sources(sources),
       m_editor(editor)
-{
-}
+{}
 
 void DrawingPanelHost::showQVDrawViewWithSource(const engine::QVSourcePtr& source)
 {
@@ -83,46 +84,22 @@ void DrawingPanelHost::dropCanvasLater(QVDrawContendView* drawingCanvas)
 
 void DrawingPanelHost::installPanelHandlers(DrawEditView* panel)
 {
-    const QPointer<QObject> owner = m_owner;
-    panel->setRefreshHandle([owner, this](const QVariantMap& brushDict) {
-        if (owner && m_views.drawContendView)
-            m_views.drawContendView->setBrushDict(brushDict);
-    });
-    panel->setBeginInputHandle([owner, this] {
-        if (owner)
-            pauseWhilePlaying();
-    });
-    panel->setOperateHander([owner, this](DrawEditView*, int) {
-        if (owner && m_views.drawContendView)
-            AnnotationViewUpdates::fetchAndHide(m_editor, m_views.drawContendView->imageSource());
-    });
+    panel->setRefreshHandle(whileOwnerAlive(m_owner, this, &DrawingPanelHost::brushChanged));
+    panel->setBeginInputHandle(whileOwnerAlive(m_owner, this, &DrawingPanelHost::pauseWhilePlaying));
+    panel->setOperateHander(whileOwnerAlive(m_owner, this, &DrawingPanelHost::brushButtonClicked));
 }
 
 void DrawingPanelHost::installCanvasHandlers(QVDrawContendView* drawingCanvas)
 {
-    const QPointer<QObject> owner = m_owner;
-    const auto forward = [owner, this](void (DrawingPanelHost::*handler)(const engine::QVSourcePtr&)) {
-        return [owner, this, handler](const engine::QVSourcePtr& source) {
-            if (owner && source)
-                (this->*handler)(source);
-        };
-    };
-    const auto plain = [owner, this](void (DrawingPanelHost::*handler)()) {
-        return [owner, this, handler] {
-            if (owner)
-                (this->*handler)();
-        };
-    };
-    drawingCanvas->setCreateHandle(forward(&DrawingPanelHost::sketchCreated));
-    drawingCanvas->setRefreshHandle(forward(&DrawingPanelHost::sketchRefreshed));
-    drawingCanvas->setDeleteHandle(forward(&DrawingPanelHost::sketchDeleted));
-    drawingCanvas->setAreaSelChangehandle([owner, this](bool on) {
-        if (owner)
-            areaSelectionChanged(on);
-    });
-    drawingCanvas->setCancelSelecthandle(plain(&DrawingPanelHost::selectionCancelled));
-    drawingCanvas->setBeginInputHandle(plain(&DrawingPanelHost::pauseWhilePlaying));
-    drawingCanvas->setShowSourceHandle(plain(&DrawingPanelHost::sourcesShown));
+    drawingCanvas->setCreateHandle(whileOwnerAlive(m_owner, this, &DrawingPanelHost::sketchCreated));
+    drawingCanvas->setRefreshHandle(whileOwnerAlive(m_owner, this, &DrawingPanelHost::sketchRefreshed));
+    drawingCanvas->setDeleteHandle(whileOwnerAlive(m_owner, this, &DrawingPanelHost::sketchDeleted));
+    drawingCanvas->setAreaSelChangehandle(
+        whileOwnerAlive(m_owner, this, &DrawingPanelHost::areaSelectionChanged));
+    drawingCanvas->setCancelSelecthandle(
+        whileOwnerAlive(m_owner, this, &DrawingPanelHost::selectionCancelled));
+    drawingCanvas->setBeginInputHandle(whileOwnerAlive(m_owner, this, &DrawingPanelHost::pauseWhilePlaying));
+    drawingCanvas->setShowSourceHandle(whileOwnerAlive(m_owner, this, &DrawingPanelHost::sourcesShown));
 }
 
 void DrawingPanelHost::pauseWhilePlaying()
@@ -131,15 +108,30 @@ void DrawingPanelHost::pauseWhilePlaying()
         m_views.operatePlayToolView->pause();
 }
 
+void DrawingPanelHost::brushChanged(const QVariantMap& brushDict)
+{
+    if (m_views.drawContendView)
+        m_views.drawContendView->setBrushDict(brushDict);
+}
+
+void DrawingPanelHost::brushButtonClicked(DrawEditView*, int)
+{
+    if (m_views.drawContendView)
+        AnnotationViewUpdates::fetchAndHide(m_editor, m_views.drawContendView->imageSource());
+}
+
 void DrawingPanelHost::sketchCreated(const engine::QVSourcePtr& source)
 {
+    if (!source)
+        return;
     const double now = m_views.operatePlayToolView ? m_views.operatePlayToolView->currentTime() : 0.0;
     source->setStartTime(now > kNewSketchLead ? now - kNewSketchLead : 0.0);
     m_sources.addSourceToProjectWithoutRespond(source);
     if (m_views.timeLineView)
         m_views.timeLineView->setOutDrag(false);
     if (const engine::QVProjectPtr project = m_canvas.project()) {
-        if (auto* current = qobject_cast<platform::LayerView*>(project->viewState().currentAnnotationItemView))
+        if (auto* current =
+                qobject_cast<platform::LayerView*>(project->viewState().currentAnnotationItemView))
             current->setHidden(true);
     }
     const QPointer<QVDrawContendView> drawingCanvas = m_views.drawContendView;
@@ -159,10 +151,9 @@ void DrawingPanelHost::sketchRefreshed(const engine::QVSourcePtr& source)
 
 void DrawingPanelHost::sketchDeleted(const engine::QVSourcePtr& source)
 {
-    if (const engine::QVProjectPtr project = m_canvas.project())
-        project->removeSource(source, engine::QVProject::QVSourceHandleTypeNone);
-    if (m_views.trackView)
-        m_views.trackView->removeSource(source);
+    if (!source)
+        return;
+    m_sources.removeSource(source);
     m_canvas.reloadData(1);
 }
 

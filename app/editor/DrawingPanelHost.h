@@ -44,6 +44,8 @@ private:
     void installPanelHandlers(DrawEditView* panel);
     void installCanvasHandlers(QVDrawContendView* drawingCanvas);
     void pauseWhilePlaying();
+    void brushChanged(const QVariantMap& brushDict);
+    void brushButtonClicked(DrawEditView* panel, int operation);
     void dropCanvasLater(QVDrawContendView* drawingCanvas);
 
     void sketchCreated(const engine::QVSourcePtr& source);

@@ -162,7 +162,7 @@ EditWindow::EditWindow()
       m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_wiring(this, m_views),
       m_panelArea(m_editToolScroll),
-      m_textPanel(this, m_views, m_canvas, m_panelArea, m_overlayRequests, m_textUpdateDelay, *this),
+      m_textPanel(this, m_views, m_canvas, m_panelArea, m_sources, m_overlayRequests, m_textUpdateDelay, *this),
       m_shapePanel(this, m_views, m_canvas, m_panelArea, m_modes, m_sources, m_overlayRequests, m_overlayRequests,
                    *this),
       m_drawingPanel(this, m_views, m_canvas, m_panelArea, m_modes, m_sources, *this)

@@ -3,18 +3,18 @@
 #include "app/editor/AnnotationViewUpdates.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/ShapeInfoDict.h"
+#include "app/editor/WeakHandler.h"
 #include "app/ui/LayerStyle.h"
 
 namespace app {
 
-ShapePanelHost::ShapePanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorPanelArea& area,
-                               const EditorModes& modes, EditorSources& sources,
-                               ShapeEditViewDelegate& panelDelegate, ShapeAreaSelectViewDelegate& canvasDelegate,
-                               PanelHostEditor& editor)
+ShapePanelHost::ShapePanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas,
+                               EditorPanelArea& area, const EditorModes& modes, EditorSources& sources,
+                               ShapeEditViewDelegate& panelDelegate,
+                               ShapeAreaSelectViewDelegate& canvasDelegate, PanelHostEditor& editor)
     : m_owner(owner), m_views(views), m_canvas(canvas), m_area(area), m_modes(modes), m_sources(sources),
       m_panelDelegate(panelDelegate), m_canvasDelegate(canvasDelegate), m_editor(editor)
-{
-}
+{}
 
 void ShapePanelHost::showShapeEditView(bool, const engine::QVSourcePtr& source)
 {
@@ -69,38 +69,18 @@ void ShapePanelHost::removeShapeEditView()
 
 void ShapePanelHost::installPanelHandlers(ShapeEditView* panel)
 {
-    const QPointer<QObject> owner = m_owner;
-    panel->setRefreshHandle([owner, this](ShapeEditView* changed) {
-        if (owner && changed && m_views.shapeAreaSelectView)
-            m_views.shapeAreaSelectView->setSourceDict(changed->sourceDict());
-    });
-    panel->setBeginInputHandle([owner, this] {
-        if (owner)
-            pauseWhilePlaying();
-    });
+    panel->setRefreshHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::panelRefreshed));
+    panel->setBeginInputHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::pauseWhilePlaying));
 }
 
 void ShapePanelHost::installCanvasHandlers(ShapeAreaSelectView* shapeCanvas)
 {
-    const QPointer<QObject> owner = m_owner;
-    const auto forward = [owner, this](void (ShapePanelHost::*handler)(const engine::QVSourcePtr&)) {
-        return [owner, this, handler](const engine::QVSourcePtr& source) {
-            if (owner && source)
-                (this->*handler)(source);
-        };
-    };
-    shapeCanvas->setShapeSaveHandle(forward(&ShapePanelHost::shapeSaved));
-    shapeCanvas->setSelectHandle(forward(&ShapePanelHost::shapeSelected));
-    shapeCanvas->setDeleteSourceHandle(forward(&ShapePanelHost::shapeDeleted));
-    shapeCanvas->setRefreshHandle(forward(&ShapePanelHost::shapeRefreshed));
-    shapeCanvas->setCancelSelectHandle([owner, this] {
-        if (owner)
-            selectionCancelled();
-    });
-    shapeCanvas->setBeginInputHandle([owner, this] {
-        if (owner)
-            pauseWhilePlaying();
-    });
+    shapeCanvas->setShapeSaveHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::shapeSaved));
+    shapeCanvas->setSelectHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::shapeSelected));
+    shapeCanvas->setDeleteSourceHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::shapeDeleted));
+    shapeCanvas->setRefreshHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::shapeRefreshed));
+    shapeCanvas->setCancelSelectHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::selectionCancelled));
+    shapeCanvas->setBeginInputHandle(whileOwnerAlive(m_owner, this, &ShapePanelHost::pauseWhilePlaying));
 }
 
 void ShapePanelHost::pauseWhilePlaying()
@@ -109,8 +89,16 @@ void ShapePanelHost::pauseWhilePlaying()
         m_views.operatePlayToolView->pause();
 }
 
+void ShapePanelHost::panelRefreshed(ShapeEditView* panel)
+{
+    if (panel && m_views.shapeAreaSelectView)
+        m_views.shapeAreaSelectView->setSourceDict(panel->sourceDict());
+}
+
 void ShapePanelHost::shapeSaved(const engine::QVSourcePtr& source)
 {
+    if (!source)
+        return;
     m_sources.projectRefreshSource(source, true, false, false);
     if (m_views.shapeEditView)
         m_views.shapeEditView->setSourceDict(ShapeInfoDict::ofSource(source));
@@ -123,7 +111,7 @@ void ShapePanelHost::shapeSaved(const engine::QVSourcePtr& source)
 
 void ShapePanelHost::shapeSelected(const engine::QVSourcePtr& source)
 {
-    if (m_views.shapeEditView)
+    if (source && m_views.shapeEditView)
         m_views.shapeEditView->setSourceDict(ShapeInfoDict::ofSource(source));
 }
 
@@ -137,14 +125,13 @@ void ShapePanelHost::selectionCancelled()
 
 void ShapePanelHost::shapeDeleted(const engine::QVSourcePtr& source)
 {
-    if (const engine::QVProjectPtr project = m_canvas.project())
-        project->removeSource(source, engine::QVProject::QVSourceHandleTypeNone);
-    if (m_views.trackView)
-        m_views.trackView->removeSource(source);
+    m_sources.removeSource(source);
 }
 
 void ShapePanelHost::shapeRefreshed(const engine::QVSourcePtr& source)
 {
+    if (!source)
+        return;
     AnnotationViewUpdates::fetchAndGiveSource(m_editor, source);
     if (TracksView* tracks = m_views.trackView) {
         tracks->reloadSource(source);

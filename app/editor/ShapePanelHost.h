@@ -36,6 +36,7 @@ private:
     void installPanelHandlers(ShapeEditView* panel);
     void installCanvasHandlers(ShapeAreaSelectView* shapeCanvas);
     void pauseWhilePlaying();
+    void panelRefreshed(ShapeEditView* panel);
 
     void shapeSaved(const engine::QVSourcePtr& source);
     void shapeSelected(const engine::QVSourcePtr& source);

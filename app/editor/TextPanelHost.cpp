@@ -3,6 +3,7 @@
 #include "app/base/SnapwellModel.h"
 #include "app/editor/AnnotationViewUpdates.h"
 #include "app/editor/QVUndoManager.h"
+#include "app/editor/WeakHandler.h"
 #include "app/ui/LayerStyle.h"
 #include "engine/model/QVTextSource.h"
 
@@ -11,12 +12,11 @@
 namespace app {
 
 TextPanelHost::TextPanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorPanelArea& area,
-                             InputTextViewDelegate& delegate, RestartableDelay& updateDelay,
-                             PanelHostEditor& editor)
-    : m_owner(owner), m_views(views), m_canvas(canvas), m_area(area), m_delegate(delegate),
-      m_updateDelay(updateDelay), m_editor(editor)
-{
-}
+                             EditorSources& sources, InputTextViewDelegate& delegate,
+                             RestartableDelay& updateDelay, PanelHostEditor& editor)
+    : m_owner(owner), m_views(views), m_canvas(canvas), m_area(area), m_sources(sources),
+      m_delegate(delegate), m_updateDelay(updateDelay), m_editor(editor)
+{}
 
 void TextPanelHost::showTextEditView(bool show, const engine::QVSourcePtr& source)
 {
@@ -70,10 +70,9 @@ void TextPanelHost::updateTextSource()
     const QPointer<InputTextView> textCanvas = m_views.inputTextView;
     if (!textCanvas || !textCanvas->source())
         return;
-    AnnotationViewUpdates::fetchAndGiveSourceLater(m_editor, m_owner, textCanvas->source(), kViewUpdateDelay,
-                                                   [textCanvas] {
-                                                       return textCanvas ? textCanvas->source() : nullptr;
-                                                   });
+    AnnotationViewUpdates::fetchAndGiveSourceLater(
+        m_editor, m_owner, textCanvas->source(), kViewUpdateDelay,
+        [textCanvas] { return textCanvas ? textCanvas->source() : nullptr; });
 }
 
 engine::QVSourceParameterPtr TextPanelHost::newSourceParameter()
@@ -96,41 +95,18 @@ engine::QVSourceParameterPtr TextPanelHost::newSourceParameter()
 
 void TextPanelHost::installPanelHandlers(TextEditInfoView* panel)
 {
-    const QPointer<QObject> owner = m_owner;
-    panel->setRefreshHandler([owner, this](bool needRefresh) {
-        if (owner)
-            styleRefreshed(needRefresh);
-    });
-    panel->setAnimationTypeHandler([owner, this](int type) {
-        if (owner && m_views.inputTextView)
-            m_views.inputTextView->updateSourceAnimationTextType(type);
-    });
+    panel->setRefreshHandler(whileOwnerAlive(m_owner, this, &TextPanelHost::styleRefreshed));
+    panel->setAnimationTypeHandler(whileOwnerAlive(m_owner, this, &TextPanelHost::animationTypeChosen));
 }
 
 void TextPanelHost::installCanvasHandlers(InputTextView* textCanvas)
 {
-    const QPointer<QObject> owner = m_owner;
-    const auto forward = [owner, this](void (TextPanelHost::*handler)(const engine::QVSourcePtr&)) {
-        return [owner, this, handler](const engine::QVSourcePtr& source) {
-            if (owner)
-                (this->*handler)(source);
-        };
-    };
-    textCanvas->setTextInputHandle([owner, this](const engine::QVSourcePtr& source, const QString&) {
-        if (owner)
-            textInput(source);
-    });
-    textCanvas->setCreateHandle([owner, this](const engine::QVSourcePtr&) {
-        if (owner)
-            textCreated();
-    });
-    textCanvas->setDeleteHandle(forward(&TextPanelHost::textDeleted));
-    textCanvas->setSelectHandle(forward(&TextPanelHost::textSelected));
-    textCanvas->setCancelSelectHandle(forward(&TextPanelHost::selectionCancelled));
-    textCanvas->setRefreshHandle([owner, this](const engine::QVSourcePtr& source) {
-        if (owner && m_views.trackView)
-            m_views.trackView->updateSource(source);
-    });
+    textCanvas->setTextInputHandle(whileOwnerAlive(m_owner, this, &TextPanelHost::textInput));
+    textCanvas->setCreateHandle(whileOwnerAlive(m_owner, this, &TextPanelHost::textCreated));
+    textCanvas->setDeleteHandle(whileOwnerAlive(m_owner, this, &TextPanelHost::textDeleted));
+    textCanvas->setSelectHandle(whileOwnerAlive(m_owner, this, &TextPanelHost::textSelected));
+    textCanvas->setCancelSelectHandle(whileOwnerAlive(m_owner, this, &TextPanelHost::selectionCancelled));
+    textCanvas->setRefreshHandle(whileOwnerAlive(m_owner, this, &TextPanelHost::textRefreshed));
 }
 
 void TextPanelHost::styleRefreshed(bool needRefresh)
@@ -148,7 +124,13 @@ void TextPanelHost::styleRefreshed(bool needRefresh)
     });
 }
 
-void TextPanelHost::textInput(const engine::QVSourcePtr& source)
+void TextPanelHost::animationTypeChosen(int type)
+{
+    if (m_views.inputTextView)
+        m_views.inputTextView->updateSourceAnimationTextType(type);
+}
+
+void TextPanelHost::textInput(const engine::QVSourcePtr& source, const QString&)
 {
     if (TracksView* tracks = m_views.trackView) {
         tracks->reloadSource(source);
@@ -158,7 +140,7 @@ void TextPanelHost::textInput(const engine::QVSourcePtr& source)
     AnnotationViewUpdates::fetchAndHide(m_editor, source);
 }
 
-void TextPanelHost::textCreated()
+void TextPanelHost::textCreated(const engine::QVSourcePtr&)
 {
     TextEditInfoView* panel = m_views.textEditInfoView;
     // An open colour chooser follows the new text's colour.
@@ -170,10 +152,7 @@ void TextPanelHost::textDeleted(const engine::QVSourcePtr& source)
 {
     if (!source)
         return;
-    if (const engine::QVProjectPtr project = m_canvas.project())
-        project->removeSource(source, engine::QVProject::QVSourceHandleTypeNone);
-    if (m_views.trackView)
-        m_views.trackView->removeSource(source);
+    m_sources.removeSource(source);
     m_canvas.reloadData(1);
     QVUndoManager::defaultManager().removeSource(source);
 }
@@ -199,6 +178,12 @@ void TextPanelHost::selectionCancelled(const engine::QVSourcePtr& source)
     if (TextEditInfoView* panel = m_views.textEditInfoView)
         panel->setSourceParameter(newSourceParameter());
     m_editor.trackViewSelectTimeFinishWithSelectSource(nullptr);
+}
+
+void TextPanelHost::textRefreshed(const engine::QVSourcePtr& source)
+{
+    if (m_views.trackView)
+        m_views.trackView->updateSource(source);
 }
 
 } // namespace app

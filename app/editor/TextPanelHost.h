@@ -2,6 +2,7 @@
 
 #include "app/editor/EditorCanvas.h"
 #include "app/editor/EditorPanelArea.h"
+#include "app/editor/EditorSources.h"
 #include "app/editor/EditorViews.h"
 #include "app/editor/PanelHostEditor.h"
 #include "app/editor/RestartableDelay.h"
@@ -34,7 +35,8 @@ public:
     static constexpr double kViewUpdateDelay = 0.15;
 
     TextPanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorPanelArea& area,
-                  InputTextViewDelegate& delegate, RestartableDelay& updateDelay, PanelHostEditor& editor);
+                  EditorSources& sources, InputTextViewDelegate& delegate, RestartableDelay& updateDelay,
+                  PanelHostEditor& editor);
 
     // Shows the text tool's views (false takes them down); without a source
     // the style panel starts from the default style.
@@ -52,16 +54,19 @@ private:
     void installCanvasHandlers(InputTextView* textCanvas);
 
     void styleRefreshed(bool needRefresh);
-    void textInput(const engine::QVSourcePtr& source);
-    void textCreated();
+    void animationTypeChosen(int type);
+    void textInput(const engine::QVSourcePtr& source, const QString& text);
+    void textCreated(const engine::QVSourcePtr& source);
     void textDeleted(const engine::QVSourcePtr& source);
     void textSelected(const engine::QVSourcePtr& source);
     void selectionCancelled(const engine::QVSourcePtr& source);
+    void textRefreshed(const engine::QVSourcePtr& source);
 
     QPointer<QObject> m_owner;
     EditorViews& m_views;
     EditorCanvas& m_canvas;
     EditorPanelArea& m_area;
+    EditorSources& m_sources;
     InputTextViewDelegate& m_delegate;
     RestartableDelay& m_updateDelay;
     PanelHostEditor& m_editor;

@@ -25,7 +25,8 @@ public:
     // A new empty text where the user clicked (a point of the canvas).
     virtual engine::QVTextSourcePtr inputTextViewRequestNewSourceWithPoint(const QPointF& point) = 0;
     // The engine canvas's view of the source, once it exists.
-    virtual void inputTextViewFetchViewWithSource(const engine::QVSourcePtr& source, ViewCompletion completed) = 0;
+    virtual void inputTextViewFetchViewWithSource(const engine::QVSourcePtr& source,
+                                                  ViewCompletion completed) = 0;
 };
 
 // The text canvas over the preview while the text tool is open: it makes,

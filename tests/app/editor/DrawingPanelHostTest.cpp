@@ -51,10 +51,8 @@ TEST_F(DrawingPanelHostTest, EachVisitStartsFromTheInitialBrushBesideACanvasOver
 
     app::SnapwellModel::shareModel().setBrushColor(QColor("#A0B0C0"));
     host.showQVDrawViewWithSource(nullptr);
-    EXPECT_EQ(panel()->brushDict(), (QVariantMap{{"color", "#A0B0C0"},
-                                                 {"brushType", "0"},
-                                                 {"radius", "44"},
-                                                 {"opacity", "1"}}));
+    EXPECT_EQ(panel()->brushDict(),
+              (QVariantMap{{"color", "#A0B0C0"}, {"brushType", "0"}, {"radius", "44"}, {"opacity", "1"}}));
     EXPECT_FALSE(drawingCanvas()->imageSource());
 }
 
@@ -132,7 +130,8 @@ TEST_F(DrawingPanelHostTest, TurningAreaSelectionOnHandsTheSketchesUnderThePlayH
     views.operatePlayToolView->setCurrentTime(2);
     host.showQVDrawViewWithSource(nullptr);
     const auto hidden = [this](const engine::QVSourcePtr& source) {
-        return static_cast<engine::QVBaseAnnotationItemView*>(canvas.fetchSourceViewFromSource(source))->isHidden();
+        return static_cast<engine::QVBaseAnnotationItemView*>(canvas.fetchSourceViewFromSource(source))
+            ->isHidden();
     };
 
     struct Case
@@ -167,7 +166,8 @@ TEST_F(DrawingPanelHostTest, TurningAreaSelectionOnHandsTheSketchesUnderThePlayH
         if (c.on)
             EXPECT_FALSE(hidden(later)) << "a sketch away from the play head stays with the engine";
         for (const auto& sketch : c.handed) {
-            auto* view = static_cast<engine::QVBaseAnnotationItemView*>(canvas.fetchSourceViewFromSource(sketch));
+            auto* view =
+                static_cast<engine::QVBaseAnnotationItemView*>(canvas.fetchSourceViewFromSource(sketch));
             EXPECT_TRUE(view->isHidden());
             EXPECT_FALSE(view->isSelected());
             ASSERT_TRUE(view->contentView());

@@ -38,11 +38,17 @@ TEST_F(EditWindowToolPanelsTest, EachDrawingToolShowsItsPanelBesideThePictureAnd
     };
     const Case cases[] = {
         {"text", EditWindow::TextTool, [&] { return editor->textEditInfoView(); },
-         [&] { return editor->inputTextView(); }},
+         [&] {
+             return editor->inputTextView();
+         }},
         {"shape", EditWindow::ShapeTool, [&] { return editor->shapeEditView(); },
-         [&] { return editor->shapeAreaSelectView(); }},
+         [&] {
+             return editor->shapeAreaSelectView();
+         }},
         {"drawing", EditWindow::DrawingTool, [&] { return editor->drawEditView(); },
-         [&] { return editor->drawContendView(); }},
+         [&] {
+             return editor->drawContendView();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

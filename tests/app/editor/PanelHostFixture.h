@@ -90,7 +90,8 @@ protected:
     bool onRows(const engine::QVSourcePtr& source) const { return views.trackView->rowOfSource(source) >= 0; }
     bool selectedOnRows(const engine::QVSourcePtr& source) const
     {
-        return views.trackView->selectedSourceView() && views.trackView->selectedSourceView()->source() == source;
+        return views.trackView->selectedSourceView() &&
+               views.trackView->selectedSourceView()->source() == source;
     }
 
     QPointer<QScrollArea> scroll;

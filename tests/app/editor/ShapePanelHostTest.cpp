@@ -40,7 +40,8 @@ TEST_F(ShapePanelHostTest, TheDictionariesHoldTheModelsShapeDefaultsAsText)
 {
     const QVariantList zeros{0, 0, 0, 0};
     for (const ShapeInfoDict& dict : {ShapeInfoDict::initialDict(), ShapeInfoDict::newShapeInfoDict()}) {
-        EXPECT_EQ(dict.value(app::EditorSourceKinds::kImageCustomTypeKey), app::EditorSourceKinds::kImageShapeType);
+        EXPECT_EQ(dict.value(app::EditorSourceKinds::kImageCustomTypeKey),
+                  app::EditorSourceKinds::kImageShapeType);
         EXPECT_EQ(dict.value(ShapeInfoDict::kSourceRectKey).toList(), zeros);
         EXPECT_EQ(dict.value(ShapeInfoDict::kPointInfoKey).toList(), zeros);
         EXPECT_EQ(dict.toMap().size(), 8);
@@ -141,7 +142,8 @@ TEST_F(ShapePanelHostTest, PicksAndCancelsSetThePanelsDictionary)
     project->setCurrentSource(shape);
     shapeCanvas()->cancelSelectHandle()();
     EXPECT_FALSE(project->currentSource());
-    EXPECT_EQ(texts(panel()->sourceDict()), (QStringList{"4.000000", "0", "1.000000", "#FF00E7BC", "#00000000"}));
+    EXPECT_EQ(texts(panel()->sourceDict()),
+              (QStringList{"4.000000", "0", "1.000000", "#FF00E7BC", "#00000000"}));
 
     view->setSource(nullptr);
     view->setHidden(false);

@@ -31,7 +31,7 @@ protected:
     }
 
     FakeDelay delay;
-    TextPanelHost host{owner.get(), views, canvas, area, requests, delay, editor};
+    TextPanelHost host{owner.get(), views, canvas, area, sources, requests, delay, editor};
 };
 
 } // namespace
