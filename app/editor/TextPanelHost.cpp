@@ -32,7 +32,7 @@ void TextPanelHost::showTextEditView(bool show, const engine::QVSourcePtr& sourc
     installPanelHandlers(panel);
 
     if (!m_views.inputTextView) {
-        m_views.inputTextView = new InputTextView;
+        m_views.inputTextView = new InputTextView(m_views.editPlayView);
         m_views.inputTextView->setDelegate(&m_delegate);
     }
     InputTextView* textCanvas = m_views.inputTextView;
@@ -42,8 +42,6 @@ void TextPanelHost::showTextEditView(bool show, const engine::QVSourcePtr& sourc
     if (const engine::QVProjectPtr project = m_canvas.project())
         textCanvas->setProjectScale(project->viewState().scale);
     installCanvasHandlers(textCanvas);
-    if (m_views.editPlayView && textCanvas->parentWidget() != m_views.editPlayView)
-        textCanvas->setParent(m_views.editPlayView);
     textCanvas->show();
     textCanvas->raise();
 

@@ -2,7 +2,12 @@
 
 namespace app {
 
-InputTextView::InputTextView(QWidget* parent) : QWidget(parent) {}
+InputTextView::InputTextView(QWidget* parent) : QWidget(parent)
+{
+    // Until its own handling of the pointer lands, the pointer reaches the
+    // canvas below.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void InputTextView::refreshView(bool)
 {

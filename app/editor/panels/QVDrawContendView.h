@@ -30,7 +30,12 @@ public:
     // Keys clickKeyboardWithType takes.
     enum KeyboardType { CancelKey = 1, DeleteKey = 2, ReturnKey = 3 };
 
-    explicit QVDrawContendView(QWidget* parent = nullptr) : QWidget(parent) {}
+    // Until its own handling of the pointer lands, the pointer reaches the
+    // canvas below.
+    explicit QVDrawContendView(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
     void setBrushDict(const QVariantMap& dict) { m_brushDict = dict; }
     void setProjectScale(double scale) { m_projectScale = scale; }

@@ -33,7 +33,12 @@ public:
     // Keys clickKeyboardWithType takes.
     enum KeyboardType { CancelKey = 1, DeleteKey = 2, ReturnKey = 3 };
 
-    explicit ShapeAreaSelectView(QWidget* parent = nullptr) : QWidget(parent) {}
+    // Until its own handling of the pointer lands, the pointer reaches the
+    // canvas below.
+    explicit ShapeAreaSelectView(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
     void setProjectScale(double scale) { m_projectScale = scale; }
     double projectScale() const { return m_projectScale; }
