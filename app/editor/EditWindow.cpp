@@ -166,8 +166,9 @@ EditWindow::EditWindow()
       m_scrubbing(this, m_views, m_canvas, m_modes, *this),
       m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
       m_wiring(this, m_views),
-      m_musicList(this, m_views, m_canvas, m_sources, m_editToolScroll, SnapwellModel::shareModel()),
-      m_voiceOver(this, m_views, m_canvas, m_modes, m_sources, m_editToolScroll, SnapwellModel::shareModel()),
+      m_panelArea(m_editToolScroll),
+      m_musicList(this, m_views, m_canvas, m_sources, m_panelArea, SnapwellModel::shareModel()),
+      m_voiceOver(this, m_views, m_canvas, m_modes, m_sources, m_panelArea, SnapwellModel::shareModel()),
       m_keys(this, m_views, m_canvas, m_modes, m_fit),
       m_clipboard(m_views, m_canvas, [this] { adjustTimeLine(); }),
       m_menuActions(m_views, m_modes, m_editOperations, m_clipboard,
@@ -175,7 +176,11 @@ EditWindow::EditWindow()
                      [this] { return !m_videoPath.isEmpty() || !m_audioPath.isEmpty(); }},
                     [] { return currentWindow() ? &currentWindow()->m_menuActions : nullptr; }),
       m_touchBar(this, m_views, m_canvas, m_modes),
-      m_currentSourceObserver(this, [this](bool hasCurrentSource) { currentSourceChanged(hasCurrentSource); })
+      m_currentSourceObserver(this, [this](bool hasCurrentSource) { currentSourceChanged(hasCurrentSource); }),
+      m_textPanel(this, m_views, m_canvas, m_panelArea, m_sources, m_overlayRequests, m_textUpdateDelay, *this),
+      m_shapePanel(this, m_views, m_canvas, m_panelArea, m_modes, m_sources, m_overlayRequests, m_overlayRequests,
+                   *this),
+      m_drawingPanel(this, m_views, m_canvas, m_panelArea, m_modes, m_sources, *this)
 {
     ui->setupUi(this);
     m_views.topToolsView = ui->topToolsView;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editor/EditorAreaLayout.h"
+#include "app/editor/DrawingPanelHost.h"
 #include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorClipboard.h"
 #include "app/editor/EditorCurrentSourceObserver.h"
@@ -12,6 +13,7 @@
 #include "app/editor/EditorModes.h"
 #include "app/editor/EditorMusicList.h"
 #include "app/editor/EditorOverlayRequests.h"
+#include "app/editor/EditorPanelArea.h"
 #include "app/editor/EditorPlayControls.h"
 #include "app/editor/EditorScrubbing.h"
 #include "app/editor/EditorSelection.h"
@@ -25,8 +27,12 @@
 #include "app/editor/EditorVoiceOver.h"
 #include "app/editor/EditorWindowZoom.h"
 #include "app/editor/EditorWiring.h"
+#include "app/editor/PanelHostEditor.h"
 #include "app/editor/ProjectEditCanvas.h"
+#include "app/editor/ShapePanelHost.h"
+#include "app/editor/SingleShotDelay.h"
 #include "app/editor/SourceViewFetch.h"
+#include "app/editor/TextPanelHost.h"
 #include "engine/model/QVProject.h"
 #include "engine/views/QVProjectEditView.h"
 #include "engine/views/QVProjectEditViewDelegate.h"
@@ -81,7 +87,8 @@ class EditWindow : public QMainWindow,
                    private EditorExportFlow::Host,
                    private EditorUndoApplication::Host,
                    private EditorScrubbing::Host,
-                   private EditorTrackCallbacks::Host
+                   private EditorTrackCallbacks::Host,
+                   private PanelHostEditor
 {
     Q_OBJECT
 
@@ -416,18 +423,27 @@ private:
     // those land.
     void updatePreviewStatus() override { m_selection.updatePreviewStatus(); }
     void pausePlayback() override;
-    void removeTextEditInfoView() override {}
-    void removeShapeEditView() override {}
+    void removeTextEditInfoView() override { m_textPanel.removeTextEditInfoView(); }
+    void removeShapeEditView() override { m_shapePanel.removeShapeEditView(); }
     void removeMusicListView() override { m_musicList.removeMusicListView(); }
-    void removeQVDrawView() override {}
+    void removeQVDrawView() override { m_drawingPanel.removeQVDrawView(); }
     void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr& source) override
     {
         m_sources.showAllAnnotItemViewsExceptSource(source);
     }
     void deSelectAllAnnotItemViews() override { m_sources.deSelectAllAnnotItemViews(); }
-    void showTextEditView(bool, const engine::QVSourcePtr&) override {}
-    void showShapeEditView(bool, const engine::QVSourcePtr&) override {}
-    void showQVDrawViewWithSource(const engine::QVSourcePtr&) override {}
+    void showTextEditView(bool show, const engine::QVSourcePtr& source) override
+    {
+        m_textPanel.showTextEditView(show, source);
+    }
+    void showShapeEditView(bool show, const engine::QVSourcePtr& source) override
+    {
+        m_shapePanel.showShapeEditView(show, source);
+    }
+    void showQVDrawViewWithSource(const engine::QVSourcePtr& source) override
+    {
+        m_drawingPanel.showQVDrawViewWithSource(source);
+    }
     void showMusicListView() override { m_musicList.showMusicListView(); }
     void showRecordEditView() override { m_voiceOver.showRecordEditView(); }
     void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) override
@@ -473,6 +489,7 @@ private:
     EditorScrubbing m_scrubbing;
     EditorTrackCallbacks m_trackCallbacks;
     EditorWiring m_wiring;
+    EditorPanelArea m_panelArea;
     EditorMusicList m_musicList;
     EditorVoiceOver m_voiceOver;
     std::unique_ptr<EditorAreaLayout> m_areas;
@@ -482,6 +499,10 @@ private:
     EditorMenuActions m_menuActions;
     EditorTouchBar m_touchBar;
     EditorCurrentSourceObserver m_currentSourceObserver;
+    SingleShotDelay m_textUpdateDelay;
+    TextPanelHost m_textPanel;
+    ShapePanelHost m_shapePanel;
+    DrawingPanelHost m_drawingPanel;
 };
 
 } // namespace app

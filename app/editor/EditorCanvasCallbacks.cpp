@@ -3,6 +3,7 @@
 #include "app/base/SnapwellModel.h"
 #include "app/editor/DelayedStep.h"
 #include "app/editor/EditorSourceKinds.h"
+#include "app/editor/ShapeInfoDict.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "engine/model/QVSourceParameter.h"
 #include "platform/foundation/Dispatch.h"
@@ -92,7 +93,7 @@ void EditorCanvasCallbacks::selectedSource(const engine::QVSourcePtr& source,
         if (sourceView)
             sourceView->setHidden(true);
         if (m_views.shapeEditView)
-            m_views.shapeEditView->setSourceDict(source->parameter()->customParameter().toMap());
+            m_views.shapeEditView->setSourceDict(ShapeInfoDict::ofSource(source));
     } else if (EditorSourceKinds::isDrawing(*source) && tool == EditorModes::DrawingTool) {
         if (m_views.drawContendView)
             m_views.drawContendView->selectSource(source);

@@ -5,7 +5,7 @@
 #include "app/editor/EditorPrompts.h"
 #include "app/editor/MusicImport.h"
 #include "app/editor/QVUndoManager.h"
-#include "app/editor/ToolPanelArea.h"
+#include "app/editor/EditorPanelArea.h"
 #include "engine/model/QVAudioSource.h"
 #include "platform/foundation/FileReplacement.h"
 
@@ -15,8 +15,8 @@
 namespace app {
 
 EditorMusicList::EditorMusicList(QWidget* window, EditorViews& views, EditorCanvas& canvas, EditorSources& sources,
-                                 const QPointer<QScrollArea>& toolArea, SnapwellModel& model)
-    : m_window(window), m_views(views), m_canvas(canvas), m_sources(sources), m_toolArea(toolArea), m_model(model)
+                                 EditorPanelArea& panelArea, SnapwellModel& model)
+    : m_window(window), m_views(views), m_canvas(canvas), m_sources(sources), m_panelArea(panelArea), m_model(model)
 {
 }
 
@@ -27,7 +27,7 @@ void EditorMusicList::showMusicListView()
     MusicListView* list = m_views.musicListView;
     if (m_views.editToolView)
         list->setGeometry(m_views.editToolView->rect());
-    ToolPanelArea::show(m_toolArea, list);
+    m_panelArea.show(list);
     installHandlers(list);
     if (m_views.editPlayView)
         m_views.editPlayView->registerMusicForDraggedTypes();
@@ -50,10 +50,9 @@ void EditorMusicList::removeMusicListView()
 {
     if (MusicListView* list = m_views.musicListView) {
         list->stopPlay();
-        ToolPanelArea::takeOut(m_toolArea, list);
-        list->hide();
-        // Later: the list may be in the middle of calling one of its handlers.
-        list->deleteLater();
+        // Deleted later: the list may be in the middle of calling one of its
+        // handlers.
+        m_panelArea.drop(list);
         m_views.musicListView = nullptr;
     }
     if (m_views.editPlayView)

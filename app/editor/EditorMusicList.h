@@ -5,11 +5,12 @@
 #include "app/editor/EditorViews.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
 namespace app {
+
+class EditorPanelArea;
 
 class SnapwellModel;
 
@@ -29,7 +30,7 @@ public:
     static inline const QString kProjectMusicFolderName = QStringLiteral("music");
 
     EditorMusicList(QWidget* window, EditorViews& views, EditorCanvas& canvas, EditorSources& sources,
-                    const QPointer<QScrollArea>& toolArea, SnapwellModel& model);
+                    EditorPanelArea& panelArea, SnapwellModel& model);
 
     void showMusicListView();
     // Also withdraws the preview area's drop registration when no list is up.
@@ -46,7 +47,7 @@ private:
     EditorViews& m_views;
     EditorCanvas& m_canvas;
     EditorSources& m_sources;
-    const QPointer<QScrollArea>& m_toolArea;
+    EditorPanelArea& m_panelArea;
     SnapwellModel& m_model;
 };
 

@@ -16,7 +16,9 @@ namespace app {
 // the play position a new shape starts at.
 //
 // Main thread only; draws nothing.
-class EditorOverlayRequests
+class EditorOverlayRequests : public InputTextViewDelegate,
+                              public ShapeEditViewDelegate,
+                              public ShapeAreaSelectViewDelegate
 {
 public:
     // A new text's box in project pixels, and how far above and left of the
@@ -31,10 +33,11 @@ public:
 
     // `point` lies in the text canvas, which covers the canvas. The new
     // empty text is in the project, the rows and the undo history.
-    engine::QVTextSourcePtr inputTextViewRequestNewSourceWithPoint(const QPointF& point);
-    void inputTextViewFetchViewWithSource(const engine::QVSourcePtr& source, SourceViewFetch::Completion completed);
-    bool isShapeAreaViewSelectSourceWithShapeEditView() const;
-    double shapeRequestCurrentTime() const { return m_canvas.currentTime(); }
+    engine::QVTextSourcePtr inputTextViewRequestNewSourceWithPoint(const QPointF& point) override;
+    void inputTextViewFetchViewWithSource(const engine::QVSourcePtr& source,
+                                          SourceViewFetch::Completion completed) override;
+    bool isShapeAreaViewSelectSourceWithShapeEditView() const override;
+    double shapeRequestCurrentTime() const override { return m_canvas.currentTime(); }
 
 private:
     EditorViews& m_views;

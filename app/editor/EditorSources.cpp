@@ -57,6 +57,16 @@ void EditorSources::addNew(const engine::QVSourcePtr& source, bool needSelect, b
     m_host.updatePreviewStatus();
 }
 
+void EditorSources::removeSource(const engine::QVSourcePtr& source)
+{
+    if (!source)
+        return;
+    if (const engine::QVProjectPtr project = m_canvas.project())
+        project->removeSource(source, engine::QVProject::QVSourceHandleTypeNone);
+    if (m_views.trackView)
+        m_views.trackView->removeSource(source);
+}
+
 void EditorSources::addSourceToProjectWithoutRespond(const engine::QVSourcePtr& source)
 {
     const engine::QVProjectPtr project = m_canvas.project();

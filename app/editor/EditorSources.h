@@ -44,6 +44,9 @@ public:
     // and the bars take the project's duration.
     void projectRefreshSource(const engine::QVSourcePtr& source, bool needSelect, bool withResponed, bool undo);
     void projectRefreshSource(const engine::QVSourcePtr& source) { projectRefreshSource(source, true, false, false); }
+    // Takes an overlay out of the project and the rows, as a panel's
+    // delete does; the canvas is not reloaded.
+    void removeSource(const engine::QVSourcePtr& source);
     // Adds an overlay the project does not hold yet and selects it quietly;
     // the bars take the project's duration in any case.
     void addSourceToProjectWithoutRespond(const engine::QVSourcePtr& source);

@@ -4,7 +4,7 @@
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorPrompts.h"
 #include "app/editor/QVUndoManager.h"
-#include "app/editor/ToolPanelArea.h"
+#include "app/editor/EditorPanelArea.h"
 
 namespace app {
 
@@ -18,14 +18,14 @@ QString filePathOf(const QUrl& url)
 } // namespace
 
 EditorVoiceOver::EditorVoiceOver(QWidget* window, EditorViews& views, EditorCanvas& canvas, EditorModes& modes,
-                                 EditorSources& sources, const QPointer<QScrollArea>& toolArea,
+                                 EditorSources& sources, EditorPanelArea& panelArea,
                                  SnapwellModel& model)
     : m_window(window),
       m_views(views),
       m_canvas(canvas),
       m_modes(modes),
       m_sources(sources),
-      m_toolArea(toolArea),
+      m_panelArea(panelArea),
       m_model(model)
 {
 }
@@ -47,7 +47,7 @@ void EditorVoiceOver::showRecordEditView()
     const engine::QVProjectPtr project = m_canvas.project();
     panel->setProjectTime(project ? project->duration() : 0.0);
     panel->setStartTime(m_canvas.currentTime());
-    ToolPanelArea::show(m_toolArea, panel);
+    m_panelArea.show(panel);
     installHandlers(panel);
 }
 
@@ -88,10 +88,9 @@ void EditorVoiceOver::removeRecordEditView()
         return;
     if (panel->isRecording())
         panel->stopRecord();
-    ToolPanelArea::takeOut(m_toolArea, panel);
-    panel->hide();
-    // Later: the panel may be in the middle of calling one of its blocks.
-    panel->deleteLater();
+    // Deleted later: the panel may be in the middle of calling one of its
+    // blocks.
+    m_panelArea.drop(panel);
     m_views.recordEditView = nullptr;
 }
 

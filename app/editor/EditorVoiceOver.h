@@ -7,11 +7,12 @@
 #include "engine/model/QVAudioSource.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QUrl>
 #include <QWidget>
 
 namespace app {
+
+class EditorPanelArea;
 
 class SnapwellModel;
 
@@ -37,7 +38,7 @@ public:
     static constexpr int kPanelHeight = 518;
 
     EditorVoiceOver(QWidget* window, EditorViews& views, EditorCanvas& canvas, EditorModes& modes,
-                    EditorSources& sources, const QPointer<QScrollArea>& toolArea, SnapwellModel& model);
+                    EditorSources& sources, EditorPanelArea& panelArea, SnapwellModel& model);
     // A panel out of the tool area has no parent: it goes here.
     ~EditorVoiceOver();
     EditorVoiceOver(const EditorVoiceOver&) = delete;
@@ -74,7 +75,7 @@ private:
     EditorCanvas& m_canvas;
     EditorModes& m_modes;
     EditorSources& m_sources;
-    const QPointer<QScrollArea>& m_toolArea;
+    EditorPanelArea& m_panelArea;
     SnapwellModel& m_model;
 };
 

@@ -31,15 +31,20 @@ public:
     void resetData() { m_brushDict = originalInfoDict(); }
     bool isEditColor() const { return false; }
 
+    // Called with the brush dictionary after each brush change.
+    const RefreshHandle& refreshHandle() const { return m_refreshHandle; }
     void setRefreshHandle(RefreshHandle handle) { m_refreshHandle = std::move(handle); }
+    const Handle& beginInputHandle() const { return m_beginInputHandle; }
     void setBeginInputHandle(Handle handle) { m_beginInputHandle = std::move(handle); }
-    void setOperateHandle(OperateHandle handle) { m_operateHandle = std::move(handle); }
+    // Called when a brush button is clicked.
+    const OperateHandle& operateHander() const { return m_operateHander; }
+    void setOperateHander(OperateHandle handle) { m_operateHander = std::move(handle); }
 
 private:
     QVariantMap m_brushDict;
     RefreshHandle m_refreshHandle;
     Handle m_beginInputHandle;
-    OperateHandle m_operateHandle;
+    OperateHandle m_operateHander;
 };
 
 } // namespace app

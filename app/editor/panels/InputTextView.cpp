@@ -2,7 +2,12 @@
 
 namespace app {
 
-InputTextView::InputTextView(QWidget* parent) : QWidget(parent) {}
+InputTextView::InputTextView(QWidget* parent) : QWidget(parent)
+{
+    // Until its own handling of the pointer lands, the pointer reaches the
+    // canvas below.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
 
 void InputTextView::refreshView(bool)
 {
@@ -57,11 +62,13 @@ void InputTextView::clickKeyboardWithType(int type)
     if (!m_source)
         return;
     switch (type) {
-    case DeselectKey:
+    case DeselectKey: {
+        const engine::QVSourcePtr deselected = m_source;
         cancelSelectAllSources();
         if (m_cancelSelectHandle)
-            m_cancelSelectHandle();
+            m_cancelSelectHandle(deselected);
         return;
+    }
     case DeleteKey: {
         const engine::QVSourcePtr deleted = m_source;
         m_source.reset();

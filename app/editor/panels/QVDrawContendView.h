@@ -26,10 +26,16 @@ class QVDrawContendView : public QWidget
 public:
     using Handle = std::function<void()>;
     using SourceHandle = std::function<void(const engine::QVSourcePtr& source)>;
+    using FlagHandle = std::function<void(bool flag)>;
     // Keys clickKeyboardWithType takes.
     enum KeyboardType { CancelKey = 1, DeleteKey = 2, ReturnKey = 3 };
 
-    explicit QVDrawContendView(QWidget* parent = nullptr) : QWidget(parent) {}
+    // Until its own handling of the pointer lands, the pointer reaches the
+    // canvas below.
+    explicit QVDrawContendView(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
     void setBrushDict(const QVariantMap& dict) { m_brushDict = dict; }
     void setProjectScale(double scale) { m_projectScale = scale; }
@@ -59,29 +65,49 @@ public:
     void clearQVDrawViewData() { m_imageSource.reset(); }
     void removeAllStickerViews() { m_stickerSources.clear(); }
     void hideStickerView() {}
-    // Whether strokes wait to be saved: none can in this build.
-    bool needSaveData() const { return false; }
-    void saveDrawViewData() {}
+    // Whether strokes wait to be saved. Without the drawing view nothing
+    // draws strokes in this build; markUnsavedStrokes stands for them.
+    bool needSaveData() const { return m_needSaveData; }
+    void markUnsavedStrokes() { m_needSaveData = true; }
+    // Saves the pending strokes now.
+    void saveDrawViewData() { m_needSaveData = false; }
     // 1 or 3 cancel the selection, 2 deletes the edited drawing.
     void clickKeyboardWithType(int type);
     void updateStickerViewFrameFinish(bool) {}
 
+    // Called when a stroke begins.
+    const Handle& beginInputHandle() const { return m_beginInputHandle; }
     void setBeginInputHandle(Handle handle) { m_beginInputHandle = std::move(handle); }
+    const Handle& cancelSelecthandle() const { return m_cancelSelecthandle; }
     void setCancelSelecthandle(Handle handle) { m_cancelSelecthandle = std::move(handle); }
+    const SourceHandle& deleteHandle() const { return m_deleteHandle; }
     void setDeleteHandle(SourceHandle handle) { m_deleteHandle = std::move(handle); }
+    // Called with the edited drawing after an autosave changed it.
+    const SourceHandle& refreshHandle() const { return m_refreshHandle; }
     void setRefreshHandle(SourceHandle handle) { m_refreshHandle = std::move(handle); }
+    // Called with each new drawing an autosave made.
+    const SourceHandle& createHandle() const { return m_createHandle; }
     void setCreateHandle(SourceHandle handle) { m_createHandle = std::move(handle); }
+    // Called when the selection mode is switched on (true) or off.
+    const FlagHandle& areaSelChangehandle() const { return m_areaSelChangehandle; }
+    void setAreaSelChangehandle(FlagHandle handle) { m_areaSelChangehandle = std::move(handle); }
+    // Called when the engine's views of the drawings should show again.
+    const Handle& showSourceHandle() const { return m_showSourceHandle; }
+    void setShowSourceHandle(Handle handle) { m_showSourceHandle = std::move(handle); }
 
 private:
     QVariantMap m_brushDict;
     double m_projectScale = 1;
     engine::QVSourcePtr m_imageSource;
     QList<engine::QVSourcePtr> m_stickerSources;
+    bool m_needSaveData = false;
     Handle m_beginInputHandle;
     Handle m_cancelSelecthandle;
     SourceHandle m_deleteHandle;
     SourceHandle m_refreshHandle;
     SourceHandle m_createHandle;
+    FlagHandle m_areaSelChangehandle;
+    Handle m_showSourceHandle;
 };
 
 } // namespace app

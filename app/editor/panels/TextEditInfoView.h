@@ -36,7 +36,11 @@ public:
     // Whether one of its colour fields is being typed in.
     bool isEditColor() const { return false; }
 
+    // Called after each style change.
+    const RefreshHandler& refreshHandler() const { return m_refreshHandler; }
     void setRefreshHandler(RefreshHandler handler) { m_refreshHandler = std::move(handler); }
+    // Called with the animation chosen.
+    const AnimationTypeHandler& animationTypeHandler() const { return m_animationTypeHandler; }
     void setAnimationTypeHandler(AnimationTypeHandler handler) { m_animationTypeHandler = std::move(handler); }
 
 private:

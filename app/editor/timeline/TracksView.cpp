@@ -248,6 +248,16 @@ void TracksView::updateSource(const engine::QVSourcePtr& source)
         layoutClipViews();
 }
 
+void TracksView::reloadSource(const engine::QVSourcePtr& source)
+{
+    if (SourceView* view = viewOf(source)) {
+        view->update();
+        layoutClipViews();
+    } else if (source && m_project && m_project->allSources().contains(source)) {
+        addSource(source);
+    }
+}
+
 void TracksView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -95,6 +95,9 @@ public:
     void reloadForType(std::int64_t rowTypes);
     // Re-lays the source's clip view out (after its length changed).
     void updateSource(const engine::QVSourcePtr& source);
+    // Redraws the source's clip view (after its content changed); a source
+    // of the project without one gets one.
+    void reloadSource(const engine::QVSourcePtr& source);
     // Rows cannot be switched off or silenced in this build: every source's
     // row shows and sounds.
     bool isEnabledForSource(const engine::QVSourcePtr&) const { return true; }

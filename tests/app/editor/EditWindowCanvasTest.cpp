@@ -59,6 +59,8 @@ TEST_F(EditWindowCanvasTest, ATextPickedOnTheCanvasShowsSelectedThereAndOnTheTim
     const QPointer<EditWindow> editor = openRecording();
     ASSERT_TRUE(editor);
     waitForMainQueueDelay(EditWindow::kTimelineWiringDelay);
+    // In the text tool the text canvas draws a picked text itself.
+    editor->setOperateType(EditWindow::NoTool);
     const engine::QVProjectPtr project = editor->project();
     const auto text = std::dynamic_pointer_cast<engine::QVTextSource>(EditorSourceMakers::text(0, 2, "Picked"));
     text->setBaseFrame(QRectF(200, 200, 900, 300));

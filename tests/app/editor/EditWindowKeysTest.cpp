@@ -154,6 +154,9 @@ TEST_F(EditWindowKeysTest, ArrowsEscapeDeleteAndTheTurnKeysReachTheSelectedTextO
     const engine::QVSourcePtr text = EditorSourceMakers::text(0, 2, "Keys");
     text->setBaseFrame(QRectF(200, 300, 600, 200));
     const engine::QVProjectPtr project = editor->project();
+    // In the text tool the text canvas takes a picked text over from the
+    // engine's item, which the keys are to reach here.
+    editor->setOperateType(EditWindow::NoTool);
     for (const engine::QVSourcePtr& source : {sticker, text}) {
         SCOPED_TRACE(source == text ? "text" : "sticker");
         editor->projectRefreshSource(source, false, false, false);

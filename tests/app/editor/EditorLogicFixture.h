@@ -8,6 +8,7 @@
 #include "app/editor/EditorSources.h"
 #include "app/editor/EditorTimelineFit.h"
 #include "app/editor/EditorViews.h"
+#include "app/editor/PanelHostEditor.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "engine/model/QVAudioSource.h"
 #include "engine/model/QVProject.h"
@@ -73,7 +74,8 @@ class FakeEditor : public app::EditorModes::Host,
                    public app::EditorPlayControls::Host,
                    public app::EditorEditOperations::Host,
                    public app::EditorSources::Host,
-                   public app::EditorCanvasCallbacks::Host
+                   public app::EditorCanvasCallbacks::Host,
+                   public app::PanelHostEditor
 {
 public:
     void updatePreviewStatus() override { log << "updatePreviewStatus"; }

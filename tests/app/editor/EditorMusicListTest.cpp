@@ -55,7 +55,7 @@ protected:
     void addFromList(const QString& path) { views.musicListView->addFileHandle()(path); }
     void importFromList() { views.musicListView->importFileHandle()(); }
 
-    EditorMusicList musicList{&window, views, canvas, sources, toolArea, model};
+    EditorMusicList musicList{&window, views, canvas, sources, panelArea, model};
     QStringList chosen;
     QList<QStringList> panelRuns;
     QList<QStringList> reloads;

@@ -4,6 +4,7 @@
 #include "EditorLogicFixture.h"
 
 #include "app/base/SnapwellModel.h"
+#include "app/editor/EditorPanelArea.h"
 #include "app/editor/EditorSources.h"
 #include "app/editor/QVUndoManager.h"
 
@@ -66,6 +67,7 @@ protected:
     }
 
     QPointer<QScrollArea> toolArea = new QScrollArea;
+    app::EditorPanelArea panelArea{toolArea};
     app::SnapwellModel model;
     app::EditorSources sources{views, canvas, editor};
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();

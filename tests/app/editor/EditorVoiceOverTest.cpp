@@ -1,7 +1,6 @@
 #include "EditorSoundFixture.h"
 
 #include "app/editor/EditorVoiceOver.h"
-#include "app/editor/ToolPanelArea.h"
 
 using namespace vdtest;
 using app::EditorVoiceOver;
@@ -56,7 +55,7 @@ protected:
     }
 
     app::EditorModes modes{views, canvas, editor};
-    EditorVoiceOver voiceOver{&window, views, canvas, modes, sources, toolArea, model};
+    EditorVoiceOver voiceOver{&window, views, canvas, modes, sources, panelArea, model};
     QPointer<RecordEditView> panel;
     QString recordingFile = sound(QStringLiteral("voice.m4a"), 4.2);
 };
@@ -170,7 +169,7 @@ TEST_F(EditorVoiceOverTest, AFinishAddsAFileItIsGivenAsOneStepAndNothingWithoutO
 TEST_F(EditorVoiceOverTest, AnotherToolTakesThePanelOutAndTheNextShowReusesItAtTheNewTime)
 {
     auto* other = new QWidget;
-    app::ToolPanelArea::show(toolArea, other);
+    panelArea.show(other);
     ASSERT_TRUE(panel) << "the panel outlives a change of tool";
     EXPECT_FALSE(panel->isVisible());
 
@@ -190,7 +189,7 @@ TEST_F(EditorVoiceOverTest, AnotherToolTakesThePanelOutAndTheNextShowReusesItAtT
 TEST_F(EditorVoiceOverTest, ThePanelsBlocksDoNothingOnceTheEditorIsGone)
 {
     auto* editorWindow = new QWidget;
-    EditorVoiceOver gone(editorWindow, views, canvas, modes, sources, toolArea, model);
+    EditorVoiceOver gone(editorWindow, views, canvas, modes, sources, panelArea, model);
     gone.showRecordEditView();
     delete editorWindow;
     create();

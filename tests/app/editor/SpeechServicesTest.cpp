@@ -15,8 +15,10 @@
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSslKey>
