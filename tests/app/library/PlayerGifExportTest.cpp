@@ -141,11 +141,10 @@ TEST_F(PlayerGifExportTest, APlayingPlayerPausesThenMakesTheGifChosenInItsPanelW
     EXPECT_EQ(WindowPresentation::attachedSheet(window), nullptr);
     EXPECT_EQ(revealed, QStringList{gif});
     const GifProbe made = probeGif(gif);
-    // Two seconds at 5 frames a second; the 108 × 80 asked for is taken
-    // half as large again, the width as the frame source rounds it.
+    // Two seconds at 5 frames a second, through the frame decoder: the
+    // pictures fit inside the 108 × 80 asked for, the movie's aspect kept.
     EXPECT_EQ(made.frames, 11);
-    EXPECT_EQ(made.size.height(), 120);
-    EXPECT_NEAR(made.size.width(), 160, 16);
+    EXPECT_EQ(made.size, QSize(107, 80));
 
     // The next panel keeps the size and starts again at 11 frames a
     // second; cancelling it makes nothing.
