@@ -117,15 +117,20 @@ std::shared_ptr<ImageGenerator> VideoDecoder::preparedGenerator(const QSizeF& ma
     return generator;
 }
 
+void VideoDecoder::setUpThen(const QSizeF& maximumSize, SetUpWork work)
+{
+    platform::Dispatch::global()->async([weak = weak_from_this(), maximumSize, work = std::move(work)] {
+        const std::shared_ptr<VideoDecoder> self = weak.lock();
+        if (self)
+            work(*self, self->preparedGenerator(maximumSize));
+    });
+}
+
 void VideoDecoder::asyncFetchImageWithtimes(const QList<double>& times, const QSizeF& maximumSize,
                                             Completion complention)
 {
-    platform::Dispatch::global()->async([weak = weak_from_this(), times, maximumSize,
-                                         complention = std::move(complention)] {
-        const std::shared_ptr<VideoDecoder> self = weak.lock();
-        if (!self)
-            return;
-        const std::shared_ptr<ImageGenerator> generator = self->preparedGenerator(maximumSize);
+    setUpThen(maximumSize, [times, complention = std::move(complention)](
+                               VideoDecoder&, const std::shared_ptr<ImageGenerator>& generator) {
         generator->setRequestedTimeToleranceBefore(0);
         generator->setRequestedTimeToleranceAfter(0);
         QList<double> gridTimes;
@@ -153,14 +158,10 @@ void VideoDecoder::asyncFetchImageWithtimes(const QList<double>& times, Completi
 
 void VideoDecoder::fetchImageWithtimes(const QList<double>& times, const QSizeF& maximumSize, Completion complention)
 {
-    platform::Dispatch::global()->async([weak = weak_from_this(), times, maximumSize,
-                                         complention = std::move(complention)] {
-        const std::shared_ptr<VideoDecoder> self = weak.lock();
-        if (!self)
-            return;
-        const std::shared_ptr<ImageGenerator> generator = self->preparedGenerator(maximumSize);
+    setUpThen(maximumSize, [times, complention = std::move(complention)](
+                               VideoDecoder& self, const std::shared_ptr<ImageGenerator>& generator) {
         const QTransform transform = generator->preferredTransform();
-        const float duration = self->duration();
+        const float duration = self.duration();
         for (qsizetype index = 0; index < times.size(); ++index) {
             const auto time = float(times.at(index));
             generator->setRequestedTimeToleranceAfter(toleranceOnGrid(std::min(time, kSequentialTolerance)));

@@ -67,11 +67,16 @@ public:
     void fetchImageWithtimes(const QList<double>& times, Completion complention);
 
 private:
+    using SetUpWork =
+        std::function<void(VideoDecoder& self, const std::shared_ptr<platform::media::ImageGenerator>& generator)>;
+
     VideoDecoder() = default;
+    // The set-up both fetches share, on a global queue; `work` follows
+    // there while the decoder is held, unless it has gone by then.
+    void setUpThen(const QSizeF& maximumSize, SetUpWork work);
     // The generator, made on first use, set up for pictures within
-    // `maximumSize` once turned upright. Null when the file cannot be read.
+    // `maximumSize` once turned upright.
     std::shared_ptr<platform::media::ImageGenerator> preparedGenerator(const QSizeF& maximumSize);
-    QImage upright(const QImage& picture) const;
 
     mutable std::mutex m_lock;
     QString m_videoPath;
