@@ -3,12 +3,15 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/media/ImageGenerator.h"
 
+#include <QLoggingCategory>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 
 namespace app {
+
+Q_LOGGING_CATEGORY(lcVideoDecoder, "vd.library.decoder", QtWarningMsg)
 
 namespace {
 
@@ -131,6 +134,7 @@ void VideoDecoder::asyncFetchImageWithtimes(const QList<double>& times, const QS
 {
     setUpThen(maximumSize, [times, complention = std::move(complention)](
                                VideoDecoder&, const std::shared_ptr<ImageGenerator>& generator) {
+        qCDebug(lcVideoDecoder) << "fetching" << times.size() << "pictures at once";
         generator->setRequestedTimeToleranceBefore(0);
         generator->setRequestedTimeToleranceAfter(0);
         QList<double> gridTimes;
