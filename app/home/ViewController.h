@@ -2,6 +2,7 @@
 
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/RecordingFinisher.h"
+#include "app/editor/EditWindowProcessWindow.h"
 #include "app/home/RecorderControls.h"
 #include "app/recorders/AlertActionWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
@@ -162,7 +163,10 @@ public:
     // Brings the editor forward, or lets the user choose a file for it.
     void editAction();
     // The user chooses a media file (a sheet on the home window, or modal
-    // while the home window is miniaturised) and the editor opens it.
+    // while the home window is miniaturised) and the editor opens it. From
+    // the sheet, while the engine renders on its compute path, the editor
+    // opens once the loading window has seen the GPU kernels built; closing
+    // that window brings the home window back instead.
     void openEditWindow();
     // The file in a new editor: sound files as music, others as the clip;
     // the editor is shown when it took the file.
@@ -172,6 +176,8 @@ public:
     void openProjectFromStatusItem(const QString& path);
     // The open file chooser, null when none is up.
     QFileDialog* editFileDialog() const { return m_editFileDialog; }
+    // The loading window before the editor opens, null when none is up.
+    EditWindowProcessWindow* processWindow() const { return m_processWindow; }
     void convertAction();
     void openConvertWindow();
 
@@ -213,6 +219,9 @@ private:
     // Before the editor plays: the virtual device takes the sound when it
     // is installed, otherwise the routing goes back to the system's.
     void routeAudioForPlayback();
+    // The loading window, then the editor on `url` once it is done.
+    void showProcessWindow(const QUrl& url);
+    void dropProcessWindow();
     // The screen road.
     void startScreenRecording(int status);
     void finishScreenRecording(const RecordingFinisher::Result& result);
@@ -248,6 +257,8 @@ private:
     QPointer<ScreenRecorderWindow> m_screenRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
     QPointer<QFileDialog> m_editFileDialog;
+    QPointer<EditWindowProcessWindow> m_processWindow;
+    QUrl m_selectFileURL;
 
     QList<CaptureDevices::Device> m_iOSDevices;
     CaptureDevices::Device m_iOSDevice;

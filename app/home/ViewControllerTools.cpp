@@ -6,8 +6,10 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/SNAnalytics.h"
 #include "app/editor/EditWindow.h"
+#include "app/editor/EditWindowProcessWindow.h"
 #include "app/editor/EditorNotices.h"
 #include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/ViewGeometry.h"
 #include "app/ui/VideoOpenDialog.h"
 #include "app/ui/WindowLevel.h"
 #include "app/ui/WindowPresentation.h"
@@ -15,6 +17,7 @@
 #include "engine/model/QVConvertManager.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
+#include "engine/model/QVVideoGeneral.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 
@@ -26,6 +29,9 @@ namespace {
 
 // The delay after the chooser's sheet and before the lost-media alert.
 constexpr double kAfterSheetDelay = 0.3;
+// The loading window starts its work once it is on the screen.
+constexpr double kProcessStartDelay = 0.3;
+constexpr QSize kProcessWindowSize(400, 106);
 
 QStringList editorExtensions()
 {
@@ -84,6 +90,8 @@ void ViewController::openEditWindow()
                 editor->setVideoPath(path);
                 if (guard && guard->hasVideoPath())
                     guard->bringForward();
+            } else if (engine::QVVideoGeneral::isSupportMetal()) {
+                self->showProcessWindow(QUrl::fromLocalFile(path));
             } else {
                 self->showEditWindow(QUrl::fromLocalFile(path));
             }
@@ -94,6 +102,50 @@ void ViewController::openEditWindow()
             platform::Dispatch::after(kAfterSheetDelay, open);
     });
     dialog->open();
+}
+
+void ViewController::showProcessWindow(const QUrl& url)
+{
+    m_selectFileURL = url;
+    dropProcessWindow();
+    EditWindowProcessWindow* window = EditWindowProcessWindow::window();
+    m_processWindow = window;
+    window->resize(kProcessWindowSize);
+    window->show();
+    centerWindow(window);
+    // The loader ends on its own queue, and the window's user may close it:
+    // both come back to the main queue before the windows change.
+    const QPointer<ViewController> self(this);
+    window->setDismissBlock([self, url] {
+        platform::Dispatch::async([self, url] {
+            if (!self)
+                return;
+            self->dropProcessWindow();
+            self->showEditWindow(url.isEmpty() ? self->m_selectFileURL : url);
+        });
+    });
+    window->setCloseBlock([self] {
+        platform::Dispatch::async([self] {
+            if (!self)
+                return;
+            self->dropProcessWindow();
+            WindowPresentation::deminiaturize(self->m_homeWindow);
+        });
+    });
+    const QPointer<EditWindowProcessWindow> started(window);
+    platform::Dispatch::after(kProcessStartDelay, [started] {
+        if (started)
+            started->startProcess();
+    });
+}
+
+void ViewController::dropProcessWindow()
+{
+    if (!m_processWindow)
+        return;
+    m_processWindow->hide();
+    m_processWindow->deleteLater();
+    m_processWindow = nullptr;
 }
 
 void ViewController::showEditWindow(const QUrl& url)

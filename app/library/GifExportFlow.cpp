@@ -93,6 +93,7 @@ bool GifExportFlow::make(const Video& video, const QString& gifPath, unsigned fp
     m_progressPanel->beginSheetForJob(m_window, buttons);
 
     GifMaking::Job job;
+    job.frameSource = video.frameSource;
     job.videoPath = video.path;
     job.gifPath = gifPath;
     job.fps = fps;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/library/GIFSettingView.h"
+#include "app/library/GifMaking.h"
 #include "app/library/WindowJobLock.h"
 
 #include <QObject>
@@ -41,6 +42,7 @@ public:
         QString path;
         QSizeF size; // its picture size, the base of "Original Size"
         double duration = 0;
+        GifMaking::FrameSource frameSource = GifMaking::FrameSource::Decoder;
     };
     // What the user chose in the save panel.
     using Chosen = std::function<void(const QString& gifPath, unsigned fps, const QSizeF& exportSize)>;

@@ -2,6 +2,7 @@
 
 #include "app/editor/GifConversion.h"
 #include "app/library/GifOptions.h"
+#include "app/library/VideoDecoder.h"
 #include "engine/decode/QVThumbnailGeneral.h"
 #include "platform/foundation/Dispatch.h"
 
@@ -16,13 +17,24 @@ Q_LOGGING_CATEGORY(lcGifMaking, "vd.library.gif")
 
 namespace {
 
-// Frames asked of the generator at a time, and the batches asked for ahead:
-// with the next batch waiting, the generator never runs dry between them.
+// Frames asked of a source at a time, and the batches of thumbnails asked for
+// ahead: with the next batch waiting, the generator never runs dry between
+// them.
 constexpr qsizetype kGifFrameBatch = 10;
 constexpr int kGifBatchesAhead = 2;
 
-// One job's state. The frames arrive on the main queue, so only the writer
-// is touched from another thread, and only once the last frame is in.
+// Frame i stands for the moment i / fps, the end at most.
+QList<double> gifFrameTimes(unsigned count, unsigned fps, double end)
+{
+    QList<double> times;
+    times.reserve(qsizetype(count));
+    for (unsigned i = 0; i < count; ++i)
+        times << std::min(double(i) * (1.0 / double(fps)), end);
+    return times;
+}
+
+// One job's state. The frames arrive one at a time on the source's thread;
+// the writer is touched from another thread only once the last frame is in.
 struct GifMakingRun
 {
     GifMaking::Job job;
@@ -45,8 +57,10 @@ struct GifMakingRun
         if (!image.isNull() && added < count) {
             last = image;
             writer->addImageToGif(image, 1.0 / double(job.fps));
-            if (progress)
-                progress(float(added) / float(std::max(count, 1u)));
+            if (progress) {
+                const float fraction = float(added) / float(std::max(count, 1u));
+                platform::Dispatch::async([progress = progress, fraction] { progress(fraction); });
+            }
             ++added;
             return;
         }
@@ -73,7 +87,43 @@ struct GifMakingRun
     }
 };
 
-// The frames of one job, fetched a batch at a time on the main thread.
+// The frames of one job from the frame decoder, a batch at a time: the next
+// is asked for by the last delivery of the one before, on the decoder's
+// delivery thread, so that no more than one batch of pictures is in flight.
+struct GifDecoderBatches
+{
+    std::shared_ptr<VideoDecoder> decoder;
+    QList<double> times;
+    QSizeF maximumSize;
+    // The frames of the batches delivered whole.
+    qsizetype delivered = 0;
+    GifMaking::FrameHandler frame;
+    GifMaking::FramesFinished finished;
+
+    void fetchNext(const std::shared_ptr<GifDecoderBatches>& self)
+    {
+        if (delivered >= times.size()) {
+            // Let go of the decoder off its own thread, which it waits for.
+            platform::Dispatch::global()->async([decoder = std::move(decoder)] {});
+            finished();
+            return;
+        }
+        const QList<double> batch = times.mid(delivered, kGifFrameBatch);
+        decoder->asyncFetchImageWithtimes(
+            batch, maximumSize,
+            [self, last = batch.size() - 1](qint64 index, const QImage& image,
+                                             const std::optional<platform::Error>&, float) {
+                self->frame(image);
+                if (index == last) {
+                    self->delivered += last + 1;
+                    self->fetchNext(self);
+                }
+            });
+    }
+};
+
+// The frames of one job from the thumbnails, fetched a batch at a time on
+// the main thread.
 struct GifFrameBatches
 {
     std::shared_ptr<engine::QVThumbnailGeneral> generator;
@@ -117,8 +167,23 @@ struct GifFrameBatches
 
 bool GifMaking::fetchFrames(const Job& job, FrameHandler frame, FramesFinished finished)
 {
+    if (job.fps == 0)
+        return false;
+    const unsigned count = GifOptions::frameCount(job.fps, job.duration);
+    if (job.frameSource == FrameSource::Decoder) {
+        if (std::shared_ptr<VideoDecoder> decoder = VideoDecoder::decoderWithVideoPath(job.videoPath)) {
+            auto batches = std::make_shared<GifDecoderBatches>();
+            batches->times = gifFrameTimes(count, job.fps, decoder->duration());
+            batches->decoder = std::move(decoder);
+            batches->maximumSize = job.exportSize;
+            batches->frame = std::move(frame);
+            batches->finished = std::move(finished);
+            batches->fetchNext(batches);
+            return true;
+        }
+    }
     std::shared_ptr<engine::QVThumbnailGeneral> generator = engine::QVThumbnailGeneral::initWithFilePath(job.videoPath);
-    if (!generator || !generator->canFetch() || job.fps == 0)
+    if (!generator || !generator->canFetch())
         return false;
     // The generator fits the chosen size to the video; the frames are
     // taken at half as much again, within the video's own size.
@@ -126,18 +191,11 @@ bool GifMaking::fetchFrames(const Job& job, FrameHandler frame, FramesFinished f
     const QSizeF fitted = generator->size();
     generator->setSize(QSizeF(std::min(1.5 * fitted.width(), job.videoSize.width()),
                               std::min(1.5 * fitted.height(), job.videoSize.height())));
-    // Frame i is the picture at i / fps (the end at most), so that every
-    // frame of the animation shows the moment it stands for.
-    const unsigned count = GifOptions::frameCount(job.fps, job.duration);
-    QList<double> times;
-    times.reserve(qsizetype(count));
-    for (unsigned i = 0; i < count; ++i)
-        times << std::min(double(i) * (1.0 / double(job.fps)), double(job.duration));
     // Asked for in batches, a few ahead of the frames handed over: a long
     // video's frames would not fit in memory together.
     auto batches = std::make_shared<GifFrameBatches>();
     batches->generator = std::move(generator);
-    batches->times = std::move(times);
+    batches->times = gifFrameTimes(count, job.fps, job.duration);
     batches->frame = std::move(frame);
     batches->finished = std::move(finished);
     batches->start(batches);

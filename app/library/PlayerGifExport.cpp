@@ -1,5 +1,7 @@
 // The GIF export of the two player windows, which differ only in what
-// they ask of the file before it starts.
+// they ask of the file before it starts and in where the frames come from:
+// the frame decoder for the platform's player, the thumbnails for the
+// engine's.
 
 #include "app/library/GIFSettingView.h"
 #include "app/library/GifExportFlow.h"
@@ -23,15 +25,17 @@ QString playerGifPathFor(const QUrl& url)
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
-GifExportFlow::Video playerGifVideo(const PlayerWindowBase* window, double duration)
+GifExportFlow::Video playerGifVideo(const PlayerWindowBase* window, double duration,
+                                    GifMaking::FrameSource frameSource)
 {
-    return {playerGifPathFor(window->fileURL()), window->videoSize(), duration};
+    return {playerGifPathFor(window->fileURL()), window->videoSize(), duration, frameSource};
 }
 
 // A playing file is paused first and the command runs again a moment
 // later; a still one gets its save panel, and the GIF chosen there is
 // made and then shown in the file manager.
-template <class Player> void exportGifFromPlayer(Player* window, bool playing, double duration)
+template <class Player>
+void exportGifFromPlayer(Player* window, bool playing, double duration, GifMaking::FrameSource frameSource)
 {
     QPointer<Player> weak(window);
     if (playing) {
@@ -42,11 +46,11 @@ template <class Player> void exportGifFromPlayer(Player* window, bool playing, d
         });
         return;
     }
-    platform::Dispatch::after(kPlayerGifPanelDelay, [weak, duration] {
+    platform::Dispatch::after(kPlayerGifPanelDelay, [weak, duration, frameSource] {
         if (!weak)
             return;
         GifExportFlow::of(weak)->openSavePanel(
-            playerGifVideo(weak, duration), [weak](const QString& gifPath, unsigned fps, const QSizeF&) {
+            playerGifVideo(weak, duration, frameSource), [weak](const QString& gifPath, unsigned fps, const QSizeF&) {
                 if (!weak)
                     return;
                 weak->processWithGIFUrl(QUrl::fromLocalFile(gifPath), fps, [weak, gifPath] {
@@ -57,8 +61,8 @@ template <class Player> void exportGifFromPlayer(Player* window, bool playing, d
     });
 }
 
-void makeGifOfPlayer(PlayerWindowBase* window, double duration, const QUrl& url, unsigned fps,
-                     std::function<void()> block)
+void makeGifOfPlayer(PlayerWindowBase* window, double duration, GifMaking::FrameSource frameSource, const QUrl& url,
+                     unsigned fps, std::function<void()> block)
 {
     GifExportFlow* flow = GifExportFlow::of(window);
     const QSizeF size = flow->options() ? flow->options()->exportVideoSize() : window->videoSize();
@@ -73,7 +77,7 @@ void makeGifOfPlayer(PlayerWindowBase* window, double duration, const QUrl& url,
             weak->setIsProcessGif(false);
     };
     // The speeds and the time line rest while the window is held still.
-    if (flow->make(playerGifVideo(window, duration), playerGifPathFor(url), fps, size,
+    if (flow->make(playerGifVideo(window, duration, frameSource), playerGifPathFor(url), fps, size,
                    WindowJobLock::Buttons::Disable, std::move(outcome)))
         window->setIsProcessGif(true);
 }
@@ -85,12 +89,12 @@ void PlayWindow::exportGIFAction()
     closePopups();
     if (!(std::trunc(itemDuration()) > 0))
         return;
-    exportGifFromPlayer(this, isPlaying(), itemDuration());
+    exportGifFromPlayer(this, isPlaying(), itemDuration(), GifMaking::FrameSource::Decoder);
 }
 
 void PlayWindow::processWithGIFUrl(const QUrl& url, unsigned fps, std::function<void()> block)
 {
-    makeGifOfPlayer(this, itemDuration(), url, fps, std::move(block));
+    makeGifOfPlayer(this, itemDuration(), GifMaking::FrameSource::Decoder, url, fps, std::move(block));
 }
 
 // The engine's player takes files of any length, and its duration is a
@@ -98,12 +102,12 @@ void PlayWindow::processWithGIFUrl(const QUrl& url, unsigned fps, std::function<
 void PlayWindow_Pro::exportGIFAction()
 {
     closePopups();
-    exportGifFromPlayer(this, isPlaying(), float(itemDuration()));
+    exportGifFromPlayer(this, isPlaying(), float(itemDuration()), GifMaking::FrameSource::Thumbnails);
 }
 
 void PlayWindow_Pro::processWithGIFUrl(const QUrl& url, unsigned fps, std::function<void()> block)
 {
-    makeGifOfPlayer(this, float(itemDuration()), url, fps, std::move(block));
+    makeGifOfPlayer(this, float(itemDuration()), GifMaking::FrameSource::Thumbnails, url, fps, std::move(block));
 }
 
 } // namespace app

@@ -138,6 +138,9 @@ bool GifWriter::State::start(const QSize& frameSize, Error* out)
     encoder->height = frameSize.height();
     encoder->pix_fmt = AV_PIX_FMT_PAL8;
     encoder->time_base = AVRational{1, kTimeBase};
+    // Frames are cropped to what changed, but never see through to the one
+    // before: the GIF has no transparent colour, whatever the palettes.
+    av_opt_set(encoder->priv_data, "gifflags", "offsetting", 0);
     if ((status = avcodec_open2(encoder.get(), codec, nullptr)) < 0)
         return fail(ffmpegError(status), out);
     stream = avformat_new_stream(format.get(), nullptr);

@@ -13,6 +13,8 @@ namespace platform::media {
 // Writes an animated GIF with FFmpeg's GIF encoder, one frame at a time. Each
 // frame gets its own palette of up to 256 colours (error-diffusion dithered)
 // and its own display time; every frame takes the size of the first one.
+// The first palette is the file's global colour table, and no frame has a
+// transparent colour.
 //
 // The GIF is written to a temporary file beside `path` and moved into place
 // by a successful finish() only: a failed or abandoned GIF leaves nothing

@@ -1,6 +1,8 @@
 #include "HomeControllerFixture.h"
 
 #include "app/editor/EditWindow.h"
+#include "app/editor/EditWindowProcessWindow.h"
+#include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVProjectManager.h"
 
 #include "support/DecodedPlayerItems.h"
@@ -54,6 +56,17 @@ TEST_F(HomeEditorEntryTest, TheEditorCardOpensTheChosenFileAndKeepsHomeAsideWhil
     chooser->selectFile(movie);
     QMetaObject::invokeMethod(chooser, "accept");
 
+    // On the compute path the editor waits for the GPU kernels, behind the
+    // loading window.
+    if (engine::QVVideoGeneral::isSupportMetal()) {
+        ASSERT_TRUE(vdtest::waitUntil([&] { return controller->processWindow() != nullptr; }, 10000));
+        const QPointer<EditWindowProcessWindow> loading = controller->processWindow();
+        EXPECT_TRUE(loading->isVisible());
+        EXPECT_EQ(loading->size(), QSize(400, 106));
+        EXPECT_EQ(EditWindow::currentWindow(), nullptr) << "not before the kernels are built";
+        ASSERT_TRUE(vdtest::waitUntil([&] { return loading.isNull(); }, 120000));
+        EXPECT_EQ(controller->processWindow(), nullptr);
+    }
     ASSERT_TRUE(vdtest::waitUntil([] { return EditWindow::currentWindow() != nullptr; }, 10000));
     const QPointer<EditWindow> editor = EditWindow::currentWindow();
     EXPECT_EQ(editor->videoPath(), movie);
@@ -72,6 +85,34 @@ TEST_F(HomeEditorEntryTest, TheEditorCardOpensTheChosenFileAndKeepsHomeAsideWhil
     ASSERT_TRUE(vdtest::waitDeleted(editor));
     EXPECT_TRUE(vdtest::waitUntil([&] { return controller->operateType() == 0; }));
     EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
+}
+
+// Closing the loading window before the kernels are built brings the home
+// window back and opens no editor.
+TEST_F(HomeEditorEntryTest, ClosingTheLoadingWindowBringsHomeBackInsteadOfTheEditor)
+{
+    if (!engine::QVVideoGeneral::isSupportMetal())
+        GTEST_SKIP() << "the loading window shows only on the compute path";
+    const QString movie = home.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1}));
+    QMainWindow window;
+    window.setCentralWidget(controller->view());
+    controller->setHomeWindow(&window);
+    ASSERT_TRUE(vdtest::showPassive(&window));
+    controller->openEditWindow();
+    QFileDialog* chooser = controller->editFileDialog();
+    ASSERT_TRUE(chooser);
+    chooser->selectFile(movie);
+    QMetaObject::invokeMethod(chooser, "accept");
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->processWindow() != nullptr; }, 10000));
+    const QPointer<EditWindowProcessWindow> loading = controller->processWindow();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window.isMinimized(); }, 10000));
+
+    loading->close();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return loading.isNull(); }));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window.isMinimized(); }, 10000));
+    vdtest::spin(1000);
+    EXPECT_EQ(EditWindow::currentWindow(), nullptr);
 }
 
 // The status item's recent project opens in a new editor once the current

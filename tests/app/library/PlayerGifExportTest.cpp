@@ -1,3 +1,4 @@
+#include "app/editor/GifFrameReading.h"
 #include "app/library/ExportProgressPanel.h"
 #include "app/library/GIFSettingView.h"
 #include "app/library/GifExportFlow.h"
@@ -11,7 +12,9 @@
 #include "engine/views/QVPlayerView.h"
 #include "platform/media/MediaPlayer.h"
 
+#include "support/LogLines.h"
 #include "support/MediaFixture.h"
+#include "support/PlayerChecks.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
@@ -21,6 +24,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -141,11 +145,10 @@ TEST_F(PlayerGifExportTest, APlayingPlayerPausesThenMakesTheGifChosenInItsPanelW
     EXPECT_EQ(WindowPresentation::attachedSheet(window), nullptr);
     EXPECT_EQ(revealed, QStringList{gif});
     const GifProbe made = probeGif(gif);
-    // Two seconds at 5 frames a second; the 108 × 80 asked for is taken
-    // half as large again, the width as the frame source rounds it.
+    // Two seconds at 5 frames a second, through the frame decoder: the
+    // pictures fit inside the 108 × 80 asked for, the movie's aspect kept.
     EXPECT_EQ(made.frames, 11);
-    EXPECT_EQ(made.size.height(), 120);
-    EXPECT_NEAR(made.size.width(), 160, 16);
+    EXPECT_EQ(made.size, QSize(107, 80));
 
     // The next panel keeps the size and starts again at 11 frames a
     // second; cancelling it makes nothing.
@@ -158,6 +161,40 @@ TEST_F(PlayerGifExportTest, APlayingPlayerPausesThenMakesTheGifChosenInItsPanelW
     vdtest::spin(400);
     EXPECT_EQ(flow->progressPanel(), nullptr);
     EXPECT_EQ(revealed.size(), 1);
+}
+
+// The platform's player takes its frames through the frame decoder, ten
+// at a time: 25 frames of a 2.4 s counter at 10 frames a second come in
+// batches of 10, 10 and 5, each the moment it stands for.
+TEST_F(PlayerGifExportTest, APlayersGifTakesItsFramesTenAtATimeThroughTheFrameDecoder)
+{
+    const QString counter = home.filePath("counter.mp4");
+    ASSERT_TRUE(vdtest::CounterMovie::make(counter, 2.4));
+    PlayWindow* window = PlayWindow::windowWithFile(QUrl::fromLocalFile(counter));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(vdtest::showPassive(window));
+    GifExportFlow* flow = flowOf(window);
+    QLoggingCategory::setFilterRules(QStringLiteral("vd.library.decoder.debug=true"));
+    const vdtest::LogLines log;
+    const QString gif = home.filePath("counter.gif");
+    bool blockRan = false;
+    window->processWithGIFUrl(QUrl::fromLocalFile(gif), 10, [&] { blockRan = true; });
+    ASSERT_TRUE(vdtest::waitUntil([&] { return flow->progressPanel() == nullptr; }, 30000));
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_TRUE(blockRan);
+    EXPECT_EQ(log.containing("pictures at once"),
+              QStringList({"fetching 10 pictures at once", "fetching 10 pictures at once",
+                           "fetching 5 pictures at once"}));
+
+    QList<QImage> frames;
+    QList<double> delays;
+    double total = 0;
+    readGifFrames(QUrl::fromLocalFile(gif), frames, delays, &total);
+    ASSERT_EQ(frames.size(), 25);
+    EXPECT_EQ(delays, QList<double>(25, 0.1));
+    EXPECT_NEAR(total, 2.5, 1e-9);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(vdtest::CounterMovie::number(frames[i]), std::min((5 * i + 1) / 2, 59)) << i;
 }
 
 TEST_F(PlayerGifExportTest, TheEnginePlayerPausesAndMakesAGifOfTheOriginalSize)
