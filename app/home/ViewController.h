@@ -172,8 +172,14 @@ public:
     void openProjectFromStatusItem(const QString& path);
     // The open file chooser, null when none is up.
     QFileDialog* editFileDialog() const { return m_editFileDialog; }
+    // The converter, with the usage events of its card.
     void convertAction();
+    // Brings the converter forward while it has unfinished jobs or shows;
+    // otherwise the user chooses files (several at once) and the converter
+    // opens with a job for each.
     void openConvertWindow();
+    // The converter's file chooser, null when none is up.
+    QFileDialog* convertFileDialog() const { return m_convertFileDialog; }
 
     // --- cabled iOS devices
     QList<CaptureDevices::Device> iOSDevices() const { return m_iOSDevices; }
@@ -248,6 +254,7 @@ private:
     QPointer<ScreenRecorderWindow> m_screenRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
     QPointer<QFileDialog> m_editFileDialog;
+    QPointer<QFileDialog> m_convertFileDialog;
 
     QList<CaptureDevices::Device> m_iOSDevices;
     CaptureDevices::Device m_iOSDevice;
