@@ -52,6 +52,15 @@ double secondsSince1970()
     return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
 }
 
+// Pointer moves reach a view only when it tracks them; the row's views
+// pass them on to the row.
+void trackPointerOver(QWidget* view)
+{
+    view->setMouseTracking(true);
+    for (QWidget* child : view->findChildren<QWidget*>())
+        child->setMouseTracking(true);
+}
+
 QColor rowBackground(qint64 index)
 {
     return HexColors::hex(index % 2 ? "#201F24" : "#29272E");
@@ -102,8 +111,7 @@ void ConvertItemCellView::awakeFromNib()
     setTextColor(ui->editBtnLbl, HexColors::colorWithRGB(0xFFFFFF, 0.87));
     setTextColor(ui->closeConvertBtn, HexColors::colorWithRGB(0xFFFFFF, 0.87));
 
-    // Hover follows the pointer over the whole row, children included.
-    setMouseTracking(true);
+    trackPointerOver(this);
     ui->videoBGView->installEventFilter(this);
     connect(ui->convertBGView, &QPushButton::clicked, this, &ConvertItemCellView::convertBtnClick);
     connect(ui->closeConvertBtn, &QPushButton::clicked, this, &ConvertItemCellView::closeConvert);
@@ -377,7 +385,7 @@ void ConvertItemCellView::mouseMoved(const QPoint& position)
                                      thumbnail);
         m_playerView->setObjectName(QStringLiteral("playerView"));
         m_playerView->setGeometry(thumbnail->rect());
-        m_playerView->installEventFilter(this);
+        trackPointerOver(m_playerView);
         m_playerView->stackUnder(ui->videoPreMarkView);
         m_playerView->show();
         m_mouseMoved = true;
@@ -442,11 +450,6 @@ void ConvertItemCellView::mouseMoveEvent(QMouseEvent* event)
 
 bool ConvertItemCellView::eventFilter(QObject* watched, QEvent* event)
 {
-    // The preview takes the moves over the thumbnail for itself.
-    if (event->type() == QEvent::MouseMove && watched == m_playerView.data()) {
-        mouseMoved(m_playerView->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
-        return false;
-    }
     if (event->type() == QEvent::Resize && watched == ui->videoBGView) {
         if (m_artWorkView)
             m_artWorkView->setGeometry(ui->videoBGView->rect());

@@ -80,14 +80,13 @@ bool isUnfinished(const ConvertTask& task)
 }
 
 // The job's name: the file name up to its first dot, made unique among the
-// jobs; a name without a dot is taken whole.
+// jobs. (The engine reads no file without an extension, so every name that
+// gets here has a dot.)
 QString taskName(const QString& path)
 {
     const QString fileName = QFileInfo(path).fileName();
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return fileName;
-    return ConvertDataManager::defaultManager().validTaskFileNameFromOriginalName(fileName.left(dot));
+    return ConvertDataManager::defaultManager().validTaskFileNameFromOriginalName(
+        fileName.left(fileName.indexOf(QLatin1Char('.'))));
 }
 
 QString folderText(const QString& folder)

@@ -86,9 +86,10 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
     }
 
     // A later start hands its request over and ends at once: a file the
-    // editor does not take becomes a job of the converter, which shows.
-    const QString stream = home.filePath("broadcast.m2ts");
-    ASSERT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", stream}));
+    // editor does not take (sound alone) becomes a job of the converter,
+    // which shows.
+    const QString stream = home.filePath("voice.m4a");
+    ASSERT_TRUE(vdtest::makeMedia(stream, {.seconds = 1, .audioFrequency = 440, .video = false}));
     QProcess later;
     start(later, {"--convert", stream});
     ASSERT_TRUE(finishes(later));

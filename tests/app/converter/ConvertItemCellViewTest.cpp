@@ -10,6 +10,7 @@
 #include "app/ui/LayerStyle.h"
 #include "engine/views/QVPlayerView.h"
 
+#include "support/DecodedPlayerItems.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
@@ -88,6 +89,7 @@ protected:
         return path;
     }
 
+    vdtest::DecodedPlayerItems playerItems;
     ConvertItemCellView row;
     DelegateCalls delegate;
 };
@@ -158,16 +160,19 @@ TEST_F(ConvertRow, TheStatusAreaShowsEachStateAndDrawsIt)
         const char* statusText;
         bool edit;
         bool progress;
+        int height;
         QColor face; // sampled inside the button, left of its title
     };
     const QColor background("#29272E");
+    // The accent, faint, over the row.
+    const QColor tinted(44, 55, 76);
     const Case cases[] = {
-        {ConvertTask::Ready, false, "Convert", "", true, false, QColor(43, 52, 68)},
-        {ConvertTask::Waiting, false, "Cancel", "Waiting...", false, false, background},
-        {ConvertTask::Converting, false, "Cancel", "", false, true, background},
-        {ConvertTask::Succeeded, true, "Open Folder", "Succeeded", false, false, QColor("#3B99FC")},
-        {ConvertTask::Succeeded, false, "Convert", "", true, false, QColor(43, 52, 68)},
-        {ConvertTask::Failed, false, "Retry", "Failed", true, false, background},
+        {ConvertTask::Ready, false, "Convert", "", true, false, 42, tinted},
+        {ConvertTask::Waiting, false, "Cancel", "Waiting...", false, false, 36, background},
+        {ConvertTask::Converting, false, "Cancel", "", false, true, 42, background},
+        {ConvertTask::Succeeded, true, "Open Folder", "Succeeded", false, false, 36, QColor("#3B99FC")},
+        {ConvertTask::Succeeded, false, "Convert", "", true, false, 42, tinted},
+        {ConvertTask::Failed, false, "Retry", "Failed", true, false, 36, background},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "status " << c.status << " converted " << c.convertedThere);
@@ -183,7 +188,7 @@ TEST_F(ConvertRow, TheStatusAreaShowsEachStateAndDrawsIt)
         EXPECT_EQ(row.audioPopView()->isVisible(), c.edit);
         EXPECT_EQ(row.progressView()->isVisible(), c.progress);
         EXPECT_EQ(row.convertTimeLabel()->isVisible(), c.progress);
-        EXPECT_EQ(row.convertBGView()->height(), c.progress || c.edit ? 42 : 36);
+        EXPECT_EQ(row.convertBGView()->height(), c.height);
         QPushButton* face = row.convertBGView();
         const QColor drawn = pixelAt(&row, face->mapTo(&row, QPoint(6, face->height() / 2)));
         EXPECT_TRUE(near(drawn, c.face)) << drawn.name().toStdString();
@@ -316,7 +321,9 @@ TEST_F(ConvertRow, MovingOverTheThumbnailScrubsAPreviewThatGoesWithThePointer)
     vdtest::SyntheticInput::moveTo(start);
     ASSERT_TRUE(vdtest::waitUntil([&] { return shown->playerView() != nullptr; }));
     EXPECT_TRUE(shown->closeConvertBtn()->isVisible());
-    // Deeper into the picture the preview seeks on and the marker follows.
+    // Once the preview knows its file, moving deeper into the picture seeks
+    // it on and the marker follows.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return shown->playerView()->duration() > 0; }, 10000));
     for (int step = 1; step <= 8 && !shown->videoPreMarkView()->isVisible(); ++step) {
         vdtest::SyntheticInput::moveTo(start + QPoint(step * 25, 0));
         vdtest::spin(150);

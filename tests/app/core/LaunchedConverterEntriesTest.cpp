@@ -125,7 +125,10 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
         delegate->viewController()->view()->findChild<QAbstractButton*>(QStringLiteral("convertBtn"));
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->isEnabled());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return card->isVisible() && !card->visibleRegion().isEmpty(); }));
+    // The home window placed by the window manager and in front, as the
+    // user clicks it.
+    delegate->window()->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return delegate->window()->isActiveWindow(); }));
     vdtest::SyntheticInput::click(card->mapToGlobal(card->rect().center()));
     QFileDialog* chooser = nullptr;
     ASSERT_TRUE(
@@ -133,7 +136,10 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
     EXPECT_EQ(chooser->fileMode(), QFileDialog::ExistingFiles);
     chooser->selectFile(movie);
     QMetaObject::invokeMethod(chooser, "accept");
-    expectConverterOpen();
+    {
+        SCOPED_TRACE("open");
+        expectConverterOpen();
+    }
     ASSERT_EQ(queue().convertTasks().size(), 1);
     EXPECT_EQ(queue().convertTasks().first()->filePath(), movie);
 
@@ -145,8 +151,18 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
     EXPECT_TRUE(vdtest::waitUntil([&] { return !delegate->window()->isMinimized(); }, 10000));
 
     // With a job unfinished the card brings the converter forward at once.
-    vdtest::SyntheticInput::click(card->mapToGlobal(card->rect().center()));
-    expectConverterOpen();
+    // (The window manager puts the restored home window back in its place a
+    // moment after Qt reports it shown: the click is repeated until it lands.)
+    for (int attempt = 0; attempt < 5 && !converterShows(); ++attempt) {
+        delegate->window()->activateWindow();
+        vdtest::waitUntil([&] { return delegate->window()->isActiveWindow(); });
+        vdtest::SyntheticInput::click(card->mapToGlobal(card->rect().center()));
+        vdtest::waitUntil([&] { return converterShows(); }, 1000);
+    }
+    {
+        SCOPED_TRACE("open");
+        expectConverterOpen();
+    }
     EXPECT_EQ(delegate->viewController()->convertFileDialog(), nullptr);
 
     // The main menu's item and the status item's "Convert Videos" hide and
@@ -154,7 +170,10 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
     delegate->menu()->convertMenuItem->trigger();
     EXPECT_TRUE(vdtest::waitUntil([&] { return !converterShows(); }));
     SNStatusBar::statusBar()->convertItem()->trigger();
-    expectConverterOpen();
+    {
+        SCOPED_TRACE("open");
+        expectConverterOpen();
+    }
     SNStatusBar::statusBar()->convertItem()->trigger();
     EXPECT_TRUE(vdtest::waitUntil([&] { return !converterShows(); }));
     EXPECT_EQ(queue().convertTasks().size(), 1);
@@ -162,26 +181,15 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
 
 TEST_F(LaunchedConverterEntriesTest, ASecondStartTheRecordingsAndThePlayersHandFilesOver)
 {
-    // The desktop entry's "convert" takes the files the editor does not.
-    const QString stream = home.filePath("broadcast.m2ts");
-    ASSERT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", stream}));
-    ASSERT_TRUE(startAgainToConvert(stream));
+    // The desktop entry's "convert" takes the files the editor does not:
+    // sound files, for one.
+    const QString sound = home.filePath("voice.m4a");
+    ASSERT_TRUE(vdtest::makeMedia(sound, {.seconds = 2, .audioFrequency = 440, .video = false}));
+    ASSERT_TRUE(startAgainToConvert(sound));
     EXPECT_TRUE(vdtest::waitUntil([&] { return converterShows(); }));
     ASSERT_TRUE(vdtest::waitUntil([] { return queue().convertTasks().size() == 1; }));
-    EXPECT_EQ(queue().convertTasks().first()->filePath(), stream);
+    EXPECT_EQ(queue().convertTasks().first()->filePath(), sound);
 
-    // A damaged file: the alert on the converter, and no job.
-    const QString damaged = home.filePath("damaged.m2ts");
-    QFile broken(damaged);
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArray(2048, '\x33'));
-    broken.close();
-    ASSERT_TRUE(startAgainToConvert(damaged));
-    FileNotFoundWindow* alert = nullptr;
-    ASSERT_TRUE(vdtest::waitUntil([&] { return (alert = vdtest::shownTopLevel<FileNotFoundWindow>()); }));
-    EXPECT_EQ(WindowPresentation::attachedSheet(ConvertWindow::window()), alert);
-    alert->cancelBtnClicked();
-    EXPECT_EQ(queue().convertTasks().size(), 1);
     ConvertWindow::window()->closeAction();
 
     // The recordings window's "MKV" command.
@@ -204,6 +212,19 @@ TEST_F(LaunchedConverterEntriesTest, ASecondStartTheRecordingsAndThePlayersHandF
     ASSERT_EQ(queue().convertTasks().size(), 3);
     EXPECT_EQ(queue().convertTasks().first()->outputParams()->fileType(),
               queue().goableOutputParams()->fileType());
+
+    // A damaged file handed over: the alert on the converter, and no job.
+    const QString damaged = home.filePath("damaged.mp4");
+    QFile broken(damaged);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(2048, '\x33'));
+    broken.close();
+    PlayerHandOffs::shared().openInConverter(damaged, QStringLiteral("MP4"));
+    FileNotFoundWindow* alert = nullptr;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return (alert = vdtest::shownTopLevel<FileNotFoundWindow>()); }));
+    EXPECT_EQ(WindowPresentation::attachedSheet(ConvertWindow::window()), alert);
+    alert->cancelBtnClicked();
+    EXPECT_EQ(queue().convertTasks().size(), 3);
 }
 
 } // namespace app
