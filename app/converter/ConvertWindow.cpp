@@ -43,6 +43,8 @@ constexpr int kButtonGap = 5;
 constexpr int kGroupGap = 30;
 constexpr int kSideMargin = 20;
 constexpr double kDisabledAlpha = 0.5;
+// The buttons' titles sit this far inside their faces, both sides together.
+constexpr int kTitleInset = 16;
 constexpr float kProbeKeyFrameInterval = 30.0f;
 const QColor kTouchBarGrey(74, 75, 77);
 
@@ -162,7 +164,7 @@ void ConvertWindow::awakeFromNib()
         setLayer(button, Layer{HexColors::hex("#1A1A1A"), 4, 1, HexColors::hex("#1A1A1A")});
         setExtraStyleRules(button, QStringLiteral("padding: 2px;"));
     }
-    layoutBottomView();
+    ui->bottomView->installEventFilter(this);
 
     connect(ui->addBtn, &QPushButton::clicked, this, &ConvertWindow::addFileAction);
     connect(ui->tb_addBtn, &QPushButton::clicked, this, &ConvertWindow::addFileAction);
@@ -348,12 +350,13 @@ void ConvertWindow::updateGobleSettings()
         }
     }
     setButtonTitle(ui->settingBtn, text, Qt::AlignLeft, HexColors::colorWithRGB(0xFFFFFF, 0.87));
+    // The folder's end says most: a long one loses its beginning.
     const QString folder = folderText(global->filePath());
+    setButtonTitle(ui->exportPathBtn, folder, Qt::AlignLeft, HexColors::colorWithRGB(0xFFFFFF, 0.87));
     const QFontMetrics metrics(ui->exportPathBtn->font());
-    ui->exportPathBtn->setText(metrics.elidedText(folder, Qt::ElideLeft, ui->exportPathBtn->width() - 12));
+    ui->exportPathBtn->setText(
+        metrics.elidedText(folder, Qt::ElideLeft, ui->exportPathBtn->width() - kTitleInset));
     ui->exportPathBtn->setToolTip(folder);
-    setButtonTitle(ui->exportPathBtn, ui->exportPathBtn->text(), Qt::AlignLeft,
-                   HexColors::colorWithRGB(0xFFFFFF, 0.87));
 }
 
 void ConvertWindow::settingAction()
@@ -532,7 +535,13 @@ void ConvertWindow::resizeEvent(QResizeEvent* event)
 {
     CustomWindow::resizeEvent(event);
     ui->contendView->setGeometry(contentRect());
-    layoutBottomView();
+}
+
+bool ConvertWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->bottomView && event->type() == QEvent::Resize)
+        layoutBottomView();
+    return CustomWindow::eventFilter(watched, event);
 }
 
 void ConvertWindow::layoutBottomView()

@@ -207,6 +207,12 @@ TEST_F(ConvertWindowTest, FilesComeInThroughThePanelAndDropsAndDamagedOnesAreRef
 {
     window->setIsVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The bottom bar: the setting and the folder from the left, the big
+    // button at the right end.
+    QWidget* bar = window->bottomView();
+    EXPECT_EQ(window->convertBtn()->geometry().right(), bar->width() - 21);
+    EXPECT_LT(window->exportPathBtn()->geometry().right(), window->convertBtn()->x());
+    EXPECT_EQ(window->settingTitleLbl()->x(), 20);
     ConvertlistView* list = window->convertlistView();
     EXPECT_TRUE(list->emptyInfoView()->isVisible());
     EXPECT_FALSE(list->filelistView()->isVisible());
