@@ -93,7 +93,7 @@ void VideoParams::updateWithInfo(const QVariantMap& info)
 
 void VideoParams::readInfo(const QVariantMap& info, bool keepCustomSize)
 {
-    const auto text = [&info](const QString& key) { return info.value(key).toString(); };
+    const auto text = [&info](const QString& key) { return textOrEmpty(info.value(key).toString()); };
     const auto unsignedNumber = [&info](const QString& key) { return info.value(key).toULongLong(); };
     const auto unsignedOr = [&](const QString& key, std::uint64_t fallback) {
         const std::uint64_t value = unsignedNumber(key);
