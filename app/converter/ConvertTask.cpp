@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -28,9 +30,13 @@ bool isOnePathComponent(const QString& name)
            && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-QDateTime dateFromSeconds(const QVariant& seconds)
+// Whole seconds since 1970, the fraction dropped; a number no date can
+// hold gives 1970.
+QDateTime dateFromSeconds(const QVariant& stored)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds.toLongLong());
+    const double seconds = stored.toDouble();
+    constexpr double kLatest = 1e13;
+    return QDateTime::fromSecsSinceEpoch(std::isfinite(seconds) && std::abs(seconds) < kLatest ? qint64(seconds) : 0);
 }
 
 } // namespace

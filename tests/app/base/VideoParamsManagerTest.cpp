@@ -105,23 +105,26 @@ TEST_F(VideoParamsManagerTest, AnExistingFileIsReadEvenWithoutTheDefaults)
 TEST_F(VideoParamsManagerTest, AnUnreadableFileIsSetAsideBeforeTheRebuild)
 {
     const QString path = VideoParamsManager::videoParamsSavePath();
+    // Two in a row (within a second, most likely): each keeps its own copy.
+    QSet<QByteArray> damagedFiles;
     for (const QByteArray& damaged : {QByteArray("<?xml version=\"1.0\"?><plist><dict><key>allVid"),
                                       platform::PropertyList::toData(QVariantList{1, 2})}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);
         file.close();
-        for (const QString& aside : asideFiles())
-            QFile::remove(QFileInfo(path).dir().filePath(aside));
+        damagedFiles << damaged;
 
         VideoParamsManager store;
         EXPECT_GT(store.allVideoParams().size(), 1);
-        const QStringList aside = asideFiles();
-        ASSERT_EQ(aside.size(), 1);
-        QFile kept(QFileInfo(path).dir().filePath(aside.first()));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), damaged);
         EXPECT_TRUE(platform::PropertyList::read(path).canConvert<QVariantMap>());
+        QSet<QByteArray> kept;
+        for (const QString& aside : asideFiles()) {
+            QFile keptFile(QFileInfo(path).dir().filePath(aside));
+            ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+            kept << keptFile.readAll();
+        }
+        EXPECT_EQ(kept, damagedFiles);
     }
 }
 
