@@ -33,15 +33,16 @@ std::optional<QVariantMap> readDictionaryFile(const QString& path)
         const QString aside = attempt == 1 ? stem : stem + QLatin1Char('-') + QString::number(attempt);
         moveError = platform::moveFileWithoutReplacing(path, aside);
         if (!moveError) {
-            qCWarning(lcBase).noquote() << "unreadable file" << path << "set aside as" << aside << "-"
-                                        << (root.isValid() ? QStringLiteral("its root is not a dictionary")
-                                                           : error.message());
+            qCWarning(lcBase).noquote()
+                << "unreadable file" << path << "set aside as" << aside << "-"
+                << (root.isValid() ? QStringLiteral("its root is not a dictionary") : error.message());
             return std::nullopt;
         }
         if (moveError->code != EEXIST)
             break;
     }
-    qCWarning(lcBase).noquote() << "unreadable file" << path << "cannot be set aside:" << moveError->message();
+    qCWarning(lcBase).noquote() << "unreadable file" << path
+                                << "cannot be set aside:" << moveError->message();
     return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
-#include "app/base/ResolutionPresets.h"
 #include "app/base/VideoParamsManager.h"
+#include "app/base/ResolutionPresets.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -71,7 +71,8 @@ TEST_F(VideoParamsManagerTest, FirstRunBuildsThePresetsFromTheBundle)
     }
     EXPECT_EQ(levels, (QSet<std::int64_t>{0, 1, 2}));
     for (const std::shared_ptr<VideoParams>& device : store.deviceParams())
-        EXPECT_TRUE(VideoParamsManager::supportDevicelist().contains(device->paramsType())) << device->paramsType().toStdString();
+        EXPECT_TRUE(VideoParamsManager::supportDevicelist().contains(device->paramsType()))
+            << device->paramsType().toStdString();
 
     EXPECT_TRUE(QFileInfo::exists(VideoParamsManager::videoParamsSavePath()));
     EXPECT_EQ(defaults().objectForKey(VideoParamsManager::kVideoParamsSaveKey), "YES");
@@ -193,7 +194,10 @@ TEST_F(VideoParamsManagerTest, JobsThatDifferFromTheGlobalSetAreFound)
 {
     auto goable = VideoParams::defaultParams();
     QList<std::shared_ptr<VideoParams>> outputs;
-    VideoParamsManager::setConvertQueue({[goable] { return goable; }, [&outputs] { return outputs; }});
+    VideoParamsManager::setConvertQueue({[goable] { return goable; },
+                                         [&outputs] {
+                                             return outputs;
+                                         }});
     VideoParamsManager store;
     EXPECT_FALSE(store.exitDifferentParamsCompareToDefaultParams());
     outputs = {goable, goable->copy()};

@@ -1,6 +1,6 @@
+#include "app/base/VideoParams.h"
 #include "app/base/ResolutionPresets.h"
 #include "app/base/SnapwellModel.h"
-#include "app/base/VideoParams.h"
 #include "platform/foundation/PropertyList.h"
 
 #include "support/QtPrinters.h"
@@ -56,7 +56,8 @@ TEST(VideoParamsInfo, FreshSetHasTheConverterDefaults)
 {
     const VideoParams params;
     EXPECT_EQ(params.title(), "Original");
-    EXPECT_TRUE(QRegularExpression("^\\d{14}$").match(params.paramsID()).hasMatch()) << params.paramsID().toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d{14}$").match(params.paramsID()).hasMatch())
+        << params.paramsID().toStdString();
     EXPECT_EQ(params.paramsType(), "MP4");
     EXPECT_EQ(params.fileType(), "MP4");
     EXPECT_EQ(params.filePath(), SnapwellModel::shareModel().defaultConvertPath());
@@ -84,7 +85,8 @@ TEST(VideoParamsInfo, FreshSetHasTheConverterDefaults)
 TEST(VideoParamsInfo, EveryFieldSurvivesTheFile)
 {
     const std::shared_ptr<VideoParams> original = fullSet();
-    for (const std::uint64_t rate : {std::uint64_t(0), std::uint64_t(5000), VideoParams::kSourceVideoBitRate}) {
+    for (const std::uint64_t rate :
+         {std::uint64_t(0), std::uint64_t(5000), VideoParams::kSourceVideoBitRate}) {
         original->setVideoBitRate(rate);
         const QVariantMap info = original->info();
         EXPECT_EQ(info.size(), 22);
@@ -196,7 +198,8 @@ TEST(VideoParamsRates, DefaultRatesComeFromTheCatalogue)
     };
     for (const auto& [size, fps, level, expected] : cases) {
         params.setFps(fps);
-        EXPECT_EQ(params.defaultVideoKPSForVideoSize(size, level), expected) << size.width() << " level " << level;
+        EXPECT_EQ(params.defaultVideoKPSForVideoSize(size, level), expected)
+            << size.width() << " level " << level;
     }
     params.setFps(30);
     params.setQuality(ResolutionPresets::HD1080P);

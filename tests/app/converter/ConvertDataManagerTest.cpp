@@ -1,5 +1,5 @@
-#include "app/base/ResolutionPresets.h"
 #include "app/converter/ConvertDataManager.h"
+#include "app/base/ResolutionPresets.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -24,10 +24,11 @@ protected:
     ConvertDataManagerTest()
     {
         queue->goableOutputParams()->setFilePath(outputFolder);
-        queue->setConvertListChangeHandle([this](int reason) { events << QStringLiteral("reason %1").arg(reason); });
-        for (const QString& name : {ConvertDataManager::kConvertStatusChangeNoti,
-                                    ConvertDataManager::kConvertFinishNotification,
-                                    ConvertDataManager::kConvertFailedNotification}) {
+        queue->setConvertListChangeHandle(
+            [this](int reason) { events << QStringLiteral("reason %1").arg(reason); });
+        for (const QString& name :
+             {ConvertDataManager::kConvertStatusChangeNoti, ConvertDataManager::kConvertFinishNotification,
+              ConvertDataManager::kConvertFailedNotification}) {
             observers.push_back(platform::NotificationCenter::defaultCenter().addObserverForName(
                 name, nullptr, [this, name](const platform::Notification& note) {
                     events << name + QLatin1Char(' ') + nameOf(note.object);
@@ -65,7 +66,8 @@ protected:
     test::FakeClock clock;
     const QString listPath = home.filePath("Library/Vidlark Dedudo Converter.data");
     const QString outputFolder = home.filePath("out");
-    std::unique_ptr<ConvertDataManager> queue = std::make_unique<ConvertDataManager>(listPath, clock.scheduler());
+    std::unique_ptr<ConvertDataManager> queue =
+        std::make_unique<ConvertDataManager>(listPath, clock.scheduler());
     QStringList events;
     std::vector<platform::ObserverToken> observers;
 };
@@ -161,8 +163,8 @@ TEST_F(ConvertDataManagerTest, JobsRunOneAtATimeWithPausesBetween)
     queue->startConvertWithTask(b, 2.5f);
     queue->startConvertWithTask(c);
     queue->startConvertWithTask(c); // already waiting: ignored
-    EXPECT_EQ(told(), (QStringList{"kConvertStatusChangeNoti A", "reason 0", "kConvertStatusChangeNoti B", "reason 0",
-                                   "kConvertStatusChangeNoti C", "reason 0"}));
+    EXPECT_EQ(told(), (QStringList{"kConvertStatusChangeNoti A", "reason 0", "kConvertStatusChangeNoti B",
+                                   "reason 0", "kConvertStatusChangeNoti C", "reason 0"}));
     EXPECT_EQ(queue->waitingConvertTasks(), (QList<ConvertTaskPtr>{a, b, c}));
     EXPECT_EQ(b->status(), ConvertTask::Waiting);
     EXPECT_FALSE(queue->convertFinish());
@@ -173,9 +175,10 @@ TEST_F(ConvertDataManagerTest, JobsRunOneAtATimeWithPausesBetween)
         reported = progress;
     });
     int progressPosts = 0;
-    const platform::ObserverToken progressObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
-        ConvertDataManager::kConvertProgressChangeNotification, a.get(),
-        [&](const platform::Notification&) { ++progressPosts; });
+    const platform::ObserverToken progressObserver =
+        platform::NotificationCenter::defaultCenter().addObserverForName(
+            ConvertDataManager::kConvertProgressChangeNotification, a.get(),
+            [&](const platform::Notification&) { ++progressPosts; });
     ScriptedTranscoders::of(a).progress(0.25f, 9.0f);
     EXPECT_EQ(a->progress(), 0.25f);
     EXPECT_EQ(a->remainingTime(), 9.0f);
@@ -184,7 +187,8 @@ TEST_F(ConvertDataManagerTest, JobsRunOneAtATimeWithPausesBetween)
 
     QStringList completions;
     queue->setConvertComplentionHander([&](const ConvertTaskPtr& task, const QString& path, bool success) {
-        completions << QStringLiteral("%1 %2 %3").arg(task->fileName(), QFileInfo(path).fileName()).arg(success);
+        completions
+            << QStringLiteral("%1 %2 %3").arg(task->fileName(), QFileInfo(path).fileName()).arg(success);
     });
     ScriptedTranscoders::of(a).finish(true);
     EXPECT_EQ(a->status(), ConvertTask::Succeeded);
@@ -328,7 +332,8 @@ TEST_F(ConvertDataManagerTest, TheListFileFollowsEveryChange)
     // its end is on file before the pause is over.
     queue->startConvertWithTask(b);
     EXPECT_EQ(storedStatus(0), ConvertTask::Converting);
-    const QVariantMap running = listFile().value(ConvertDataManager::kConvertDataTaskListKey).toList().first().toMap();
+    const QVariantMap running =
+        listFile().value(ConvertDataManager::kConvertDataTaskListKey).toList().first().toMap();
     EXPECT_EQ(running.value(ConvertTask::kConvertTaskWritingPathKey), outputFolder + "/.writing-B.mp4");
     ScriptedTranscoders::of(b).finish(true);
     EXPECT_EQ(storedStatus(0), ConvertTask::Succeeded);

@@ -27,8 +27,9 @@ const QString kUsersName = QStringLiteral("Clip-custom 1");
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                          : QByteArray();
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
 }
 
 bool ended(const ConvertTaskPtr& task)
@@ -70,7 +71,8 @@ protected:
         const ConvertTaskPtr task = queue.createTaskWithFilePath(path, queue.goableOutputParams()->copy());
         task->setFileName(name);
         task->outputParams()->setQuality(ResolutionPresets::HD480P);
-        EXPECT_TRUE(vdtest::waitUntil([&] { return !task->inputParams()->customVideoSize().isEmpty(); }, 20000));
+        EXPECT_TRUE(
+            vdtest::waitUntil([&] { return !task->inputParams()->customVideoSize().isEmpty(); }, 20000));
         return task;
     }
 
@@ -82,7 +84,8 @@ protected:
 
 TEST_F(ConvertRealFilesTest, TheUsersFileStaysWhateverTheJobDoes)
 {
-    const QString path = source("clip.mp4", {.seconds = 2, .width = 640, .height = 360, .audioFrequency = 440});
+    const QString path =
+        source("clip.mp4", {.seconds = 2, .width = 640, .height = 360, .audioFrequency = 440});
     ConvertDataManager queue(listPath);
     queue.goableOutputParams()->setFilePath(outputFolder);
 
@@ -91,8 +94,9 @@ TEST_F(ConvertRealFilesTest, TheUsersFileStaysWhateverTheJobDoes)
     queue.startConvertWithTask(task);
     ASSERT_EQ(task->status(), ConvertTask::Converting);
     queue.cancelConvertWithTask(task);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return entriesOf(outputFolder) == QStringList{kUsersName + ".mp4"}; }))
-        << entriesOf(outputFolder).join(", ").toStdString();
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return entriesOf(outputFolder) == QStringList{kUsersName + ".mp4"};
+    })) << entriesOf(outputFolder).join(", ").toStdString();
     EXPECT_EQ(task->status(), ConvertTask::Ready);
 
     // Failed: a job restored without its probe has no size to convert to.
@@ -135,7 +139,8 @@ TEST(ConverterCrashChild, ConvertsUntilKilled)
     for (const QString& source : paths.mid(2)) {
         const ConvertTaskPtr task = queue.createTaskWithFilePath(source, queue.goableOutputParams()->copy());
         task->setFileName(tasks.isEmpty() ? kUsersName : QFileInfo(source).baseName());
-        ASSERT_TRUE(vdtest::waitUntil([&] { return !task->inputParams()->customVideoSize().isEmpty(); }, 20000));
+        ASSERT_TRUE(
+            vdtest::waitUntil([&] { return !task->inputParams()->customVideoSize().isEmpty(); }, 20000));
         tasks << task;
     }
     for (const ConvertTaskPtr& task : tasks)
@@ -150,8 +155,8 @@ TEST(ConverterCrashChild, ConvertsUntilKilled)
 
 TEST_F(ConvertRealFilesTest, AKilledQueueComesBackWithEveryJobAndNoLeftovers)
 {
-    const QString longOne = source("long.mp4", {.seconds = 30, .width = 1280, .height = 720, .frameRate = 30,
-                                                .audioFrequency = 440});
+    const QString longOne = source(
+        "long.mp4", {.seconds = 30, .width = 1280, .height = 720, .frameRate = 30, .audioFrequency = 440});
     const QString second = source("second.mp4", {.seconds = 1, .audioFrequency = 440});
     const QString silent = source("silent.mkv", {.seconds = 1});
 

@@ -1,5 +1,5 @@
-#include "app/base/ResolutionPresets.h"
 #include "app/converter/ConvertTask.h"
+#include "app/base/ResolutionPresets.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include "ScriptedConversions.h"
@@ -39,8 +39,10 @@ TEST_F(ConvertTaskTest, RestoringKeepsOnlyFinishedWork)
     // Waiting, converting and failed jobs come back ready; a succeeded one
     // keeps its state and conversion date.
     const std::tuple<std::int32_t, std::int32_t, bool> cases[] = {
-        {ConvertTask::Ready, ConvertTask::Ready, false},     {ConvertTask::Waiting, ConvertTask::Ready, false},
-        {ConvertTask::Converting, ConvertTask::Ready, false}, {ConvertTask::Succeeded, ConvertTask::Succeeded, true},
+        {ConvertTask::Ready, ConvertTask::Ready, false},
+        {ConvertTask::Waiting, ConvertTask::Ready, false},
+        {ConvertTask::Converting, ConvertTask::Ready, false},
+        {ConvertTask::Succeeded, ConvertTask::Succeeded, true},
         {ConvertTask::Failed, ConvertTask::Ready, false},
     };
     for (const auto& [stored, restored, keepsDate] : cases) {
@@ -93,7 +95,8 @@ TEST_F(ConvertTaskTest, ASourceIsProbedOnceAndItsAnswerFillsTheInputSet)
 {
     int listChanges = 0;
     const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().addObserverForName(
-        ConvertTask::kConvertTaskslistChangeNoti, nullptr, [&](const platform::Notification&) { ++listChanges; });
+        ConvertTask::kConvertTaskslistChangeNoti, nullptr,
+        [&](const platform::Notification&) { ++listChanges; });
 
     const std::shared_ptr<ConvertTask> task = ConvertTask::taskWithFilePath(source, output);
     EXPECT_EQ(task->outputParams(), output);

@@ -85,7 +85,8 @@ class ScriptedTranscoders
 public:
     ScriptedTranscoders()
         : m_previous(ConvertTask::setTranscoderFactory(
-              [this](const QString& path, std::optional<platform::Error>* error) -> std::shared_ptr<ConvertTranscoder> {
+              [this](const QString& path,
+                     std::optional<platform::Error>* error) -> std::shared_ptr<ConvertTranscoder> {
                   if (unreadable.contains(path)) {
                       if (error)
                           *error = platform::Error{QStringLiteral("test"), 1, {}};
