@@ -29,12 +29,9 @@ bool isPresetQuality(qint64 quality)
 } // namespace
 
 VideoParams::VideoParams()
-    : m_title(ResolutionPresets::name(ResolutionPresets::Original)),
-      m_paramsType(QStringLiteral("MP4")),
-      m_filePath(SnapwellModel::shareModel().defaultConvertPath()),
-      m_fileType(QStringLiteral("MP4")),
-      m_audioFormart(QStringLiteral("AAC")),
-      m_audioChannel(QStringLiteral("Stereo"))
+    : m_title(ResolutionPresets::name(ResolutionPresets::Original)), m_paramsType(QStringLiteral("MP4")),
+      m_filePath(SnapwellModel::shareModel().defaultConvertPath()), m_fileType(QStringLiteral("MP4")),
+      m_audioFormart(QStringLiteral("AAC")), m_audioChannel(QStringLiteral("Stereo"))
 {
     setParamsID(SnapwellModel::curDateString());
     setVideoFormart(QStringLiteral("H264"));
@@ -93,8 +90,12 @@ void VideoParams::updateWithInfo(const QVariantMap& info)
 
 void VideoParams::readInfo(const QVariantMap& info, bool keepCustomSize)
 {
-    const auto text = [&info](const QString& key) { return info.value(key).toString(); };
-    const auto unsignedNumber = [&info](const QString& key) { return info.value(key).toULongLong(); };
+    const auto text = [&info](const QString& key) {
+        return textOrEmpty(info.value(key).toString());
+    };
+    const auto unsignedNumber = [&info](const QString& key) {
+        return info.value(key).toULongLong();
+    };
     const auto unsignedOr = [&](const QString& key, std::uint64_t fallback) {
         const std::uint64_t value = unsignedNumber(key);
         return value == 0 ? fallback : value;
@@ -116,8 +117,8 @@ void VideoParams::readInfo(const QVariantMap& info, bool keepCustomSize)
     const std::int32_t quality = std::int32_t(info.value(kVideoParamsVideoSizeQualityKey).toLongLong());
     m_quality = isPresetQuality(quality) ? quality : ResolutionPresets::Original;
     if (m_quality == ResolutionPresets::Custom) {
-        const QString sizeKey =
-            info.contains(kVideoParamsCustomVideoSizeKey) ? kVideoParamsCustomVideoSizeKey : kVideoParamsVideoSizeKey;
+        const QString sizeKey = info.contains(kVideoParamsCustomVideoSizeKey) ? kVideoParamsCustomVideoSizeKey
+                                                                              : kVideoParamsVideoSizeKey;
         m_customVideoSize = platform::sizeFromString(text(sizeKey));
     } else if (!keepCustomSize) {
         m_customVideoSize = QSizeF(0, 0);
@@ -195,8 +196,9 @@ QString VideoParams::description() const
 QString VideoParams::allValuesInfoString() const
 {
     return QStringLiteral("%1-%2-%3-%4-%5-%6-%7-%8-%9-%10)")
-        .arg(m_paramsType, m_fileType, videoFormart(), videoQualityString(), QString::asprintf("%.0f", double(m_fps)),
-             QString::number(m_videoBitRate), m_audioFormart, m_audioChannel, QString::number(m_sampleRate))
+        .arg(m_paramsType, m_fileType, videoFormart(), videoQualityString(),
+             QString::asprintf("%.0f", double(m_fps)), QString::number(m_videoBitRate), m_audioFormart,
+             m_audioChannel, QString::number(m_sampleRate))
         .arg(m_audioBitRate);
 }
 
@@ -252,8 +254,8 @@ QString VideoParams::defaultVideoKPSForVideoSize(const QSizeF& size, std::uint64
     const engine::QVConvertManager& catalogue = engine::QVConvertManager::deafultManager();
     // The catalogue counts its levels the other way round: 2 is high.
     const int catalogueQuality = 2 - int(std::min<std::uint64_t>(qualityIndex, 2));
-    const std::uint64_t recommended =
-        std::uint64_t(std::max<std::int64_t>(0, catalogue.videoBitRateWithExportSize(size, m_fps, catalogueQuality)));
+    const std::uint64_t recommended = std::uint64_t(
+        std::max<std::int64_t>(0, catalogue.videoBitRateWithExportSize(size, m_fps, catalogueQuality)));
     const QStringList rates = catalogue.videoBitRates(videoFormart(), m_fileType);
     if (rates.isEmpty())
         return {};

@@ -44,15 +44,18 @@ public:
     static inline const QString kVideoParamsFileSizeKey = QStringLiteral("kVideoParamsFileSizeKey");
     static inline const QString kVideoParamsLRCFilePathKey = QStringLiteral("kVideoParamsLRCFilePathKey");
     static inline const QString kVideoParamsSupportVideoKey = QStringLiteral("kVideoParamsSupportVideoKey");
-    static inline const QString kVideoParamsVideoSizeQualityKey = QStringLiteral("kVideoParamsVideoSizeQualityKey");
-    static inline const QString kVideoParamsCustomVideoSizeKey = QStringLiteral("kVideoParamsCustomVideoSizeKey");
+    static inline const QString kVideoParamsVideoSizeQualityKey =
+        QStringLiteral("kVideoParamsVideoSizeQualityKey");
+    static inline const QString kVideoParamsCustomVideoSizeKey =
+        QStringLiteral("kVideoParamsCustomVideoSizeKey");
     static inline const QString kVideoParamsCanAdjustVideoSizeKey =
         QStringLiteral("kVideoParamsCanAdjustVideoSizeKey");
     static inline const QString kVideoParamsFPSKey = QStringLiteral("kVideoParamsFPSKey");
     static inline const QString kVideoParamsVideoBitRateKey = QStringLiteral("kVideoParamsVideoBitRateKey");
     static inline const QString kVideoParamsSupportAudioKey = QStringLiteral("kVideoParamsSupportAudioKey");
     static inline const QString kVideoParamsAudioFormartKey = QStringLiteral("kVideoParamsAudioFormartKey");
-    static inline const QString kVideoParamsNumberOfChannelsKey = QStringLiteral("kVideoParamsNumberOfChannelsKey");
+    static inline const QString kVideoParamsNumberOfChannelsKey =
+        QStringLiteral("kVideoParamsNumberOfChannelsKey");
     static inline const QString kVideoParamsAudioChannelsKey = QStringLiteral("kVideoParamsAudioChannelsKey");
     static inline const QString kVideoParamsSampleRateKey = QStringLiteral("kVideoParamsSampleRateKey");
     static inline const QString kVideoParamsAudioBitRateKey = QStringLiteral("kVideoParamsAudioBitRateKey");

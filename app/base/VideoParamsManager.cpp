@@ -129,8 +129,8 @@ VideoParamsManager::VideoParamsManager()
     // is read whatever the defaults say, and only a missing or unreadable
     // one (set aside first) is rebuilt from the bundle.
     if (readData()) {
-        if (defaults.objectForKey(kVideoParamsSaveKey).toString() != kBuiltMark
-            || defaults.objectForKey(kVideoParamsSaveKeyNew).toString() != kBuiltMark) {
+        if (defaults.objectForKey(kVideoParamsSaveKey).toString() != kBuiltMark ||
+            defaults.objectForKey(kVideoParamsSaveKeyNew).toString() != kBuiltMark) {
             defaults.setObject(kBuiltMark, kVideoParamsSaveKey);
             defaults.setObject(kBuiltMark, kVideoParamsSaveKeyNew);
             defaults.synchronize();
@@ -170,7 +170,8 @@ void VideoParamsManager::saveData() const
         {kDeviceParamsKey, infoList(m_deviceParams)},
     };
     platform::Error error;
-    if (!platform::PropertyList::write(root, videoParamsSavePath(), platform::PropertyList::Format::Xml, &error))
+    if (!platform::PropertyList::write(root, videoParamsSavePath(), platform::PropertyList::Format::Xml,
+                                       &error))
         qCWarning(lcBase).noquote() << "presets not saved:" << error.message();
 }
 
@@ -187,8 +188,8 @@ void VideoParamsManager::buildFromBundle()
 
 QStringList VideoParamsManager::supportDevicelist()
 {
-    return {QStringLiteral("iPhone"), QStringLiteral("iPad"),     QStringLiteral("Apple TV"),
-            QStringLiteral("iPod"),   QStringLiteral("Huawei"),   QStringLiteral("Galaxy S"),
+    return {QStringLiteral("iPhone"),  QStringLiteral("iPad"),     QStringLiteral("Apple TV"),
+            QStringLiteral("iPod"),    QStringLiteral("Huawei"),   QStringLiteral("Galaxy S"),
             QStringLiteral("Andriod"), QStringLiteral("Xbox one"), QStringLiteral("PSP")};
 }
 
@@ -224,7 +225,8 @@ void VideoParamsManager::replaceVideoParams(const std::shared_ptr<VideoParams>& 
     saveData();
 }
 
-QList<std::shared_ptr<VideoParams>> VideoParamsManager::videoParamsWithParamsType(const QString& fileType) const
+QList<std::shared_ptr<VideoParams>>
+VideoParamsManager::videoParamsWithParamsType(const QString& fileType) const
 {
     QList<std::shared_ptr<VideoParams>> presets;
     for (const std::shared_ptr<VideoParams>& params : m_allVideoParams) {
@@ -250,14 +252,16 @@ bool VideoParamsManager::exitSameParamsWithParams(const std::shared_ptr<VideoPar
     if (!params)
         return false;
     const QString signature = params->allValuesInfoString();
-    return std::any_of(m_allVideoParams.begin(), m_allVideoParams.end(), [&](const std::shared_ptr<VideoParams>& p) {
-        return p->fileType() == params->fileType() && p->allValuesInfoString() == signature;
-    });
+    return std::any_of(
+        m_allVideoParams.begin(), m_allVideoParams.end(), [&](const std::shared_ptr<VideoParams>& p) {
+            return p->fileType() == params->fileType() && p->allValuesInfoString() == signature;
+        });
 }
 
 std::shared_ptr<VideoParams> VideoParamsManager::defaultVideoParamsWithVideoType(const QString& fileType)
 {
-    const QVariantMap defaults = engine::QVConvertManager::deafultManager().defalutConfigurationInfoWithFormat(fileType);
+    const QVariantMap defaults =
+        engine::QVConvertManager::deafultManager().defalutConfigurationInfoWithFormat(fileType);
     auto params = VideoParams::defaultParams();
     params->setFileType(fileType);
     params->setVideoFormart(defaults.value(engine::QVConvertManager::kEncodeInfoVideoCodec).toString());
@@ -270,7 +274,8 @@ std::shared_ptr<VideoParams> VideoParamsManager::defaultVideoParamsWithVideoType
         params->setQuality(ResolutionPresets::Original);
     } else {
         params->setQuality(ResolutionPresets::Custom);
-        params->setCustomVideoSize(platform::sizeFromString(params->supportSizes().value(params->supportSizes().size() - 1)));
+        params->setCustomVideoSize(
+            platform::sizeFromString(params->supportSizes().value(params->supportSizes().size() - 1)));
     }
     return params;
 }

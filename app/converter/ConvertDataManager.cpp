@@ -58,7 +58,8 @@ void removeCutOffFiles(const ConvertTask& task)
         return;
     if (task.outputParams() && writing.suffix().toLower() != outputExtension(*task.outputParams()))
         return;
-    for (const QString& path : {writing.absoluteFilePath(), engine::ExportLoop::partialPathFor(writing.filePath())}) {
+    for (const QString& path :
+         {writing.absoluteFilePath(), engine::ExportLoop::partialPathFor(writing.filePath())}) {
         const QFileInfo file(path);
         if (file.isFile() && !file.isSymLink() && QFile::remove(path))
             qCInfo(lcConverter).noquote() << "removed the file of a conversion cut off:" << path;
@@ -81,8 +82,7 @@ QString ConvertDataManager::defaultConvertDataPath()
 }
 
 ConvertDataManager::ConvertDataManager(QString dataPath, Scheduler scheduler)
-    : m_dataPath(std::move(dataPath)),
-      m_scheduler(std::move(scheduler)),
+    : m_dataPath(std::move(dataPath)), m_scheduler(std::move(scheduler)),
       m_self(std::make_shared<ConvertDataManager*>(this))
 {
     if (!m_scheduler)
@@ -117,7 +117,8 @@ void ConvertDataManager::loadData()
         }
         m_convertTasks << task;
     }
-    m_goableOutputParams = VideoParams::videoParamsWithInfo(root.value_or(QVariantMap()).value(kConvertDataGoableOutputParamsKey));
+    m_goableOutputParams = VideoParams::videoParamsWithInfo(
+        root.value_or(QVariantMap()).value(kConvertDataGoableOutputParamsKey));
     if (!m_goableOutputParams)
         m_goableOutputParams = VideoParams::defaultParams();
     if (cutOff)
@@ -131,7 +132,8 @@ void ConvertDataManager::saveData() const
     for (const ConvertTaskPtr& task : m_convertTasks)
         tasks << task->info();
     const QVariantMap root{
-        {kConvertDataGoableOutputParamsKey, m_goableOutputParams ? m_goableOutputParams->info() : QVariantMap()},
+        {kConvertDataGoableOutputParamsKey,
+         m_goableOutputParams ? m_goableOutputParams->info() : QVariantMap()},
         {kConvertDataTaskListKey, tasks},
     };
     platform::Error error;
@@ -142,7 +144,8 @@ void ConvertDataManager::saveData() const
 ConvertTaskPtr ConvertDataManager::createTaskWithFilePath(const QString& filePath,
                                                           std::shared_ptr<VideoParams> outputParams)
 {
-    ConvertTaskPtr task = ConvertTask::taskWithFilePath(filePath, outputParams ? outputParams : m_goableOutputParams);
+    ConvertTaskPtr task =
+        ConvertTask::taskWithFilePath(filePath, outputParams ? outputParams : m_goableOutputParams);
     addTask(task);
     return task;
 }
@@ -192,7 +195,8 @@ void ConvertDataManager::beginConvertWithTask(const ConvertTaskPtr& task, float 
         return;
     m_isConverting = true;
 
-    const std::shared_ptr<VideoParams> output = task->outputParams() ? task->outputParams() : m_goableOutputParams;
+    const std::shared_ptr<VideoParams> output =
+        task->outputParams() ? task->outputParams() : m_goableOutputParams;
     task->setOutputParams(output);
     const QString folder = m_goableOutputParams->filePath();
     QDir().mkpath(folder);

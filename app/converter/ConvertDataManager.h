@@ -82,7 +82,8 @@ public:
 
     // A job for a source with the global output set itself (or `outputParams`
     // when given), added at the front.
-    ConvertTaskPtr createTaskWithFilePath(const QString& filePath, std::shared_ptr<VideoParams> outputParams = nullptr);
+    ConvertTaskPtr createTaskWithFilePath(const QString& filePath,
+                                          std::shared_ptr<VideoParams> outputParams = nullptr);
     // Adds at the front unless null or listed; saves in every case.
     void addTask(const ConvertTaskPtr& task);
     // Removes when listed (the waiting list is not touched); saves in every
@@ -112,15 +113,24 @@ public:
     // The global output set; its folder is where every conversion writes.
     std::shared_ptr<VideoParams> goableOutputParams() const { return m_goableOutputParams; }
     // Does not save.
-    void setGoableOutputParams(std::shared_ptr<VideoParams> params) { m_goableOutputParams = std::move(params); }
+    void setGoableOutputParams(std::shared_ptr<VideoParams> params)
+    {
+        m_goableOutputParams = std::move(params);
+    }
     // Every job, newest first.
     const QList<ConvertTaskPtr>& convertTasks() const { return m_convertTasks; }
     // The running job first, then the jobs queued behind it.
     const QList<ConvertTaskPtr>& waitingConvertTasks() const { return m_waitingConvertTasks; }
 
-    void setConvertListChangeHandle(ListChangeHandler handler) { m_convertListChangeHandle = std::move(handler); }
+    void setConvertListChangeHandle(ListChangeHandler handler)
+    {
+        m_convertListChangeHandle = std::move(handler);
+    }
     void setConvertProgressHander(ProgressHandler handler) { m_convertProgressHander = std::move(handler); }
-    void setConvertComplentionHander(CompletionHandler handler) { m_convertComplentionHander = std::move(handler); }
+    void setConvertComplentionHander(CompletionHandler handler)
+    {
+        m_convertComplentionHander = std::move(handler);
+    }
 
 private:
     void onProgress(const ConvertTaskPtr& task, float progress, float remainingSeconds);

@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -24,13 +26,18 @@ ConvertTranscoderFactory& transcoderFactory()
 // plain path component would write elsewhere, or a hidden file.
 bool isOnePathComponent(const QString& name)
 {
-    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-QDateTime dateFromSeconds(const QVariant& seconds)
+// Whole seconds since 1970, the fraction dropped; a number no date can
+// hold gives 1970.
+QDateTime dateFromSeconds(const QVariant& stored)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds.toLongLong());
+    const double seconds = stored.toDouble();
+    constexpr double kLatest = 1e13;
+    return QDateTime::fromSecsSinceEpoch(
+        std::isfinite(seconds) && std::abs(seconds) < kLatest ? qint64(seconds) : 0);
 }
 
 } // namespace
@@ -105,8 +112,8 @@ bool ConvertTask::supportFile() const
     if (m_filePath.isEmpty())
         return false;
     const QFileInfo file(m_filePath);
-    return file.isFile()
-           && engine::QVConvertManager::deafultManager().supportVideoExtensions().contains(file.suffix().toLower());
+    return file.isFile() && engine::QVConvertManager::deafultManager().supportVideoExtensions().contains(
+                                file.suffix().toLower());
 }
 
 std::shared_ptr<ConvertTranscoder> ConvertTask::convert()

@@ -38,15 +38,16 @@ private:
 
 ConvertTranscoderFactory engineTranscoderFactory()
 {
-    return [](const QString& path, std::optional<platform::Error>* error) -> std::shared_ptr<ConvertTranscoder> {
-        std::optional<platform::Error> openError;
-        engine::QVConvertPtr convert = engine::QVConvert::initWithInputPath(path, &openError);
-        if (error)
-            *error = openError;
-        if (openError)
-            return nullptr;
-        return std::make_shared<EngineTranscoder>(std::move(convert));
-    };
+    return
+        [](const QString& path, std::optional<platform::Error>* error) -> std::shared_ptr<ConvertTranscoder> {
+            std::optional<platform::Error> openError;
+            engine::QVConvertPtr convert = engine::QVConvert::initWithInputPath(path, &openError);
+            if (error)
+                *error = openError;
+            if (openError)
+                return nullptr;
+            return std::make_shared<EngineTranscoder>(std::move(convert));
+        };
 }
 
 } // namespace app
