@@ -5,7 +5,6 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/ConverterEntries.h"
 #include "app/core/LiveQuickGifNeighbours.h"
-#include "app/core/Logging.h"
 #include "app/core/QuickGifConversion.h"
 #include "app/ui/VideoOpenDialog.h"
 #include "app/editor/EditWindow.h"
