@@ -4,6 +4,7 @@
 #include "app/base/SNAnalytics.h"
 #include "app/capture/RecordingRecovery.h"
 #include "app/capture/XRAccessableTool.h"
+#include "app/core/ConverterEntries.h"
 #include "app/core/EditorEntries.h"
 #include "app/core/Logging.h"
 #include "app/core/SysConfigRequest.h"
@@ -190,6 +191,7 @@ void AppDelegate::buildMenus()
     m_menuActions->connectMenu();
     m_menus = std::make_unique<AppMenus>(*m_menu, m_menuNeighbours, *m_menuActions);
     EditorEntries::install(*m_menu);
+    ConverterEntries::install(*m_menu);
     installStatusMenuActions();
     connect(m_menu->action(QStringLiteral("updateApp")), &QAction::triggered, this, &AppDelegate::updateApp);
     connect(m_menu->pauseMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::pauseScreenRecord);

@@ -1,9 +1,10 @@
 #include "app/core/LiveMenuNeighbours.h"
 
 #include "app/capture/XRAccessableTool.h"
+#include "app/converter/ConvertWindow.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/ConverterEntries.h"
 #include "app/core/LiveQuickGifNeighbours.h"
-#include "app/core/Logging.h"
 #include "app/core/QuickGifConversion.h"
 #include "app/ui/VideoOpenDialog.h"
 #include "app/editor/EditWindow.h"
@@ -31,12 +32,6 @@
 namespace app {
 
 namespace {
-
-// A window of a part of the program that this build does not have yet.
-void notInThisBuild(const char* what)
-{
-    qCWarning(lcCore) << what << "is not part of this build";
-}
 
 ViewController* viewController()
 {
@@ -243,17 +238,17 @@ void LiveMenuNeighbours::openFilelistWindowWithRecodeType(int recodeType)
 
 void LiveMenuNeighbours::showConverter()
 {
-    notInThisBuild("the video converter");
+    ConverterEntries::showConverter();
 }
 
 void LiveMenuNeighbours::hideConverter()
 {
-    // The converter is never shown in this build.
+    ConvertWindow::window()->setIsVisible(false);
 }
 
-void LiveMenuNeighbours::addConvertTask(const QString&, const QString&)
+void LiveMenuNeighbours::addConvertTask(const QString& path, const QString& outputFileType)
 {
-    notInThisBuild("the video converter");
+    ConvertWindow::window()->addConvertTaskWithFilePath(path, outputFileType);
 }
 
 void LiveMenuNeighbours::showPreferences()

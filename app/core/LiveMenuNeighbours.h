@@ -9,10 +9,9 @@ namespace app {
 // general alert, the file chooser, the browser and the preferences window,
 // which it shows in front.
 //
-// The players open through the library's opener and the editor through its
-// current window. The converter window is not part of this build yet: asking
-// for it is refused with a log line. The running recorders are the home
-// controller's.
+// The players open through the library's opener, the editor through its
+// current window and the converter through its one window. The running
+// recorders are the home controller's.
 //
 // Main thread only.
 class LiveMenuNeighbours : public MenuNeighbours

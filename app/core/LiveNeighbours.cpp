@@ -3,6 +3,7 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/converter/ConvertDataManager.h"
 #include "app/converter/ConvertTask.h"
+#include "app/core/ConverterEntries.h"
 #include "app/core/EditorEntries.h"
 #include "app/core/Logging.h"
 #include "app/editor/EditWindow.h"
@@ -40,6 +41,9 @@ void showRecordFileWindow(int recodeType, std::function<void()> closed, QPointer
         return opened;
     });
     window->setEditorOpener(&EditorEntries::openMovieWhenEditorIsFree);
+    window->setConverterOpener([](const QString& path, const QString& formatType) {
+        ConverterEntries::convertFile(path, formatType);
+    });
     window->setRecodeType(recodeType);
     window->setDisapperHandle([closed = std::move(closed)](RecordFileWindow*) {
         if (closed)
@@ -178,7 +182,7 @@ void LiveNeighbours::openInEditor(const QString& path)
 
 void LiveNeighbours::openInConverter(const QString& path)
 {
-    qCWarning(lcCore) << "the video converter is not part of this build; not added:" << path;
+    ConverterEntries::convertFile(path);
 }
 
 void LiveNeighbours::openDocument(const QString& path)

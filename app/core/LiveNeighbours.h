@@ -16,9 +16,6 @@ namespace app {
 // converter's queue, the recording windows' alert switch, the telemetry and
 // update clients, desktop notifications and the browser.
 //
-// The converter window is not part of this build yet: adding a file to it
-// is refused with a log line.
-//
 // Main thread only (setCanPopWindow: any thread). The channel must outlive
 // this object.
 class LiveNeighbours : public AppNeighbours

@@ -1,6 +1,7 @@
 #include "app/home/ViewController.h"
 
 #include "app/audio/AutoAudioCenter.h"
+#include "app/converter/ConvertWindow.h"
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorNotices.h"
 #include "app/home/SNStatusBar.h"
@@ -107,11 +108,6 @@ void ViewController::initViews()
     for (QAbstractButton* button : {m_ui->screenRecodBtn, m_ui->cameraRecodBtn, m_ui->audioRecodBtn})
         button->setIconSize(QSize(48, 48));
 
-    // The converter's window is not in this build: its card stays dimmed
-    // and says so.
-    m_ui->convertCV->setToolTip(platform::localized(kNotAvailableToolTip));
-    setAlphaValue(m_ui->convertCV, RecorderControls::kUnavailableAlpha);
-    m_ui->convertBtn->setEnabled(false);
     for (QWidget* card : {m_ui->cameraRecodCV, m_ui->audioRecordCV, m_ui->iOSRecodCV})
         card->setToolTip(platform::localized(kNotAvailableToolTip));
 
@@ -134,7 +130,8 @@ void ViewController::initViews()
     registerDeviceNotifications();
     refreshDevices();
     for (const QString& name :
-         {PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, EditorNotices::kEditWindowStatusUpdateNotificationKey})
+         {PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, EditorNotices::kEditWindowStatusUpdateNotificationKey,
+          ConvertWindow::kConvertWindowStatusUpdateNotificationKey})
         m_windowObservers.push_back(platform::NotificationCenter::defaultCenter().addObserverForName(
             name, nullptr, [this](const platform::Notification&) { windowStatusUpdate(); }));
 
@@ -218,11 +215,11 @@ void ViewController::applyWindowState()
 
 void ViewController::windowStatusUpdate()
 {
-    // The converter has no window in this build: the recorders, the editor
-    // and the players make the program busy.
     int busy = m_recodeType ? RecorderBusy : 0;
     if (EditWindow::currentWindow())
         busy |= EditorBusy;
+    if (const ConvertWindow* converter = ConvertWindow::currentWindow(); converter && converter->isVisible())
+        busy |= ConverterBusy;
     if (PlayerWindowBase::hasPlayWindow())
         busy |= PlayerBusy;
     setOperateType(busy);
@@ -359,6 +356,8 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
     case ConvertAction:
         if (SNStatusBar::statusBar()->showConvertWindow())
             openConvertWindow();
+        else
+            ConvertWindow::window()->setIsVisible(false);
         return;
     case HotKeyStartAction:
         if (kind == Screen && !countdown)

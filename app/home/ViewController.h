@@ -178,8 +178,14 @@ public:
     QFileDialog* editFileDialog() const { return m_editFileDialog; }
     // The loading window before the editor opens, null when none is up.
     EditWindowProcessWindow* processWindow() const { return m_processWindow; }
+    // The converter, with the usage events of its card.
     void convertAction();
+    // Brings the converter forward while it has unfinished jobs or shows;
+    // otherwise the user chooses files (several at once) and the converter
+    // opens with a job for each.
     void openConvertWindow();
+    // The converter's file chooser, null when none is up.
+    QFileDialog* convertFileDialog() const { return m_convertFileDialog; }
 
     // --- cabled iOS devices
     QList<CaptureDevices::Device> iOSDevices() const { return m_iOSDevices; }
@@ -259,6 +265,7 @@ private:
     QPointer<QFileDialog> m_editFileDialog;
     QPointer<EditWindowProcessWindow> m_processWindow;
     QUrl m_selectFileURL;
+    QPointer<QFileDialog> m_convertFileDialog;
 
     QList<CaptureDevices::Device> m_iOSDevices;
     CaptureDevices::Device m_iOSDevice;

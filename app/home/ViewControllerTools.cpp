@@ -1,10 +1,10 @@
-// The home controller's entries into the editor and the converter. The
-// converter's window is not in this build: its entry only logs.
+// The home controller's entries into the editor and the converter.
 
 #include "app/home/ViewController.h"
 
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/SNAnalytics.h"
+#include "app/converter/ConvertWindow.h"
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditWindowProcessWindow.h"
 #include "app/editor/EditorNotices.h"
@@ -211,12 +211,65 @@ void ViewController::routeAudioForPlayback()
 
 void ViewController::convertAction()
 {
+    platform::Dispatch::global()->async([] {
+        if (SNAnalytics::isNewUserForCurrentVersion())
+            SNAnalytics::trackEvent(QStringLiteral("Convert"));
+        SNAnalytics::trackEvent(QStringLiteral("Convert"), {{QStringLiteral("Status"), QStringLiteral("Enter")}});
+    });
     openConvertWindow();
 }
 
 void ViewController::openConvertWindow()
 {
-    logNotBuilt("the video converter");
+    ConvertWindow* converter = ConvertWindow::window();
+    if (ConvertWindow::hasConvertTask() || converter->isVisible()) {
+        if (!converter->isVisible()) {
+            if (m_homeWindow)
+                m_homeWindow->showMinimized();
+            converter->setIsVisible(true);
+        }
+        routeAudioForPlayback();
+        WindowPresentation::deminiaturize(converter);
+        converter->raise();
+        converter->activateWindow();
+        return;
+    }
+    if (m_convertFileDialog)
+        m_convertFileDialog->close();
+    const bool homeMiniaturized = m_homeWindow && m_homeWindow->isMinimized();
+    QFileDialog* dialog = makeVideoOpenDialog(homeMiniaturized ? nullptr : m_homeWindow.data(),
+                                              engine::QVConvertManager::deafultManager().supportVideoExtensions());
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setLabelText(QFileDialog::FileName, platform::localized("Tap Shift to choose more files"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(homeMiniaturized ? Qt::ApplicationModal : Qt::WindowModal);
+    m_convertFileDialog = dialog;
+    const QPointer<ViewController> self(this);
+    connect(dialog, &QFileDialog::rejected, this, [self] {
+        if (self)
+            WindowPresentation::deminiaturize(self->m_homeWindow);
+    });
+    connect(dialog, &QFileDialog::filesSelected, this, [self, homeMiniaturized](const QStringList& paths) {
+        const auto open = [self, paths] {
+            if (!self)
+                return;
+            if (self->m_homeWindow)
+                self->m_homeWindow->showMinimized();
+            self->routeAudioForPlayback();
+            ConvertWindow* window = ConvertWindow::window();
+            window->setIsVisible(true);
+            window->raise();
+            window->activateWindow();
+            for (const QString& path : paths)
+                window->addConvertTaskWithFilePath(path);
+        };
+        if (homeMiniaturized)
+            open();
+        else
+            platform::Dispatch::after(kAfterSheetDelay, open);
+    });
+    dialog->open();
 }
 
 } // namespace app

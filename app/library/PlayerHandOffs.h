@@ -7,11 +7,10 @@
 namespace app {
 
 // Where the player windows pass their file on: the editor, the converter and
-// the file manager. The program sets the editor's at launch (the editor's
-// window belongs to a module above this one); left empty, an edit request
-// opens nothing. Until the converter has its window its requests are logged
-// and refused; files are shown through the desktop's file manager. Tests set
-// their own. One set serves every player window.
+// the file manager. The program sets the editor's and the converter's at
+// launch (their windows belong to modules above this one); left empty, such
+// a request opens nothing. Files are shown through the desktop's file
+// manager. Tests set their own. One set serves every player window.
 //
 // Main thread only.
 struct PlayerHandOffs

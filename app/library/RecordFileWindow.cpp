@@ -701,9 +701,6 @@ void RecordFileWindow::convertFileWithFilePath(const QString& path, const QStrin
 {
     if (m_converterOpener)
         m_converterOpener(path, formatType);
-    else
-        qCInfo(lcRecordFileWindow).noquote() << "the converter is not part of this build; not converting" << path
-                                             << "to" << (formatType.isEmpty() ? QStringLiteral("its settings") : formatType);
 }
 
 QMenu* RecordFileWindow::fileRightMenu() const

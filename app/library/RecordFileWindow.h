@@ -48,7 +48,7 @@ class FileNotFoundWindow;
 //
 // Files play through openInPlayer unless another player opener is set; the
 // editor and the converter are reached through hand-offs the program sets
-// (without one the request is logged); files are shown in the file manager,
+// (without one the request does nothing); files are shown in the file manager,
 // web pages in the browser and mail composed by the desktop unless tests
 // set their own. One window serves the program (window()); tests make their
 // own. Main thread only.

@@ -122,6 +122,10 @@ public:
     static std::int64_t clampedAudioBitRate(std::int64_t kbps);
 
     QString outputPath() const { return m_outputPath; }
+    // The hidden file beside the output that the latest conversion writes
+    // (it takes the output's place once finished, and is gone otherwise):
+    // what to clean up after a process that was killed mid-conversion.
+    QString writingPath() const { return m_writingPath; }
     void setProgressHandler(ProgressHandler handler) { m_progressHandler = std::move(handler); }
     void setCompletionHandler(CompletionHandler handler) { m_completionHandler = std::move(handler); }
     float maxConvertTime() const { return m_maxConvertTime; }
@@ -174,6 +178,7 @@ private:
     std::optional<QVariantMap> m_inputSourceInfo;
 
     QString m_outputPath;
+    QString m_writingPath;
     ProgressHandler m_progressHandler;
     CompletionHandler m_completionHandler;
     float m_maxConvertTime = 0;

@@ -164,6 +164,7 @@ void QVConvert::convertFileWithOutputPath(const QString& outputPath, const QStri
         return;
     }
     m_outputPath = outputPath;
+    m_writingPath = output->path();
     {
         std::lock_guard lock(m_statusMutex);
         m_previousProgress = 0;

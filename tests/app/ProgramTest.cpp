@@ -3,6 +3,7 @@
 #include "platform/foundation/UserFolders.h"
 #include "platform/ui/ServiceRequest.h"
 #include "support/Files.h"
+#include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
@@ -84,13 +85,36 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
             10000));
     }
 
-    // A later start hands its request over and ends at once.
+    // A later start hands its request over and ends at once: a file the
+    // editor does not take (sound alone) becomes a job of the converter,
+    // which shows.
+    const QString stream = home.filePath("voice.m4a");
+    ASSERT_TRUE(vdtest::makeMedia(stream, {.seconds = 1, .audioFrequency = 440, .video = false}));
     QProcess later;
-    start(later, {"--convert", home.filePath("nothing.txt")});
+    start(later, {"--convert", stream});
     ASSERT_TRUE(finishes(later));
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_EQ(program.state(), QProcess::Running);
+    const QString jobList =
+        QDir(platform::userFolder(platform::UserFolder::Library)).filePath("Vidlark Dedudo Converter.data");
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] {
+            QFile file(jobList);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(stream.toUtf8());
+        },
+        10000));
+    if (!platform::WindowList::windows().isEmpty()) {
+        EXPECT_TRUE(vdtest::waitUntil(
+            [&] {
+                int shown = 0;
+                for (const platform::WindowInfo& info : platform::WindowList::windows())
+                    shown += info.ownerPID == program.processId() && info.isOnScreen;
+                return shown >= 2;
+            },
+            10000))
+            << "the converter window beside the home window";
+    }
 
     program.terminate();
     ASSERT_TRUE(finishes(program));

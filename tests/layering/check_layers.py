@@ -38,8 +38,8 @@ FLOORS = (
                   'platform/gl', 'platform/media', 'platform/metal', 'platform/ui')),
     ('engine', ('engine/fftool', 'engine/model', 'engine/decode', 'engine/gl', 'engine/metal', 'engine/render',
                 'engine/annotation', 'engine/export', 'engine/views')),
-    ('app', ('app/base', 'app/audio', 'app/settings', 'app/ui', 'app/capture', 'app/editor', 'app/converter',
-             'app/library', 'app/recorders', 'app/home', 'app/core')),
+    ('app', ('app/base', 'app/audio', 'app/settings', 'app/ui', 'app/capture', 'app/editor', 'app/library',
+             'app/converter', 'app/recorders', 'app/home', 'app/core')),
 )
 FFMPEG_MODULES = frozenset({'platform/media', 'engine/decode', 'engine/fftool', 'engine/export'})
 

@@ -84,7 +84,9 @@ TEST(VideoAndAudioParams, CopyOfASubclassIsAPlainSet)
 {
     VideoParams params("MP4-custom 1", "MP4");
     params.setVideoFormart("H264");
-    const std::shared_ptr<VideoAndAudioParams> copy = params.copy();
+    // The converter's own copy keeps its kind; the option set's makes a
+    // plain one.
+    const std::shared_ptr<VideoAndAudioParams> copy = static_cast<const VideoAndAudioParams&>(params).copy();
     EXPECT_EQ(copy->videoFormart(), "H264");
     EXPECT_EQ(dynamic_cast<VideoParams*>(copy.get()), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/ServiceRequest.h"
 #include "platform/ui/SingleInstanceChannel.h"
 
+#include "tests/app/core/LaterStart.h"
 #include "tests/app/home/HomePromptsAnswered.h"
 
 #include "support/DecodedPlayerItems.h"
@@ -29,9 +30,6 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace app {
 
@@ -79,21 +77,10 @@ protected:
         return path;
     }
 
-    // A later start of the program with "--edit <file>", as the desktop
-    // entry's action makes it: it hands the request over the socket and
-    // waits for the answer while this process's event loop runs.
+    // A later start of the program with "--edit <file>".
     bool startAgainToEdit(const QString& path)
     {
-        const platform::ServiceRequest request{platform::ServiceRequest::kEditUserData,
-                                               QUrl::fromLocalFile(path).toString()};
-        std::atomic<int> taken{-1};
-        std::thread start([&] {
-            const platform::SingleInstanceChannel later(channel->socketPath());
-            taken = later.sendToRunningInstance(request) ? 1 : 0;
-        });
-        vdtest::waitUntil([&] { return taken >= 0; }, 10000);
-        start.join();
-        return taken == 1;
+        return startAgainWith(*channel, {platform::ServiceRequest::kEditUserData, QUrl::fromLocalFile(path).toString()});
     }
 
     // The current editor, once one is up.

@@ -194,12 +194,12 @@ TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
             bar->setRecordtype(type);
             EXPECT_EQ(bar->quitItem()->isEnabled(), type == 0);
             EXPECT_EQ(bar->srMenuItem()->isEnabled(), !(type & 1));
-            for (QAction* item : {bar->crMenuItem(), bar->irMenuItem(), bar->arMenuItem(), bar->convertItem()}) {
+            for (QAction* item : {bar->crMenuItem(), bar->irMenuItem(), bar->arMenuItem()}) {
                 EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
                 EXPECT_EQ(item->toolTip(), QStringLiteral("Not available in this version"));
             }
-            // Files open in the players and the editor whatever records.
-            for (QAction* item : {bar->openItem(), bar->openRecentItem(), bar->editItem()}) {
+            // Files open in the players, the editor and the converter whatever records.
+            for (QAction* item : {bar->openItem(), bar->openRecentItem(), bar->editItem(), bar->convertItem()}) {
                 EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
                 EXPECT_NE(item->toolTip(), QStringLiteral("Not available in this version"));
             }

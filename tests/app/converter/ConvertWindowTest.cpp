@@ -1,0 +1,434 @@
+#include "app/converter/ConvertWindow.h"
+#include "app/base/SNAnalytics.h"
+#include "app/base/SnapwellModel.h"
+#include "app/base/VideoParams.h"
+#include "app/base/VideoParamsManager.h"
+#include "app/converter/ConvertDataManager.h"
+#include "app/converter/ConvertItemCellView.h"
+#include "app/converter/ConvertTask.h"
+#include "app/converter/ConverterHandOffs.h"
+#include "app/converter/ConvertlistView.h"
+#include "app/library/RecordFileManager.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/WindowPresentation.h"
+
+#include "support/DecodedPlayerItems.h"
+#include "support/MediaFixture.h"
+#include "support/QtApp.h"
+#include "support/TempHome.h"
+#include "support/Widgets.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace app {
+
+namespace {
+
+ConvertDataManager& queue()
+{
+    return ConvertDataManager::defaultManager();
+}
+
+// What ffprobe reads of a file: its format and streams.
+QJsonObject ffprobe(const QString& path)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
+    probe.waitForFinished(-1);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput()).object();
+}
+
+QJsonObject stream(const QJsonObject& probed, const QString& type)
+{
+    for (const QJsonValue& value : probed.value("streams").toArray()) {
+        if (value.toObject().value("codec_type").toString() == type)
+            return value.toObject();
+    }
+    return {};
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+FileNotFoundWindow* shownAlert()
+{
+    return vdtest::shownTopLevel<FileNotFoundWindow>();
+}
+
+// A drag of `urls` as the desktop's file manager offers it.
+std::unique_ptr<QMimeData> draggedFiles(const QStringList& paths)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+// A drag of `data` that comes over the middle of `target`, as the window
+// system hands it to the target's window; whether the window takes it.
+bool dragOver(QWidget* target, const QMimeData& data)
+{
+    const QPoint at = target->mapTo(target->window(), target->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target->window()->windowHandle(), &enter);
+    return enter.isAccepted();
+}
+
+// The drop that ends it there.
+void drop(QWidget* target, const QMimeData& data)
+{
+    const QPoint at = target->mapTo(target->window(), target->rect().center());
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target->window()->windowHandle(), &dropped);
+}
+
+} // namespace
+
+// The converter window on the queue of this test program: each case starts
+// with no job and the global setting writing into its own folder.
+class ConvertWindowTest : public vdtest::TempHomeTest
+{
+protected:
+    void SetUp() override
+    {
+        queue().cancelAllConvertTasks();
+        for (const std::shared_ptr<ConvertTask>& task : QList(queue().convertTasks()))
+            queue().removeTask(task);
+        window = ConvertWindow::window();
+        window->convertlistView()->reloadData();
+        window->setIsConvertingAll(false);
+        global = queue().goableOutputParams();
+        global->setFilePath(home.filePath("out"));
+        QDir().mkpath(home.filePath("out"));
+        window->setFileChoice([this](QFileDialog& panel) {
+            panels << &panel;
+            panelFolder = panel.directory().absolutePath();
+            panelMode = panel.fileMode();
+            panelFilters = panel.nameFilters();
+            return chosen;
+        });
+        vdtest::moveClearOfPointer(window);
+    }
+    void TearDown() override
+    {
+        window->setFileChoice({});
+        window->setIsVisible(false);
+        vdtest::deleteTopLevels<FileNotFoundWindow>();
+    }
+
+    QString movie(const QString& name, vdtest::MediaSpec spec = {.seconds = 2, .audioFrequency = 440})
+    {
+        const QString path = home.filePath(name);
+        EXPECT_TRUE(vdtest::makeMedia(path, spec));
+        return path;
+    }
+    // Waits until every job's probe has filled its input set.
+    bool probed()
+    {
+        return vdtest::waitUntil(
+            [] {
+                for (const std::shared_ptr<ConvertTask>& task : queue().convertTasks()) {
+                    if (!task->inputParams() || task->inputParams()->customVideoSize().isEmpty())
+                        return false;
+                }
+                return true;
+            },
+            15000);
+    }
+    // The engine's sources read their files as the program's do.
+    vdtest::DecodedPlayerItems playerItems;
+    ConvertWindow* window = nullptr;
+    std::shared_ptr<VideoParams> global;
+    QStringList chosen;
+    QList<QFileDialog*> panels;
+    QString panelFolder;
+    QFileDialog::FileMode panelMode = QFileDialog::AnyFile;
+    QStringList panelFilters;
+};
+
+TEST_F(ConvertWindowTest, OneWindowServesAndClosingOnlyHidesIt)
+{
+    EXPECT_EQ(ConvertWindow::currentWindow(), window);
+    EXPECT_EQ(ConvertWindow::window(), window);
+    EXPECT_FALSE(window->isVisible());
+
+    std::vector<bool> statusItem, menuItem;
+    ConverterHandOffs::shared().setShowConvertWindow = [&](bool show) {
+        statusItem.push_back(show);
+    };
+    ConverterHandOffs::shared().setConvertMenuItemState = [&](bool on) {
+        menuItem.push_back(on);
+    };
+    int posted = 0;
+    const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().addObserverForName(
+        ConvertWindow::kConvertWindowStatusUpdateNotificationKey, window,
+        [&](const platform::Notification&) { ++posted; });
+
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(window->close() == false);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(ConvertWindow::window(), window);
+    EXPECT_EQ(statusItem, (std::vector<bool>{true, false}));
+    EXPECT_EQ(menuItem, (std::vector<bool>{true, false}));
+    EXPECT_EQ(posted, 2);
+    ConverterHandOffs::shared() = {};
+
+    // The touch bar mirrors Add Files and Convert All, and closes.
+    platform::TouchBar& bar = window->touchBar();
+    ASSERT_EQ(bar.items().size(), 1);
+    EXPECT_EQ(bar.items().first()->view()->findChild<QPushButton*>("tb_convertBtn"), window->tb_convertBtn());
+    ASSERT_TRUE(bar.itemForIdentifier(window->escapeKeyReplacementItemIdentifier()));
+    EXPECT_EQ(bar.itemForIdentifier("com.vidlark.convert.other"), nullptr);
+}
+
+TEST_F(ConvertWindowTest, FilesComeInThroughThePanelAndDropsAndDamagedOnesAreRefused)
+{
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The bottom bar: the setting and the folder from the left, the big
+    // button at the right end.
+    QWidget* bar = window->bottomView();
+    EXPECT_EQ(window->convertBtn()->geometry().right(), bar->width() - 21);
+    EXPECT_LT(window->exportPathBtn()->geometry().right(), window->convertBtn()->x());
+    EXPECT_EQ(window->settingTitleLbl()->x(), 20);
+    ConvertlistView* list = window->convertlistView();
+    EXPECT_TRUE(list->emptyInfoView()->isVisible());
+    EXPECT_FALSE(list->filelistView()->isVisible());
+    EXPECT_FALSE(window->convertBtn()->isEnabled());
+    const QImage empty = window->grab().toImage();
+    EXPECT_FALSE(empty.isNull());
+    QStringList events;
+    SNAnalytics::setTracker([&](const QString& event, const QVariantMap& properties) {
+        events << event + ":" + properties.value("Status").toString();
+    });
+    // Convert All with no job does nothing at all.
+    window->convertAction();
+    EXPECT_FALSE(window->isConvertingAll());
+    EXPECT_TRUE(events.isEmpty());
+
+    SnapwellModel::shareModel().setImportConvertFilePath(home.path());
+    chosen = {movie("Clip.mp4"), movie("Two.parts.mov"), movie("Clip.mkv")};
+    window->addBtn()->click();
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panelFolder, home.path());
+    EXPECT_EQ(panelMode, QFileDialog::ExistingFiles);
+    EXPECT_TRUE(panelFilters.join(' ').contains("*.mp4"));
+    ASSERT_EQ(queue().convertTasks().size(), 3);
+    // Newest first, named up to the first dot and made unique.
+    QStringList names;
+    for (const std::shared_ptr<ConvertTask>& task : queue().convertTasks())
+        names << task->fileName();
+    EXPECT_EQ(names, QStringList({"Clip-custom-2", "Two-custom 1", "Clip-custom 1"}));
+    EXPECT_EQ(list->convertTasks(), queue().convertTasks());
+    EXPECT_TRUE(list->filelistView()->isVisible());
+    EXPECT_FALSE(list->emptyInfoView()->isVisible());
+    EXPECT_EQ(SnapwellModel::shareModel().importConvertFilePath(), home.path());
+    EXPECT_TRUE(window->convertBtn()->isEnabled());
+    // Each job writes into the window's folder with its own copy of the setting.
+    for (const std::shared_ptr<ConvertTask>& task : queue().convertTasks()) {
+        EXPECT_NE(task->outputParams(), global);
+        EXPECT_EQ(task->outputParams()->filePath(), global->filePath());
+    }
+
+    // The same file twice makes two jobs.
+    EXPECT_TRUE(window->addConvertTaskWithFilePath(chosen.first()));
+    EXPECT_EQ(queue().convertTasks().first()->fileName(), "Clip-custom-3");
+
+    // Dragged files: the highlight while over the list, a job for each
+    // video dropped, nothing for other files.
+    const QString dropped = movie("Dropped.mkv");
+    const QString text = home.filePath("notes.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    const std::unique_ptr<QMimeData> files = draggedFiles({dropped, text});
+    EXPECT_TRUE(dragOver(list, *files));
+    EXPECT_TRUE(list->dragPopView()->isVisible());
+    const QImage highlight = list->grab().toImage();
+    EXPECT_EQ(highlight.pixelColor(2, highlight.height() / 2), QColor("#138CFB"));
+    drop(list, *files);
+    EXPECT_FALSE(list->dragPopView()->isVisible());
+    ASSERT_EQ(queue().convertTasks().size(), 5);
+    EXPECT_EQ(queue().convertTasks().first()->filePath(), dropped);
+
+    // Only text: no highlight, nothing added.
+    const std::unique_ptr<QMimeData> notes = draggedFiles({text});
+    EXPECT_FALSE(dragOver(list, *notes));
+    EXPECT_FALSE(list->dragPopView()->isVisible());
+    drop(list, *notes);
+    EXPECT_EQ(queue().convertTasks().size(), 5);
+
+    // Nothing at the path: refused without a word.
+    EXPECT_FALSE(window->addConvertTaskWithFilePath(home.filePath("absent.mp4")));
+    vdtest::spin(500);
+    EXPECT_EQ(shownAlert(), nullptr);
+
+    // A damaged file: the alert as a sheet on the window, and no job.
+    const QString damaged = home.filePath("damaged.mp4");
+    QFile broken(damaged);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, '\x5a'));
+    broken.close();
+    EXPECT_FALSE(window->addConvertTaskWithFilePath(damaged));
+    FileNotFoundWindow* alert = nullptr;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return (alert = shownAlert()) != nullptr; }));
+    EXPECT_EQ(WindowPresentation::attachedSheet(window), alert);
+    EXPECT_EQ(alert->subtitleLbl()->text(), "The video file is damaged. Do you want to remove?");
+    EXPECT_FALSE(alert->grab().toImage().isNull());
+    alert->cancelBtnClicked();
+    EXPECT_EQ(WindowPresentation::attachedSheet(window), nullptr);
+    EXPECT_EQ(queue().convertTasks().size(), 5);
+
+    // A file without a picture is taken as it is, but not for a format.
+    const QString tone = movie("tone.m4a", {.seconds = 2, .audioFrequency = 440, .video = false});
+    EXPECT_FALSE(window->addConvertTaskWithFilePath(tone, "MP4"));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return shownAlert() != nullptr; }));
+    shownAlert()->cancelBtnClicked();
+    EXPECT_TRUE(window->addConvertTaskWithFilePath(chosen.first(), "MKV", 3));
+    EXPECT_EQ(queue().convertTasks().first()->outputParams()->fileType(), "MKV");
+    EXPECT_EQ(queue().convertTasks().first()->outputParams()->quality(), 3);
+    // Every file that was there counted, damaged or not.
+    EXPECT_EQ(events.count("Convert:Add File"), 8);
+
+    // "Where": the folder new conversions write into, shown from "~".
+    chosen = {home.filePath("elsewhere")};
+    window->exportToAction();
+    EXPECT_EQ(panelMode, QFileDialog::Directory);
+    EXPECT_EQ(panelFolder, home.filePath("out"));
+    EXPECT_EQ(global->filePath(), home.filePath("elsewhere"));
+    EXPECT_EQ(window->exportPathBtn()->text(), "~/elsewhere");
+    EXPECT_EQ(events.last(), "Convert:Export To");
+    SNAnalytics::setTracker({});
+}
+
+TEST_F(ConvertWindowTest, ConvertAllConvertsEveryJobWhileTheWindowIsHidden)
+{
+    global->setQuality(3);
+    global->setFps(25);
+    global->setVideoBitRate(1500);
+    const QString large = movie(
+        "Clip.mp4", {.seconds = 3, .width = 1920, .height = 1080, .frameRate = 30, .audioFrequency = 440});
+    const QString small =
+        movie("small.mov", {.seconds = 3, .width = 640, .height = 360, .audioFrequency = 660});
+    const QString silent = movie("silent.mp4", {.seconds = 3, .width = 640, .height = 360});
+    // A file of the first job's name is there already and must stay as it is.
+    const QString existing = home.filePath("out/Clip-custom 1.mp4");
+    ASSERT_TRUE(QFile::copy(small, existing));
+    const QByteArray existingDigest = digest(existing);
+
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    chosen = {large, small};
+    window->addFileAction();
+    const std::unique_ptr<QMimeData> files = draggedFiles({silent});
+    dragOver(window->convertlistView(), *files);
+    drop(window->convertlistView(), *files);
+    ASSERT_EQ(queue().convertTasks().size(), 3);
+    ASSERT_TRUE(probed());
+
+    window->convertBtn()->click();
+    EXPECT_TRUE(window->isConvertingAll());
+    EXPECT_EQ(window->convertBtn()->text(), "Cancel All");
+    EXPECT_FALSE(window->addBtn()->isEnabled());
+    ASSERT_TRUE(vdtest::waitUntil([] { return queue().isConverting(); }));
+    // One converts, the others wait: the rows say so.
+    ConvertlistView* list = window->convertlistView();
+    QStringList titles;
+    for (const std::shared_ptr<ConvertTask>& task : queue().convertTasks())
+        titles << list->cellForTask(task)->convertTitleLabel()->text() + "/" +
+                      list->cellForTask(task)->convertStatusLabel()->text();
+    EXPECT_EQ(titles.count("Cancel/Waiting..."), 2) << titles.join(", ").toStdString();
+    EXPECT_FALSE(list->grab().toImage().isNull());
+
+    // Closed, the window goes on converting.
+    window->closeAction();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(vdtest::waitUntil(
+        [] {
+            for (const std::shared_ptr<ConvertTask>& task : queue().convertTasks()) {
+                if (task->status() == ConvertTask::Failed)
+                    return true;
+                if (task->status() != ConvertTask::Succeeded)
+                    return false;
+            }
+            return true;
+        },
+        240000));
+    ASSERT_TRUE(vdtest::waitUntil([] { return !queue().isConverting(); }, 10000));
+    EXPECT_FALSE(window->isConvertingAll());
+    EXPECT_EQ(window->convertBtn()->text(), "Convert All");
+    EXPECT_FALSE(window->convertBtn()->isEnabled());
+    EXPECT_FALSE(ConvertWindow::hasConvertTask());
+
+    struct Expected
+    {
+        QString source;
+        QString output;
+        bool sound;
+    };
+    const Expected expected[] = {
+        {large, home.filePath("out/Clip-custom 1_1.mp4"), true},
+        {small, home.filePath("out/small-custom 1.mp4"), true},
+        {silent, home.filePath("out/silent-custom 1.mp4"), false},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.output.toStdString());
+        std::shared_ptr<ConvertTask> task;
+        for (const std::shared_ptr<ConvertTask>& candidate : queue().convertTasks()) {
+            if (candidate->filePath() == e.source)
+                task = candidate;
+        }
+        ASSERT_TRUE(task);
+        EXPECT_EQ(task->status(), ConvertTask::Succeeded);
+        EXPECT_EQ(task->outputParams()->filePath(), e.output);
+        const QJsonObject probedFile = ffprobe(e.output);
+        EXPECT_TRUE(probedFile.value("format").toObject().value("format_name").toString().contains("mp4"));
+        const QJsonObject video = stream(probedFile, "video");
+        EXPECT_EQ(video.value("codec_name").toString(), "h264");
+        EXPECT_EQ(video.value("width").toInt(), 1280);
+        EXPECT_EQ(video.value("height").toInt(), 720);
+        EXPECT_EQ(video.value("r_frame_rate").toString(), "25/1");
+        const double kbps = video.value("bit_rate").toString().toDouble() / 1000;
+        EXPECT_NEAR(kbps, 1500, 150);
+        // The sound comes along as the setting asks; the engine's export
+        // writes a silent track for a source without one.
+        const QJsonObject sound = stream(probedFile, "audio");
+        if (e.sound) {
+            EXPECT_EQ(sound.value("codec_name").toString(), "aac");
+            EXPECT_EQ(sound.value("sample_rate").toString(), "44100");
+            EXPECT_EQ(sound.value("channels").toInt(), 2);
+        }
+        // The converted file joins the recordings, and its setting the recent list.
+        EXPECT_TRUE(RecordFileManager::manager().fileWithPath(e.output));
+        EXPECT_TRUE(VideoParamsManager::defaultManager().recentParamsArrM().contains(task->outputParams()));
+        // The row shows it converted.
+        EXPECT_EQ(list->cellForTask(task)->convertTitleLabel()->text(), "Open Folder");
+    }
+    EXPECT_EQ(digest(existing), existingDigest);
+
+    // Deleting a converted file makes its job unfinished again.
+    ASSERT_TRUE(QFile::remove(expected[2].output));
+    EXPECT_TRUE(ConvertWindow::hasConvertTask());
+}
+
+} // namespace app
