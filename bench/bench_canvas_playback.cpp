@@ -7,9 +7,11 @@
 //   track 1: a half-opaque colour clip over the first 15 s,
 //   a text overlay and a subtitle line over the last 7.5 s.
 // Reported per size and path: the pictures of track 0 that reached the
-// composition per second of play, over the project's 30 fps (ratio; target
-// at least 1.0: real time; a picture rendered again, after a seek or a
-// refresh, counts again), the repaints of the output view, and how long the
+// composition per second of play, from the first of them to the last, over
+// the project's 30 fps (ratio; target at least 1.0: real time; a picture
+// rendered again, after a seek or a refresh, counts again; play is paced, so
+// the ratio tops out at 1.0, and the start of play and the report of its end
+// are left out, being no part of its rate), the repaints of the output view, and how long the
 // 30 s took on the wall clock (pace: the canvas's time advances by its ticks,
 // so a busy main thread stretches the play rather than skipping). Beside
 // them, in the same run: `ffmpeg -i clip -f null -` decoding one 10 s clip of
@@ -68,13 +70,18 @@ class CanvasBenchWatch : public QObject, public engine::QVProjectEditViewDelegat
 public:
     explicit CanvasBenchWatch(engine::QVVideoView* layer)
     {
+        clock.start();
         layer->outputView()->installEventFilter(this);
         engine::QVVideoPlayerView* track = layer->playViewArray().value(0);
         if (!track)
             return;
         track->setRenderHandler([this, pass = track->renderHandler()](const engine::RenderCallBackObjectPtr& record) {
-            if (record && std::visit([](const auto& node) { return node != nullptr; }, record->lastOutput()))
-                ++composited;
+            if (record && std::visit([](const auto& node) { return node != nullptr; }, record->lastOutput())) {
+                const qint64 now = clock.nsecsElapsed();
+                if (composited++ == 0)
+                    firstNs = now;
+                lastNs = now;
+            }
             if (pass)
                 pass(record);
         });
@@ -86,7 +93,18 @@ public:
         loop.quit();
     }
 
+    // Resets the counts for a new play.
+    void restart()
+    {
+        composited = 0;
+        repaints = 0;
+    }
+
     std::atomic<int> composited{0};
+    // When the first and the latest picture reached the composition.
+    std::atomic<qint64> firstNs{0};
+    std::atomic<qint64> lastNs{0};
+    QElapsedTimer clock; // started before any picture, read from the render threads
     int repaints = 0;
     bool finished = false;
     QEventLoop loop;
@@ -105,9 +123,10 @@ struct CanvasPlayFigures
     int composited = 0;
     int repaints = 0;
     double wallSeconds = 0;
+    double playingSeconds = 0; // from the first picture composited to the last
     QString problem;
 
-    double fps() const { return wallSeconds > 0 ? composited / wallSeconds : 0; }
+    double fps() const { return playingSeconds > 0 ? (composited - 1) / playingSeconds : 0; }
 };
 
 CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openGL)
@@ -133,8 +152,7 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
     if (!preview.windowHandle() || !preview.windowHandle()->isExposed())
         figures.problem = "the window never showed";
 
-    watch.composited = 0;
-    watch.repaints = 0;
+    watch.restart();
     QElapsedTimer wall;
     wall.start();
     canvas->play();
@@ -143,6 +161,7 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
         watch.loop.exec();
     figures.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
     figures.composited = watch.composited;
+    figures.playingSeconds = double(watch.lastNs - watch.firstNs) / 1e9;
     figures.repaints = watch.repaints;
     if (!watch.finished)
         figures.problem = "play never finished";
@@ -164,9 +183,9 @@ bool canvasBenchPlays(const char* path)
 void printPath(const char* name, const viewstest::TwoTrackMedia& media, const CanvasPlayFigures& figures)
 {
     std::fprintf(stderr,
-                 "%s: %d pictures composited in %.2f s of play (%.1f fps, %.2f of real time's %.0f fps), "
+                 "%s: %d pictures composited in %.2f s from the first to the last (%.1f fps, %.2f of real time's %.0f fps), "
                  "%d repaints; %.0f s of project in %.2f s (pace %.2f)\n",
-                 name, figures.composited, figures.wallSeconds, figures.fps(), figures.fps() / kCanvasBenchFps,
+                 name, figures.composited, figures.playingSeconds, figures.fps(), figures.fps() / kCanvasBenchFps,
                  kCanvasBenchFps, figures.repaints, media.duration(), figures.wallSeconds, media.duration() / figures.wallSeconds);
 }
 
