@@ -24,18 +24,14 @@ namespace {
 
 // A real editor on a playing-ready recording, driven as a user drives it:
 // through the X server's XTEST input on a desktop with a window manager.
-class EditWindowBarsTest : public EditorTest
+class EditWindowBarsTest : public LiveEditorTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        if (IsSkipped())
+        LiveEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (!SyntheticInput::available())
-            GTEST_SKIP() << "needs an X display with XTEST";
-        editor = openRecording();
-        ASSERT_TRUE(editor);
         ASSERT_TRUE(waitUntil([&] { return editor->operateType() == EditWindow::TextTool; }));
         ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == editor; })) << "the editor is in front";
     }
@@ -75,7 +71,6 @@ protected:
         return waitUntil([&] { return editor->size() == size; });
     }
 
-    QPointer<EditWindow> editor;
 };
 
 } // namespace

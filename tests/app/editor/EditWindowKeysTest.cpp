@@ -20,18 +20,14 @@ namespace {
 
 // The running editor on a recording, fed keys through the X server as a
 // user types them.
-class EditWindowKeysTest : public EditorTest
+class EditWindowKeysTest : public LiveEditorTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        if (IsSkipped())
+        LiveEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (!SyntheticInput::available())
-            GTEST_SKIP() << "needs XTEST";
-        editor = openRecording();
-        ASSERT_TRUE(editor);
         waitForMainQueueDelay(EditWindow::kTimelineWiringDelay);
         ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == editor; }));
         m_shortcutObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
@@ -46,7 +42,7 @@ protected:
     {
         m_shortcutObserver.reset();
         app::SnapwellModel::shareModel().setIsTextEditing(false);
-        EditorTest::TearDown();
+        LiveEditorTest::TearDown();
     }
 
     // The edit tool bar with Delete enabled, recording what it is handed.
@@ -67,7 +63,6 @@ protected:
         return waitUntil([&] { return keysAtWindow.size() >= before + count; }, 3000);
     }
 
-    QPointer<EditWindow> editor;
     QStringList operations;
     QList<int> keysAtWindow;
 

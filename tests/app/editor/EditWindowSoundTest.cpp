@@ -19,24 +19,20 @@ namespace {
 
 // The music and voice-over tools in the running editor on a 2 s recording,
 // picked with the top tool bar's buttons as a user picks them.
-class EditWindowSoundTest : public EditorTest
+class EditWindowSoundTest : public LiveEditorTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
-        if (IsSkipped())
+        LiveEditorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (!SyntheticInput::available())
-            GTEST_SKIP() << "needs an X display with XTEST";
-        editor = openRecording();
-        ASSERT_TRUE(editor);
         app::QVUndoManager::defaultManager().clearActions();
     }
     void TearDown() override
     {
         app::SnapwellModel::shareModel().setStampAudioSource(nullptr);
-        EditorTest::TearDown();
+        LiveEditorTest::TearDown();
     }
 
     void pickTool(const char* button, int type)
@@ -80,7 +76,6 @@ protected:
     }
     bool canvasNear(double time) const { return std::abs(editor->projectEditView()->currentTime() - time) < 0.05; }
 
-    QPointer<EditWindow> editor;
 };
 
 TEST_F(EditWindowSoundTest, TheMusicToolShowsItsListAndAddsAChosenFileAtThePlayHead)

@@ -10,6 +10,7 @@
 #include "support/DecodedPlayerItems.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
@@ -145,6 +146,25 @@ protected:
 private:
     platform::ObserverToken m_statusObserver;
     platform::ObserverToken m_projectObserver;
+};
+
+// A real editor on a recording, driven as a user drives it: through the X
+// server's XTEST input on a desktop with a window manager.
+class LiveEditorTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!SyntheticInput::available())
+            GTEST_SKIP() << "needs an X display with XTEST";
+        editor = openRecording();
+        ASSERT_TRUE(editor);
+    }
+
+    QPointer<app::EditWindow> editor;
 };
 
 } // namespace vdtest
