@@ -85,12 +85,15 @@ bool ConvertTask::supportMetal()
 QVariantMap ConvertTask::info() const
 {
     QVariantMap info{
-        {kConvertTaskFileNameKey, m_fileName},
-        {kConvertTaskFilePathKey, m_filePath},
         {kConvertTaskStatusKey, qulonglong(std::uint32_t(m_status))},
         {kConvertTaskEnableKey, supportFile()},
         {kConvertTaskCreateDateKey, double(m_createDate.toSecsSinceEpoch())},
     };
+    // What the job does not hold stays out.
+    if (!m_fileName.isNull())
+        info.insert(kConvertTaskFileNameKey, m_fileName);
+    if (!m_filePath.isNull())
+        info.insert(kConvertTaskFilePathKey, m_filePath);
     if (m_outputParams)
         info.insert(kConvertTaskOutputParamsKey, m_outputParams->info());
     if (m_inputParams)
