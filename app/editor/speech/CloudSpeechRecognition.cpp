@@ -1,11 +1,9 @@
 #include "app/editor/speech/CloudSpeechRecognition.h"
 
 #include "app/base/TextEncoding.h"
-#include "app/editor/speech/SpeechAudio.h"
+#include "app/editor/speech/SpeechRecognitionStart.h"
 #include "app/editor/speech/SpeechRequest.h"
 #include "app/editor/speech/SpeechServiceSettings.h"
-
-#include "platform/foundation/Dispatch.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -63,25 +61,16 @@ QJsonObject CloudSpeechRecognition::requestBody(const QString& languageCode, con
 void CloudSpeechRecognition::recognize(const QString& path, const QString& languageCode,
                                        SpeechCompletion completion)
 {
-    platform::Dispatch::global()->async([path, languageCode, completion = std::move(completion)] {
-        platform::Error error;
-        const auto settings = SpeechServiceSettings::cloud(&error);
-        if (!settings) {
-            completion({}, error);
-            return;
-        }
-        const auto pcm = SpeechAudio::pcmWithFile(path, &error);
-        if (!pcm) {
-            completion({}, error);
-            return;
-        }
-        const QUrl url(settings->base.toString() + kRecognizePath + QStringLiteral("?key=") +
-                       URLEncode(settings->apiKey));
-        const SpeechRequest::Reply reply =
-            SpeechRequest::postJson(url, requestBody(languageCode, *pcm, QFileInfo(path).fileName()),
-                                    kTimeoutMs, SpeechRequest::Charset::Utf8);
-        completion(reply.json.toMap().value(QStringLiteral("results")), reply.error);
-    });
+    startRecognition(&SpeechServiceSettings::cloud, path, std::move(completion),
+                     [path, languageCode](const SpeechServiceSettings::Cloud& settings, const QByteArray& pcm,
+                                          const SpeechCompletion& completion) {
+                         const QUrl url(settings.base.toString() + kRecognizePath + QStringLiteral("?key=") +
+                                        URLEncode(settings.apiKey));
+                         const SpeechRequest::Reply reply = SpeechRequest::postJson(
+                             url, requestBody(languageCode, pcm, QFileInfo(path).fileName()), kTimeoutMs,
+                             SpeechRequest::Charset::Utf8);
+                         completion(reply.json.toMap().value(QStringLiteral("results")), reply.error);
+                     });
 }
 
 } // namespace app

@@ -2,7 +2,7 @@
 
 #include "app/base/TextEncoding.h"
 #include "app/editor/speech/AppSpecificMachineId.h"
-#include "app/editor/speech/SpeechAudio.h"
+#include "app/editor/speech/SpeechRecognitionStart.h"
 #include "app/editor/speech/SpeechRequest.h"
 #include "app/editor/speech/SpeechTokenCache.h"
 
@@ -84,41 +84,33 @@ QJsonObject SecondSpeechRecognition::requestBody(const QByteArray& pcm, const QS
 
 void SecondSpeechRecognition::recognize(const QString& path, int languageType, SpeechCompletion completion)
 {
-    platform::Dispatch::global()->async([path, languageType, completion = std::move(completion)] {
-        platform::Error error;
-        const auto settings = SpeechServiceSettings::secondService(&error);
-        if (!settings) {
-            completion({}, error);
-            return;
-        }
-        const auto pcm = SpeechAudio::pcmWithFile(path, &error);
-        if (!pcm) {
-            completion({}, error);
-            return;
-        }
-        const QUrl url(settings->base.toString() + kRecognizePath);
-        fetchToken(*settings, [url, pcm = *pcm, languageType,
-                               completion](const QVariantMap& token,
-                                           const std::optional<platform::Error>& tokenError) {
-            if (tokenError) {
-                completion({}, tokenError);
-                return;
-            }
-            const QString accessToken = token.value(SpeechTokenCache::kAccessTokenKey).toString();
-            if (accessToken.isEmpty()) {
-                completion({},
-                           platform::Error::make(kErrorDomain, NoAccessToken,
-                                                 QStringLiteral("The speech service gave no access token")));
-                return;
-            }
-            // On a worker thread: this recognition's own, or the token request's.
-            const SpeechRequest::Reply reply = SpeechRequest::postJson(
-                url, requestBody(pcm, accessToken, languageType, AppSpecificMachineId::forThisMachine()),
-                kRecognizeTimeoutMs, SpeechRequest::Charset::Utf8);
-            const QVariantMap answer = reply.json.toMap();
-            completion(answer.value(kResultKey), reply.error ? reply.error : reportedFailure(answer));
+    startRecognition(
+        &SpeechServiceSettings::secondService, path, std::move(completion),
+        [languageType](const SpeechServiceSettings::SecondService& settings, const QByteArray& pcm,
+                       const SpeechCompletion& completion) {
+            const QUrl url(settings.base.toString() + kRecognizePath);
+            fetchToken(settings, [url, pcm, languageType,
+                                  completion](const QVariantMap& token,
+                                              const std::optional<platform::Error>& tokenError) {
+                if (tokenError) {
+                    completion({}, tokenError);
+                    return;
+                }
+                const QString accessToken = token.value(SpeechTokenCache::kAccessTokenKey).toString();
+                if (accessToken.isEmpty()) {
+                    completion(
+                        {}, platform::Error::make(kErrorDomain, NoAccessToken,
+                                                  QStringLiteral("The speech service gave no access token")));
+                    return;
+                }
+                // On a worker thread: this recognition's own, or the token request's.
+                const SpeechRequest::Reply reply = SpeechRequest::postJson(
+                    url, requestBody(pcm, accessToken, languageType, AppSpecificMachineId::forThisMachine()),
+                    kRecognizeTimeoutMs, SpeechRequest::Charset::Utf8);
+                const QVariantMap answer = reply.json.toMap();
+                completion(answer.value(kResultKey), reply.error ? reply.error : reportedFailure(answer));
+            });
         });
-    });
 }
 
 } // namespace app
