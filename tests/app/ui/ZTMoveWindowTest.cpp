@@ -84,12 +84,17 @@ protected:
             << "camera frame " << windowFrame(camera.get()).x() << "," << windowFrame(camera.get()).y();
         camera->setMoveHander([this](ZTMoveWindow*, const QRectF& frame) { steps.append(frame); });
     }
+    // Presses at `from`, moves to `to` and lets go where the move ended on
+    // the screen. The release is mapped through wherever the window is by
+    // then (the drag may have moved it, and the window manager may still be
+    // reporting an older place), so it lands on the pointer's last point.
     void drag(QPoint from, QPoint to)
     {
         QWindow* handle = camera->windowHandle();
+        const QPoint target = handle->mapToGlobal(to);
         QTest::mousePress(handle, Qt::LeftButton, {}, from);
         QTest::mouseMove(handle, to);
-        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(target));
     }
     vdtest::HostWindow recorder{{100, 100}, {800, 600}};
     std::unique_ptr<ZTMoveWindow> camera;
@@ -106,10 +111,7 @@ TEST_F(ZTMoveWindowTest, LoadsWithFourToThreeLimitsAndMovesByItsBody)
     const QRectF before = windowFrame(camera.get());
     // The window follows the pointer, so the pointer stays at the point it
     // grabbed.
-    QWindow* handle = camera->windowHandle();
-    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(50, 40));
-    QTest::mouseMove(handle, QPoint(70, 30));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(50, 40));
+    drag(QPoint(50, 40), QPoint(70, 30));
     // One step for the drag, one more for the release.
     ASSERT_EQ(steps.size(), 2);
     EXPECT_EQ(windowFrame(camera.get()), before.translated(20, 10));
