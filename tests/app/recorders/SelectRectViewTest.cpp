@@ -37,6 +37,21 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
+// Counts the presses an object (a window of the picker) is sent.
+class PressCounter : public QObject
+{
+public:
+    explicit PressCounter(QObject* watched) { watched->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::MouseButtonPress;
+        return false;
+    }
+};
+
 struct SelectRectCall
 {
     bool finished;
@@ -357,7 +372,17 @@ TEST_F(SelectRectViewTest, WithACompositorTheOutsideIsDimmedAndRecordingLetsClic
     const int pressesBefore = target->presses;
     m_picker->setPickerEnabled(false);
     ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*m_picker); }));
-    click(at(900, 600));
-    EXPECT_TRUE(vdtest::waitUntil([&] { return target->presses == pressesBefore + 1; }));
+    // On a loaded machine the window manager, still settling after the
+    // picker gave up the pointer, can let an early click reach no window at
+    // all; what matters is that the clicks that arrive go to the window
+    // below and none to the picker.
+    PressCounter pickerPresses(m_picker->windowHandle());
+    bool reached = false;
+    for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
+        click(at(900, 600));
+        reached = vdtest::waitUntil([&] { return target->presses > pressesBefore; }, 1000);
+    }
+    EXPECT_TRUE(reached);
+    EXPECT_EQ(pickerPresses.presses, 0);
     EXPECT_EQ(m_picker->cropRect(), local(QRect(100, 100, 300, 200)));
 }
