@@ -44,16 +44,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace {
 
 constexpr double kCanvasBenchFps = 30;
 // Longer than any play can sensibly take.
 constexpr qint64 kCanvasBenchPatienceMs = 20 * 60 * 1000;
+// How many of the longest gaps between pictures are listed.
+constexpr size_t kCanvasBenchLongestGaps = 5;
 
 // The project at a picture height of 720 or 1080 (the benchmark's argument).
 viewstest::TwoTrackSpec canvasBenchSpec(int height)
@@ -81,10 +88,24 @@ public:
                 if (composited++ == 0)
                     firstNs = now;
                 lastNs = now;
+                const std::lock_guard lock(timesGuard);
+                times.push_back(now);
             }
             if (pass)
                 pass(record);
         });
+    }
+
+    // Each tick: how far the canvas's time lags the wall clock's since the
+    // first tick.
+    void playAtTime(double time, double, engine::QVProjectEditView*) override
+    {
+        const double wall = double(clock.nsecsElapsed()) / 1e9;
+        if (ticks++ == 0) {
+            firstTickWall = wall;
+            firstTickTime = time;
+        }
+        clockLagSeconds = (wall - firstTickWall) - (time - firstTickTime);
     }
 
     void playFinishedWithEditView(engine::QVProjectEditView*) override
@@ -98,6 +119,17 @@ public:
     {
         composited = 0;
         repaints = 0;
+        ticks = 0;
+        clockLagSeconds = 0;
+        const std::lock_guard lock(timesGuard);
+        times.clear();
+    }
+
+    // When each picture reached the composition, in the order they came.
+    std::vector<qint64> pictureTimes()
+    {
+        const std::lock_guard lock(timesGuard);
+        return times;
     }
 
     std::atomic<int> composited{0};
@@ -105,7 +137,13 @@ public:
     std::atomic<qint64> firstNs{0};
     std::atomic<qint64> lastNs{0};
     QElapsedTimer clock; // started before any picture, read from the render threads
+    std::mutex timesGuard;
+    std::vector<qint64> times;
     int repaints = 0;
+    int ticks = 0;
+    double firstTickWall = 0;
+    double firstTickTime = 0;
+    double clockLagSeconds = 0; // at the last tick
     bool finished = false;
     QEventLoop loop;
 
@@ -124,10 +162,34 @@ struct CanvasPlayFigures
     int repaints = 0;
     double wallSeconds = 0;
     double playingSeconds = 0; // from the first picture composited to the last
+    // The gaps between pictures in milliseconds: the 99th percentile, the
+    // longest ones and when in play (seconds from the first picture) each ended.
+    double gapP99Ms = 0;
+    std::vector<std::pair<double, double>> longestGaps;
+    int lateGaps = 0; // gaps longer than two frame durations
+    int ticks = 0;
+    double clockLagSeconds = 0; // how far the canvas's time fell behind the wall clock's
     QString problem;
 
     double fps() const { return playingSeconds > 0 ? (composited - 1) / playingSeconds : 0; }
 };
+
+// Fills in the figures of the gaps between the pictures composited at `times`
+// (nanoseconds).
+void measureGaps(const std::vector<qint64>& times, CanvasPlayFigures* figures)
+{
+    if (times.size() < 2)
+        return;
+    std::vector<std::pair<double, double>> gaps; // (milliseconds, end in seconds)
+    for (size_t i = 1; i < times.size(); ++i)
+        gaps.emplace_back(double(times[i] - times[i - 1]) / 1e6, double(times[i] - times.front()) / 1e9);
+    const double late = 2000 / kCanvasBenchFps;
+    figures->lateGaps = int(std::count_if(gaps.begin(), gaps.end(), [&](const auto& gap) { return gap.first > late; }));
+    std::sort(gaps.begin(), gaps.end(), std::greater<>());
+    figures->gapP99Ms = gaps[gaps.size() / 100].first;
+    gaps.resize(std::min<size_t>(gaps.size(), kCanvasBenchLongestGaps));
+    figures->longestGaps = gaps;
+}
 
 CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openGL)
 {
@@ -163,6 +225,9 @@ CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openG
     figures.composited = watch.composited;
     figures.playingSeconds = double(watch.lastNs - watch.firstNs) / 1e9;
     figures.repaints = watch.repaints;
+    measureGaps(watch.pictureTimes(), &figures);
+    figures.ticks = watch.ticks;
+    figures.clockLagSeconds = watch.clockLagSeconds;
     if (!watch.finished)
         figures.problem = "play never finished";
 
@@ -187,6 +252,14 @@ void printPath(const char* name, const viewstest::TwoTrackMedia& media, const Ca
                  "%d repaints; %.0f s of project in %.2f s (pace %.2f)\n",
                  name, figures.composited, figures.playingSeconds, figures.fps(), figures.fps() / kCanvasBenchFps,
                  kCanvasBenchFps, figures.repaints, media.duration(), figures.wallSeconds, media.duration() / figures.wallSeconds);
+    QStringList longest;
+    for (const auto& [ms, end] : figures.longestGaps)
+        longest << QString::asprintf("%.0f ms at %.2f s", ms, end);
+    std::fprintf(stderr,
+                 "  %d ticks, the canvas's time %.2f s behind the wall clock's at the last; gaps between pictures: "
+                 "99th percentile %.1f ms, %d longer than two frames; longest %s\n",
+                 figures.ticks, figures.clockLagSeconds, figures.gapP99Ms, figures.lateGaps,
+                 qPrintable(longest.join(", ")));
 }
 
 void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)

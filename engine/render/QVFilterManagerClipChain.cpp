@@ -269,6 +269,10 @@ QVMetalImageOutputPtr QVFilterManager::renderBlendPartner(const ClipBlendPair& p
     if (!picture)
         return nullptr;
     chain.m_lastFilter = picture;
+    // Command buffers run in commit order, so the merge committed after the
+    // partner's passes reads their picture without the main thread waiting
+    // for it.
+    chain.m_isAsyncProcess = m_isAsyncProcess;
     chain.processChain(std::move(lock), {});
     return picture;
 }

@@ -428,21 +428,23 @@ void QVProjectEditView::play()
     m_duration = m_project->duration();
     if (m_timer) {
         // Fire now; the tick puts the interval back.
+        m_playTicks.start(m_playInterval);
         m_timer->start(0);
         return;
     }
     m_playInterval = 1 / fps + 1 / fps;
+    m_playTicks.start(m_playInterval);
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &QVProjectEditView::runPlay);
+    connect(m_timer, &QTimer::timeout, this, [this] { runPlay(m_playTicks.takeDueTicks()); });
     m_timer->start(projectEditTimerMilliseconds(m_playInterval));
 }
 
-void QVProjectEditView::runPlay()
+void QVProjectEditView::runPlay(int ticks)
 {
     if (m_timer && m_timer->isActive() && m_timer->interval() != projectEditTimerMilliseconds(m_playInterval))
         m_timer->setInterval(projectEditTimerMilliseconds(m_playInterval));
-    setCurrentTime(m_currentTime + m_playInterval);
+    setCurrentTime(m_currentTime + ticks * m_playInterval);
     dealWithPlay(false, true);
     if (m_currentTime > m_duration) {
         // Play ends with or without someone to tell: a canvas left playing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/model/ZTSubtitle.h"
+#include "engine/views/PlayTickSchedule.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayerView.h"
@@ -51,9 +52,11 @@ class QVVideoView;
 // down), kept in double precision; the layout rules are symmetric in x and
 // y, so they read the same as in y-up terms. Sizes are in points.
 //
-// Playback: a tick every two frame durations advances the time by exactly
-// that interval, whatever time really passed, so a busy main thread slows
-// the preview down instead of making it skip.
+// Playback: a tick every two frame durations advances the time by that
+// interval. The timer keeps time as a player does: a tick the busy main
+// thread serves late advances by every interval that came due meanwhile
+// (PlayTickSchedule), so the preview drops the pictures it had no time for
+// rather than stretching play.
 //
 // Main thread only. The canvas owns its layers; it holds its delegate
 // without owning it (see QVProjectEditViewDelegate).
@@ -148,8 +151,9 @@ public:
     // finite tick.
     void play();
     void pause();
-    // One tick of the play timer.
-    void runPlay();
+    // `ticks` ticks of the play timer at once: the time advances by as many
+    // intervals (a late firing of the timer stands for the ticks it missed).
+    void runPlay(int ticks = 1);
     void seekToTime(double time);
     // A time not above 0 seeks to 0; no upper bound.
     void seekToTime(double time, bool isAccurate);
@@ -298,6 +302,8 @@ private:
     QTimer* m_timer = nullptr;
     // The play tick in seconds, fixed when the timer is made.
     double m_playInterval = 0;
+    // When the timer's ticks come due, from the latest play.
+    PlayTickSchedule m_playTicks;
 
     QRectF m_frame;
     QSizeF m_defaultSize;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -286,16 +287,22 @@ TEST_P(CanvasEndToEndTest, PlaysInTicksOfTwoFramesAndFinishesOnceWithTheTimerPar
     ASSERT_TRUE(canvas->isPlaying());
     ASSERT_TRUE(vdtest::waitUntil([&] { return record.finished > 0; }, 30000));
 
-    // Every tick adds exactly two frame durations, whatever time passed.
+    // Every tick adds whole ticks of two frame durations: one, or as many
+    // as came due while the busy main thread kept it waiting.
     const double tick = 2 / media.spec.fps;
     // 3 s in ticks of 1/15 s: the 45th lands on the end itself, or a hair
     // past it as the sum of the ticks rounds, and then finishes.
-    ASSERT_GE(record.ticks.size(), 44);
+    ASSERT_GE(record.ticks.size(), 1);
     ASSERT_LE(record.ticks.size(), 45);
+    double taken = 0;
     for (qsizetype i = 0; i < record.ticks.size(); ++i) {
-        EXPECT_NEAR(record.ticks[i], start + (double(i) + 1) * tick, 1e-9) << i;
+        const double ticks = (record.ticks[i] - start) / tick;
+        EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << i;
+        EXPECT_GT(std::round(ticks), taken) << i;
+        taken = std::round(ticks);
         EXPECT_NEAR(record.remaining[i], duration - record.ticks[i], 1e-9) << i;
     }
+    EXPECT_GE(taken, 44);
     EXPECT_EQ(record.finished, 1);
     EXPECT_FALSE(record.playingAtFinish);
     EXPECT_DOUBLE_EQ(canvas->currentTime(), duration);

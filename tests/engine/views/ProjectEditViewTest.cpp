@@ -18,9 +18,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 
 using namespace engine;
 using projectedittest::ProjectEditViewFixture;
@@ -131,7 +133,20 @@ TEST_F(ProjectEditPlayTest, TheTimerDrivesPlayToTheEndAndAResumedPlayReusesIt)
     ASSERT_TRUE(vdtest::waitUntil([&] { return delegate.methods().contains("playFinishedWithEditView"); }));
     vdtest::spin(200);
     EXPECT_EQ(delegate.methods().count("playFinishedWithEditView"), 1);
-    EXPECT_EQ(delegate.methods().count("playAtTime"), 4);
+    // Four ticks fit in the duration; a tick that came late took the one
+    // it missed with it.
+    const double tick = 2.0 / 30;
+    const qsizetype played = delegate.methods().count("playAtTime");
+    EXPECT_GE(played, 1);
+    EXPECT_LE(played, 4);
+    double last = 0;
+    for (qsizetype i = 0; i < played; ++i) {
+        const double ticks = delegate.calls[size_t(i)].time / tick;
+        EXPECT_NEAR(ticks, std::round(ticks), 1e-9);
+        EXPECT_GT(delegate.calls[size_t(i)].time, last);
+        EXPECT_LE(delegate.calls[size_t(i)].time, 0.3);
+        last = delegate.calls[size_t(i)].time;
+    }
     EXPECT_FALSE(timer->isActive());
 
     // A play from the end resumes at once with the same timer and ends on its first tick.
@@ -142,6 +157,32 @@ TEST_F(ProjectEditPlayTest, TheTimerDrivesPlayToTheEndAndAResumedPlayReusesIt)
     EXPECT_EQ(delegate.methods(), QStringList({"playFinishedWithEditView"}));
     EXPECT_EQ(timer->interval(), 67);
     EXPECT_FALSE(timer->isActive());
+}
+
+// A player keeps time: a main thread kept busy for half a second does not
+// hold the preview's time back, whose first tick after it takes the ticks
+// it missed; a resumed play counts from its resumption.
+TEST_F(ProjectEditPlayTest, TheTimerKeepsTimeThroughABusyMainThread)
+{
+    project->setFps(30);
+    project->setDuration(10);
+    canvas->setProject(project);
+    canvas->setDelegate(&delegate);
+    const double tick = 2.0 / 30;
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed);
+        delegate.calls.clear();
+        const double from = canvas->currentTime();
+        canvas->play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !delegate.calls.empty(); }));
+        canvas->pause();
+        // The resumed play's immediate tick is one interval; its timer's
+        // first tick after the wait is the one that catches up.
+        const double caughtUp = delegate.calls.back().time - from;
+        EXPECT_GE(caughtUp, 0.5 - tick);
+        EXPECT_LE(caughtUp, 10.0);
+    }
 }
 
 TEST_F(ProjectEditPlayTest, PauseParksTheTimerAndKeepsTheTime)
