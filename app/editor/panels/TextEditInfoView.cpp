@@ -40,11 +40,6 @@ QString wholeNumber(double value, const char* unit)
     return QString::fromUtf8(text);
 }
 
-void setOn(QAbstractButton* button, bool on)
-{
-    button->setChecked(on);
-}
-
 // An on/off button: accent-tinted while on.
 void styleOnOffButton(QAbstractButton* button)
 {
@@ -126,7 +121,7 @@ void TextEditInfoView::setUpControls()
     for (QPushButton* button : {ui->leftAlignmtnBtn, ui->centerAlignmentBtn, ui->rightAlignmentBtn,
                                 ui->bothAlignmentBtn, ui->boldTypeBtn, ui->italicTypeBtn, ui->underlineTypeBtn}) {
         styleOnOffButton(button);
-        setOn(button, false);
+        button->setChecked(false);
     }
     const struct
     {
@@ -356,26 +351,26 @@ void TextEditInfoView::setSourceParameter(engine::QVSourceParameterPtr parameter
     m_isBold = font && engine::fontIsBold(*font);
     m_isItalic = font && engine::fontIsItalic(*font);
     m_isUnderline = text.textAttributed() == engine::QVTextParameter::kUnderline;
-    setOn(ui->boldTypeBtn, m_isBold);
-    setOn(ui->italicTypeBtn, m_isItalic);
-    setOn(ui->underlineTypeBtn, m_isUnderline);
+    ui->boldTypeBtn->setChecked(m_isBold);
+    ui->italicTypeBtn->setChecked(m_isItalic);
+    ui->underlineTypeBtn->setChecked(m_isUnderline);
     m_fontStyleDict = TextFontStyles::styleForDecoration(m_isBold, m_isItalic);
 
     for (QPushButton* button : {ui->leftAlignmtnBtn, ui->centerAlignmentBtn, ui->rightAlignmentBtn,
                                 ui->bothAlignmentBtn})
-        setOn(button, false);
+        button->setChecked(false);
     switch (text.textAligment()) {
     case engine::QVTextParameter::Left:
-        setOn(ui->leftAlignmtnBtn, true);
+        ui->leftAlignmtnBtn->setChecked(true);
         break;
     case engine::QVTextParameter::Right:
-        setOn(ui->rightAlignmentBtn, true);
+        ui->rightAlignmentBtn->setChecked(true);
         break;
     case engine::QVTextParameter::Center:
-        setOn(ui->centerAlignmentBtn, true);
+        ui->centerAlignmentBtn->setChecked(true);
         break;
     case engine::QVTextParameter::Justified:
-        setOn(ui->bothAlignmentBtn, true);
+        ui->bothAlignmentBtn->setChecked(true);
         break;
     default:
         break;
@@ -447,9 +442,9 @@ void TextEditInfoView::textAlignmentClick(QPushButton* sender)
 {
     for (QPushButton* button : {ui->leftAlignmtnBtn, ui->centerAlignmentBtn, ui->rightAlignmentBtn,
                                 ui->bothAlignmentBtn})
-        setOn(button, false);
+        button->setChecked(false);
     if (sender)
-        setOn(sender, true);
+        sender->setChecked(true);
     std::optional<qint64> alignment;
     switch (sender ? sender->property("tag").toInt() : 0) {
     case LeftTag:
