@@ -334,7 +334,7 @@ TEST_F(ExportWindowTest, ParameterWindowEditsACopyForThisRecordOnly)
         onlyFrontWhileOpen = dialog->selectVideoFormat() == "MP4";
         choose(editor->frameRatePopView(), 0);
         editor->exportParams()->setVideo_bitrates("5000");
-        editor->save();
+        editor->create();
     });
     dialog->editParams();
 
@@ -358,7 +358,7 @@ TEST_F(ExportWindowTest, ParameterWindowEditsACopyForThisRecordOnly)
     QTimer::singleShot(0, [&] {
         ExportEditWindow* editor = ExportEditWindow::window();
         editor->exportParams()->setVideo_bitrates("128");
-        editor->cancel();
+        editor->cancelCreate();
     });
     dialog->editParams();
     EXPECT_EQ(recordOf(project)->exportParams(), managerPreset("MP4"));
@@ -508,7 +508,7 @@ TEST_F(ExportWindowTest, PictureOfTheParameterWindow)
             ExportEditWindow* editor = ExportEditWindow::window();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
             *shot = editor->grab().toImage();
-            editor->cancel();
+            editor->cancelCreate();
         });
     };
     open(false);
