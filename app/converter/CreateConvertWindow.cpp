@@ -86,6 +86,8 @@ void CreateConvertWindow::awakeFromNib()
 void CreateConvertWindow::initUI()
 {
     setLayer(ui->nameFieldBGView, Layer{HexColors::hex("#29272E"), 4, 1, HexColors::hex("#1A1A1A")});
+    // The field shows through to its rounded background.
+    setLayer(ui->nameField, Layer{QColor(Qt::transparent)});
     setTextColor(ui->nameField, Qt::white);
     ParamsSheetLook::styleBox(ui->qualityTitleLabel, ui->qualitylineView, "Quality");
     ParamsSheetLook::styleBox(ui->videoTitleLabel, ui->videolineView, "Video");

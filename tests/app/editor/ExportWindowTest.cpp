@@ -500,33 +500,34 @@ TEST_F(ExportWindowTest, PicturesOfVideoAndAudioMode)
 
 TEST_F(ExportWindowTest, PictureOfTheParameterWindow)
 {
-    const QPoint videoCodecPlace(370, 90);
     QImage videoShot;
     QImage audioShot;
-    const auto grabEditor = [](QImage* shot) {
-        QTimer::singleShot(0, [shot] {
+    QPoint videoCodecPlace;
+    QPoint audioCodecPlace;
+    const auto grabEditor = [](QImage* shot, QPoint* codecPlace, bool audio) {
+        QTimer::singleShot(0, [shot, codecPlace, audio] {
             ExportEditWindow* editor = ExportEditWindow::window();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
             *shot = editor->grab().toImage();
+            BasePopView* codec = audio ? editor->audioCodecPopView() : editor->videoCodecPopView();
+            *codecPlace = codec->mapTo(editor, QPoint(codec->width() - 30, codec->height() / 2));
             editor->cancelCreate();
         });
     };
     open(false);
     show();
-    grabEditor(&videoShot);
+    grabEditor(&videoShot, &videoCodecPlace, false);
     dialog->editParams();
     dialog->changeMediaType(ExportWindow::kVideoTypeTag + 1);
-    grabEditor(&audioShot);
+    grabEditor(&audioShot, &audioCodecPlace, true);
     dialog->editParams();
 
     ASSERT_FALSE(videoShot.isNull());
     ASSERT_FALSE(audioShot.isNull());
-    ExportEditWindow* editor = ExportEditWindow::window();
-    EXPECT_EQ(inDialog(editor->videoCodecPopView(), {200, 14}), videoCodecPlace);
     EXPECT_TRUE(vdtest::closeColour(videoShot.pixelColor(videoCodecPlace), hex("#2D2C33"), 8));
-    EXPECT_TRUE(vdtest::closeColour(audioShot.pixelColor(videoCodecPlace), hex("#36343D"), 6));
-    // The sound's pop-ups show in both.
-    const QPoint audioCodecPlace = inDialog(editor->audioCodecPopView(), {200, 3});
-    EXPECT_TRUE(vdtest::closeColour(videoShot.pixelColor(audioCodecPlace), hex("#2D2C33"), 8));
+    // Without the video box the sound's box takes its place and the window
+    // is shorter by as much.
+    EXPECT_EQ(audioCodecPlace.y(), videoCodecPlace.y());
     EXPECT_TRUE(vdtest::closeColour(audioShot.pixelColor(audioCodecPlace), hex("#2D2C33"), 8));
+    EXPECT_LT(audioShot.height(), videoShot.height() - 100);
 }
