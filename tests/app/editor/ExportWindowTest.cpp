@@ -1,6 +1,6 @@
+#include "app/editor/ExportWindow.h"
 #include "app/base/SnapwellModel.h"
 #include "app/editor/ExportEditWindow.h"
-#include "app/editor/ExportWindow.h"
 #include "app/editor/ScreenExport.h"
 #include "app/editor/ScreenExportManager.h"
 #include "app/ui/BasePopView.h"
@@ -82,8 +82,8 @@ protected:
     static ScreenExportParamsPtr managerPreset(const QString& format, bool audio = false)
     {
         const ScreenExportManager& manager = ScreenExportManager::manager();
-        return ScreenExportManager::paramsWithFormat(audio ? manager.exportAudioParams() : manager.exportParams(),
-                                                     format);
+        return ScreenExportManager::paramsWithFormat(
+            audio ? manager.exportAudioParams() : manager.exportParams(), format);
     }
     // What the editor does before it runs the dialog.
     void open(bool onlyAudio)
@@ -139,12 +139,9 @@ TEST_F(ExportWindowTest, ShowsTheRecordWithTheSizeEstimate)
         QString duration;
     };
     const Case cases[] = {
-        {"4000", "96", 60, "30.00 M", "00:01:00"},
-        {"8000", "192", 1200, "1.17 G", "00:20:00"},
-        {"8192", "0", 1024, "1024.00 M", "00:17:04"},
-        {"8192", "0", 1025, "1.00 G", "00:17:05"},
-        {"4000", "96", 0, "0.00 M", "--:--:--"},
-        {"", "96", 60, "0.70 M", "00:01:00"},
+        {"4000", "96", 60, "30.00 M", "00:01:00"},    {"8000", "192", 1200, "1.17 G", "00:20:00"},
+        {"8192", "0", 1024, "1024.00 M", "00:17:04"}, {"8192", "0", 1025, "1.00 G", "00:17:05"},
+        {"4000", "96", 0, "0.00 M", "--:--:--"},      {"", "96", 60, "0.70 M", "00:01:00"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.size.toStdString());
@@ -165,7 +162,8 @@ TEST_F(ExportWindowTest, QualityShowsTheBitRatesLevel)
 {
     open(false);
     const std::pair<QString, QString> videoCases[] = {
-        {"512", "Low"}, {"768", "Low"}, {"2400", "Medium"}, {"5000", "High"}, {"20000", "High"}, {"99999", "Medium"},
+        {"512", "Low"},   {"768", "Low"},    {"2400", "Medium"},
+        {"5000", "High"}, {"20000", "High"}, {"99999", "Medium"},
     };
     for (const auto& [kbps, shown] : videoCases) {
         recordOf(project)->exportParams()->setVideo_bitrates(kbps);
@@ -346,7 +344,8 @@ TEST_F(ExportWindowTest, ParameterWindowEditsACopyForThisRecordOnly)
     EXPECT_EQ(edited->video_bitrates(), "5000");
     EXPECT_EQ(managerPreset("MP4")->frame_rates(), "30");
     EXPECT_EQ(dialog->qualityPopView()->titleLbl()->text(), "High");
-    EXPECT_EQ(dialog->filesizeLabel()->text(), QString::asprintf("%.2f M", (5000.0 + 96) * 0.125 * 60 / 1024));
+    EXPECT_EQ(dialog->filesizeLabel()->text(),
+              QString::asprintf("%.2f M", (5000.0 + 96) * 0.125 * 60 / 1024));
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after the parameter window";
     EXPECT_TRUE(answers.isEmpty());
 
@@ -419,8 +418,8 @@ TEST_F(ExportWindowTest, FolderChoiceUpdatesWhereAndTheDefaultFolder)
 TEST_F(ExportWindowTest, TouchBarOffersExportAndCancel)
 {
     platform::TouchBar& bar = dialog->touchBar();
-    EXPECT_EQ(bar.defaultItemIdentifiers(),
-              QStringList({ExportWindow::kTouchBarExportIdentifier, ExportWindow::kTouchBarCancelIdentifier}));
+    EXPECT_EQ(bar.defaultItemIdentifiers(), QStringList({ExportWindow::kTouchBarExportIdentifier,
+                                                         ExportWindow::kTouchBarCancelIdentifier}));
     ASSERT_EQ(bar.items().size(), 2);
     EXPECT_EQ(bar.items()[0]->view(), dialog->touchBarView());
     EXPECT_EQ(bar.items()[1]->view(), dialog->closeBarView());
@@ -478,7 +477,8 @@ TEST_F(ExportWindowTest, PicturesOfVideoAndAudioMode)
     EXPECT_FALSE(vdtest::closeColour(shot.pixelColor(qualityRowBelowResolution), hex("#484652"), 6));
     EXPECT_EQ(dialog->sizeTitleLabel()->text(), "Resolution Ratio");
     const double videoKbps = managerPreset("MP4")->video_bitrates().toDouble();
-    EXPECT_EQ(dialog->filesizeLabel()->text(), QString::asprintf("%.2f M", (videoKbps + 96) * 0.125 * 60 / 1024));
+    EXPECT_EQ(dialog->filesizeLabel()->text(),
+              QString::asprintf("%.2f M", (videoKbps + 96) * 0.125 * 60 / 1024));
     EXPECT_EQ(dialog->lengthLabel()->text(), "00:01:00");
     const QRect sizeText(inDialog(dialog->filesizeLabel(), {0, 0}), dialog->filesizeLabel()->size());
     int ink = 0;
@@ -494,7 +494,8 @@ TEST_F(ExportWindowTest, PicturesOfVideoAndAudioMode)
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(firstRow), hex("#3B83FC"), 6));
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(secondRow), hex("#3F3D47"), 6));
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(qualityRowBelowResolution), hex("#484652"), 6));
-    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(inDialog(dialog->qualityPopView(), {200, 3})), hex("#2D2C33"), 8));
+    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(inDialog(dialog->qualityPopView(), {200, 3})),
+                                    hex("#2D2C33"), 8));
     EXPECT_EQ(dialog->filesizeLabel()->text(), QString::asprintf("%.2f M", 96.0 * 0.125 * 60 / 1024));
 }
 
