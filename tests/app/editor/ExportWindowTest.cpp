@@ -1,14 +1,17 @@
 #include "app/editor/ExportWindow.h"
 #include "app/base/SnapwellModel.h"
 #include "app/editor/ExportEditWindow.h"
+#include "app/editor/ParamsSheetLook.h"
 #include "app/editor/ScreenExport.h"
 #include "app/editor/ScreenExportManager.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/PopMenu.h"
+#include "app/ui/WindowPresentation.h"
 #include "engine/model/QVConvertManager.h"
 
 #include "support/Images.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
@@ -531,4 +534,63 @@ TEST_F(ExportWindowTest, PictureOfTheParameterWindow)
     EXPECT_EQ(audioCodecPlace.y(), videoCodecPlace.y());
     EXPECT_TRUE(vdtest::closeColour(audioShot.pixelColor(audioCodecPlace), hex("#2D2C33"), 8));
     EXPECT_LT(audioShot.height(), videoShot.height() - 100);
+}
+
+// The edit button runs the sheet application-modal; a user's Low and "OKey"
+// reach the record as a new preset, and Cancel leaves it, all through the
+// display's own pointer.
+TEST_F(ExportWindowTest, TheEditButtonRunsTheSheetModalAndOKeyHandsBackTheEditedCopy)
+{
+    ASSERT_TRUE(vdtest::SyntheticInput::available());
+    const auto clickOn = [](QWidget* widget) {
+        vdtest::SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
+    };
+    // Runs `step` inside the sheet's modal run, once the sheet is shown.
+    QTimer poll;
+    poll.setInterval(20);
+    const auto whileShown = [&poll](std::function<void(ExportEditWindow*)> step) {
+        poll.disconnect();
+        QObject::connect(&poll, &QTimer::timeout, [&poll, step] {
+            ExportEditWindow* editor = ExportEditWindow::window();
+            if (!editor->isVisible() || !WindowPresentation::isRunningModal())
+                return;
+            poll.stop();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+            EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
+            step(editor);
+        });
+        poll.start();
+    };
+    open(false);
+    show();
+    dialog->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return dialog->isActiveWindow(); }));
+    const ScreenExportParamsPtr shared = managerPreset("MP4");
+    const QString low = QString::asprintf(
+        "%.0f", double(engine::QVConvertManager::defaultManager().KbpsFromQuality(0, "MP4", "H264")));
+    whileShown([&](ExportEditWindow* editor) {
+        clickOn(editor->qualityButtons().button(ParamsSheetQualityButtons::LowButton));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return editor->exportParams()->video_bitrates() == low; }));
+        clickOn(editor->createButton());
+    });
+    clickOn(dialog->editBtn());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recordOf(project)->exportParams() != shared; }, 10000));
+    EXPECT_EQ(recordOf(project)->exportParams()->video_bitrates(), low);
+    EXPECT_NE(shared->video_bitrates(), low) << "the shared preset is left as it was";
+    ASSERT_TRUE(vdtest::waitUntil([] { return !ExportEditWindow::window()->isVisible(); }));
+
+    const ScreenExportParamsPtr edited = recordOf(project)->exportParams();
+    bool cancelled = false;
+    whileShown([&](ExportEditWindow* editor) {
+        clickOn(editor->qualityButtons().button(ParamsSheetQualityButtons::HighButton));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return editor->exportParams()->video_bitrates() != low; }));
+        clickOn(editor->cancelButton());
+        cancelled = true;
+    });
+    clickOn(dialog->editBtn());
+    ASSERT_TRUE(
+        vdtest::waitUntil([&] { return cancelled && !ExportEditWindow::window()->isVisible(); }, 10000));
+    EXPECT_EQ(recordOf(project)->exportParams(), edited);
+    EXPECT_EQ(edited->video_bitrates(), low);
+    EXPECT_FALSE(WindowPresentation::isRunningModal());
 }
