@@ -170,8 +170,9 @@ TEST_F(ExportEditWindowTest, QualityButtonsWriteTheCataloguesRateAndShowWhatItMa
         sheet->chooseQuality(each.tag);
         const float kbps = catalogue().KbpsFromQuality(each.level, "MP4", "H264");
         EXPECT_EQ(params->video_bitrates(), QString::asprintf("%.0f", double(kbps)));
-        if (sheet->videoBitRatePopView()->items().contains(params->video_bitrates() + " kbps"))
+        if (sheet->videoBitRatePopView()->items().contains(params->video_bitrates() + " kbps")) {
             EXPECT_EQ(shown(sheet->videoBitRatePopView()), params->video_bitrates() + " kbps");
+        }
         EXPECT_EQ(sheet->qualityButtons().selected(),
                   buttonForLevel(catalogue().qualityWithFormatType("MP4", kbps, "H264")));
     }
@@ -259,8 +260,9 @@ TEST_F(ExportEditWindowTest, PictureOfBothModes)
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(ringOf(*marked)), accent, 40));
     for (Button other : {ParamsSheetQualityButtons::HighButton, ParamsSheetQualityButtons::MediumButton,
                          ParamsSheetQualityButtons::LowButton}) {
-        if (other != *marked)
+        if (other != *marked) {
             EXPECT_FALSE(vdtest::closeColour(shot.pixelColor(ringOf(other)), accent, 40));
+        }
     }
     // The video box's frame and its codec selector.
     QWidget* box = sheet->videoBGView();
