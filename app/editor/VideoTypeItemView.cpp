@@ -6,22 +6,26 @@
 #include "app/ui/LayerStyle.h"
 #include "app/ui/UiFonts.h"
 
-#include <QMouseEvent>
+#include <QResizeEvent>
 
 namespace app {
 
 namespace {
 constexpr qreal kFontSize = 14;
+constexpr int kTextInset = 20;
 } // namespace
 
 VideoTypeItemView::VideoTypeItemView(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::VideoTypeItemView>())
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_Hover);
-    setTextColor(ui->typeLbl, Qt::white);
+    setTextColor(ui->typeField, Qt::white);
+    // The button only takes the click: the cell draws itself.
+    setLayer(ui->selectBtn, Layer{QColor(Qt::transparent)});
+    ui->selectBtn->setFocusPolicy(Qt::NoFocus);
+    connect(ui->selectBtn, &QPushButton::clicked, this, [this] { selectBtnClick(); });
     setVideoType(QString());
-    updateLook();
+    setIsSelected(false);
 }
 
 VideoTypeItemView::~VideoTypeItemView() = default;
@@ -29,42 +33,57 @@ VideoTypeItemView::~VideoTypeItemView() = default;
 void VideoTypeItemView::setVideoType(const QString& type)
 {
     m_videoType = type.isNull() ? QStringLiteral("MP4") : type;
-    ui->typeLbl->setText(m_videoType);
+    ui->typeField->setText(m_videoType);
 }
 
 void VideoTypeItemView::setIsSelected(bool selected)
 {
     m_isSelected = selected;
-    updateLook();
+    ui->typeField->setFont(
+        UiFonts::named(selected ? QStringLiteral("Helvetica Bold") : QStringLiteral("Helvetica"), kFontSize));
+    setBackground(selected ? kSelectedColor : kNormalColor);
 }
 
-void VideoTypeItemView::mouseReleaseEvent(QMouseEvent* event)
+void VideoTypeItemView::selectBtnClick()
 {
-    QWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_delegate)
+    if (m_delegate)
         m_delegate->videoTypeItemDidSelected(this);
 }
 
 void VideoTypeItemView::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
-    m_isHovered = true;
-    updateLook();
+    if (!m_isSelected)
+        setBackground(kHoverColor);
 }
 
 void VideoTypeItemView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
-    m_isHovered = false;
-    updateLook();
+    if (!m_isSelected)
+        setBackground(kNormalColor);
 }
 
-void VideoTypeItemView::updateLook()
+void VideoTypeItemView::resizeEvent(QResizeEvent* event)
 {
-    const QString& colour = m_isSelected ? kSelectedColor : m_isHovered ? kHoverColor : kNormalColor;
+    QWidget::resizeEvent(event);
+    ui->selectBtn->setGeometry(rect());
+    ui->typeField->setGeometry(rect().adjusted(kTextInset, 0, -kTextInset / 2, 0));
+}
+
+void VideoTypeItemView::setBackground(const QString& colour)
+{
     setLayerBackground(this, HexColors::colorWithHexString(colour));
-    ui->typeLbl->setFont(UiFonts::named(m_isSelected ? QStringLiteral("Helvetica Bold") : QStringLiteral("Helvetica"),
-                                        kFontSize));
+}
+
+QLabel* VideoTypeItemView::typeField() const
+{
+    return ui->typeField;
+}
+
+QPushButton* VideoTypeItemView::selectBtn() const
+{
+    return ui->selectBtn;
 }
 
 } // namespace app
