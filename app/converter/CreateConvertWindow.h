@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/ParamsSheetLook.h"
 #include "app/ui/CustomWindow.h"
 #include "platform/ui/TouchBar.h"
 
@@ -20,7 +21,6 @@ class CreateConvertWindow;
 namespace app {
 
 class BasePopView;
-class ParamsSheetQualityButtons;
 class VideoParams;
 
 // The window in which a converter preset is created or edited: container
@@ -51,6 +51,9 @@ public:
 
     // The quality index of the sheet and of the set: 0 High, 1 Medium, 2 Low.
     enum QualityIndex : std::int64_t { High = 0, Medium = 1, Low = 2 };
+    // The video bit rate selector's first two entries, before the rates.
+    static constexpr quint64 kOriginalKbpsEntry = 0;
+    static constexpr quint64 kAutoEntry = 1;
 
     // The program's sheet, loaded on the first call; not shown.
     static CreateConvertWindow* window();
@@ -110,6 +113,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     CreateConvertWindow();
@@ -123,7 +127,14 @@ private:
     void updateKPS();
     void chooseVideoBitRate(quint64 index);
     void setAudioChannleArr(const QStringList& names);
+    // Places the rows and boxes for the mode and for whether the audio box
+    // shows.
+    void layoutBoxes();
+    ParamsSheetLook::TouchBarViews touchBarViews() const;
     void dismiss();
+
+    // The height under the separator that the two buttons take.
+    static constexpr int kButtonsBottom = 42;
 
     std::unique_ptr<Ui::CreateConvertWindow> ui;
     std::unique_ptr<ParamsSheetQualityButtons> m_qualityButtons;

@@ -1,5 +1,6 @@
 #include "app/editor/ParamsSheetLook.h"
 
+#include "app/ui/BasePopView.h"
 #include "app/ui/CustomWindow.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -79,13 +80,13 @@ void ParamsSheetLook::styleButtons(QWidget* cancelView, QPushButton* cancel, QWi
 }
 
 void ParamsSheetLook::setButtonTitles(QPushButton* cancel, QPushButton* main, const TouchBarViews& touchBar,
-                                      const char* cancelText, const char* mainText)
+                                      const char* cancelText, const char* mainText, const char* touchBarMainText)
 {
     cancel->setText(platform::localized(cancelText));
     main->setText(platform::localized(mainText));
     touchBar.tb_cancelBtn->setText(cancel->text());
     setTextColor(touchBar.tb_cancelBtn, HexColors::accentColor());
-    touchBar.tb_continueBtn->setText(main->text());
+    touchBar.tb_continueBtn->setText(touchBarMainText ? platform::localized(touchBarMainText) : main->text());
     setTextColor(touchBar.tb_continueBtn, Qt::white);
 }
 
@@ -113,6 +114,31 @@ std::unique_ptr<platform::TouchBarItem> ParamsSheetLook::makeTouchBarItem(const 
         return std::make_unique<platform::TouchBarItem>(identifier, views.closeBarView);
     }
     return nullptr;
+}
+
+QStringList ParamsSheetEntries::withUnit(const QStringList& values, const QString& unit)
+{
+    QStringList entries;
+    for (const QString& value : values)
+        entries << value + unit;
+    return entries;
+}
+
+QStringList ParamsSheetEntries::localizedNames(const QStringList& names)
+{
+    QStringList shown;
+    for (const QString& name : names)
+        shown << platform::localized(name);
+    return shown;
+}
+
+bool ParamsSheetEntries::selectEntry(BasePopView* popView, const QString& entry)
+{
+    const qsizetype index = popView->items().indexOf(entry);
+    if (index < 0)
+        return false;
+    popView->setIndexOfSelected(quint64(index));
+    return true;
 }
 
 ParamsSheetQualityButtons::ParamsSheetQualityButtons(const Views& views, std::function<void(int tag)> chosen)

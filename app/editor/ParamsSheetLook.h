@@ -3,6 +3,7 @@
 #include "platform/ui/TouchBar.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@ class QWidget;
 
 namespace app {
 
+class BasePopView;
 class CustomWindow;
 
 // The look the two parameter sheets share (the converter's preset sheet and
@@ -47,14 +49,34 @@ public:
     // The outlined Cancel and the filled main button, on their backgrounds.
     static void styleButtons(QWidget* cancelView, QPushButton* cancel, QWidget* mainView, QPushButton* main);
     // The button texts (localised), which the touch bar's two buttons repeat.
+    // The touch bar's main button reads `touchBarMainText`, or the main
+    // button's text when none is given.
     static void setButtonTitles(QPushButton* cancel, QPushButton* main, const TouchBarViews& touchBar,
-                                const char* cancelText, const char* mainText);
+                                const char* cancelText, const char* mainText,
+                                const char* touchBarMainText = nullptr);
     // Labels in white on the dark boxes.
     static void styleLabel(QLabel* label, const char* text);
 
     // The touch-bar item of `kind` under `identifier`, styled.
     static std::unique_ptr<platform::TouchBarItem> makeTouchBarItem(const QString& identifier, TouchBarItemKind kind,
                                                                     const TouchBarViews& views);
+};
+
+// The selectors' entries of both sheets: catalogue values with their unit
+// (" kbps", " Hz", " FPS"), and layout names shown localised. Stateless;
+// main thread only.
+class ParamsSheetEntries
+{
+public:
+    static inline const QString kKbps = QStringLiteral(" kbps");
+    static inline const QString kHz = QStringLiteral(" Hz");
+    static inline const QString kFps = QStringLiteral(" FPS");
+
+    static QStringList withUnit(const QStringList& values, const QString& unit);
+    static QStringList localizedNames(const QStringList& names);
+    // Selects `entry` when the selector lists it; false (the selection left
+    // as it was) when it does not.
+    static bool selectEntry(BasePopView* popView, const QString& entry);
 };
 
 // The High, Medium and Low radio buttons of a parameter sheet and their

@@ -334,7 +334,7 @@ TEST_F(ExportWindowTest, ParameterWindowEditsACopyForThisRecordOnly)
         onlyFrontWhileOpen = dialog->selectVideoFormat() == "MP4";
         choose(editor->frameRatePopView(), 0);
         editor->exportParams()->setVideo_bitrates("5000");
-        editor->save();
+        editor->create();
     });
     dialog->editParams();
 
@@ -358,7 +358,7 @@ TEST_F(ExportWindowTest, ParameterWindowEditsACopyForThisRecordOnly)
     QTimer::singleShot(0, [&] {
         ExportEditWindow* editor = ExportEditWindow::window();
         editor->exportParams()->setVideo_bitrates("128");
-        editor->cancel();
+        editor->cancelCreate();
     });
     dialog->editParams();
     EXPECT_EQ(recordOf(project)->exportParams(), managerPreset("MP4"));
@@ -500,33 +500,34 @@ TEST_F(ExportWindowTest, PicturesOfVideoAndAudioMode)
 
 TEST_F(ExportWindowTest, PictureOfTheParameterWindow)
 {
-    const QPoint videoCodecPlace(370, 90);
     QImage videoShot;
     QImage audioShot;
-    const auto grabEditor = [](QImage* shot) {
-        QTimer::singleShot(0, [shot] {
+    QPoint videoCodecPlace;
+    QPoint audioCodecPlace;
+    const auto grabEditor = [](QImage* shot, QPoint* codecPlace, bool audio) {
+        QTimer::singleShot(0, [shot, codecPlace, audio] {
             ExportEditWindow* editor = ExportEditWindow::window();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(editor));
             *shot = editor->grab().toImage();
-            editor->cancel();
+            BasePopView* codec = audio ? editor->audioCodecPopView() : editor->videoCodecPopView();
+            *codecPlace = codec->mapTo(editor, QPoint(codec->width() - 30, codec->height() / 2));
+            editor->cancelCreate();
         });
     };
     open(false);
     show();
-    grabEditor(&videoShot);
+    grabEditor(&videoShot, &videoCodecPlace, false);
     dialog->editParams();
     dialog->changeMediaType(ExportWindow::kVideoTypeTag + 1);
-    grabEditor(&audioShot);
+    grabEditor(&audioShot, &audioCodecPlace, true);
     dialog->editParams();
 
     ASSERT_FALSE(videoShot.isNull());
     ASSERT_FALSE(audioShot.isNull());
-    ExportEditWindow* editor = ExportEditWindow::window();
-    EXPECT_EQ(inDialog(editor->videoCodecPopView(), {200, 14}), videoCodecPlace);
     EXPECT_TRUE(vdtest::closeColour(videoShot.pixelColor(videoCodecPlace), hex("#2D2C33"), 8));
-    EXPECT_TRUE(vdtest::closeColour(audioShot.pixelColor(videoCodecPlace), hex("#36343D"), 6));
-    // The sound's pop-ups show in both.
-    const QPoint audioCodecPlace = inDialog(editor->audioCodecPopView(), {200, 3});
-    EXPECT_TRUE(vdtest::closeColour(videoShot.pixelColor(audioCodecPlace), hex("#2D2C33"), 8));
+    // Without the video box the sound's box takes its place and the window
+    // is shorter by as much.
+    EXPECT_EQ(audioCodecPlace.y(), videoCodecPlace.y());
     EXPECT_TRUE(vdtest::closeColour(audioShot.pixelColor(audioCodecPlace), hex("#2D2C33"), 8));
+    EXPECT_LT(audioShot.height(), videoShot.height() - 100);
 }
