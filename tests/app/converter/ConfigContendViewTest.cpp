@@ -1,4 +1,5 @@
 #include "app/converter/ConfigContendView.h"
+#include "app/converter/CreateConvertWindow.h"
 #include "app/base/VideoParams.h"
 #include "app/base/VideoParamsManager.h"
 #include "app/converter/DeviceConfigView.h"
@@ -14,6 +15,7 @@
 #include "support/Widgets.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -71,6 +73,10 @@ protected:
     }
     void TearDown() override
     {
+        CreateConvertWindow* sheet = CreateConvertWindow::window();
+        sheet->setSavehandle({});
+        sheet->setDisapperHandle({});
+        sheet->hide();
         delete pane.data();
         store().allVideoParams() = saved[0];
         store().recentParamsArrM() = saved[1];
@@ -390,6 +396,165 @@ TEST_F(ConfigPane, ThePaneDrawsEachTabWithItsSelectionAndHover)
     ASSERT_TRUE(vdtest::waitUntil([&] { return !other->isHovered() && inUse->isHovered(); }));
     EXPECT_TRUE(vdtest::closeColour(background(other), idle, 2));
     EXPECT_TRUE(vdtest::closeColour(background(inUse), tinted, 2));
+}
+
+CreateConvertWindow* shownSheet()
+{
+    CreateConvertWindow* sheet = CreateConvertWindow::window();
+    return sheet->isVisible() ? sheet : nullptr;
+}
+
+TEST_F(ConfigPane, AnEditedPresetStaysTheSameObjectAndIsInTheFileAtOnce)
+{
+    const ParamsList mp4 = store().videoParamsWithParamsType("MP4");
+    ASSERT_GE(mp4.size(), 2);
+    open(mp4.first());
+    VideoConfigView* list = pane->videoConfigView();
+    ASSERT_TRUE(laidOut(list->configTableView()));
+    VideoConfigItem* item = list->presetItems().at(1);
+    const std::shared_ptr<VideoParams> preset = item->videoParams();
+    vdtest::click(item->editBtn());
+    CreateConvertWindow* sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->isCreateMode());
+    EXPECT_EQ(sheet->size(), QSize(658, preset->supportAudio() ? 641 : 481));
+    EXPECT_NE(sheet->videoParams(), preset);
+    EXPECT_EQ(list->editingWindow(), sheet);
+    EXPECT_FALSE(ConfigContendView::closesOnOutsideClick());
+
+    // While the editor is open, an outside click keeps the pane and a format
+    // click changes nothing.
+    vdtest::click(pane, QPoint(4, 4));
+    EXPECT_FALSE(pane.isNull());
+    EXPECT_TRUE(handedBack.isEmpty());
+    ASSERT_TRUE(laidOut(list->typeTableView()));
+    for (VideoTypeItemView* cell : list->typeCells()) {
+        if (cell->videoType() == "MOV")
+            vdtest::click(cell);
+    }
+    EXPECT_EQ(list->selectType(), "MP4");
+
+    sheet->nameField()->setText("Renamed");
+    vdtest::click(sheet->createButton());
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(ConfigContendView::closesOnOutsideClick());
+    EXPECT_EQ(list->editingWindow(), nullptr);
+    EXPECT_EQ(preset->title(), "Renamed");
+    EXPECT_TRUE(store().allVideoParams().contains(preset));
+    QStringList titles;
+    for (const QVariant& info : presetFile().value(VideoParamsManager::kAllVideoParamsKey).toList())
+        titles << info.toMap().value(VideoParams::kVideoParamsTitleKey).toString();
+    EXPECT_TRUE(titles.contains("Renamed"));
+    EXPECT_EQ(list->presetItems().at(1)->typeField()->text(), "Renamed");
+
+    // Closed again, the pane goes on an outside click.
+    vdtest::click(pane, QPoint(4, 4));
+    ASSERT_TRUE(paneGone());
+    EXPECT_EQ(handedBack, ParamsList({nullptr}));
+}
+
+// A list's editor reports its opening and, once, its closing; what it
+// creates joins the store's list of that tab.
+TEST_F(ConfigPane, CreatedPresetsJoinTheirTabsListAndCancelEndsEditingOnce)
+{
+    std::vector<bool> editing;
+    const auto record = [&editing](bool open) { editing.push_back(open); };
+
+    VideoConfigView video;
+    video.setVideoParams(store().videoParamsWithParamsType("MKV").first());
+    video.setEditingHandle(record);
+    video.reloadData();
+    const qsizetype formats = store().allVideoParams().size();
+    video.createVideoParams();
+    CreateConvertWindow* sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isCreateMode());
+    EXPECT_EQ(sheet->size(), QSize(658, 677));
+    EXPECT_EQ(sheet->videoParams()->fileType(), "MKV");
+    EXPECT_TRUE(sheet->videoParams()->title().startsWith("MKV-custom"));
+    vdtest::click(sheet->cancelCreateButton());
+    EXPECT_EQ(editing, std::vector<bool>({true, false}));
+    EXPECT_EQ(store().allVideoParams().size(), formats);
+
+    video.createVideoParams();
+    vdtest::click(sheet->createButton());
+    EXPECT_EQ(editing, std::vector<bool>({true, false, true, false}));
+    ASSERT_EQ(store().allVideoParams().size(), formats + 1);
+    const std::shared_ptr<VideoParams> created = store().allVideoParams().last();
+    EXPECT_EQ(created->fileType(), "MKV");
+    EXPECT_TRUE(video.videoParamsArrM().contains(created));
+    EXPECT_EQ(video.presetItems().size(), video.videoParamsArrM().size());
+    EXPECT_EQ(presetFile().value(VideoParamsManager::kAllVideoParamsKey).toList().size(), formats + 1);
+
+    // The Device tab: a new preset of the selected device joins the device
+    // presets; an edit opens in create mode and keeps the object.
+    editing.clear();
+    DeviceConfigView device;
+    device.setSelectDeviceType("iPod");
+    device.setEditingHandle(record);
+    device.reloadData();
+    const qsizetype devices = store().deviceParams().size();
+    device.createVideoParams();
+    sheet->nameField()->setText("Pocket");
+    vdtest::click(sheet->createButton());
+    ASSERT_EQ(store().deviceParams().size(), devices + 1);
+    EXPECT_EQ(store().deviceParams().last()->paramsType(), "iPod");
+    EXPECT_EQ(store().deviceParams().last()->title(), "Pocket");
+    EXPECT_EQ(store().allVideoParams().size(), formats + 1);
+    EXPECT_EQ(device.presetItems().last()->videoParams(), store().deviceParams().last());
+
+    VideoConfigItem* item = device.presetItems().first();
+    const std::shared_ptr<VideoParams> preset = item->videoParams();
+    device.videoConfigItemDidEdit(item);
+    EXPECT_TRUE(sheet->isCreateMode());
+    EXPECT_EQ(sheet->size(), QSize(658, 677));
+    sheet->close();
+    device.videoConfigItemDidEdit(device.presetItems().first());
+    sheet->nameField()->setText("Pocket edited");
+    vdtest::click(sheet->createButton());
+    EXPECT_EQ(preset->title(), "Pocket edited");
+    EXPECT_EQ(device.presetItems().first()->videoParams(), preset);
+    EXPECT_EQ(store().deviceParams().size(), devices + 1);
+    EXPECT_EQ(editing, std::vector<bool>({true, false, true, false, true, false}));
+}
+
+TEST_F(ConfigPane, APaneDroppedWithTheVideoEditorOpenClosesItButTheDeviceEditorStays)
+{
+    open(store().videoParamsWithParamsType("MP4").first());
+    pane->videoConfigView()->createVideoParams();
+    ASSERT_NE(shownSheet(), nullptr);
+    EXPECT_FALSE(ConfigContendView::closesOnOutsideClick());
+    // Picking a preset drops the pane and, with its Video list, the editor.
+    VideoConfigItem* item = presetItem(pane, 5000);
+    ASSERT_NE(item, nullptr);
+    vdtest::click(item, QPoint(30, 30));
+    ASSERT_TRUE(paneGone());
+    EXPECT_EQ(shownSheet(), nullptr);
+    EXPECT_TRUE(ConfigContendView::closesOnOutsideClick());
+
+    // The next pane closes on an outside click.
+    handedBack.clear();
+    open(nullptr, 3);
+    vdtest::click(pane, QPoint(4, 4));
+    ASSERT_TRUE(paneGone());
+    EXPECT_EQ(handedBack, ParamsList({nullptr}));
+
+    // Leaving the Device tab leaves its editor open; it still saves and
+    // still ends the editing.
+    open(nullptr, 3);
+    const qsizetype devices = store().deviceParams().size();
+    pane->deviceConfigView()->createVideoParams();
+    CreateConvertWindow* sheet = shownSheet();
+    ASSERT_NE(sheet, nullptr);
+    vdtest::click(pane->recentField());
+    EXPECT_EQ(pane->deviceConfigView(), nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(ConfigContendView::closesOnOutsideClick());
+    vdtest::click(pane, QPoint(4, 4));
+    EXPECT_FALSE(pane.isNull());
+    vdtest::click(sheet->createButton());
+    EXPECT_EQ(store().deviceParams().size(), devices + 1);
+    EXPECT_TRUE(ConfigContendView::closesOnOutsideClick());
 }
 
 } // namespace app
