@@ -1,4 +1,5 @@
 #include "app/converter/ConvertWindow.h"
+#include "app/converter/CreateConvertWindow.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
 #include "app/base/VideoParams.h"
@@ -19,6 +20,7 @@
 #include "support/Images.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
@@ -31,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -590,6 +593,75 @@ TEST_F(ConvertWindowTest, ARowsEditGivesItsJobACopyOfThePickedSet)
                   .value(VideoParams::kVideoParamsVideoBitRateKey)
                   .toULongLong(),
               5000u);
+}
+
+// The pane as a user meets it: opened from "All Convert to" and from a
+// row's Edit, its tabs clicked, a preset edited in the sheet by pointer and
+// keys, and closed by a click beside its panel; all through the display.
+TEST_F(ConvertWindowTest, ThePaneAndTheSheetWorkThroughThePointerAndKeys)
+{
+    ASSERT_TRUE(vdtest::SyntheticInput::available());
+    const auto clickOn = [](QWidget* widget, std::optional<QPoint> local = {}) {
+        vdtest::SyntheticInput::click(widget->mapToGlobal(local.value_or(widget->rect().center())));
+    };
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isActiveWindow(); }));
+    const QString source = movie("Row.mp4");
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(source));
+    ASSERT_TRUE(probed());
+    const std::shared_ptr<ConvertTask> task = queue().convertTasks().first();
+    const QString jobValues = task->outputParams()->allValuesInfoString();
+
+    clickOn(window->settingBtn());
+    ConfigContendView* pane = nullptr;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return (pane = window->configContendView()) != nullptr; }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->isVisible(); }));
+    clickOn(pane->deviceField());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->deviceConfigView() != nullptr; }));
+    clickOn(pane->recentField());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->recentConfigView() != nullptr; }));
+    clickOn(pane->videoField());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->videoConfigView() != nullptr; }));
+
+    // Edit a preset: its edit button, a typed name, Done.
+    VideoConfigItem* item = presetItem(pane, 5000);
+    ASSERT_NE(item, nullptr);
+    const std::shared_ptr<VideoParams> preset = item->videoParams();
+    clickOn(item->editBtn());
+    CreateConvertWindow* sheet = CreateConvertWindow::window();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->isActiveWindow(); }));
+    clickOn(sheet->nameField());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->nameField()->hasFocus(); }));
+    vdtest::SyntheticInput::key("ctrl+a");
+    for (const char* letter : {"f", "a", "s", "t"})
+        vdtest::SyntheticInput::key(letter);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->nameField()->text() == "fast"; }));
+    clickOn(sheet->createButton());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !sheet->isVisible(); }));
+    EXPECT_EQ(preset->title(), "fast");
+    EXPECT_TRUE(VideoParamsManager::defaultManager().allVideoParams().contains(preset));
+
+    // A click beside the panel closes the pane without a change.
+    window->activateWindow();
+    clickOn(pane, QPoint(6, 6));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    EXPECT_EQ(queue().goableOutputParams(), global);
+
+    // The row's Edit opens the pane on the job's own set.
+    ConvertItemCellView* row = window->convertlistView()->cellForTask(task);
+    ASSERT_NE(row, nullptr);
+    clickOn(row->editView());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return (pane = window->configContendView()) != nullptr; }));
+    EXPECT_EQ(pane->videoParams(), task->outputParams());
+    clickOn(pane, QPoint(6, 6));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    EXPECT_EQ(task->outputParams()->allValuesInfoString(), jobValues);
 }
 
 } // namespace app
