@@ -471,6 +471,12 @@ TEST_F(ConvertWindowTest, AllConvertToMakesANewGlobalSetAndOffersItToTheReadyJob
     EXPECT_FALSE(window->convertlistView()->disableMenu());
     EXPECT_EQ(queue().goableOutputParams(), global);
     EXPECT_EQ(events, QStringList({"Convert:Setting"}));
+    // Where the pane lay, the list's own background is drawn again.
+    const QImage after = window->grab().toImage();
+    QWidget* list = window->scrollView()->viewport();
+    const QPoint below = list->mapTo(window, QPoint(list->width() / 2, list->height() - 40));
+    EXPECT_TRUE(vdtest::closeColour(after.pixelColor(below), QColor("#29272E"), 2))
+        << after.pixelColor(below).name().toStdString();
 
     // A preset picked: a new global set with its values in the old folder,
     // which takes the preset's place in the store.
