@@ -37,7 +37,8 @@ constexpr std::uint64_t kHighFloorKbps = 5000;
 // The defaults of the size preset as numbers; 0 when it has none.
 std::uint64_t defaultKbps(const VideoParams& params, std::int64_t qualityIndex)
 {
-    return std::uint64_t(platform::integerValue(params.defaultVideoKPSForQualityIndex(std::uint64_t(qualityIndex))));
+    return std::uint64_t(
+        platform::integerValue(params.defaultVideoKPSForQualityIndex(std::uint64_t(qualityIndex))));
 }
 
 // The quality index a chosen bit rate stands for, compared with the
@@ -93,19 +94,26 @@ void CreateConvertWindow::initUI()
     ParamsSheetLook::styleBox(ui->videoTitleLabel, ui->videolineView, "Video");
     ParamsSheetLook::styleBox(ui->audioTitleLabel, ui->audiolineView, "Audio");
     ParamsSheetLook::styleSeparator(ui->seplineView);
-    ParamsSheetLook::styleButtons(ui->cancelCreateView, ui->cancelCreateField, ui->createView, ui->createField);
+    ParamsSheetLook::styleButtons(ui->cancelCreateView, ui->cancelCreateField, ui->createView,
+                                  ui->createField);
 
     const engine::QVConvertManager& catalogue = engine::QVConvertManager::defaultManager();
     ui->typePopView->setItems(catalogue.videoFormat());
-    ui->audioBitRatePopView->setItems(ParamsSheetEntries::withUnit(catalogue.audioBitRates(), ParamsSheetEntries::kKbps));
+    ui->audioBitRatePopView->setItems(
+        ParamsSheetEntries::withUnit(catalogue.audioBitRates(), ParamsSheetEntries::kKbps));
     installHanders();
 
     const std::pair<QLabel*, const char*> labels[] = {
-        {ui->typeTitleField, "Convert to"},      {ui->nameTitleLabel, "File Name"},
-        {ui->v_encodeTitleLbl, "Encoder"},       {ui->v_sizeTitleLbl, "Size"},
-        {ui->v_fpsTitleLbl, "FPS"},              {ui->v_bitRateTitleLbl, "Bit Rate"},
-        {ui->a_encodeTitleLbl, "Encoder"},       {ui->a_channelTitleLbl, "Sound Track"},
-        {ui->a_sampleRateTitleLbl, "Sample Rate"}, {ui->a_bitrateTitleLbl, "Bit Rate"},
+        {ui->typeTitleField, "Convert to"},
+        {ui->nameTitleLabel, "File Name"},
+        {ui->v_encodeTitleLbl, "Encoder"},
+        {ui->v_sizeTitleLbl, "Size"},
+        {ui->v_fpsTitleLbl, "FPS"},
+        {ui->v_bitRateTitleLbl, "Bit Rate"},
+        {ui->a_encodeTitleLbl, "Encoder"},
+        {ui->a_channelTitleLbl, "Sound Track"},
+        {ui->a_sampleRateTitleLbl, "Sample Rate"},
+        {ui->a_bitrateTitleLbl, "Bit Rate"},
     };
     for (const auto& [label, text] : labels)
         ParamsSheetLook::styleLabel(label, text);
@@ -138,46 +146,50 @@ void CreateConvertWindow::installHanders()
             write(*self, *self->m_videoParams, popView->items().value(qsizetype(index)), index);
         });
     };
-    onPick(ui->typePopView, [](CreateConvertWindow& sheet, VideoParams& params, const QString& type, quint64) {
-        const QString oldType = params.fileType();
-        if (!oldType.isEmpty() && params.title().contains(oldType))
-            params.setTitle(params.title().replace(oldType, type));
-        params.setFileType(type);
-        sheet.refreshViewWithFileType(type);
-        sheet.updateKPS();
-    });
+    onPick(ui->typePopView,
+           [](CreateConvertWindow& sheet, VideoParams& params, const QString& type, quint64) {
+               const QString oldType = params.fileType();
+               if (!oldType.isEmpty() && params.title().contains(oldType))
+                   params.setTitle(params.title().replace(oldType, type));
+               params.setFileType(type);
+               sheet.refreshViewWithFileType(type);
+               sheet.updateKPS();
+           });
     onPick(ui->videoEncodePopView, [](CreateConvertWindow& sheet, VideoParams&, const QString&, quint64) {
         sheet.videoEncodeChange();
         sheet.updateKPS();
     });
-    onPick(ui->videoSizePopView, [](CreateConvertWindow& sheet, VideoParams& params, const QString& size, quint64) {
-        if (params.supportCustomOutputSize()) {
-            params.setQuality(std::max(ResolutionPresets::presetNamed(size), 0));
-        } else {
-            params.setQuality(ResolutionPresets::Custom);
-            params.setCustomVideoSize(platform::sizeFromString(size));
-        }
-        sheet.updateKPS();
-    });
-    onPick(ui->videoFPSPopView, [](CreateConvertWindow& sheet, VideoParams& params, const QString& rate, quint64) {
-        params.setFps(platform::floatValue(rate));
-        sheet.updateKPS();
-    });
-    onPick(ui->videoBitRatePopView, [](CreateConvertWindow& sheet, VideoParams&, const QString&, quint64 index) {
-        sheet.chooseVideoBitRate(index);
-    });
-    onPick(ui->audioEncodePopView, [](CreateConvertWindow&, VideoParams& params, const QString& codec, quint64) {
-        params.setAudioFormart(codec);
-    });
-    onPick(ui->audioChannlePopView, [](CreateConvertWindow& sheet, VideoParams& params, const QString&, quint64 index) {
-        params.setAudioChannel(sheet.m_audioChannleArr.value(qsizetype(index)));
-    });
-    onPick(ui->audioSampleRatePopView, [](CreateConvertWindow&, VideoParams& params, const QString& rate, quint64) {
-        params.setSampleRate(std::uint64_t(platform::integerValue(rate)));
-    });
-    onPick(ui->audioBitRatePopView, [](CreateConvertWindow&, VideoParams& params, const QString& rate, quint64) {
-        params.setAudioBitRate(std::uint64_t(platform::integerValue(rate)));
-    });
+    onPick(ui->videoSizePopView,
+           [](CreateConvertWindow& sheet, VideoParams& params, const QString& size, quint64) {
+               if (params.supportCustomOutputSize()) {
+                   params.setQuality(std::max(ResolutionPresets::presetNamed(size), 0));
+               } else {
+                   params.setQuality(ResolutionPresets::Custom);
+                   params.setCustomVideoSize(platform::sizeFromString(size));
+               }
+               sheet.updateKPS();
+           });
+    onPick(ui->videoFPSPopView,
+           [](CreateConvertWindow& sheet, VideoParams& params, const QString& rate, quint64) {
+               params.setFps(platform::floatValue(rate));
+               sheet.updateKPS();
+           });
+    onPick(ui->videoBitRatePopView, [](CreateConvertWindow& sheet, VideoParams&, const QString&,
+                                       quint64 index) { sheet.chooseVideoBitRate(index); });
+    onPick(ui->audioEncodePopView, [](CreateConvertWindow&, VideoParams& params, const QString& codec,
+                                      quint64) { params.setAudioFormart(codec); });
+    onPick(ui->audioChannlePopView,
+           [](CreateConvertWindow& sheet, VideoParams& params, const QString&, quint64 index) {
+               params.setAudioChannel(sheet.m_audioChannleArr.value(qsizetype(index)));
+           });
+    onPick(ui->audioSampleRatePopView,
+           [](CreateConvertWindow&, VideoParams& params, const QString& rate, quint64) {
+               params.setSampleRate(std::uint64_t(platform::integerValue(rate)));
+           });
+    onPick(ui->audioBitRatePopView,
+           [](CreateConvertWindow&, VideoParams& params, const QString& rate, quint64) {
+               params.setAudioBitRate(std::uint64_t(platform::integerValue(rate)));
+           });
 }
 
 void CreateConvertWindow::updateWithVideoParams(const std::shared_ptr<VideoParams>& params)
@@ -254,7 +266,8 @@ void CreateConvertWindow::chooseVideoBitRate(quint64 index)
         const auto kbps =
             std::uint64_t(platform::integerValue(ui->videoBitRatePopView->items().value(qsizetype(index))));
         params.setVideoBitRate(kbps);
-        setVideoQualityIndex(qualityIndexForKbps(kbps, defaultKbps(params, Medium), defaultKbps(params, High)));
+        setVideoQualityIndex(
+            qualityIndexForKbps(kbps, defaultKbps(params, Medium), defaultKbps(params, High)));
         params.setVideoBitRate(kbps);
     }
     ui->videoBitRatePopView->setIndexOfSelected(index);
@@ -274,22 +287,28 @@ void CreateConvertWindow::refreshViewWithFileType(const QString& type)
     ui->nameField->setText(params.title());
 
     // The bit rates of the codec held before this refresh may change it.
-    ui->videoBitRatePopView->setItems(QStringList{platform::localized("Original KBPS"), platform::localized("Auto")} +
-                                      ParamsSheetEntries::withUnit(catalogue.videoBitRates(params.videoFormart(), type), ParamsSheetEntries::kKbps));
+    ui->videoBitRatePopView->setItems(
+        QStringList{platform::localized("Original KBPS"), platform::localized("Auto")} +
+        ParamsSheetEntries::withUnit(catalogue.videoBitRates(params.videoFormart(), type),
+                                     ParamsSheetEntries::kKbps));
     ui->videoBitRatePopView->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     const QStringList videoCodecs = catalogue.videoCodecWithFormat(type);
     ui->videoEncodePopView->setItems(videoCodecs);
-    if (!ParamsSheetEntries::selectEntry(ui->videoEncodePopView, params.videoFormart()) && !videoCodecs.isEmpty())
+    if (!ParamsSheetEntries::selectEntry(ui->videoEncodePopView, params.videoFormart()) &&
+        !videoCodecs.isEmpty())
         params.setVideoFormart(videoCodecs.first());
     videoEncodeChange();
 
-    if (!ParamsSheetEntries::selectEntry(ui->videoBitRatePopView, QString::number(params.videoBitRate()) + ParamsSheetEntries::kKbps))
-        ui->videoBitRatePopView->setIndexOfSelected(params.videoBitRate() == 0 ? kAutoEntry : kOriginalKbpsEntry);
+    if (!ParamsSheetEntries::selectEntry(ui->videoBitRatePopView,
+                                         QString::number(params.videoBitRate()) + ParamsSheetEntries::kKbps))
+        ui->videoBitRatePopView->setIndexOfSelected(params.videoBitRate() == 0 ? kAutoEntry
+                                                                               : kOriginalKbpsEntry);
 
     const QStringList audioCodecs = catalogue.audioCodecWithFormat(type);
     ui->audioEncodePopView->setItems(audioCodecs);
-    if (!ParamsSheetEntries::selectEntry(ui->audioEncodePopView, params.audioFormart()) && !audioCodecs.isEmpty())
+    if (!ParamsSheetEntries::selectEntry(ui->audioEncodePopView, params.audioFormart()) &&
+        !audioCodecs.isEmpty())
         params.setAudioFormart(audioCodecs.first());
 
     const QStringList sampleRates = catalogue.sampleRates(params.audioFormart());
@@ -299,17 +318,21 @@ void CreateConvertWindow::refreshViewWithFileType(const QString& type)
         params.setSampleRate(std::uint64_t(
             platform::integerValue(sampleRates.contains(cdRate) ? cdRate : sampleRates.first())));
     }
-    ParamsSheetEntries::selectEntry(ui->audioSampleRatePopView, QString::number(params.sampleRate()) + ParamsSheetEntries::kHz);
+    ParamsSheetEntries::selectEntry(ui->audioSampleRatePopView,
+                                    QString::number(params.sampleRate()) + ParamsSheetEntries::kHz);
 
     setAudioChannleArr(catalogue.channels(params.audioFormart()));
-    if (!ParamsSheetEntries::selectEntry(ui->audioChannlePopView, platform::localized(params.audioChannel())) &&
+    if (!ParamsSheetEntries::selectEntry(ui->audioChannlePopView,
+                                         platform::localized(params.audioChannel())) &&
         !m_audioChannleArr.isEmpty()) {
         params.setAudioChannel(m_audioChannleArr.last());
         ParamsSheetEntries::selectEntry(ui->audioChannlePopView, platform::localized(params.audioChannel()));
     }
 
-    if (!ParamsSheetEntries::selectEntry(ui->audioBitRatePopView, QString::number(params.audioBitRate()) + ParamsSheetEntries::kKbps))
-        params.setAudioBitRate(std::uint64_t(platform::integerValue(ui->audioBitRatePopView->items().value(0))));
+    if (!ParamsSheetEntries::selectEntry(ui->audioBitRatePopView,
+                                         QString::number(params.audioBitRate()) + ParamsSheetEntries::kKbps))
+        params.setAudioBitRate(
+            std::uint64_t(platform::integerValue(ui->audioBitRatePopView->items().value(0))));
 }
 
 void CreateConvertWindow::videoEncodeChange()
@@ -317,12 +340,16 @@ void CreateConvertWindow::videoEncodeChange()
     const engine::QVConvertManager& catalogue = engine::QVConvertManager::defaultManager();
     VideoParams& params = *m_videoParams;
     const QStringList codecs = ui->videoEncodePopView->items();
-    const QString codec = codecs.isEmpty() ? params.videoFormart()
-                                           : codecs.value(qsizetype(ui->videoEncodePopView->indexOfSelected()));
+    const QString codec = codecs.isEmpty()
+                              ? params.videoFormart()
+                              : codecs.value(qsizetype(ui->videoEncodePopView->indexOfSelected()));
 
-    const QStringList frameRates = ParamsSheetEntries::withUnit(catalogue.videoFrameRates(codec), ParamsSheetEntries::kFps);
+    const QStringList frameRates =
+        ParamsSheetEntries::withUnit(catalogue.videoFrameRates(codec), ParamsSheetEntries::kFps);
     ui->videoFPSPopView->setItems(frameRates);
-    if (!ParamsSheetEntries::selectEntry(ui->videoFPSPopView, QString::asprintf("%.0f", double(params.fps())) + ParamsSheetEntries::kFps) &&
+    if (!ParamsSheetEntries::selectEntry(ui->videoFPSPopView,
+                                         QString::asprintf("%.0f", double(params.fps())) +
+                                             ParamsSheetEntries::kFps) &&
         !frameRates.isEmpty())
         params.setFps(platform::floatValue(frameRates.first()));
 
@@ -330,7 +357,8 @@ void CreateConvertWindow::videoEncodeChange()
 
     const QStringList sizes = params.supportSizesForVideoSize(m_originVideoSize);
     ui->videoSizePopView->setItems(sizes);
-    if (!ParamsSheetEntries::selectEntry(ui->videoSizePopView, params.videoQualityString()) && !sizes.isEmpty()) {
+    if (!ParamsSheetEntries::selectEntry(ui->videoSizePopView, params.videoQualityString()) &&
+        !sizes.isEmpty()) {
         if (params.supportCustomOutputSize()) {
             params.setQuality(ResolutionPresets::Original);
         } else {
@@ -354,7 +382,8 @@ void CreateConvertWindow::layoutBoxes()
     const int videoTop = ui->qualityBGView->geometry().bottom() + 1 + kBoxGap;
     const int videoBottom =
         height() - (ui->audioBGView->isVisibleTo(this) ? kVideoBottomWithAudio : kVideoBottomWithoutAudio);
-    ui->videoBGView->setGeometry(ui->videoBGView->x(), videoTop, ui->videoBGView->width(), videoBottom - videoTop);
+    ui->videoBGView->setGeometry(ui->videoBGView->x(), videoTop, ui->videoBGView->width(),
+                                 videoBottom - videoTop);
     ui->videolineView->resize(ui->videolineView->width(), ui->videoBGView->height() - ui->videolineView->y());
     ui->audioBGView->setGeometry(ui->audioBGView->x(), videoBottom + kBoxGap, ui->audioBGView->width(),
                                  kAudioBoxHeight);

@@ -63,15 +63,20 @@ void ExportEditWindow::initUI()
     ParamsSheetLook::styleBox(ui->videoTitleLabel, ui->videoLineView, "Video");
     ParamsSheetLook::styleBox(ui->audioTitleLabel, ui->audioLineView, "Audio");
     const std::pair<QLabel*, const char*> labels[] = {
-        {ui->v_encodeTitleLbl, "Encoder"},         {ui->v_sizeTitleLbl, "Size"},
-        {ui->v_fpsTitleLbl, "FPS"},                {ui->v_bitRateTitleLbl, "Bit Rate"},
-        {ui->a_encodeTitleLbl, "Encoder"},         {ui->a_channelTitleLbl, "Sound Track"},
-        {ui->a_sampleRateTitleLbl, "Sample Rate"}, {ui->a_bitrateTitleLbl, "Bit Rate"},
+        {ui->v_encodeTitleLbl, "Encoder"},
+        {ui->v_sizeTitleLbl, "Size"},
+        {ui->v_fpsTitleLbl, "FPS"},
+        {ui->v_bitRateTitleLbl, "Bit Rate"},
+        {ui->a_encodeTitleLbl, "Encoder"},
+        {ui->a_channelTitleLbl, "Sound Track"},
+        {ui->a_sampleRateTitleLbl, "Sample Rate"},
+        {ui->a_bitrateTitleLbl, "Bit Rate"},
     };
     for (const auto& [label, text] : labels)
         ParamsSheetLook::styleLabel(label, text);
     ParamsSheetLook::styleButtons(ui->cancelCreateView, ui->cancelBtnLbl, ui->createView, ui->createBtnLbl);
-    ParamsSheetLook::setButtonTitles(ui->cancelBtnLbl, ui->createBtnLbl, touchBarViews(), "Cancel", "OKey", "Create");
+    ParamsSheetLook::setButtonTitles(ui->cancelBtnLbl, ui->createBtnLbl, touchBarViews(), "Cancel", "OKey",
+                                     "Create");
 
     const QPointer<ExportEditWindow> self(this);
     m_qualityButtons = std::make_unique<ParamsSheetQualityButtons>(
@@ -101,35 +106,34 @@ void ExportEditWindow::installHandlers()
             write(*self, *self->m_exportParams, popView->items().value(qsizetype(index)), qsizetype(index));
         });
     };
-    onPick(ui->vEncodePopView, [](ExportEditWindow& sheet, ScreenExportParams& params, const QString& entry, qsizetype) {
-        params.setVideo_codes(entry);
-        sheet.videoEncodeChange();
-    });
-    onPick(ui->vSizePopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry, qsizetype) {
-        params.setResolutions(entry);
-    });
-    onPick(ui->vFPSPopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry, qsizetype) {
-        params.setFrame_rates(wholeNumber(entry));
-    });
-    onPick(ui->vBitRatePopView, [](ExportEditWindow& sheet, ScreenExportParams& params, const QString& entry, qsizetype) {
-        params.setVideo_bitrates(wholeNumber(entry));
-        sheet.updateQalityBtnStatus();
-    });
-    onPick(ui->aEncodePopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry, qsizetype) {
-        params.setAudio_codes(entry);
-    });
-    onPick(ui->aSamplePopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry, qsizetype) {
-        params.setSample_rates(wholeNumber(entry));
-    });
+    onPick(ui->vEncodePopView,
+           [](ExportEditWindow& sheet, ScreenExportParams& params, const QString& entry, qsizetype) {
+               params.setVideo_codes(entry);
+               sheet.videoEncodeChange();
+           });
+    onPick(ui->vSizePopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry,
+                                qsizetype) { params.setResolutions(entry); });
+    onPick(ui->vFPSPopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry,
+                               qsizetype) { params.setFrame_rates(wholeNumber(entry)); });
+    onPick(ui->vBitRatePopView,
+           [](ExportEditWindow& sheet, ScreenExportParams& params, const QString& entry, qsizetype) {
+               params.setVideo_bitrates(wholeNumber(entry));
+               sheet.updateQalityBtnStatus();
+           });
+    onPick(ui->aEncodePopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry,
+                                  qsizetype) { params.setAudio_codes(entry); });
+    onPick(ui->aSamplePopView, [](ExportEditWindow&, ScreenExportParams& params, const QString& entry,
+                                  qsizetype) { params.setSample_rates(wholeNumber(entry)); });
     onPick(ui->aChannlePopView,
            [](ExportEditWindow& sheet, ScreenExportParams& params, const QString&, qsizetype index) {
                params.setChannels(sheet.m_audioChannleArr.value(index));
            });
-    onPick(ui->aBitRatePopView, [](ExportEditWindow& sheet, ScreenExportParams& params, const QString& entry, qsizetype) {
-        params.setAudio_bitrates(wholeNumber(entry));
-        if (params.video_codes().isEmpty())
-            sheet.updateQalityBtnStatus();
-    });
+    onPick(ui->aBitRatePopView,
+           [](ExportEditWindow& sheet, ScreenExportParams& params, const QString& entry, qsizetype) {
+               params.setAudio_bitrates(wholeNumber(entry));
+               if (params.video_codes().isEmpty())
+                   sheet.updateQalityBtnStatus();
+           });
 }
 
 void ExportEditWindow::setOnlyAudio(bool onlyAudio)
@@ -168,14 +172,17 @@ void ExportEditWindow::loadData()
     } else {
         // A container the catalogue does not know offers nothing, and the
         // set keeps what it holds.
-        if (!ParamsSheetEntries::selectEntry(ui->vEncodePopView, params.video_codes()) && !videoCodecs.isEmpty())
+        if (!ParamsSheetEntries::selectEntry(ui->vEncodePopView, params.video_codes()) &&
+            !videoCodecs.isEmpty())
             params.setVideo_codes(videoCodecs.first());
         ui->vBitRatePopView->setItems(ParamsSheetEntries::withUnit(
             catalogue.videoBitRates(params.video_codes(), format), ParamsSheetEntries::kKbps));
-        ParamsSheetEntries::selectEntry(ui->vBitRatePopView, params.video_bitrates() + ParamsSheetEntries::kKbps);
+        ParamsSheetEntries::selectEntry(ui->vBitRatePopView,
+                                        params.video_bitrates() + ParamsSheetEntries::kKbps);
         const QStringList audioCodecs = catalogue.audioCodecWithFormat(format);
         ui->aEncodePopView->setItems(audioCodecs);
-        if (!ParamsSheetEntries::selectEntry(ui->aEncodePopView, params.audio_codes()) && !audioCodecs.isEmpty())
+        if (!ParamsSheetEntries::selectEntry(ui->aEncodePopView, params.audio_codes()) &&
+            !audioCodecs.isEmpty())
             params.setAudio_codes(audioCodecs.first());
     }
 
@@ -219,7 +226,8 @@ void ExportEditWindow::updateQalityBtnStatus()
     const ScreenExportParams& params = *m_exportParams;
     const bool byVideo = !params.video_codes().isEmpty();
     const int level = catalogue.qualityWithFormatType(
-        params.videoFormart(), platform::floatValue(byVideo ? params.video_bitrates() : params.audio_bitrates()),
+        params.videoFormart(),
+        platform::floatValue(byVideo ? params.video_bitrates() : params.audio_bitrates()),
         byVideo ? params.video_codes() : params.audio_codes());
     switch (level) {
     case HighLevel:
@@ -247,14 +255,17 @@ void ExportEditWindow::chooseQuality(int tag)
                       : tag == ParamsSheetQualityButtons::kMediumTag ? MediumLevel
                                                                      : LowLevel;
     const auto kbpsText = [&](const QString& codec) {
-        return QString::asprintf("%.0f", double(catalogue.KbpsFromQuality(level, params.videoFormart(), codec)));
+        return QString::asprintf("%.0f",
+                                 double(catalogue.KbpsFromQuality(level, params.videoFormart(), codec)));
     };
     if (!params.video_codes().isEmpty()) {
         params.setVideo_bitrates(kbpsText(params.video_codes()));
-        ParamsSheetEntries::selectEntry(ui->vBitRatePopView, params.video_bitrates() + ParamsSheetEntries::kKbps);
+        ParamsSheetEntries::selectEntry(ui->vBitRatePopView,
+                                        params.video_bitrates() + ParamsSheetEntries::kKbps);
     } else if (!params.audio_codes().isEmpty()) {
         params.setAudio_bitrates(kbpsText(params.audio_codes()));
-        ParamsSheetEntries::selectEntry(ui->aBitRatePopView, params.audio_bitrates() + ParamsSheetEntries::kKbps);
+        ParamsSheetEntries::selectEntry(ui->aBitRatePopView,
+                                        params.audio_bitrates() + ParamsSheetEntries::kKbps);
     }
     updateQalityBtnStatus();
 }

@@ -71,7 +71,8 @@ void ParamsSheetLook::styleSeparator(QWidget* line)
     setLayerBackground(line, sheetFrameColor());
 }
 
-void ParamsSheetLook::styleButtons(QWidget* cancelView, QPushButton* cancel, QWidget* mainView, QPushButton* main)
+void ParamsSheetLook::styleButtons(QWidget* cancelView, QPushButton* cancel, QWidget* mainView,
+                                   QPushButton* main)
 {
     setLayer(cancelView, sheetCancelLayer());
     setLayer(mainView, sheetMainLayer());
@@ -80,7 +81,8 @@ void ParamsSheetLook::styleButtons(QWidget* cancelView, QPushButton* cancel, QWi
 }
 
 void ParamsSheetLook::setButtonTitles(QPushButton* cancel, QPushButton* main, const TouchBarViews& touchBar,
-                                      const char* cancelText, const char* mainText, const char* touchBarMainText)
+                                      const char* cancelText, const char* mainText,
+                                      const char* touchBarMainText)
 {
     cancel->setText(platform::localized(cancelText));
     main->setText(platform::localized(mainText));
@@ -175,8 +177,8 @@ void ParamsSheetQualityButtons::showSelected(std::optional<Button> selected)
 {
     m_selected = selected;
     for (Button each : {HighButton, MediumButton, LowButton}) {
-        const QIcon image =
-            UiImages::icon(each == selected ? QStringLiteral("btn_radio_select") : QStringLiteral("btn_radio"));
+        const QIcon image = UiImages::icon(each == selected ? QStringLiteral("btn_radio_select")
+                                                            : QStringLiteral("btn_radio"));
         button(each)->setIcon(image);
         touchBarButton(each)->setIcon(image);
     }

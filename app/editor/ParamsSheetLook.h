@@ -58,8 +58,8 @@ public:
     static void styleLabel(QLabel* label, const char* text);
 
     // The touch-bar item of `kind` under `identifier`, styled.
-    static std::unique_ptr<platform::TouchBarItem> makeTouchBarItem(const QString& identifier, TouchBarItemKind kind,
-                                                                    const TouchBarViews& views);
+    static std::unique_ptr<platform::TouchBarItem>
+    makeTouchBarItem(const QString& identifier, TouchBarItemKind kind, const TouchBarViews& views);
 };
 
 // The selectors' entries of both sheets: catalogue values with their unit

@@ -25,6 +25,9 @@ VideoTypeItemView::VideoTypeItemView(QWidget* parent)
     ui->selectBtn->setFocusPolicy(Qt::NoFocus);
     connect(ui->selectBtn, &QPushButton::clicked, this, [this] { selectBtnClick(); });
     setVideoType(QString());
+    // Polished now, the cell takes each later look at once, also before it
+    // is first shown.
+    ensurePolished();
     setIsSelected(false);
 }
 

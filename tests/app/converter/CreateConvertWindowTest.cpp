@@ -52,14 +52,16 @@ protected:
         sheet->hide();
     }
 
-    void open(const std::shared_ptr<VideoParams>& params, bool createMode = false, QSizeF origin = {1920, 1080})
+    void open(const std::shared_ptr<VideoParams>& params, bool createMode = false,
+              QSizeF origin = {1920, 1080})
     {
         sheet->setGeometry(0, 0, 658, 677);
         vdtest::moveClearOfPointer(sheet);
         sheet->setOriginVideoSize(origin);
         sheet->updateWithVideoParams(params);
         sheet->setIsCreateMode(createMode);
-        sheet->setSavehandle([this](const std::shared_ptr<VideoParams>& saved) { this->saved.push_back(saved); });
+        sheet->setSavehandle(
+            [this](const std::shared_ptr<VideoParams>& saved) { this->saved.push_back(saved); });
         sheet->setDisapperHandle([this] { ++closings; });
         ASSERT_TRUE(vdtest::showPassive(sheet));
     }
@@ -85,19 +87,24 @@ TEST_F(CreateConvertWindowTest, ABitRateEntryTurnsTheQualityButtonsByTheSizesDef
         Button shownButton;
     } cases[] = {
         // "Original" has no defaults: fixed bands decide.
-        {ResolutionPresets::Original, "1600 kbps", CreateConvertWindow::Low, ParamsSheetQualityButtons::LowButton},
+        {ResolutionPresets::Original, "1600 kbps", CreateConvertWindow::Low,
+         ParamsSheetQualityButtons::LowButton},
         {ResolutionPresets::Original, "3600 kbps", CreateConvertWindow::Medium,
          ParamsSheetQualityButtons::MediumButton},
-        {ResolutionPresets::Original, "7500 kbps", CreateConvertWindow::High, ParamsSheetQualityButtons::HighButton},
+        {ResolutionPresets::Original, "7500 kbps", CreateConvertWindow::High,
+         ParamsSheetQualityButtons::HighButton},
         // Below the Medium default of 1080p.
-        {ResolutionPresets::HD1080P, "1600 kbps", CreateConvertWindow::Low, ParamsSheetQualityButtons::LowButton},
-        {ResolutionPresets::HD1080P, "35000 kbps", CreateConvertWindow::High, ParamsSheetQualityButtons::HighButton},
+        {ResolutionPresets::HD1080P, "1600 kbps", CreateConvertWindow::Low,
+         ParamsSheetQualityButtons::LowButton},
+        {ResolutionPresets::HD1080P, "35000 kbps", CreateConvertWindow::High,
+         ParamsSheetQualityButtons::HighButton},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.entry) + " at size " + std::to_string(each.sizePreset));
         open(mp4Set(each.sizePreset));
         vdtest::chooseEntry(sheet->videoBitRatePopView(), QString(each.entry));
-        EXPECT_EQ(edited().videoBitRate(), std::uint64_t(QString(each.entry).split(' ').first().toULongLong()));
+        EXPECT_EQ(edited().videoBitRate(),
+                  std::uint64_t(QString(each.entry).split(' ').first().toULongLong()));
         EXPECT_EQ(edited().qualityIndex(), each.index);
         EXPECT_EQ(sheet->qualityButtons().selected(), each.shownButton);
         EXPECT_EQ(shown(sheet->videoBitRatePopView()), each.entry);
@@ -232,7 +239,8 @@ TEST_F(CreateConvertWindowTest, CreateAndEditModesReadTheirTexts)
     EXPECT_EQ(edited().fileType(), "MP4");
     EXPECT_EQ(edited().videoFormart(), "H264");
 
-    const QStringList items = {CreateConvertWindow::kQualityItemIdentifier, CreateConvertWindow::kEditItemIdentifier};
+    const QStringList items = {CreateConvertWindow::kQualityItemIdentifier,
+                               CreateConvertWindow::kEditItemIdentifier};
     EXPECT_EQ(sheet->touchBar().defaultItemIdentifiers(), items);
     EXPECT_EQ(sheet->touchBar().items().size(), 2);
     ASSERT_TRUE(sheet->touchBar().itemForIdentifier(sheet->escapeKeyReplacementItemIdentifier()));
@@ -298,7 +306,8 @@ TEST_F(CreateConvertWindowTest, CreateAndEditThroughThePointerAndKeys)
     clickOn(sheet->createButton());
     ASSERT_TRUE(vdtest::waitUntil([&] { return saved.size() == 2; }));
     EXPECT_EQ(saved.back()->qualityIndex(), CreateConvertWindow::Low);
-    EXPECT_EQ(saved.back()->videoBitRate(), std::uint64_t(saved.back()->defaultVideoKPSForQualityIndex(2).toULongLong()));
+    EXPECT_EQ(saved.back()->videoBitRate(),
+              std::uint64_t(saved.back()->defaultVideoKPSForQualityIndex(2).toULongLong()));
     EXPECT_EQ(closings, 2);
 }
 
@@ -318,23 +327,25 @@ TEST_F(CreateConvertWindowTest, PictureOfBothModes)
         EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(5, 300), HexColors::hex("#36343D"), 3));
         // The Medium radio is the marked one.
         EXPECT_TRUE(vdtest::closeColour(
-            shot.pixelColor(ringOf(sheet->qualityButtons().button(ParamsSheetQualityButtons::MediumButton))), accent,
-            40));
+            shot.pixelColor(ringOf(sheet->qualityButtons().button(ParamsSheetQualityButtons::MediumButton))),
+            accent, 40));
         EXPECT_FALSE(vdtest::closeColour(
-            shot.pixelColor(ringOf(sheet->qualityButtons().button(ParamsSheetQualityButtons::HighButton))), accent,
-            40));
+            shot.pixelColor(ringOf(sheet->qualityButtons().button(ParamsSheetQualityButtons::HighButton))),
+            accent, 40));
         // The main button is filled with the accent.
-        EXPECT_TRUE(vdtest::closeColour(
-            shot.pixelColor(sheet->createButton()->mapTo(sheet, QPoint(4, sheet->createButton()->height() / 2))),
-            accent, 6));
+        EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(sheet->createButton()->mapTo(
+                                            sheet, QPoint(4, sheet->createButton()->height() / 2))),
+                                        accent, 6));
         // Where the format row shows in create mode, edit mode shows the
         // name field, which rose into its place.
         const QPoint formatRow(sheet->width() - 60, 40 + 14);
         const QColor expected = HexColors::hex(createMode ? "#36343D" : "#29272E");
         EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(formatRow), expected, 3))
             << shot.pixelColor(formatRow).name().toStdString();
-        const QPoint typeSelector = sheet->typePopView()->mapTo(sheet, QPoint(sheet->typePopView()->width() / 2, 3));
-        EXPECT_EQ(vdtest::closeColour(shot.pixelColor(typeSelector), HexColors::hex("#29272E"), 3), !createMode);
+        const QPoint typeSelector =
+            sheet->typePopView()->mapTo(sheet, QPoint(sheet->typePopView()->width() / 2, 3));
+        EXPECT_EQ(vdtest::closeColour(shot.pixelColor(typeSelector), HexColors::hex("#29272E"), 3),
+                  !createMode);
     }
 }
 

@@ -1,14 +1,17 @@
+#include "app/editor/ExportWindow.h"
 #include "app/base/SnapwellModel.h"
 #include "app/editor/ExportEditWindow.h"
-#include "app/editor/ExportWindow.h"
+#include "app/editor/ParamsSheetLook.h"
 #include "app/editor/ScreenExport.h"
 #include "app/editor/ScreenExportManager.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/PopMenu.h"
+#include "app/ui/WindowPresentation.h"
 #include "engine/model/QVConvertManager.h"
 
 #include "support/Images.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
@@ -82,8 +85,8 @@ protected:
     static ScreenExportParamsPtr managerPreset(const QString& format, bool audio = false)
     {
         const ScreenExportManager& manager = ScreenExportManager::manager();
-        return ScreenExportManager::paramsWithFormat(audio ? manager.exportAudioParams() : manager.exportParams(),
-                                                     format);
+        return ScreenExportManager::paramsWithFormat(
+            audio ? manager.exportAudioParams() : manager.exportParams(), format);
     }
     // What the editor does before it runs the dialog.
     void open(bool onlyAudio)
@@ -139,12 +142,9 @@ TEST_F(ExportWindowTest, ShowsTheRecordWithTheSizeEstimate)
         QString duration;
     };
     const Case cases[] = {
-        {"4000", "96", 60, "30.00 M", "00:01:00"},
-        {"8000", "192", 1200, "1.17 G", "00:20:00"},
-        {"8192", "0", 1024, "1024.00 M", "00:17:04"},
-        {"8192", "0", 1025, "1.00 G", "00:17:05"},
-        {"4000", "96", 0, "0.00 M", "--:--:--"},
-        {"", "96", 60, "0.70 M", "00:01:00"},
+        {"4000", "96", 60, "30.00 M", "00:01:00"},    {"8000", "192", 1200, "1.17 G", "00:20:00"},
+        {"8192", "0", 1024, "1024.00 M", "00:17:04"}, {"8192", "0", 1025, "1.00 G", "00:17:05"},
+        {"4000", "96", 0, "0.00 M", "--:--:--"},      {"", "96", 60, "0.70 M", "00:01:00"},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.size.toStdString());
@@ -165,7 +165,8 @@ TEST_F(ExportWindowTest, QualityShowsTheBitRatesLevel)
 {
     open(false);
     const std::pair<QString, QString> videoCases[] = {
-        {"512", "Low"}, {"768", "Low"}, {"2400", "Medium"}, {"5000", "High"}, {"20000", "High"}, {"99999", "Medium"},
+        {"512", "Low"},   {"768", "Low"},    {"2400", "Medium"},
+        {"5000", "High"}, {"20000", "High"}, {"99999", "Medium"},
     };
     for (const auto& [kbps, shown] : videoCases) {
         recordOf(project)->exportParams()->setVideo_bitrates(kbps);
@@ -346,7 +347,8 @@ TEST_F(ExportWindowTest, ParameterWindowEditsACopyForThisRecordOnly)
     EXPECT_EQ(edited->video_bitrates(), "5000");
     EXPECT_EQ(managerPreset("MP4")->frame_rates(), "30");
     EXPECT_EQ(dialog->qualityPopView()->titleLbl()->text(), "High");
-    EXPECT_EQ(dialog->filesizeLabel()->text(), QString::asprintf("%.2f M", (5000.0 + 96) * 0.125 * 60 / 1024));
+    EXPECT_EQ(dialog->filesizeLabel()->text(),
+              QString::asprintf("%.2f M", (5000.0 + 96) * 0.125 * 60 / 1024));
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after the parameter window";
     EXPECT_TRUE(answers.isEmpty());
 
@@ -419,8 +421,8 @@ TEST_F(ExportWindowTest, FolderChoiceUpdatesWhereAndTheDefaultFolder)
 TEST_F(ExportWindowTest, TouchBarOffersExportAndCancel)
 {
     platform::TouchBar& bar = dialog->touchBar();
-    EXPECT_EQ(bar.defaultItemIdentifiers(),
-              QStringList({ExportWindow::kTouchBarExportIdentifier, ExportWindow::kTouchBarCancelIdentifier}));
+    EXPECT_EQ(bar.defaultItemIdentifiers(), QStringList({ExportWindow::kTouchBarExportIdentifier,
+                                                         ExportWindow::kTouchBarCancelIdentifier}));
     ASSERT_EQ(bar.items().size(), 2);
     EXPECT_EQ(bar.items()[0]->view(), dialog->touchBarView());
     EXPECT_EQ(bar.items()[1]->view(), dialog->closeBarView());
@@ -478,7 +480,8 @@ TEST_F(ExportWindowTest, PicturesOfVideoAndAudioMode)
     EXPECT_FALSE(vdtest::closeColour(shot.pixelColor(qualityRowBelowResolution), hex("#484652"), 6));
     EXPECT_EQ(dialog->sizeTitleLabel()->text(), "Resolution Ratio");
     const double videoKbps = managerPreset("MP4")->video_bitrates().toDouble();
-    EXPECT_EQ(dialog->filesizeLabel()->text(), QString::asprintf("%.2f M", (videoKbps + 96) * 0.125 * 60 / 1024));
+    EXPECT_EQ(dialog->filesizeLabel()->text(),
+              QString::asprintf("%.2f M", (videoKbps + 96) * 0.125 * 60 / 1024));
     EXPECT_EQ(dialog->lengthLabel()->text(), "00:01:00");
     const QRect sizeText(inDialog(dialog->filesizeLabel(), {0, 0}), dialog->filesizeLabel()->size());
     int ink = 0;
@@ -494,7 +497,8 @@ TEST_F(ExportWindowTest, PicturesOfVideoAndAudioMode)
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(firstRow), hex("#3B83FC"), 6));
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(secondRow), hex("#3F3D47"), 6));
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(qualityRowBelowResolution), hex("#484652"), 6));
-    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(inDialog(dialog->qualityPopView(), {200, 3})), hex("#2D2C33"), 8));
+    EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(inDialog(dialog->qualityPopView(), {200, 3})),
+                                    hex("#2D2C33"), 8));
     EXPECT_EQ(dialog->filesizeLabel()->text(), QString::asprintf("%.2f M", 96.0 * 0.125 * 60 / 1024));
 }
 
@@ -530,4 +534,63 @@ TEST_F(ExportWindowTest, PictureOfTheParameterWindow)
     EXPECT_EQ(audioCodecPlace.y(), videoCodecPlace.y());
     EXPECT_TRUE(vdtest::closeColour(audioShot.pixelColor(audioCodecPlace), hex("#2D2C33"), 8));
     EXPECT_LT(audioShot.height(), videoShot.height() - 100);
+}
+
+// The edit button runs the sheet application-modal; a user's Low and "OKey"
+// reach the record as a new preset, and Cancel leaves it, all through the
+// display's own pointer.
+TEST_F(ExportWindowTest, TheEditButtonRunsTheSheetModalAndOKeyHandsBackTheEditedCopy)
+{
+    ASSERT_TRUE(vdtest::SyntheticInput::available());
+    const auto clickOn = [](QWidget* widget) {
+        vdtest::SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
+    };
+    // Runs `step` inside the sheet's modal run, once the sheet is shown.
+    QTimer poll;
+    poll.setInterval(20);
+    const auto whileShown = [&poll](std::function<void(ExportEditWindow*)> step) {
+        poll.disconnect();
+        QObject::connect(&poll, &QTimer::timeout, [&poll, step] {
+            ExportEditWindow* editor = ExportEditWindow::window();
+            if (!editor->isVisible() || !WindowPresentation::isRunningModal())
+                return;
+            poll.stop();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+            EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
+            step(editor);
+        });
+        poll.start();
+    };
+    open(false);
+    show();
+    dialog->activateWindow();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return dialog->isActiveWindow(); }));
+    const ScreenExportParamsPtr shared = managerPreset("MP4");
+    const QString low = QString::asprintf(
+        "%.0f", double(engine::QVConvertManager::defaultManager().KbpsFromQuality(0, "MP4", "H264")));
+    whileShown([&](ExportEditWindow* editor) {
+        clickOn(editor->qualityButtons().button(ParamsSheetQualityButtons::LowButton));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return editor->exportParams()->video_bitrates() == low; }));
+        clickOn(editor->createButton());
+    });
+    clickOn(dialog->editBtn());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recordOf(project)->exportParams() != shared; }, 10000));
+    EXPECT_EQ(recordOf(project)->exportParams()->video_bitrates(), low);
+    EXPECT_NE(shared->video_bitrates(), low) << "the shared preset is left as it was";
+    ASSERT_TRUE(vdtest::waitUntil([] { return !ExportEditWindow::window()->isVisible(); }));
+
+    const ScreenExportParamsPtr edited = recordOf(project)->exportParams();
+    bool cancelled = false;
+    whileShown([&](ExportEditWindow* editor) {
+        clickOn(editor->qualityButtons().button(ParamsSheetQualityButtons::HighButton));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return editor->exportParams()->video_bitrates() != low; }));
+        clickOn(editor->cancelButton());
+        cancelled = true;
+    });
+    clickOn(dialog->editBtn());
+    ASSERT_TRUE(
+        vdtest::waitUntil([&] { return cancelled && !ExportEditWindow::window()->isVisible(); }, 10000));
+    EXPECT_EQ(recordOf(project)->exportParams(), edited);
+    EXPECT_EQ(edited->video_bitrates(), low);
+    EXPECT_FALSE(WindowPresentation::isRunningModal());
 }
