@@ -28,16 +28,17 @@ void PresetSheet::open(Opening opening)
     if (m_editingHandle)
         m_editingHandle(true);
 
+    // The sheet is filled before it shows, so that it never shows the last
+    // opening's set or mode.
     CreateConvertWindow* sheet = CreateConvertWindow::window();
-    sheet->resize(opening.size);
+    sheet->setOriginVideoSize(opening.originVideoSize);
+    sheet->updateWithVideoParams(opening.params);
     sheet->setIsCreateMode(opening.createMode);
+    sheet->resize(opening.size);
     centerWindow(sheet);
     sheet->show();
     sheet->raise();
     sheet->activateWindow();
-    sheet->setOriginVideoSize(opening.originVideoSize);
-    sheet->updateWithVideoParams(opening.params);
-    sheet->setIsCreateMode(opening.createMode);
     sheet->setSavehandle([save = std::move(opening.save)](const std::shared_ptr<VideoParams>& saved) {
         if (saved && save)
             save(saved);

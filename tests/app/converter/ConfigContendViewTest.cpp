@@ -135,13 +135,14 @@ TEST_F(ConfigPane, TheVideoTabSelectsTheSetsFormatAndMarksThePresetInUse)
     }
     // Hovering the preset in use offers no removal; another preset does.
     ASSERT_TRUE(laidOut(list->configTableView()));
-    vdtest::move(items.at(1));
-    vdtest::move(items.at(1), QPoint(10, 10));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return items.at(1)->isHovered(); }));
+    hover(items.at(1));
+    EXPECT_TRUE(items.at(1)->isHovered());
     EXPECT_FALSE(items.at(1)->closeBtn()->isVisible());
-    vdtest::move(items.at(0));
-    vdtest::move(items.at(0), QPoint(10, 10));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return items.at(0)->closeBtn()->isVisible(); }));
+    unhover(items.at(1));
+    hover(items.at(0));
+    EXPECT_TRUE(items.at(0)->closeBtn()->isVisible());
+    unhover(items.at(0));
+    EXPECT_FALSE(items.at(0)->closeBtn()->isVisible());
 
     // Picking a preset hands the store's own object back, once, and the
     // pane goes; the set it started from is untouched.
@@ -210,10 +211,9 @@ TEST_F(ConfigPane, TabsBuildTheirListsAfreshAndADevicePresetOpensOnTheDeviceTab)
 
     // Another type lists its presets; a type without any lists none.
     ASSERT_TRUE(laidOut(device->typeTableView()));
-    for (VideoTypeItemView* cell : device->typeCells()) {
-        if (cell->videoType() == "Huawei")
-            vdtest::click(cell);
-    }
+    // (A click rebuilds the list: its cells go once the click has ended.)
+    ASSERT_NE(typeCell(device, "Huawei"), nullptr);
+    vdtest::click(typeCell(device, "Huawei"));
     EXPECT_EQ(device->selectDeviceType(), "Huawei");
     EXPECT_FALSE(device->presetItems().isEmpty());
     for (VideoConfigItem* item : device->presetItems())
@@ -296,10 +296,9 @@ TEST_F(ConfigPane, RecentSetsArePickedAndForgottenAtOnce)
                                   "MOV|Done|5000kbps|AAC,Stereo", "MP4|Done|Original KBPS|AAC,Stereo"}));
 
     // Forgetting a set listed twice takes both rows, and the file follows.
-    vdtest::move(rows.at(2));
-    vdtest::move(rows.at(2), QPoint(20, 20));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return rows.at(2)->removeBtn()->isVisible(); }));
-    vdtest::click(rows.at(2)->removeBtn());
+    hover(rows.at(2));
+    ASSERT_TRUE(rows.at(2)->removeBtn()->isVisible());
+    rows.at(2)->removeBtn()->click();
     EXPECT_EQ(store().recentParamsArrM(), ParamsList({automatic, original}));
     EXPECT_EQ(list->rows().size(), 2);
     EXPECT_EQ(presetFile().value(VideoParamsManager::kRecentParamsKey).toList().size(), 2);
@@ -369,9 +368,7 @@ TEST_F(ConfigPane, ThePaneDrawsEachTabWithItsSelectionAndHover)
     // preset lighter, the preset in use tinted.
     pane->setSettingConfigType(1);
     VideoConfigView* list = pane->videoConfigView();
-    VideoTypeItemView* movCell = nullptr;
-    for (VideoTypeItemView* cell : list->typeCells())
-        movCell = cell->videoType() == "MOV" ? cell : movCell;
+    VideoTypeItemView* movCell = typeCell(list, "MOV");
     ASSERT_NE(movCell, nullptr);
     const QImage cellShot = movCell->grab().toImage();
     EXPECT_TRUE(vdtest::closeColour(cellShot.pixelColor(4, cellShot.height() / 2), QColor("#3B83FC"), 2));
@@ -381,19 +378,17 @@ TEST_F(ConfigPane, ThePaneDrawsEachTabWithItsSelectionAndHover)
     VideoConfigItem* other = items.at(1);
     ASSERT_TRUE(inUse->isSelected());
     const QColor idle("#36343D");
-    const QColor hover("#484652");
+    const QColor lighter("#484652");
     const auto background = [](QWidget* item) { return item->grab().toImage().pixelColor(3, 3); };
     EXPECT_TRUE(vdtest::closeColour(background(other), idle, 2)) << background(other).name().toStdString();
     // The tint: the accent colour at 0.15 over the panel.
     const QColor tinted = background(inUse);
     EXPECT_FALSE(vdtest::closeColour(tinted, idle, 2));
     EXPECT_GT(tinted.blue(), tinted.red() + 10);
-    vdtest::move(other);
-    vdtest::move(other, QPoint(12, 12));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return other->isHovered(); }));
-    EXPECT_TRUE(vdtest::closeColour(background(other), hover, 2)) << background(other).name().toStdString();
-    vdtest::move(inUse, QPoint(12, 12));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !other->isHovered() && inUse->isHovered(); }));
+    hover(other);
+    EXPECT_TRUE(vdtest::closeColour(background(other), lighter, 2)) << background(other).name().toStdString();
+    unhover(other);
+    hover(inUse);
     EXPECT_TRUE(vdtest::closeColour(background(other), idle, 2));
     EXPECT_TRUE(vdtest::closeColour(background(inUse), tinted, 2));
 }
@@ -428,10 +423,8 @@ TEST_F(ConfigPane, AnEditedPresetStaysTheSameObjectAndIsInTheFileAtOnce)
     EXPECT_FALSE(pane.isNull());
     EXPECT_TRUE(handedBack.isEmpty());
     ASSERT_TRUE(laidOut(list->typeTableView()));
-    for (VideoTypeItemView* cell : list->typeCells()) {
-        if (cell->videoType() == "MOV")
-            vdtest::click(cell);
-    }
+    ASSERT_NE(typeCell(list, "MOV"), nullptr);
+    vdtest::click(typeCell(list, "MOV"));
     EXPECT_EQ(list->selectType(), "MP4");
 
     sheet->nameField()->setText("Renamed");

@@ -1,5 +1,6 @@
 #include "app/converter/ConvertWindow.h"
 #include "app/converter/CreateConvertWindow.h"
+#include "app/editor/ParamsSheetLook.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
 #include "app/base/VideoParams.h"
@@ -602,9 +603,9 @@ TEST_F(ConvertWindowTest, ARowsEditGivesItsJobACopyOfThePickedSet)
 }
 
 // The pane as a user meets it: opened from "All Convert to" and from a
-// row's Edit, its tabs clicked, a preset edited in the sheet by pointer and
-// keys, and closed by a click beside its panel; all through the display.
-TEST_F(ConvertWindowTest, ThePaneAndTheSheetWorkThroughThePointerAndKeys)
+// row's Edit, its tabs clicked, a preset edited in the sheet, and closed by
+// a click beside its panel; all through the display's pointer.
+TEST_F(ConvertWindowTest, ThePaneAndTheSheetWorkThroughTheDisplaysPointer)
 {
     ASSERT_TRUE(vdtest::SyntheticInput::available());
     const auto clickOn = [](QWidget* widget, std::optional<QPoint> local = {}) {
@@ -612,9 +613,15 @@ TEST_F(ConvertWindowTest, ThePaneAndTheSheetWorkThroughThePointerAndKeys)
     };
     window->setIsVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    window->raise();
-    window->activateWindow();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isActiveWindow(); }));
+    // In front, so that the display's clicks reach it. Other test programs
+    // on the display may keep activation, which only the keyboard would
+    // need: it is asked for, not waited on.
+    const auto toFront = [](QWidget* shown) {
+        shown->raise();
+        shown->activateWindow();
+        vdtest::waitUntil([shown] { return shown->isActiveWindow(); }, 1000);
+    };
+    toFront(window);
     const QString source = movie("Row.mp4");
     ASSERT_TRUE(window->addConvertTaskWithFilePath(source));
     ASSERT_TRUE(probed());
@@ -632,29 +639,26 @@ TEST_F(ConvertWindowTest, ThePaneAndTheSheetWorkThroughThePointerAndKeys)
     clickOn(pane->videoField());
     ASSERT_TRUE(vdtest::waitUntil([&] { return pane->videoConfigView() != nullptr; }));
 
-    // Edit a preset: its edit button, a typed name, Done.
+    // Edit a preset: its edit button, the Low quality, Done.
     VideoConfigItem* item = presetItem(pane, 5000);
     ASSERT_NE(item, nullptr);
     const std::shared_ptr<VideoParams> preset = item->videoParams();
+    ASSERT_NE(preset->qualityIndex(), CreateConvertWindow::Low);
     clickOn(item->editBtn());
     CreateConvertWindow* sheet = CreateConvertWindow::window();
     ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-    sheet->activateWindow();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->isActiveWindow(); }));
-    clickOn(sheet->nameField());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->nameField()->hasFocus(); }));
-    vdtest::SyntheticInput::key("ctrl+a");
-    for (const char* letter : {"f", "a", "s", "t"})
-        vdtest::SyntheticInput::key(letter);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->nameField()->text() == "fast"; }));
+    toFront(sheet);
+    clickOn(sheet->qualityButtons().button(ParamsSheetQualityButtons::LowButton));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->videoQualityIndex() == CreateConvertWindow::Low; }));
+    EXPECT_NE(preset->qualityIndex(), CreateConvertWindow::Low);
     clickOn(sheet->createButton());
     ASSERT_TRUE(vdtest::waitUntil([&] { return !sheet->isVisible(); }));
-    EXPECT_EQ(preset->title(), "fast");
+    EXPECT_EQ(preset->qualityIndex(), CreateConvertWindow::Low);
     EXPECT_TRUE(VideoParamsManager::defaultManager().allVideoParams().contains(preset));
 
     // A click beside the panel closes the pane without a change.
-    window->activateWindow();
+    toFront(window);
     clickOn(pane, QPoint(6, 6));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
     EXPECT_EQ(queue().goableOutputParams(), global);

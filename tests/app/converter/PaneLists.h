@@ -6,6 +6,8 @@
 
 #include "support/QtApp.h"
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QListWidget>
 
 namespace app {
@@ -24,6 +26,31 @@ inline bool laidOut(QListWidget* table)
         }
         return true;
     });
+}
+
+// The pointer coming over a row and leaving it, as the window system
+// reports it to the row; sent to the row itself, so that the real pointer
+// of a display shared with other test programs plays no part.
+inline void hover(QWidget* row)
+{
+    const QPointF inside(row->rect().center());
+    QEnterEvent enter(inside, inside, row->mapToGlobal(inside));
+    QCoreApplication::sendEvent(row, &enter);
+}
+inline void unhover(QWidget* row)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+}
+
+// The list's type cell of that name, or null.
+inline VideoTypeItemView* typeCell(const PresetListView* list, const QString& name)
+{
+    for (VideoTypeItemView* cell : list->typeCells()) {
+        if (cell->videoType() == name)
+            return cell;
+    }
+    return nullptr;
 }
 
 // The preset of the pane's Video list with the given bit rate, once the
