@@ -13,7 +13,6 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/StoredValues.h"
 
-#include <QCloseEvent>
 #include <QMutex>
 #include <QPointer>
 
@@ -69,7 +68,9 @@ CreateConvertWindow* CreateConvertWindow::window()
     return window;
 }
 
-CreateConvertWindow::CreateConvertWindow() : ui(std::make_unique<Ui::CreateConvertWindow>())
+CreateConvertWindow::CreateConvertWindow()
+    : ParamsSheetWindow(kQualityItemIdentifier, kEditItemIdentifier, kCancelItemIdentifier),
+      ui(std::make_unique<Ui::CreateConvertWindow>())
 {
     ui->setupUi(this);
     awakeFromNib();
@@ -407,25 +408,6 @@ void CreateConvertWindow::cancelCreate()
     dismiss();
 }
 
-void CreateConvertWindow::dismiss()
-{
-    for (BasePopView* popView : findChildren<BasePopView*>())
-        popView->reset();
-    if (m_disapperHandle)
-        m_disapperHandle();
-    m_isDismissing = true;
-    close();
-    m_isDismissing = false;
-}
-
-void CreateConvertWindow::closeEvent(QCloseEvent* event)
-{
-    CustomWindow::closeEvent(event);
-    // The title bar's close button: the edited copy is dropped.
-    if (!m_isDismissing && m_disapperHandle)
-        m_disapperHandle();
-}
-
 void CreateConvertWindow::mousePressEvent(QMouseEvent* event)
 {
     CustomWindow::mousePressEvent(event);
@@ -443,31 +425,6 @@ ParamsSheetLook::TouchBarViews CreateConvertWindow::touchBarViews() const
 {
     return {ui->qualityTouchBarView, ui->touchBarView, ui->tb_continueBtn,
             ui->tb_cancelBtn,        ui->closeBarView, ui->tb_closeBtn};
-}
-
-platform::TouchBar& CreateConvertWindow::touchBar()
-{
-    if (!m_touchBar) {
-        m_touchBar = std::make_unique<platform::TouchBar>();
-        m_touchBar->setDelegate(this);
-        m_touchBar->setDefaultItemIdentifiers({kQualityItemIdentifier, kEditItemIdentifier});
-    }
-    return *m_touchBar;
-}
-
-std::unique_ptr<platform::TouchBarItem> CreateConvertWindow::makeItemForIdentifier(platform::TouchBar&,
-                                                                                   const QString& identifier)
-{
-    if (identifier == kQualityItemIdentifier)
-        return ParamsSheetLook::makeTouchBarItem(identifier, ParamsSheetLook::TouchBarItemKind::Quality,
-                                                 touchBarViews());
-    if (identifier == kEditItemIdentifier)
-        return ParamsSheetLook::makeTouchBarItem(identifier, ParamsSheetLook::TouchBarItemKind::Buttons,
-                                                 touchBarViews());
-    if (identifier == kCancelItemIdentifier)
-        return ParamsSheetLook::makeTouchBarItem(identifier, ParamsSheetLook::TouchBarItemKind::Close,
-                                                 touchBarViews());
-    return nullptr;
 }
 
 QWidget* CreateConvertWindow::typeInfoView() const

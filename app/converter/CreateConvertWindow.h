@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/editor/ParamsSheetLook.h"
-#include "app/ui/CustomWindow.h"
-#include "platform/ui/TouchBar.h"
+#include "app/editor/ParamsSheetWindow.h"
 
 #include <QSizeF>
 #include <QStringList>
@@ -37,13 +35,12 @@ class VideoParams;
 //
 // One window per process, loaded on first use and kept for the run; an
 // ordinary window that its opener brings to the front. Main thread only.
-class CreateConvertWindow : public CustomWindow, public platform::TouchBarDelegate
+class CreateConvertWindow : public ParamsSheetWindow
 {
     Q_OBJECT
 
 public:
     using Savehandle = std::function<void(const std::shared_ptr<VideoParams>& params)>;
-    using DisapperHandle = std::function<void()>;
 
     static inline const QString kQualityItemIdentifier = QStringLiteral("com.vidlark.convertedit.quality");
     static inline const QString kEditItemIdentifier = QStringLiteral("com.vidlark.convertedit");
@@ -70,8 +67,6 @@ public:
     QSizeF originVideoSize() const { return m_originVideoSize; }
     // Hears the edited copy on Create or Done, before the close callback.
     void setSavehandle(Savehandle handle) { m_savehandle = std::move(handle); }
-    // Hears every closing: Create or Done, Cancel and the close button.
-    void setDisapperHandle(DisapperHandle handle) { m_disapperHandle = std::move(handle); }
 
     // The set being edited (the copy).
     const std::shared_ptr<VideoParams>& videoParams() const { return m_videoParams; }
@@ -85,11 +80,6 @@ public:
     void selectQuality(int tag);
     void create();
     void cancelCreate();
-
-    platform::TouchBar& touchBar();
-    QString escapeKeyReplacementItemIdentifier() const { return kCancelItemIdentifier; }
-    std::unique_ptr<platform::TouchBarItem> makeItemForIdentifier(platform::TouchBar& touchBar,
-                                                                  const QString& identifier) override;
 
     QWidget* typeInfoView() const;
     BasePopView* typePopView() const;
@@ -111,7 +101,6 @@ public:
     QPushButton* tb_closeBtn() const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -130,8 +119,7 @@ private:
     // Places the rows and boxes for the mode and for whether the audio box
     // shows.
     void layoutBoxes();
-    ParamsSheetLook::TouchBarViews touchBarViews() const;
-    void dismiss();
+    ParamsSheetLook::TouchBarViews touchBarViews() const override;
 
     // The height under the separator that the two buttons take.
     static constexpr int kButtonsBottom = 42;
@@ -143,10 +131,7 @@ private:
     QStringList m_audioChannleArr;
     QSizeF m_originVideoSize = QSizeF(0, 0);
     bool m_isCreateMode = false;
-    bool m_isDismissing = false;
     Savehandle m_savehandle;
-    DisapperHandle m_disapperHandle;
-    std::unique_ptr<platform::TouchBar> m_touchBar;
 };
 
 } // namespace app

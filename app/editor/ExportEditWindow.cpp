@@ -7,7 +7,6 @@
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/StoredValues.h"
 
-#include <QCloseEvent>
 #include <QMutex>
 #include <QPointer>
 
@@ -42,7 +41,9 @@ ExportEditWindow* ExportEditWindow::window()
     return window;
 }
 
-ExportEditWindow::ExportEditWindow() : ui(std::make_unique<Ui::ExportEditWindow>())
+ExportEditWindow::ExportEditWindow()
+    : ParamsSheetWindow(kQualityItemIdentifier, kEditItemIdentifier, kCancelItemIdentifier),
+      ui(std::make_unique<Ui::ExportEditWindow>())
 {
     ui->setupUi(this);
     awakeFromNib();
@@ -300,54 +301,10 @@ void ExportEditWindow::cancelCreate()
     dismiss();
 }
 
-void ExportEditWindow::dismiss()
-{
-    for (BasePopView* popView : findChildren<BasePopView*>())
-        popView->reset();
-    if (m_disapperHandle)
-        m_disapperHandle();
-    m_isDismissing = true;
-    close();
-    m_isDismissing = false;
-}
-
-void ExportEditWindow::closeEvent(QCloseEvent* event)
-{
-    CustomWindow::closeEvent(event);
-    // The title bar's close button dismisses as Cancel does.
-    if (!m_isDismissing && m_disapperHandle)
-        m_disapperHandle();
-}
-
 ParamsSheetLook::TouchBarViews ExportEditWindow::touchBarViews() const
 {
     return {ui->qualityTouchBarView, ui->touchBarView, ui->tb_continueBtn,
             ui->tb_cancelBtn,        ui->closeBarView, ui->tb_closeBtn};
-}
-
-platform::TouchBar& ExportEditWindow::touchBar()
-{
-    if (!m_touchBar) {
-        m_touchBar = std::make_unique<platform::TouchBar>();
-        m_touchBar->setDelegate(this);
-        m_touchBar->setDefaultItemIdentifiers({kQualityItemIdentifier, kEditItemIdentifier});
-    }
-    return *m_touchBar;
-}
-
-std::unique_ptr<platform::TouchBarItem> ExportEditWindow::makeItemForIdentifier(platform::TouchBar&,
-                                                                                const QString& identifier)
-{
-    if (identifier == kQualityItemIdentifier)
-        return ParamsSheetLook::makeTouchBarItem(identifier, ParamsSheetLook::TouchBarItemKind::Quality,
-                                                 touchBarViews());
-    if (identifier == kEditItemIdentifier)
-        return ParamsSheetLook::makeTouchBarItem(identifier, ParamsSheetLook::TouchBarItemKind::Buttons,
-                                                 touchBarViews());
-    if (identifier == kCancelItemIdentifier)
-        return ParamsSheetLook::makeTouchBarItem(identifier, ParamsSheetLook::TouchBarItemKind::Close,
-                                                 touchBarViews());
-    return nullptr;
 }
 
 ParamsSheetQualityButtons& ExportEditWindow::qualityButtons() const

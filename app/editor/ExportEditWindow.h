@@ -1,9 +1,7 @@
 #pragma once
 
-#include "app/editor/ParamsSheetLook.h"
+#include "app/editor/ParamsSheetWindow.h"
 #include "app/editor/ScreenExportParams.h"
-#include "app/ui/CustomWindow.h"
-#include "platform/ui/TouchBar.h"
 
 #include <QSizeF>
 #include <QStringList>
@@ -37,13 +35,12 @@ class BasePopView;
 // the run from the close callback.
 //
 // One window per process, kept for the run. Main thread only.
-class ExportEditWindow : public CustomWindow, public platform::TouchBarDelegate
+class ExportEditWindow : public ParamsSheetWindow
 {
     Q_OBJECT
 
 public:
     using SaveHandle = std::function<void(ExportEditWindow* window)>;
-    using DisapperHandle = std::function<void()>;
 
     static inline const QString kQualityItemIdentifier = QStringLiteral("com.vidlark.convertedit.quality");
     static inline const QString kEditItemIdentifier = QStringLiteral("com.vidlark.exportedit");
@@ -66,8 +63,6 @@ public:
     const ScreenExportParamsPtr& exportParams() const { return m_exportParams; }
     // Called by "OKey" with the window, before the close callback.
     void setSaveHandle(SaveHandle handle) { m_saveHandle = std::move(handle); }
-    // Called whenever the window goes away ("OKey", Cancel, its close button).
-    void setDisapperHandle(DisapperHandle handle) { m_disapperHandle = std::move(handle); }
     // The channel layout names offered for the audio codec, as stored (the
     // selector shows them localised).
     const QStringList& audioChannleArr() const { return m_audioChannleArr; }
@@ -77,11 +72,6 @@ public:
     void chooseQuality(int tag);
     void create();
     void cancelCreate();
-
-    platform::TouchBar& touchBar();
-    QString escapeKeyReplacementItemIdentifier() const { return kCancelItemIdentifier; }
-    std::unique_ptr<platform::TouchBarItem> makeItemForIdentifier(platform::TouchBar& touchBar,
-                                                                  const QString& identifier) override;
 
     ParamsSheetQualityButtons& qualityButtons() const;
     QWidget* qualityBGView() const;
@@ -100,9 +90,6 @@ public:
     QPushButton* tb_continueBtn() const;
     QPushButton* tb_cancelBtn() const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     ExportEditWindow();
     void awakeFromNib();
@@ -117,21 +104,17 @@ private:
     // Places the audio box and the buttons below the quality box, or below
     // the video box, and fits the window around them.
     void layoutBoxes();
-    ParamsSheetLook::TouchBarViews touchBarViews() const;
-    void dismiss();
+    ParamsSheetLook::TouchBarViews touchBarViews() const override;
 
     std::unique_ptr<Ui::ExportEditWindow> ui;
     std::unique_ptr<ParamsSheetQualityButtons> m_qualityButtons;
     QStringList m_audioChannleArr;
-    bool m_isDismissing = false;
     bool m_onlyAudio = false;
     // The room between the quality box and the audio box.
     int m_qualityBottomConstraint = 0;
     QSizeF m_projectVideoSize = QSizeF(0, 0);
     ScreenExportParamsPtr m_exportParams;
     SaveHandle m_saveHandle;
-    DisapperHandle m_disapperHandle;
-    std::unique_ptr<platform::TouchBar> m_touchBar;
 };
 
 } // namespace app

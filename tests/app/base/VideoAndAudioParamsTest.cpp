@@ -63,6 +63,11 @@ TEST(VideoAndAudioParams, InfoRebuildsEveryFieldButHowTheSetWasMade)
 
 TEST(VideoAndAudioParams, UnsetFieldsStayOutOfTheInfo)
 {
+    VideoAndAudioParams container;
+    container.setVideoFormart("MP4");
+    EXPECT_EQ(container.info(), QVariantMap({{VideoAndAudioParams::kVideoParamsVideoFormartKey, "MP4"},
+                                             {VideoAndAudioParams::kVideoParamsVideoSizeKey, "{0, 0}"}}));
+
     VideoAndAudioParams params;
     params.setVideoFormart("MOV");
     params.setVideo_codes(""); // set, though empty

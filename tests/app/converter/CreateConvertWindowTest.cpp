@@ -7,6 +7,7 @@
 #include "engine/model/QVConvertManager.h"
 
 #include "support/Images.h"
+#include "support/PointerClicks.h"
 #include "support/QtApp.h"
 #include "support/Selectors.h"
 #include "support/SyntheticInput.h"
@@ -282,29 +283,23 @@ TEST_F(CreateConvertWindowTest, OnlyCreateHandsBackTheEditedCopy)
 TEST_F(CreateConvertWindowTest, CreateAndEditThroughThePointerAndKeys)
 {
     ASSERT_TRUE(vdtest::SyntheticInput::available());
-    const auto clickOn = [](QWidget* widget) {
-        vdtest::SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
-    };
     open(mp4Set(), true);
     sheet->activateWindow();
     ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->isActiveWindow(); }));
-    clickOn(sheet->nameField());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->nameField()->hasFocus(); }));
+    ASSERT_TRUE(vdtest::clickUntil(sheet->nameField(), [&] { return sheet->nameField()->hasFocus(); }));
     vdtest::SyntheticInput::key("ctrl+a");
     for (const char* letter : {"t", "r", "i", "p"})
         vdtest::SyntheticInput::key(letter);
     ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->nameField()->text() == "trip"; }));
-    clickOn(sheet->createButton());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !saved.empty(); }));
+    ASSERT_TRUE(vdtest::clickUntil(sheet->createButton(), [&] { return !saved.empty(); }));
     EXPECT_EQ(saved.front()->title(), "trip");
 
     open(mp4Set(ResolutionPresets::HD720P), false);
     sheet->activateWindow();
     ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->isActiveWindow(); }));
-    clickOn(sheet->qualityButtons().button(ParamsSheetQualityButtons::LowButton));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return edited().qualityIndex() == CreateConvertWindow::Low; }));
-    clickOn(sheet->createButton());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return saved.size() == 2; }));
+    ASSERT_TRUE(vdtest::clickUntil(sheet->qualityButtons().button(ParamsSheetQualityButtons::LowButton),
+                                   [&] { return edited().qualityIndex() == CreateConvertWindow::Low; }));
+    ASSERT_TRUE(vdtest::clickUntil(sheet->createButton(), [&] { return saved.size() == 2; }));
     EXPECT_EQ(saved.back()->qualityIndex(), CreateConvertWindow::Low);
     EXPECT_EQ(saved.back()->videoBitRate(),
               std::uint64_t(saved.back()->defaultVideoKPSForQualityIndex(2).toULongLong()));

@@ -11,6 +11,7 @@
 #include "engine/model/QVConvertManager.h"
 
 #include "support/Images.h"
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
@@ -542,19 +543,19 @@ TEST_F(ExportWindowTest, PictureOfTheParameterWindow)
 TEST_F(ExportWindowTest, TheEditButtonRunsTheSheetModalAndOKeyHandsBackTheEditedCopy)
 {
     ASSERT_TRUE(vdtest::SyntheticInput::available());
-    const auto clickOn = [](QWidget* widget) {
-        vdtest::SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
-    };
     // Runs `step` inside the sheet's modal run, once the sheet is shown.
     QTimer poll;
     poll.setInterval(20);
-    const auto whileShown = [&poll](std::function<void(ExportEditWindow*)> step) {
+    bool stepped = false;
+    const auto whileShown = [&](std::function<void(ExportEditWindow*)> step) {
+        stepped = false;
         poll.disconnect();
-        QObject::connect(&poll, &QTimer::timeout, [&poll, step] {
+        QObject::connect(&poll, &QTimer::timeout, [&poll, &stepped, step] {
             ExportEditWindow* editor = ExportEditWindow::window();
             if (!editor->isVisible() || !WindowPresentation::isRunningModal())
                 return;
             poll.stop();
+            stepped = true;
             ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
             EXPECT_EQ(editor->windowModality(), Qt::ApplicationModal);
             step(editor);
@@ -569,27 +570,24 @@ TEST_F(ExportWindowTest, TheEditButtonRunsTheSheetModalAndOKeyHandsBackTheEdited
     const QString low = QString::asprintf(
         "%.0f", double(engine::QVConvertManager::defaultManager().KbpsFromQuality(0, "MP4", "H264")));
     whileShown([&](ExportEditWindow* editor) {
-        clickOn(editor->qualityButtons().button(ParamsSheetQualityButtons::LowButton));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return editor->exportParams()->video_bitrates() == low; }));
-        clickOn(editor->createButton());
+        EXPECT_TRUE(vdtest::clickUntil(editor->qualityButtons().button(ParamsSheetQualityButtons::LowButton),
+                                       [&] { return editor->exportParams()->video_bitrates() == low; }));
+        EXPECT_TRUE(vdtest::clickUntil(editor->createButton(), [&] { return !editor->isVisible(); }));
     });
-    clickOn(dialog->editBtn());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return recordOf(project)->exportParams() != shared; }, 10000));
+    ASSERT_TRUE(vdtest::clickUntil(dialog->editBtn(), [&] { return stepped; }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !ExportEditWindow::window()->isVisible(); }));
+    EXPECT_NE(recordOf(project)->exportParams(), shared);
     EXPECT_EQ(recordOf(project)->exportParams()->video_bitrates(), low);
     EXPECT_NE(shared->video_bitrates(), low) << "the shared preset is left as it was";
-    ASSERT_TRUE(vdtest::waitUntil([] { return !ExportEditWindow::window()->isVisible(); }));
 
     const ScreenExportParamsPtr edited = recordOf(project)->exportParams();
-    bool cancelled = false;
     whileShown([&](ExportEditWindow* editor) {
-        clickOn(editor->qualityButtons().button(ParamsSheetQualityButtons::HighButton));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return editor->exportParams()->video_bitrates() != low; }));
-        clickOn(editor->cancelButton());
-        cancelled = true;
+        EXPECT_TRUE(vdtest::clickUntil(editor->qualityButtons().button(ParamsSheetQualityButtons::HighButton),
+                                       [&] { return editor->exportParams()->video_bitrates() != low; }));
+        EXPECT_TRUE(vdtest::clickUntil(editor->cancelButton(), [&] { return !editor->isVisible(); }));
     });
-    clickOn(dialog->editBtn());
-    ASSERT_TRUE(
-        vdtest::waitUntil([&] { return cancelled && !ExportEditWindow::window()->isVisible(); }, 10000));
+    ASSERT_TRUE(vdtest::clickUntil(dialog->editBtn(), [&] { return stepped; }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !ExportEditWindow::window()->isVisible(); }));
     EXPECT_EQ(recordOf(project)->exportParams(), edited);
     EXPECT_EQ(edited->video_bitrates(), low);
     EXPECT_FALSE(WindowPresentation::isRunningModal());
