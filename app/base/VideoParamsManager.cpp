@@ -195,9 +195,20 @@ QStringList VideoParamsManager::supportDevicelist()
 
 void VideoParamsManager::addVideoParams(const std::shared_ptr<VideoParams>& params)
 {
-    if (!params || m_allVideoParams.contains(params))
+    appendUnlisted(m_allVideoParams, params);
+}
+
+void VideoParamsManager::addDeviceParams(const std::shared_ptr<VideoParams>& params)
+{
+    appendUnlisted(m_deviceParams, params);
+}
+
+void VideoParamsManager::appendUnlisted(QList<std::shared_ptr<VideoParams>>& list,
+                                        const std::shared_ptr<VideoParams>& params)
+{
+    if (!params || list.contains(params))
         return;
-    m_allVideoParams << params;
+    list << params;
     saveData();
 }
 

@@ -66,6 +66,8 @@ public:
 
     // Appends and saves, unless already listed.
     void addVideoParams(const std::shared_ptr<VideoParams>& params);
+    // Appends a device preset and saves, unless already listed.
+    void addDeviceParams(const std::shared_ptr<VideoParams>& params);
     // Inserts and saves when not yet listed and `index` is below the count.
     void addVideoParams(const std::shared_ptr<VideoParams>& params, qsizetype index);
     // Removes when listed; saves in every case.
@@ -95,6 +97,8 @@ public:
 private:
     // The format and device presets of a first run.
     void buildFromBundle();
+    // Appends and saves, unless null or already listed.
+    void appendUnlisted(QList<std::shared_ptr<VideoParams>>& list, const std::shared_ptr<VideoParams>& params);
 
     QList<std::shared_ptr<VideoParams>> m_allVideoParams;
     QList<std::shared_ptr<VideoParams>> m_recentParamsArrM;

@@ -6,6 +6,7 @@
 #include "app/base/SnapwellModel.h"
 #include "app/base/VideoParams.h"
 #include "app/base/VideoParamsManager.h"
+#include "app/converter/ConfigContendView.h"
 #include "app/converter/ConvertAlerts.h"
 #include "app/converter/ConvertDataManager.h"
 #include "app/converter/ConvertTask.h"
@@ -37,6 +38,7 @@ namespace app {
 namespace {
 
 constexpr double kAddButtonDelay = 0.3;
+constexpr double kApplyToAllDelay = 0.35;
 constexpr int kAddButtonPadding = 46;
 constexpr int kSettingButtonWidth = 200;
 constexpr int kButtonGap = 5;
@@ -344,6 +346,9 @@ void ConvertWindow::updateGobleSettings()
         if (tasks.size() > 1) {
             text = platform::localized("* Multi");
             m_defaultVideoParams = global;
+        } else if (tasks.size() == 1 && m_isFromSetting) {
+            m_isFromSetting = false;
+            m_defaultVideoParams = global;
         } else if (tasks.size() == 1 && tasks.first()->outputParams()) {
             m_defaultVideoParams = tasks.first()->outputParams();
             text = m_defaultVideoParams->description();
@@ -361,13 +366,103 @@ void ConvertWindow::updateGobleSettings()
 
 void ConvertWindow::settingAction()
 {
-    // The output settings pane opens here once it is part of the program.
+    m_isFromSetting = true;
+    recordEvent("Setting");
+    const std::shared_ptr<VideoParams> current = m_defaultVideoParams;
+    const QPointer<ConvertWindow> self(this);
+    showConfigContendViewWithVideoParams(
+        current, QSizeF(), [self, current](const std::shared_ptr<VideoParams>& chosen) {
+            if (!self || !chosen ||
+                (current && chosen->allValuesInfoString() == current->allValuesInfoString()))
+                return;
+            ConvertDataManager& queue = ConvertDataManager::defaultManager();
+            const std::shared_ptr<VideoParams> global = chosen->copy();
+            if (queue.goableOutputParams())
+                global->setFilePath(queue.goableOutputParams()->filePath());
+            queue.setGoableOutputParams(global);
+            self->m_defaultVideoParams = global;
+            VideoParamsManager::defaultManager().replaceVideoParams(chosen, global);
+            queue.saveData();
+            self->updateGobleSettings();
+
+            bool differs = false;
+            for (const std::shared_ptr<ConvertTask>& task : queue.convertTasks()) {
+                const std::shared_ptr<VideoParams> output = task->outputParams();
+                differs = differs || (output && output->allValuesInfoString() != chosen->allValuesInfoString());
+            }
+            if (!differs)
+                return;
+            ConvertAlerts::showSheet(
+                self, platform::localized("Do you want to apply the change to all converting tasks?"),
+                platform::localized("No"), platform::localized("YES"),
+                [self](bool confirmed) {
+                    if (confirmed && self)
+                        self->applySettingToReadyTasks();
+                },
+                kApplyToAllDelay);
+        });
 }
 
-void ConvertWindow::editParams(const std::shared_ptr<ConvertTask>&)
+void ConvertWindow::applySettingToReadyTasks()
 {
-    // A job's own output settings are edited in the output settings pane,
-    // which is not part of the program yet.
+    for (const std::shared_ptr<ConvertTask>& task : ConvertDataManager::defaultManager().convertTasks()) {
+        if (task->status() == ConvertTask::Ready && m_defaultVideoParams)
+            task->setOutputParams(m_defaultVideoParams->copy());
+    }
+    m_convertlistView->reloadData();
+    updateGobleSettings();
+    ConvertDataManager::defaultManager().saveData();
+}
+
+void ConvertWindow::editParams(const std::shared_ptr<ConvertTask>& task)
+{
+    const std::shared_ptr<VideoParams> input = task ? task->inputParams() : nullptr;
+    const std::shared_ptr<VideoParams> output = task ? task->outputParams() : nullptr;
+    if (!output)
+        return;
+    if (input)
+        output->setSupportAudio(input->supportAudio());
+    const QPointer<ConvertWindow> self(this);
+    const std::weak_ptr<ConvertTask> weakTask = task;
+    showConfigContendViewWithVideoParams(
+        output, input ? input->customVideoSize() : QSizeF(),
+        [self, weakTask](const std::shared_ptr<VideoParams>& chosen) {
+            const std::shared_ptr<ConvertTask> edited = weakTask.lock();
+            if (!self || !edited || !chosen)
+                return;
+            const std::shared_ptr<VideoParams> output = chosen->copy();
+            if (const std::shared_ptr<VideoParams> input = edited->inputParams())
+                output->setSupportAudio(input->supportAudio());
+            edited->setOutputParams(output);
+            ConvertDataManager::defaultManager().saveData();
+            VideoParamsManager::defaultManager().saveData();
+            self->m_convertlistView->reloadDataWithConvertTask(edited);
+            self->updateGobleSettings();
+        });
+}
+
+void ConvertWindow::showConfigContendViewWithVideoParams(
+    const std::shared_ptr<VideoParams>& params, const QSizeF& originVideoSize,
+    std::function<void(const std::shared_ptr<VideoParams>&)> complention)
+{
+    m_convertlistView->setDisableMenu(true);
+    auto* pane = new ConfigContendView(ui->contendView);
+    pane->setObjectName(QStringLiteral("configContendView"));
+    pane->setOriginVideoSize(originVideoSize);
+    pane->selectVideoParams(params);
+    pane->setSettingConfigType(ConfigContendView::Video);
+    if (params && VideoParamsManager::supportDevicelist().contains(params->paramsType()))
+        pane->setSettingConfigType(ConfigContendView::Device);
+    const QPointer<ConvertWindow> self(this);
+    pane->setDisapperHandle([self, complention](const std::shared_ptr<VideoParams>& chosen) {
+        if (complention)
+            complention(chosen);
+        if (self)
+            self->m_convertlistView->setDisableMenu(false);
+    });
+    pane->show();
+    pane->raise();
+    m_configContendView = pane;
 }
 
 void ConvertWindow::exportToAction()
@@ -599,6 +694,10 @@ std::unique_ptr<platform::TouchBarItem> ConvertWindow::makeItemForIdentifier(pla
     return nullptr;
 }
 
+ConfigContendView* ConvertWindow::configContendView() const
+{
+    return m_configContendView;
+}
 QWidget* ConvertWindow::contendView() const
 {
     return ui->contendView;

@@ -4,6 +4,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
 
+#include <QPointer>
+#include <QSizeF>
 #include <QStringList>
 #include <QUrl>
 
@@ -22,6 +24,7 @@ class ConvertWindow;
 
 namespace app {
 
+class ConfigContendView;
 class ConvertTask;
 class ConvertlistView;
 class VideoParams;
@@ -79,6 +82,11 @@ public:
     void setConvertStatus(std::uint64_t status);
     const std::shared_ptr<VideoParams>& defaultVideoParams() const { return m_defaultVideoParams; }
     void setDefaultVideoParams(const std::shared_ptr<VideoParams>& params) { m_defaultVideoParams = params; }
+    // Set by the "All Convert to" button until the next update of the
+    // setting's text, so that a change made there shows the new setting even
+    // where a single job differs from it.
+    bool isFromSetting() const { return m_isFromSetting; }
+    void setIsFromSetting(bool fromSetting) { m_isFromSetting = fromSetting; }
 
     void loadData();
     // The "All Convert to" and "Where" buttons show the current setting.
@@ -87,6 +95,15 @@ public:
     void enableImprotFile();
     void disEnableImprotFile();
     void convertFilesChanged();
+    // Lays the output settings pane over the window, starting from `params`
+    // and with the source picture size `originVideoSize`; `complention` hears
+    // the chosen set, or nothing when the pane was closed without one. The
+    // job list's menus are withdrawn while the pane is shown.
+    void showConfigContendViewWithVideoParams(
+        const std::shared_ptr<VideoParams>& params, const QSizeF& originVideoSize,
+        std::function<void(const std::shared_ptr<VideoParams>& chosen)> complention);
+    // The pane while it is shown, else null.
+    ConfigContendView* configContendView() const;
 
     // The buttons' actions.
     void addFileAction();
@@ -131,6 +148,7 @@ private:
     bool addTask(const QString& path, const std::optional<QString>& outputFileType,
                  std::int32_t outputQuality);
     void editParams(const std::shared_ptr<ConvertTask>& task);
+    void applySettingToReadyTasks();
     void convertStatusChange();
     void queueChanged(int reason);
     void layoutBottomView();
@@ -141,6 +159,8 @@ private:
     std::unique_ptr<Ui::ConvertWindow> ui;
     ConvertlistView* m_convertlistView = nullptr;
     bool m_isConvertingAll = false;
+    bool m_isFromSetting = false;
+    QPointer<ConfigContendView> m_configContendView;
     std::uint64_t m_convertStatus = 0;
     std::shared_ptr<VideoParams> m_defaultVideoParams;
     FileChoice m_fileChoice;

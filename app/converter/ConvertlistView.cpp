@@ -60,7 +60,6 @@ ConvertlistView::~ConvertlistView() = default;
 void ConvertlistView::awakeFromNib()
 {
     setLayer(ui->contendView, Layer{HexColors::hex("#29272E")});
-    ui->contendView->setAttribute(Qt::WA_OpaquePaintEvent);
     setLayer(ui->eAddBGView, Layer{HexColors::accentColor(), 4});
     ui->eAddField->setText(platform::localized("Add Files"));
     ui->eAddField->setFont(UiFonts::named(QStringLiteral("Helvetica Bold"), 14));

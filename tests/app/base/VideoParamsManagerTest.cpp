@@ -161,6 +161,33 @@ TEST_F(VideoParamsManagerTest, ListEditsSaveOnlyWhenTheyChangeSomething)
     EXPECT_EQ(store.allVideoParams().size(), count);
 }
 
+// A preset made for a device joins the device presets, and the file holds
+// it at once; one already listed is not added again.
+TEST_F(VideoParamsManagerTest, ADevicePresetIsAddedOnceAndSaved)
+{
+    VideoParamsManager store;
+    const QString path = VideoParamsManager::videoParamsSavePath();
+    const qsizetype formats = store.allVideoParams().size();
+    const qsizetype devices = store.deviceParams().size();
+    auto made = VideoParams::defaultParams();
+    made->setParamsType("PSP");
+    made->setTitle("MP4-custom 1");
+
+    QFile::remove(path);
+    store.addDeviceParams(store.deviceParams().first());
+    store.addDeviceParams(nullptr);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    store.addDeviceParams(made);
+    ASSERT_EQ(store.deviceParams().size(), devices + 1);
+    EXPECT_EQ(store.deviceParams().last(), made);
+    EXPECT_EQ(store.allVideoParams().size(), formats);
+
+    VideoParamsManager reread;
+    ASSERT_EQ(reread.deviceParams().size(), devices + 1);
+    EXPECT_EQ(reread.deviceParams().last()->title(), "MP4-custom 1");
+    EXPECT_EQ(reread.deviceParams().last()->paramsType(), "PSP");
+}
+
 TEST_F(VideoParamsManagerTest, PresetsAreFoundByContainerAndValues)
 {
     VideoParamsManager store;

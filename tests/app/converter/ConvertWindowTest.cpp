@@ -1,4 +1,6 @@
 #include "app/converter/ConvertWindow.h"
+#include "app/converter/CreateConvertWindow.h"
+#include "app/editor/ParamsSheetLook.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
 #include "app/base/VideoParams.h"
@@ -11,10 +13,15 @@
 #include "app/library/RecordFileManager.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowPresentation.h"
+#include "platform/foundation/PropertyList.h"
+
+#include "PaneLists.h"
 
 #include "support/DecodedPlayerItems.h"
+#include "support/Images.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
 
@@ -27,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -118,8 +126,13 @@ protected:
         window = ConvertWindow::window();
         window->convertlistView()->reloadData();
         window->setIsConvertingAll(false);
-        global = queue().goableOutputParams();
+        // The setting starts as a fresh program's, whatever an earlier case
+        // chose (a chosen setting is also the preset it came from).
+        global = VideoParams::defaultParams();
+        queue().setGoableOutputParams(global);
         global->setFilePath(home.filePath("out"));
+        window->setDefaultVideoParams(global);
+        window->setIsFromSetting(false);
         QDir().mkpath(home.filePath("out"));
         window->setFileChoice([this](QFileDialog& panel) {
             panels << &panel;
@@ -132,6 +145,8 @@ protected:
     }
     void TearDown() override
     {
+        delete window->configContendView();
+        window->convertlistView()->setDisableMenu(false);
         window->setFileChoice({});
         window->setIsVisible(false);
         vdtest::deleteTopLevels<FileNotFoundWindow>();
@@ -429,6 +444,234 @@ TEST_F(ConvertWindowTest, ConvertAllConvertsEveryJobWhileTheWindowIsHidden)
     // Deleting a converted file makes its job unfinished again.
     ASSERT_TRUE(QFile::remove(expected[2].output));
     EXPECT_TRUE(ConvertWindow::hasConvertTask());
+}
+
+TEST_F(ConvertWindowTest, AllConvertToMakesANewGlobalSetAndOffersItToTheReadyJobs)
+{
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("One.mp4")));
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("Two.mp4")));
+    ASSERT_TRUE(probed());
+    const std::shared_ptr<ConvertTask> running = queue().convertTasks().at(0);
+    const std::shared_ptr<ConvertTask> ready = queue().convertTasks().at(1);
+    running->setStatus(ConvertTask::Failed);
+    const std::shared_ptr<VideoParams> runningOutput = running->outputParams();
+    QStringList events;
+    SNAnalytics::setTracker([&](const QString& event, const QVariantMap& properties) {
+        events << event + ":" + properties.value("Status").toString();
+    });
+
+    // Closed without a set: nothing changes.
+    vdtest::click(window->settingBtn());
+    ASSERT_NE(window->configContendView(), nullptr);
+    EXPECT_TRUE(window->convertlistView()->disableMenu());
+    EXPECT_EQ(window->configContendView()->settingConfigType(), 1u);
+    vdtest::click(window->configContendView(), QPoint(4, 4));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    EXPECT_FALSE(window->convertlistView()->disableMenu());
+    EXPECT_EQ(queue().goableOutputParams(), global);
+    EXPECT_EQ(events, QStringList({"Convert:Setting"}));
+    // Where the pane lay, the list's own background is drawn again.
+    const QImage after = window->grab().toImage();
+    QWidget* list = window->scrollView()->viewport();
+    const QPoint below = list->mapTo(window, QPoint(list->width() / 2, list->height() - 40));
+    EXPECT_TRUE(vdtest::closeColour(after.pixelColor(below), QColor("#29272E"), 2))
+        << after.pixelColor(below).name().toStdString();
+
+    // A preset picked: a new global set with its values in the old folder,
+    // which takes the preset's place in the store.
+    vdtest::click(window->settingBtn());
+    VideoConfigItem* item = presetItem(window->configContendView(), 5000);
+    ASSERT_NE(item, nullptr);
+    const std::shared_ptr<VideoParams> picked = item->videoParams();
+    const qsizetype place = VideoParamsManager::defaultManager().allVideoParams().indexOf(picked);
+    vdtest::click(item, QPoint(30, 30));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    const std::shared_ptr<VideoParams> now = queue().goableOutputParams();
+    EXPECT_NE(now, global);
+    EXPECT_NE(now, picked);
+    EXPECT_EQ(now->allValuesInfoString(), picked->allValuesInfoString());
+    EXPECT_EQ(now->filePath(), home.filePath("out"));
+    EXPECT_EQ(window->defaultVideoParams(), now);
+    EXPECT_EQ(VideoParamsManager::defaultManager().allVideoParams().at(place), now);
+    EXPECT_FALSE(VideoParamsManager::defaultManager().allVideoParams().contains(picked));
+
+    // The jobs differ from it: the alert asks, and "YES" changes only the
+    // ready job.
+    FileNotFoundWindow* alert = nullptr;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return (alert = shownAlert()) != nullptr; }));
+    EXPECT_EQ(WindowPresentation::attachedSheet(window), alert);
+    EXPECT_EQ(alert->subtitleLbl()->text(), "Do you want to apply the change to all converting tasks?");
+    EXPECT_EQ(alert->cancelBtn()->text(), "No");
+    EXPECT_EQ(alert->openBtn()->text(), "YES");
+    const QImage shot = alert->grab().toImage();
+    const QPoint yes = alert->openBtn()->mapTo(alert, alert->openBtn()->rect().center());
+    EXPECT_FALSE(vdtest::closeColour(shot.pixelColor(yes), shot.pixelColor(2, 2), 8));
+    alert->openFolder();
+    EXPECT_EQ(WindowPresentation::attachedSheet(window), nullptr);
+    EXPECT_EQ(running->outputParams(), runningOutput);
+    EXPECT_NE(ready->outputParams(), now);
+    EXPECT_EQ(ready->outputParams()->allValuesInfoString(), now->allValuesInfoString());
+    // Two jobs, one of them different: "* Multi".
+    EXPECT_EQ(window->settingBtn()->text(), "* Multi");
+    SNAnalytics::setTracker({});
+}
+
+TEST_F(ConvertWindowTest, TheSettingTextFollowsTheJobsThatDiffer)
+{
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("One.mp4")));
+    window->updateGobleSettings();
+    EXPECT_EQ(window->settingBtn()->text(), global->description());
+    // One job of its own: its set is shown and is the one the pane opens on.
+    const std::shared_ptr<VideoParams> own = queue().convertTasks().first()->outputParams();
+    own->setVideoBitRate(1234);
+    window->updateGobleSettings();
+    EXPECT_EQ(window->settingBtn()->text(), own->description());
+    EXPECT_EQ(window->defaultVideoParams(), own);
+    // Two jobs, one of them different: "* Multi" and the global set.
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("Two.mp4")));
+    window->updateGobleSettings();
+    EXPECT_EQ(window->settingBtn()->text(), "* Multi");
+    EXPECT_EQ(window->defaultVideoParams(), global);
+    for (const std::shared_ptr<ConvertTask>& task : QList(queue().convertTasks()))
+        queue().removeTask(task);
+
+    // Right after a change through the button, the one job that differs does
+    // not hide the new setting.
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("Three.mp4")));
+    queue().convertTasks().first()->outputParams()->setVideoBitRate(4321);
+    window->settingAction();
+    EXPECT_TRUE(window->isFromSetting());
+    VideoConfigItem* item = presetItem(window->configContendView(), 5000);
+    ASSERT_NE(item, nullptr);
+    vdtest::click(item, QPoint(30, 30));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    EXPECT_EQ(window->settingBtn()->text(), queue().goableOutputParams()->description());
+    EXPECT_FALSE(window->isFromSetting());
+    // "No" leaves the job as it was.
+    ASSERT_TRUE(vdtest::waitUntil([] { return shownAlert() != nullptr; }));
+    shownAlert()->cancelBtnClicked();
+    EXPECT_EQ(queue().convertTasks().first()->outputParams()->videoBitRate(), 4321u);
+    window->updateGobleSettings();
+    EXPECT_EQ(window->settingBtn()->text(), queue().convertTasks().first()->outputParams()->description());
+}
+
+TEST_F(ConvertWindowTest, ARowsEditGivesItsJobACopyOfThePickedSet)
+{
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QString silent = movie("Silent.mp4", {.seconds = 2, .audioFrequency = 0});
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(silent));
+    ASSERT_TRUE(probed());
+    const std::shared_ptr<ConvertTask> task = queue().convertTasks().first();
+    ConvertItemCellView* row = window->convertlistView()->cellForTask(task);
+    ASSERT_NE(row, nullptr);
+    vdtest::click(row->editView());
+    ConfigContendView* pane = window->configContendView();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->videoParams(), task->outputParams());
+    EXPECT_EQ(pane->originVideoSize(), task->inputParams()->customVideoSize());
+    EXPECT_FALSE(task->outputParams()->supportAudio());
+
+    VideoConfigItem* item = presetItem(window->configContendView(), 5000);
+    ASSERT_NE(item, nullptr);
+    const std::shared_ptr<VideoParams> picked = item->videoParams();
+    ASSERT_TRUE(picked->supportAudio());
+    vdtest::click(item, QPoint(30, 30));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    EXPECT_NE(task->outputParams(), picked);
+    EXPECT_EQ(task->outputParams()->videoBitRate(), 5000u);
+    EXPECT_FALSE(task->outputParams()->supportAudio());
+    EXPECT_TRUE(picked->supportAudio());
+    EXPECT_EQ(queue().goableOutputParams(), global);
+    // The job list on disk holds the new set at once.
+    const QVariantList saved = platform::PropertyList::read(queue().convertDataPath())
+                                   .toMap()
+                                   .value(ConvertDataManager::kConvertDataTaskListKey)
+                                   .toList();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first()
+                  .toMap()
+                  .value(ConvertTask::kConvertTaskOutputParamsKey)
+                  .toMap()
+                  .value(VideoParams::kVideoParamsVideoBitRateKey)
+                  .toULongLong(),
+              5000u);
+}
+
+// The pane as a user meets it: opened from "All Convert to" and from a
+// row's Edit, its tabs clicked, a preset edited in the sheet, and closed by
+// a click beside its panel; all through the display's pointer.
+TEST_F(ConvertWindowTest, ThePaneAndTheSheetWorkThroughTheDisplaysPointer)
+{
+    ASSERT_TRUE(vdtest::SyntheticInput::available());
+    const auto clickOn = [](QWidget* widget, std::optional<QPoint> local = {}) {
+        vdtest::SyntheticInput::click(widget->mapToGlobal(local.value_or(widget->rect().center())));
+    };
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // In front, so that the display's clicks reach it. Other test programs
+    // on the display may keep activation, which only the keyboard would
+    // need: it is asked for, not waited on.
+    const auto toFront = [](QWidget* shown) {
+        shown->raise();
+        shown->activateWindow();
+        vdtest::waitUntil([shown] { return shown->isActiveWindow(); }, 1000);
+    };
+    toFront(window);
+    const QString source = movie("Row.mp4");
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(source));
+    ASSERT_TRUE(probed());
+    const std::shared_ptr<ConvertTask> task = queue().convertTasks().first();
+    const QString jobValues = task->outputParams()->allValuesInfoString();
+
+    clickOn(window->settingBtn());
+    ConfigContendView* pane = nullptr;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return (pane = window->configContendView()) != nullptr; }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->isVisible(); }));
+    clickOn(pane->deviceField());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->deviceConfigView() != nullptr; }));
+    clickOn(pane->recentField());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->recentConfigView() != nullptr; }));
+    clickOn(pane->videoField());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return pane->videoConfigView() != nullptr; }));
+
+    // Edit a preset: its edit button, the Low quality, Done.
+    VideoConfigItem* item = presetItem(pane, 5000);
+    ASSERT_NE(item, nullptr);
+    const std::shared_ptr<VideoParams> preset = item->videoParams();
+    ASSERT_NE(preset->qualityIndex(), CreateConvertWindow::Low);
+    clickOn(item->editBtn());
+    CreateConvertWindow* sheet = CreateConvertWindow::window();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    toFront(sheet);
+    clickOn(sheet->qualityButtons().button(ParamsSheetQualityButtons::LowButton));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return sheet->videoQualityIndex() == CreateConvertWindow::Low; }));
+    EXPECT_NE(preset->qualityIndex(), CreateConvertWindow::Low);
+    clickOn(sheet->createButton());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !sheet->isVisible(); }));
+    EXPECT_EQ(preset->qualityIndex(), CreateConvertWindow::Low);
+    EXPECT_TRUE(VideoParamsManager::defaultManager().allVideoParams().contains(preset));
+
+    // A click beside the panel closes the pane without a change.
+    toFront(window);
+    clickOn(pane, QPoint(6, 6));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    EXPECT_EQ(queue().goableOutputParams(), global);
+
+    // The row's Edit opens the pane on the job's own set.
+    ConvertItemCellView* row = window->convertlistView()->cellForTask(task);
+    ASSERT_NE(row, nullptr);
+    clickOn(row->editView());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return (pane = window->configContendView()) != nullptr; }));
+    EXPECT_EQ(pane->videoParams(), task->outputParams());
+    clickOn(pane, QPoint(6, 6));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->configContendView() == nullptr; }));
+    EXPECT_EQ(task->outputParams()->allValuesInfoString(), jobValues);
 }
 
 } // namespace app
