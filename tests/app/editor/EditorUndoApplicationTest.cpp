@@ -309,7 +309,10 @@ TEST_F(EditorUndoApplicationTest, DeleteLetsTheToolCanvasGoOfTheSelectedClip)
     EXPECT_EQ(host.log, QStringList{"updateOperateToolsStatus"});
 
     modes.setOperateType(app::EditorModes::DrawingTool);
-    views.drawContendView->setImageSource(shape);
+    // The canvas deletes the drawing whose sticker is picked.
+    views.drawContendView->addImageSource(shape);
+    views.drawContendView->selectSource(shape);
+    views.drawContendView->stickerView()->setIsSelected(true);
     undoApplication.deleteTrackSourceComplention();
     EXPECT_EQ(drawingDeleted, QList<engine::QVSourcePtr>{shape}) << "through the canvas's Delete key";
 
