@@ -53,7 +53,7 @@ void BasePopView::loadViews()
     ui->colorIV->setPixmap(
         UiImages::pixmap(QStringLiteral("popview_color_arrow"), ui->colorIV->size(), devicePixelRatio()));
     ui->clearColorIcon->setPixmap(
-        UiImages::pixmap(QStringLiteral("no_color"), ui->clearColorIcon->size(), devicePixelRatio()));
+        UiImages::pixmap(QStringLiteral("ic_nocolor"), ui->clearColorIcon->size(), devicePixelRatio()));
     for (QWidget* part :
          {static_cast<QWidget*>(ui->titleLbl), static_cast<QWidget*>(ui->selectIV),
           static_cast<QWidget*>(ui->colorIV), ui->colorView, static_cast<QWidget*>(ui->clearColorIcon)})

@@ -11,19 +11,41 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 
 namespace app {
 
 namespace {
 
-constexpr int kSwatchSize = 20;
-constexpr int kSwatchGap = 4;
-constexpr int kInset = 10;
+constexpr int kSwatchTop = 12;
+constexpr int kSwatchCornerRadius = 4;
+constexpr int kSeparatorOffset = 30;
+constexpr int kSeparatorTop = 14;
+constexpr QSize kSeparatorSize(1, 16);
+constexpr int kContentCornerRadius = 6;
 
-QPointer<ColorPopMenu>& openMenu()
+QPointer<ColorPopMenu>& current()
 {
-    static QPointer<ColorPopMenu> open;
-    return open;
+    static QPointer<ColorPopMenu> shown;
+    return shown;
+}
+
+QWidget* swatchFor(const QString& item, const QRect& frame, QWidget* parent)
+{
+    const QString image = item == ColorPopMenu::kNoColor       ? QStringLiteral("ic_nocolor")
+                          : item == ColorPopMenu::kSystemColor ? QStringLiteral("ic_color")
+                                                               : QString();
+    if (image.isEmpty()) {
+        auto* swatch = new QWidget(parent);
+        swatch->setGeometry(frame);
+        setLayer(swatch, Layer{HexColors::colorWithHexString(item), kSwatchCornerRadius});
+        return swatch;
+    }
+    auto* swatch = new QLabel(parent);
+    swatch->setGeometry(frame);
+    swatch->setPixmap(UiImages::pixmap(image, frame.size(), parent->devicePixelRatio()));
+    setLayer(swatch, Layer{std::nullopt, kSwatchCornerRadius});
+    return swatch;
 }
 
 } // namespace
@@ -40,13 +62,17 @@ ColorPopMenu::ColorPopMenu() : ui(std::make_unique<Ui::ColorPopMenu>())
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowLevel(this, kMainMenuWindowLevel);
-    setLayer(ui->bgView, Layer{HexColors::hex("#3F3D47"), 4, 1, QColor(26, 26, 26)});
+    setLayer(ui->scrollView, Layer{QColor(Qt::transparent)});
+    ui->scrollView->viewport()->setAutoFillBackground(false);
+    m_contV = new QWidget;
+    m_contV->setGeometry(0, 0, 0, 0);
+    resize(200, 50);
     QPointer<ColorPopMenu> self(this);
     m_monitor = platform::MouseEventMonitor::addLocalMonitor(
         platform::MouseEventKind::LeftDown | platform::MouseEventKind::LeftUp,
         [self](const platform::MouseEvent& event) {
             if (self && self->isVisible() && event.widget != self)
-                self->hide();
+                self->hidden();
             return false;
         });
 }
@@ -55,6 +81,8 @@ ColorPopMenu::~ColorPopMenu()
 {
     if (QWidget* parent = ChildWindows::parentWindow(this))
         ChildWindows::removeChildWindow(parent, this);
+    if (!ui->scrollView->widget())
+        delete m_contV;
 }
 
 QRectF ColorPopMenu::frameForView(const QRectF& view)
@@ -62,56 +90,80 @@ QRectF ColorPopMenu::frameForView(const QRectF& view)
     return QRectF(view.x() + view.width() + 1 - 201, view.y() - 50, 201, 50);
 }
 
-void ColorPopMenu::setItems(const QStringList& colors)
+ColorPopMenu* ColorPopMenu::currentMenu()
 {
-    // Swatches go once any click on them is over.
-    for (QWidget* swatch : std::as_const(m_swatches)) {
-        swatch->hide();
-        swatch->deleteLater();
-    }
-    m_swatches.clear();
-    m_buttons.clear();
-    const int y = (height() - kSwatchSize) / 2;
-    for (qsizetype i = 0; i < colors.size(); ++i) {
-        const QRect frame(kInset + int(i) * (kSwatchSize + kSwatchGap), y, kSwatchSize, kSwatchSize);
-        if (colors[i] == kNoColor) {
-            auto* image = new QLabel(this);
-            image->setPixmap(UiImages::pixmap(QStringLiteral("no_color"), frame.size(), devicePixelRatio()));
-            image->setGeometry(frame);
-            m_swatches.append(image);
-        } else {
-            auto* swatch = new QWidget(this);
-            swatch->setGeometry(frame);
-            setLayer(swatch,
-                     Layer{HexColors::colorWithHexString(colors[i]), 3, 1, QColor(255, 255, 255, 60)});
-            m_swatches.append(swatch);
-        }
-        auto* button = new QPushButton(this);
+    return current();
+}
+
+void ColorPopMenu::setItems(const QStringList& items)
+{
+    m_items = items;
+    int extra = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const bool last = i == items.size() - 1;
+        const QRect frame(kContentInset + kSwatchStep * int(i) + extra, kSwatchTop, kSwatchSize, kSwatchSize);
+        m_swatches.append(swatchFor(items[i], frame, m_contV));
+
+        auto* button = new QPushButton(m_contV);
         button->setGeometry(frame);
+        button->setFlat(true);
         button->setProperty("tag", kSwatchTagBase + int(i));
         button->setCursor(Qt::PointingHandCursor);
         setLayer(button, Layer{});
-        connect(button, &QPushButton::clicked, this, [this, button] {
-            if (m_selectComplete)
-                m_selectComplete(quint64(button->property("tag").toInt() - kSwatchTagBase));
-        });
-        m_swatches.append(button);
+        connect(button, &QPushButton::clicked, this, [this, button] { clikBtn(button); });
         m_buttons.append(button);
+
+        if (i == items.size() - 2) {
+            m_separator = new QWidget(m_contV);
+            m_separator->setGeometry(QRect(QPoint(frame.x() + kSeparatorOffset, kSeparatorTop), kSeparatorSize));
+            setLayer(m_separator, Layer{QColor(Qt::black)});
+            extra = kSeparatorGap;
+        }
+        if (last)
+            m_contV->setGeometry(0, 0, frame.right() + 1 + kContentInset, kContentHeight);
     }
-    for (QWidget* swatch : std::as_const(m_swatches))
-        swatch->show();
+    setLayer(m_contV, Layer{QColor(54, 53, 61), kContentCornerRadius});
+    ui->scrollView->setWidget(m_contV);
 }
 
 void ColorPopMenu::showInView(QWidget* view)
 {
-    if (ColorPopMenu* open = openMenu(); open && open != this)
-        open->hide();
-    setWindowFrame(this, frameForView(viewRectInScreen(view)));
+    if (ColorPopMenu* shown = current(); shown && shown != this)
+        shown->hidden();
     show();
+    setWindowFrame(this, frameForView(viewRectInScreen(view)));
     raise();
     if (view)
         ChildWindows::addChildWindow(view->window(), this);
-    openMenu() = this;
+    current() = this;
+}
+
+void ColorPopMenu::hidden()
+{
+    if (QWidget* parent = ChildWindows::parentWindow(this))
+        ChildWindows::removeChildWindow(parent, this);
+    hide();
+    if (current() == this)
+        current() = nullptr;
+}
+
+void ColorPopMenu::clikBtn(QPushButton* button)
+{
+    if (button && m_selectComplete)
+        m_selectComplete(quint64(button->property("tag").toInt() - kSwatchTagBase));
+}
+
+QScrollArea* ColorPopMenu::scrollView() const
+{
+    return ui->scrollView;
+}
+
+void ColorPopMenu::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Its owner may hide it directly after a choice.
+    if (current() == this)
+        current() = nullptr;
 }
 
 } // namespace app
