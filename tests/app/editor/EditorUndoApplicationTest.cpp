@@ -267,6 +267,8 @@ TEST_F(EditorUndoApplicationTest, ADrawingPutBackShowsAsAStickerOnlyBesideAnothe
 TEST_F(EditorUndoApplicationTest, TheEditButtonsFollowTheHistoryATenthOfASecondLater)
 {
     app::EditToolView* tool = views.operateEditToolView;
+    // Without a shape panel to file its redo, a shape step is spent once undone.
+    delete views.shapeEditView.data();
     tool->setEnableType(app::EditToolView::Split);
     history().undoWithShapeEditView({});
     endTurn();
