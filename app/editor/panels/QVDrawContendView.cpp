@@ -58,8 +58,10 @@ QCursor drawingCursor(const QString& image, const std::function<QPoint(const QSi
 
 } // namespace
 
-QVDrawContendView::QVDrawContendView(QWidget* parent) : QWidget(parent)
+QVDrawContendView::QVDrawContendView(const QRect& frame, QWidget* parent) : QWidget(parent)
 {
+    if (frame.isValid())
+        setGeometry(frame);
     // The sketch folder is made up front so the first save only writes.
     const QString folder = sketchFolder();
     if (!folder.isEmpty())

@@ -67,7 +67,10 @@ public:
     // Keys clickKeyboardWithType takes.
     enum KeyboardType { CancelKey = 1, DeleteKey = 2, ReturnKey = 3, SpaceKey = 4 };
 
-    explicit QVDrawContendView(QWidget* parent = nullptr);
+    // The drawing view's canvas takes the size of `frame` for good: later
+    // sizes only scale it.
+    QVDrawContendView(const QRect& frame, QWidget* parent);
+    explicit QVDrawContendView(QWidget* parent = nullptr) : QVDrawContendView(QRect(), parent) {}
     ~QVDrawContendView() override;
 
     // The brush of the drawing panel: preset, radius, colour, opacity.
