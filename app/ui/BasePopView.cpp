@@ -139,6 +139,15 @@ void BasePopView::setIndexOfSelected(quint64 index)
                 self->listHidden();
         });
     }
+    // Building a long list's rows takes a while: a closed list is built
+    // when it opens.
+    m_menuStale = true;
+    if (m_popMenu->isVisible())
+        reloadMenu();
+}
+
+void BasePopView::reloadMenu()
+{
     PopMenuEntryList entries;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         entries.append(PopMenuItems::itemForTitle(
@@ -148,6 +157,7 @@ void BasePopView::setIndexOfSelected(quint64 index)
     m_popMenu->setMaxHeight(m_maxHeight);
     m_popMenu->setMaxWidth(m_maxWidth);
     m_popMenu->setItems(entries);
+    m_menuStale = false;
 }
 
 void BasePopView::showColor()
@@ -207,6 +217,8 @@ void BasePopView::itemAction()
             other->m_popMenu->setVisible(false);
         if (!m_popMenu)
             return;
+        if (m_menuStale)
+            reloadMenu();
         m_popMenu->setEditEnable(m_editEnable);
         m_popMenu->setNeedCover(m_needCover);
         m_popMenu->showInView(this);

@@ -100,6 +100,7 @@ private:
     void updateButton();
     void updateTitleColor();
     void showColor();
+    void reloadMenu();
     void listChosen();
     void listHidden();
 
@@ -121,6 +122,7 @@ private:
     std::function<void(quint64)> m_hander;
     std::function<void(bool)> m_disapperHandle;
     std::unique_ptr<PopMenu> m_popMenu;
+    bool m_menuStale = true;
     std::unique_ptr<ColorPopMenu> m_colorMenu;
 };
 

@@ -13,10 +13,9 @@ ColorPanel& ColorPanel::sharedColorPanel()
     return panel;
 }
 
-ColorPanel::~ColorPanel()
-{
-    delete m_window;
-}
+// The window lives as long as the application object, which takes its
+// top-level widgets with it.
+ColorPanel::~ColorPanel() = default;
 
 QColorDialog* ColorPanel::window()
 {
@@ -52,7 +51,10 @@ void ColorPanel::setColor(const QColor& color)
 
 void ColorPanel::setShowsAlpha(bool shows)
 {
+    // Dropping the opacity control makes the colour opaque: not a pick.
+    m_settingColor = true;
     window()->setOption(QColorDialog::ShowAlphaChannel, shows);
+    m_settingColor = false;
 }
 
 bool ColorPanel::showsAlpha() const

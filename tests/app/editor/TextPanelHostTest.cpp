@@ -159,7 +159,12 @@ TEST_F(TextPanelHostTest, TheTextCanvasReportsReachThePanelTheRowsAndTheCanvasVi
     textCanvas()->cancelSelectHandle()(text);
     EXPECT_FALSE(project->currentSource());
     EXPECT_NE(panel()->sourceParameter(), text->parameter());
-    expectDefaultStyle(panel()->sourceParameter());
+    // A fresh record with the defaults, whose colours follow the text last
+    // edited.
+    app::SnapwellModel& model = app::SnapwellModel::shareModel();
+    EXPECT_EQ(model.textStringColor(), text->parameter()->textParameter()->textColor());
+    EXPECT_EQ(panel()->sourceParameter()->textParameter()->textColor(), model.textStringColor());
+    model.setTextStringColor(QColor(QStringLiteral("#3B99FC")));
     EXPECT_TRUE(editor.log.contains("trackViewSelectTimeFinish"));
     view->setSource(nullptr);
     waitForMainQueueDelay(TextPanelHost::kViewUpdateDelay + 0.05);
