@@ -31,10 +31,11 @@ void DrawingPanelHost::showQVDrawViewWithSource(const engine::QVSourcePtr& sourc
     m_area.show(panel);
 
     if (!m_views.drawContendView) {
-        // The frame is the canvas's at the visit's start.
-        m_views.drawContendView = new QVDrawContendView(m_views.editPlayView);
-        if (const QWidget* canvasView = m_canvas.view())
-            m_views.drawContendView->setGeometry(canvasView->geometry());
+        // The frame is the canvas's at the visit's start; the drawing
+        // canvas keeps that size.
+        const QWidget* canvasView = m_canvas.view();
+        m_views.drawContendView =
+            new QVDrawContendView(canvasView ? canvasView->geometry() : QRect(), m_views.editPlayView);
     }
     QVDrawContendView* drawingCanvas = m_views.drawContendView;
     drawingCanvas->setBrushDict(panel->brushDict());

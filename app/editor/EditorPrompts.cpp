@@ -87,4 +87,12 @@ QVariantMap EditorPrompts::exportFailed(const QString& message)
             {kAlertWindowConfirmBtnKey, localized("OK")}};
 }
 
+QVariantMap EditorPrompts::drawingNotSaved(const QString& message)
+{
+    return {{kAlertWindowTitleKey, localized("The drawing could not be saved")},
+            {kAlertWindowSubTitleKey, message.isEmpty() ? localized("Unknown error") : message},
+            {kAlertWindowCancelBtnKey, QString()},
+            {kAlertWindowConfirmBtnKey, localized("OK")}};
+}
+
 } // namespace app

@@ -32,6 +32,8 @@ public:
     static QVariantMap voiceOverFailed(const QString& message);
     // An export that failed, with the exporter's message.
     static QVariantMap exportFailed(const QString& message);
+    // A drawing whose file could not be written, with the reason.
+    static QVariantMap drawingNotSaved(const QString& message);
 };
 
 } // namespace app

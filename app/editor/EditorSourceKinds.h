@@ -19,6 +19,8 @@ public:
     static inline const QString kImageCustomTypeKey = QStringLiteral("kImageCustomTypeKey");
     static inline const QString kImageShapeType = QStringLiteral("kImageShapeType");
     static inline const QString kImageDrawType = QStringLiteral("kImageDrawType");
+    // Where a drawing or shape made by the editor keeps its picture file.
+    static inline const QString kImageSavePathKey = QStringLiteral("kImageSavePathKey");
     // The image sub-kind the drawing canvas takes key-frame changes of.
     static constexpr std::int32_t kDrawingCanvasSubType = 4;
 

@@ -87,7 +87,9 @@ TEST_F(DrawingPanelHostTest, LeavingWithUnsavedStrokesSavesThemAndTheCanvasStays
     modes.setOperateType(EditorModes::DrawingTool);
     host.showQVDrawViewWithSource(nullptr);
     const QPointer<app::QVDrawContendView> saving = drawingCanvas();
-    saving->markUnsavedStrokes();
+    // A stroke ends on the drawing the canvas edits.
+    saving->setImageSource(EditorSourceMakers::drawing(0, 2));
+    saving->drawViewDidDrawEnd(nullptr, {});
     editor.log.clear();
 
     host.removeQVDrawView();
@@ -109,7 +111,9 @@ TEST_F(DrawingPanelHostTest, TheDelayedRemovalLeavesAnEditorThatIsGoneAlone)
     modes.setOperateType(EditorModes::DrawingTool);
     host.showQVDrawViewWithSource(nullptr);
     const QPointer<app::QVDrawContendView> saving = drawingCanvas();
-    saving->markUnsavedStrokes();
+    // A stroke ends on the drawing the canvas edits.
+    saving->setImageSource(EditorSourceMakers::drawing(0, 2));
+    saving->drawViewDidDrawEnd(nullptr, {});
     host.removeQVDrawView();
     editor.log.clear();
     owner.reset();

@@ -47,7 +47,10 @@ protected:
     {
         views.shapeAreaSelectView->setImageSource(shape);
         views.inputTextView->selectSource(text);
-        views.drawContendView->setImageSource(drawing);
+        // A drawing is deleted by key only while its sticker is picked.
+        views.drawContendView->addImageSource(drawing);
+        views.drawContendView->selectSource(drawing);
+        views.drawContendView->stickerView()->setIsSelected(true);
     }
 
     QObject owner;

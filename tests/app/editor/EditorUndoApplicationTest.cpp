@@ -267,6 +267,8 @@ TEST_F(EditorUndoApplicationTest, ADrawingPutBackShowsAsAStickerOnlyBesideAnothe
 TEST_F(EditorUndoApplicationTest, TheEditButtonsFollowTheHistoryATenthOfASecondLater)
 {
     app::EditToolView* tool = views.operateEditToolView;
+    // Without a shape panel to file its redo, a shape step is spent once undone.
+    delete views.shapeEditView.data();
     tool->setEnableType(app::EditToolView::Split);
     history().undoWithShapeEditView({});
     endTurn();
@@ -309,7 +311,10 @@ TEST_F(EditorUndoApplicationTest, DeleteLetsTheToolCanvasGoOfTheSelectedClip)
     EXPECT_EQ(host.log, QStringList{"updateOperateToolsStatus"});
 
     modes.setOperateType(app::EditorModes::DrawingTool);
-    views.drawContendView->setImageSource(shape);
+    // The canvas deletes the drawing whose sticker is picked.
+    views.drawContendView->addImageSource(shape);
+    views.drawContendView->selectSource(shape);
+    views.drawContendView->stickerView()->setIsSelected(true);
     undoApplication.deleteTrackSourceComplention();
     EXPECT_EQ(drawingDeleted, QList<engine::QVSourcePtr>{shape}) << "through the canvas's Delete key";
 

@@ -1,0 +1,45 @@
+#include "app/editor/panels/ImageClipManager.h"
+
+#include <algorithm>
+
+namespace app {
+
+ImageClipManager ImageClipManager::clipImageWithImage(const QImage& image)
+{
+    ImageClipManager clip;
+    if (image.isNull())
+        return clip;
+    if (!image.hasAlphaChannel()) {
+        clip.m_clipImage = image;
+        clip.m_clipRect = image.rect();
+        return clip;
+    }
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    int left = pixels.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        int first = 0;
+        while (first < pixels.width() && qAlpha(row[first]) == 0)
+            ++first;
+        if (first == pixels.width())
+            continue;
+        int last = pixels.width() - 1;
+        while (qAlpha(row[last]) == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    if (top < 0)
+        return clip;
+    clip.m_clipRect = QRect(QPoint(left, top), QPoint(right, bottom));
+    clip.m_clipImage = image.copy(clip.m_clipRect);
+    return clip;
+}
+
+} // namespace app
