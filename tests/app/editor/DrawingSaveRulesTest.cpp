@@ -56,8 +56,9 @@ TEST(ImageClipManager, CutsThePaintedPixelsOutOrNothing)
         const ImageClipManager clip = ImageClipManager::clipImageWithImage(c.image);
         EXPECT_EQ(clip.clipRect(), c.rect);
         EXPECT_EQ(clip.clipImage().isNull(), c.rect.isNull());
-        if (!c.rect.isNull())
+        if (!c.rect.isNull()) {
             EXPECT_EQ(clip.clipImage(), c.image.copy(c.rect));
+        }
     }
 }
 

@@ -27,9 +27,9 @@ TEST(MediaLibraryFolders, ListsTheAskedKindsOfTheMusicAndPicturesFoldersBelowToo
     const QString music = MediaLibraryFolders::folderOf(MediaLibraryFolders::Library::Music);
     const QString pictures = MediaLibraryFolders::folderOf(MediaLibraryFolders::Library::Pictures);
     ASSERT_TRUE(music.startsWith(home.path()));
-    for (const QString& name : {"b.mp3", "album/a.flac", "clip.mp4", "cover.jpg", "notes.txt", ".hidden/c.mp3"})
+    for (const char* name : {"b.mp3", "album/a.flac", "clip.mp4", "cover.jpg", "notes.txt", ".hidden/c.mp3"})
         touch(music + "/" + name);
-    for (const QString& name : {"holiday.png", "film.mov", "song.wav"})
+    for (const char* name : {"holiday.png", "film.mov", "song.wav"})
         touch(pictures + "/" + name);
 
     using Object = MediaLibraryFolders::MediaObject;
