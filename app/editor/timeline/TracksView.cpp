@@ -401,8 +401,8 @@ void TracksView::reloadForType(std::int64_t rowTypes, std::uint32_t index)
         if (rowTypes & kind->kind)
             rebuildKind(*kind, row);
     }
-    updateViews();
     ui->contentCV->setVisible(shown);
+    updateViews();
     // A drag's ghost left on the area itself.
     for (SourceView* ghost : findChildren<SourceView*>(Qt::FindDirectChildrenOnly))
         ghost->deleteLater();
@@ -499,7 +499,12 @@ void TracksView::updateViews()
     const int width = ui->contentScroll->viewport()->width();
     const int content = kVideoRowHeight * int(m_video.rows.size()) +
                         kRowHeight * int(m_audio.rows.size() + m_objects.rows.size());
+    // The rows grow upwards from the bottom: the view keeps its distance
+    // from the bottom, so a new project shows its video and audio rows.
+    QScrollBar* bar = ui->contentScroll->verticalScrollBar();
+    const int fromBottom = bar->maximum() - bar->value();
     ui->contentCV->resize(width, std::max(content, ui->contentScroll->viewport()->height()));
+    bar->setValue(bar->maximum() - fromBottom);
     double y = 0;
     const auto place = [&](RowKind& kind, qsizetype i) {
         TrackView* row = kind.rows[i];
@@ -609,7 +614,8 @@ bool TracksView::monitorEvent(const platform::MouseEvent& event)
         else if (upward <= height())
             m_previewHander(this, true, time);
     }
-    if (down && rect().contains(p) && m_selectHander)
+    // A press on the header column is the row's own, which picks the row.
+    if (down && rect().contains(p) && p.x() >= m_frontOffset && m_selectHander)
         m_selectHander(this, 0, nullptr, time);
     return false;
 }
