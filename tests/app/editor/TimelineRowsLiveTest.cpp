@@ -52,7 +52,8 @@ protected:
     // Fills the project as the panels and the insert commands would.
     void fillProject()
     {
-        const QString second = media(QStringLiteral("second.mp4"), {.seconds = 2, .width = 640, .height = 360});
+        const QString second =
+            media(QStringLiteral("second.mp4"), {.seconds = 2, .width = 640, .height = 360});
         const auto video = engine::QVVideoSource::sourceWithFilePath(second, true);
         ASSERT_TRUE(video);
         tracks()->addSource(video);
@@ -66,7 +67,8 @@ protected:
         photo->setSubType(engine::QVSource::ClipSubType);
         photo->setDuration(1);
         tracks()->addSource(photo);
-        const QString songPath = media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
+        const QString songPath =
+            media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
         song = EditorSourceMakers::music(0.5, 2.5);
         song->setFilePath(songPath);
         tracks()->addSource(song);
@@ -127,7 +129,8 @@ protected:
     QVariantMap savedRecordOf(const engine::QVSourcePtr& source) const
     {
         const QVariantMap data =
-            platform::PropertyList::read(QDir(project()->projectPath()).filePath(engine::QVProject::kDataFileName))
+            platform::PropertyList::read(
+                QDir(project()->projectPath()).filePath(engine::QVProject::kDataFileName))
                 .toMap();
         for (const QVariant& entry : data.value(engine::QVProject::kAnnotationsKey).toList()) {
             if (entry.toMap().value(QStringLiteral("sourceID")).toString() == source->sourceID())
@@ -154,7 +157,8 @@ TEST_F(TimelineRowsLiveTest, AnEmptyAndAFullProjectShowTheirRowsInTheirColours)
     const TrackView* audio = tracks()->a_trackViews().first();
     // Before every clip's start.
     const QPoint emptyContent(int(objects->frontOffset()) + 3, objects->height() / 2);
-    EXPECT_TRUE(near(pixel(objects, emptyContent), even)) << pixel(objects, emptyContent).name().toStdString();
+    EXPECT_TRUE(near(pixel(objects, emptyContent), even))
+        << pixel(objects, emptyContent).name().toStdString();
     EXPECT_TRUE(near(pixel(audio, emptyContent), even));
     const TrackView* main = tracks()->v_trackViews().first();
     const QPoint onRecording(main->frontOffset() + 10, main->height() / 2);
@@ -217,7 +221,8 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
     ASSERT_TRUE(songView);
     editor->timeLineView()->setCurrentTime(1.5);
     SyntheticInput::click(centreOf(songView));
-    ASSERT_TRUE(waitUntil([&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == song; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == song; }));
     editor->timeLineView()->setCurrentTime(1.5);
     ASSERT_TRUE(waitUntil([&] { return button(3)->isEnabled(); })) << "Split may be pressed";
     SyntheticInput::click(centreOf(button(3)));
@@ -227,7 +232,8 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
 
     const engine::QVSourcePtr tail = tracks()->aSourceLayers().first().last();
     SyntheticInput::click(centreOf(tracks()->a_trackViews().first()->sourceViewForSource(tail)));
-    ASSERT_TRUE(waitUntil([&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == tail; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == tail; }));
     ASSERT_TRUE(waitUntil([&] { return button(2)->isEnabled(); }));
     SyntheticInput::click(centreOf(button(2)));
     ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail); }));
@@ -237,7 +243,8 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
     ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the delete undone";
     expectConsistent("delete undone");
     SyntheticInput::click(centreOf(button(0)));
-    ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail) && song->duration() > 2.4; })) << "the split undone";
+    ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail) && song->duration() > 2.4; }))
+        << "the split undone";
     expectConsistent("split undone");
     SyntheticInput::click(centreOf(button(1)));
     ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the split redone";
