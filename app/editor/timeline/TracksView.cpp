@@ -252,9 +252,8 @@ void TracksView::dropRow(RowKind& kind, qsizetype row)
     TrackView* view = kind.rows.takeAt(row);
     if (view == m_selectedTrackView)
         clearSelection();
-    // Out of every list now; out of the content view once no call of its
-    // own is under way.
-    view->hide();
+    // Out of the content view now; gone once no call of its own is under way.
+    view->setParent(nullptr);
     view->deleteLater();
 }
 
