@@ -130,8 +130,10 @@ void ColorPopMenu::showInView(QWidget* view)
 {
     if (ColorPopMenu* shown = current(); shown && shown != this)
         shown->hidden();
-    show();
+    // Placed before it maps: a window manager still answering the map can
+    // otherwise report the old size after the new one was asked for.
     setWindowFrame(this, frameForView(viewRectInScreen(view)));
+    show();
     raise();
     if (view)
         ChildWindows::addChildWindow(view->window(), this);
