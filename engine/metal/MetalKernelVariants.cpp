@@ -26,6 +26,7 @@ MetalKernelVariants::Answer MetalKernelVariants::variant(const platform::metal::
         m_answers.insert(function->name(), {});
         ++m_building;
     }
+    qCDebug(lcEngineMetal).noquote() << "Building kernel" << function->name();
     const platform::metal::DevicePtr device = QVMetalShared::sharedDevice();
     if (!device) {
         finish(function->name(), nullptr);
