@@ -2,6 +2,7 @@
 
 #include "engine/metal/EngineMetalLog.h"
 #include "engine/metal/MetalImageConversions.h"
+#include "engine/metal/MetalKernelVariants.h"
 #include "engine/metal/QVMetalImageTransitionFilter.h"
 #include "engine/metal/QVMetalShared.h"
 
@@ -79,38 +80,44 @@ platform::metal::DevicePtr QVMetalImageOutput::sharedDevice() const
 
 bool QVMetalImageOutput::loadComputePipeline(const QString& kernelName, bool logError)
 {
-    setCps(libraryKernel(kernelName, {}, logError));
-    return m_cps != nullptr;
-}
-
-platform::metal::ComputePipelineStatePtr
-QVMetalImageOutput::libraryKernel(const QString& kernelName, const platform::metal::FunctionConstantValues& constants,
-                                  bool logError) const
-{
     const platform::metal::DevicePtr device = sharedDevice();
     if (!device || !m_defaultLibrary)
-        return nullptr;
-    const platform::metal::FunctionPtr function = m_defaultLibrary->newFunctionWithName(kernelName, constants);
+        return false;
+    const platform::metal::FunctionPtr function = libraryFunction(kernelName, {});
     if (!function) {
         if (logError)
             qCWarning(lcEngineMetal) << "No kernel" << kernelName;
-        return nullptr;
+        return false;
     }
     QString error;
-    platform::metal::ComputePipelineStatePtr kernel = device->newComputePipelineState(function, &error);
-    if (!kernel && logError)
+    setCps(device->newComputePipelineState(function, &error));
+    if (!m_cps && logError)
         qCWarning(lcEngineMetal).noquote() << error;
-    return kernel;
+    return m_cps != nullptr;
+}
+
+platform::metal::FunctionPtr
+QVMetalImageOutput::libraryFunction(const QString& kernelName,
+                                    const platform::metal::FunctionConstantValues& constants) const
+{
+    return m_defaultLibrary ? m_defaultLibrary->newFunctionWithName(kernelName, constants) : nullptr;
 }
 
 platform::metal::ComputePipelineStatePtr
-QVMetalImageOutput::kernelVariant(const QString& key,
-                                  const std::function<platform::metal::ComputePipelineStatePtr()>& build)
+QVMetalImageOutput::kernelVariant(const QString& key, const std::function<platform::metal::FunctionPtr()>& function)
 {
-    const auto [variant, added] = m_kernelVariants.try_emplace(key);
+    const auto [found, added] = m_kernelVariants.try_emplace(key);
+    KernelVariant& variant = found->second;
     if (added)
-        variant->second = build();
-    return variant->second ? variant->second : m_cps;
+        variant.function = function();
+    if (!variant.settled) {
+        const MetalKernelVariants::Answer answer = MetalKernelVariants::shared().variant(variant.function);
+        variant.pipeline = answer.pipeline;
+        variant.settled = answer.settled;
+        if (variant.settled)
+            variant.function.reset();
+    }
+    return variant.pipeline ? variant.pipeline : m_cps;
 }
 
 // --- Wiring ---

@@ -246,16 +246,17 @@ protected:
     // Looks the kernel up in defaultLibrary and stores its pipeline as cps;
     // false when there is none. With `logError` a failed build is logged.
     bool loadComputePipeline(const QString& kernelName, bool logError = false);
-    // The library's kernel specialised with the constants; none when there
-    // is none or it does not build (logged with `logError`).
-    platform::metal::ComputePipelineStatePtr libraryKernel(const QString& kernelName,
-                                                           const platform::metal::FunctionConstantValues& constants,
-                                                           bool logError = false) const;
-    // For framePipeline(): the kernel variant kept under `key`, built by
-    // `build` on first use; cps when it does not build (it is not tried
-    // again).
+    // The library's kernel function specialised with the constants; none
+    // when there is no library or no such kernel.
+    platform::metal::FunctionPtr libraryFunction(const QString& kernelName,
+                                                 const platform::metal::FunctionConstantValues& constants) const;
+    // For framePipeline(): the kernel variant kept under `key`, whose
+    // function `function` makes on the first ask. The variant is built in
+    // the background (MetalKernelVariants); until it is ready, and for good
+    // when it does not build, the answer is cps, which must draw the same
+    // pictures.
     platform::metal::ComputePipelineStatePtr
-    kernelVariant(const QString& key, const std::function<platform::metal::ComputePipelineStatePtr()>& build);
+    kernelVariant(const QString& key, const std::function<platform::metal::FunctionPtr()>& function);
 
     // Step 3 of the cycle: texture 0 the output and textures 1 to 3 the
     // inputs that are present.
@@ -316,7 +317,14 @@ private:
     bool m_isSyncCommit = false;
     QRectF m_previewRect{0, 0, 1, 1};
     mutable std::mutex m_deviceMutex;
-    std::map<QString, platform::metal::ComputePipelineStatePtr> m_kernelVariants;
+    // A variant's function is kept until its build settles.
+    struct KernelVariant
+    {
+        platform::metal::FunctionPtr function;
+        platform::metal::ComputePipelineStatePtr pipeline;
+        bool settled = false;
+    };
+    std::map<QString, KernelVariant> m_kernelVariants;
 };
 
 } // namespace engine

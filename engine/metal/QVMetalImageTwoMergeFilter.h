@@ -18,6 +18,9 @@ class QVMetalImageTwoMergeFilter : public QVMetalImageOutput
 {
 public:
     bool loadCPS() override;
+    // Starts building every variant of the kernel in the background, so that
+    // a node's first frames already draw with the one they want.
+    static void warmKernelVariants();
 
     bool isPremultiplied() const { return m_isPremultiplied; }
     void setIsPremultiplied(bool premultiplied) { m_isPremultiplied = premultiplied; }

@@ -54,14 +54,20 @@ QVVideoGeneral& QVVideoGeneral::defaultGeneral()
 
 bool QVVideoGeneral::isSupportMetal()
 {
-    MetalFacts facts;
-    facts.useOpenGL = defaultGeneral().isUseOpenGL();
-    if (facts.useOpenGL)
+    if (defaultGeneral().isUseOpenGL())
         return false;
-    facts.modelIdentifier = deviceModelIdentifier();
-    const QStringList version = systemProductVersion().split(QLatin1Char('.'));
-    facts.majorVersion = int(platform::integerValue(version.value(0)));
-    facts.minorVersion = int(platform::integerValue(version.value(1)));
+    // The machine's model and system version cannot change while the
+    // program runs, and the renderers ask on every frame: the files are read
+    // once.
+    static const MetalFacts machine = [] {
+        MetalFacts facts;
+        facts.modelIdentifier = deviceModelIdentifier();
+        const QStringList version = systemProductVersion().split(QLatin1Char('.'));
+        facts.majorVersion = int(platform::integerValue(version.value(0)));
+        facts.minorVersion = int(platform::integerValue(version.value(1)));
+        return facts;
+    }();
+    MetalFacts facts = machine;
     facts.deviceExists = metalDeviceExists();
     return chooseMetal(facts);
 }

@@ -42,10 +42,10 @@ public:
 
     // --- The choice of renderer ---
 
-    // Whether the engine renders through its compute path. Evaluated afresh
-    // on every call from isUseOpenGL, the machine's model identifier, the
-    // system version and metalDeviceExists(); callers ask per render
-    // decision, not per frame.
+    // Whether the engine renders through its compute path: from isUseOpenGL,
+    // read on every call, the machine's model identifier and system
+    // version, read from their files on the first call only, and
+    // metalDeviceExists(). Cheap enough to ask per frame.
     static bool isSupportMetal();
     // The facts the choice is made from, and the rule itself: never with
     // isUseOpenGL, never on "MacPro5,1", never on "MacBook" or "MacBookAir"

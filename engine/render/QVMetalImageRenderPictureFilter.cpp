@@ -171,30 +171,29 @@ bool QVMetalImageRenderPictureFilter::loadCPS()
         if (m_mask)
             setInputTexture(m_mask->outputTexture(), 1, m_mask.get());
     }
-    setCps(compiledKernel({}));
+    const platform::metal::DevicePtr device = sharedDevice();
+    const platform::metal::FunctionPtr function = kernelFunction(m_transitionType);
+    if (!device || !function)
+        return false;
+    QString error;
+    setCps(device->newComputePipelineState(function, &error));
+    if (!cps())
+        qCWarning(lcRender).noquote() << "Transition" << m_transitionType << error;
     return cps() != nullptr;
 }
 
-platform::metal::ComputePipelineStatePtr
-QVMetalImageRenderPictureFilter::compiledKernel(const KernelConstants& constants) const
+platform::metal::FunctionPtr QVMetalImageRenderPictureFilter::kernelFunction(std::int32_t transitionType,
+                                                                             const KernelConstants& constants)
 {
-    const platform::metal::DevicePtr device = sharedDevice();
-    if (!device)
-        return nullptr;
-    const QString source = kernelSourceForTransitionType(m_transitionType, constants);
+    const QString source = kernelSourceForTransitionType(transitionType, constants);
     if (source.isEmpty())
         return nullptr;
     // The device keeps programs by name: each variant has its own.
-    QString name = kernelName(m_transitionType);
+    QString name = kernelName(transitionType);
     if (!constants.isEmpty())
         name += QLatin1Char('[') + renderPictureConstantsKey(constants) + QLatin1Char(']');
-    const auto function = std::make_shared<platform::metal::Function>(
-        name, platform::metal::Function::Kind::Kernel, source.toUtf8());
-    QString error;
-    platform::metal::ComputePipelineStatePtr kernel = device->newComputePipelineState(function, &error);
-    if (!kernel)
-        qCWarning(lcRender).noquote() << "Transition" << m_transitionType << error;
-    return kernel;
+    return std::make_shared<platform::metal::Function>(name, platform::metal::Function::Kind::Kernel,
+                                                       source.toUtf8());
 }
 
 QVMetalImageRenderPictureFilter::KernelConstants QVMetalImageRenderPictureFilter::frameConstants() const
@@ -206,7 +205,8 @@ QVMetalImageRenderPictureFilter::KernelConstants QVMetalImageRenderPictureFilter
 platform::metal::ComputePipelineStatePtr QVMetalImageRenderPictureFilter::framePipeline()
 {
     const KernelConstants constants = frameConstants();
-    return kernelVariant(renderPictureConstantsKey(constants), [&] { return compiledKernel(constants); });
+    return kernelVariant(renderPictureConstantsKey(constants),
+                         [&] { return kernelFunction(m_transitionType, constants); });
 }
 
 void QVMetalImageRenderPictureFilter::setCoordSize(const QSizeF& size)

@@ -44,6 +44,11 @@ public:
     // not a parameter, or a constant names no parameter.
     static QString kernelSourceForTransitionType(std::int32_t transitionType,
                                                  const KernelConstants& constants = {});
+    // The kernel function of the transition type's picture shader with the
+    // constants, named apart for each set of them; none when there is no
+    // such kernel source.
+    static platform::metal::FunctionPtr kernelFunction(std::int32_t transitionType,
+                                                       const KernelConstants& constants = {});
     // The constants of the variant that draws with the current parameters
     // (renderPictureFrameConstants).
     KernelConstants frameConstants() const;
@@ -92,8 +97,8 @@ protected:
     // The values go into a new buffer for every pass, so passes already
     // encoded keep theirs.
     void bindParameters(platform::metal::ComputeCommandEncoder& encoder) override;
-    // The variant of frameConstants(), built on first use; cps when it does
-    // not build.
+    // The variant of frameConstants(), built in the background on first
+    // use; cps until it is ready, and when it does not build.
     platform::metal::ComputePipelineStatePtr framePipeline() override;
     // A still picture placed again with the same parameters, kernel and
     // masks into the same output draws what the output holds already.
@@ -123,9 +128,6 @@ private:
     // input is not a known still picture.
     std::optional<DrawnPass> passWith(const platform::metal::ComputePipelineStatePtr& pipeline) const;
 
-    // The transition type's kernel with the constants; none when it does
-    // not build (logged).
-    platform::metal::ComputePipelineStatePtr compiledKernel(const KernelConstants& constants) const;
 
     std::int32_t m_transitionType;
     float m_aspect = 0;

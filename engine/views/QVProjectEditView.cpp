@@ -14,6 +14,7 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
 #include "engine/model/SourcePlayerItem.h"
+#include "engine/render/ProjectKernelWarmup.h"
 
 #include "platform/ui/LayerViewHost.h"
 
@@ -181,6 +182,7 @@ void QVProjectEditView::setProject(const ProjectPtr& project)
     if (!m_project)
         return;
     setCurrentTime(0);
+    warmKernels();
     m_annotationView->setProject(m_project);
     m_videoView->setProject(m_project);
     dealWithPlay(true, true);
@@ -530,6 +532,7 @@ void QVProjectEditView::reloadData(int kind)
 {
     switch (kind) {
     case 0:
+        warmKernels();
         m_videoView->refreshTrackViewsData();
         m_annotationView->refresh();
         dealWithPlay(true, true);
@@ -539,6 +542,7 @@ void QVProjectEditView::reloadData(int kind)
         dealWithPlay(true, true);
         break;
     case 2:
+        warmKernels();
         m_videoView->refreshTrackViewsData();
         dealWithPlay(true, true);
         break;
@@ -548,6 +552,12 @@ void QVProjectEditView::reloadData(int kind)
     default:
         break;
     }
+}
+
+void QVProjectEditView::warmKernels()
+{
+    if (m_project && QVVideoGeneral::isSupportMetal())
+        warmProjectKernels(*m_project);
 }
 
 void QVProjectEditView::refreshTrackViewsData()

@@ -269,6 +269,9 @@ private:
     void observeSuperviewFrame(QWidget* superview);
     void stopObservingSuperviewFrame();
     void observeProject(const QString& keyPath);
+    // On the compute path, starts building the kernels the project's clips
+    // draw with, so that play need not wait for them.
+    void warmKernels();
     void layoutLayers();
     // The clips take the project's new fps as their decode rate.
     void projectFpsDidChange();

@@ -1,3 +1,4 @@
+#include "engine/metal/MetalKernelVariants.h"
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/metal/QVMetalImageTwoMergeFilter.h"
 
@@ -101,5 +102,79 @@ TEST(TwoMergeNode, StretchesInputsOfAnotherSizeOverItsOutput)
         EXPECT_TRUE(vdtest::metal::imagesClose(node->image(), vdtest::metal::makeFilledImage(16, 12, qRgba(0, 255, 0, 255))));
         base->removeTarget(node);
         overlay->removeTarget(node);
+    }
+}
+
+namespace {
+
+// The merge drawing every frame with its general kernel, as a node does
+// until the variant its frame wants is built.
+class GeneralMergeKernel : public QVMetalImageTwoMergeFilter
+{
+protected:
+    platform::metal::ComputePipelineStatePtr framePipeline() override { return cps(); }
+};
+
+// The merge noting the kernel each of its passes runs.
+class KernelNotingMerge : public QVMetalImageTwoMergeFilter
+{
+public:
+    QString lastKernel;
+
+protected:
+    bool passChangesOutput(const platform::metal::ComputePipelineStatePtr& pipeline) override
+    {
+        lastKernel = pipeline->name();
+        return QVMetalImageTwoMergeFilter::passChangesOutput(pipeline);
+    }
+};
+
+} // namespace
+
+// Every way of laying, with inputs of the output's size and of another: once
+// the variants are built, a node draws with the one made for its frame, and
+// the general kernel draws what that variant draws.
+TEST(TwoMergeNode, GeneralKernelDrawsAsEachVariant)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    QVMetalImageTwoMergeFilter::warmKernelVariants();
+    ASSERT_TRUE(MetalKernelVariants::shared().waitForBuilds(60000));
+    const QSize output(24, 18);
+    const auto drawn = [&](const QVMetalImageOutputPtr& node, QSize inputSize, bool withOverlay) {
+        node->setAutoSize(false);
+        node->updateOutputSize(QSizeF(output));
+        const auto base = QVMetalImageInput::initWithImage(
+            vdtest::metal::makeTestImage(inputSize.width(), inputSize.height(), true, 8));
+        const auto overlay = QVMetalImageInput::initWithImage(
+            vdtest::metal::makeTestImage(inputSize.width(), inputSize.height(), true, 9));
+        EXPECT_TRUE(base && overlay);
+        if (!base || !overlay)
+            return QImage();
+        base->addTarget(node);
+        if (withOverlay) {
+            overlay->addTarget(node);
+            EXPECT_EQ(vdtest::metal::processChain(overlay).calls, 1);
+        }
+        EXPECT_EQ(vdtest::metal::processChain(base).calls, 1);
+        return node->image();
+    };
+    for (const bool premultiplied : {false, true}) {
+        for (const bool withOverlay : {false, true}) {
+            for (const QSize inputSize : {output, QSize(7, 5)}) {
+                SCOPED_TRACE(testing::Message() << "premultiplied " << premultiplied << ", overlay " << withOverlay
+                                                << ", input " << inputSize.width() << "x" << inputSize.height());
+                const auto variant = QVMetalImageOutput::make<KernelNotingMerge>();
+                const auto general = QVMetalImageOutput::make<GeneralMergeKernel>();
+                ASSERT_TRUE(variant && general);
+                variant->setIsPremultiplied(premultiplied);
+                general->setIsPremultiplied(premultiplied);
+                EXPECT_TRUE(vdtest::metal::imagesClose(drawn(general, inputSize, withOverlay),
+                                                       drawn(variant, inputSize, withOverlay), 1, 0));
+                const int mode = withOverlay ? (premultiplied ? 2 : 1) : 0;
+                QString expected = QStringLiteral("MetalImageTwoMergeFilter[OVERLAY_MODE=%1").arg(mode);
+                expected += inputSize == output ? QStringLiteral(",INPUTS_FILL_OUTPUT=1]") : QStringLiteral("]");
+                EXPECT_EQ(variant->lastKernel, expected);
+            }
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include "engine/metal/MetalKernelVariants.h"
 #include "engine/metal/QVMetalImageInput.h"
 #include "engine/render/ClipPictureSettings.h"
 #include "engine/render/QVMetalImageRenderPictureFilter.h"
@@ -82,6 +83,31 @@ protected:
     QString frameFragmentShader() const override { return {}; }
 };
 
+// The compute node drawing every frame with its general kernel.
+class GeneralKernelOnly : public QVMetalImageRenderPictureFilter
+{
+public:
+    using QVMetalImageRenderPictureFilter::QVMetalImageRenderPictureFilter;
+
+protected:
+    platform::metal::ComputePipelineStatePtr framePipeline() override { return cps(); }
+};
+
+// The compute node noting the kernel each of its passes runs.
+class KernelNotingFilter : public QVMetalImageRenderPictureFilter
+{
+public:
+    using QVMetalImageRenderPictureFilter::QVMetalImageRenderPictureFilter;
+    QString lastKernel;
+
+protected:
+    bool passChangesOutput(const platform::metal::ComputePipelineStatePtr& pipeline) override
+    {
+        lastKernel = pipeline->name();
+        return QVMetalImageRenderPictureFilter::passChangesOutput(pipeline);
+    }
+};
+
 template <class Filter>
 QImage drawnOnOpenGL(const std::shared_ptr<Filter>& filter, const VariantCase& tested, const QImage& source)
 {
@@ -121,27 +147,54 @@ std::vector<VariantCase> casesInTurn()
 
 } // namespace
 
-// The compute node draws every frame with a kernel made for its settings;
-// whatever they are, the picture is the one the OpenGL path's filter draws
-// from the same shader with every setting a parameter. One node draws the
-// cases in turn, as a clip's settings change from frame to frame, and then
-// the first again.
+// The compute node draws every frame with a kernel made for its settings,
+// and with its general kernel while that is still being built; whichever
+// draws, the picture is the one the OpenGL path's filter draws from the same
+// shader with every setting a parameter. One node draws the cases in turn,
+// as a clip's settings change from frame to frame, and then the first again;
+// each case is drawn before its variant is known to be built and after,
+// when the variant draws.
 TEST(RenderPictureVariants, DrawAsTheOpenGLPathWhateverTheSettings)
 {
     VD_REQUIRE_METAL_DEVICE();
     REQUIRE_OPENGL();
     const QImage source = variantPicture();
-    std::map<std::int32_t, std::shared_ptr<QVMetalImageRenderPictureFilter>> nodes;
+    std::map<std::int32_t, std::shared_ptr<KernelNotingFilter>> nodes;
     for (const VariantCase& tested : casesInTurn()) {
         SCOPED_TRACE(tested.name);
         auto& node = nodes[tested.transitionType];
         if (!node)
-            node = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(tested.transitionType);
+            node = QVMetalImageOutput::make<KernelNotingFilter>(tested.transitionType);
         ASSERT_TRUE(node);
         setUp(*node, tested);
         const QImage expected = drawnByTheGeneralShader(tested, source);
         ASSERT_FALSE(expected.isNull());
-        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, source), expected, 3,
+        const int outliers = int(0.002 * kVariantOutput.width() * kVariantOutput.height());
+        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, source), expected, 3, outliers));
+        ASSERT_TRUE(MetalKernelVariants::shared().waitForBuilds(60000));
+        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(node, source), expected, 3, outliers));
+        EXPECT_EQ(node->lastKernel,
+                  QVMetalImageRenderPictureFilter::kernelFunction(tested.transitionType, node->frameConstants())->name());
+    }
+}
+
+// The general kernel alone draws every case as its variants do: it is what
+// a frame draws with until its variant is built.
+TEST(RenderPictureVariants, GeneralKernelDrawsAsTheVariants)
+{
+    VD_REQUIRE_METAL_DEVICE();
+    const QImage source = variantPicture();
+    for (const VariantCase& tested : kVariantCases) {
+        SCOPED_TRACE(tested.name);
+        const auto node = QVMetalImageOutput::make<QVMetalImageRenderPictureFilter>(tested.transitionType);
+        const auto general = QVMetalImageOutput::make<GeneralKernelOnly>(tested.transitionType);
+        ASSERT_TRUE(node && general);
+        setUp(*node, tested);
+        setUp(*general, tested);
+        vdtest::metal::runNode(node, source);
+        ASSERT_TRUE(MetalKernelVariants::shared().waitForBuilds(60000));
+        EXPECT_TRUE(vdtest::metal::imagesClose(vdtest::metal::runNode(general, source),
+                                               vdtest::metal::runNode(node, source), 2,
                                                int(0.002 * kVariantOutput.width() * kVariantOutput.height())));
     }
 }

@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,18 +94,11 @@ class CanvasEndToEndTest : public ::testing::TestWithParam<bool>
 protected:
     static void SetUpTestSuite()
     {
-        engineSetUp = std::make_unique<TwoTrackEngine>();
-        mediaFolder = std::make_unique<QTemporaryDir>();
-        QString error;
-        made = makeTwoTrackMedia(mediaFolder->path(), {}, &media, &error);
-        if (!made)
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+        suite = std::make_unique<TwoTrackSuiteMedia>();
+        media = suite->media;
+        made = suite->made;
     }
-    static void TearDownTestSuite()
-    {
-        mediaFolder.reset();
-        engineSetUp.reset();
-    }
+    static void TearDownTestSuite() { suite.reset(); }
 
     void SetUp() override
     {
@@ -187,8 +179,7 @@ protected:
         }
     }
 
-    static inline std::unique_ptr<TwoTrackEngine> engineSetUp;
-    static inline std::unique_ptr<QTemporaryDir> mediaFolder;
+    static inline std::unique_ptr<TwoTrackSuiteMedia> suite;
     static inline TwoTrackMedia media;
     static inline bool made = false;
 

@@ -18,6 +18,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace viewstest {
 
@@ -76,6 +77,14 @@ TwoTrackEngine::~TwoTrackEngine()
 {
     engine::SourcePlayerItem::setFactory({});
     engine::SourcePlayerItem::setBaseInfoProvider({});
+}
+
+TwoTrackSuiteMedia::TwoTrackSuiteMedia()
+{
+    QString error;
+    made = makeTwoTrackMedia(folder.path(), {}, &media, &error);
+    if (!made)
+        std::fprintf(stderr, "%s\n", qPrintable(error));
 }
 
 QRect TwoTrackMedia::textArea() const

@@ -24,6 +24,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <array>
 
@@ -84,6 +85,19 @@ public:
     ~TwoTrackEngine();
     TwoTrackEngine(const TwoTrackEngine&) = delete;
     TwoTrackEngine& operator=(const TwoTrackEngine&) = delete;
+};
+
+// The engine set up and the media of the default spec made in a temporary
+// folder (a failure printed), for a test suite to make in SetUpTestSuite and
+// drop in TearDownTestSuite.
+struct TwoTrackSuiteMedia
+{
+    TwoTrackSuiteMedia();
+
+    TwoTrackEngine engine;
+    QTemporaryDir folder;
+    TwoTrackMedia media;
+    bool made = false;
 };
 
 // Makes whatever files of `spec` are missing in `folder`; false, with
