@@ -138,6 +138,7 @@ public:
 
     void setUpdateHander(UpdateHander hander) { m_updateHander = std::move(hander); }
     void setDragHander(DragHander hander) { m_dragHander = std::move(hander); }
+    const DragHander& dragHander() const { return m_dragHander; }
     void setPreviewHander(PreviewHander hander) { m_previewHander = std::move(hander); }
 
     // The ruler's parts, for the editor's layout and for pictures of it.
