@@ -1,6 +1,6 @@
 #include "app/editor/UndoClipRecord.h"
 
-#include "app/base/SnapwellModel.h"
+#include "engine/model/SourceIdentity.h"
 
 #include <cmath>
 
@@ -29,7 +29,7 @@ QVariantMap UndoClipRecord::byIdentifier(const engine::QVSourcePtr& source, std:
                                          std::optional<double> duration)
 {
     if (source->sourceID().isEmpty())
-        source->setSourceID(SnapwellModel::curDateString());
+        source->setSourceID(engine::newSourceID());
     QVariantMap record{{kSourceIDKey, source->sourceID()}, {kActionKey, kUpdateAction}};
     if (startTime)
         record.insert(kStartTimeKey, timeText(*startTime));

@@ -42,8 +42,8 @@ public:
     static inline const QString kDeleteAction = QStringLiteral("delete");
     static inline const QString kSourceUpdateAction = QStringLiteral("sourceUpdate");
 
-    // Sets the source's times back; gives a source without an identifier one
-    // (the date and time, "yyyyMMddHHmmss").
+    // Sets the source's times back; gives a source without an identifier
+    // (one of an older project file) a new one of its own.
     static QVariantMap byIdentifier(const engine::QVSourcePtr& source, std::optional<double> startTime,
                                     std::optional<double> duration);
     // Puts the source onto `layerIndex` ("add"), takes it off ("delete") or

@@ -12,6 +12,7 @@
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/QVVideoSource.h"
+#include "engine/model/SourceIdentity.h"
 #include "engine/model/UniqueFileName.h"
 
 #include "platform/foundation/GeometryText.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QUuid>
 
 #include <cmath>
 
@@ -108,7 +108,7 @@ std::shared_ptr<QVSource> QVSource::sourceWithInfo(const QVariantMap& info, cons
 
 void QVSource::init()
 {
-    m_sourceID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    m_sourceID = newSourceID();
     m_parameterFileName = freshParameterFileName();
     m_parameterIsNew = true;
     m_scalePoint = QPointF(1, 1);

@@ -1,14 +1,83 @@
 #include "app/editor/timeline/SourceView.h"
 
-#include "app/editor/EditorSourceKinds.h"
+#include "ui_SourceView.h"
 
+#include "app/base/CursorManager.h"
+#include "app/base/SnapwellModel.h"
+#include "app/editor/EditorSourceKinds.h"
+#include "app/editor/QVUndoManager.h"
+#include "app/editor/UndoClipRecord.h"
+#include "app/editor/timeline/ClipEdgeTrim.h"
+#include "app/editor/timeline/ClipLabels.h"
+#include "app/editor/timeline/SourceViewFactory.h"
+#include "app/ui/HexColors.h"
+#include "app/ui/LayerStyle.h"
+#include "app/ui/TextMeasure.h"
+#include "app/ui/UiFonts.h"
+#include "app/ui/UiImages.h"
+
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace app {
 
 namespace {
 
-const QColor kClipColor(0x3B, 0x99, 0xFC);
+constexpr qreal kCornerRadius = 4;
+constexpr qreal kSpeedBadgeGap = 4;
+constexpr QSizeF kSpeedBadgeSize(50, 20);
+constexpr qreal kTimeTextPadding = 10;
+constexpr qreal kNameInset = 8;
+constexpr qreal kIconSize = 16;
+constexpr qreal kIconGap = 4;
+// Widget geometry is whole pixels and at most this wide.
+constexpr qreal kLargestWidgetWidth = QWIDGETSIZE_MAX;
+
+const QString kHeadCursorKey = QStringLiteral("head");
+const QString kTailCursorKey = QStringLiteral("tail");
+
+// The plain view: the video kind's look, until a kind of its own draws it.
+const SourceView::Look kPlainLook{HexColors::hex(SourceView::kSelectionColor), 0.15, 4};
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QCursor cursorFromImage(const QString& name, Qt::CursorShape fallback)
+{
+    const QPixmap image = UiImages::pixmap(name);
+    if (image.isNull())
+        return QCursor(fallback);
+    return QCursor(image, image.width() / 2, image.height() / 2);
+}
+
+// The whole pixels nearest to a frame, within what a widget can be.
+QRect pixelsOf(const QRectF& frame)
+{
+    const qreal left = std::clamp(frame.left(), -kLargestWidgetWidth, kLargestWidgetWidth);
+    const qreal right = std::clamp(frame.right(), left, left + kLargestWidgetWidth);
+    const qreal top = std::isfinite(frame.top()) ? frame.top() : 0;
+    const qreal height = std::isfinite(frame.height()) ? std::clamp(frame.height(), 0.0, kLargestWidgetWidth) : 0;
+    return QRect(QPoint(qRound(left), qRound(top)), QSize(qRound(right) - qRound(left), qRound(height)));
+}
+
+QFont timeFont(const QLabel* label)
+{
+    return UiFonts::ownOr(label, UiFonts::named(QStringLiteral("Helvetica"), 11));
+}
+
+double speedOf(const engine::QVSource& source)
+{
+    return source.parameter() ? source.parameter()->speed() : 1.0;
+}
 
 } // namespace
 
@@ -21,28 +90,93 @@ std::int32_t SourceView::sourceTypeWithSource(const engine::QVSourcePtr& source)
     switch (source->sourceType()) {
     case QVSource::TextSource:
         return TextKind;
-    case QVSource::VideoSource:
-        return VideoKind;
+    case QVSource::ImageSource:
+        // Shapes are saved as drawings too, marked apart by the shape canvas.
+        if (EditorSourceKinds::isShape(*source))
+            return ShapeKind;
+        if (subType == QVSource::StickerSubType)
+            return StickerKind;
+        if (subType == QVSource::DrawingSubType)
+            return DrawingKind;
+        return subType == QVSource::ClipSubType ? PhotoKind : OtherKind;
     case QVSource::AudioSource:
         if (subType == QVSource::MusicSubType || subType == 0)
             return MusicKind;
         return subType == QVSource::VoiceSubType ? VoiceOverKind : OtherKind;
-    case QVSource::ImageSource:
-        // Shapes are saved drawings too, marked apart by the shape canvas.
-        if (EditorSourceKinds::isShape(*source))
-            return ShapeKind;
-        if (subType == QVSource::DrawingSubType)
-            return DrawingKind;
-        if (subType == QVSource::StickerSubType)
-            return StickerKind;
-        return subType == QVSource::ClipSubType ? PhotoKind : OtherKind;
+    case QVSource::VideoSource:
+        return VideoKind;
     default:
         return OtherKind;
     }
 }
 
-SourceView::SourceView(engine::QVSourcePtr source, QWidget* parent) : QWidget(parent), m_source(std::move(source))
+std::unique_ptr<SourceView> SourceView::viewForSource(const engine::QVSourcePtr& source)
 {
+    return SourceViewFactory::viewForKind(sourceTypeWithSource(source), source);
+}
+
+std::int32_t SourceView::controlTypeForPress(float x, float width, const engine::QVSource& source)
+{
+    if (x <= kEdgeWidth && x >= width - kEdgeWidth) {
+        // Too narrow to tell the edges apart: the nearer one, a tie to the
+        // right, unless that edge is already at its media's end.
+        std::int32_t type = std::abs(x - width) <= std::abs(x) ? RightEdge : LeftEdge;
+        const float trimLocation = float(source.trimLocation());
+        if (trimLocation < 1.0f && type == LeftEdge)
+            return RightEdge;
+        const float rest = source.originalDuration() - float(source.duration()) - trimLocation;
+        if (std::abs(rest) < 1.0f && type == RightEdge)
+            type = LeftEdge;
+        return type;
+    }
+    if (x >= width - kEdgeWidth)
+        return RightEdge;
+    return x <= kEdgeWidth ? LeftEdge : Middle;
+}
+
+SourceView::SourceView(engine::QVSourcePtr source, QWidget* parent) : SourceView(kPlainLook, parent)
+{
+    setSource(std::move(source));
+}
+
+SourceView::SourceView(const Look& look, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::SourceView>()), m_look(look)
+{
+    ui->setupUi(this);
+    m_frame = QRectF(geometry());
+    const Layer box{withAlpha(Qt::black, 0.3), 0, 0, {}};
+    setLayer(ui->timeView, box);
+    setLayer(ui->speedView, box);
+    for (QLabel* label : {ui->timeLbl, ui->speedLabel}) {
+        label->setFont(timeFont(label));
+        setTextColor(label, Qt::white);
+    }
+    for (QWidget* part : findChildren<QWidget*>())
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->timeView->setVisible(m_isEnter);
+    ui->speedView->hide();
+    updateCursor();
+    addMonitor();
+}
+
+SourceView::~SourceView()
+{
+    m_monitor.reset();
+    if (m_pushedDragCursor)
+        QGuiApplication::restoreOverrideCursor();
+    // The registry keeps records of destroyed widgets until told.
+    removeAllCursorRect(this);
+}
+
+void SourceView::setSource(const engine::QVSourcePtr& source)
+{
+    m_source = source;
+    update();
+}
+
+std::uint32_t SourceView::layerIndex() const
+{
+    return m_source ? std::uint32_t(m_source->annotaionLayerIndex()) : 0;
 }
 
 void SourceView::setIsSelected(bool selected)
@@ -51,10 +185,403 @@ void SourceView::setIsSelected(bool selected)
     update();
 }
 
+void SourceView::setIsEnter(bool enter)
+{
+    const bool changed = enter != m_isEnter;
+    m_isEnter = enter;
+    // Every view hears every press: only the one under the pointer, or one
+    // the pointer just left, has anything to change.
+    if (!changed && !enter)
+        return;
+    ui->timeView->setVisible(enter);
+    updateSpeedBadge();
+    updateDuration();
+    updateCursor();
+}
+
+void SourceView::updateSpeedBadge()
+{
+    const double speed = m_source ? speedOf(*m_source) : 1.0;
+    const bool shown = m_isEnter && speed != 1.0;
+    if (shown)
+        ui->speedLabel->setText(ClipLabels::speedText(speed));
+    ui->speedView->setVisible(shown);
+    if (shown)
+        ui->speedView->raise();
+}
+
+void SourceView::setIsDraging(bool draging)
+{
+    if (draging == m_isDraging)
+        return;
+    m_isDraging = draging;
+    if (draging) {
+        QGuiApplication::setOverrideCursor(dragCursor());
+        m_pushedDragCursor = true;
+        return;
+    }
+    removeAllCursorRect(this);
+    if (m_pushedDragCursor) {
+        QGuiApplication::restoreOverrideCursor();
+        m_pushedDragCursor = false;
+    }
+    updateCursor();
+}
+
+void SourceView::setFrame(const QRectF& frame)
+{
+    QRectF exact = frame;
+    if (!std::isfinite(exact.width()))
+        exact.setWidth(1);
+    m_frame = exact;
+    setGeometry(pixelsOf(exact));
+    updateCursor();
+}
+
+void SourceView::syncFrameFromGeometry()
+{
+    // Someone moved or sized the widget itself: its whole pixels win.
+    if (pixelsOf(m_frame) != geometry())
+        m_frame = QRectF(geometry());
+}
+
+void SourceView::setEnableTouchRect(const QRectF& rect)
+{
+    const float w = float(m_frame.width());
+    const float h = float(m_frame.height());
+    const float left = std::clamp(float(rect.left()), 0.0f, w);
+    const float right = std::clamp(float(rect.right()), 0.0f, w);
+    const float top = std::clamp(float(rect.top()), 0.0f, h);
+    const float bottom = std::clamp(float(rect.bottom()), 0.0f, h);
+    m_enableTouchRect = QRectF(QPointF(left, top), QPointF(right, bottom)).normalized();
+}
+
+void SourceView::refresh()
+{
+    updateDuration();
+}
+
+void SourceView::updateDuration()
+{
+    if (!m_source)
+        return;
+    showTimeText(ClipLabels::durationText(m_source->duration(), speedOf(*m_source)));
+    placeSpeedBadge();
+    ui->speedLabel->setText(ClipLabels::speedText(speedOf(*m_source)));
+}
+
+void SourceView::showTimeText(const QString& text)
+{
+    ui->timeLbl->setText(text);
+    const qreal height = ui->timeView->height();
+    const qreal width =
+        boundingSizeForText(text, timeFont(ui->timeLbl), QSizeF(kUnboundedLength, height)).width() + kTimeTextPadding;
+    // The top-left corner of the clip.
+    ui->timeView->setGeometry(QRectF(0, 0, width, height).toAlignedRect());
+    ui->timeLbl->setGeometry(0, 0, ui->timeView->width(), ui->timeView->height());
+    ui->timeView->raise();
+}
+
+void SourceView::placeSpeedBadge()
+{
+    const QRect box = ui->timeView->geometry();
+    ui->speedView->setGeometry(QRectF(QPointF(box.x() + box.width() + kSpeedBadgeGap, box.y()), kSpeedBadgeSize)
+                                   .toAlignedRect());
+    ui->speedLabel->setGeometry(0, 0, ui->speedView->width(), ui->speedView->height());
+}
+
+QCursor SourceView::clipCursor()
+{
+    if (!m_clipCursor)
+        m_clipCursor = cursorFromImage(QStringLiteral("cur_resizeeastwest.pdf"), Qt::SizeHorCursor);
+    return *m_clipCursor;
+}
+
+QCursor SourceView::dragCursor()
+{
+    if (!m_dragCursor)
+        m_dragCursor = cursorFromImage(QStringLiteral("cur_move.pdf"), Qt::SizeAllCursor);
+    return *m_dragCursor;
+}
+
+void SourceView::updateCursor()
+{
+    const QCursor resize = clipCursor();
+    dragCursor();
+    if ((m_isDraging && m_controlType == Middle) || !m_isEnter)
+        return;
+    removeAllCursorRect(this);
+    const qreal w = m_frame.width();
+    const qreal h = m_frame.height();
+    addCursorRect(this, QRectF(0, 0, kEdgeWidth, h), resize, kHeadCursorKey);
+    addCursorRect(this, QRectF(w - kEdgeWidth, 0, kEdgeWidth, h), resize, kTailCursorKey);
+}
+
+float SourceView::headLimit() const
+{
+    return m_relationHeadSV ? float(m_relationHeadSV->frame().right()) : 0.0f;
+}
+
+double SourceView::tailLimit() const
+{
+    return m_relationTailSV ? double(float(m_relationTailSV->frame().left())) : ClipEdgeTrim::kNoUpperLimit;
+}
+
+void SourceView::processControl(std::int32_t controlType, const QPointF& point)
+{
+    if (!m_source)
+        return;
+    const float left = float(m_frame.left());
+    const float right = float(m_frame.right());
+    const float shortest = float(kShortestTrim * m_pixPerSeconds);
+    switch (controlType) {
+    case Middle:
+        if (m_previewView)
+            m_previewView->setFrame(m_previewView->frame().translated(point - m_controlPoint));
+        return;
+    case LeftEdge: {
+        const float step = float(point.x() - m_controlPoint.x());
+        applyTrim(LeftEdge, ClipEdgeTrim::trimmedLeft(left, right, step, headTrimLimit(), shortest), right);
+        return;
+    }
+    case RightEdge: {
+        const float step = float(point.x() - (m_frame.width() - m_controlTailPoint.x()));
+        applyTrim(RightEdge, left, ClipEdgeTrim::trimmedRight(left, right, step, tailTrimLimit(), shortest));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void SourceView::applyTrim(std::int32_t, float left, float right)
+{
+    setFrame(QRectF(left, m_frame.y(), right - left, m_frame.height()));
+    m_source->setStartTime(left / m_pixPerSeconds);
+    m_source->setDuration((right - left) / m_pixPerSeconds);
+}
+
+std::unique_ptr<SourceView> SourceView::viewOfKind(std::int32_t kind, const engine::QVSourcePtr& source,
+                                                   const std::function<SourceView*()>& make)
+{
+    if (sourceTypeWithSource(source) != kind)
+        return nullptr;
+    std::unique_ptr<SourceView> view(make());
+    view->setSource(source);
+    return view;
+}
+
+std::unique_ptr<SourceView> SourceView::copy() const
+{
+    std::unique_ptr<SourceView> copied = viewForSource(m_source);
+    if (!copied)
+        return copied;
+    copied->setIsSelected(false);
+    copied->setOriginTime(m_originTime);
+    copied->setPixPerSeconds(m_pixPerSeconds);
+    copied->setClipWidth(m_clipWidth);
+    copied->setFrame(m_frame);
+    return copied;
+}
+
+QWidget* SourceView::timeView() const
+{
+    return ui->timeView;
+}
+
+QLabel* SourceView::timeLbl() const
+{
+    return ui->timeLbl;
+}
+
+QWidget* SourceView::speedView() const
+{
+    return ui->speedView;
+}
+
+QLabel* SourceView::speedLabel() const
+{
+    return ui->speedLabel;
+}
+
+void SourceView::setNameViews(QLabel* label, QLabel* icon)
+{
+    m_nameLabel = label;
+    m_nameIcon = icon;
+    for (QLabel* part : {label, icon}) {
+        if (!part)
+            continue;
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setTextColor(part, Qt::white);
+    }
+    layoutNameViews();
+}
+
+void SourceView::layoutNameViews()
+{
+    qreal x = kNameInset;
+    if (m_nameIcon) {
+        m_nameIcon->setGeometry(QRectF(x, (height() - kIconSize) / 2, kIconSize, kIconSize).toRect());
+        x += kIconSize + kIconGap;
+    }
+    if (m_nameLabel)
+        m_nameLabel->setGeometry(QRectF(x, 0, std::max<qreal>(0, width() - x - kNameInset), height()).toRect());
+}
+
 void SourceView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kClipColor.darker(m_isSelected ? 100 : 150));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal border = m_isSelected ? m_look.selectedBorderWidth : 1;
+    const QColor borderColor = m_isSelected ? HexColors::hex(kSelectionColor) : m_look.color;
+    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    painter.setPen(QPen(borderColor, border));
+    painter.setBrush(withAlpha(m_look.color, m_look.backgroundAlpha));
+    painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+}
+
+void SourceView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    syncFrameFromGeometry();
+    layoutNameViews();
+    updateCursor();
+}
+
+void SourceView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    syncFrameFromGeometry();
+}
+
+void SourceView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (!m_disableMonitorEvent)
+        setIsEnter(rect().contains(event->position().toPoint()));
+}
+
+void SourceView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!m_disableMonitorEvent)
+        setIsEnter(false);
+}
+
+void SourceView::addMonitor()
+{
+    const QPointer<SourceView> self(this);
+    m_monitor = platform::MouseEventMonitor::addLocalMonitor(
+        platform::MouseEventKind::LeftDown | platform::MouseEventKind::LeftUp | platform::MouseEventKind::LeftDragged,
+        [self](const platform::MouseEvent& event) {
+            if (self)
+                self->mouseEvent(event);
+            return false;
+        });
+}
+
+void SourceView::mouseEvent(const platform::MouseEvent& event)
+{
+    if (m_disableMonitorEvent || !event.widget || event.widget != window() || !isVisible())
+        return;
+    const QPointF point = mapFrom(window(), event.windowPos);
+    setIsEnter(QRectF(rect()).contains(point));
+    if (SnapwellModel::shareModel().isEditWindowPreview())
+        return;
+    switch (event.kind) {
+    case platform::MouseEventKind::LeftDown:
+        if (m_enableTouchRect.contains(point))
+            press(point);
+        return;
+    case platform::MouseEventKind::LeftDragged:
+        if (m_canResponserEvent)
+            drag(event);
+        return;
+    case platform::MouseEventKind::LeftUp:
+        if (m_canResponserEvent)
+            release(point);
+        return;
+    default:
+        return;
+    }
+}
+
+void SourceView::press(const QPointF& point)
+{
+    m_canResponserEvent = true;
+    m_controlPoint = point;
+    m_controlTailPoint = QPointF(m_frame.width() - point.x(), point.y());
+    if (!m_source)
+        return;
+    m_originBeginTime = m_showStartTime = m_previewStartTime = float(m_source->startTime());
+    m_originDuration = m_showDuration = m_previewDuration = float(m_source->duration());
+    m_showTrimLocation = m_previewTrimLocation = float(m_source->trimLocation());
+    m_controlType = controlTypeForPress(float(point.x()), float(m_frame.width()), *m_source);
+    if (m_controlType != Middle)
+        recordTimesBeforeTrim();
+}
+
+void SourceView::recordTimesBeforeTrim()
+{
+    QVUndoManager::defaultManager().changeSourceInfoWithDictArrM(
+        {UndoClipRecord::byIdentifier(m_source, m_source->startTime(), m_source->duration())});
+}
+
+void SourceView::drag(const platform::MouseEvent& event)
+{
+    const bool was = m_isDraging;
+    // A handler may take this view away.
+    const QPointer<SourceView> self(this);
+    if (m_controlType == Middle) {
+        if (!was && parentWidget()) {
+            std::unique_ptr<SourceView> preview = copy();
+            if (preview) {
+                preview->setDisableMonitorEvent(true);
+                preview->setParent(parentWidget());
+                preview->setFrame(m_frame);
+                preview->show();
+                m_previewView = preview.release();
+            }
+        }
+        if (m_dragHander && !was)
+            m_dragHander(this, DragBegan);
+    } else if (m_clipHander && !was) {
+        m_clipHander(this, DragBegan);
+    }
+    if (!self)
+        return;
+    setIsDraging(true);
+    QPointF point = mapFrom(window(), event.windowPos);
+    if (m_controlType == Middle && m_previewView)
+        point = m_previewView->mapFrom(window(), event.windowPos);
+    processControl(m_controlType, point);
+    const DragHander& hander = m_controlType == Middle ? m_dragHander : m_clipHander;
+    if (hander)
+        hander(this, DragMoved);
+}
+
+void SourceView::release(const QPointF& point)
+{
+    const QPointer<SourceView> self(this);
+    if (m_isDraging) {
+        const DragHander& hander = m_controlType == Middle ? m_dragHander : m_clipHander;
+        if (hander)
+            hander(this, DragEnded);
+        if (!self)
+            return;
+    }
+    const bool unmoved = m_source && std::abs(m_originBeginTime - m_source->startTime()) < kClickTolerance &&
+                         std::abs(m_originDuration - m_source->duration()) < kClickTolerance;
+    if (!m_isDraging || unmoved) {
+        setIsSelected(true);
+        if (m_selectHander)
+            m_selectHander(this, m_pixPerSeconds > 0 ? float(m_originBeginTime + point.x() / m_pixPerSeconds)
+                                                     : m_originBeginTime);
+        if (!self)
+            return;
+    }
+    setIsDraging(false);
+    m_canResponserEvent = false;
 }
 
 } // namespace app

@@ -1,0 +1,75 @@
+#include "app/editor/timeline/AudioSourceTrackView.h"
+
+#include "ui_AudioSourceTrackView.h"
+
+#include "app/editor/timeline/ClipLabels.h"
+#include "app/ui/HexColors.h"
+
+#include <algorithm>
+
+namespace app {
+
+std::unique_ptr<SourceView> AudioSourceTrackView::viewForSource(const engine::QVSourcePtr& source)
+{
+    return viewOfKind(MusicKind, source, [] { return new AudioSourceTrackView; });
+}
+
+AudioSourceTrackView::AudioSourceTrackView()
+    : AudioSourceTrackView(Look{HexColors::hex("#17E6BC")})
+{
+    ui = std::make_unique<Ui::AudioSourceTrackView>();
+    ui->setupUi(this);
+    setStringLbl(ui->stringLbl);
+}
+
+AudioSourceTrackView::AudioSourceTrackView(const Look& look) : SourceView(look) {}
+
+AudioSourceTrackView::~AudioSourceTrackView() = default;
+
+void AudioSourceTrackView::setStringLbl(QLabel* label)
+{
+    m_stringLbl = label;
+    setNameViews(label, nullptr);
+}
+
+void AudioSourceTrackView::setSource(const engine::QVSourcePtr& source)
+{
+    SourceView::setSource(source);
+    if (m_stringLbl)
+        m_stringLbl->setText(source ? ClipLabels::decodedFileName(source->filePath()) : QString());
+}
+
+void AudioSourceTrackView::updateDuration()
+{
+    if (!source())
+        return;
+    showTimeText(ClipLabels::rangeText(source()->trimLocation(), source()->duration()));
+    placeSpeedBadge();
+}
+
+float AudioSourceTrackView::headTrimLimit() const
+{
+    // The left edge may not pass the start of the media.
+    const float mediaStart = float(frame().left()) - float(pixPerSeconds() * source()->trimLocation());
+    return std::max(headLimit(), mediaStart);
+}
+
+double AudioSourceTrackView::tailTrimLimit() const
+{
+    // Nor the right edge its end.
+    const float rest = source()->originalDuration() - float(source()->trimLocation());
+    const float mediaEnd = float(frame().left()) + float(pixPerSeconds() * rest);
+    return std::min(tailLimit(), double(mediaEnd));
+}
+
+void AudioSourceTrackView::applyTrim(std::int32_t controlType, float left, float right)
+{
+    // A left trim moves the in-point; the out-point in the media stays put.
+    const float out = float(source()->trimLocation() + source()->duration());
+    SourceView::applyTrim(controlType, left, right);
+    if (controlType == LeftEdge)
+        source()->setTrimLocation(out - source()->duration());
+    refresh();
+}
+
+} // namespace app
