@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -31,13 +32,19 @@ int wholeSeconds(double seconds)
     return std::isfinite(truncated) && std::abs(truncated) < 2e9 ? int(truncated) : 0;
 }
 
+// A place in the media: never before its start.
+int mediaSeconds(double seconds)
+{
+    return std::max(0, wholeSeconds(seconds));
+}
+
 } // namespace
 
 QString ClipLabels::durationText(double duration, double speed)
 {
     if (!(speed > 0) || !std::isfinite(speed))
         speed = 1;
-    const float d = float(duration / speed);
+    const float d = std::isfinite(duration) ? float(duration / speed) : 0.0f;
     const int hours = wholeSeconds(d / kHour);
     const int minutes = wholeSeconds((d - float(kHour) * hours) / 60);
     const int seconds = wholeSeconds(d - float(kHour) * hours - 60.0f * minutes);
@@ -50,8 +57,8 @@ QString ClipLabels::durationText(double duration, double speed)
 
 QString ClipLabels::rangeText(double trimLocation, double duration)
 {
-    const int a = wholeSeconds(trimLocation);
-    const int b = wholeSeconds(trimLocation + duration);
+    const int a = mediaSeconds(trimLocation);
+    const int b = mediaSeconds(trimLocation + duration);
     if (b < kHour)
         return QString::asprintf("%02d:%02d - %02d:%02d", a % kHour / 60, a % 60, b % kHour / 60, b % 60);
     return QString::asprintf("%02d:%02d:%02d - %02d:%02d:%02d", a / kHour, a % kHour / 60, a % 60, b / kHour,

@@ -47,6 +47,11 @@ void ShapeSourceTrackView::refresh()
 {
     SourceView::refresh();
     const int index = ClipLabels::shapeIndex(source() ? shapeStyle(*source()) : 0);
+    // Every scroll step refreshes every clip: the icon is drawn again only
+    // when the style changed.
+    if (index == m_shownIndex)
+        return;
+    m_shownIndex = index;
     const QByteArray key = ClipLabels::shapeKey(index).toUtf8();
     ui->stringLbl->setText(QCoreApplication::translate("ShapeSourceTrackView", key.constData()));
     ui->iconIV->setPixmap(UiImages::pixmap(ClipLabels::shapeIcon(index)));

@@ -33,6 +33,8 @@ private:
     ShapeSourceTrackView();
 
     std::unique_ptr<Ui::ShapeSourceTrackView> ui;
+    // The style the label and icon show; none yet.
+    int m_shownIndex = -1;
 };
 
 } // namespace app

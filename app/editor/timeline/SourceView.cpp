@@ -11,11 +11,11 @@
 #include "app/editor/timeline/ClipLabels.h"
 #include "app/editor/timeline/SourceViewFactory.h"
 #include "app/ui/HexColors.h"
-#include "app/ui/LayerStyle.h"
 #include "app/ui/TextMeasure.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,6 +59,21 @@ QCursor cursorFromImage(const QString& name, Qt::CursorShape fallback)
     return QCursor(image, image.width() / 2, image.height() / 2);
 }
 
+// One picture per cursor for all clip views: a long project has hundreds.
+const QCursor& resizeCursor()
+{
+    // Kept past the application's end, as Qt's own cursors are.
+    static const QCursor* cursor =
+        new QCursor(cursorFromImage(QStringLiteral("cur_resizeeastwest.pdf"), Qt::SizeHorCursor));
+    return *cursor;
+}
+
+const QCursor& moveCursor()
+{
+    static const QCursor* cursor = new QCursor(cursorFromImage(QStringLiteral("cur_move.pdf"), Qt::SizeAllCursor));
+    return *cursor;
+}
+
 // The whole pixels nearest to a frame, within what a widget can be.
 QRect pixelsOf(const QRectF& frame)
 {
@@ -67,6 +82,17 @@ QRect pixelsOf(const QRectF& frame)
     const qreal top = std::isfinite(frame.top()) ? frame.top() : 0;
     const qreal height = std::isfinite(frame.height()) ? std::clamp(frame.height(), 0.0, kLargestWidgetWidth) : 0;
     return QRect(QPoint(qRound(left), qRound(top)), QSize(qRound(right) - qRound(left), qRound(height)));
+}
+
+// Through the palette rather than a style sheet: a long project makes
+// hundreds of clip views at once.
+void setColor(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+    if (role == QPalette::Window)
+        widget->setAutoFillBackground(true);
 }
 
 QFont timeFont(const QLabel* label)
@@ -144,12 +170,11 @@ SourceView::SourceView(const Look& look, QWidget* parent)
 {
     ui->setupUi(this);
     m_frame = QRectF(geometry());
-    const Layer box{withAlpha(Qt::black, 0.3), 0, 0, {}};
-    setLayer(ui->timeView, box);
-    setLayer(ui->speedView, box);
+    for (QWidget* box : {ui->timeView, ui->speedView})
+        setColor(box, QPalette::Window, withAlpha(Qt::black, 0.3));
     for (QLabel* label : {ui->timeLbl, ui->speedLabel}) {
         label->setFont(timeFont(label));
-        setTextColor(label, Qt::white);
+        setColor(label, QPalette::WindowText, Qt::white);
     }
     for (QWidget* part : findChildren<QWidget*>())
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -216,7 +241,7 @@ void SourceView::setIsDraging(bool draging)
         return;
     m_isDraging = draging;
     if (draging) {
-        QGuiApplication::setOverrideCursor(dragCursor());
+        QGuiApplication::setOverrideCursor(moveCursor());
         m_pushedDragCursor = true;
         return;
     }
@@ -263,7 +288,7 @@ void SourceView::refresh()
 
 void SourceView::updateDuration()
 {
-    if (!m_source)
+    if (!m_source || ui->timeView->isHidden())
         return;
     showTimeText(ClipLabels::durationText(m_source->duration(), speedOf(*m_source)));
     placeSpeedBadge();
@@ -272,6 +297,10 @@ void SourceView::updateDuration()
 
 void SourceView::showTimeText(const QString& text)
 {
+    // Shown only under the pointer, and laid out again as it comes: a long
+    // project refreshes hundreds of clips on every scroll step.
+    if (ui->timeView->isHidden())
+        return;
     ui->timeLbl->setText(text);
     const qreal height = ui->timeView->height();
     const qreal width =
@@ -284,32 +313,19 @@ void SourceView::showTimeText(const QString& text)
 
 void SourceView::placeSpeedBadge()
 {
+    if (ui->timeView->isHidden())
+        return;
     const QRect box = ui->timeView->geometry();
     ui->speedView->setGeometry(QRectF(QPointF(box.x() + box.width() + kSpeedBadgeGap, box.y()), kSpeedBadgeSize)
                                    .toAlignedRect());
     ui->speedLabel->setGeometry(0, 0, ui->speedView->width(), ui->speedView->height());
 }
 
-QCursor SourceView::clipCursor()
-{
-    if (!m_clipCursor)
-        m_clipCursor = cursorFromImage(QStringLiteral("cur_resizeeastwest.pdf"), Qt::SizeHorCursor);
-    return *m_clipCursor;
-}
-
-QCursor SourceView::dragCursor()
-{
-    if (!m_dragCursor)
-        m_dragCursor = cursorFromImage(QStringLiteral("cur_move.pdf"), Qt::SizeAllCursor);
-    return *m_dragCursor;
-}
-
 void SourceView::updateCursor()
 {
-    const QCursor resize = clipCursor();
-    dragCursor();
     if ((m_isDraging && m_controlType == Middle) || !m_isEnter)
         return;
+    const QCursor& resize = resizeCursor();
     removeAllCursorRect(this);
     const qreal w = m_frame.width();
     const qreal h = m_frame.height();
@@ -412,7 +428,7 @@ void SourceView::setNameViews(QLabel* label, QLabel* icon)
         if (!part)
             continue;
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setTextColor(part, Qt::white);
+        setColor(part, QPalette::WindowText, Qt::white);
     }
     layoutNameViews();
 }

@@ -4,7 +4,6 @@
 #include "platform/ui/MouseEventMonitor.h"
 
 #include <QColor>
-#include <QCursor>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -13,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QLabel;
 
@@ -236,9 +234,6 @@ protected:
     // Ends an edge trim step at the new edges: the frame, then the source's
     // start and duration.
     virtual void applyTrim(std::int32_t controlType, float left, float right);
-    // The resize and move cursors, made on first use.
-    QCursor clipCursor();
-    QCursor dragCursor();
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -289,8 +284,6 @@ private:
     QPointer<SourceView> m_relationHeadSV;
     QPointer<SourceView> m_relationTailSV;
     QPointer<SourceView> m_previewView;
-    std::optional<QCursor> m_clipCursor;
-    std::optional<QCursor> m_dragCursor;
     // The drag cursor this view pushed, to be taken back exactly once.
     bool m_pushedDragCursor = false;
     SelectHander m_selectHander;

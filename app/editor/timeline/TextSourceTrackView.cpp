@@ -36,7 +36,10 @@ void TextSourceTrackView::refresh()
 void TextSourceTrackView::showText()
 {
     const auto* text = dynamic_cast<const engine::QVTextSource*>(source().get());
-    ui->stringLbl->setText(text ? text->text() : QString());
+    const QString shown = text ? text->text() : QString();
+    // A label given its own text again lays itself out again.
+    if (shown != ui->stringLbl->text())
+        ui->stringLbl->setText(shown);
 }
 
 QLabel* TextSourceTrackView::stringLbl() const

@@ -72,7 +72,9 @@ void TracksView::rebuildClipViews()
 
 SourceView* TracksView::addClipView(const engine::QVSourcePtr& source)
 {
-    auto* view = new SourceView(source, this);
+    std::unique_ptr<SourceView> made = SourceView::viewForSource(source);
+    SourceView* view = made ? made.release() : new SourceView(source);
+    view->setParent(this);
     view->show();
     m_sourceViews.append(view);
     return view;

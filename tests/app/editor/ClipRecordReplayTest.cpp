@@ -162,9 +162,12 @@ TEST_F(ClipRecordReplayTest, RecordsCarryTheirNumbersAsText)
     EXPECT_EQ(byIdentifier.value("startTime").toString(), "1.250000");
     EXPECT_FALSE(byIdentifier.contains("duration"));
     EXPECT_EQ(byIdentifier.value("action").toString(), "update");
-    // A source without an identifier is given the date and time.
-    EXPECT_EQ(byIdentifier.value("sourceID").toString().size(), 14);
+    // A source without an identifier is given a new one of its own: two
+    // such sources in the same second must not share it.
+    EXPECT_EQ(byIdentifier.value("sourceID").toString().size(), 36);
     EXPECT_EQ(byIdentifier.value("sourceID").toString(), a->sourceID());
+    b->setSourceID(QString());
+    EXPECT_NE(UndoClipRecord::byIdentifier(b, 1.25, std::nullopt).value("sourceID"), a->sourceID());
 
     const QVariantMap onRow = UndoClipRecord::onRow(sticker, 3, "sourceUpdate", 2.5);
     EXPECT_EQ(onRow.value("layerIndex").toString(), "3");

@@ -84,9 +84,10 @@ TEST_F(EditWindowCanvasTest, ATextPickedOnTheCanvasShowsSelectedThereAndOnTheTim
     spin(300);
     const QImage after = editor->grab().toImage();
 
-    const QPoint clipCentre = clipView->mapTo(editor, clipView->rect().center());
-    EXPECT_TRUE(closeColour(after.pixelColor(clipCentre), kSelectionBlue, 8)) << "the timeline's clip is marked";
-    EXPECT_FALSE(closeColour(before.pixelColor(clipCentre), kSelectionBlue, 8));
+    // A selected clip wears the selection colour on its border.
+    const QPoint clipBorder = clipView->mapTo(editor, QPoint(clipView->width() / 2, 1));
+    EXPECT_TRUE(closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8)) << "the timeline's clip is marked";
+    EXPECT_FALSE(closeColour(before.pixelColor(clipBorder), kSelectionBlue, 8));
     // The item's frame in the window: the base frame at the canvas's scale,
     // measured up from the canvas's bottom edge.
     const engine::QVProjectEditView* canvas = editor->projectEditView();
