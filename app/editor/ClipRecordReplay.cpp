@@ -35,11 +35,17 @@ void ClipRecordReplay::applyByIdentifier(const QVariantMap& record, QVariantList
         m_touchedClips = true;
     const std::optional<double> startTime = UndoClipRecord::time(record, UndoClipRecord::kStartTimeKey);
     const std::optional<double> duration = UndoClipRecord::time(record, UndoClipRecord::kDurationKey);
+    const std::optional<double> trimLocation = UndoClipRecord::time(record, UndoClipRecord::kTrimLocationKey);
     if (!startTime && !duration)
         return;
-    inverse << UndoClipRecord::byIdentifier(source,
-                                            startTime ? std::optional(source->startTime()) : std::nullopt,
-                                            duration ? std::optional(source->duration()) : std::nullopt);
+    QVariantMap reverse = UndoClipRecord::byIdentifier(source,
+                                                       startTime ? std::optional(source->startTime()) : std::nullopt,
+                                                       duration ? std::optional(source->duration()) : std::nullopt);
+    if (trimLocation) {
+        reverse.insert(UndoClipRecord::kTrimLocationKey, UndoClipRecord::timeText(source->trimLocation()));
+        source->setTrimLocation(*trimLocation);
+    }
+    inverse << reverse;
     if (duration)
         setDuration(source, *duration);
     if (startTime)

@@ -127,6 +127,10 @@ void EditorEditOperations::deleteSelection(bool fromDeleteKey)
             m_views.drawContendView->clearQVDrawViewData();
         if (m_views.inputTextView)
             m_views.inputTextView->removeAllAnitextView();
+    } else if (TrackView* row = tracks ? tracks->selectedTrackView() : nullptr; row && ruler && project) {
+        tracks->removeTrack(row);
+        ruler->setDuration(project->duration());
+        m_modes.seekToTime(float(ruler->currentTime()), true, false);
     }
     m_canvas.reloadData(0);
 }

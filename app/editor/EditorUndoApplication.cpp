@@ -56,6 +56,11 @@ void EditorUndoApplication::undoManagerNoti(const platform::Notification& notifi
                 takeOut(source);
         } else if (payload->type == UndoPayload::kUpdateSourceInfoType) {
             applyClipRecords(payload->data.toList());
+        } else if (payload->type == UndoPayload::kTrackLayerType && m_views.trackView) {
+            if (payload->action == UndoPayload::kInsertAction)
+                m_views.trackView->insertLayer(payload->data.toMap());
+            else if (payload->action == UndoPayload::kRemoveAction)
+                m_views.trackView->removeLayer(payload->data.toMap());
         }
     }
     realignWithProject();

@@ -21,7 +21,8 @@ namespace app {
 // What the editor does with the steps of the undo history: it owns the
 // sources' steps (a source taken out or put back) and the clip records'
 // steps (ClipRecordReplay applies them to the project, and the inverse is
-// filed as the step's redo, or undo again), and after any step, whoever
+// filed as the step's redo, or undo again); a timeline row's steps go to
+// the track area, which puts the row back or takes it out. After any step, whoever
 // owns it, it brings the timeline, the durations and the canvas's frame
 // back in line with the project. It mirrors whether an undo or a redo is
 // available into the edit tool bar, finishes the Delete operation for the

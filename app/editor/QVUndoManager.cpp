@@ -95,6 +95,11 @@ void QVUndoManager::removeSource(const engine::QVSourcePtr& source)
     registerReplay([this, source] { backAddSource(source); });
 }
 
+void QVUndoManager::removeTrackLayer(const QVariantMap& layer)
+{
+    registerReplay([this, layer] { backInsertTrackLayer(layer); });
+}
+
 void QVUndoManager::changeSourceInfoWithDictArrM(const QVariantList& records)
 {
     registerReplay([this, records] { backReset(UndoPayload::kUpdateSourceInfoType, records); });
@@ -126,6 +131,18 @@ void QVUndoManager::backAddSource(const engine::QVSourcePtr& source)
         return;
     registerReplay([this, source] { backRemoveSource(source); });
     post(UndoPayload::kSourceType, QVariant::fromValue(source), UndoPayload::kAddAction);
+}
+
+void QVUndoManager::backInsertTrackLayer(const QVariantMap& layer)
+{
+    registerReplay([this, layer] { backRemoveTrackLayer(layer); });
+    post(UndoPayload::kTrackLayerType, layer, UndoPayload::kInsertAction);
+}
+
+void QVUndoManager::backRemoveTrackLayer(const QVariantMap& layer)
+{
+    registerReplay([this, layer] { backInsertTrackLayer(layer); });
+    post(UndoPayload::kTrackLayerType, layer, UndoPayload::kRemoveAction);
 }
 
 void QVUndoManager::backReset(const QString& type, const QVariant& data)

@@ -18,8 +18,8 @@ namespace app {
 // "kUndoManagerStatusChangeNotification" 0.1 s after every registration and
 // every replay.
 //
-// Sources and clips undo themselves both ways: their replay registers the
-// inverse. The panels' "reset" steps and the clip records' "Update" steps
+// Sources, clips and timeline rows undo themselves both ways: their replay
+// registers the inverse. The panels' "reset" steps and the clip records' "Update" steps
 // register nothing: the owner that applies such a payload registers its
 // current state while it handles the notification, which files it as the
 // step's redo (or undo again). An owner that does not cannot be redone.
@@ -64,6 +64,10 @@ public:
     // A source just added to or removed from the project.
     void addSource(const engine::QVSourcePtr& source);
     void removeSource(const engine::QVSourcePtr& source);
+    // A timeline row just removed with its clips (the track area's data):
+    // its undo puts it back ("TrackLayer", "Insert"), its redo takes it out
+    // again ("Remove"); the track area applies both.
+    void removeTrackLayer(const QVariantMap& layer);
     // The clip records (UndoClipRecord) that restore a timeline change.
     void changeSourceInfoWithDictArrM(const QVariantList& records);
 
@@ -75,6 +79,8 @@ private:
     void backUndoWithQVDrawView();
     void backRemoveSource(const engine::QVSourcePtr& source);
     void backAddSource(const engine::QVSourcePtr& source);
+    void backInsertTrackLayer(const QVariantMap& layer);
+    void backRemoveTrackLayer(const QVariantMap& layer);
     // The panels' and the clip records' steps: posted for the owner to apply.
     void backReset(const QString& type, const QVariant& data);
 

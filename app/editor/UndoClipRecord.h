@@ -16,7 +16,8 @@ namespace app {
 // One clip record of an "UpdateSourceInfoType" undo step: a dictionary that
 // says how to restore one change of the timeline, numbers as text ("%f"
 // seconds, "%ld" rows). Three forms, told apart by the key present:
-//   by identifier: "sourceID" with "startTime" and/or "duration", "action" "update";
+//   by identifier: "sourceID" with "startTime" and/or "duration" (and with
+//     them, where the media's in-point moved, "trimLocation"), "action" "update";
 //   a source on a row: "source", "layerIndex", "action" "add", "delete" or
 //     "sourceUpdate" (a move, with "startTime");
 //   a clip: "videoSource" with "duration" and/or "action" "add" or "delete"
@@ -29,6 +30,8 @@ public:
     static inline const QString kSourceIDKey = QStringLiteral("sourceID");
     static inline const QString kStartTimeKey = QStringLiteral("startTime");
     static inline const QString kDurationKey = QStringLiteral("duration");
+    // Beside the times of a record by identifier: the media's in-point.
+    static inline const QString kTrimLocationKey = QStringLiteral("trimLocation");
     static inline const QString kActionKey = QStringLiteral("action");
     static inline const QString kSourceKey = QStringLiteral("source");
     static inline const QString kLayerIndexKey = QStringLiteral("layerIndex");

@@ -29,12 +29,15 @@ struct UndoPayload
     static inline const QString kDrawEditViewType = QStringLiteral("QVDrawEditView");
     static inline const QString kShapeEditViewType = QStringLiteral("QVShapeEditView");
     static inline const QString kShapeAreaViewType = QStringLiteral("QVShapeAreaView");
+    static inline const QString kTrackLayerType = QStringLiteral("TrackLayer");
 
     // Actions. The source and clip-record ones begin with a capital, the
     // panels' are lower case.
     static inline const QString kAddAction = QStringLiteral("Add");
     static inline const QString kDeleteAction = QStringLiteral("Delete");
     static inline const QString kUpdateAction = QStringLiteral("Update");
+    static inline const QString kInsertAction = QStringLiteral("Insert");
+    static inline const QString kRemoveAction = QStringLiteral("Remove");
     static inline const QString kUndoAction = QStringLiteral("undo");
     static inline const QString kRedoAction = QStringLiteral("redo");
     static inline const QString kResetAction = QStringLiteral("reset");

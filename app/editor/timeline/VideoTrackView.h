@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/editor/timeline/TrackView.h"
+
+namespace app {
+
+// The main video row: video and photo clips on a background that never
+// alternates, with a switch that mutes them. The row as a whole cannot be
+// picked.
+//
+// Main thread only; owned by its Qt parent.
+class VideoTrackView : public TrackView
+{
+public:
+    static VideoTrackView* view(QWidget* parent = nullptr);
+    explicit VideoTrackView(QWidget* parent = nullptr);
+};
+
+} // namespace app
