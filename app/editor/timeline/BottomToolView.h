@@ -54,6 +54,7 @@ public:
 
     const ValueHander& scaleHander() const { return m_scaleHander; }
     void setScaleHander(ValueHander hander) { m_scaleHander = std::move(hander); }
+    const ValueHander& sliderHander() const { return m_sliderHander; }
     void setSliderHander(ValueHander hander) { m_sliderHander = std::move(hander); }
 
     // Where the thumb lies for a track width: its x and width.

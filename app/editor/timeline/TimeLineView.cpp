@@ -152,7 +152,7 @@ void TimeLineView::takeStep(double pixPerSeconds, bool nearest)
 
 void TimeLineView::updateTimeLine()
 {
-    if (m_duration < kShortestLaidOutDuration)
+    if (!(m_duration >= kShortestLaidOutDuration) || !std::isfinite(m_duration))
         return;
     const double rate = (1 - m_scale) * fitRate(m_duration) + m_scale * double(m_zoom) * kMaximumRate;
     // A view too narrow for any time keeps the rate it had; before it had
@@ -293,7 +293,7 @@ void TimeLineView::resizePools(int count)
 
 void TimeLineView::updateViewsAnimated(bool animated)
 {
-    if (m_duration < kShortestLaidOutDuration)
+    if (!(m_duration >= kShortestLaidOutDuration) || !std::isfinite(m_duration))
         return;
     const double stepWidth = m_pixPerSeconds * m_timeStamp;
     const int count = m_hasStep && stepWidth > 0 ? int(std::lround(rulerWidth() / stepWidth)) + 1 : 0;

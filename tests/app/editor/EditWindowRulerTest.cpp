@@ -2,6 +2,8 @@
 
 #include "app/editor/timeline/BottomToolView.h"
 #include "app/editor/timeline/TimeLineView.h"
+#include "app/editor/timeline/VideoSourceTrackView.h"
+#include "app/editor/timeline/VideoThumbSlots.h"
 #include "app/ui/ProgressView.h"
 #include "engine/views/QVProjectEditView.h"
 
@@ -13,6 +15,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace vdtest;
 using app::EditWindow;
@@ -59,6 +62,14 @@ protected:
     }
     static QPoint centreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
     engine::QVProjectEditView* canvas() const { return editor->projectEditView(); }
+    // The frame ffmpeg shows at `seconds` of the recording.
+    QImage ffmpegFrame(double seconds)
+    {
+        const QString out = home.filePath(QStringLiteral("frame-%1.png").arg(seconds));
+        EXPECT_TRUE(runFfmpeg({"-y", "-ss", QString::number(seconds), "-i", home.filePath("long.mp4"), "-frames:v",
+                               "1", out}));
+        return QImage(out);
+    }
     // Zooms in all the way with the bar's slider.
     void zoomIn()
     {
@@ -86,6 +97,23 @@ int lightPixels(const QImage& image, int top, int bottom, int left)
         }
     }
     return count;
+}
+
+// Mean difference per channel of two pictures brought to one small size.
+double difference(const QImage& a, const QImage& b)
+{
+    const QSize size(64, 36);
+    const QImage x = a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < size.height(); ++row) {
+        for (int column = 0; column < size.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * size.width() * size.height());
 }
 
 // Columns of the picture that hold the play-head red down most of the
@@ -218,3 +246,32 @@ TEST_F(EditWindowRulerTest, HoveringTheRulerPreviewsUnderTheMarker)
 }
 
 } // namespace
+
+TEST_F(EditWindowRulerTest, TheVideoClipShowsTheFramesOfItsSlotsOnScreen)
+{
+    app::VideoSourceTrackView* clip = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto views = editor->trackView()->findChildren<app::VideoSourceTrackView*>();
+            clip = views.isEmpty() ? nullptr : views.first();
+            if (!clip || clip->thumbViewsInfo().size() < 3)
+                return false;
+            return std::all_of(clip->thumbViewsInfo().begin(), clip->thumbViewsInfo().end(),
+                               [](const QLabel* slot) { return !slot->pixmap().isNull(); });
+        },
+        20000))
+        << "the editor's video row shows a video clip view with thumbnails";
+    const QImage picture = clip->grab().toImage();
+    const qreal dpr = picture.devicePixelRatio();
+    for (int slot : {1, 4}) {
+        SCOPED_TRACE(slot);
+        const QRect place = clip->thumbViewsInfo().value(slot)->geometry();
+        const QImage shown = picture.copy(QRect(place.topLeft() * dpr, place.size() * dpr));
+        const auto times = app::VideoThumbSlots::slotTimes(slot, clip->step(), clip->trimLocation(),
+                                                           clip->source()->originalDuration());
+        const double time = app::VideoThumbSlots::requestTime(times);
+        const double atSlot = difference(shown, ffmpegFrame(time));
+        EXPECT_LT(atSlot, 15) << "the frame at " << time << " s";
+        EXPECT_LT(atSlot, difference(shown, ffmpegFrame(std::fmod(time + 8, 20)))) << "not another time's";
+    }
+}

@@ -250,6 +250,11 @@ TEST_F(TimeLineViewTest, AZeroRateStepOrDenominatorKeepsThePreviousValue)
     ruler->setProgress(0.3f);
     EXPECT_TRUE(finite(*ruler));
 
+    // A length that is no number is not laid out.
+    ruler->setDuration(std::nan(""));
+    EXPECT_DOUBLE_EQ(ruler->pixPerSeconds(), rate);
+    EXPECT_TRUE(finite(*ruler));
+
     // A ruler that never had a rate lays nothing out.
     TimeLineView narrow;
     narrow.resize(100, 30);

@@ -190,6 +190,8 @@ TEST_F(VideoSourceTrackViewTest, AMissingFileLeavesTheSlotsEmpty)
     EXPECT_EQ(view->general(), nullptr);
     for (const QLabel* slot : view->thumbViewsInfo())
         EXPECT_TRUE(slot->pixmap().isNull());
+    // Hovered, it names its range in the media.
+    view->setIsEnter(true);
     EXPECT_EQ(view->timeLbl()->text(), "00:10 - 00:20");
 }
 
