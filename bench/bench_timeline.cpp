@@ -47,8 +47,8 @@ constexpr std::int64_t kAnnotationRowFlag = 8192;
 QString clipMovie()
 {
     return bench::benchMedia("timeline-4s-640x360.mp4",
-                             {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=4", "-c:v", "libx264",
-                              "-preset", "ultrafast", "-pix_fmt", "yuv420p"},
+                             {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=4", "-c:v",
+                              "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"},
                              "a 4 s pattern");
 }
 
@@ -110,7 +110,8 @@ std::vector<double> walk(app::EditWindow* editor)
         }));
     };
     const auto scroll = [&](float progress) {
-        times.push_back(timedStep(editor, [&] { bar->sliderHander()(bar, app::BottomToolView::SliderChanged, progress); }));
+        times.push_back(timedStep(
+            editor, [&] { bar->sliderHander()(bar, app::BottomToolView::SliderChanged, progress); }));
     };
     for (int i = 0; i <= kZoomSteps; ++i)
         zoom(float(i) / kZoomSteps);
@@ -148,7 +149,8 @@ void BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject(benchmark::State& st
         return;
     }
     const engine::QVProjectPtr full = fullProject(movie);
-    const engine::QVProjectPtr empty = engine::QVProjectManager::defaultManager().createProjectWithName("empty");
+    const engine::QVProjectPtr empty =
+        engine::QVProjectManager::defaultManager().createProjectWithName("empty");
     std::printf("full project: %lld clips, %.1f s\n",
                 qlonglong(full->assetClips().size() + full->annotations().size()), full->duration());
     QPointer<app::EditWindow> editor;
@@ -185,4 +187,6 @@ void BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject(benchmark::State& st
 
 } // namespace
 
-BENCHMARK(BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

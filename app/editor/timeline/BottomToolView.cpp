@@ -50,8 +50,8 @@ void BottomToolView::awakeFromNib()
     QWidget* thumb = ui->progressSliderView;
     setLayer(thumb, {.background = HexColors::hex("#787878"), .cornerRadius = thumb->height() / 2.0});
     thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui->scaleIV->setPixmap(UiImages::pixmap(QStringLiteral("edit_ic_timeline_zoom"), ui->scaleIV->size(),
-                                            devicePixelRatioF()));
+    ui->scaleIV->setPixmap(
+        UiImages::pixmap(QStringLiteral("edit_ic_timeline_zoom"), ui->scaleIV->size(), devicePixelRatioF()));
     ui->scaleIV->setToolTip(QCoreApplication::translate("BottomToolView", "Zoom to Fit Timeline"));
     ui->scaleSlider->setValueHander([this](int state, float) {
         if (m_scaleHander)

@@ -116,7 +116,8 @@ double TimeLineView::rulerWidth() const
 
 double TimeLineView::fitRate(double duration) const
 {
-    return std::min(visibleTrackWidth() / double(std::max(5.0f, float(duration))), double(m_zoom) * kMaximumRate);
+    return std::min(visibleTrackWidth() / double(std::max(5.0f, float(duration))),
+                    double(m_zoom) * kMaximumRate);
 }
 
 float TimeLineView::sliderPercent() const
@@ -139,8 +140,9 @@ float TimeLineView::scrollFraction() const
 
 void TimeLineView::takeStep(double pixPerSeconds, bool nearest)
 {
-    const auto index = TimeRulerMarks::stepIndexForRate(
-        pixPerSeconds, m_zoom, nearest ? TimeRulerMarks::Rounding::Nearest : TimeRulerMarks::Rounding::TowardZero);
+    const auto index = TimeRulerMarks::stepIndexForRate(pixPerSeconds, m_zoom,
+                                                        nearest ? TimeRulerMarks::Rounding::Nearest
+                                                                : TimeRulerMarks::Rounding::TowardZero);
     m_hasStep = index.has_value();
     if (!index)
         return;
@@ -243,8 +245,8 @@ void TimeLineView::setProgress(float progress)
     // Before the first layout there is no rate to scroll by; a project that
     // fits the width has nothing to scroll and starts at 0.
     if (m_pixPerSeconds > 0)
-        m_originTime = float(
-            std::max(0.0, m_progress * (m_pixPerSeconds * m_duration - visibleTrackWidth()) / m_pixPerSeconds));
+        m_originTime = float(std::max(0.0, m_progress * (m_pixPerSeconds * m_duration - visibleTrackWidth()) /
+                                               m_pixPerSeconds));
     takeStep(m_pixPerSeconds, true);
     updateViews();
     if (m_updateHander)
@@ -411,12 +413,13 @@ void TimeLineView::setIsDraging(bool isDraging)
 void TimeLineView::addTrack()
 {
     using platform::MouseEventKind;
-    m_localMonitor = platform::MouseEventMonitor::addLocalMonitor(
-        MouseEventKind::LeftDown | MouseEventKind::LeftUp | MouseEventKind::Moved | MouseEventKind::LeftDragged,
-        [this](const platform::MouseEvent& event) {
-            monitoredEvent(event);
-            return false;
-        });
+    m_localMonitor =
+        platform::MouseEventMonitor::addLocalMonitor(MouseEventKind::LeftDown | MouseEventKind::LeftUp |
+                                                         MouseEventKind::Moved | MouseEventKind::LeftDragged,
+                                                     [this](const platform::MouseEvent& event) {
+                                                         monitoredEvent(event);
+                                                         return false;
+                                                     });
     // The application losing the pointer to another program takes the
     // release of a drag with it.
     m_globalMonitor = platform::MouseEventMonitor::addGlobalMonitor(

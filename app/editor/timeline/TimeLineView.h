@@ -38,15 +38,14 @@ class TimeLineView : public QWidget
 {
 public:
     // (ruler, currentTime, trackOffset, scroll fraction, visible fraction)
-    using UpdateHander =
-        std::function<void(TimeLineView* view, double currentTime, float trackOffset, float progress,
-                           float sliderPercent)>;
+    using UpdateHander = std::function<void(TimeLineView* view, double currentTime, float trackOffset,
+                                            float progress, float sliderPercent)>;
     // Drag phases.
     enum DragPhase { DragBegan = 0, Dragged = 1, DragEnded = 2 };
     // (ruler, phase 0 press / 1 drag or autoscroll tick / 2 release,
     // currentTime, trackOffset, scroll fraction, visible fraction)
-    using DragHander = std::function<void(TimeLineView* view, int phase, double currentTime, float trackOffset,
-                                          float progress, float sliderPercent)>;
+    using DragHander = std::function<void(TimeLineView* view, int phase, double currentTime,
+                                          float trackOffset, float progress, float sliderPercent)>;
     // Preview phases.
     enum PreviewPhase { PreviewBegan = 0, PreviewMoved = 1, PreviewEnded = 2 };
     // (ruler, phase 0 began / 1 moved / 2 ended, time; -1 for 0 and 2)

@@ -8,9 +8,9 @@ namespace app {
 namespace {
 
 constexpr std::array<double, TimeRulerMarks::kStepCount> kSteps = {
-    0.1, 0.2, 0.5, 1, 2, 5, 10, 20,                                  // seconds
-    60, 120, 300, 600, 1200,                                         // minutes
-    3600, 7200, 18000, 36000, 72000, 180000, 360000,                 // hours
+    0.1,  0.2,  0.5,   1,     2,     5,      10,     20, // seconds
+    60,   120,  300,   600,   1200,                      // minutes
+    3600, 7200, 18000, 36000, 72000, 180000, 360000,     // hours
 };
 constexpr double kNarrowestStep = 38;
 constexpr double kWidestStep = 480;

@@ -52,8 +52,8 @@ QList<float> scanSlots(const ScanRequest& request, const std::atomic<bool>& canc
             missing.append(VideoThumbSlots::requestTime(times));
             continue;
         }
-        const QImage image =
-            VideoThumbCache::image(VideoThumbCache::fileNameForKey(request.folderName, request.cached[*kept].key));
+        const QImage image = VideoThumbCache::image(
+            VideoThumbCache::fileNameForKey(request.folderName, request.cached[*kept].key));
         if (cancelled.load())
             break;
         found(slot, image);
@@ -65,7 +65,8 @@ QList<float> scanSlots(const ScanRequest& request, const std::atomic<bool>& canc
 // a request's end is announced only once its pictures are on disk.
 const platform::DispatchQueuePtr& thumbWriteQueue()
 {
-    static const platform::DispatchQueuePtr queue = platform::Dispatch::createSerial(QStringLiteral("thumbs.write"));
+    static const platform::DispatchQueuePtr queue =
+        platform::Dispatch::createSerial(QStringLiteral("thumbs.write"));
     return queue;
 }
 
@@ -83,7 +84,8 @@ std::atomic<bool>& VideoSourceTrackView::sharedCancelFlag()
 }
 
 VideoSourceTrackView::VideoSourceTrackView()
-    : SourceView(Look{HexColors::hex(kSelectionColor), 0.15, 4}), ui(std::make_unique<Ui::VideoSourceTrackView>())
+    : SourceView(Look{HexColors::hex(kSelectionColor), 0.15, 4}),
+      ui(std::make_unique<Ui::VideoSourceTrackView>())
 {
     ui->setupUi(this);
     ui->contentView->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -152,7 +154,9 @@ float VideoSourceTrackView::trimLocation() const
 
 float VideoSourceTrackView::endTime() const
 {
-    return isPreview() ? previewStartTime() + previewDuration() : source() ? float(source()->endTime()) : 0.0f;
+    return isPreview() ? previewStartTime() + previewDuration()
+           : source()  ? float(source()->endTime())
+                       : 0.0f;
 }
 
 QWidget* VideoSourceTrackView::contentView() const
@@ -237,12 +241,13 @@ void VideoSourceTrackView::reflushImages(bool requestMissing)
     platform::Dispatch::global()->async([self, generation, request, requestMissing] {
         std::atomic<bool>& cancelled = sharedCancelFlag();
         cancelled.store(false);
-        const QList<float> missing = scanSlots(request, cancelled, [self, generation](int slot, const QImage& image) {
-            platform::Dispatch::main()->async([self, generation, slot, image] {
-                if (self)
-                    self->setSlotImage(slot, generation, image);
+        const QList<float> missing =
+            scanSlots(request, cancelled, [self, generation](int slot, const QImage& image) {
+                platform::Dispatch::main()->async([self, generation, slot, image] {
+                    if (self)
+                        self->setSlotImage(slot, generation, image);
+                });
             });
-        });
         if (!requestMissing)
             return;
         platform::Dispatch::main()->async([self, generation, missing] {
@@ -330,7 +335,8 @@ void VideoSourceTrackView::thumbsUpdated(const platform::Notification& notificat
 {
     if (notification.object == this)
         return;
-    if (notification.userInfo.value(kFileMD5StringKey).toString() != m_fileMD5String || m_fileMD5String.isEmpty())
+    if (notification.userInfo.value(kFileMD5StringKey).toString() != m_fileMD5String ||
+        m_fileMD5String.isEmpty())
         return;
     setFileMD5String(m_fileMD5String);
     reflushImages(false);

@@ -59,7 +59,7 @@ QMap<QString, QString> VideoThumbCache::cachedKeys(const QString& folderName)
 }
 
 QList<VideoThumbCache::CachedThumb> VideoThumbCache::thumbsWithin(const QList<QString>& keys, float low,
-                                                                 float high)
+                                                                  float high)
 {
     QList<CachedThumb> thumbs;
     for (const QString& key : keys) {

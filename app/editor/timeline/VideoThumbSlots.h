@@ -68,7 +68,8 @@ public:
     // the one inside the slot nearest its middle (the first of two equally
     // near); stops at the first at or past the slot's end and leaves
     // `*position` there, so consecutive slots walk the list once.
-    static std::optional<int> pickCached(const QList<float>& sortedTimes, const SlotTimes& slot, int* position);
+    static std::optional<int> pickCached(const QList<float>& sortedTimes, const SlotTimes& slot,
+                                         int* position);
 };
 
 } // namespace app

@@ -48,8 +48,12 @@ protected:
         host = std::make_unique<vdtest::HostWindow>(QPoint(40, 300), QSize(900, 100));
         bar = new BottomToolView(host.get());
         bar->setGeometry(0, 40, 900, 24);
-        bar->setScaleHander([this](BottomToolView*, int phase, float value) { zooms.append({phase, value}); });
-        bar->setSliderHander([this](BottomToolView*, int phase, float value) { scrolls.append({phase, value}); });
+        bar->setScaleHander([this](BottomToolView*, int phase, float value) {
+            zooms.append({phase, value});
+        });
+        bar->setSliderHander([this](BottomToolView*, int phase, float value) {
+            scrolls.append({phase, value});
+        });
         ASSERT_TRUE(vdtest::showPassive(host.get()));
         track = bar->progressSliderCV();
         thumb = bar->progressSliderView();
@@ -144,7 +148,6 @@ TEST_F(BottomToolViewTest, AnUnusedScrollBarOrAFullThumbReportsNothingNew)
     ASSERT_EQ(scrolls.size(), 3);
     for (const Report& report : scrolls)
         EXPECT_FLOAT_EQ(report.value, 0.3f);
-
 }
 
 TEST_F(BottomToolViewTest, TheZoomSliderReportsItsOwnPhasesAndCodeMovesItQuietly)

@@ -7,6 +7,7 @@
 #include "app/ui/ProgressView.h"
 #include "engine/views/QVProjectEditView.h"
 
+#include "support/Images.h"
 #include "support/SyntheticInput.h"
 
 #include <QGuiApplication>
@@ -44,14 +45,15 @@ protected:
         ruler = editor->timeLineView();
         bar = editor->bottomToolView();
         ASSERT_TRUE(waitUntil([&] { return ruler->pixPerSeconds() > 0 && editor->width() == 1280; }))
-            << ruler->pixPerSeconds() << " " << ruler->width() << " " << editor->width() << " " << editor->isMaximized();
-        ruler->setDragHander(
-            [this, wired = ruler->dragHander()](TimeLineView* view, int phase, double time, float offset,
-                                                       float progress, float percent) {
-                phases << phase;
-                if (wired)
-                    wired(view, phase, time, offset, progress, percent);
-            });
+            << ruler->pixPerSeconds() << " " << ruler->width() << " " << editor->width() << " "
+            << editor->isMaximized();
+        ruler->setDragHander([this, wired = ruler->dragHander()](TimeLineView* view, int phase, double time,
+                                                                 float offset, float progress,
+                                                                 float percent) {
+            phases << phase;
+            if (wired)
+                wired(view, phase, time, offset, progress, percent);
+        });
     }
 
     // Where `time` lies on the ruler, on the screen.
@@ -66,15 +68,16 @@ protected:
     QImage ffmpegFrame(double seconds)
     {
         const QString out = home.filePath(QStringLiteral("frame-%1.png").arg(seconds));
-        EXPECT_TRUE(runFfmpeg({"-y", "-ss", QString::number(seconds), "-i", home.filePath("long.mp4"), "-frames:v",
-                               "1", out}));
+        EXPECT_TRUE(runFfmpeg(
+            {"-y", "-ss", QString::number(seconds), "-i", home.filePath("long.mp4"), "-frames:v", "1", out}));
         return QImage(out);
     }
     // Zooms in all the way with the bar's slider.
     void zoomIn()
     {
         app::ProgressView* slider = bar->scaleSlider();
-        SyntheticInput::drag(centreOf(slider), slider->mapToGlobal(QPoint(slider->width() + 40, slider->height() / 2)));
+        SyntheticInput::drag(centreOf(slider),
+                             slider->mapToGlobal(QPoint(slider->width() + 40, slider->height() / 2)));
         ASSERT_TRUE(waitUntil([&] { return ruler->scale() == 1; }));
         ASSERT_DOUBLE_EQ(ruler->pixPerSeconds(), TimeLineView::kMaximumRate);
         ASSERT_TRUE(waitUntil([&] { return bar->enableSlider(); }));
@@ -103,17 +106,10 @@ int lightPixels(const QImage& image, int top, int bottom, int left)
 double difference(const QImage& a, const QImage& b)
 {
     const QSize size(64, 36);
-    const QImage x = a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int row = 0; row < size.height(); ++row) {
-        for (int column = 0; column < size.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * size.width() * size.height());
+    return meanChannelDifference(
+        a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32),
+        b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB32));
 }
 
 // Columns of the picture that hold the play-head red down most of the
@@ -137,7 +133,8 @@ QList<int> redColumns(const QImage& image)
 TEST_F(EditWindowRulerTest, AClickOnTheRulerSeeksAndItsPictureShowsTicksLabelsAndThePlayHead)
 {
     SyntheticInput::click(onRuler(7.5));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 7.5) < 0.1; })) << canvas()->currentTime();
+    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 7.5) < 0.1; }))
+        << canvas()->currentTime();
     EXPECT_NEAR(ruler->currentTime(), 7.5, 0.05);
     EXPECT_EQ(phases, (QList<int>{TimeLineView::DragBegan, TimeLineView::DragEnded}));
     EXPECT_FALSE(editor->trackView()->operateType() & app::TracksView::PlayHeadDrag);
@@ -173,7 +170,8 @@ TEST_F(EditWindowRulerTest, TheBarZoomsAndScrollsTheTimeline)
 
     // The thumb dragged to the end shows the project's end.
     const QWidget* track = bar->progressSliderCV();
-    SyntheticInput::drag(centreOf(thumb), track->mapToGlobal(QPoint(track->width() + 100, track->height() / 2)));
+    SyntheticInput::drag(centreOf(thumb),
+                         track->mapToGlobal(QPoint(track->width() + 100, track->height() / 2)));
     ASSERT_TRUE(waitUntil([&] { return ruler->progress() == 1; }));
     const double lastOrigin = 20 - ruler->visibleTrackWidth() / ruler->pixPerSeconds();
     EXPECT_NEAR(ruler->originTime(), lastOrigin, 0.01);
@@ -224,7 +222,8 @@ TEST_F(EditWindowRulerTest, HoveringTheRulerPreviewsUnderTheMarker)
     waitForMainQueueDelay(0.3);
     SyntheticInput::moveTo(onRuler(12));
     ASSERT_TRUE(waitUntil([&] { return ruler->isPreview(); }));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 12) < 0.2; })) << canvas()->currentTime();
+    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 12) < 0.2; }))
+        << canvas()->currentTime();
     EXPECT_NEAR(ruler->currentTime(), 2, 0.05) << "the play head stays";
 
     const QImage picture = ruler->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -232,7 +231,8 @@ TEST_F(EditWindowRulerTest, HoveringTheRulerPreviewsUnderTheMarker)
     const QList<int> red = redColumns(picture);
     const double markerX = ruler->frontOffset() + ruler->pixPerSeconds() * (12 - ruler->originTime());
     const auto near = [&](double x) {
-        return std::any_of(red.begin(), red.end(), [&](int column) { return std::abs(column / dpr - x) < 3; });
+        return std::any_of(red.begin(), red.end(),
+                           [&](int column) { return std::abs(column / dpr - x) < 3; });
     };
     EXPECT_TRUE(near(markerX)) << "the hover marker";
 

@@ -23,8 +23,8 @@ TEST(TimeRulerMarksTest, LabelsSpellHoursMinutesAndSeconds)
         float time;
         const char* text;
     } cases[] = {
-        {0, "0s"},      {0.5f, "0.5s"},    {60, "60s"},  {90, "1m30s"},
-        {3600, "60m"},  {3660, "1h1m"},    {7200, "2h"}, {3600.5f, "1h0.5s"},
+        {0, "0s"},     {0.5f, "0.5s"}, {60, "60s"},  {90, "1m30s"},
+        {3600, "60m"}, {3660, "1h1m"}, {7200, "2h"}, {3600.5f, "1h0.5s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
@@ -81,16 +81,19 @@ TEST(TimeRulerMarksTest, TheStepIsTheFirstBetween38And480PointsWide)
     } cases[] = {{480, 1, 0.1}, {100, 1, 0.5}, {10, 1, 5}, {400, 1, 0.1}, {1, 1, 60}, {100, 2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
-        const auto index = TimeRulerMarks::stepIndexForRate(c.rate, c.zoom, TimeRulerMarks::Rounding::TowardZero);
+        const auto index =
+            TimeRulerMarks::stepIndexForRate(c.rate, c.zoom, TimeRulerMarks::Rounding::TowardZero);
         ASSERT_TRUE(index);
         EXPECT_DOUBLE_EQ(TimeRulerMarks::stepAt(*index), c.step);
     }
     // 0.5 s at 75.9 pt/s is 37.95 points: too narrow cut, wide enough
     // rounded.
+    EXPECT_DOUBLE_EQ(TimeRulerMarks::stepAt(
+                         *TimeRulerMarks::stepIndexForRate(75.9, 1, TimeRulerMarks::Rounding::TowardZero)),
+                     1);
     EXPECT_DOUBLE_EQ(
-        TimeRulerMarks::stepAt(*TimeRulerMarks::stepIndexForRate(75.9, 1, TimeRulerMarks::Rounding::TowardZero)), 1);
-    EXPECT_DOUBLE_EQ(
-        TimeRulerMarks::stepAt(*TimeRulerMarks::stepIndexForRate(75.9, 1, TimeRulerMarks::Rounding::Nearest)), 0.5);
+        TimeRulerMarks::stepAt(*TimeRulerMarks::stepIndexForRate(75.9, 1, TimeRulerMarks::Rounding::Nearest)),
+        0.5);
     for (double rate : {0.0, -1.0, std::nan(""), 1e-6})
         EXPECT_FALSE(TimeRulerMarks::stepIndexForRate(rate, 1, TimeRulerMarks::Rounding::TowardZero)) << rate;
 }
@@ -105,14 +108,16 @@ protected:
         host = std::make_unique<vdtest::HostWindow>(QPoint(40, 40), QSize(1124, 200));
         ruler = new TimeLineView(host.get());
         ruler->setGeometry(0, 80, 1124, 30);
-        ruler->setUpdateHander([this](TimeLineView*, double time, float offset, float progress, float percent) {
-            updates.append({time, offset, progress, percent});
-        });
+        ruler->setUpdateHander(
+            [this](TimeLineView*, double time, float offset, float progress, float percent) {
+                updates.append({time, offset, progress, percent});
+            });
         ruler->setDragHander([this](TimeLineView*, int phase, double time, float, float, float) {
             drags.append({phase, time});
         });
-        ruler->setPreviewHander(
-            [this](TimeLineView*, int phase, double time) { previews.append({phase, time}); });
+        ruler->setPreviewHander([this](TimeLineView*, int phase, double time) {
+            previews.append({phase, time});
+        });
         ruler->setFrontOffset(76);
     }
 
@@ -120,7 +125,9 @@ protected:
     // A point of the ruler, in its own coordinates, at `time`.
     QPoint at(double time, int y = 15) const
     {
-        return {int(std::lround(ruler->frontOffset() + ruler->pixPerSeconds() * (time - ruler->originTime()))), y};
+        return {
+            int(std::lround(ruler->frontOffset() + ruler->pixPerSeconds() * (time - ruler->originTime()))),
+            y};
     }
     static bool finite(const TimeLineView& view)
     {
@@ -314,7 +321,8 @@ TEST_F(TimeLineViewTest, HoverPreviewsUnderThePointerAndReturnsToThePlayHeadAbov
     EXPECT_DOUBLE_EQ(ruler->currentTime(), 2) << "the play head stays";
 
     vdtest::move(ruler, QPoint(30, 15));
-    EXPECT_FLOAT_EQ(float(previews.last().time), ruler->originTime()) << "the header column previews the origin";
+    EXPECT_FLOAT_EQ(float(previews.last().time), ruler->originTime())
+        << "the header column previews the origin";
     ruler->previewWithTime(50);
     EXPECT_DOUBLE_EQ(previews.last().time, 10 - 0.001) << "never the end itself";
 
@@ -387,7 +395,8 @@ TEST_F(TimeLineViewTest, ADragWhoseReleaseWentElsewhereStillEnds)
     vdtest::move(ruler, QPoint(1110, 15));
     ASSERT_TRUE(ruler->isAutoscrolling());
     const QPointF inWindow(500, 95);
-    QMouseEvent bare(QEvent::MouseMove, inWindow, host->mapToGlobal(inWindow), Qt::NoButton, Qt::NoButton, {});
+    QMouseEvent bare(QEvent::MouseMove, inWindow, host->mapToGlobal(inWindow), Qt::NoButton, Qt::NoButton,
+                     {});
     QApplication::sendEvent(host->windowHandle(), &bare);
     ASSERT_FALSE(drags.isEmpty());
     EXPECT_EQ(drags.last().phase, TimeLineView::DragEnded);

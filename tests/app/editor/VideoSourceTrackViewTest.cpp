@@ -5,6 +5,7 @@
 #include "app/base/ImageCache.h"
 #include "engine/model/QVVideoSource.h"
 
+#include "support/Images.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
@@ -25,8 +26,6 @@ using app::VideoThumbCache;
 
 namespace {
 
-constexpr QSize kCompared(64, 36);
-
 // Clip views of video sources on a plain window, laid out as a row lays
 // them: at 4 s a slot, the visible width 1000 points from time 0.
 class VideoSourceTrackViewTest : public vdtest::TempHomeTest
@@ -42,8 +41,8 @@ protected:
     QString movie(const QString& name)
     {
         const QString path = home.filePath(name);
-        EXPECT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=20", "-c:v",
-                                       "libx264", "-g", "5", "-pix_fmt", "yuv420p", path}));
+        EXPECT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=20",
+                                       "-c:v", "libx264", "-g", "5", "-pix_fmt", "yuv420p", path}));
         return path;
     }
     // A clip of the movie from its 10th second on, 10 s long, at time 0.
@@ -73,32 +72,24 @@ protected:
     static bool allShown(const VideoSourceTrackView* view)
     {
         const auto& inUse = view->thumbViewsInfo();
-        return !inUse.isEmpty() && std::all_of(inUse.begin(), inUse.end(), [](const QLabel* label) {
-                   return !label->pixmap().isNull();
-               });
+        return !inUse.isEmpty() && std::all_of(inUse.begin(), inUse.end(),
+                                               [](const QLabel* label) { return !label->pixmap().isNull(); });
     }
-    // Mean difference per channel of two pictures at the compared size.
+    // Mean difference per channel of two pictures brought to one small size.
     static double difference(const QImage& a, const QImage& b)
     {
-        const QImage x = a.scaled(kCompared, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-        const QImage y = b.scaled(kCompared, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_RGB32);
-        double sum = 0;
-        for (int row = 0; row < x.height(); ++row) {
-            for (int column = 0; column < x.width(); ++column) {
-                const QRgb p = x.pixel(column, row);
-                const QRgb q = y.pixel(column, row);
-                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            }
-        }
-        return sum / (3.0 * x.width() * x.height());
+        const QSize size(64, 36);
+        return vdtest::meanChannelDifference(a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                                 .convertToFormat(QImage::Format_RGB32),
+                                             b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                                 .convertToFormat(QImage::Format_RGB32));
     }
     // The frame ffmpeg shows at `seconds`.
     QImage ffmpegFrame(const QString& path, double seconds)
     {
         const QString out = home.filePath(QStringLiteral("frame-%1.png").arg(seconds));
-        EXPECT_TRUE(vdtest::runFfmpeg({"-y", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1", out}));
+        EXPECT_TRUE(
+            vdtest::runFfmpeg({"-y", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1", out}));
         return QImage(out);
     }
 
@@ -110,8 +101,7 @@ TEST_F(VideoSourceTrackViewTest, AClipsThumbnailsAreTheFramesAtItsSlotsMiddlesAn
     const QString path = movie("pattern.mp4");
     bool announced = false;
     const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().addObserverForName(
-        VideoSourceTrackView::kThumbUpdateNotificationKey, nullptr,
-        [&](const platform::Notification& note) {
+        VideoSourceTrackView::kThumbUpdateNotificationKey, nullptr, [&](const platform::Notification& note) {
             announced = note.userInfo.value(VideoSourceTrackView::kFileMD5StringKey).toString() ==
                         VideoThumbCache::folderNameForFile(path);
         });
@@ -128,7 +118,8 @@ TEST_F(VideoSourceTrackViewTest, AClipsThumbnailsAreTheFramesAtItsSlotsMiddlesAn
               app::VideoThumbSlots::poolSize(1000, first->thumbSize().width()));
     const QDir folder(app::ImageCache::imagePathWithAppendName("Thumbs/" + first->fileMD5String()));
     // On disk before the end of the request was announced.
-    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name), (QStringList{"12.00.jpg", "16.00.jpg", "19.00.jpg"}));
+    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+              (QStringList{"12.00.jpg", "16.00.jpg", "19.00.jpg"}));
     const QList<double> middles{12, 16, 19};
     for (int slot = 0; slot < 3; ++slot) {
         SCOPED_TRACE(slot);
@@ -172,7 +163,8 @@ TEST_F(VideoSourceTrackViewTest, PlaybackCancelsTheRequestAndIdleAsksAgain)
     view->setOperateType(1);
     EXPECT_EQ(view->general(), nullptr) << "cancelled";
     view->refresh();
-    vdtest::waitForMainQueueDelay(VideoSourceTrackView::kPlacementDelay + VideoSourceTrackView::kFetchDelay + 0.3);
+    vdtest::waitForMainQueueDelay(VideoSourceTrackView::kPlacementDelay + VideoSourceTrackView::kFetchDelay +
+                                  0.3);
     EXPECT_EQ(view->general(), nullptr) << "nothing is made while busy";
 
     view->setOperateType(0);

@@ -1,6 +1,6 @@
+#include "app/editor/timeline/VideoThumbSlots.h"
 #include "app/editor/timeline/ThumbGeneraryManager.h"
 #include "app/editor/timeline/VideoThumbCache.h"
-#include "app/editor/timeline/VideoThumbSlots.h"
 
 #include "app/base/ImageCache.h"
 #include "app/base/TextEncoding.h"
@@ -38,7 +38,8 @@ TEST(VideoThumbSlotsTest, TheVisibleSlotsReachOneSlotBeyondTheWindowAndNotPastTh
     const double rate = 27.5;
     // A clip at 20 s, 40 s long, its media from 10 s of a 60 s file; the
     // window shows 30 s to 30 + 1000 / 27.5 s.
-    const VideoThumbSlots::Clip clip{.startTime = 20, .endTime = 60, .trimLocation = 10, .originalDuration = 60};
+    const VideoThumbSlots::Clip clip{
+        .startTime = 20, .endTime = 60, .trimLocation = 10, .originalDuration = 60};
     const auto range = VideoThumbSlots::visibleSlots(clip, 30, 1000, rate, step);
     ASSERT_TRUE(range);
     // The window's left edge is media time 20, in slot 2; one slot before.
@@ -68,7 +69,8 @@ TEST(VideoThumbSlotsTest, ASlotTakesTheCachedThumbnailNearestItsMiddle)
     EXPECT_FLOAT_EQ(slot.start, 10);
     EXPECT_FLOAT_EQ(slot.end, 14);
     EXPECT_FLOAT_EQ(VideoThumbSlots::requestTime(slot), 12);
-    EXPECT_EQ(VideoThumbCache::fileNameForTime("abc", VideoThumbSlots::requestTime(slot)), "/Thumbs/abc/12.00.jpg");
+    EXPECT_EQ(VideoThumbCache::fileNameForTime("abc", VideoThumbSlots::requestTime(slot)),
+              "/Thumbs/abc/12.00.jpg");
     EXPECT_FLOAT_EQ(VideoThumbSlots::slotTimes(12, 4, 10, 60).end, 60) << "the media's end";
 
     const struct
@@ -76,10 +78,8 @@ TEST(VideoThumbSlotsTest, ASlotTakesTheCachedThumbnailNearestItsMiddle)
         QList<float> cached;
         std::optional<int> picked;
     } cases[] = {
-        {{11.9f, 12.3f}, 0},
-        {{11.5f, 12.5f}, 0}, // equally near: the first
-        {{9.5f, 13.9f, 14.0f}, 1},
-        {{9.5f, 14.0f}, std::nullopt}, // the slot's end belongs to the next
+        {{11.9f, 12.3f}, 0},       {{11.5f, 12.5f}, 0},           // equally near: the first
+        {{9.5f, 13.9f, 14.0f}, 1}, {{9.5f, 14.0f}, std::nullopt}, // the slot's end belongs to the next
         {{}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -136,7 +136,8 @@ TEST_F(VideoThumbCacheTest, TheGeneratorRegistryKeepsOnePerFileWhileAKeyHoldsIt)
 {
     const QString movie = home.filePath("pattern.mp4");
     QString log;
-    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1, .width = 320, .height = 180}, &log)) << log.toStdString();
+    ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 1, .width = 320, .height = 180}, &log))
+        << log.toStdString();
     app::ThumbGeneraryManager manager;
     const auto first = manager.generalForPath(movie, "a");
     ASSERT_TRUE(first);
