@@ -413,7 +413,8 @@ void EditWindow::currentSourceChanged(bool hasCurrentSource)
         updateOperateToolsStatus();
         return;
     }
-    if (m_views.trackView)
+    // A row picked as a whole belongs to no source: it stays picked.
+    if (m_views.trackView && m_views.trackView->selectedSourceView())
         m_views.trackView->diselectAllViewsWithoutRespond();
     deSelectAllAnnotItemViews();
     updateOperateToolsStatus();

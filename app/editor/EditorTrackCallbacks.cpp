@@ -88,7 +88,8 @@ void EditorTrackCallbacks::trackSelected(SourceView* view, double time)
             return;
         }
     } else {
-        if (tracks)
+        // A row picked as a whole stays picked, for Delete to take it.
+        if (tracks && time != TracksView::kRowSelection)
             tracks->diselectAllViewsWithoutRespond();
         m_host.setSelectedCurrentSource(nullptr);
         if (m_views.operatePlayToolView)

@@ -8,10 +8,15 @@ AudiosTrackView* AudiosTrackView::view(QWidget* parent)
 }
 
 AudiosTrackView::AudiosTrackView(QWidget* parent)
-    : TrackView(
-          RowKind{{SourceView::MusicKind, SourceView::VoiceOverKind}, true, RowKind::SoundSwitch, "edit_ic_axis_sound_on", "edit_ic_axis_sound_off", "Mute", "Unmute", true},
-          parent)
-{
-}
+    : TrackView(RowKind{{SourceView::MusicKind, SourceView::VoiceOverKind},
+                        true,
+                        RowKind::SoundSwitch,
+                        "edit_ic_axis_sound_on",
+                        "edit_ic_axis_sound_off",
+                        "Mute",
+                        "Unmute",
+                        true},
+                parent)
+{}
 
 } // namespace app

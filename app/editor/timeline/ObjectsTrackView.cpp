@@ -8,10 +8,15 @@ ObjectsTrackView* ObjectsTrackView::view(QWidget* parent)
 }
 
 ObjectsTrackView::ObjectsTrackView(QWidget* parent)
-    : TrackView(
-          RowKind{{SourceView::TextKind, SourceView::ShapeKind, SourceView::DrawingKind}, true, RowKind::VisibilitySwitch, "edit_ic_axis_show", "edit_ic_axis_show_off", "Hide", "Show", true},
-          parent)
-{
-}
+    : TrackView(RowKind{{SourceView::TextKind, SourceView::ShapeKind, SourceView::DrawingKind},
+                        true,
+                        RowKind::VisibilitySwitch,
+                        "edit_ic_axis_show",
+                        "edit_ic_axis_show_off",
+                        "Hide",
+                        "Show",
+                        true},
+                parent)
+{}
 
 } // namespace app

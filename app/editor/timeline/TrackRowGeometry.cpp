@@ -27,10 +27,10 @@ float TrackRowGeometry::contentX(float originTime, double pixPerSeconds)
 
 std::optional<float> TrackRowGeometry::contentWidth(float currentWidth, double duration, double pixPerSeconds)
 {
-    const float width = float(std::max(double(currentWidth), duration * pixPerSeconds + kTailRoom));
-    if (!std::isfinite(width))
+    const float needed = float(duration * pixPerSeconds + kTailRoom);
+    if (!std::isfinite(needed))
         return std::nullopt;
-    return width;
+    return std::max(currentWidth, needed);
 }
 
 QRectF TrackRowGeometry::clipFrame(double startTime, double duration, double pixPerSeconds, float height,

@@ -16,16 +16,12 @@ void TrackRowSwitch::applySound(const engine::QVSourcePtr& source, bool enabled,
 
 void TrackRowSwitch::applyVisibility(const engine::QVSourcePtr& source, bool enabled, bool isSelectedClip)
 {
-    if (!enabled) {
-        source->setHidden(true);
-        return;
-    }
-    if (!isSelectedClip) {
-        source->setHidden(false);
-        return;
-    }
     const SnapwellModel& model = SnapwellModel::shareModel();
-    source->setHidden(model.isTextEditing() || model.isDrawAreaSelected());
+    const bool hidden = !enabled || (isSelectedClip && (model.isTextEditing() || model.isDrawAreaSelected()));
+    // Set only when it changes: the canvas views follow every set, and a
+    // tool may keep the view of the clip it edits hidden meanwhile.
+    if (source->hidden() != hidden)
+        source->setHidden(hidden);
 }
 
 QString TrackRowSwitch::alternatingColor(std::int64_t layerIndex)

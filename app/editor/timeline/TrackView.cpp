@@ -43,9 +43,7 @@ TrackView* TrackView::view(QWidget* parent)
     return new TrackView(parent);
 }
 
-TrackView::TrackView(QWidget* parent) : TrackView(RowKind{}, parent)
-{
-}
+TrackView::TrackView(QWidget* parent) : TrackView(RowKind{}, parent) {}
 
 TrackView::TrackView(const RowKind& kind, QWidget* parent)
     : QWidget(parent), m_kind(kind), ui(std::make_unique<Ui::TrackView>())
@@ -64,7 +62,8 @@ void TrackView::awakeFromNib()
     m_frontOffset = kDefaultFrontOffset;
     for (QWidget* part : {static_cast<QWidget*>(this), ui->headerView, ui->layerCV, ui->maskView})
         part->setAttribute(Qt::WA_StyledBackground);
-    setLayerBackground(ui->headerView, HexColors::colorWithHexStringAndAlphaValue(kHeaderColor, kHeaderAlpha));
+    setLayerBackground(ui->headerView,
+                       HexColors::colorWithHexStringAndAlphaValue(kHeaderColor, kHeaderAlpha));
     setLayerBackground(ui->maskView, kMaskColor);
     // The mask only dims the clips of a switched-off row; presses go through.
     ui->maskView->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -176,7 +175,8 @@ void TrackView::layOutClipView(SourceView* view, const QRectF& clipTouchRect, fl
     view->setIsPreview(preview);
     view->setClipWidth(float(ui->layerCV->width()));
     // A clip fills the row's height, so its frame reads the same either way up.
-    view->setFrame(TrackRowGeometry::clipFrame(start, duration, m_pixPerSeconds, ui->layerView->height(), minWidth));
+    view->setFrame(
+        TrackRowGeometry::clipFrame(start, duration, m_pixPerSeconds, ui->layerView->height(), minWidth));
     view->setOriginTime(m_originTime);
     view->setPixPerSeconds(m_pixPerSeconds);
     view->setEnableTouchRect(touchRectIn(clipTouchRect, view));
@@ -422,7 +422,8 @@ void TrackView::updateHanderForSourceView(SourceView* sourceView)
         if (!row)
             return;
         row->m_dragSV = view;
-        if (SourceView* copy = view->previewView(); copy && copy->parentWidget() && row->m_pixPerSeconds > 0) {
+        if (SourceView* copy = view->previewView();
+            copy && copy->parentWidget() && row->m_pixPerSeconds > 0) {
             const QPoint origin = row->ui->layerView->mapFrom(copy->parentWidget(), copy->pos());
             const double latest = kLatestEnd - view->source()->duration();
             view->setShowStartTime(float(std::max(0.0, std::min(origin.x() / row->m_pixPerSeconds, latest))));
@@ -459,7 +460,8 @@ void TrackView::updateSwitchLook()
 {
     if (m_kind.switchAction == RowKind::NoSwitch)
         return;
-    ui->controlBtn->setIcon(UiImages::icon(QString::fromLatin1(m_enabled ? m_kind.onImage : m_kind.offImage)));
+    ui->controlBtn->setIcon(
+        UiImages::icon(QString::fromLatin1(m_enabled ? m_kind.onImage : m_kind.offImage)));
     ui->controlBtn->setToolTip(platform::localized(m_enabled ? m_kind.onToolTip : m_kind.offToolTip));
 }
 
@@ -557,13 +559,15 @@ bool TrackView::monitorPress(const platform::MouseEvent& event)
         return false;
     const QPoint p = mapFrom(window(), event.windowPos.toPoint());
     const QPointF upward(p.x(), height() - p.y());
-    if (!m_enableTouchRect.contains(upward) || ui->controlBtn->geometry().translated(ui->headerView->pos()).contains(p))
+    if (!m_enableTouchRect.contains(upward) ||
+        ui->controlBtn->geometry().translated(ui->headerView->pos()).contains(p))
         return false;
     const QPoint q = ui->layerCV->mapFrom(this, p);
     if (ui->layerCV->rect().contains(q)) {
         const QPoint r = ui->layerView->mapFrom(ui->layerCV, q);
         const QList<SourceView*> views = clipViews();
-        if (std::any_of(views.begin(), views.end(), [r](const SourceView* view) { return view->geometry().contains(r); }))
+        if (std::any_of(views.begin(), views.end(),
+                        [r](const SourceView* view) { return view->geometry().contains(r); }))
             return false;
         if (m_selectedSourceView)
             m_selectedSourceView->setIsSelected(false);

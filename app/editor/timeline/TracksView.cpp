@@ -39,14 +39,15 @@ std::int32_t clipKindCode(const engine::QVSourcePtr& source)
 
 bool isSplittableClip(std::int32_t code)
 {
-    return code == SourceView::MusicKind || code == SourceView::VoiceOverKind || code == SourceView::VideoKind ||
-           code == SourceView::PhotoKind;
+    return code == SourceView::MusicKind || code == SourceView::VoiceOverKind ||
+           code == SourceView::VideoKind || code == SourceView::PhotoKind;
 }
 
 bool liesWellInside(const engine::QVSourcePtr& source, double time)
 {
     const double start = source->startTime();
-    return start + TracksView::kTrimMargin < time && time < start + source->duration() - TracksView::kTrimMargin;
+    return start + TracksView::kTrimMargin < time &&
+           time < start + source->duration() - TracksView::kTrimMargin;
 }
 
 TrackLayerIndex::Kind rowKindOf(const engine::QVSourcePtr& source)
@@ -62,12 +63,14 @@ TracksView::TracksView(QWidget* parent) : QWidget(parent), ui(std::make_unique<U
     m_frontOffset = kDefaultFrontOffset;
     setAttribute(Qt::WA_StyledBackground);
     ui->hearBGView->setAttribute(Qt::WA_StyledBackground);
-    setLayerBackground(ui->hearBGView, HexColors::colorWithHexStringAndAlphaValue(TrackView::kHeaderColor, TrackView::kHeaderAlpha));
+    setLayerBackground(ui->hearBGView, HexColors::colorWithHexStringAndAlphaValue(TrackView::kHeaderColor,
+                                                                                  TrackView::kHeaderAlpha));
     // The rows draw themselves; the space above them shows the area's own colour.
     ui->contentScroll->viewport()->setAutoFillBackground(false);
     ui->contentScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     ui->contentCV->setAutoFillBackground(false);
-    connect(ui->contentScroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateVisableRect(); });
+    connect(ui->contentScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { updateVisableRect(); });
     addMonitor();
     registerConvertVideoForDraggedTypes();
     const auto addItem = [this](const char* title, void (TracksView::*insert)()) {
@@ -249,9 +252,8 @@ void TracksView::dropRow(RowKind& kind, qsizetype row)
     TrackView* view = kind.rows.takeAt(row);
     if (view == m_selectedTrackView)
         clearSelection();
-    // Out of every list now; out of the content view once no call of its
-    // own is under way.
-    view->hide();
+    // Out of the content view now; gone once no call of its own is under way.
+    view->setParent(nullptr);
     view->deleteLater();
 }
 
@@ -319,7 +321,8 @@ void TracksView::rowSelected(TrackView* row, TrackLayerIndex::Kind kind, SourceV
         m_selectHander(this, int(row->layerIndex()), view, time);
 }
 
-void TracksView::rowDragged(TrackView* row, TrackLayerIndex::Kind kind, SourceView* view, int state, bool trim)
+void TracksView::rowDragged(TrackView* row, TrackLayerIndex::Kind kind, SourceView* view, int state,
+                            bool trim)
 {
     if (kind != TrackLayerIndex::Video && !m_enabled)
         return;
@@ -337,7 +340,8 @@ void TracksView::rowDragged(TrackView* row, TrackLayerIndex::Kind kind, SourceVi
         m_dragHander(this, view, state);
 }
 
-TracksView::SourceList TracksView::rowNeighbours(TrackView* row, TrackLayerIndex::Kind kind, SourceView* view) const
+TracksView::SourceList TracksView::rowNeighbours(TrackView* row, TrackLayerIndex::Kind kind,
+                                                 SourceView* view) const
 {
     SourceList sources;
     if (view->controlType() == SourceView::Middle) {
@@ -401,8 +405,8 @@ void TracksView::reloadForType(std::int64_t rowTypes, std::uint32_t index)
         if (rowTypes & kind->kind)
             rebuildKind(*kind, row);
     }
-    updateViews();
     ui->contentCV->setVisible(shown);
+    updateViews();
     // A drag's ghost left on the area itself.
     for (SourceView* ghost : findChildren<SourceView*>(Qt::FindDirectChildrenOnly))
         ghost->deleteLater();
@@ -421,8 +425,9 @@ void TracksView::rebuildKind(RowKind& kind, std::int64_t row)
         }
         for (const engine::QVSourcePtr& source : sources)
             addSourceToLayers(source, kind.layers);
-        const qsizetype target = kind.kind == TrackLayerIndex::Video ? std::max<qsizetype>(1, kind.layers.size())
-                                                                     : kind.layers.size() + 1;
+        const qsizetype target = kind.kind == TrackLayerIndex::Video
+                                     ? std::max<qsizetype>(1, kind.layers.size())
+                                     : kind.layers.size() + 1;
         while (kind.rows.size() < target)
             appendRow(kind);
         while (kind.rows.size() > target)
@@ -499,7 +504,12 @@ void TracksView::updateViews()
     const int width = ui->contentScroll->viewport()->width();
     const int content = kVideoRowHeight * int(m_video.rows.size()) +
                         kRowHeight * int(m_audio.rows.size() + m_objects.rows.size());
+    // The rows grow upwards from the bottom: the view keeps its distance
+    // from the bottom, so a new project shows its video and audio rows.
+    QScrollBar* bar = ui->contentScroll->verticalScrollBar();
+    const int fromBottom = bar->maximum() - bar->value();
     ui->contentCV->resize(width, std::max(content, ui->contentScroll->viewport()->height()));
+    bar->setValue(bar->maximum() - fromBottom);
     double y = 0;
     const auto place = [&](RowKind& kind, qsizetype i) {
         TrackView* row = kind.rows[i];
@@ -537,8 +547,8 @@ void TracksView::updateVisableRect()
     const QRect visible(-content->pos(), ui->contentScroll->viewport()->size());
     for (TrackView* row : allRows()) {
         const QRect inRow = visible.translated(-row->pos());
-        row->setEnableTouchRect(QRectF(inRow.x(), row->height() - inRow.y() - inRow.height(), inRow.width(),
-                                       inRow.height()));
+        row->setEnableTouchRect(
+            QRectF(inRow.x(), row->height() - inRow.y() - inRow.height(), inRow.width(), inRow.height()));
     }
 }
 
@@ -609,7 +619,8 @@ bool TracksView::monitorEvent(const platform::MouseEvent& event)
         else if (upward <= height())
             m_previewHander(this, true, time);
     }
-    if (down && rect().contains(p) && m_selectHander)
+    // A press on the header column is the row's own, which picks the row.
+    if (down && rect().contains(p) && p.x() >= m_frontOffset && m_selectHander)
         m_selectHander(this, 0, nullptr, time);
     return false;
 }
@@ -660,7 +671,8 @@ void TracksView::addSource(const engine::QVSourcePtr& source, std::int64_t layer
     addSource(source, nullptr, layerIndex, force);
 }
 
-void TracksView::addSource(const engine::QVSourcePtr& source, SourceView* view, std::int64_t layerIndex, bool force)
+void TracksView::addSource(const engine::QVSourcePtr& source, SourceView* view, std::int64_t layerIndex,
+                           bool force)
 {
     clearSelection();
     if (!source || !m_project)
@@ -672,7 +684,8 @@ void TracksView::addSource(const engine::QVSourcePtr& source, SourceView* view, 
         // A new main clip goes to the end; one put back exactly (undo) keeps
         // its own start.
         if (!m_project->assetClips().contains(source) &&
-            !m_project->addSource(source, force ? source->startTime() : m_project->duration(), row, kPlacedExactly))
+            !m_project->addSource(source, force ? source->startTime() : m_project->duration(), row,
+                                  kPlacedExactly))
             return;
         for (qsizetype i = 0; i < kind.layers.size(); ++i) {
             if (kind.layers[i].removeAll(source) && i < kind.rows.size())
@@ -868,11 +881,13 @@ void TracksView::adjustSource(const engine::QVSourcePtr& n, const SourceList& so
         const double oStart = o->startTime();
         const double oEnd = o->startTime() + o->duration();
         if (o == n) {
-            const bool recorded = std::any_of(m_undoUpdateArrM.begin(), m_undoUpdateArrM.end(), [&](const QVariant& r) {
-                return r.toMap().value(UndoClipRecord::kSourceIDKey).toString() == n->sourceID();
-            });
+            const bool recorded =
+                std::any_of(m_undoUpdateArrM.begin(), m_undoUpdateArrM.end(), [&](const QVariant& r) {
+                    return r.toMap().value(UndoClipRecord::kSourceIDKey).toString() == n->sourceID();
+                });
             if (supportUndo && !recorded && m_dragView)
-                m_undoUpdateArrM << UndoClipRecord::byIdentifier(n, double(m_dragView->originBeginTime()), std::nullopt);
+                m_undoUpdateArrM << UndoClipRecord::byIdentifier(n, double(m_dragView->originBeginTime()),
+                                                                 std::nullopt);
         } else if (oStart < s && s < oEnd && oStart < e && e < oEnd) {
             // The clip lies inside o: o keeps its head and a copy its tail.
             const engine::QVSourcePtr p = o->copy();
@@ -883,7 +898,8 @@ void TracksView::adjustSource(const engine::QVSourcePtr& n, const SourceList& so
             p->setStartTime(e);
             p->setDuration(tail);
             if (supportUndo) {
-                m_undoUpdateArrM << UndoClipRecord::onRow(p, p->annotaionLayerIndex(), UndoClipRecord::kDeleteAction);
+                m_undoUpdateArrM << UndoClipRecord::onRow(p, p->annotaionLayerIndex(),
+                                                          UndoClipRecord::kDeleteAction);
                 m_undoUpdateArrM << UndoClipRecord::byIdentifier(o, std::nullopt, o->duration());
             }
             o->setDuration(s - oStart);
@@ -907,7 +923,8 @@ void TracksView::adjustSource(const engine::QVSourcePtr& n, const SourceList& so
             o->setStartTime(e);
         } else if (s <= oStart && oEnd <= e) {
             if (supportUndo)
-                m_undoUpdateArrM << UndoClipRecord::onRow(o, o->annotaionLayerIndex(), UndoClipRecord::kAddAction);
+                m_undoUpdateArrM << UndoClipRecord::onRow(o, o->annotaionLayerIndex(),
+                                                          UndoClipRecord::kAddAction);
             removeSource(o);
         }
     }
@@ -926,7 +943,8 @@ bool TracksView::canTrimForTime(double time) const
         return false;
     const SourceList& clips = m_project->assetClips();
     const SourceList& annotations = m_project->annotations();
-    return std::any_of(clips.begin(), clips.end(), [time](const auto& clip) { return liesWellInside(clip, time); }) ||
+    return std::any_of(clips.begin(), clips.end(),
+                       [time](const auto& clip) { return liesWellInside(clip, time); }) ||
            std::any_of(annotations.begin(), annotations.end(), [time](const auto& annotation) {
                const std::int32_t code = clipKindCode(annotation);
                return (code == SourceView::MusicKind || code == SourceView::VoiceOverKind) &&
@@ -937,7 +955,8 @@ bool TracksView::canTrimForTime(double time) const
 void TracksView::splitSource(const engine::QVSourcePtr& source, double time)
 {
     const double duration = source->duration();
-    const engine::ProjectEdit split = m_project->cutSource(source, time - source->startTime(), kPlacedExactly);
+    const engine::ProjectEdit split =
+        m_project->cutSource(source, time - source->startTime(), kPlacedExactly);
     if (!split || split.added.isEmpty())
         return;
     const engine::QVSourcePtr piece = split.added.first().source;

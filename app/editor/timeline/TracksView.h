@@ -121,9 +121,14 @@ public:
     // Passed on to every row.
     void setOperateType(std::int64_t type);
     // Off: the pointer monitor idles, and audio and object rows ignore
-    // selection, drags and trims.
+    // selection, drags and trims; the widget takes no input either (the
+    // editor turns it off while it previews).
     bool enabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled)
+    {
+        m_enabled = enabled;
+        QWidget::setEnabled(enabled);
+    }
     bool disableMonitorEvent() const { return m_disableMonitorEvent; }
     // Passed on to every row.
     void setDisableMonitorEvent(bool disable);

@@ -8,10 +8,15 @@ VideoTrackView* VideoTrackView::view(QWidget* parent)
 }
 
 VideoTrackView::VideoTrackView(QWidget* parent)
-    : TrackView(
-          RowKind{{SourceView::VideoKind, SourceView::PhotoKind}, false, RowKind::SoundSwitch, "edit_ic_axis_sound_on", "edit_ic_axis_sound_off", "Mute", "Unmute", false},
-          parent)
-{
-}
+    : TrackView(RowKind{{SourceView::VideoKind, SourceView::PhotoKind},
+                        false,
+                        RowKind::SoundSwitch,
+                        "edit_ic_axis_sound_on",
+                        "edit_ic_axis_sound_off",
+                        "Mute",
+                        "Unmute",
+                        false},
+                parent)
+{}
 
 } // namespace app

@@ -111,12 +111,13 @@ TEST_F(EditorSourcesTest, AHandedBackSourceReplacesItsEntryAndANewOneJoinsTheRow
     const auto told = EditorSourceMakers::music(6, 6);
     const auto quiet = EditorSourceMakers::drawing(12, 1);
     const Case cases[] = {
-        {"handed back", kept, true, true, false, 1, false, 0, "reload 1"},
-        {"restored by undo", restored, false, false, true, 5, false, 0, "reload 1"},
-        // Beside the kept text, on the first row that is free at that time.
-        {"placed by the rows", placed, false, false, false, 2, false, 0, "reload 1"},
-        {"selected with the callback", told, true, true, false, 1, true, 1, "reload 1"},
-        {"selected quietly", quiet, true, false, false, 1, true, 0, "reload 1"},
+        {"handed back", kept, true, true, false, 0, false, 0, "reload 1"},
+        // Back on the object row its index names.
+        {"restored by undo", restored, false, false, true, 4, false, 0, "reload 1"},
+        // On a new object row after the others.
+        {"placed by the rows", placed, false, false, false, 5, false, 0, "reload 1"},
+        {"selected with the callback", told, true, true, false, 0, true, 1, "reload 1"},
+        {"selected quietly", quiet, true, false, false, 6, true, 0, "reload 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

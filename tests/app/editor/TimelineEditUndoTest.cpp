@@ -20,9 +20,9 @@ namespace {
 class ReplayingEditor : public RecordingEditor
 {
 public:
-    ReplayingEditor(FakeCanvas& canvas, app::EditorViews& views) : RecordingEditor(canvas), sources(views, canvas, *this)
-    {
-    }
+    ReplayingEditor(FakeCanvas& canvas, app::EditorViews& views)
+        : RecordingEditor(canvas), sources(views, canvas, *this)
+    {}
     void projectRefreshSource(const engine::QVSourcePtr& source, bool needSelect, bool withResponed,
                               bool undo) override
     {
@@ -108,7 +108,8 @@ TEST_F(TimelineEditUndoTest, SplittingTheSelectedClipIsOneStepBothWays)
     views.timeLineView->setCurrentTime(5);
     operations.operate(EditorEditOperations::SplitOperation, false);
     ASSERT_EQ(project->annotations().size(), 2);
-    const auto tail = project->annotations().at(0) == song ? project->annotations().at(1) : project->annotations().at(0);
+    const auto tail =
+        project->annotations().at(0) == song ? project->annotations().at(1) : project->annotations().at(0);
     roundTrip(
         [&] {
             EXPECT_DOUBLE_EQ(song->duration(), 3);

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
 
 using namespace vdtest;
 using app::TrackLayerIndex;
@@ -51,7 +52,8 @@ protected:
     // Fills the project as the panels and the insert commands would.
     void fillProject()
     {
-        const QString second = media(QStringLiteral("second.mp4"), {.seconds = 2, .width = 640, .height = 360});
+        const QString second =
+            media(QStringLiteral("second.mp4"), {.seconds = 2, .width = 640, .height = 360});
         const auto video = engine::QVVideoSource::sourceWithFilePath(second, true);
         ASSERT_TRUE(video);
         tracks()->addSource(video);
@@ -61,9 +63,12 @@ protected:
         ASSERT_TRUE(photoImage.save(photoPath));
         const auto photo = engine::QVImageSource::sourceWithFilePath(photoPath);
         ASSERT_TRUE(photo);
+        // As the photo insert makes it: a photo used as a clip.
+        photo->setSubType(engine::QVSource::ClipSubType);
         photo->setDuration(1);
         tracks()->addSource(photo);
-        const QString songPath = media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
+        const QString songPath =
+            media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
         song = EditorSourceMakers::music(0.5, 2.5);
         song->setFilePath(songPath);
         tracks()->addSource(song);
@@ -83,17 +88,29 @@ protected:
     }
     // Global positions: a row's header left of its switch, its empty
     // content at a time, a clip's middle.
-    static QPoint onHeader(const TrackView* row) { return row->mapToGlobal(QPoint(8, row->height() / 2)); }
-    static QPoint onSwitch(const TrackView* row)
+    void showRow(const TrackView* row) const
     {
+        tracks()->findChild<QScrollArea*>()->ensureWidgetVisible(const_cast<TrackView*>(row), 0, 0);
+        spin(30);
+    }
+    QPoint onHeader(const TrackView* row) const
+    {
+        showRow(row);
+        return row->mapToGlobal(QPoint(8, row->height() / 2));
+    }
+    QPoint onSwitch(const TrackView* row) const
+    {
+        showRow(row);
         const QPushButton* button = row->controlBtn();
         return button->mapToGlobal(button->rect().center());
     }
     static QPoint centreOf(const QWidget* view) { return view->mapToGlobal(view->rect().center()); }
     QPushButton* button(int index) const { return editor->operateEditToolView()->buttons().at(index); }
-    // A colour of the track area's picture, by a point in a row.
+    // A colour of the track area's picture, by a point in a row (scrolled
+    // into view first).
     QColor pixel(const TrackView* row, QPoint inRow) const
     {
+        showRow(row);
         const QImage picture = tracks()->grab().toImage();
         return picture.pixelColor(row->mapTo(tracks(), inRow));
     }
@@ -112,7 +129,8 @@ protected:
     QVariantMap savedRecordOf(const engine::QVSourcePtr& source) const
     {
         const QVariantMap data =
-            platform::PropertyList::read(QDir(project()->projectPath()).filePath(engine::QVProject::kDataFileName))
+            platform::PropertyList::read(
+                QDir(project()->projectPath()).filePath(engine::QVProject::kDataFileName))
                 .toMap();
         for (const QVariant& entry : data.value(engine::QVProject::kAnnotationsKey).toList()) {
             if (entry.toMap().value(QStringLiteral("sourceID")).toString() == source->sourceID())
@@ -137,8 +155,10 @@ TEST_F(TimelineRowsLiveTest, AnEmptyAndAFullProjectShowTheirRowsInTheirColours)
     const QColor odd = app::HexColors::hex("#29272E");
     const TrackView* objects = tracks()->o_trackViews().first();
     const TrackView* audio = tracks()->a_trackViews().first();
-    const QPoint emptyContent(objects->width() - 20, objects->height() / 2);
-    EXPECT_TRUE(near(pixel(objects, emptyContent), even)) << pixel(objects, emptyContent).name().toStdString();
+    // Before every clip's start.
+    const QPoint emptyContent(int(objects->frontOffset()) + 3, objects->height() / 2);
+    EXPECT_TRUE(near(pixel(objects, emptyContent), even))
+        << pixel(objects, emptyContent).name().toStdString();
     EXPECT_TRUE(near(pixel(audio, emptyContent), even));
     const TrackView* main = tracks()->v_trackViews().first();
     const QPoint onRecording(main->frontOffset() + 10, main->height() / 2);
@@ -148,7 +168,8 @@ TEST_F(TimelineRowsLiveTest, AnEmptyAndAFullProjectShowTheirRowsInTheirColours)
     fillProject();
     EXPECT_EQ(tracks()->o_trackViews().size(), 4) << "three objects, each on a new row, and the spare";
     EXPECT_EQ(tracks()->a_trackViews().size(), 2);
-    EXPECT_EQ(tracks()->v_trackViews().first()->clipViews().size(), 3);
+    EXPECT_EQ(tracks()->v_trackViews().first()->clipViews().size(), 3)
+        << "the recording, the second video and the photo";
     EXPECT_TRUE(near(pixel(tracks()->o_trackViews().at(1), emptyContent), odd));
     EXPECT_TRUE(near(pixel(tracks()->o_trackViews().at(2), emptyContent), even));
     expectConsistent("full");
@@ -172,8 +193,11 @@ TEST_F(TimelineRowsLiveTest, AClickedHeaderSelectsItsRowAndDeleteTakesItOutUntil
     SyntheticInput::click(onHeader(row));
     ASSERT_TRUE(waitUntil([&] { return tracks()->selectedTrackView() == row; }));
     ASSERT_TRUE(waitUntil([&] { return button(2)->isEnabled(); })) << "Delete may be pressed";
+    spin(300);
+    ASSERT_EQ(tracks()->selectedTrackView(), row) << "still picked once the editor settled";
     SyntheticInput::click(centreOf(button(2)));
-    ASSERT_TRUE(waitUntil([&] { return !project()->holds(text); }));
+    ASSERT_TRUE(waitUntil([&] { return !project()->holds(text); }))
+        << tracks()->o_trackViews().size() << " rows, picked " << (tracks()->selectedTrackView() != nullptr);
     EXPECT_EQ(tracks()->o_trackViews().size(), 3);
     expectConsistent("row deleted");
 
@@ -197,7 +221,8 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
     ASSERT_TRUE(songView);
     editor->timeLineView()->setCurrentTime(1.5);
     SyntheticInput::click(centreOf(songView));
-    ASSERT_TRUE(waitUntil([&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == song; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == song; }));
     editor->timeLineView()->setCurrentTime(1.5);
     ASSERT_TRUE(waitUntil([&] { return button(3)->isEnabled(); })) << "Split may be pressed";
     SyntheticInput::click(centreOf(button(3)));
@@ -207,7 +232,8 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
 
     const engine::QVSourcePtr tail = tracks()->aSourceLayers().first().last();
     SyntheticInput::click(centreOf(tracks()->a_trackViews().first()->sourceViewForSource(tail)));
-    ASSERT_TRUE(waitUntil([&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == tail; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == tail; }));
     ASSERT_TRUE(waitUntil([&] { return button(2)->isEnabled(); }));
     SyntheticInput::click(centreOf(button(2)));
     ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail); }));
@@ -217,7 +243,8 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
     ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the delete undone";
     expectConsistent("delete undone");
     SyntheticInput::click(centreOf(button(0)));
-    ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail) && song->duration() > 2.4; })) << "the split undone";
+    ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail) && song->duration() > 2.4; }))
+        << "the split undone";
     expectConsistent("split undone");
     SyntheticInput::click(centreOf(button(1)));
     ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the split redone";
@@ -230,15 +257,17 @@ TEST_F(TimelineRowsLiveTest, SwitchedOffRowsDimAndReachTheSavedProjectMutedAndHi
     fillProject();
     TrackView* audio = tracks()->a_trackViews().first();
     TrackView* objects = tracks()->o_trackViews().first();
-    const QPoint empty(audio->width() - 20, audio->height() / 2);
+    const QPoint empty(int(audio->frontOffset()) + 3, audio->height() / 2);
     const QColor lit = pixel(audio, empty);
     SyntheticInput::click(onSwitch(audio));
     ASSERT_TRUE(waitUntil([&] { return !audio->enabled(); }));
     SyntheticInput::click(onSwitch(objects));
     ASSERT_TRUE(waitUntil([&] { return !objects->enabled(); }));
     spin(50);
+    // The mask, grey 0.2 at 0.4, over the first audio row's colour.
     const QColor dimmed = pixel(audio, empty);
-    EXPECT_GT(dimmed.lightness(), lit.lightness() + 10) << "the mask lies over the muted row";
+    EXPECT_TRUE(near(dimmed, QColor(40, 39, 42), 3)) << dimmed.name().toStdString();
+    EXPECT_TRUE(near(lit, app::HexColors::hex("#201F24"), 3)) << lit.name().toStdString();
     EXPECT_TRUE(song->parameter()->isMute());
     EXPECT_TRUE(first->hidden());
 

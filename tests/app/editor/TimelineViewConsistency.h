@@ -28,7 +28,8 @@ inline QStringList timelineViewFaults(const app::TracksView& tracks)
     const auto name = [](const engine::QVSourcePtr& source) {
         return QStringLiteral("clip \"%1\" at %2 s").arg(source->assetName()).arg(source->startTime());
     };
-    for (const TrackLayerIndex::Kind kind : {TrackLayerIndex::Video, TrackLayerIndex::Objects, TrackLayerIndex::Audio}) {
+    for (const TrackLayerIndex::Kind kind :
+         {TrackLayerIndex::Video, TrackLayerIndex::Objects, TrackLayerIndex::Audio}) {
         const QString kindName = QString::number(qlonglong(kind), 16);
         const app::TracksView::SourceLayers& layers = tracks.sourceLayersOfKind(kind);
         const QList<app::TrackView*>& rows = tracks.trackViewsOfKind(kind);
@@ -48,9 +49,11 @@ inline QStringList timelineViewFaults(const app::TracksView& tracks)
                 continue;
             }
             if (held != 1)
-                faults << name(source) + QStringLiteral(" lies in %1 layers of kind %2").arg(held).arg(kindName);
+                faults << name(source) +
+                              QStringLiteral(" lies in %1 layers of kind %2").arg(held).arg(kindName);
             if (row >= layers.size() || !layers[row].contains(source))
-                faults << name(source) + QStringLiteral(" is missing from layer %1 of kind %2").arg(row).arg(kindName);
+                faults << name(source) +
+                              QStringLiteral(" is missing from layer %1 of kind %2").arg(row).arg(kindName);
             if (source->annotaionLayerIndex() != TrackLayerIndex::index(row, kind))
                 faults << name(source) + QStringLiteral(" carries index %1 on a row of kind %2")
                                              .arg(source->annotaionLayerIndex())
@@ -68,13 +71,17 @@ inline QStringList timelineViewFaults(const app::TracksView& tracks)
         const qsizetype expectedRows =
             kind == TrackLayerIndex::Video ? std::max<qsizetype>(1, layers.size()) : layers.size() + 1;
         if (rows.size() != expectedRows)
-            faults << QStringLiteral("kind %1 has %2 rows for %3 layers").arg(kindName).arg(rows.size()).arg(layers.size());
+            faults << QStringLiteral("kind %1 has %2 rows for %3 layers")
+                          .arg(kindName)
+                          .arg(rows.size())
+                          .arg(layers.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const app::TrackView* row = rows[i];
             const QString rowName = QStringLiteral("row %1 of kind %2").arg(i).arg(kindName);
             if (row->layerIndex() != TrackLayerIndex::index(i, kind))
                 faults << rowName + QStringLiteral(" is numbered %1").arg(row->layerIndex());
-            const QList<engine::QVSourcePtr> layer = i < layers.size() ? layers[i] : QList<engine::QVSourcePtr>{};
+            const QList<engine::QVSourcePtr> layer =
+                i < layers.size() ? layers[i] : QList<engine::QVSourcePtr>{};
             if (row->sources() != layer)
                 faults << rowName + QStringLiteral(" shows %1 clips, its layer holds %2")
                                         .arg(row->sources().size())

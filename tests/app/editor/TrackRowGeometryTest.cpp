@@ -1,5 +1,5 @@
-#include "app/editor/timeline/TrackLayerIndex.h"
 #include "app/editor/timeline/TrackRowGeometry.h"
+#include "app/editor/timeline/TrackLayerIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +36,20 @@ TEST(TrackRowGeometryTest, ClipsSitByTheirTimesInAContentViewSlidByTheScrolledTi
 {
     EXPECT_FLOAT_EQ(TrackRowGeometry::contentX(10, 20), -200);
     EXPECT_EQ(TrackRowGeometry::clipFrame(12, 3, 20, 40, 1), QRectF(240, 0, 60, 40));
-    EXPECT_EQ(TrackRowGeometry::clipFrame(12, 0, 20, 40, 1), QRectF(240, 0, 1, 40)) << "laid out one point wide";
-    EXPECT_EQ(TrackRowGeometry::clipFrame(12, 0, 20, 40, 0), QRectF(240, 0, 0, 40)) << "updated alone: no minimum";
+    EXPECT_EQ(TrackRowGeometry::clipFrame(12, 0, 20, 40, 1), QRectF(240, 0, 1, 40))
+        << "laid out one point wide";
+    EXPECT_EQ(TrackRowGeometry::clipFrame(12, 0, 20, 40, 0), QRectF(240, 0, 0, 40))
+        << "updated alone: no minimum";
     EXPECT_FLOAT_EQ(TrackRowGeometry::timeAt(4, 100, 50), 6);
 }
 
 TEST(TrackRowGeometryTest, TheContentViewWidensWithTheZoomButNeverNarrowsOrTakesANonNumber)
 {
-    EXPECT_EQ(TrackRowGeometry::contentWidth(100, 30, 20), std::optional<float>(648)) << "zoomed in: 30 s x 20 + 48";
+    EXPECT_EQ(TrackRowGeometry::contentWidth(100, 30, 20), std::optional<float>(648))
+        << "zoomed in: 30 s x 20 + 48";
     EXPECT_EQ(TrackRowGeometry::contentWidth(648, 30, 10), std::optional<float>(648)) << "zoomed out: kept";
-    EXPECT_EQ(TrackRowGeometry::contentWidth(100, std::numeric_limits<double>::quiet_NaN(), 20), std::nullopt);
+    EXPECT_EQ(TrackRowGeometry::contentWidth(100, std::numeric_limits<double>::quiet_NaN(), 20),
+              std::nullopt);
     EXPECT_EQ(TrackRowGeometry::contentWidth(100, 30, std::numeric_limits<double>::infinity()), std::nullopt);
 }
 

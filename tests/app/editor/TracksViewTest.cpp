@@ -165,7 +165,9 @@ TEST_F(TracksViewTest, RowsTakeTheColoursOfTheirKindAndNumber)
     second->setAnnotaionLayerIndex(4097);
     ASSERT_TRUE(project->addSource(second, 0, 1, engine::QVProject::QVSourceHandleTypeNone));
     show();
-    const auto colour = [](const QWidget* widget) { return app::layerOf(widget).background; };
+    const auto colour = [](const QWidget* widget) {
+        return app::layerOf(widget).background;
+    };
     const QColor even = app::HexColors::hex("#201F24");
     const QColor odd = app::HexColors::hex("#29272E");
     for (int i = 0; i < 3; ++i) {
@@ -187,7 +189,9 @@ TEST_F(TracksViewTest, RowsStackFromTheBottomAudioUnderVideoUnderObjects)
     overlay(EditorSourceMakers::music(0, 1), 16384);
     show();
     // Bottom-left terms in the content view.
-    const auto frame = [](const QWidget* row) { return app::viewFrame(row); };
+    const auto frame = [](const QWidget* row) {
+        return app::viewFrame(row);
+    };
     const int width = tracks.contentCV()->width();
     EXPECT_EQ(frame(tracks.a_trackViews()[1]), QRectF(0, 0, width, 40)) << "the spare audio row lowest";
     EXPECT_EQ(frame(tracks.a_trackViews()[0]), QRectF(0, 40, width, 40));
@@ -289,7 +293,8 @@ TEST_F(TracksViewTest, ASplitCutsOnlyWellInsideAClip)
     EXPECT_TRUE(tracks.canTrimForTime(15));
     tracks.trimSourceWithCurrentTime(15);
     ASSERT_EQ(project->annotations().size(), 2);
-    const auto tail = project->annotations().at(1) == song ? project->annotations().at(0) : project->annotations().at(1);
+    const auto tail =
+        project->annotations().at(1) == song ? project->annotations().at(0) : project->annotations().at(1);
     EXPECT_DOUBLE_EQ(song->startTime(), 10);
     EXPECT_DOUBLE_EQ(song->duration(), 5);
     EXPECT_DOUBLE_EQ(tail->startTime(), 15);
