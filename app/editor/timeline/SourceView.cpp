@@ -7,6 +7,7 @@
 #include "app/editor/EditorSourceKinds.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/UndoClipRecord.h"
+#include "app/editor/timeline/ClipBorder.h"
 #include "app/editor/timeline/ClipEdgeTrim.h"
 #include "app/editor/timeline/ClipLabels.h"
 #include "app/editor/timeline/SourceViewFactory.h"
@@ -29,7 +30,6 @@ namespace app {
 
 namespace {
 
-constexpr qreal kCornerRadius = 4;
 constexpr qreal kSpeedBadgeGap = 4;
 constexpr QSizeF kSpeedBadgeSize(50, 20);
 constexpr qreal kTimeTextPadding = 10;
@@ -180,6 +180,8 @@ SourceView::SourceView(const Look& look, QWidget* parent)
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->timeView->setVisible(m_isEnter);
     ui->speedView->hide();
+    m_border = new ClipBorder(this);
+    showBorder();
     updateCursor();
     addMonitor();
 }
@@ -207,7 +209,7 @@ std::uint32_t SourceView::layerIndex() const
 void SourceView::setIsSelected(bool selected)
 {
     m_isSelected = selected;
-    update();
+    showBorder();
 }
 
 void SourceView::setIsEnter(bool enter)
@@ -383,6 +385,8 @@ std::unique_ptr<SourceView> SourceView::viewOfKind(std::int32_t kind, const engi
     if (sourceTypeWithSource(source) != kind)
         return nullptr;
     std::unique_ptr<SourceView> view(make());
+    // Over whatever the kind's form put in the clip.
+    view->m_border->raise();
     view->setSource(source);
     return view;
 }
@@ -448,17 +452,23 @@ void SourceView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal border = m_isSelected ? m_look.selectedBorderWidth : 1;
-    const QColor borderColor = m_isSelected ? HexColors::hex(kSelectionColor) : m_look.color;
-    const QRectF box = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-    painter.setPen(QPen(borderColor, border));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(withAlpha(m_look.color, m_look.backgroundAlpha));
-    painter.drawRoundedRect(box, kCornerRadius, kCornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), ClipBorder::kCornerRadius, ClipBorder::kCornerRadius);
+}
+
+void SourceView::showBorder()
+{
+    if (m_isSelected)
+        m_border->setBorder(HexColors::hex(kSelectionColor), m_look.selectedBorderWidth);
+    else
+        m_border->setBorder(m_look.color, 1);
 }
 
 void SourceView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_border->setGeometry(rect());
     syncFrameFromGeometry();
     layoutNameViews();
     updateCursor();

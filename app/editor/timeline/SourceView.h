@@ -21,6 +21,8 @@ class SourceView;
 
 namespace app {
 
+class ClipBorder;
+
 // One clip on a track row: the base of the clip view kinds. It decides which
 // kind of view a source gets, and does what every kind shares: the hover
 // state with its time label and speed badge, the resize cursors on the two
@@ -250,10 +252,12 @@ private:
     void recordTimesBeforeTrim();
     void updateSpeedBadge();
     void syncFrameFromGeometry();
+    void showBorder();
     void layoutNameViews();
 
     std::unique_ptr<Ui::SourceView> ui;
     Look m_look;
+    ClipBorder* m_border = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLabel* m_nameIcon = nullptr;
     engine::QVSourcePtr m_source;

@@ -453,6 +453,10 @@ TEST_F(ClipViewTest, APhotoTilesItsVisiblePartAndRefreshesAfterATrim)
     EXPECT_EQ(shown, 4) << "300 points of clip: three tiles and one past the end";
     EXPECT_EQ(view->thumbViews().first()->geometry(), QRect(0, 1, 124, 62));
     EXPECT_TRUE(vdtest::closeColour(pixel(shot(), view, QPoint(150, 30)), QColor(200, 40, 40), 12));
+    view->setIsSelected(true);
+    EXPECT_TRUE(vdtest::closeColour(pixel(shot(), view, QPoint(150, 2)), hex("#3B9AFC"), 24))
+        << "the selection border over the tiles";
+    view->setIsSelected(false);
 
     drag(298, 598);
     EXPECT_NEAR(source->duration(), 60, 1e-3);
