@@ -8,6 +8,7 @@
 #include "app/editor/timeline/SourceView.h"
 #include "app/editor/timeline/StickersSourceTrackView.h"
 #include "app/editor/timeline/TextSourceTrackView.h"
+#include "app/editor/timeline/VideoSourceTrackView.h"
 
 #include <array>
 
@@ -17,11 +18,6 @@ namespace {
 
 using Maker = std::unique_ptr<SourceView> (*)(const engine::QVSourcePtr&);
 
-std::unique_ptr<SourceView> plainView(const engine::QVSourcePtr& source)
-{
-    return std::make_unique<SourceView>(source);
-}
-
 // Indexed by kind code − 1.
 constexpr std::array<Maker, SourceView::kKindCount> kClassTable{
     &TextSourceTrackView::viewForSource,
@@ -30,7 +26,7 @@ constexpr std::array<Maker, SourceView::kKindCount> kClassTable{
     &AudioSourceTrackView::viewForSource,
     &RecordSourceTrackView::viewForSource,
     &StickersSourceTrackView::viewForSource,
-    &plainView,
+    &VideoSourceTrackView::viewForSource,
     &PhotoSourceTrackView::viewForSource,
 };
 

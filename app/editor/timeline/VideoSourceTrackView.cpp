@@ -1,0 +1,409 @@
+#include "app/editor/timeline/VideoSourceTrackView.h"
+
+#include "ui_VideoSourceTrackView.h"
+
+#include "app/editor/timeline/ClipLabels.h"
+#include "app/editor/timeline/VideoThumbCache.h"
+#include "app/editor/timeline/VideoThumbSlots.h"
+#include "app/ui/HexColors.h"
+#include "platform/foundation/Dispatch.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+constexpr qreal kSlotTop = 1;
+constexpr float kLeastRate = 0.01f;
+
+// What a scan takes from the main thread: it never touches the view.
+struct ScanRequest
+{
+    int first = 0;
+    int last = -1;
+    float trimLocation = 0;
+    float originalDuration = 0;
+    float step = 0;
+    QString folderName;
+    QList<VideoThumbCache::CachedThumb> cached;
+};
+
+// Looks each slot's picture up in the cache, nearest its middle; hands the
+// pictures found to `found` and returns the times of the slots without one.
+// Stops early when the shared flag is raised.
+QList<float> scanSlots(const ScanRequest& request, const std::atomic<bool>& cancelled,
+                       const std::function<void(int slot, const QImage& image)>& found)
+{
+    QList<float> cachedTimes;
+    for (const VideoThumbCache::CachedThumb& thumb : request.cached)
+        cachedTimes.append(thumb.time);
+    QList<float> missing;
+    int position = 0;
+    for (int slot = request.first; slot <= request.last && !cancelled.load(); ++slot) {
+        const VideoThumbSlots::SlotTimes times =
+            VideoThumbSlots::slotTimes(slot, request.step, request.trimLocation, request.originalDuration);
+        const std::optional<int> kept = VideoThumbSlots::pickCached(cachedTimes, times, &position);
+        if (!kept) {
+            missing.append(VideoThumbSlots::requestTime(times));
+            continue;
+        }
+        const QImage image = VideoThumbCache::image(
+            VideoThumbCache::fileNameForKey(request.folderName, request.cached[*kept].key));
+        if (cancelled.load())
+            break;
+        found(slot, image);
+    }
+    return missing;
+}
+
+// Thumbnails are written in the order they are made, on one queue, so that
+// a request's end is announced only once its pictures are on disk.
+const platform::DispatchQueuePtr& thumbWriteQueue()
+{
+    static const platform::DispatchQueuePtr queue =
+        platform::Dispatch::createSerial(QStringLiteral("thumbs.write"));
+    return queue;
+}
+
+} // namespace
+
+std::unique_ptr<SourceView> VideoSourceTrackView::viewForSource(const engine::QVSourcePtr& source)
+{
+    return viewOfKind(VideoKind, source, [] { return new VideoSourceTrackView; });
+}
+
+std::atomic<bool>& VideoSourceTrackView::sharedCancelFlag()
+{
+    static std::atomic<bool> cancelled{false};
+    return cancelled;
+}
+
+VideoSourceTrackView::VideoSourceTrackView()
+    : SourceView(Look{HexColors::hex(kSelectionColor), 0.15, 4}),
+      ui(std::make_unique<Ui::VideoSourceTrackView>())
+{
+    ui->setupUi(this);
+    ui->contentView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QPointer<VideoSourceTrackView> self(this);
+    m_thumbObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+        kThumbUpdateNotificationKey, nullptr, [self](const platform::Notification& notification) {
+            if (self)
+                self->thumbsUpdated(notification);
+        });
+}
+
+VideoSourceTrackView::~VideoSourceTrackView()
+{
+    m_thumbObserver.reset();
+    m_pending.cancel();
+    cancelGeneral();
+}
+
+void VideoSourceTrackView::setSource(const engine::QVSourcePtr& source)
+{
+    if (source == this->source())
+        return;
+    SourceView::setSource(source);
+    if (source && !source->filePath().isEmpty())
+        setFileMD5String(VideoThumbCache::folderNameForFile(source->filePath()));
+    const QPointer<VideoSourceTrackView> self(this);
+    m_pending.restart(kRefreshDelay, [self] {
+        if (self)
+            self->refresh();
+    });
+}
+
+void VideoSourceTrackView::setFileMD5String(const QString& name)
+{
+    m_fileMD5String = name;
+    // Entries are only ever added: a picture once found stays known.
+    const QMap<QString, QString> found = VideoThumbCache::cachedKeys(name);
+    for (auto entry = found.cbegin(); entry != found.cend(); ++entry)
+        m_thumbImagesInfo.insert(entry.key(), entry.value());
+}
+
+QSizeF VideoSourceTrackView::thumbSize() const
+{
+    return VideoThumbSlots::thumbSize(source() ? source()->originalSize() : QSizeF());
+}
+
+float VideoSourceTrackView::step() const
+{
+    return pixPerSeconds() > 0 ? float(thumbSize().width() / pixPerSeconds()) : 0.0f;
+}
+
+float VideoSourceTrackView::startTime() const
+{
+    return isPreview() ? previewStartTime() : source() ? float(source()->startTime()) : 0.0f;
+}
+
+float VideoSourceTrackView::duration() const
+{
+    return isPreview() ? previewDuration() : source() ? float(source()->duration()) : 0.0f;
+}
+
+float VideoSourceTrackView::trimLocation() const
+{
+    return isPreview() ? previewTrimLocation() : source() ? float(source()->trimLocation()) : 0.0f;
+}
+
+float VideoSourceTrackView::endTime() const
+{
+    return isPreview() ? previewStartTime() + previewDuration()
+           : source()  ? float(source()->endTime())
+                       : 0.0f;
+}
+
+QWidget* VideoSourceTrackView::contentView() const
+{
+    return ui->contentView;
+}
+
+void VideoSourceTrackView::refresh()
+{
+    SourceView::refresh();
+    sharedCancelFlag().store(true);
+    // Whatever an older pass still brings belongs to another generation.
+    ++m_generation;
+    resizePool();
+    const QPointer<VideoSourceTrackView> self(this);
+    m_pending.restart(kPlacementDelay, [self] {
+        if (self)
+            self->reflushImages(true);
+    });
+}
+
+void VideoSourceTrackView::resizePool()
+{
+    const QSizeF size = thumbSize();
+    const int wanted = VideoThumbSlots::poolSize(clipWidth(), size.width());
+    while (m_thumbViewsInfo.size() + m_cacheViews.size() > wanted && !m_cacheViews.isEmpty())
+        delete m_cacheViews.takeLast();
+    while (m_thumbViewsInfo.size() + m_cacheViews.size() < wanted) {
+        auto* view = new QLabel(ui->contentView);
+        view->setGeometry(QRectF(QPointF(0, 0), size).toRect());
+        view->setScaledContents(true);
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
+        view->hide();
+        m_cacheViews.append(view);
+    }
+}
+
+void VideoSourceTrackView::recycleSlot(int slot)
+{
+    QLabel* view = m_thumbViewsInfo.take(slot);
+    view->clear();
+    view->hide();
+    m_cacheViews.append(view);
+}
+
+void VideoSourceTrackView::reflushImages(bool requestMissing)
+{
+    if (!source() || !(pixPerSeconds() >= kLeastRate))
+        return;
+    m_originFrame = frame();
+    const float slotStep = step();
+    const VideoThumbSlots::Clip clip{startTime(), endTime(), trimLocation(), source()->originalDuration()};
+    const std::optional<VideoThumbSlots::Range> range =
+        VideoThumbSlots::visibleSlots(clip, originTime(), clipWidth(), pixPerSeconds(), slotStep);
+    if (!range)
+        return;
+    const QList<int> inUse = m_thumbViewsInfo.keys();
+    for (int slot : inUse) {
+        if (slot < range->first || slot > range->last)
+            recycleSlot(slot);
+    }
+    const QSizeF size = thumbSize();
+    for (int slot = range->first; slot <= range->last && !m_cacheViews.isEmpty(); ++slot) {
+        if (m_thumbViewsInfo.contains(slot))
+            continue;
+        QLabel* view = m_cacheViews.takeLast();
+        m_thumbViewsInfo.insert(slot, view);
+        view->setGeometry(QRectF(QPointF(slot * size.width(), kSlotTop), size).toRect());
+        view->show();
+    }
+
+    ScanRequest request;
+    request.first = range->first;
+    request.last = range->last;
+    request.trimLocation = clip.trimLocation;
+    request.originalDuration = clip.originalDuration;
+    request.step = slotStep;
+    request.folderName = m_fileMD5String;
+    request.cached = VideoThumbCache::thumbsWithin(m_thumbImagesInfo.keys(), range->low, range->high);
+    const std::uint64_t generation = ++m_generation;
+    const QPointer<VideoSourceTrackView> self(this);
+    platform::Dispatch::global()->async([self, generation, request, requestMissing] {
+        std::atomic<bool>& cancelled = sharedCancelFlag();
+        cancelled.store(false);
+        const QList<float> missing =
+            scanSlots(request, cancelled, [self, generation](int slot, const QImage& image) {
+                platform::Dispatch::main()->async([self, generation, slot, image] {
+                    if (self)
+                        self->setSlotImage(slot, generation, image);
+                });
+            });
+        if (!requestMissing)
+            return;
+        platform::Dispatch::main()->async([self, generation, missing] {
+            // A newer pass has its own request to make.
+            if (!self || self->m_generation != generation)
+                return;
+            self->m_pending.restart(kFetchDelay, [self, missing] {
+                if (self)
+                    self->asyncFetchImageForTimes(missing);
+            });
+        });
+    });
+}
+
+void VideoSourceTrackView::setSlotImage(int slot, std::uint64_t generation, const QImage& image)
+{
+    if (generation != m_generation)
+        return;
+    if (QLabel* view = m_thumbViewsInfo.value(slot))
+        view->setPixmap(QPixmap::fromImage(image));
+}
+
+void VideoSourceTrackView::cancelGeneral()
+{
+    if (m_general)
+        m_general->cancel();
+    m_general.reset();
+}
+
+void VideoSourceTrackView::asyncFetchImageForTimes(const QList<float>& times)
+{
+    if (times.isEmpty() || operateType() != 0 || !source())
+        return;
+    cancelGeneral();
+    m_general = engine::QVThumbnailGeneral::initWithFilePath(source()->filePath());
+    // A file that is gone: its slots stay empty.
+    if (!m_general)
+        return;
+    m_general->setSize(thumbSize());
+    m_general->setSize(m_general->size() * kMadeScale);
+    QList<double> seconds;
+    for (float time : times)
+        seconds.append(time);
+    const QPointer<VideoSourceTrackView> self(this);
+    const QString folderName = m_fileMD5String;
+    m_general->fetchThumbnailImagesWithTimesArray(
+        seconds,
+        [self, folderName](const engine::QVFramePtr& frame) {
+            if (!self || !frame || frame->content().isNull())
+                return;
+            const QString name = VideoThumbCache::fileNameForTime(folderName, frame->position());
+            self->m_thumbImagesInfo.insert(VideoThumbCache::keyOfFileName(name), name);
+            const QImage image = frame->content();
+            thumbWriteQueue()->async([image, name] { VideoThumbCache::write(image, name); });
+            self->updateImage(image, float(frame->position()));
+        },
+        [self, folderName] {
+            // After the writes queued before it, back on the main queue.
+            thumbWriteQueue()->async([self, folderName] {
+                platform::Dispatch::main()->async([self, folderName] {
+                    if (self)
+                        platform::NotificationCenter::defaultCenter().postNotificationName(
+                            kThumbUpdateNotificationKey, self.data(), {{kFileMD5StringKey, folderName}});
+                });
+            });
+        });
+}
+
+void VideoSourceTrackView::updateImage(const QImage& image, float time)
+{
+    const float slotStep = step();
+    if (!source() || !(slotStep > 0))
+        return;
+    for (auto entry = m_thumbViewsInfo.cbegin(); entry != m_thumbViewsInfo.cend(); ++entry) {
+        const VideoThumbSlots::SlotTimes times =
+            VideoThumbSlots::slotTimes(entry.key(), slotStep, trimLocation(), source()->originalDuration());
+        if (times.start <= time && time <= times.end) {
+            entry.value()->setPixmap(QPixmap::fromImage(image));
+            return;
+        }
+    }
+}
+
+void VideoSourceTrackView::thumbsUpdated(const platform::Notification& notification)
+{
+    if (notification.object == this)
+        return;
+    if (notification.userInfo.value(kFileMD5StringKey).toString() != m_fileMD5String ||
+        m_fileMD5String.isEmpty())
+        return;
+    setFileMD5String(m_fileMD5String);
+    reflushImages(false);
+}
+
+void VideoSourceTrackView::setOperateType(std::int64_t type)
+{
+    if (type == operateType())
+        return;
+    SourceView::setOperateType(type);
+    // Pictures wait while the timeline plays, zooms, scrolls or drags.
+    if (type == 0)
+        refresh();
+    else
+        cancelGeneral();
+}
+
+void VideoSourceTrackView::updateDuration()
+{
+    if (!source())
+        return;
+    showTimeText(ClipLabels::rangeText(source()->trimLocation(), source()->duration()));
+    placeSpeedBadge();
+}
+
+float VideoSourceTrackView::headTrimLimit() const
+{
+    // The left edge may not pass the start of the media.
+    const float mediaStart = float(frame().left()) - float(pixPerSeconds() * source()->trimLocation());
+    return std::max(headLimit(), mediaStart);
+}
+
+double VideoSourceTrackView::tailTrimLimit() const
+{
+    // Nor the right edge its end.
+    const float rest = source()->originalDuration() - float(source()->trimLocation());
+    const float mediaEnd = float(frame().left()) + float(pixPerSeconds() * rest);
+    return std::min(tailLimit(), double(mediaEnd));
+}
+
+void VideoSourceTrackView::applyTrim(std::int32_t controlType, float left, float right)
+{
+    // A left trim moves the in-point; the out-point in the media stays put.
+    const float out = float(source()->trimLocation() + source()->duration());
+    SourceView::applyTrim(controlType, left, right);
+    if (controlType == LeftEdge)
+        source()->setTrimLocation(out - source()->duration());
+    refresh();
+}
+
+void VideoSourceTrackView::frameChanged()
+{
+    ui->contentView->setGeometry(rect());
+    if (frame() != m_originFrame)
+        reflushImages(false);
+}
+
+void VideoSourceTrackView::resizeEvent(QResizeEvent* event)
+{
+    SourceView::resizeEvent(event);
+    frameChanged();
+}
+
+void VideoSourceTrackView::moveEvent(QMoveEvent* event)
+{
+    SourceView::moveEvent(event);
+    frameChanged();
+}
+
+} // namespace app
