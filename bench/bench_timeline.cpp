@@ -52,9 +52,11 @@ QString clipMovie()
                              "a 4 s pattern");
 }
 
+// A project without a folder: the timeline is all it feeds, and 500 additions
+// do not each write the whole project out.
 engine::QVProjectPtr fullProject(const QString& movie)
 {
-    engine::QVProjectPtr project = engine::QVProjectManager::defaultManager().createProjectWithName("full");
+    engine::QVProjectPtr project = engine::QVProject::create();
     for (int k = 0; k < kClipsPerRow; ++k) {
         engine::QVSourcePtr clip = engine::QVVideoSource::sourceWithFilePath(movie);
         project->addSource(clip, k * kClipSeconds, 0, engine::QVProject::QVSourceHandleTypeNone);
