@@ -379,6 +379,28 @@ void SourceView::applyTrim(std::int32_t, float left, float right)
     m_source->setDuration((right - left) / m_pixPerSeconds);
 }
 
+float SourceView::mediaHeadTrimLimit() const
+{
+    const float mediaStart = float(frame().left()) - float(pixPerSeconds() * source()->trimLocation());
+    return std::max(headLimit(), mediaStart);
+}
+
+double SourceView::mediaTailTrimLimit() const
+{
+    const float rest = source()->originalDuration() - float(source()->trimLocation());
+    const float mediaEnd = float(frame().left()) + float(pixPerSeconds() * rest);
+    return std::min(tailLimit(), double(mediaEnd));
+}
+
+void SourceView::applyMediaTrim(std::int32_t controlType, float left, float right)
+{
+    const float out = float(source()->trimLocation() + source()->duration());
+    SourceView::applyTrim(controlType, left, right);
+    if (controlType == LeftEdge)
+        source()->setTrimLocation(out - source()->duration());
+    refresh();
+}
+
 std::unique_ptr<SourceView> SourceView::viewOfKind(std::int32_t kind, const engine::QVSourcePtr& source,
                                                    const std::function<SourceView*()>& make)
 {

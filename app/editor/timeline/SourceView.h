@@ -236,6 +236,12 @@ protected:
     // Ends an edge trim step at the new edges: the frame, then the source's
     // start and duration.
     virtual void applyTrim(std::int32_t controlType, float left, float right);
+    // The same for kinds that play a stretch of their media (video, sound):
+    // the edges stay within the media, and a left trim moves the in-point
+    // while the out-point stays put.
+    float mediaHeadTrimLimit() const;
+    double mediaTailTrimLimit() const;
+    void applyMediaTrim(std::int32_t controlType, float left, float right);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -364,27 +364,17 @@ void VideoSourceTrackView::updateDuration()
 
 float VideoSourceTrackView::headTrimLimit() const
 {
-    // The left edge may not pass the start of the media.
-    const float mediaStart = float(frame().left()) - float(pixPerSeconds() * source()->trimLocation());
-    return std::max(headLimit(), mediaStart);
+    return mediaHeadTrimLimit();
 }
 
 double VideoSourceTrackView::tailTrimLimit() const
 {
-    // Nor the right edge its end.
-    const float rest = source()->originalDuration() - float(source()->trimLocation());
-    const float mediaEnd = float(frame().left()) + float(pixPerSeconds() * rest);
-    return std::min(tailLimit(), double(mediaEnd));
+    return mediaTailTrimLimit();
 }
 
 void VideoSourceTrackView::applyTrim(std::int32_t controlType, float left, float right)
 {
-    // A left trim moves the in-point; the out-point in the media stays put.
-    const float out = float(source()->trimLocation() + source()->duration());
-    SourceView::applyTrim(controlType, left, right);
-    if (controlType == LeftEdge)
-        source()->setTrimLocation(out - source()->duration());
-    refresh();
+    applyMediaTrim(controlType, left, right);
 }
 
 void VideoSourceTrackView::frameChanged()
