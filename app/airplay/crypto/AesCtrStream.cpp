@@ -1,8 +1,11 @@
 #include "app/airplay/crypto/AesCtrStream.h"
 
+#include "app/airplay/crypto/ByteOrder.h"
+
 #include <openssl/evp.h>
 
 #include <cstring>
+#include <new>
 
 namespace app {
 
@@ -10,14 +13,37 @@ namespace {
 
 // Keystream is made in runs of this many blocks, so that long payloads cost
 // one cipher call per run rather than one per block.
-constexpr int kKeystreamRunBlocks = 64;
+constexpr int kKeystreamRunBlocks = 256;
 
-void incrementCounter(uint8_t* counter)
+// Writes count consecutive counter blocks from the stream's counter and
+// advances it past them; the 128-bit count is kept as two 64-bit halves.
+void takeCounterBlocks(uint8_t* counter, uint8_t* blocks, size_t count)
 {
-    for (int i = kAesCtrBlockSize - 1; i >= 0; --i) {
-        if (++counter[i] != 0) {
-            break;
+    uint64_t high = loadBigEndian64(counter);
+    uint64_t low = loadBigEndian64(counter + 8);
+    for (size_t b = 0; b < count; ++b) {
+        storeBigEndian64(blocks + b * kAesCtrBlockSize, high);
+        storeBigEndian64(blocks + b * kAesCtrBlockSize + 8, low);
+        if (++low == 0) {
+            ++high;
         }
+    }
+    storeBigEndian64(counter, high);
+    storeBigEndian64(counter + 8, low);
+}
+
+void xorBytes(const uint8_t* in, const uint8_t* keystream, uint8_t* out, size_t length)
+{
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t data, key;
+        std::memcpy(&data, in + i, 8);
+        std::memcpy(&key, keystream + i, 8);
+        data ^= key;
+        std::memcpy(out + i, &data, 8);
+    }
+    for (; i < length; ++i) {
+        out[i] = in[i] ^ keystream[i];
     }
 }
 
@@ -35,7 +61,11 @@ aes_ctr_stream* aes_ctr_stream_create()
     if (!cipher) {
         return nullptr;
     }
-    auto* stream = new aes_ctr_stream{};
+    auto* stream = new (std::nothrow) aes_ctr_stream{};
+    if (!stream) {
+        EVP_CIPHER_CTX_free(cipher);
+        return nullptr;
+    }
     stream->cipher = cipher;
     return stream;
 }
@@ -88,26 +118,22 @@ int aes_ctr_stream_apply(aes_ctr_stream* stream, const uint8_t* in, uint8_t* out
         if (blocks > kKeystreamRunBlocks) {
             blocks = kKeystreamRunBlocks;
         }
-        for (size_t b = 0; b < blocks; ++b) {
-            std::memcpy(counters + b * kAesCtrBlockSize, stream->counter, kAesCtrBlockSize);
-            incrementCounter(stream->counter);
-        }
+        takeCounterBlocks(stream->counter, counters, blocks);
         const int runLength = int(blocks * kAesCtrBlockSize);
         if (!encryptBlocks(stream->cipher, counters, keystream, runLength)) {
             return -1;
         }
-        for (int i = 0; i < runLength; ++i) {
-            out[done + i] = in[done + i] ^ keystream[i];
-        }
+        xorBytes(in + done, keystream, out + done, size_t(runLength));
         done += runLength;
         std::memcpy(stream->keystream, keystream + runLength - kAesCtrBlockSize, kAesCtrBlockSize);
     }
     // A last part block starts a new keystream block and leaves the rest of it for the next call.
     if (done < length) {
-        if (!encryptBlocks(stream->cipher, stream->counter, stream->keystream, kAesCtrBlockSize)) {
+        uint8_t counterBlock[kAesCtrBlockSize];
+        takeCounterBlocks(stream->counter, counterBlock, 1);
+        if (!encryptBlocks(stream->cipher, counterBlock, stream->keystream, kAesCtrBlockSize)) {
             return -1;
         }
-        incrementCounter(stream->counter);
         while (done < length) {
             out[done] = in[done] ^ stream->keystream[stream->offset++];
             ++done;

@@ -1,20 +1,13 @@
 #include "app/airplay/crypto/Curve25519Field.h"
 
+#include "app/airplay/crypto/ByteOrder.h"
+
 namespace app {
 
 namespace {
 
 constexpr uint64_t kLimbMask = (uint64_t(1) << 51) - 1;
 using uint128 = unsigned __int128;
-
-uint64_t loadLittleEndian64(const uint8_t* p)
-{
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) {
-        value = (value << 8) | p[i];
-    }
-    return value;
-}
 
 void carryWide(fe25519& h, uint128 r[5])
 {
@@ -129,9 +122,7 @@ void fe25519_to_bytes(uint8_t* bytes, const fe25519& f)
         (h.limb[3] >> 39) | (h.limb[4] << 12),
     };
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 8; ++j) {
-            bytes[8 * i + j] = uint8_t(w[i] >> (8 * j));
-        }
+        storeLittleEndian64(bytes + 8 * i, w[i]);
     }
 }
 

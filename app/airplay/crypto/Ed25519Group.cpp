@@ -39,6 +39,16 @@ void setIdentity(AffineAddend& h)
     fe25519_zero(h.xy2d);
 }
 
+// The point from the four values an addition or a doubling ends with:
+// X = E F, Y = G H, T = E H, Z = F G.
+void fromCompleted(ge25519& h, const fe25519& e, const fe25519& f, const fe25519& g, const fe25519& k)
+{
+    fe25519_mul(h.X, e, f);
+    fe25519_mul(h.Y, g, k);
+    fe25519_mul(h.T, e, k);
+    fe25519_mul(h.Z, f, g);
+}
+
 // The sum from the shared products: A = (Y1 - X1)(y2 - x2), B = (Y1 + X1)(y2 + x2),
 // C = T1 2d T2 and D = 2 Z1 Z2.
 void combine(ge25519& h, const fe25519& a, const fe25519& b, const fe25519& c, const fe25519& d)
@@ -48,10 +58,7 @@ void combine(ge25519& h, const fe25519& a, const fe25519& b, const fe25519& c, c
     fe25519_sub(f, d, c);
     fe25519_add(g, d, c);
     fe25519_add(k, b, a);
-    fe25519_mul(h.X, e, f);
-    fe25519_mul(h.Y, g, k);
-    fe25519_mul(h.T, e, k);
-    fe25519_mul(h.Z, f, g);
+    fromCompleted(h, e, f, g, k);
 }
 
 // The products A, B and C of an addition (or, with subtract, of the
@@ -100,10 +107,7 @@ void doublePoint(ge25519& h, const ge25519& p)
     fe25519_sub(e, k, t);
     fe25519_sub(g, a, b);
     fe25519_add(f, c, g);
-    fe25519_mul(h.X, e, f);
-    fe25519_mul(h.Y, g, k);
-    fe25519_mul(h.T, e, k);
-    fe25519_mul(h.Z, f, g);
+    fromCompleted(h, e, f, g, k);
 }
 
 void toProjectiveAddend(ProjectiveAddend& h, const ge25519& p, const fe25519& d2)

@@ -1,5 +1,7 @@
 #include "app/airplay/crypto/Ed25519Scalar.h"
 
+#include "app/airplay/crypto/ByteOrder.h"
+
 namespace app {
 
 namespace {
@@ -33,20 +35,14 @@ void reduceWords(uint8_t* out, const uint64_t* words, int wordCount)
         }
     }
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 8; ++j) {
-            out[8 * i + j] = uint8_t(r[i] >> (8 * j));
-        }
+        storeLittleEndian64(out + 8 * i, r[i]);
     }
 }
 
 void loadWords(uint64_t* words, const uint8_t* bytes, int wordCount)
 {
     for (int i = 0; i < wordCount; ++i) {
-        uint64_t value = 0;
-        for (int j = 7; j >= 0; --j) {
-            value = (value << 8) | bytes[8 * i + j];
-        }
-        words[i] = value;
+        words[i] = loadLittleEndian64(bytes + 8 * i);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/airplay/crypto/Sha512.h"
 
+#include "app/airplay/crypto/ByteOrder.h"
+
 #include <cstring>
 
 namespace app {
@@ -37,23 +39,6 @@ constexpr uint64_t kSha512RoundConstants[80] = {
 uint64_t rotateRight(uint64_t x, int n)
 {
     return (x >> n) | (x << (64 - n));
-}
-
-uint64_t loadBigEndian64(const uint8_t* p)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < 8; ++i) {
-        value = (value << 8) | p[i];
-    }
-    return value;
-}
-
-void storeBigEndian64(uint8_t* p, uint64_t value)
-{
-    for (int i = 7; i >= 0; --i) {
-        p[i] = uint8_t(value);
-        value >>= 8;
-    }
 }
 
 void compressBlock(uint64_t* chaining, const uint8_t* block)
