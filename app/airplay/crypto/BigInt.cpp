@@ -420,7 +420,10 @@ _bigint* bigint_divide(bigint_context* ctx, _bigint* u, _bigint* v, int remainde
     const uint32_t d = uint32_t(kLimbBase / (uint64_t(v->limbs[n - 1]) + 1));
     _bigint* window = bigint_int_multiply(ctx, u, d);
     bigint_resize(window, m + n + 1);
-    _bigint* divisor = bigint_int_multiply(ctx, bigint_clone(ctx, v), d);
+    // Reducing by the current modulus uses its normalised form, made once.
+    const bigint_modulus& current = ctx->moduli[ctx->current_slot];
+    _bigint* divisor = remainderWanted && v == current.m ? current.normalised
+                                                         : bigint_int_multiply(ctx, bigint_clone(ctx, v), d);
     bigint_release(ctx, v);
     const uint32_t* y = divisor->limbs;
     uint32_t* w = window->limbs;
