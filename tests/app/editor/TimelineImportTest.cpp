@@ -337,8 +337,9 @@ TEST_F(TimelineImportTest, ADropAddsPhotosThenVideosThenSoundsUnderThePointer)
     const QStringList before = timelineState(*project);
     tracks().updateOriginTime(10, 50);
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(media.sound("song.mp3", 2)), QUrl::fromLocalFile(media.video("clip.mp4", 1)),
-                  QUrl::fromLocalFile(media.picture("wide.png", {1000, 500})),
+    // Extensions in mixed case, the kinds out of order.
+    data.setUrls({QUrl::fromLocalFile(media.sound("song.Mp3", 2)), QUrl::fromLocalFile(media.video("clip.Mp4", 1)),
+                  QUrl::fromLocalFile(media.picture("wide.Png", {1000, 500})),
                   QUrl::fromLocalFile(media.file("notes.txt", "hi"))});
     tracks().dragPopView()->show();
     drop(data, tracks().frontOffset() + 200);
