@@ -481,11 +481,9 @@ void EditWindow::addDroppedSource(const engine::QVSourcePtr& source)
         return;
     }
     source->setStartTime(m_canvas.currentTime());
-    m_project->addSource(source, source->startTime(), source->trackIndex(),
-                         engine::QVProject::QVSourceHandleTypeNone);
-    if (m_views.trackView)
-        m_views.trackView->setProject(m_project);
-    m_canvas.reloadData(0);
+    // As music from the list: on its row, picked, and one undo step.
+    projectRefreshSource(source, true, false, false);
+    QVUndoManager::defaultManager().addSource(source);
 }
 
 // --- Opening ---

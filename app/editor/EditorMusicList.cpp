@@ -6,11 +6,8 @@
 #include "app/editor/MusicImport.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/EditorPanelArea.h"
+#include "app/editor/timeline/ProjectMediaCopy.h"
 #include "engine/model/QVAudioSource.h"
-#include "platform/foundation/FileReplacement.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace app {
 
@@ -64,12 +61,8 @@ void EditorMusicList::addFile(const QString& path)
     const engine::QVProjectPtr project = m_canvas.project();
     if (!project || project->projectPath().isEmpty())
         return;
-    const QString folder = project->projectPath() + QLatin1Char('/') + kProjectMusicFolderName;
-    QDir().mkpath(folder);
-    const QString copy =
-        SnapwellModel::returnValidFilePath(folder + QLatin1Char('/') + QFileInfo(path).fileName());
     // A failed copy shows as a damaged file below.
-    (void)platform::copyFileReplacing(path, copy);
+    const QString copy = ProjectMediaCopy::copyMusic(project->projectPath(), path);
     const engine::QVAudioSourcePtr source = engine::QVAudioSource::sourceWithFilePath(copy);
     if (source->duration() < kShortestMusic) {
         EditorAlerts::shared().showSheet(m_window, EditorPrompts::damagedMusicFile(), {});

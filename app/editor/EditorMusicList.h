@@ -27,7 +27,6 @@ class EditorMusicList
 {
 public:
     static constexpr double kShortestMusic = 0.1;
-    static inline const QString kProjectMusicFolderName = QStringLiteral("music");
 
     EditorMusicList(QWidget* window, EditorViews& views, EditorCanvas& canvas, EditorSources& sources,
                     EditorPanelArea& panelArea, SnapwellModel& model);

@@ -1,49 +1,81 @@
 #include "app/editor/timeline/EditPlayView.h"
 
+#include "app/base/SnapwellModel.h"
+#include "app/editor/timeline/ProjectMediaCopy.h"
 #include "engine/model/QVAudioSource.h"
-#include "engine/model/QVVideoSource.h"
+#include "engine/model/QVProjectManager.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
 
 namespace app {
 
-EditPlayView::EditPlayView(QWidget* parent) : QWidget(parent)
+EditPlayView::EditPlayView(QWidget* parent) : QWidget(parent) {}
+
+std::int32_t EditPlayView::sourceTypeWithFilePath(const QString& path)
 {
-    setAcceptDrops(true);
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
+    // The database's fallback for an unknown extension names no type.
+    if (!type.isValid() || type.isDefault())
+        return engine::QVSource::PlainSource;
+    const QString name = type.name();
+    if (name.contains(QLatin1String("video")))
+        return engine::QVSource::VideoSource;
+    if (name.contains(QLatin1String("audio")))
+        return engine::QVSource::AudioSource;
+    if (name.contains(QLatin1String("image")))
+        return engine::QVSource::ImageSource;
+    return engine::QVSource::PlainSource;
 }
 
-engine::QVSourcePtr EditPlayView::sourceForDroppedFile(const QString& path)
+QStringList EditPlayView::acceptedFiles(const QMimeData* data)
 {
-    const QString extension = QFileInfo(path).suffix();
-    if (engine::QVVideoSource::supportedFileTypes().contains(extension, Qt::CaseInsensitive))
-        return engine::QVVideoSource::sourceWithFilePath(path, false);
-    if (engine::QVAudioSource::supportedFileTypes().contains(extension, Qt::CaseInsensitive)) {
-        auto music = engine::QVAudioSource::sourceWithFilePath(path, false);
-        music->setSubType(engine::QVSource::MusicSubType);
-        return music;
+    QStringList paths;
+    if (!data->hasUrls())
+        return paths;
+    const QStringList extensions = SnapwellModel::supportAudioExtensions();
+    for (const QUrl& url : data->urls()) {
+        // Exactly as written: "MP3" is not "mp3".
+        if (url.isLocalFile() && extensions.contains(QFileInfo(url.toLocalFile()).suffix()))
+            paths << url.toLocalFile();
     }
-    return nullptr;
+    return paths;
 }
 
 void EditPlayView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    if (acceptedFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void EditPlayView::dropEvent(QDropEvent* event)
 {
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const engine::QVSourcePtr source = sourceForDroppedFile(url.toLocalFile());
-        if (source && m_addFilesHandle)
-            m_addFilesHandle(source);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const engine::QVProjectPtr project = engine::QVProjectManager::defaultManager().currentProject();
+    if (!project)
+        return;
+    for (const QString& path : acceptedFiles(event->mimeData())) {
+        const QString copy = ProjectMediaCopy::copyMusic(project->projectPath(), path);
+        const engine::QVAudioSourcePtr music = engine::QVAudioSource::sourceWithFilePath(copy, false);
+        music->setSourceType(sourceTypeWithFilePath(copy));
+        music->setSubType(engine::QVSource::MusicSubType);
+        if (m_addFilesHandle)
+            m_addFilesHandle(music);
     }
-    event->acceptProposedAction();
+}
+
+void EditPlayView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
 }
 
 } // namespace app

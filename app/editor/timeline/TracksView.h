@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/timeline/MediaFileKinds.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/editor/timeline/TrackLayerIndex.h"
 #include "app/editor/timeline/TrackView.h"
@@ -19,6 +20,7 @@
 
 class QMenu;
 class QAction;
+class QMimeData;
 
 namespace Ui {
 class TracksView;
@@ -229,12 +231,14 @@ public:
     TrackView* dragTrackView() const { return m_dragTrackView; }
     TrackView* willInTrackView() const { return m_willInTrackView; }
     void processDragView(SourceView*, TrackView*, int) {}
-    void registerConvertVideoForDraggedTypes() {}
-    void cancelRegisterDraggedTypes() {}
-    // Ask the user for files of that kind and insert them.
-    void insertVideo() {}
-    void insertPhoto() {}
-    void insertAudio() {}
+    // Files dropped on the area are taken only between these two.
+    void registerConvertVideoForDraggedTypes();
+    void cancelRegisterDraggedTypes();
+    // Ask the user for files of that kind and insert them as one undo step;
+    // the video and photo panels open a moment later.
+    void insertVideo();
+    void insertPhoto();
+    void insertAudio();
 
     void setSelectHander(SelectHander hander) { m_selectHander = std::move(hander); }
     void setPreviewHander(PreviewHander hander) { m_previewHander = std::move(hander); }
@@ -248,10 +252,21 @@ public:
 
     QWidget* contentCV() const;
 
+    // Inserting and dropping media files.
+    static constexpr double kInsertPanelDelay = 0.1;
+    // The translucent cover that shows while a drag over the area would be taken.
+    QWidget* dragPopView() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     // The pointer gone from the rows (to any side) ends the hover preview.
     void leaveEvent(QEvent* event) override;
+
+    // Files dragged onto the area.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // One kind of row: its rows, its layers, its flag and row height.
@@ -286,6 +301,13 @@ private:
     void splitSource(const engine::QVSourcePtr& source, double time);
     bool monitorEvent(const platform::MouseEvent& event);
     void clearSelection();
+
+    // Inserting and dropping media files.
+    void runInsertPanel(MediaFileKinds::Kind kind);
+    // Shows or hides the cover for the drag's data; answers whether it is taken.
+    bool acceptsDrag(const QMimeData* data);
+    // The time under x of the area for dropped sound: never before 0.
+    float dropTime(double x) const;
 
     std::unique_ptr<Ui::TracksView> ui;
     engine::QVProjectPtr m_project;
