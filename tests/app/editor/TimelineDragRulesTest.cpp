@@ -19,25 +19,25 @@ using app::TrackView;
 namespace {
 
 // 50 points a second: 10 points, the reach of a snap, are 0.2 s.
-constexpr double kRate = 50;
-constexpr double kTolerance = 1e-4;
+constexpr double kSnapRate = 50;
+constexpr double kSnapTolerance = 1e-4;
 
-enum class Kind { Text, Video, Music, Photo };
+enum class ClipKind { Text, Video, Music, Photo };
 
-engine::QVSourcePtr make(Kind kind, double start, double duration)
+engine::QVSourcePtr clipOf(ClipKind kind, double start, double duration)
 {
     switch (kind) {
-    case Kind::Video: {
+    case ClipKind::Video: {
         auto source = engine::QVVideoSource::sourceWithFilePath(QStringLiteral("/nowhere/clip.mp4"), false);
         source->setStartTime(start);
         source->setDuration(duration);
         return source;
     }
-    case Kind::Music:
+    case ClipKind::Music:
         return EditorSourceMakers::music(start, duration);
-    case Kind::Photo:
+    case ClipKind::Photo:
         return EditorSourceMakers::image(engine::QVSource::ClipSubType, {}, start, duration);
-    case Kind::Text:
+    case ClipKind::Text:
         break;
     }
     return EditorSourceMakers::text(start, duration);
@@ -53,7 +53,7 @@ protected:
         std::unique_ptr<TrackView> made(Row::view());
         made->resize(1600, 40);
         made->setSources(sources);
-        made->updateOriginTime(0, kRate);
+        made->updateOriginTime(0, kSnapRate);
         made->setAdjustBlock([this](TrackView*, SourceView*) { return outside; });
         return made;
     }
@@ -64,7 +64,7 @@ protected:
         view->setControlType(SourceView::Middle);
         auto copy = view->copy();
         copy->setParent(view->parentWidget());
-        copy->setFrame(QRectF(showStart * kRate, 0, view->frame().width(), view->frame().height()));
+        copy->setFrame(QRectF(showStart * kSnapRate, 0, view->frame().width(), view->frame().height()));
         view->setPreviewView(copy.release());
         view->setShowStartTime(showStart);
         view->setShowDuration(float(view->source()->duration()));
@@ -85,35 +85,35 @@ TEST_F(TimelineDragRulesTest, ATrimmedEdgeSnapsToANeighbourTimeZeroOrAnotherRowW
     const struct
     {
         const char* name;
-        Kind kind;
+        ClipKind kind;
         int edge;
         double start, duration, trim, mediaLength;
         QList<Span> neighbours, others;
         double snappedStart, snappedDuration, snappedTrim;
     } cases[] = {
-        {"a head 7.5 points after a neighbour's end", Kind::Text, SourceView::LeftEdge, 5.15, 3.85, 0, 0,
+        {"a head 7.5 points after a neighbour's end", ClipKind::Text, SourceView::LeftEdge, 5.15, 3.85, 0, 0,
          {{1, 5}}, {}, 5, 4, 0},
-        {"a head exactly 10 points away", Kind::Text, SourceView::LeftEdge, 5.2, 3.8, 0, 0, {{1, 5}}, {}, 5.2,
+        {"a head exactly 10 points away", ClipKind::Text, SourceView::LeftEdge, 5.2, 3.8, 0, 0, {{1, 5}}, {}, 5.2,
          3.8, 0},
-        {"a video head that would start before its media", Kind::Video, SourceView::LeftEdge, 5.15, 3.85, 0.1,
+        {"a video head that would start before its media", ClipKind::Video, SourceView::LeftEdge, 5.15, 3.85, 0.1,
          20, {{1, 5}}, {}, 5.15, 3.85, 0.1},
-        {"the same head takes another row's start it reaches", Kind::Video, SourceView::LeftEdge, 5.15, 3.85,
+        {"the same head takes another row's start it reaches", ClipKind::Video, SourceView::LeftEdge, 5.15, 3.85,
          0.1, 20, {{1, 5}}, {{5.1, 7}}, 5.1, 3.9, 0.05},
-        {"a music tail passes a start beyond its media for one within", Kind::Music, SourceView::RightEdge, 0,
+        {"a music tail passes a start beyond its media for one within", ClipKind::Music, SourceView::RightEdge, 0,
          19.95, 10, 30, {}, {{20.1, 25}, {19.9, 22}}, 0, 19.9, 10},
-        {"a photo head near time 0", Kind::Photo, SourceView::LeftEdge, 0.1, 2.9, 0, 0, {}, {}, 0, 3, 0},
-        {"a video head near time 0 before its media", Kind::Video, SourceView::LeftEdge, 0.1, 2.9, 0.05, 20, {},
+        {"a photo head near time 0", ClipKind::Photo, SourceView::LeftEdge, 0.1, 2.9, 0, 0, {}, {}, 0, 3, 0},
+        {"a video head near time 0 before its media", ClipKind::Video, SourceView::LeftEdge, 0.1, 2.9, 0.05, 20, {},
          {}, 0.1, 2.9, 0.05},
-        {"a neighbour 8 points away before another row 1 point away", Kind::Text, SourceView::LeftEdge, 5.16,
+        {"a neighbour 8 points away before another row 1 point away", ClipKind::Text, SourceView::LeftEdge, 5.16,
          3.84, 0, 0, {{1, 5}}, {{5.14, 6}}, 5, 4, 0},
-        {"the first near clip of another row, its start before its nearer end", Kind::Text,
+        {"the first near clip of another row, its start before its nearer end", ClipKind::Text,
          SourceView::LeftEdge, 5, 4, 0, 0, {}, {{4.94, 4.98}, {4.99, 6}}, 4.94, 4.06, 0},
-        {"a tail 5 points before a neighbour's start", Kind::Text, SourceView::RightEdge, 1, 2.9, 0, 0,
+        {"a tail 5 points before a neighbour's start", ClipKind::Text, SourceView::RightEdge, 1, 2.9, 0, 0,
          {{4, 6}}, {}, 1, 3, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const engine::QVSourcePtr trimmed = make(c.kind, c.start, c.duration);
+        const engine::QVSourcePtr trimmed = clipOf(c.kind, c.start, c.duration);
         trimmed->setTrimLocation(c.trim);
         trimmed->setOriginalDuration(float(c.mediaLength));
         QList<engine::QVSourcePtr> sources;
@@ -130,16 +130,16 @@ TEST_F(TimelineDragRulesTest, ATrimmedEdgeSnapsToANeighbourTimeZeroOrAnotherRowW
         const double left = view->frame().left();
         view->setControlType(c.edge);
         track->adjustView(view);
-        EXPECT_NEAR(trimmed->startTime(), c.snappedStart, kTolerance);
-        EXPECT_NEAR(trimmed->duration(), c.snappedDuration, kTolerance);
-        EXPECT_NEAR(trimmed->trimLocation(), c.snappedTrim, kTolerance);
+        EXPECT_NEAR(trimmed->startTime(), c.snappedStart, kSnapTolerance);
+        EXPECT_NEAR(trimmed->duration(), c.snappedDuration, kSnapTolerance);
+        EXPECT_NEAR(trimmed->trimLocation(), c.snappedTrim, kSnapTolerance);
         // The edge moves with the clip; the other edge stays where it was.
         if (c.edge == SourceView::LeftEdge) {
-            EXPECT_NEAR(view->frame().left(), c.snappedStart * kRate, kTolerance);
-            EXPECT_NEAR(view->frame().right(), right, kTolerance);
+            EXPECT_NEAR(view->frame().left(), c.snappedStart * kSnapRate, kSnapTolerance);
+            EXPECT_NEAR(view->frame().right(), right, kSnapTolerance);
         } else {
-            EXPECT_NEAR(view->frame().left(), left, kTolerance);
-            EXPECT_NEAR(view->frame().right(), (c.snappedStart + c.snappedDuration) * kRate, kTolerance);
+            EXPECT_NEAR(view->frame().left(), left, kSnapTolerance);
+            EXPECT_NEAR(view->frame().right(), (c.snappedStart + c.snappedDuration) * kSnapRate, kSnapTolerance);
         }
     }
 }
@@ -171,7 +171,7 @@ TEST_F(TimelineDragRulesTest, ADraggedBodySnapsItsCopyAndLandingStartButNeverThe
         liftBody(view, c.showStart);
         track->adjustView(view);
         EXPECT_FLOAT_EQ(view->showStartTime(), c.landing);
-        EXPECT_NEAR(view->previewView()->frame().x(), c.copyX, kTolerance);
+        EXPECT_NEAR(view->previewView()->frame().x(), c.copyX, kSnapTolerance);
         EXPECT_DOUBLE_EQ(dragged->startTime(), 1);
         EXPECT_DOUBLE_EQ(dragged->duration(), 2);
         EXPECT_DOUBLE_EQ(dragged->trimLocation(), 0);
@@ -214,8 +214,8 @@ TEST_F(TimelineDragRulesTest, ARowShowsWhatADropWouldCutHideOrSplitAndForgetsItA
             EXPECT_FLOAT_EQ(songView->previewStartTime(), c.shownStart);
             EXPECT_FLOAT_EQ(songView->previewDuration(), c.shownDuration);
             EXPECT_FLOAT_EQ(songView->previewTrimLocation(), c.shownTrim);
-            EXPECT_NEAR(songView->frame().x(), c.shownStart * kRate, kTolerance);
-            EXPECT_NEAR(songView->frame().width(), c.shownDuration * kRate, kTolerance);
+            EXPECT_NEAR(songView->frame().x(), c.shownStart * kSnapRate, kSnapTolerance);
+            EXPECT_NEAR(songView->frame().width(), c.shownDuration * kSnapRate, kSnapTolerance);
         }
         ASSERT_EQ(track->relateSourceInfo().size(), c.split ? 1 : 0);
         if (!c.split)
@@ -231,7 +231,7 @@ TEST_F(TimelineDragRulesTest, ARowShowsWhatADropWouldCutHideOrSplitAndForgetsItA
         EXPECT_FLOAT_EQ(piece.view->previewStartTime(), c.end);
         EXPECT_FLOAT_EQ(piece.view->previewDuration(), 10 - c.end);
         EXPECT_FLOAT_EQ(piece.view->previewTrimLocation(), 1 + (c.end - 2));
-        EXPECT_NEAR(piece.view->frame().x(), c.end * kRate, kTolerance);
+        EXPECT_NEAR(piece.view->frame().x(), c.end * kSnapRate, kSnapTolerance);
         EXPECT_DOUBLE_EQ(piece.source->startTime(), 2) << "the copy itself is never moved";
     }
     // Mid-split, the preview ends: the tail goes, the song shows as it is.
@@ -246,7 +246,7 @@ TEST_F(TimelineDragRulesTest, ARowShowsWhatADropWouldCutHideOrSplitAndForgetsItA
     EXPECT_EQ(track->clipViews(), QList<SourceView*>{songView});
     EXPECT_FALSE(songView->isHidden());
     EXPECT_FALSE(songView->isPreview());
-    EXPECT_NEAR(songView->frame().width(), 8 * kRate, kTolerance);
+    EXPECT_NEAR(songView->frame().width(), 8 * kSnapRate, kSnapTolerance);
     EXPECT_DOUBLE_EQ(song->startTime(), 2);
     EXPECT_DOUBLE_EQ(song->duration(), 8);
     EXPECT_DOUBLE_EQ(song->trimLocation(), 1);
@@ -272,10 +272,10 @@ TEST_F(TimelineDragRulesTest, TheMainRowMakesRoomEndToEndWhereTheProposedStartFa
 
     // A 5 s clip from another row over clips at 0 and 5 s, in the row itself:
     // every layout pass of the drag gives the same arrangement.
-    const engine::QVSourcePtr first = make(Kind::Video, 0, 5);
-    const engine::QVSourcePtr second = make(Kind::Video, 5, 5);
+    const engine::QVSourcePtr first = clipOf(ClipKind::Video, 0, 5);
+    const engine::QVSourcePtr second = clipOf(ClipKind::Video, 5, 5);
     const auto main = row<app::VideoTrackView>({first, second});
-    const auto other = row<app::VideoTrackView>({make(Kind::Video, 20, 5)});
+    const auto other = row<app::VideoTrackView>({clipOf(ClipKind::Video, 20, 5)});
     SourceView* incoming = other->clipViews().first();
     incoming->setShowStartTime(7);
     incoming->setShowDuration(5);
@@ -287,10 +287,10 @@ TEST_F(TimelineDragRulesTest, TheMainRowMakesRoomEndToEndWhereTheProposedStartFa
             main->updateViews();
         EXPECT_FLOAT_EQ(main->sourceViewForSource(first)->previewStartTime(), 0);
         EXPECT_FLOAT_EQ(main->sourceViewForSource(second)->previewStartTime(), 10);
-        EXPECT_NEAR(main->sourceViewForSource(second)->frame().x(), 10 * kRate, kTolerance);
+        EXPECT_NEAR(main->sourceViewForSource(second)->frame().x(), 10 * kSnapRate, kSnapTolerance);
         EXPECT_FLOAT_EQ(incoming->previewStartTime(), 5);
     }
     main->setPreviewSV(nullptr);
-    EXPECT_NEAR(main->sourceViewForSource(second)->frame().x(), 5 * kRate, kTolerance);
+    EXPECT_NEAR(main->sourceViewForSource(second)->frame().x(), 5 * kSnapRate, kSnapTolerance);
     EXPECT_DOUBLE_EQ(second->startTime(), 5) << "the preview moves no clip";
 }
