@@ -4,11 +4,9 @@
 #include "app/editor/timeline/SourceView.h"
 #include "app/editor/timeline/TrackLayerIndex.h"
 #include "app/ui/LayerStyle.h"
-#include "engine/model/QVImageSource.h"
 
 #include "support/SyntheticInput.h"
 
-#include <QImage>
 
 using namespace vdtest;
 using app::SourceView;
@@ -208,14 +206,8 @@ TEST_F(TimelineDragLiveTest, MusicLetGoOnTheSpareRowOpensALayerAndANewSpareRowBe
 
 TEST_F(TimelineDragLiveTest, APhotoDraggedAlongTheMainRowGoesFirstAndTheRecordingMakesRoom)
 {
-    QImage picture(320, 180, QImage::Format_RGB32);
-    picture.fill(Qt::magenta);
-    const QString path = home.filePath(QStringLiteral("magenta.png"));
-    ASSERT_TRUE(picture.save(path));
-    const auto photo = engine::QVImageSource::sourceWithFilePath(path);
+    const auto photo = photoClip(QStringLiteral("magenta.png"), Qt::magenta, 1);
     ASSERT_TRUE(photo);
-    photo->setSubType(engine::QVSource::ClipSubType);
-    photo->setDuration(1);
     tracks()->addSource(photo);
     settle();
     const engine::QVSourcePtr recording = project()->assetClips().first();

@@ -6,6 +6,7 @@
 #include "app/editor/EditToolView.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/TracksView.h"
+#include "engine/model/QVImageSource.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -58,6 +59,21 @@ protected:
         showRow(row);
         const QImage picture = tracks()->grab().toImage();
         return picture.pixelColor(row->mapTo(tracks(), inRow));
+    }
+    // A photo of one colour used as a clip, as the photo insert makes it.
+    engine::QVSourcePtr photoClip(const QString& name, const QColor& colour, double duration)
+    {
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = home.filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        const engine::QVSourcePtr photo = engine::QVImageSource::sourceWithFilePath(path);
+        EXPECT_TRUE(photo);
+        if (photo) {
+            photo->setSubType(engine::QVSource::ClipSubType);
+            photo->setDuration(duration);
+        }
+        return photo;
     }
     static bool near(const QColor& a, const QColor& b, int tolerance = 6)
     {

@@ -32,15 +32,8 @@ protected:
         const auto video = engine::QVVideoSource::sourceWithFilePath(second, true);
         ASSERT_TRUE(video);
         tracks()->addSource(video);
-        QImage photoImage(320, 180, QImage::Format_RGB32);
-        photoImage.fill(Qt::darkCyan);
-        const QString photoPath = home.filePath(QStringLiteral("photo.png"));
-        ASSERT_TRUE(photoImage.save(photoPath));
-        const auto photo = engine::QVImageSource::sourceWithFilePath(photoPath);
+        const auto photo = photoClip(QStringLiteral("photo.png"), Qt::darkCyan, 1);
         ASSERT_TRUE(photo);
-        // As the photo insert makes it: a photo used as a clip.
-        photo->setSubType(engine::QVSource::ClipSubType);
-        photo->setDuration(1);
         tracks()->addSource(photo);
         const QString songPath =
             media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
