@@ -231,8 +231,8 @@ void sendPointer(app::EditWindow* editor, QEvent::Type type, QPoint inWindow)
 {
     const bool held = type != QEvent::MouseButtonRelease;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(inWindow), QPointF(inWindow), QPointF(editor->mapToGlobal(inWindow)), button,
-                      held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(inWindow), QPointF(inWindow), QPointF(editor->mapToGlobal(inWindow)),
+                      button, held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(editor->windowHandle(), &event);
 }
 
@@ -358,8 +358,9 @@ void BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject(benchmark::State& 
             editor = openOn(empty);
             zoomTo(editor, kGestureScale);
             const GestureTimes e = gestures(editor, *paths);
-            std::fprintf(stderr, "round %d: drag p95 %.2f ms (empty %.2f), trim p95 %.2f ms (empty %.2f)\n", round,
-                         figuresOf(f.drag).p95, figuresOf(e.drag).p95, figuresOf(f.trim).p95, figuresOf(e.trim).p95);
+            std::fprintf(stderr, "round %d: drag p95 %.2f ms (empty %.2f), trim p95 %.2f ms (empty %.2f)\n",
+                         round, figuresOf(f.drag).p95, figuresOf(e.drag).p95, figuresOf(f.trim).p95,
+                         figuresOf(e.trim).p95);
             append(fullTimes.drag, f.drag);
             append(fullTimes.trim, f.trim);
             append(emptyTimes.drag, e.drag);
@@ -387,4 +388,3 @@ BENCHMARK(BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject)
 BENCHMARK(BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-

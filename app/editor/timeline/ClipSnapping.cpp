@@ -14,7 +14,9 @@ std::optional<double> ClipSnapping::edgeTarget(Edge edge, double edgeTime, const
                                                const std::function<bool(double)>& reaches) const
 {
     // A boundary the media cannot reach counts as far.
-    const auto takes = [&](double time) { return isNear(time, edgeTime) && (!reaches || reaches(time)); };
+    const auto takes = [&](double time) {
+        return isNear(time, edgeTime) && (!reaches || reaches(time));
+    };
     for (const Span& neighbour : row) {
         const double facing = edge == Head ? neighbour.end : neighbour.start;
         if (takes(facing))

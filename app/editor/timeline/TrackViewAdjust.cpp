@@ -94,9 +94,13 @@ void TrackView::adjustClipEdge(SourceView* sourceView, bool media)
     if (media) {
         const double rest = double(source->originalDuration()) - trim;
         if (head)
-            reaches = [=](double t) { return trim + (t - a) >= 0; };
+            reaches = [=](double t) {
+                return trim + (t - a) >= 0;
+            };
         else
-            reaches = [=](double t) { return rest - (t - a) >= 0; };
+            reaches = [=](double t) {
+                return rest - (t - a) >= 0;
+            };
     }
     const std::optional<double> target =
         ClipSnapping(m_pixPerSeconds)
@@ -124,12 +128,11 @@ void TrackView::adjustDragView(SourceView* sourceView)
 {
     if (!sourceView || !sourceView->source())
         return;
-    const std::optional<ClipSnapping::BodySnap> snap = ClipSnapping(m_pixPerSeconds)
-                                                            .bodyTarget(sourceView->showStartTime(),
-                                                                        sourceView->showDuration(),
-                                                                        sourceView->source()->duration(),
-                                                                        rowSpans(sourceView),
-                                                                        outsideSpans(sourceView, true));
+    const std::optional<ClipSnapping::BodySnap> snap =
+        ClipSnapping(m_pixPerSeconds)
+            .bodyTarget(sourceView->showStartTime(), sourceView->showDuration(),
+                        sourceView->source()->duration(), rowSpans(sourceView),
+                        outsideSpans(sourceView, true));
     if (!snap)
         return;
     if (SourceView* copy = sourceView->previewView(); copy && copy->parentWidget()) {

@@ -4,7 +4,6 @@
 
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/UndoClipRecord.h"
-#include "app/editor/timeline/VideoTrackView.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/ViewGeometry.h"
 
@@ -139,7 +138,8 @@ void TracksView::followGhost(SourceView* sourceView)
     const engine::QVSourcePtr& source = sourceView->source();
 
     // The one video row takes a main clip wherever it goes.
-    TrackView* candidate = isMainClip(source) && m_video.rows.size() == 1 ? m_video.rows.first() : rowAtHeight(y);
+    TrackView* candidate =
+        isMainClip(source) && m_video.rows.size() == 1 ? m_video.rows.first() : rowAtHeight(y);
     if (candidate && !candidate->supportSourceView(sourceView))
         candidate = nullptr;
     if (candidate == m_willInTrackView) {
@@ -201,8 +201,9 @@ void TracksView::moveClip(const engine::QVSourcePtr& clip, double startTime)
 {
     // Through the project, which keeps its track in time order.
     if (m_project && m_project->holds(clip))
-        m_project->moveSource(clip, startTime, clip->trackIndex(), clip->trackIndex(),
-                              engine::QVProject::MoveSourceOptions{{}, engine::QVProject::QVSourceHandleTypeNone});
+        m_project->moveSource(
+            clip, startTime, clip->trackIndex(), clip->trackIndex(),
+            engine::QVProject::MoveSourceOptions{{}, engine::QVProject::QVSourceHandleTypeNone});
     else
         clip->setStartTime(startTime);
 }

@@ -19,7 +19,8 @@ void VideoTrackView::processPreviewViews()
         clips << MainRowArrangement::Clip{view->source()->startTime(), view->source()->duration()};
     }
     const MainRowArrangement arranged = MainRowArrangement::of(
-        {dragged->showStartTime(), dragged->originBeginTime(), moving->duration(), dragSV() != nullptr}, clips);
+        {dragged->showStartTime(), dragged->originBeginTime(), moving->duration(), dragSV() != nullptr},
+        clips);
     for (qsizetype i = 0; i < views.size(); ++i) {
         views[i]->setPreviewStartTime(arranged.clipStarts[i]);
         views[i]->setPreviewDuration(float(clips[i].duration));

@@ -164,13 +164,15 @@ TEST_F(TimelineClipMoveTest, AClipDraggedAlongTheMainRowTakesThePlaceItsPreviewS
             EXPECT_DOUBLE_EQ(third->startTime(), 0);
             EXPECT_DOUBLE_EQ(clip->startTime(), 5);
             EXPECT_DOUBLE_EQ(second->startTime(), 15);
-            EXPECT_EQ(project->tracks().first()->sources(), (QList<engine::QVSourcePtr>{third, clip, second}));
+            EXPECT_EQ(project->tracks().first()->sources(),
+                      (QList<engine::QVSourcePtr>{third, clip, second}));
         },
         [&] {
             EXPECT_DOUBLE_EQ(clip->startTime(), 0);
             EXPECT_DOUBLE_EQ(second->startTime(), 10);
             EXPECT_DOUBLE_EQ(third->startTime(), 15);
-            EXPECT_EQ(project->tracks().first()->sources(), (QList<engine::QVSourcePtr>{clip, second, third}));
+            EXPECT_EQ(project->tracks().first()->sources(),
+                      (QList<engine::QVSourcePtr>{clip, second, third}));
         });
 }
 

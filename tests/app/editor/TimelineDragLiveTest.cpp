@@ -7,7 +7,6 @@
 
 #include "support/SyntheticInput.h"
 
-
 using namespace vdtest;
 using app::SourceView;
 using app::TrackLayerIndex;
@@ -78,7 +77,10 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !tracks()->dragView(); }));
         spin(200);
     }
-    QList<SourceView*> ghosts() const { return tracks()->findChildren<SourceView*>(Qt::FindDirectChildrenOnly); }
+    QList<SourceView*> ghosts() const
+    {
+        return tracks()->findChildren<SourceView*>(Qt::FindDirectChildrenOnly);
+    }
     // The row alone, as the track area draws it without the ghost over it.
     static QColor rowPixel(TrackView* row, QPoint at) { return row->grab().toImage().pixelColor(at); }
     // The time a drop may miss by: a pointer step of a whole pixel.
@@ -133,7 +135,8 @@ TEST_F(TimelineDragLiveTest, ATextHeldLevelWithTheVideoRowCutsItsNeighbourInTwoA
     EXPECT_EQ(objects->relateSourceInfo().size(), 1);
     EXPECT_TRUE(near(rowPixel(objects, inRow(objects, 0.5)), textColour, 12));
     EXPECT_TRUE(near(rowPixel(objects, inRow(objects, 0.95)), bare, 12)) << "the landing span is cut out";
-    EXPECT_TRUE(near(rowPixel(objects, inRow(objects, 1.5)), textColour, 12)) << "the tail shows as a second piece";
+    EXPECT_TRUE(near(rowPixel(objects, inRow(objects, 1.5)), textColour, 12))
+        << "the tail shows as a second piece";
     // The ghost: a see-through copy over the track area, level with that row.
     ASSERT_EQ(ghosts().size(), 1);
     SourceView* ghost = ghosts().first();
@@ -160,7 +163,8 @@ TEST_F(TimelineDragLiveTest, ATextHeldLevelWithTheVideoRowCutsItsNeighbourInTwoA
             EXPECT_NEAR(longText->duration(), landed - 0.1, 1e-4) << "the overlap rules split its neighbour";
             ASSERT_EQ(tracks()->oSourceLayers().first().size(), 3);
             showRow(objects);
-            EXPECT_FALSE(near(rowPixel(objects, inRow(objects, 0.95)), bare, 12)) << "the text lies there now";
+            EXPECT_FALSE(near(rowPixel(objects, inRow(objects, 0.95)), bare, 12))
+                << "the text lies there now";
             EXPECT_TRUE(near(rowPixel(objects, inRow(objects, 1.5)), textColour, 12));
         },
         [&] {
@@ -172,7 +176,8 @@ TEST_F(TimelineDragLiveTest, ATextHeldLevelWithTheVideoRowCutsItsNeighbourInTwoA
 
 TEST_F(TimelineDragLiveTest, MusicLetGoOnTheSpareRowOpensALayerAndANewSpareRowBelow)
 {
-    const QString path = media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
+    const QString path =
+        media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
     const auto stays = EditorSourceMakers::music(0, 0.8);
     const auto moved = EditorSourceMakers::music(1, 0.6);
     for (const auto& song : {stays, moved})
