@@ -1,12 +1,22 @@
 #include "app/editor/ClipRecordReplay.h"
 
 #include "app/editor/UndoClipRecord.h"
+#include "app/editor/timeline/TrackLayerIndex.h"
 
 namespace app {
 
 namespace {
 
 constexpr auto kExactPlace = engine::QVProject::QVSourceHandleTypeNone;
+
+// A row of the timeline carries its kind's flag; a place in the project's
+// list of overlays does not.
+bool namesTimelineRow(const engine::QVSourcePtr& source, std::int64_t row)
+{
+    return (row & TrackLayerIndex::kAllKinds) != 0 &&
+           TrackLayerIndex::kind(row) == TrackLayerIndex::kindOfSource(*source) &&
+           TrackLayerIndex::kind(row) != TrackLayerIndex::Video;
+}
 
 } // namespace
 
@@ -70,10 +80,23 @@ void ClipRecordReplay::applyOnRow(const QVariantMap& record, QVariantList& inver
     } else if (action == UndoClipRecord::kSourceUpdateAction) {
         const std::optional<double> startTime = UndoClipRecord::time(record, UndoClipRecord::kStartTimeKey);
         const double startBefore = source->startTime();
-        if (startTime && m_project.moveSource(source, *startTime, rowBefore, *row,
-                                              engine::QVProject::MoveSourceOptions{{}, kExactPlace}))
+        if (!startTime)
+            return;
+        if (namesTimelineRow(source, *row)) {
+            // A move between the timeline's rows: the clip keeps its place in
+            // the project's list and goes back to the row the record names.
+            const std::int64_t layerBefore = source->annotaionLayerIndex();
+            if (m_project.moveSource(source, *startTime, rowBefore, rowBefore,
+                                     engine::QVProject::MoveSourceOptions{{}, kExactPlace})) {
+                source->setAnnotaionLayerIndex(*row);
+                inverse << UndoClipRecord::onRow(source, layerBefore, UndoClipRecord::kSourceUpdateAction,
+                                                 startBefore);
+            }
+        } else if (m_project.moveSource(source, *startTime, rowBefore, *row,
+                                        engine::QVProject::MoveSourceOptions{{}, kExactPlace})) {
             inverse << UndoClipRecord::onRow(source, rowBefore, UndoClipRecord::kSourceUpdateAction,
                                              startBefore);
+        }
     }
 }
 

@@ -603,7 +603,8 @@ void SourceView::drag(const platform::MouseEvent& event)
     if (m_controlType == Middle && m_previewView)
         point = m_previewView->mapFrom(window(), event.windowPos);
     processControl(m_controlType, point);
-    const DragHander& hander = m_controlType == Middle ? m_dragHander : m_clipHander;
+    // A copy: a drop that moves this view to another row gives it new handlers.
+    const DragHander hander = m_controlType == Middle ? m_dragHander : m_clipHander;
     if (hander)
         hander(this, DragMoved);
 }
@@ -612,7 +613,7 @@ void SourceView::release(const QPointF& point)
 {
     const QPointer<SourceView> self(this);
     if (m_isDraging) {
-        const DragHander& hander = m_controlType == Middle ? m_dragHander : m_clipHander;
+        const DragHander hander = m_controlType == Middle ? m_dragHander : m_clipHander;
         if (hander)
             hander(this, DragEnded);
         if (!self)

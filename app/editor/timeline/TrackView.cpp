@@ -190,8 +190,9 @@ void TrackView::updateViews()
     for (SourceView* view : clipViews())
         layOutClipView(view, touch, 1);
     // A clip of this row dragged onto another row: its ghost still follows
-    // this row's geometry.
-    if (SourceView* dragged = m_dragSV; dragged && dragged->parentWidget() != ui->layerView) {
+    // this row's geometry (once dropped there, the clip is that row's).
+    if (SourceView* dragged = m_dragSV;
+        dragged && dragged->parentWidget() != ui->layerView && m_sources.contains(dragged->source())) {
         const float x = float(dragged->showStartTime() * m_pixPerSeconds);
         const float w = float(dragged->showDuration() * m_pixPerSeconds);
         for (SourceView* ghost : {dragged, dragged->previewView()}) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/editor/timeline/ClipSnapping.h"
 #include "app/editor/timeline/SourceView.h"
 #include "engine/model/QVSource.h"
 #include "platform/ui/MouseEventMonitor.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -140,8 +142,8 @@ public:
     void updateTimeLine();
     void updateViews();
     // The drop preview and the snapping of a moved or trimmed clip.
-    void processPreviewViews() {}
-    void adjustView(SourceView*) {}
+    virtual void processPreviewViews();
+    void adjustView(SourceView* sourceView);
 
     void setControlHander(ControlHander hander) { m_controlHander = std::move(hander); }
     void setSelectHander(SelectHander hander) { m_selectHander = std::move(hander); }
@@ -152,6 +154,20 @@ public:
 
     void addMonitor();
     void removeMonitor();
+
+    // Snapping a dragged or trimmed clip, and the second pieces of the drop preview.
+    void adjustDragView(SourceView* sourceView);
+    void adjusClipSourceView(SourceView* sourceView);
+    void adjustClipMediaView(SourceView* sourceView);
+    // A clip the dragged clip lies within shows its tail as a second piece:
+    // a view of a copy of the clip, in no kind list and never in the project.
+    struct RelatedPiece
+    {
+        engine::QVSourcePtr source;
+        QPointer<SourceView> view;
+    };
+    using RelatedPieces = QHash<const engine::QVSource*, RelatedPiece>;
+    const RelatedPieces& relateSourceInfo() const { return m_relateSourceInfo; }
 
     // The parts of the row, for its kinds and for whoever shows it.
     QWidget* headerView() const;
@@ -177,6 +193,16 @@ private:
     QRectF touchRectIn(const QRectF& rowRect, const QWidget* view) const;
     bool monitorPress(const platform::MouseEvent& event);
 
+    // Snapping and the drop preview.
+    void adjustClipEdge(SourceView* sourceView, bool media);
+    QList<ClipSnapping::Span> rowSpans(const SourceView* sourceView) const;
+    QList<ClipSnapping::Span> outsideSpans(SourceView* sourceView, bool withOwnSource);
+    // The x of a project time of this row, in `view`'s terms.
+    double positionOf(double time, const QWidget* view) const;
+    SourceView* relatedPieceView(const engine::QVSourcePtr& source);
+    void dropRelatedPiece(const engine::QVSource* source);
+    void dropRelatedPieces();
+
     const RowKind m_kind;
     std::unique_ptr<Ui::TrackView> ui;
     QList<engine::QVSourcePtr> m_sources;
@@ -201,6 +227,9 @@ private:
     DragHander m_clipHander;
     AdjustBlock m_adjustBlock;
     platform::MouseMonitorToken m_monitor;
+
+    // The drop preview's second pieces.
+    RelatedPieces m_relateSourceInfo;
 };
 
 } // namespace app

@@ -230,7 +230,10 @@ public:
     SourceView* dragView() const { return m_dragView; }
     TrackView* dragTrackView() const { return m_dragTrackView; }
     TrackView* willInTrackView() const { return m_willInTrackView; }
-    void processDragView(SourceView*, TrackView*, int) {}
+    // One step of a clip's body drag that its row reports (DragPhase):
+    // the ghost follows over the rows, the row it would land on shows the
+    // drop, and the end commits the move as one undo step.
+    void processDragView(SourceView* sourceView, TrackView* trackView, int dragType);
     // Files dropped on the area are taken only between these two.
     void registerConvertVideoForDraggedTypes();
     void cancelRegisterDraggedTypes();
@@ -308,6 +311,18 @@ private:
     bool acceptsDrag(const QMimeData* data);
     // The time under x of the area for dropped sound: never before 0.
     float dropTime(double x) const;
+    // Moving a clip between rows: the ghost, the landing row, the drop.
+    void liftGhost(SourceView* sourceView);
+    void followGhost(SourceView* sourceView);
+    void dropGhost(SourceView* sourceView);
+    TrackView* rowAtHeight(double y) const;
+    TrackView* nearestRowOfKind(const engine::QVSourcePtr& source, double y) const;
+    TrackView* previewTrackView() const;
+    void endDropPreview();
+    void commitDrop(SourceView* sourceView);
+    void commitVideoDrop(SourceView* sourceView, TrackView* from, TrackView* target);
+    void commitRowDrop(SourceView* sourceView, TrackView* from, TrackView* target);
+    void moveClip(const engine::QVSourcePtr& clip, double startTime);
 
     std::unique_ptr<Ui::TracksView> ui;
     engine::QVProjectPtr m_project;

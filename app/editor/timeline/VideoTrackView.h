@@ -14,6 +14,10 @@ class VideoTrackView : public TrackView
 public:
     static VideoTrackView* view(QWidget* parent = nullptr);
     explicit VideoTrackView(QWidget* parent = nullptr);
+
+    // While a clip is dragged over the row: the row keeps its clips end to
+    // end with the dragged clip put in where its proposed start falls.
+    void processPreviewViews() override;
 };
 
 } // namespace app

@@ -1,11 +1,7 @@
-#include "EditorFixture.h"
 #include "EditorSourceMakers.h"
-#include "TimelineViewConsistency.h"
+#include "TimelineLiveFixture.h"
 
-#include "app/editor/EditToolView.h"
-#include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/TrackLayerIndex.h"
-#include "app/editor/timeline/TracksView.h"
 #include "app/ui/HexColors.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVVideoSource.h"
@@ -14,9 +10,6 @@
 #include "support/SyntheticInput.h"
 
 #include <QDir>
-#include <QImage>
-#include <QPushButton>
-#include <QScrollArea>
 
 using namespace vdtest;
 using app::TrackLayerIndex;
@@ -28,27 +21,9 @@ namespace {
 // The editor's rows as a user works them: a project of two pattern videos,
 // a photo, music, two texts and a shape, picked, split, deleted, undone and
 // redone with the pointer and the edit buttons, its rows muted and hidden.
-class TimelineRowsLiveTest : public LiveEditorTest
+class TimelineRowsLiveTest : public TimelineLiveTest
 {
 protected:
-    void SetUp() override
-    {
-        LiveEditorTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        app::QVUndoManager::defaultManager().clearActions();
-        // Away from the text tool, so that presses reach the rows alone.
-        editor->setOperateType(app::EditWindow::NoTool);
-        ASSERT_GT(tracks()->pixPerSeconds(), 0) << "the rows follow the ruler";
-    }
-    void TearDown() override
-    {
-        app::QVUndoManager::defaultManager().clearActions();
-        LiveEditorTest::TearDown();
-    }
-
-    TracksView* tracks() const { return editor->trackView(); }
-    engine::QVProjectPtr project() const { return editor->project(); }
     // Fills the project as the panels and the insert commands would.
     void fillProject()
     {
@@ -57,15 +32,8 @@ protected:
         const auto video = engine::QVVideoSource::sourceWithFilePath(second, true);
         ASSERT_TRUE(video);
         tracks()->addSource(video);
-        QImage photoImage(320, 180, QImage::Format_RGB32);
-        photoImage.fill(Qt::darkCyan);
-        const QString photoPath = home.filePath(QStringLiteral("photo.png"));
-        ASSERT_TRUE(photoImage.save(photoPath));
-        const auto photo = engine::QVImageSource::sourceWithFilePath(photoPath);
+        const auto photo = photoClip(QStringLiteral("photo.png"), Qt::darkCyan, 1);
         ASSERT_TRUE(photo);
-        // As the photo insert makes it: a photo used as a clip.
-        photo->setSubType(engine::QVSource::ClipSubType);
-        photo->setDuration(1);
         tracks()->addSource(photo);
         const QString songPath =
             media(QStringLiteral("song.m4a"), {.seconds = 3, .audioFrequency = 660, .video = false});
@@ -80,19 +48,7 @@ protected:
         waitUntil([&] { return tracks()->o_trackViews().size() == 4; });
         spin(100);
     }
-    void expectConsistent(const char* step)
-    {
-        SCOPED_TRACE(step);
-        EXPECT_EQ(project()->checkConsistency(), QStringList());
-        EXPECT_EQ(timelineViewFaults(*tracks()), QStringList());
-    }
-    // Global positions: a row's header left of its switch, its empty
-    // content at a time, a clip's middle.
-    void showRow(const TrackView* row) const
-    {
-        tracks()->findChild<QScrollArea*>()->ensureWidgetVisible(const_cast<TrackView*>(row), 0, 0);
-        spin(30);
-    }
+    // Global positions: a row's header left of its switch.
     QPoint onHeader(const TrackView* row) const
     {
         showRow(row);
@@ -103,21 +59,6 @@ protected:
         showRow(row);
         const QPushButton* button = row->controlBtn();
         return button->mapToGlobal(button->rect().center());
-    }
-    static QPoint centreOf(const QWidget* view) { return view->mapToGlobal(view->rect().center()); }
-    QPushButton* button(int index) const { return editor->operateEditToolView()->buttons().at(index); }
-    // A colour of the track area's picture, by a point in a row (scrolled
-    // into view first).
-    QColor pixel(const TrackView* row, QPoint inRow) const
-    {
-        showRow(row);
-        const QImage picture = tracks()->grab().toImage();
-        return picture.pixelColor(row->mapTo(tracks(), inRow));
-    }
-    static bool near(const QColor& a, const QColor& b, int tolerance = 6)
-    {
-        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-               std::abs(a.blue() - b.blue()) <= tolerance;
     }
     QVariantMap savedParameters(const engine::QVSourcePtr& source) const
     {
