@@ -149,6 +149,8 @@ Figures figuresOf(std::vector<double> times)
 
 void BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject(benchmark::State& state)
 {
+    // As the program does: the canvas draws the textures the GL thread fills.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (!bench::editorBenchHome(state))
         return;
     const QString movie = clipMovie();
