@@ -3,6 +3,7 @@
 #include "app/audio/AudioCaptureDevice.h"
 #include "app/recorders/AudioLinsterWindow.h"
 #include "app/recorders/Recorder.h"
+#include "app/recorders/RecordingEndWait.h"
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
 #include "app/recorders/TimerView.h"
 #include "app/ui/AlertWindow.h"
@@ -80,7 +81,7 @@ public:
     static inline const QString kTouchBarItemIdentifier =
         QStringLiteral("com.vidlark.screenrecord.recording");
     // Longest wait for the recording's files when the program quits.
-    static constexpr int kTerminateWaitMs = 10000;
+    static constexpr int kTerminateWaitMs = kRecordingEndWaitMs;
 
     // A new window, set up and hidden; owned by the caller.
     static ScreenRecorderWindow* window();
