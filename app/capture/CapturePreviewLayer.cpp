@@ -72,8 +72,9 @@ QImage CapturePreviewLayer::currentFrame() const
         PixelBufferLock lock;
     };
     auto* held = new Held(buffer);
-    return QImage(buffer->baseAddress(), buffer->width(), buffer->height(), buffer->bytesPerRow(),
-                  QImage::Format_RGB32, [](void* info) { delete static_cast<Held*>(info); }, held);
+    return QImage(
+        buffer->baseAddress(), buffer->width(), buffer->height(), buffer->bytesPerRow(), QImage::Format_RGB32,
+        [](void* info) { delete static_cast<Held*>(info); }, held);
 }
 
 QSize CapturePreviewLayer::frameSize() const
