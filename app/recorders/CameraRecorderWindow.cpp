@@ -255,6 +255,8 @@ void CameraRecorderWindow::setUpVolumeControls()
 {
     ui->volumePV->setEnabled(false);
     ui->volumeBtn->setEnabled(false);
+    // The speaker image alone tells the state: no checked backdrop.
+    setLayer(ui->volumeBtn, Layer{QColor(Qt::transparent), 0, 0, {}});
     QPointer<CameraRecorderWindow> self(this);
     ui->volumePV->setValueHander([self](int, float value) {
         if (!self)
