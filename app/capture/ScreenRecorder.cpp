@@ -605,9 +605,10 @@ void ScreenRecorder::applyQuality()
         settings.averageBitRate =
             RecordingQuality::averageBitRate(target.box, m_compressLevel, target.sourceSize);
         settings.maxKeyFrameInterval = RecordingQuality::maxKeyFrameInterval(m_compressLevel);
-        // External devices keep their own dimensions.
-        if (m_screenInput || builtIn)
-            settings.size = target.box;
+        // A camera keeps its own picture within the quality's box, so that
+        // "720P" makes a 720p file of a 1080p camera and a small camera is
+        // not blown up.
+        settings.size = m_screenInput ? target.box : RecordingQuality::cameraSize(target.box, source);
     }
     settings.expectedFrameRate = m_fps > 0 ? double(m_fps) : 30;
     m_movieOutput->setVideoSettings(settings);
