@@ -775,20 +775,22 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     m_session->commitConfiguration();
     watchDeviceLoss();
 
+    // The session has the device's picture once the device opened: a camera
+    // that cannot be opened answers false.
     if (!device->isConnected()) {
         waitForDevice(device, [this, started]() -> std::optional<bool> {
             if (!m_session)
                 return std::nullopt;
             if (!m_session->isRunning())
                 m_session->startRunning();
-            return started;
+            return started && m_session->isInputOpen(m_videoInput);
         });
         return true;
     }
     if (!m_session->isRunning())
         m_session->startRunning();
     if (m_sessionHander)
-        m_sessionHander(started);
+        m_sessionHander(started && m_session->isInputOpen(m_videoInput));
     return true;
 }
 

@@ -56,6 +56,7 @@ constexpr int kControlBarHeight = 60;
 constexpr int kPlotGap = 12;
 constexpr int kButtonGap = 10;
 constexpr int kTransformInset = 20;
+constexpr float kSettingMenuMaxHeight = 640;
 
 // The level a muted microphone counts as.
 constexpr float kMutedVolume = 0.001f;
@@ -376,6 +377,8 @@ void CameraRecorderWindow::updateSettingMenu()
 
     if (!m_settingMenu) {
         m_settingMenu = PopMenuNew::menu();
+        // Room for every row of the four groups without scrolling.
+        m_settingMenu->setMaxHeight(kSettingMenuMaxHeight);
         QPointer<CameraRecorderWindow> self(this);
         m_settingMenu->setComplention([self](PopMenuWindow*, qint64 groupIndex, const std::optional<QString>&) {
             if (self)

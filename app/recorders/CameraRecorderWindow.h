@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/recorders/CameraWindowRules.h"
+#include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/Recorder.h"
 #include "app/recorders/RecordingEndWait.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,7 +24,6 @@ class CameraRecorderWindow;
 namespace app {
 
 class CapturePreviewView;
-class ErrorAlertView;
 class PopMenuNew;
 class PopMenuWindow;
 class ProgressView;

@@ -9,6 +9,7 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -317,6 +318,12 @@ void CaptureSession::startRunning()
     for (const CaptureOutputPtr& output : d->outputs.copy())
         output->sessionDidStart();
     startSources();
+}
+
+bool CaptureSession::isInputOpen(const CaptureInputPtr& input) const
+{
+    return d->isRunning && std::any_of(d->running.begin(), d->running.end(),
+                                       [&input](const State::Running& running) { return running.input == input; });
 }
 
 void CaptureSession::startSources()
