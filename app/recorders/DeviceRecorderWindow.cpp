@@ -295,7 +295,10 @@ QLabel* DeviceRecorderWindow::timeLbl() const
 
 QList<DeviceRecorderWindow::Device> DeviceRecorderWindow::allVideoDevices()
 {
-    return CaptureDevices::devicesWithMediaType(MediaType::Muxed);
+    // A device known but unplugged is no choice.
+    QList<Device> devices = CaptureDevices::devicesWithMediaType(MediaType::Muxed);
+    devices.removeIf([](const Device& device) { return !device->isConnected(); });
+    return devices;
 }
 
 QList<DeviceRecorderWindow::Device> DeviceRecorderWindow::allAudioDevices()
@@ -306,7 +309,7 @@ QList<DeviceRecorderWindow::Device> DeviceRecorderWindow::allAudioDevices()
             AudioCaptureDevice::deviceWithUniqueID(device->uniqueID());
         return sound ? sound->isBlueDevice() : device->uniqueID().contains(QLatin1String(":input"));
     });
-    return devices + CaptureDevices::devicesWithMediaType(MediaType::Muxed);
+    return devices + allVideoDevices();
 }
 
 bool DeviceRecorderWindow::useHignQuality()
@@ -359,7 +362,16 @@ void DeviceRecorderWindow::updateSettingMenu()
     const qsizetype shown = CaptureDevices::indexOfDevice(m_videoDevices, m_videoDevice);
     DeviceWindowRules::MenuState state{names, shown < 0 ? std::nullopt : std::optional<qsizetype>(shown),
                                        useHignQuality(), m_exportQuality, m_selectFPS};
-    m_settingMenu->setItems(RecorderMenuGroups::entries(DeviceWindowRules::menuGroups(state)));
+    PopMenuEntryList entries = RecorderMenuGroups::entries(DeviceWindowRules::menuGroups(state));
+    // While recording only the screen order may change; the lock lives in
+    // the items, so the menu keeps it however often it is shown.
+    if (m_menuLocked) {
+        for (qsizetype group = 1; group < entries.size(); ++group) {
+            for (const PopMenuEntryPtr& item : entries.at(group)->g_subItems().value_or(PopMenuEntryList()))
+                item->setValue(kMenuItemEnabledKey, false);
+        }
+    }
+    m_settingMenu->setItems(entries);
     m_settingMenu->setVisible(false);
 }
 
@@ -387,6 +399,12 @@ void DeviceRecorderWindow::menuChosen(qint64 groupIndex)
         setSelectFPS(DeviceWindowRules::frameRateTitles().value(index));
         return;
     }
+}
+
+void DeviceRecorderWindow::setMenuLocked(bool locked)
+{
+    m_menuLocked = locked;
+    updateSettingMenu();
 }
 
 void DeviceRecorderWindow::settingAction()

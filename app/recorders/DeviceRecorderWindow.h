@@ -121,6 +121,8 @@ public:
     void setVideoDevice(const Device& device);
     void setAudioDevice(const Device& device);
     void updateSettingMenu();
+    // Locked, the menu offers only the screen order.
+    void setMenuLocked(bool locked);
     int exportQuality() const { return m_exportQuality; }
     // 1 "1080P", 2 "720P".
     void setExportQuality(int quality);
@@ -238,6 +240,7 @@ private:
     float m_latestVolume = 1.0f;
     bool m_isRecording = false;
     bool m_isPausing = false;
+    bool m_menuLocked = false;
     // From the moment the recorder was asked to stop until the recording's
     // end has been handled.
     bool m_awaitingEnd = false;

@@ -111,12 +111,7 @@ void DeviceRecorderWindow::startRecording()
 {
     SNAnalyticsiOSRecord::defaultAnalytics().startRecord();
     m_clock = RecordTimer::timer();
-    if (m_settingMenu) {
-        m_settingMenu->hidden();
-        m_settingMenu->setEditEnable(false);
-        for (const QString& title : DeviceWindowRules::orderTitles())
-            m_settingMenu->setItemWithTitle(title, true);
-    }
+    setMenuLocked(true);
     ui->volumePV->setEnabled(false);
     ui->volumeBtn->setEnabled(false);
     m_recordingDeviceName = m_videoDevice ? m_videoDevice->localizedName() : QString();
@@ -229,8 +224,7 @@ void DeviceRecorderWindow::errorChosen(qint64 code, const QUrl& video)
         platform::Dispatch::async([self] {
             if (!self)
                 return;
-            if (self->m_settingMenu)
-                self->m_settingMenu->setEditEnable(true);
+            self->setMenuLocked(false);
             self->setVolumeControlsEnabled(true);
         });
         return;

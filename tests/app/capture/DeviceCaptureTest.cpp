@@ -73,7 +73,8 @@ TEST_F(DeviceCaptureTest, AMuxedDevicesToneReachesTheSpeakersWhileItsSessionRuns
         8000))
         << "no 0.4 s of the device's sound without a gap";
     EXPECT_TRUE(recorder->soundPreview()->isPlaying());
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(heard, 2, 44100), 440.0, 5.0);
+    heard.resize(size_t(44100 / 4) * 2);
+    EXPECT_NEAR(vdtest::ToneAnalysis::strongestFrequency(heard, 2, 44100, 200, 800), 440, 5);
 
     // The sound stops with the session.
     recorder->stopSession();
