@@ -8,7 +8,6 @@
 #include "ui_DeviceRecorderWindow.h"
 
 #include "app/audio/AudioCaptureDevice.h"
-#include "app/base/InterfaceColors.h"
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/CapturePreviewView.h"
 #include "app/capture/RecordTimer.h"
@@ -26,7 +25,6 @@
 #include "app/ui/ProgressView.h"
 #include "app/ui/RollingLevelPlot.h"
 #include "app/ui/TitleBar.h"
-#include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowLevel.h"
 #include "app/ui/WindowMenuEntries.h"
@@ -136,18 +134,7 @@ void DeviceRecorderWindow::setUpWindow()
 
 void DeviceRecorderWindow::setUpAlertView()
 {
-    ui->alertView->hide();
-    ui->alertView->setAttribute(Qt::WA_StyledBackground);
-    setLayer(ui->alertView, Layer{alertViewBGColor(), 0, 0, {}});
-    ui->alertLbl->setText(localized(RecorderControlsLook::kPermissionText));
-    setTextColor(ui->alertLbl, Qt::white);
-    ui->settingBtn->setText(localized("Go System Preference"));
-    ui->settingBtn->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 16));
-    QColor title(Qt::white);
-    title.setAlphaF(0.87);
-    setLayer(ui->settingBtn, Layer{HexColors::hex("#201F24"), 5, 0, {}});
-    setTextColor(ui->settingBtn, title);
-    ui->alertImageIV->setPixmap(UiImages::pixmap(localized("right_pic_camera_en.pdf")));
+    RecorderControlsLook::setUpPermissionNotice(*ui);
 }
 
 void DeviceRecorderWindow::setUpTitleBar()
@@ -604,23 +591,7 @@ void DeviceRecorderWindow::layoutControls()
     ui->previewView->setGeometry(0, 0, w, h);
     ui->alertView->setGeometry(0, TitleBar::kHeight, w, h - TitleBar::kHeight);
     m_titleBar->setGeometry(0, 0, w, TitleBar::kHeight);
-    ui->settingCV->setGeometry(0, h - RecorderControlsLook::kControlBarHeight, w,
-                               RecorderControlsLook::kControlBarHeight);
-    ui->settingBG->setGeometry(ui->settingCV->rect());
-    // The right-hand controls keep their distance to the right edge; the
-    // level plot takes what is left between them and the record button.
-    const int right = w - 20;
-    ui->filelistBtn->move(right - ui->filelistBtn->width(), ui->filelistBtn->y());
-    ui->settingViewBtn->move(ui->filelistBtn->x() - 16 - ui->settingViewBtn->width(),
-                             ui->settingViewBtn->y());
-    ui->volumePV->move(ui->settingViewBtn->x() - 14 - ui->volumePV->width(), ui->volumePV->y());
-    ui->volumeBtn->move(ui->volumePV->x() - 6 - ui->volumeBtn->width(), ui->volumeBtn->y());
-    ui->audioRecordTimeLbl->move(ui->volumeBtn->x() - 10 - ui->audioRecordTimeLbl->width(),
-                                 ui->audioRecordTimeLbl->y());
-    const int plotLeft = ui->audioRecordBtn->geometry().right() + 1 + RecorderControlsLook::kPlotGap;
-    const int plotRight = ui->audioRecordTimeLbl->x() - RecorderControlsLook::kPlotGap;
-    ui->audioPlotTime->setGeometry(plotLeft, ui->audioPlotTime->y(), std::max(0, plotRight - plotLeft),
-                                   ui->audioPlotTime->height());
+    RecorderControlsLook::layOutControlBar(*ui, w, h);
     if (auto* grip = findChild<QSizeGrip*>())
         grip->setGeometry(w - 16, h - 16, 16, 16);
     m_titleBar->raise();

@@ -1,20 +1,27 @@
 #pragma once
 
+#include "app/base/InterfaceColors.h"
+#include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
+#include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
+#include "platform/foundation/Localized.h"
 
 #include <QColor>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
+
 namespace app {
 
-// How the control bar and the touch-bar strip of the camera and device
-// recorder windows look in each recording state. Their forms name the same
-// controls (audioRecordBtn, audioRecordPauseBtn, tb_recordBtn,
-// tb_recordPauseBtn, recordTouchBar, timeLbl, volumeBtn), so one rule serves
-// every such form. Main thread only.
+// How the control bar, the permission notice and the touch-bar strip of the
+// camera and device recorder windows look and lie in each recording state.
+// Their forms name the same controls (audioRecordBtn, audioRecordPauseBtn,
+// tb_recordBtn, tb_recordPauseBtn, recordTouchBar, timeLbl, volumeBtn, the
+// bar settingCV with its controls, the notice alertView with its text and
+// button), so one rule serves every such form. Main thread only.
 namespace RecorderControlsLook {
 
 // The touch-bar strip's width while recording and otherwise.
@@ -72,6 +79,43 @@ template <class Form> void setSoundOn(Form& ui, bool on)
     ui.volumeBtn->setChecked(on);
     setImage(ui.volumeBtn,
              on ? QStringLiteral("record_ic_sound.pdf") : QStringLiteral("record_ic_sound_none.pdf"));
+}
+
+// The permission notice: its colours, text, button and picture.
+template <class Form> void setUpPermissionNotice(Form& ui)
+{
+    ui.alertView->hide();
+    ui.alertView->setAttribute(Qt::WA_StyledBackground);
+    setLayer(ui.alertView, Layer{alertViewBGColor(), 0, 0, {}});
+    ui.alertLbl->setText(platform::localized(kPermissionText));
+    setTextColor(ui.alertLbl, Qt::white);
+    ui.settingBtn->setText(platform::localized("Go System Preference"));
+    ui.settingBtn->setFont(UiFonts::named(QStringLiteral("Helvetica Neue"), 16));
+    QColor title(Qt::white);
+    title.setAlphaF(0.87);
+    setLayer(ui.settingBtn, Layer{HexColors::hex("#201F24"), 5, 0, {}});
+    setTextColor(ui.settingBtn, title);
+    ui.alertImageIV->setPixmap(UiImages::pixmap(platform::localized("right_pic_camera_en.pdf")));
+}
+
+// The control bar across the bottom of a window `width` wide and `height`
+// high: the right-hand controls keep their distance to the right edge, and
+// the level plot takes what is left between them and the record button.
+template <class Form> void layOutControlBar(Form& ui, int width, int height)
+{
+    ui.settingCV->setGeometry(0, height - kControlBarHeight, width, kControlBarHeight);
+    ui.settingBG->setGeometry(ui.settingCV->rect());
+    const int right = width - 20;
+    ui.filelistBtn->move(right - ui.filelistBtn->width(), ui.filelistBtn->y());
+    ui.settingViewBtn->move(ui.filelistBtn->x() - 16 - ui.settingViewBtn->width(), ui.settingViewBtn->y());
+    ui.volumePV->move(ui.settingViewBtn->x() - 14 - ui.volumePV->width(), ui.volumePV->y());
+    ui.volumeBtn->move(ui.volumePV->x() - 6 - ui.volumeBtn->width(), ui.volumeBtn->y());
+    ui.audioRecordTimeLbl->move(ui.volumeBtn->x() - 10 - ui.audioRecordTimeLbl->width(),
+                                ui.audioRecordTimeLbl->y());
+    const int plotLeft = ui.audioRecordBtn->geometry().right() + 1 + kPlotGap;
+    const int plotRight = ui.audioRecordTimeLbl->x() - kPlotGap;
+    ui.audioPlotTime->setGeometry(plotLeft, ui.audioPlotTime->y(), std::max(0, plotRight - plotLeft),
+                                  ui.audioPlotTime->height());
 }
 
 // The strip's two buttons as the touch bar shows them.
