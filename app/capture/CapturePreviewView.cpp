@@ -57,7 +57,8 @@ void CapturePreviewView::paintEvent(QPaintEvent*)
     const QRectF box(rect());
     if (m_aspectFit) {
         const QSizeF fitted = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        const QRectF target(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2), fitted);
+        const QRectF target(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2),
+                            fitted);
         painter.drawImage(target, m_picture);
         return;
     }

@@ -70,10 +70,11 @@ void ViewController::cameraRecod()
     if (m_homeWindow)
         m_homeWindow->showMinimized();
     QPointer<ViewController> self(this);
-    recorder->setComplention([self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
-        if (self)
-            self->cameraRecorderFinished(video, audio);
-    });
+    recorder->setComplention(
+        [self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
+            if (self)
+                self->cameraRecorderFinished(video, audio);
+        });
     recorder->setShowFilelistHandle([self] {
         if (self)
             self->openFilelistWindowWithRecodeType(Camera);

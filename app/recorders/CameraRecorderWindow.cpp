@@ -70,7 +70,8 @@ bool sameDevice(const CameraRecorderWindow::Device& a, const CameraRecorderWindo
     return a == b || (a && b && a->uniqueID() == b->uniqueID());
 }
 
-qsizetype indexOfDevice(const QList<CameraRecorderWindow::Device>& devices, const CameraRecorderWindow::Device& device)
+qsizetype indexOfDevice(const QList<CameraRecorderWindow::Device>& devices,
+                        const CameraRecorderWindow::Device& device)
 {
     for (qsizetype i = 0; i < devices.size(); ++i) {
         if (sameDevice(devices.at(i), device))
@@ -87,12 +88,12 @@ QStringList deviceNames(const QList<CameraRecorderWindow::Device>& devices)
     return names;
 }
 
-QString deviceName(const QList<CameraRecorderWindow::Device>& devices, const CameraRecorderWindow::Device& device)
+QString deviceName(const QList<CameraRecorderWindow::Device>& devices,
+                   const CameraRecorderWindow::Device& device)
 {
     const qsizetype index = indexOfDevice(devices, device);
     return index < 0 ? QString() : devices.at(index)->localizedName();
 }
-
 
 } // namespace
 
@@ -217,13 +218,14 @@ void CameraRecorderWindow::loadSettingView()
                                                                 self->connectDevice();
                                                         });
                                                     }));
-    m_observers.push_back(center.addObserverForName(platform::media::kCaptureDeviceWasDisconnectedNotification,
-                                                    nullptr, [self](const platform::Notification&) {
-                                                        platform::Dispatch::async([self] {
-                                                            if (self)
-                                                                self->disconnectDevice();
-                                                        });
-                                                    }));
+    m_observers.push_back(
+        center.addObserverForName(platform::media::kCaptureDeviceWasDisconnectedNotification, nullptr,
+                                  [self](const platform::Notification&) {
+                                      platform::Dispatch::async([self] {
+                                          if (self)
+                                              self->disconnectDevice();
+                                      });
+                                  }));
 
     ui->settingCV->setAttribute(Qt::WA_StyledBackground);
     ui->settingBG->setAttribute(Qt::WA_StyledBackground);
@@ -253,6 +255,8 @@ void CameraRecorderWindow::setUpVolumeControls()
 {
     ui->volumePV->setEnabled(false);
     ui->volumeBtn->setEnabled(false);
+    // The speaker image alone tells the state: no checked backdrop.
+    setLayer(ui->volumeBtn, Layer{QColor(Qt::transparent), 0, 0, {}});
     QPointer<CameraRecorderWindow> self(this);
     ui->volumePV->setValueHander([self](int, float value) {
         if (!self)
@@ -345,7 +349,8 @@ QList<CameraRecorderWindow::Device> CameraRecorderWindow::allAudioDevices()
 {
     QList<Device> devices = CaptureDevices::audioDevices();
     devices.removeIf([](const Device& device) {
-        const std::optional<AudioCaptureDevice> sound = AudioCaptureDevice::deviceWithUniqueID(device->uniqueID());
+        const std::optional<AudioCaptureDevice> sound =
+            AudioCaptureDevice::deviceWithUniqueID(device->uniqueID());
         return sound ? sound->isBlueDevice() : device->uniqueID().contains(QLatin1String(":input"));
     });
     return devices;
@@ -380,10 +385,11 @@ void CameraRecorderWindow::updateSettingMenu()
         // Room for every row of the four groups without scrolling.
         m_settingMenu->setMaxHeight(kSettingMenuMaxHeight);
         QPointer<CameraRecorderWindow> self(this);
-        m_settingMenu->setComplention([self](PopMenuWindow*, qint64 groupIndex, const std::optional<QString>&) {
-            if (self)
-                self->menuChosen(groupIndex);
-        });
+        m_settingMenu->setComplention(
+            [self](PopMenuWindow*, qint64 groupIndex, const std::optional<QString>&) {
+                if (self)
+                    self->menuChosen(groupIndex);
+            });
         m_settingMenu->setHiddenHander([self](PopMenuWindow*) {
             if (!self)
                 return;
@@ -469,9 +475,10 @@ void CameraRecorderWindow::setVideoDevice(const Device& device)
     if (sameDevice(chosen, m_videoDevice))
         return;
     m_videoDevice = chosen;
-    setTitle(localized("Record by %1").arg(chosen ? chosen->localizedName() : QString()));
+    setTitle(localized("Record by %@")
+                 .replace(QStringLiteral("%@"), chosen ? chosen->localizedName() : QString()));
     if (m_videoDevice)
-        startSession(false);
+        startSession();
     showTransformBtn();
     fitToCamera(CameraWindowRules::Placement::Centre);
 }
@@ -485,7 +492,7 @@ void CameraRecorderWindow::setAudioDevice(const Device& device)
     ui->volumeBtn->setEnabled(m_audioDevice != nullptr);
     if (!m_videoDevice)
         return;
-    startSession(false);
+    startSession();
     fitToCamera(CameraWindowRules::Placement::Top);
 }
 
@@ -506,30 +513,31 @@ void CameraRecorderWindow::setSelectFPS(const QString& title)
         m_recorder->setFps(RecorderPanelRules::fpsFromEntry(title));
 }
 
-void CameraRecorderWindow::startSession(bool fromStart)
+void CameraRecorderWindow::startSession()
 {
     if (!m_recorder)
         return;
     m_recorder->setFps(RecorderPanelRules::fpsFromEntry(m_selectFPS));
     QPointer<CameraRecorderWindow> self(this);
-    m_recorder->startSessionWithDevice(m_videoDevice, m_audioDevice, [self, fromStart](bool started) {
-        platform::Dispatch::after(kSessionAnswerDelay, [self, started, fromStart] {
+    m_recorder->startSessionWithDevice(m_videoDevice, m_audioDevice, [self](bool started) {
+        platform::Dispatch::after(kSessionAnswerDelay, [self, started] {
             if (self)
-                self->sessionAnswered(started, fromStart);
+                self->sessionAnswered(started);
         });
     });
 }
 
-void CameraRecorderWindow::sessionAnswered(bool started, bool fromStart)
+void CameraRecorderWindow::sessionAnswered(bool started)
 {
-    // A refused restart during a recording (a device change) leaves the
+    // Every session's answer shows whether the camera can be recorded (a
+    // new camera that cannot open shows the permission panel too), except a
+    // refused restart during a recording (a device change), which leaves the
     // recording and its stop button as they are.
     if (!m_isRecording) {
         setAlertShown(!started);
         setRecordEnabled(started);
     }
-    if (fromStart || started)
-        applyVolume(ui->volumePV->currentValue());
+    applyVolume(ui->volumePV->currentValue());
 }
 
 void CameraRecorderWindow::applyVolume(float volume)
@@ -612,7 +620,8 @@ void CameraRecorderWindow::layoutControls()
     // The right-hand controls keep their distance to the right edge.
     const int right = w - 20;
     ui->filelistBtn->move(right - ui->filelistBtn->width(), ui->filelistBtn->y());
-    ui->settingViewBtn->move(ui->filelistBtn->x() - 16 - ui->settingViewBtn->width(), ui->settingViewBtn->y());
+    ui->settingViewBtn->move(ui->filelistBtn->x() - 16 - ui->settingViewBtn->width(),
+                             ui->settingViewBtn->y());
     ui->volumePV->move(ui->settingViewBtn->x() - 14 - ui->volumePV->width(), ui->volumePV->y());
     ui->volumeBtn->move(ui->volumePV->x() - 6 - ui->volumeBtn->width(), ui->volumeBtn->y());
     ui->audioRecordTimeLbl->move(ui->volumeBtn->x() - 10 - ui->audioRecordTimeLbl->width(),
@@ -663,7 +672,7 @@ void CameraRecorderWindow::setAudioEnable(bool enable)
     m_audioEnable = enable;
     ui->volumeBtn->setChecked(enable);
     setImage(ui->volumeBtn,
-                   enable ? QStringLiteral("record_ic_sound.pdf") : QStringLiteral("record_ic_sound_none.pdf"));
+             enable ? QStringLiteral("record_ic_sound.pdf") : QStringLiteral("record_ic_sound_none.pdf"));
 }
 
 // The bars on hover -------------------------------------------------------------------------------

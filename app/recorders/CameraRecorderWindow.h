@@ -58,7 +58,8 @@ public:
     using Device = platform::media::CaptureDevicePtr;
     using ShowFilelistHandle = std::function<void()>;
 
-    static inline const QString kTouchBarItemIdentifier = QStringLiteral("com.vidlark.cameraRecord.recording");
+    static inline const QString kTouchBarItemIdentifier =
+        QStringLiteral("com.vidlark.cameraRecord.recording");
     // The touch bar item's width while recording and otherwise.
     static constexpr int kTouchBarRecordingWidth = 214;
     static constexpr int kTouchBarWidth = 152;
@@ -189,8 +190,8 @@ private:
     void setUpVolumeControls();
 
     // Sessions and fitting.
-    void startSession(bool fromStart);
-    void sessionAnswered(bool started, bool fromStart);
+    void startSession();
+    void sessionAnswered(bool started);
     void applyVolume(float volume);
     void fitToCamera(CameraWindowRules::Placement placement);
     void setAlertShown(bool shown);

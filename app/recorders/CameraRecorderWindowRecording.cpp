@@ -38,7 +38,6 @@ QString elapsedText(float duration)
     return RecordingControlRules::timeText(duration, -1);
 }
 
-
 } // namespace
 
 void CameraRecorderWindow::start()
@@ -62,7 +61,7 @@ void CameraRecorderWindow::start()
             self->levelArrived(samples);
     });
     if (m_videoDevice) {
-        startSession(true);
+        startSession();
         showTransformBtn();
         fitToCamera(CameraWindowRules::Placement::Top);
     }
@@ -101,8 +100,9 @@ void CameraRecorderWindow::recordAction()
 void CameraRecorderWindow::startRecording()
 {
     ui->transformBtn->hide();
-    SNAnalytics::trackEvent(QStringLiteral("CMirror"),
-                            {{QStringLiteral("Status"), m_transformState ? QStringLiteral("on") : QStringLiteral("off")}});
+    SNAnalytics::trackEvent(
+        QStringLiteral("CMirror"),
+        {{QStringLiteral("Status"), m_transformState ? QStringLiteral("on") : QStringLiteral("off")}});
     SNAnalyticsCameraRecord::defaultAnalytics().startRecord();
     m_clock = RecordTimer::timer();
     if (m_settingMenu)
@@ -121,8 +121,8 @@ void CameraRecorderWindow::startRecording()
             button->setEnabled(true);
     });
 
-    m_recorder->setVideoPathExtention(GeneralSettings::defaults().recordFileType() == 0 ? QStringLiteral("mp4")
-                                                                                        : QStringLiteral("mov"));
+    m_recorder->setVideoPathExtention(
+        GeneralSettings::defaults().recordFileType() == 0 ? QStringLiteral("mp4") : QStringLiteral("mov"));
     m_recorder->startRecordScreenWithComplention(
         [self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
             if (self)
@@ -226,7 +226,8 @@ void CameraRecorderWindow::errorChosen(qint64 code, const QUrl& video, const QUr
         m_recorder->stopSession();
 }
 
-void CameraRecorderWindow::deliver(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error)
+void CameraRecorderWindow::deliver(const QUrl& video, const QUrl& audio,
+                                   const std::optional<platform::Error>& error)
 {
     if (m_complention)
         m_complention(video, audio, error);
@@ -265,13 +266,15 @@ void CameraRecorderWindow::applicationWillTerminate()
         ui->transformBtn->setVisible(ui->settingCV->isVisible());
     }
     QPointer<CameraRecorderWindow> self(this);
-    waitForRecordingEnd(this, [self] { return !self || !self->m_awaitingEnd; }, kTerminateWaitMs);
+    waitForRecordingEnd(
+        this, [self] { return !self || !self->m_awaitingEnd; }, kTerminateWaitMs);
 }
 
 void CameraRecorderWindow::setIsRecording(bool recording)
 {
     m_isRecording = recording;
-    const QString image = recording ? QStringLiteral("record_btn_stop_36.pdf") : QStringLiteral("record_btn_strat_36.pdf");
+    const QString image =
+        recording ? QStringLiteral("record_btn_stop_36.pdf") : QStringLiteral("record_btn_strat_36.pdf");
     setImage(ui->audioRecordBtn, image);
     setImage(ui->tb_recordBtn, image);
 
@@ -285,7 +288,8 @@ void CameraRecorderWindow::setIsRecording(bool recording)
     layoutControls();
 
     ui->tb_recordPauseBtn->setVisible(recording);
-    ui->recordTouchBar->resize(recording ? kTouchBarRecordingWidth : kTouchBarWidth, ui->recordTouchBar->height());
+    ui->recordTouchBar->resize(recording ? kTouchBarRecordingWidth : kTouchBarWidth,
+                               ui->recordTouchBar->height());
     const int buttonWidth = ui->tb_recordBtn->width();
     ui->tb_recordBtn->move(recording ? buttonWidth + 10 : 0, 0);
     ui->timeLbl->move(ui->tb_recordBtn->x() + buttonWidth + 10, 0);
@@ -294,7 +298,8 @@ void CameraRecorderWindow::setIsRecording(bool recording)
 void CameraRecorderWindow::setIsPausing(bool pausing)
 {
     m_isPausing = pausing;
-    const QString image = pausing ? QStringLiteral("record_btn_resume_36.pdf") : QStringLiteral("record_btn_pause_36.pdf");
+    const QString image =
+        pausing ? QStringLiteral("record_btn_resume_36.pdf") : QStringLiteral("record_btn_pause_36.pdf");
     setImage(ui->audioRecordPauseBtn, image);
     setImage(ui->tb_recordPauseBtn, image);
 }

@@ -45,7 +45,8 @@ QSize fittedSize(int windowWidth, QSize camera, QSize visible)
 QRect fittedFrame(QSize size, const QRect& visible, Placement placement)
 {
     const int x = visible.x() + (visible.width() - size.width()) / 2;
-    const int y = placement == Placement::Top ? visible.y() : visible.y() + (visible.height() - size.height()) / 2;
+    const int y =
+        placement == Placement::Top ? visible.y() : visible.y() + (visible.height() - size.height()) / 2;
     return {QPoint(x, y), size};
 }
 

@@ -14,15 +14,17 @@ RecorderBarHover::RecorderBarHover(QWidget* window, Condition menuVisible, Apply
 {
     window->installEventFilter(this);
     QPointer<RecorderBarHover> self(this);
-    m_localMonitor = MouseEventMonitor::addLocalMonitor(MouseEventKind::Moved, [self](const MouseEvent& event) {
-        if (self)
-            self->pointerAt(event.globalPos);
-        return false;
-    });
-    m_globalMonitor = MouseEventMonitor::addGlobalMonitor(MouseEventKind::LeftDown, [self](const MouseEvent&) {
-        if (self)
-            self->pointerLeft(true);
-    });
+    m_localMonitor =
+        MouseEventMonitor::addLocalMonitor(MouseEventKind::Moved, [self](const MouseEvent& event) {
+            if (self)
+                self->pointerAt(event.globalPos);
+            return false;
+        });
+    m_globalMonitor =
+        MouseEventMonitor::addGlobalMonitor(MouseEventKind::LeftDown, [self](const MouseEvent&) {
+            if (self)
+                self->pointerLeft(true);
+        });
 }
 
 RecorderBarHover::~RecorderBarHover() = default;
@@ -35,7 +37,8 @@ bool RecorderBarHover::barsShown(bool inside, bool menuVisible, bool fullScreen)
 bool RecorderBarHover::pointerInside(QPointF globalPos, const QRect& frame)
 {
     const QPointF relative = globalPos - QPointF(frame.topLeft());
-    return relative.x() >= 0 && relative.y() >= 0 && relative.x() < frame.width() && relative.y() < frame.height();
+    return relative.x() >= 0 && relative.y() >= 0 && relative.x() < frame.width() &&
+           relative.y() < frame.height();
 }
 
 void RecorderBarHover::pointerAt(QPointF globalPos)

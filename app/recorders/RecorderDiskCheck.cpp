@@ -40,8 +40,9 @@ bool RecorderDiskCheck::isLow(qint64 freeBytes)
 
 QString RecorderDiskCheck::lowDiskText()
 {
-    return platform::localized("The current disk space left is less than xx mb, about xx minutes can be recorded, "
-                               "please pay attention to the disk space size")
+    return platform::localized(
+               "The current disk space left is less than xx mb, about xx minutes can be recorded, "
+               "please pay attention to the disk space size")
         .arg(kShownMegabytes)
         .arg(kShownMinutes);
 }

@@ -322,8 +322,8 @@ void CaptureSession::startRunning()
 
 bool CaptureSession::isInputOpen(const CaptureInputPtr& input) const
 {
-    return d->isRunning && std::any_of(d->running.begin(), d->running.end(),
-                                       [&input](const State::Running& running) { return running.input == input; });
+    const auto isInput = [&input](const State::Running& running) { return running.input == input; };
+    return d->isRunning && std::any_of(d->running.begin(), d->running.end(), isInput);
 }
 
 void CaptureSession::startSources()

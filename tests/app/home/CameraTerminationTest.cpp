@@ -35,8 +35,9 @@ TEST(CameraTerminationChild, RecordsUntilTerminated)
     using platform::media::CaptureDeviceRegistry;
     platform::quitOnTerminationSignals(*qApp);
     vdtest::answerHomePrompts();
-    CaptureDeviceRegistry::addDevice(CaptureDeviceRegistry::makeTestDevice(
-        kTerminationCameraID, QStringLiteral("Camera"), platform::media::MediaType::Video, QSize(1280, 720), 30));
+    CaptureDeviceRegistry::addDevice(
+        CaptureDeviceRegistry::makeTestDevice(kTerminationCameraID, QStringLiteral("Camera"),
+                                              platform::media::MediaType::Video, QSize(1280, 720), 30));
 
     ViewController controller;
     QObject::connect(&controller, &ViewController::recordingFinished, [](const QString& path) {
@@ -47,10 +48,11 @@ TEST(CameraTerminationChild, RecordsUntilTerminated)
     ASSERT_TRUE(window);
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordBtn()->isEnabled(); }, 15000));
     window->recordAction();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= kSecondsBeforeTheEnd; }, 15000));
-    vdtest::ChildTestRun::reportToParent(QStringLiteral("recording"),
-                                         {QStringLiteral("seconds=") +
-                                          QString::number(window->recorder()->duration())});
+    ASSERT_TRUE(
+        vdtest::waitUntil([&] { return window->recorder()->duration() >= kSecondsBeforeTheEnd; }, 15000));
+    vdtest::ChildTestRun::reportToParent(
+        QStringLiteral("recording"),
+        {QStringLiteral("seconds=") + QString::number(window->recorder()->duration())});
     QApplication::exec();
 }
 

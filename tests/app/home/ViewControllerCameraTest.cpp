@@ -40,8 +40,8 @@ protected:
             return;
         if (!vdtest::SyntheticInput::available())
             GTEST_SKIP() << "needs XTEST";
-        CaptureDeviceRegistry::addDevice(
-            CaptureDeviceRegistry::makeTestDevice(kCameraID, QStringLiteral("Home Camera"), MediaType::Video));
+        CaptureDeviceRegistry::addDevice(CaptureDeviceRegistry::makeTestDevice(
+            kCameraID, QStringLiteral("Home Camera"), MediaType::Video));
         controller->setRecodeType(0);
         home.setCentralWidget(controller->view());
         home.resize(controller->view()->size());
@@ -96,8 +96,9 @@ TEST_F(ViewControllerCameraTest, TheCardOpensTheCameraWindow)
     ASSERT_TRUE(card);
     ASSERT_TRUE(vdtest::waitUntil([&] { return card->isEnabled(); }));
     EXPECT_EQ(controller->view()->findChild<QWidget*>(QStringLiteral("cameraRecodCV"))->toolTip(),
-              QStringLiteral("Easily use the camera to record yourself for recording online classes or various demo "
-                             "videos"));
+              QStringLiteral(
+                  "Easily use the camera to record yourself for recording online classes or various demo "
+                  "videos"));
     click(rootPixel(card, card->rect()));
     CameraRecorderWindow* window = waitForCameraWindow();
     ASSERT_TRUE(window);

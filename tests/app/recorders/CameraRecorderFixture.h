@@ -60,9 +60,9 @@ protected:
         if (!vdtest::hasDisplay())
             GTEST_SKIP() << "needs the X display";
         vdtest::SoundServerTest::SetUp();
-        camera = std::make_unique<test_cameras::TwoColourCamera>(
-            QStringLiteral("camera-window-cam"), QStringLiteral("Test Camera"), kLeft, kRight, QSize(1920, 1080),
-            30);
+        camera = std::make_unique<test_cameras::TwoColourCamera>(QStringLiteral("camera-window-cam"),
+                                                                 QStringLiteral("Test Camera"), kLeft, kRight,
+                                                                 QSize(1920, 1080), 30);
         RecorderSurroundings::setStatusItem(&statusItem);
         RecorderDiskCheck::setFreeDiskSpaceSource([] { return qint64(20'000'000'000); });
     }

@@ -56,7 +56,8 @@ protected:
         QWidget* rowView = menu->rowView(row + 1 + int(cell));
         ASSERT_TRUE(rowView);
         vdtest::click(rowView);
-        ASSERT_TRUE(vdtest::waitUntil([&] { return menu->indexOfSelectedForGroup(quint64(group)) == quint64(cell); }));
+        ASSERT_TRUE(vdtest::waitUntil(
+            [&] { return menu->indexOfSelectedForGroup(quint64(group)) == quint64(cell); }));
         vdtest::spin(50);
     }
 
@@ -67,7 +68,6 @@ protected:
             titles.append(item->i_title().value_or(QString()));
         return titles;
     }
-
 };
 
 } // namespace
@@ -102,7 +102,8 @@ TEST_F(CameraRecorderWindowTest, StatesAsDrawn)
     window->pauseAction();
     EXPECT_TRUE(window->isPausing());
     const QImage paused = window->settingCV()->grab().toImage();
-    EXPECT_GT(vdtest::meanChannelDifference(recording, paused), 0.0) << "the resume image replaces the pause image";
+    EXPECT_GT(vdtest::meanChannelDifference(recording, paused), 0.0)
+        << "the resume image replaces the pause image";
     window->finishWithComplention(nullptr);
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions.size() == 1; }, 15000));
     EXPECT_FALSE(window->isRecording());
@@ -293,7 +294,8 @@ TEST_F(CameraRecorderWindowTest, LowDiskAlertLetsTheRecordingStartOnce)
     const auto recordAndStop = [&] {
         const qsizetype before = completions.size();
         window->finishWithComplention(nullptr);
-        return vdtest::waitUntil([&] { return completions.size() > before && !window->isRecording(); }, 15000);
+        return vdtest::waitUntil([&] { return completions.size() > before && !window->isRecording(); },
+                                 15000);
     };
     RecorderDiskCheck::setFreeDiskSpaceSource([] { return qint64(-1); });
     ASSERT_TRUE(openWindow());
@@ -352,10 +354,11 @@ TEST_F(CameraRecorderWindowTest, FinishingWhileIdleHandsOverNothing)
 {
     ASSERT_TRUE(openWindow());
     int blockCalls = 0;
-    window->finishWithComplention([&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
-        ++blockCalls;
-        EXPECT_TRUE(video.isEmpty() && audio.isEmpty() && !error);
-    });
+    window->finishWithComplention(
+        [&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
+            ++blockCalls;
+            EXPECT_TRUE(video.isEmpty() && audio.isEmpty() && !error);
+        });
     EXPECT_EQ(blockCalls, 1);
     ASSERT_EQ(completions.size(), 1);
     EXPECT_TRUE(completions[0].video.isEmpty() && completions[0].audio.isEmpty() && !completions[0].error);

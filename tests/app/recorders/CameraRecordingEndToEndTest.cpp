@@ -55,7 +55,7 @@ struct RecordingCase
     const char* name;
     const char* quality; // menu title
     bool mirrored;
-    int fileType;        // the preferences' recordFileType
+    int fileType; // the preferences' recordFileType
     QSize size;
     const char* extension;
 };
@@ -83,13 +83,17 @@ TEST_P(CameraRecordingEndToEndTest, RecordPauseRecordStop)
     ASSERT_TRUE(window->isRecording());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= 5.0f; }, 20000));
     window->pauseAction();
-    vdtest::spin(2000);
-    const float paused = window->recorder()->duration();
-    EXPECT_LT(paused, 5.3f) << "the pause stops the clock";
+    // What the camera delivered before the pause may still be on its way.
+    vdtest::spin(1000);
+    const float atPause = window->recorder()->duration();
+    vdtest::spin(1000);
+    EXPECT_NEAR(window->recorder()->duration(), atPause, 0.1) << "the pause stops the clock";
     window->pauseAction();
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= 8.0f; }, 20000));
+    const float atStop = window->recorder()->duration();
     window->recordAction();
     ASSERT_TRUE(vdtest::waitUntil([&] { return !completions.isEmpty(); }, 20000));
+    EXPECT_NEAR(atStop, 8.0, 0.3);
 
     const CameraCompletion done = completions.first();
     EXPECT_FALSE(done.error.has_value()) << done.error->message().toStdString();
@@ -103,8 +107,8 @@ TEST_P(CameraRecordingEndToEndTest, RecordPauseRecordStop)
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0].size, c.size);
     EXPECT_NEAR(pictures[0].frameRate, 30.0, 1.5);
-    // 8 s recorded, and the second the engine keeps writing after the stop.
-    EXPECT_NEAR(asset->duration(), 9.0, 0.3);
+    // What was recorded, and the second the engine keeps writing after the stop.
+    EXPECT_NEAR(asset->duration(), atStop + 1.0, 0.3);
 
     std::vector<float> sound;
     int sampleRate = 0;

@@ -56,15 +56,16 @@ TEST(CameraWindowRules, TheWindowFollowsTheCameraPicture)
         QSize expected;
     };
     const Case cases[] = {
-        {800, {1920, 1080}, {1920, 1050}, {800, 450}},   // 16:9 at 800
-        {800, {640, 480}, {1920, 1050}, {800, 600}},     // 4:3
+        {800, {1920, 1080}, {1920, 1050}, {800, 450}},    // 16:9 at 800
+        {800, {640, 480}, {1920, 1050}, {800, 600}},      // 4:3
         {2400, {1920, 1080}, {1920, 1050}, {1867, 1050}}, // too wide and too high: one factor (1.2857)
         {1400, {1080, 1920}, {1920, 1050}, {591, 1050}},  // portrait: the height limits
         {800, {}, {1920, 1050}, {}},                      // no camera size: the window keeps its own
         {2400, {1920, 1080}, {}, {2400, 1350}},           // on no screen: no shrinking
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " for " << c.camera.width() << "x" << c.camera.height());
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " for " << c.camera.width() << "x" << c.camera.height());
         EXPECT_EQ(fittedSize(c.width, c.camera, c.visible), c.expected);
     }
     const QRect visible(0, 25, 1920, 1050);
@@ -84,11 +85,12 @@ TEST(RecorderMenuGroups, GroupsWithAndWithoutQuality)
 {
     using namespace RecorderMenuGroups;
     const QStringList rates = frameRateTitles();
-    const PopMenuEntryList camera = entries({groupSelecting("Video Sources", {"Cam A", "Cam B"}, "Cam B"),
-                                             groupSelecting("Audio Sources", {"Mic"}, "Gone"),
-                                             qualityGroup("Quality", 2), groupSelecting("FPS", rates, "29.97fps")});
-    EXPECT_EQ(checkedTitles(camera), (QStringList{"Video Sources=Cam B", "Audio Sources=-", "Quality=720P",
-                                                  "FPS=29.97fps"}));
+    const PopMenuEntryList camera =
+        entries({groupSelecting("Video Sources", {"Cam A", "Cam B"}, "Cam B"),
+                 groupSelecting("Audio Sources", {"Mic"}, "Gone"), qualityGroup("Quality", 2),
+                 groupSelecting("FPS", rates, "29.97fps")});
+    EXPECT_EQ(checkedTitles(camera),
+              (QStringList{"Video Sources=Cam B", "Audio Sources=-", "Quality=720P", "FPS=29.97fps"}));
     for (const PopMenuEntryPtr& group : camera) {
         for (const PopMenuEntryPtr& item : *group->g_subItems())
             EXPECT_TRUE(item->value(kMenuItemEnabledKey).toBool());
@@ -110,8 +112,9 @@ TEST(RecorderDiskCheck, ThresholdInSinglePrecisionAndUnknownSpace)
         qint64 freeBytes;
         bool low;
     };
-    const Case cases[] = {{700'000'000, false}, {699'999'999, false}, {699'999'900, true}, {-1, false},
-                          {0, true}, {20'000'000'000, false}};
+    const Case cases[] = {
+        {700'000'000, false},   {699'999'999, false}, {699'999'900, true}, {-1, false}, {0, true},
+        {20'000'000'000, false}};
     for (const Case& c : cases)
         EXPECT_EQ(RecorderDiskCheck::isLow(c.freeBytes), c.low) << c.freeBytes;
     const QString text = RecorderDiskCheck::lowDiskText();
