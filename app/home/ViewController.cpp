@@ -60,6 +60,7 @@ ViewController::~ViewController()
 {
     delete m_screenRecorder.data();
     delete m_cameraRecorder.data();
+    delete m_deviceRecorder.data();
     // A view that no window took is still ours.
     if (m_view && !m_view->parent())
         delete m_view.data();
@@ -352,6 +353,8 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
             stopScreenRecording();
         else if (kind == Camera && running && m_cameraRecorder)
             m_cameraRecorder->finishWithComplention(nullptr);
+        else if (kind == IOSDevice && running && m_deviceRecorder)
+            m_deviceRecorder->finishWithComplention(nullptr);
         return;
     case EditAction:
         if (object.toString().isEmpty())

@@ -6,6 +6,7 @@
 #include "app/home/RecorderControls.h"
 #include "app/recorders/AlertActionWindow.h"
 #include "app/recorders/CameraRecorderWindow.h"
+#include "app/recorders/DeviceRecorderWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
@@ -58,7 +59,7 @@ public:
     enum StatusAction { StartAction = 0, PauseAction = 1, StopAction = 2, EditAction = 3, ConvertAction = 4,
                         HotKeyStartAction = 5 };
     // The recorder kinds whose windows this build has.
-    static constexpr int kBuiltRecorders = Screen | Camera;
+    static constexpr int kBuiltRecorders = Screen | Camera | IOSDevice;
     // The permission guide's page for the sound settings.
     static constexpr quint64 kAudioSettingsGuidePage = 3;
 
@@ -131,6 +132,7 @@ public:
     void screenRecord();
     ScreenRecorderWindow* screenRecorder() const { return m_screenRecorder; }
     CameraRecorderWindow* cameraRecorder() const { return m_cameraRecorder; }
+    DeviceRecorderWindow* deviceRecorder() const { return m_deviceRecorder; }
     // The joins of picture and sound running now, each showing its own
     // progress panel.
     int runningCombines() const { return m_runningCombines; }
@@ -238,6 +240,9 @@ private:
     void closeScreenRecorder();
     // The camera road.
     void cameraRecorderFinished(const QUrl& video, const QUrl& audio);
+    // The cabled device's road.
+    void startDeviceRecording();
+    void deviceRecorderFinished(const QUrl& video);
     // Hides a recorder window at once and closes it kRecorderCloseDelay later.
     static void closeRecorderWindow(QPointer<QWidget> window);
     void filelistClosed();
@@ -270,6 +275,7 @@ private:
     int m_runningCombines = 0;
     QPointer<ScreenRecorderWindow> m_screenRecorder;
     QPointer<CameraRecorderWindow> m_cameraRecorder;
+    QPointer<DeviceRecorderWindow> m_deviceRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
     QPointer<QFileDialog> m_editFileDialog;
     QPointer<EditWindowProcessWindow> m_processWindow;
