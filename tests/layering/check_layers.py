@@ -39,7 +39,7 @@ FLOORS = (
     ('engine', ('engine/fftool', 'engine/model', 'engine/decode', 'engine/gl', 'engine/metal', 'engine/render',
                 'engine/annotation', 'engine/export', 'engine/views')),
     ('app', ('app/base', 'app/audio', 'app/settings', 'app/ui', 'app/capture', 'app/editor', 'app/library',
-             'app/converter', 'app/recorders', 'app/home', 'app/core')),
+             'app/converter', 'app/recorders', 'app/airplay', 'app/home', 'app/core')),
 )
 FFMPEG_MODULES = frozenset({'platform/media', 'engine/decode', 'engine/fftool', 'engine/export'})
 
