@@ -14,6 +14,16 @@ QByteArray AirData::responseHeadForRequest(const std::optional<QString>& line, c
     return head.toUtf8();
 }
 
+AirData AirData::okReply(qint64 cseq, QVariantMap headers, const QByteArray& body)
+{
+    headers.insert(QStringLiteral("Date"), dateString());
+    headers.insert(QStringLiteral("Server"), kServerName);
+    headers.insert(QStringLiteral("CSeq"), cseq);
+    AirData reply;
+    reply.setData(responseHeadForRequest(kOKStatusLine, headers) + body);
+    return reply;
+}
+
 QString AirData::dateString()
 {
     // The peers read English names, so the user's language must not show here.

@@ -22,6 +22,9 @@ public:
     // header (numbers in decimal), then the blank line, as UTF-8. The body,
     // if any, goes after it.
     static QByteArray responseHeadForRequest(const std::optional<QString>& line, const QVariantMap& params);
+    // A "RTSP/1.0 200 OK" reply to the request numbered `cseq`: the headers
+    // with "Date", "Server" and "CSeq" added, then the body.
+    static AirData okReply(qint64 cseq, QVariantMap headers, const QByteArray& body = {});
     // Now, as the "Date" header gives it: "Sat, 05 Dec 2026 14:03:09 CET",
     // in English whatever the user's language, in the local time zone.
     static QString dateString();

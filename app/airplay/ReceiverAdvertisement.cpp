@@ -7,24 +7,24 @@ namespace app {
 ReceiverAdvertisement::TxtRecord ReceiverAdvertisement::raopTxtRecord(const QByteArray& identityPublicKey)
 {
     return {
-        {QStringLiteral("txtvers"), QStringLiteral("1")},
-        {QStringLiteral("ch"), QStringLiteral("2")},
-        {QStringLiteral("cn"), QStringLiteral("0,1,3")},
-        {QStringLiteral("et"), QStringLiteral("0,3,5")},
-        {QStringLiteral("sv"), QStringLiteral("false")},
-        {QStringLiteral("da"), QStringLiteral("true")},
-        {QStringLiteral("sr"), QStringLiteral("44100")},
-        {QStringLiteral("ss"), QStringLiteral("16")},
-        {QStringLiteral("pw"), QStringLiteral("false")},
-        {QStringLiteral("vn"), QStringLiteral("3")},
-        {QStringLiteral("tp"), QStringLiteral("UDP")},
-        {QStringLiteral("md"), QStringLiteral("0,1,2")},
-        {QStringLiteral("vs"), kSourceVersion},
-        {QStringLiteral("sm"), QStringLiteral("false")},
-        {QStringLiteral("ek"), QStringLiteral("1")},
-        {QStringLiteral("sf"), QStringLiteral("0x4")},
-        {QStringLiteral("am"), kModel},
-        {QStringLiteral("pk"), QString::fromLatin1(hex_encode_lower(identityPublicKey))},
+        {QStringLiteral("txtvers"), QByteArrayLiteral("1")},
+        {QStringLiteral("ch"), QByteArrayLiteral("2")},
+        {QStringLiteral("cn"), QByteArrayLiteral("0,1,3")},
+        {QStringLiteral("et"), QByteArrayLiteral("0,3,5")},
+        {QStringLiteral("sv"), QByteArrayLiteral("false")},
+        {QStringLiteral("da"), QByteArrayLiteral("true")},
+        {QStringLiteral("sr"), QByteArrayLiteral("44100")},
+        {QStringLiteral("ss"), QByteArrayLiteral("16")},
+        {QStringLiteral("pw"), QByteArrayLiteral("false")},
+        {QStringLiteral("vn"), QByteArrayLiteral("3")},
+        {QStringLiteral("tp"), QByteArrayLiteral("UDP")},
+        {QStringLiteral("md"), QByteArrayLiteral("0,1,2")},
+        {QStringLiteral("vs"), kSourceVersion.toLatin1()},
+        {QStringLiteral("sm"), QByteArrayLiteral("false")},
+        {QStringLiteral("ek"), QByteArrayLiteral("1")},
+        {QStringLiteral("sf"), QByteArrayLiteral("0x4")},
+        {QStringLiteral("am"), kModel.toLatin1()},
+        {QStringLiteral("pk"), hex_encode_lower(identityPublicKey)},
     };
 }
 
@@ -36,15 +36,15 @@ ReceiverAdvertisement::TxtRecord ReceiverAdvertisement::airplayTxtRecord(const Q
                         std::size_t(hardwareAddress.size())) < 0)
         address[0] = '\0';
     return {
-        {QStringLiteral("rmodel"), QStringLiteral("Mac1,0")},
-        {QStringLiteral("srcvers"), kSourceVersion},
-        {QStringLiteral("features"), QStringLiteral("0x5A7FFFF7,0x1E")},
-        {QStringLiteral("deviceid"), QString::fromLatin1(address)},
-        {QStringLiteral("model"), kModel},
-        {QStringLiteral("flags"), QStringLiteral("0x4")},
-        {QStringLiteral("pk"), QString::fromLatin1(hex_encode_lower(identityPublicKey))},
-        {QStringLiteral("pi"), kPairingIdentifier},
-        {QStringLiteral("vv"), QStringLiteral("1")},
+        {QStringLiteral("rmodel"), QByteArrayLiteral("Mac1,0")},
+        {QStringLiteral("srcvers"), kSourceVersion.toLatin1()},
+        {QStringLiteral("features"), QByteArrayLiteral("0x5A7FFFF7,0x1E")},
+        {QStringLiteral("deviceid"), QByteArray(address)},
+        {QStringLiteral("model"), kModel.toLatin1()},
+        {QStringLiteral("flags"), QByteArrayLiteral("0x4")},
+        {QStringLiteral("pk"), hex_encode_lower(identityPublicKey)},
+        {QStringLiteral("pi"), kPairingIdentifier.toLatin1()},
+        {QStringLiteral("vv"), QByteArrayLiteral("1")},
     };
 }
 

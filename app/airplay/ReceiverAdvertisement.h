@@ -11,7 +11,7 @@ namespace app {
 // the identity key and, for "_airplay._tcp", the hardware address.
 struct ReceiverAdvertisement
 {
-    using TxtRecord = QMap<QString, QString>;
+    using TxtRecord = QMap<QString, QByteArray>;
 
     static inline const QString kRaopType = QStringLiteral("_raop._tcp");
     static inline const QString kAirplayType = QStringLiteral("_airplay._tcp");
