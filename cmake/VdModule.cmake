@@ -30,7 +30,7 @@ function(vd_module name)
   set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
 endfunction()
 
-# vd_test(<module> DEPS <targets>... [DESKTOP] [OWN_PROCESS <Suite.Case>...])
+# vd_test(<module> DEPS <targets>... [DESKTOP] [NETWORK] [OWN_PROCESS <Suite.Case>...])
 #
 # One GoogleTest executable per module: test_<module> from every source in the
 # calling folder, linked with the shared test support. CTest runs one test per
@@ -41,8 +41,17 @@ endfunction()
 # DESKTOP: scripts/test starts one private desktop per parallel test (Xvfb,
 # window manager, D-Bus buses, PulseAudio) and CTest hands each such test one
 # of them, which the test support enters before anything else runs.
+# Programs that listen, connect or publish on the network take NETWORK: each
+# runs in a network namespace of its own, with loopback up and no other
+# interface, so that no test reaches another host and parallel tests never
+# meet on a port. A namespace belongs to each thread, so the program enters
+# it first thing in main(), before any thread exists (tests/support/
+# NetworkNamespace.h); CTest asks for it with VD_TEST_NETWORK=own. Where no
+# namespace can be made, the tests skip and say why (CTest: skipped). The
+# fixture vdtest::NetworkTest checks after every test that all the program's
+# threads are still in the namespace.
 function(vd_test module)
-  cmake_parse_arguments(ARG "DESKTOP" "" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP;NETWORK" "" "DEPS;OWN_PROCESS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -61,6 +70,9 @@ function(vd_test module)
   set(properties "")
   if(ARG_DESKTOP)
     list(APPEND properties RESOURCE_GROUPS desktops:1)
+  endif()
+  if(ARG_NETWORK)
+    list(APPEND properties ENVIRONMENT VD_TEST_NETWORK=own SKIP_REGULAR_EXPRESSION "no network namespace of its own")
   endif()
 
   # Like gtest_discover_tests(... DISCOVERY_MODE PRE_TEST): the list of

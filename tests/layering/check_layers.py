@@ -34,8 +34,8 @@ import sys
 # of the other lower: render below the drawing of annotations, the export
 # below the preview's views, the players (library) below the recorders.
 FLOORS = (
-    ('platform', ('inkpane', 'platform/foundation', 'platform/services', 'platform/display', 'platform/audio',
-                  'platform/gl', 'platform/media', 'platform/metal', 'platform/ui')),
+    ('platform', ('inkpane', 'platform/foundation', 'platform/net', 'platform/services', 'platform/display',
+                  'platform/audio', 'platform/gl', 'platform/media', 'platform/metal', 'platform/ui')),
     ('engine', ('engine/fftool', 'engine/model', 'engine/decode', 'engine/gl', 'engine/metal', 'engine/render',
                 'engine/annotation', 'engine/export', 'engine/views')),
     ('app', ('app/base', 'app/audio', 'app/settings', 'app/ui', 'app/capture', 'app/editor', 'app/library',

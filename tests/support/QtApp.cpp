@@ -1,5 +1,6 @@
 #include "support/QtApp.h"
 
+#include "support/NetworkNamespace.h"
 #include "support/TestDesktop.h"
 
 #include "platform/foundation/Dispatch.h"
@@ -56,6 +57,7 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
+    vdtest::enterOwnNetworkNamespace();
     vdtest::enterTestDesktop();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
