@@ -48,8 +48,10 @@ QByteArray OMAirplayManager::readHardwareAddress()
     const QStringList parts = engine::primaryMACAddress().split(QLatin1Char(':'));
     if (parts.size() != address.size())
         return address;
-    for (int i = 0; i < address.size(); ++i)
-        address[i] = hex_decode_pairs(parts.at(i).toLatin1()).value(0);
+    for (int i = 0; i < address.size(); ++i) {
+        const QByteArray decoded = hex_decode_pairs(parts.at(i).toLatin1());
+        address[i] = decoded.isEmpty() ? '\0' : decoded.at(0);
+    }
     return address;
 }
 

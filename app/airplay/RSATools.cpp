@@ -2,8 +2,14 @@
 
 #include "app/airplay/AirplayLogging.h"
 #include "app/airplay/crypto/ReceiverKeyFile.h"
+#include "app/airplay/crypto/RsaKey.h"
 
 namespace app {
+
+void RSATools::RsaKeyDeleter::operator()(rsakey_s* key) const
+{
+    rsakey_destroy(key);
+}
 
 RSATools::RSATools()
 {
@@ -13,5 +19,7 @@ RSATools::RSATools()
     if (!m_rsakey)
         qCWarning(lcAirplay) << "No RSA key could be read or made at" << ReceiverKeyFile::path();
 }
+
+RSATools::~RSATools() = default;
 
 } // namespace app

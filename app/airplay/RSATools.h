@@ -1,11 +1,12 @@
 #pragma once
 
 #include "app/airplay/PairingRecord.h"
-#include "app/airplay/crypto/RsaKey.h"
 
 #include <memory>
 
 namespace app {
+
+struct rsakey_s;
 
 // One control connection's keys: the receiver's RSA key (loaded from the
 // program's key file; none when it can be neither read nor made, which no
@@ -16,6 +17,7 @@ class RSATools
 {
 public:
     RSATools();
+    ~RSATools();
     RSATools(const RSATools&) = delete;
     RSATools& operator=(const RSATools&) = delete;
 
@@ -25,7 +27,7 @@ public:
 private:
     struct RsaKeyDeleter
     {
-        void operator()(rsakey_s* key) const { rsakey_destroy(key); }
+        void operator()(rsakey_s* key) const;
     };
     std::unique_ptr<rsakey_s, RsaKeyDeleter> m_rsakey;
     pair_data_s m_pairData;

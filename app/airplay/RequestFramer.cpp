@@ -6,7 +6,7 @@ namespace app {
 
 namespace {
 
-constexpr QByteArrayView kBlankLine("\r\n\r\n");
+constexpr QByteArrayView kHeadEnd("\r\n\r\n");
 
 } // namespace
 
@@ -18,13 +18,13 @@ void RequestFramer::append(const QByteArray& bytes)
 
 std::optional<qsizetype> RequestFramer::headEnd()
 {
-    const qsizetype from = std::max<qsizetype>(0, m_scanned - (kBlankLine.size() - 1));
-    const qsizetype blank = m_buffer.indexOf(kBlankLine, from);
+    const qsizetype from = std::max<qsizetype>(0, m_scanned - (kHeadEnd.size() - 1));
+    const qsizetype blank = m_buffer.indexOf(kHeadEnd, from);
     if (blank < 0) {
         m_scanned = m_buffer.size();
         return std::nullopt;
     }
-    return blank + kBlankLine.size();
+    return blank + kHeadEnd.size();
 }
 
 RequestFramer::Result RequestFramer::takeMessage()
