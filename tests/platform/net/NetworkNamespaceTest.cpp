@@ -1,3 +1,4 @@
+#include "support/ListeningSockets.h"
 #include "support/NetworkNamespace.h"
 
 #include <QHostAddress>
@@ -59,6 +60,33 @@ TEST_F(OwnNetworkNamespace, ThreadsShareItAndOneOutsideIsNamed)
     worker.wait();
     ASSERT_TRUE(didMove);
     EXPECT_EQ(outside.size(), 1) << outside.join(QStringLiteral(", ")).toStdString();
+}
+
+// The namespace's listening sockets are exactly the test's: each address
+// family and port as the kernel lists it, and none once closed.
+TEST_F(OwnNetworkNamespace, ListsExactlyTheListeningSockets)
+{
+    EXPECT_EQ(vdtest::listeningTcpSockets(), QList<vdtest::ListeningSocket>{});
+    QTcpServer anyIPv4;
+    QTcpServer loopbackIPv6;
+    QTcpServer loopbackIPv4;
+    ASSERT_TRUE(anyIPv4.listen(QHostAddress::AnyIPv4, 5001));
+    ASSERT_TRUE(loopbackIPv6.listen(QHostAddress::LocalHostIPv6, 5002));
+    ASSERT_TRUE(loopbackIPv4.listen(QHostAddress::LocalHost, 5003));
+    QTcpSocket connected;
+    connected.connectToHost(QHostAddress::LocalHost, 5003);
+    ASSERT_TRUE(connected.waitForConnected(5000));
+
+    const QList<vdtest::ListeningSocket> expected = {{QHostAddress(QStringLiteral("0.0.0.0")), 5001},
+                                                     {QHostAddress(QStringLiteral("::1")), 5002},
+                                                     {QHostAddress(QStringLiteral("127.0.0.1")), 5003}};
+    EXPECT_EQ(vdtest::listeningTcpSockets(), expected);
+    EXPECT_EQ(expected[1].text(), QStringLiteral("[::1]:5002"));
+
+    anyIPv4.close();
+    loopbackIPv6.close();
+    loopbackIPv4.close();
+    EXPECT_EQ(vdtest::listeningTcpSockets(), QList<vdtest::ListeningSocket>{});
 }
 
 } // namespace

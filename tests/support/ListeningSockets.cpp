@@ -1,0 +1,78 @@
+#include "support/ListeningSockets.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vdtest {
+
+namespace {
+
+// The state column's value for a listening socket (TCP_LISTEN).
+constexpr int kListenState = 0x0A;
+
+// The kernel prints an address as its 32-bit words in the machine's byte
+// order, each as 8 hex digits; the words' bytes in memory are the address.
+QHostAddress addressFromKernelText(const QByteArray& text)
+{
+    std::array<quint8, 16> bytes {};
+    const qsizetype words = text.size() / 8;
+    if ((words != 1 && words != 4) || text.size() % 8)
+        return {};
+    for (qsizetype word = 0; word < words; ++word) {
+        bool ok = false;
+        const quint32 value = text.mid(word * 8, 8).toUInt(&ok, 16);
+        if (!ok)
+            return {};
+        std::memcpy(bytes.data() + word * 4, &value, 4);
+    }
+    if (words == 1) {
+        quint32 networkOrder;
+        std::memcpy(&networkOrder, bytes.data(), 4);
+        return QHostAddress(qFromBigEndian(networkOrder));
+    }
+    return QHostAddress(bytes.data());
+}
+
+void appendListening(const QString& table, QList<ListeningSocket>& sockets)
+{
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    file.readLine(); // the column heads
+    while (!file.atEnd()) {
+        // "sl local_address rem_address st ...", the local address "ADDR:PORT".
+        const QList<QByteArray> columns = file.readLine().simplified().split(' ');
+        if (columns.size() < 4 || columns[3].toInt(nullptr, 16) != kListenState)
+            continue;
+        const QList<QByteArray> local = columns[1].split(':');
+        if (local.size() != 2)
+            continue;
+        sockets.append({addressFromKernelText(local[0]), quint16(local[1].toUInt(nullptr, 16))});
+    }
+}
+
+} // namespace
+
+QString ListeningSocket::text() const
+{
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QStringLiteral("[%1]").arg(address.toString())
+                             : address.toString();
+    return QStringLiteral("%1:%2").arg(host).arg(port);
+}
+
+QList<ListeningSocket> listeningTcpSockets()
+{
+    QList<ListeningSocket> sockets;
+    appendListening(QStringLiteral("/proc/net/tcp"), sockets);
+    appendListening(QStringLiteral("/proc/net/tcp6"), sockets);
+    std::stable_sort(sockets.begin(), sockets.end(),
+                     [](const ListeningSocket& a, const ListeningSocket& b) { return a.port < b.port; });
+    return sockets;
+}
+
+} // namespace vdtest
