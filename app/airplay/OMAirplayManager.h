@@ -66,6 +66,10 @@ public:
     QSizeF videoSize() const { return m_videoSize; }
     void setVideoSize(const QSizeF& size) { m_videoSize = size; }
 
+    // The "_raop._tcp" and "_airplay._tcp" advertisements.
+    const platform::net::ServicePublisher& roapService() const { return m_roapService; }
+    const platform::net::ServicePublisher& tcpService() const { return m_tcpService; }
+
     // The identity's public key (32 bytes); empty while none could be made.
     QByteArray identityPublicKey() const;
     // The six bytes of the computer's first Ethernet address, zero without
