@@ -17,7 +17,7 @@ TEST(AirData, ResponseHeadIsTheLineTheHeadersAndABlankLine)
     EXPECT_EQ(AirData::responseHeadForRequest(QStringLiteral("RTSP/1.0 200 OK"),
                                               {{"Content-Length", 32}, {"Server", "AirTunes/150.33"}}),
               "RTSP/1.0 200 OK\r\nContent-Length: 32\r\nServer: AirTunes/150.33\r\n\r\n");
-    EXPECT_EQ(AirData::responseHeadForRequest(QStringLiteral("Ünïcode"), {}), "\xc3\x9cn\xc3\xafcode\r\n\r\n");
+    EXPECT_EQ(AirData::responseHeadForRequest(QStringLiteral("Ünïcode"), {}), "\xc3\x9c" "n" "\xc3\xaf" "code\r\n\r\n");
 }
 
 TEST(AirData, OkReplyAddsDateServerAndSequence)

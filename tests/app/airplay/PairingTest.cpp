@@ -1,7 +1,7 @@
 #include "app/airplay/Pairing.h"
 #include "app/airplay/PairingDigest.h"
 
-#include "airplay/SenderCrypto.h"
+#include "support/airplay/SenderCrypto.h"
 
 #include <openssl/sha.h>
 

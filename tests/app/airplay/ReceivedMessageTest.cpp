@@ -122,8 +122,9 @@ TEST(ReceivedMessage, PrefixesAndGarbageGiveCleanAnswers)
         ReceivedMessage::info(prefix);
         ReceivedMessage::infos(prefix);
         const std::optional<QByteArray> body = ReceivedMessage::contentData(prefix);
-        if (body)
+        if (body) {
             EXPECT_LE(body->size(), prefix.size());
+        }
         app::AirDevice::dictionaryWithUrlString(QString::fromLatin1(prefix));
     }
     QRandomGenerator random(61);
@@ -134,8 +135,9 @@ TEST(ReceivedMessage, PrefixesAndGarbageGiveCleanAnswers)
         if (i % 3 == 0)
             garbage.insert(random.bounded(garbage.size() + 1), "\r\nContent-Length: 7\r\n\r\n");
         const std::optional<QByteArray> body = ReceivedMessage::contentData(garbage);
-        if (body)
+        if (body) {
             EXPECT_LE(body->size(), garbage.size());
+        }
         ReceivedMessage::infos(garbage);
         app::AirDevice::dictionaryWithUrlString(QString::fromLatin1(garbage));
     }

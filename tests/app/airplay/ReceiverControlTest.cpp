@@ -3,6 +3,7 @@
 #include "app/airplay/HexBytes.h"
 
 #include <QElapsedTimer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -72,8 +73,9 @@ TEST_F(ReceiverTest, ClosesOnSendersItCannotTrust)
         watcher.departed.clear();
         SenderRun sender(manager()->port(), {"pair-setup", c.step, "wait-close:4000"});
         ASSERT_TRUE(sender.finish()) << sender.output();
-        if (c.connectionField)
+        if (c.connectionField) {
             EXPECT_EQ(sender.line("pair-verify").value(c.connectionField), "close") << sender.output();
+        }
         EXPECT_EQ(sender.line("wait-close").value("closed"), "yes") << sender.output();
         EXPECT_TRUE(listsSenders(0));
         EXPECT_FALSE(watcher.departed.isEmpty());

@@ -1,4 +1,4 @@
-#include "airplay/SenderConnection.h"
+#include "support/airplay/SenderConnection.h"
 
 #include <algorithm>
 #include <cerrno>

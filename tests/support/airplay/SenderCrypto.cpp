@@ -1,4 +1,4 @@
-#include "airplay/SenderCrypto.h"
+#include "support/airplay/SenderCrypto.h"
 
 #include <openssl/sha.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "airplay/SenderConnection.h"
+#include "support/airplay/SenderConnection.h"
 
 #include <openssl/evp.h>
 

@@ -1,8 +1,9 @@
-#include "airplay/SenderSteps.h"
+#include "support/airplay/SenderSteps.h"
 
 #include <plist/plist.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -36,7 +37,7 @@ std::string stringOf(plist_t node)
     if (node && plist_get_node_type(node) == PLIST_STRING)
         plist_get_string_val(node, &text);
     std::string value = text ? text : "";
-    plist_mem_free(text);
+    std::free(text);
     return value;
 }
 
@@ -47,7 +48,7 @@ Bytes dataOf(plist_t node)
     if (node && plist_get_node_type(node) == PLIST_DATA)
         plist_get_data_val(node, &bytes, &length);
     Bytes value(bytes, bytes + length);
-    plist_mem_free(bytes);
+    std::free(bytes);
     return value;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "airplay/SenderConnection.h"
-#include "airplay/SenderCrypto.h"
+#include "support/airplay/SenderConnection.h"
+#include "support/airplay/SenderCrypto.h"
 
 #include <string>
 #include <vector>

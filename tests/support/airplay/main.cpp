@@ -5,7 +5,7 @@
 // one line per step. Exits 0 when every step ran, 1 when one failed, 2 on
 // a usage or connection error.
 
-#include "airplay/SenderSteps.h"
+#include "support/airplay/SenderSteps.h"
 
 #include <iostream>
 #include <stdexcept>
