@@ -6,6 +6,7 @@
 #include "app/airplay/OMAirplayManager.h"
 #include "app/airplay/OMAirplayManagerDelegate.h"
 #include "app/airplay/Pairing.h"
+#include "app/airplay/QueryParameters.h"
 #include "app/airplay/RSATools.h"
 #include "app/airplay/ReceivedMessage.h"
 #include "app/airplay/ReceiverInformation.h"
@@ -79,22 +80,6 @@ void AirDevice::connectSocket()
         disconnectWithError(error);
     });
     connect(socket, &QTcpSocket::disconnected, this, [this] { disconnectWithError(std::nullopt); });
-}
-
-std::optional<QMap<QString, QString>> AirDevice::dictionaryWithUrlString(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    const QStringList parts = text.split(QLatin1Char('?'));
-    if (parts.size() != 2 || parts.at(1).isEmpty())
-        return std::nullopt;
-    QMap<QString, QString> parameters;
-    for (const QString& piece : parts.at(1).split(QLatin1Char('&'))) {
-        const QStringList pair = piece.split(QLatin1Char('='));
-        if (!piece.isEmpty() && pair.size() == 2)
-            parameters.insert(pair.at(0), pair.at(1));
-    }
-    return parameters;
 }
 
 void AirDevice::startReading()
@@ -227,6 +212,11 @@ void AirDevice::answerInfo(const QByteArray& request)
 
 void AirDevice::notePlaybackRequest(const QString& requestLine, const QByteArray& message)
 {
+    const auto queryValue = [&requestLine](const QString& name) {
+        return dictionaryWithUrlString(QString(requestLine).remove(QStringLiteral(" HTTP/1.1")))
+            .value_or(QMap<QString, QString>())
+            .value(name);
+    };
     if (requestLine.startsWith(QLatin1String("POST /play"))) {
         const QString location = ReceivedMessage::infos(message).value(QStringLiteral("Content-Location"));
         qCInfo(lcAirplay) << "Play" << location;
@@ -234,13 +224,9 @@ void AirDevice::notePlaybackRequest(const QString& requestLine, const QByteArray
             platform::NotificationCenter::defaultCenter().postNotificationName(
                 kUserNotiPlay, nullptr, {{QStringLiteral("url"), location}});
     } else if (requestLine.startsWith(QLatin1String("POST /rate"))) {
-        const auto parameters = dictionaryWithUrlString(QString(requestLine).remove(QStringLiteral(" HTTP/1.1")));
-        const float rate = parameters.value_or(QMap<QString, QString>()).value(QStringLiteral("value")).toFloat();
-        qCInfo(lcAirplay) << (rate == 1.0f ? "Playing" : "Paused");
+        qCInfo(lcAirplay) << (queryValue(QStringLiteral("value")).toFloat() == 1.0f ? "Playing" : "Paused");
     } else if (requestLine.startsWith(QLatin1String("POST /scrub"))) {
-        const auto parameters = dictionaryWithUrlString(QString(requestLine).remove(QStringLiteral(" HTTP/1.1")));
-        qCInfo(lcAirplay) << "dict position is"
-                          << parameters.value_or(QMap<QString, QString>()).value(QStringLiteral("position"));
+        qCInfo(lcAirplay) << "dict position is" << queryValue(QStringLiteral("position"));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "platform/foundation/Error.h"
 
 #include <QByteArray>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -71,11 +70,6 @@ public:
     AirDevice(OMAirplayManager* manager, QTcpSocket* socket, const ReceiverIdentity& identity,
               const QByteArray& hardwareAddress, const QSizeF& videoSize);
     ~AirDevice() override;
-
-    // The parameters of a request line's query: none for no text, for text
-    // without exactly one "?" or with nothing after it; otherwise every
-    // "name=value" piece between "&"s, later names replacing earlier ones.
-    static std::optional<QMap<QString, QString>> dictionaryWithUrlString(const QString& text);
 
     // Arms the first read, which has no time-out.
     void startReading();

@@ -1,4 +1,4 @@
-#include "app/airplay/AirDevice.h"
+#include "app/airplay/QueryParameters.h"
 #include "app/airplay/ReceivedMessage.h"
 
 #include <QRandomGenerator>
@@ -109,7 +109,7 @@ TEST(QueryText, ParametersOfARequestLine)
         {"?=", Parameters{{"", ""}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::AirDevice::dictionaryWithUrlString(c.text), c.parameters) << c.text.toStdString();
+        EXPECT_EQ(app::dictionaryWithUrlString(c.text), c.parameters) << c.text.toStdString();
 }
 
 // Every prefix of a valid message, and random bytes, give answers and no crash.
@@ -125,7 +125,7 @@ TEST(ReceivedMessage, PrefixesAndGarbageGiveCleanAnswers)
         if (body) {
             EXPECT_LE(body->size(), prefix.size());
         }
-        app::AirDevice::dictionaryWithUrlString(QString::fromLatin1(prefix));
+        app::dictionaryWithUrlString(QString::fromLatin1(prefix));
     }
     QRandomGenerator random(61);
     for (int i = 0; i < 500; ++i) {
@@ -139,7 +139,7 @@ TEST(ReceivedMessage, PrefixesAndGarbageGiveCleanAnswers)
             EXPECT_LE(body->size(), garbage.size());
         }
         ReceivedMessage::infos(garbage);
-        app::AirDevice::dictionaryWithUrlString(QString::fromLatin1(garbage));
+        app::dictionaryWithUrlString(QString::fromLatin1(garbage));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ReceiverFixture.h"
 
 #include "app/airplay/HexBytes.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>
@@ -80,6 +81,22 @@ TEST_F(ReceiverTest, ClosesOnSendersItCannotTrust)
         EXPECT_TRUE(listsSenders(0));
         EXPECT_FALSE(watcher.departed.isEmpty());
     }
+}
+
+// A play request goes on to the session; one naming a location of five
+// characters or more is announced first.
+TEST_F(ReceiverTest, AnnouncesPlayRequestsThatNameALocation)
+{
+    QStringList announced;
+    const platform::ObserverToken observer = platform::NotificationCenter::defaultCenter().addObserverForName(
+        app::AirDevice::kUserNotiPlay, nullptr,
+        [&](const platform::Notification& notification) { announced << notification.userInfo.value("url").toString(); });
+    SenderRun sender(manager()->port(), {"play:abcd", "play:abcde"});
+    ASSERT_TRUE(sender.finish()) << sender.output();
+    EXPECT_EQ(sender.line("play", 1).value("status"), "200");
+    EXPECT_EQ(announced, QStringList{"abcde"});
+    ASSERT_EQ(watcher.spies.size(), 1u);
+    EXPECT_EQ(watcher.spies.front()->requestLines, (QStringList{"POST /play RTSP/1.0", "POST /play RTSP/1.0"}));
 }
 
 TEST_F(ReceiverTest, LetsASilentSenderGoAndReportsIt)

@@ -102,6 +102,10 @@ bool SenderSteps::runStep(const std::string& step)
         return pairVerify(argument);
     if (name == "request")
         return printRequest(name, argument);
+    if (name == "play") {
+        const std::string body = "Start-Position: 0.0\r\nContent-Location: " + argument;
+        return printRequest(name, "POST /play RTSP/1.0", Bytes(body.begin(), body.end()));
+    }
     if (step == "oversized-head" || step == "oversized-body")
         return oversized(step == "oversized-head");
     if (name == "wait-close") {

@@ -17,6 +17,8 @@ namespace airplaysender {
 //                                second stage with a fresh stream, "bad" sends
 //                                a wrong signature, "short" a 67-byte body
 //   request:LINE                 any request line, without a body
+//   play:LOCATION                "POST /play" naming LOCATION in the last
+//                                line of its body
 //   oversized-head, oversized-body  a head over 64 KiB, a body over 8 MiB
 //   wait-close:MS                whether the receiver closes within MS
 //   sleep:MS                     silence
