@@ -229,6 +229,10 @@ public:
     void setRecordQuality(int quality);
     bool rememberLastPosition() const;
     void setRememberLastPosition(bool remember);
+    // Stores whether the program receives AirPlay; the check box follows
+    // the stored value, however it changes.
+    bool airPlayReceiverEnabled() const;
+    void setAirPlayReceiverEnabled(bool enabled);
 
     // The page's buttons.
     void rs_ModeAction(QAbstractButton* sender);
@@ -245,6 +249,7 @@ private:
     void setUpRecordSettingMenus();
     void layOutRecordSettingViews();
     void observeCaptureDevices();
+    void observeAirPlayReceiverSwitch();
     void reloadAudioDevices();
     // Centres the child window on this one and shows it above.
     void showChildWindowCentred(QWidget* child);
@@ -253,6 +258,7 @@ private:
     QList<AudioCaptureDevice> m_inputDevices;
     QList<TJAudioDevice> m_outputDevices;
     std::vector<platform::ObserverToken> m_captureDeviceObservers;
+    platform::ObserverToken m_airPlayReceiverObserver;
 };
 
 } // namespace app

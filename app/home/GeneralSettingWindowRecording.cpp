@@ -22,6 +22,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CaptureDevice.h"
 
+#include <QCheckBox>
 #include <QPointer>
 
 #include <algorithm>
@@ -125,6 +126,7 @@ void GeneralSettingWindow::loadRecordSettingViews()
     setUpRecordSettingTexts();
     setUpRecordSettingMenus();
     setRememberLastPosition(settings.rememberLastRecordPosition());
+    page.airPlayReceiverCheckBox->setChecked(settings.airPlayReceiverEnabled());
 
     setLayer(page.rememberLastPostionSwitch, Layer{});
     page.rememberLastPostionSwitch->setIconSize(page.rememberLastPostionSwitch->size());
@@ -153,8 +155,11 @@ void GeneralSettingWindow::loadRecordSettingViews()
             &GeneralSettingWindow::rs_RemmemberLastPostionAction);
     connect(page.rs_resetDefaultBtn, &QPushButton::clicked, this,
             &GeneralSettingWindow::rs_ResetDefaultAction);
+    connect(page.airPlayReceiverCheckBox, &QCheckBox::clicked, this,
+            &GeneralSettingWindow::setAirPlayReceiverEnabled);
 
     observeCaptureDevices();
+    observeAirPlayReceiverSwitch();
 }
 
 void GeneralSettingWindow::setUpRecordSettingTexts()
@@ -169,6 +174,15 @@ void GeneralSettingWindow::setUpRecordSettingTexts()
     setRecordPageLabel(page.recordQualityTitleLbl, platform::localized("Video Quality"));
     setRecordPageLabel(page.rememberLastPostionLbl,
                        platform::localized("Remember the last recording area selection"));
+
+    // The page's text colour on the text only: the box keeps its dark mark
+    // on its light face.
+    QCheckBox* receiver = page.airPlayReceiverCheckBox;
+    receiver->setFont(UiFonts::system(13));
+    QPalette palette = receiver->palette();
+    palette.setColor(QPalette::WindowText, recordPageTextColor());
+    receiver->setPalette(palette);
+    receiver->setText(platform::localized("Receive AirPlay on this network"));
 }
 
 void GeneralSettingWindow::setUpRecordSettingMenus()
@@ -257,6 +271,18 @@ void GeneralSettingWindow::observeCaptureDevices()
                 });
             }));
     }
+}
+
+void GeneralSettingWindow::observeAirPlayReceiverSwitch()
+{
+    QPointer<QCheckBox> receiver = m_recordingPage->airPlayReceiverCheckBox;
+    m_airPlayReceiverObserver = platform::NotificationCenter::defaultCenter().addObserverForName(
+        GeneralSettings::kAirPlayReceiverEnabledDidChangeNotification, nullptr,
+        [receiver](const platform::Notification& notification) {
+            // Posted on the main thread, where the settings live.
+            if (receiver)
+                receiver->setChecked(notification.userInfo.value(GeneralSettings::kAirPlayReceiverEnabledKey).toBool());
+        });
 }
 
 unsigned GeneralSettingWindow::recordMode() const
@@ -358,6 +384,17 @@ void GeneralSettingWindow::setRememberLastPosition(bool remember)
         remember ? QStringLiteral("btn_switch_on.pdf") : QStringLiteral("btn_switch_off.pdf")));
 }
 
+bool GeneralSettingWindow::airPlayReceiverEnabled() const
+{
+    return GeneralSettings::defaults().airPlayReceiverEnabled();
+}
+
+void GeneralSettingWindow::setAirPlayReceiverEnabled(bool enabled)
+{
+    GeneralSettings::defaults().setAirPlayReceiverEnabled(enabled);
+    m_recordingPage->airPlayReceiverCheckBox->setChecked(enabled);
+}
+
 void GeneralSettingWindow::rs_ModeAction(QAbstractButton* sender)
 {
     const bool toAuto = sender == m_recordingPage->recordModeAuto;
@@ -405,6 +442,7 @@ void GeneralSettingWindow::rs_ResetDefaultAction()
     setRecordFileType(0);
     setRecordQuality(1);
     setRememberLastPosition(false);
+    setAirPlayReceiverEnabled(false);
 }
 
 void GeneralSettingWindow::connectDevice()

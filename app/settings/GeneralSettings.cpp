@@ -5,6 +5,7 @@
 #include "app/base/KeyNames.h"
 #include "platform/display/Power.h"
 #include "platform/foundation/GeometryText.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StoredValues.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -296,6 +297,22 @@ int GeneralSettings::recordQuality() const
 void GeneralSettings::setRecordQuality(int quality)
 {
     setValue(kGeneralSettingsRecordQualityKey, quint32(quality));
+}
+
+bool GeneralSettings::airPlayReceiverEnabled() const
+{
+    return platform::UserDefaults::standardUserDefaults().boolForKey(kAirPlayReceiverEnabledKey);
+}
+
+void GeneralSettings::setAirPlayReceiverEnabled(bool enabled)
+{
+    if (enabled == airPlayReceiverEnabled())
+        return;
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.setBool(enabled, kAirPlayReceiverEnabledKey);
+    defaults.synchronize();
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        kAirPlayReceiverEnabledDidChangeNotification, this, {{kAirPlayReceiverEnabledKey, enabled}});
 }
 
 bool GeneralSettings::rememberLastRecordPosition() const

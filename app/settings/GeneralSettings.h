@@ -77,6 +77,17 @@ public:
     static inline const QString kGeneralSettingsDefaultGifPathKey =
         QStringLiteral("kGeneralSettingsDefaultGifPathKey");
 
+    // Whether the program may receive AirPlay: listen for senders and
+    // announce itself on the local network. A user default of its own (not
+    // in the dictionary above), false while absent: nothing listens until
+    // the user says so.
+    static inline const QString kAirPlayReceiverEnabledKey = QStringLiteral("AirPlayReceiverEnabled");
+    // Posted by setAirPlayReceiverEnabled() when the value changes, with the
+    // settings object as sender and the new value under
+    // kAirPlayReceiverEnabledKey in the user info.
+    static inline const QString kAirPlayReceiverEnabledDidChangeNotification =
+        QStringLiteral("AirPlayReceiverEnabledDidChangeNotification");
+
     // The name of the display hold, as the desktop shows it.
     static inline const QString kPreventSleepReason = QStringLiteral("Record Video");
 
@@ -160,6 +171,11 @@ public:
     void setDefaultVideoPath(const QString& path);
     QString defaultGIFPath() const;
     void setDefaultGIFPath(const QString& path);
+
+    // Stored and synchronised at once, so that a program that ends right
+    // after keeps the user's answer.
+    bool airPlayReceiverEnabled() const;
+    void setAirPlayReceiverEnabled(bool enabled);
 
     // Whether the shortcuts may be global hot keys now. Setting it registers
     // the stop and then the pause shortcut again (with false: removes them).
