@@ -40,7 +40,7 @@ struct bigint_context
 {
     _bigint* free_list;
     _bigint* radix;                                // 2^32, permanent
-    bigint_modulus slots[kBigintModulusSlots];     // 0 the RSA modulus, 1 and 2 its primes
+    bigint_modulus moduli[kBigintModulusSlots];     // 0 the RSA modulus, 1 and 2 its primes
     _bigint* powers[1];                            // the table of one exponentiation
     int power_count;
     int live_count;
@@ -75,7 +75,9 @@ int bigint_compare(const _bigint* a, const _bigint* b);
 // The quotient of u / v, or with remainderWanted the remainder. v must not be zero.
 _bigint* bigint_divide(bigint_context* ctx, _bigint* u, _bigint* v, int remainderWanted);
 
-// m must not be zero; the slot keeps its own permanent copies.
+// Takes the caller's reference to m (a shared m is copied first), makes it
+// permanent and prepares the slot's constants; the slot holds them until
+// bigint_free_modulus. m must not be zero.
 void bigint_set_modulus(bigint_context* ctx, _bigint* m, int slot);
 void bigint_free_modulus(bigint_context* ctx, int slot);
 void bigint_select_modulus(bigint_context* ctx, int slot);
