@@ -10,16 +10,18 @@ namespace {
 using app::ReceivedMessage;
 using Headers = ReceivedMessage::Headers;
 
-const QByteArray kRequest = "POST /pair-setup RTSP/1.0\r\n"
+// With a NUL in its body.
+const char kRequestText[] = "POST /pair-setup RTSP/1.0\r\n"
                             "CSeq: 7\r\n"
                             "Content-Type: application/octet-stream\r\n"
                             "Content-Length: 4\r\n"
                             "\r\n"
                             "\x00\r\n\xff";
+const QByteArray kRequest(kRequestText, sizeof kRequestText - 1);
 
 TEST(ReceivedMessage, HeadLineHeadersAndBodyOfAWholeRequest)
 {
-    const QByteArray request = QByteArray(kRequest.constData(), kRequest.size());
+    const QByteArray& request = kRequest;
     EXPECT_EQ(ReceivedMessage::xmlString(request),
               "POST /pair-setup RTSP/1.0\r\nCSeq: 7\r\nContent-Type: application/octet-stream\r\nContent-Length: 4");
     EXPECT_EQ(ReceivedMessage::headString(request), "POST /pair-setup RTSP/1.0");
@@ -115,7 +117,7 @@ TEST(QueryText, ParametersOfARequestLine)
 // Every prefix of a valid message, and random bytes, give answers and no crash.
 TEST(ReceivedMessage, PrefixesAndGarbageGiveCleanAnswers)
 {
-    const QByteArray request(kRequest.constData(), kRequest.size());
+    const QByteArray& request = kRequest;
     for (qsizetype length = 0; length <= request.size(); ++length) {
         const QByteArray prefix = request.left(length);
         ReceivedMessage::headString(prefix);

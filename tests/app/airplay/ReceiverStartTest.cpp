@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -20,7 +21,6 @@
 #include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -79,31 +79,18 @@ TEST_F(ReceiverStart, ListensOnTheFirstFreePortUntilStopped)
     EXPECT_EQ(manager->port(), OMAirplayManager::kFirstPort);
 }
 
-// A child test: starts the receiver in the way the parent orders and
-// reports whether it started and what listens.
-TEST(ReceiverStartChild, StartsUnderTheOrderedShortage)
+// Holds the listening ports of the ordered range ("hold:FROM-TO") until
+// the parent ends it, or starts the receiver where getrandom fails
+// ("no-random") and reports the outcome.
+TEST(ReceiverStartChild, RunsTheOrderedShortage)
 {
     const QString order = qEnvironmentVariable(kStartOrderVariable);
     if (order.isEmpty())
         GTEST_SKIP() << "runs only as the child process of ReceiverStart";
-    vdtest::TempHome home;
-    std::vector<int> taken;
-    if (order == QLatin1String("no-random")) {
-        // Every getrandom call of this thread fails, as on a system without
-        // a random source.
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
-        ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
-    } else if (order == QLatin1String("no-port")) {
-        rlimit files{70000, 70000};
-        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
-        for (int port = OMAirplayManager::kFirstPort; port <= 65535; ++port) {
+    if (order.startsWith(QLatin1String("hold:"))) {
+        const QStringList range = order.mid(5).split(QLatin1Char('-'));
+        std::vector<int> held;
+        for (int port = range.value(0).toInt(); port <= range.value(1).toInt(); ++port) {
             const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in6 address{};
             address.sin6_family = AF_INET6;
@@ -111,9 +98,24 @@ TEST(ReceiverStartChild, StartsUnderTheOrderedShortage)
             address.sin6_addr = in6addr_any;
             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << port;
             ASSERT_EQ(::listen(fd, 1), 0);
-            taken.push_back(fd);
+            held.push_back(fd);
         }
+        vdtest::ChildTestRun::reportToParent(QStringLiteral("held"), {QStringLiteral("count=%1").arg(held.size())});
+        vdtest::spin(120000);
+        return;
     }
+    vdtest::TempHome home;
+    // Every getrandom call of this thread fails, as on a system without a
+    // random source.
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
+    ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
     OMAirplayManager* manager = OMAirplayManager::manager();
     const bool started = manager->startAirPlayForSize(QSizeF(1920, 1280), QStringLiteral("Shortage (host)"));
     vdtest::ChildTestRun::reportToParent(
@@ -121,26 +123,47 @@ TEST(ReceiverStartChild, StartsUnderTheOrderedShortage)
         {QStringLiteral("started=%1").arg(int(started)), QStringLiteral("port=%1").arg(manager->port()),
          QStringLiteral("published=%1").arg(int(manager->roapService().state() != Withdrawn ||
                                                 manager->tcpService().state() != Withdrawn)),
-         QStringLiteral("listening=%1").arg(vdtest::listeningTcpSockets().size() - qsizetype(taken.size()))});
-    for (int fd : taken)
-        ::close(fd);
+         QStringLiteral("listening=%1").arg(vdtest::listeningTcpSockets().size())});
 }
 
-// Without random bytes there is no identity, and without a free port no
-// listener: either way the start answers false and nothing is published.
-TEST_F(ReceiverStart, RefusesWithoutRandomBytesOrAFreePort)
+// Without random bytes there is no identity: the start answers false, and
+// nothing listens or is published.
+TEST_F(ReceiverStart, RefusesWithoutRandomBytes)
 {
-    for (const char* order : {"no-random", "no-port"}) {
-        SCOPED_TRACE(order);
-        vdtest::ChildTestRun child(QStringLiteral("ReceiverStartChild.StartsUnderTheOrderedShortage"),
-                                   kStartOrderVariable, QString::fromLatin1(order));
-        const auto report = child.waitForReport(QStringLiteral("start"), 60000);
-        ASSERT_TRUE(report) << child.output();
-        EXPECT_EQ(report->value("started"), "0");
-        EXPECT_EQ(report->value("port"), "0");
-        EXPECT_EQ(report->value("published"), "0");
-        EXPECT_EQ(report->value("listening"), "0");
+    vdtest::ChildTestRun child(QStringLiteral("ReceiverStartChild.RunsTheOrderedShortage"), kStartOrderVariable,
+                               QStringLiteral("no-random"));
+    const auto report = child.waitForReport(QStringLiteral("start"), 30000);
+    ASSERT_TRUE(report) << child.output();
+    EXPECT_EQ(report->value("started"), "0");
+    EXPECT_EQ(report->value("port"), "0");
+    EXPECT_EQ(report->value("published"), "0");
+    EXPECT_EQ(report->value("listening"), "0");
+}
+
+// With every port from 5001 to 65535 taken (by child processes, as one
+// process may not hold that many sockets) the search ends there: the start
+// answers false, and the receiver neither listens nor publishes.
+TEST_F(ReceiverStart, RefusesWithoutAFreePort)
+{
+    constexpr int kPortsPerHolder = 16000;
+    std::vector<std::unique_ptr<vdtest::ChildTestRun>> holders;
+    int held = 0;
+    for (int from = OMAirplayManager::kFirstPort; from <= 65535; from += kPortsPerHolder) {
+        const int to = std::min(65535, from + kPortsPerHolder - 1);
+        holders.push_back(std::make_unique<vdtest::ChildTestRun>(
+            QStringLiteral("ReceiverStartChild.RunsTheOrderedShortage"), kStartOrderVariable,
+            QStringLiteral("hold:%1-%2").arg(from).arg(to)));
+        const auto report = holders.back()->waitForReport(QStringLiteral("held"), 60000);
+        ASSERT_TRUE(report) << holders.back()->output();
+        held += report->value("count").toInt();
     }
+    ASSERT_EQ(held, 65535 - OMAirplayManager::kFirstPort + 1);
+    OMAirplayManager* manager = OMAirplayManager::manager();
+    EXPECT_FALSE(manager->startAirPlayForSize(QSizeF(1920, 1280), QStringLiteral("Shortage (host)")));
+    EXPECT_FALSE(manager->isStarted());
+    EXPECT_EQ(manager->roapService().state(), Withdrawn);
+    EXPECT_EQ(manager->tcpService().state(), Withdrawn);
+    EXPECT_EQ(vdtest::listeningTcpSockets().size(), held);
 }
 
 } // namespace
