@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Base64 text (RFC 4648) with a replaceable alphabet. A codec fixes its
+// Base64 text with a replaceable alphabet. A codec fixes its
 // alphabet, whether its text carries pad characters and whether decoding
 // skips white space; a codec without pad characters also reads text whose
 // pad characters are missing. An operation given no codec uses the standard

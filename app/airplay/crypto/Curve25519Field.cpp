@@ -16,19 +16,6 @@ uint64_t loadLittleEndian64(const uint8_t* p)
     return value;
 }
 
-void carryLimbs(fe25519& h)
-{
-    for (int i = 0; i < 4; ++i) {
-        h.limb[i + 1] += h.limb[i] >> 51;
-        h.limb[i] &= kLimbMask;
-    }
-    const uint64_t top = h.limb[4] >> 51;
-    h.limb[4] &= kLimbMask;
-    h.limb[0] += 19 * top;
-    h.limb[1] += h.limb[0] >> 51;
-    h.limb[0] &= kLimbMask;
-}
-
 void carryWide(fe25519& h, uint128 r[5])
 {
     for (int i = 0; i < 4; ++i) {
@@ -43,6 +30,15 @@ void carryWide(fe25519& h, uint128 r[5])
     for (int i = 0; i < 5; ++i) {
         h.limb[i] = uint64_t(r[i]);
     }
+}
+
+void carryLimbs(fe25519& h)
+{
+    uint128 r[5];
+    for (int i = 0; i < 5; ++i) {
+        r[i] = h.limb[i];
+    }
+    carryWide(h, r);
 }
 
 void squareTimes(fe25519& h, const fe25519& f, int times)

@@ -54,32 +54,34 @@ void combine(ge25519& h, const fe25519& a, const fe25519& b, const fe25519& c, c
     fe25519_mul(h.Z, f, g);
 }
 
-void addAffine(ge25519& h, const ge25519& p, const AffineAddend& q, bool subtract)
+// The products A, B and C of an addition (or, with subtract, of the
+// addend's negation), from the addend's Y + X, Y - X and 2 d T.
+void additionProducts(fe25519& a, fe25519& b, fe25519& c, const ge25519& p, const fe25519& yPlusX,
+                      const fe25519& yMinusX, const fe25519& t2d, bool subtract)
 {
-    fe25519 a, b, c, d, t;
+    fe25519 t;
     fe25519_sub(t, p.Y, p.X);
-    fe25519_mul(a, t, subtract ? q.yPlusX : q.yMinusX);
+    fe25519_mul(a, t, subtract ? yPlusX : yMinusX);
     fe25519_add(t, p.Y, p.X);
-    fe25519_mul(b, t, subtract ? q.yMinusX : q.yPlusX);
-    fe25519_mul(c, p.T, q.xy2d);
+    fe25519_mul(b, t, subtract ? yMinusX : yPlusX);
+    fe25519_mul(c, p.T, t2d);
     if (subtract) {
         fe25519_neg(c, c);
     }
+}
+
+void addAffine(ge25519& h, const ge25519& p, const AffineAddend& q, bool subtract)
+{
+    fe25519 a, b, c, d;
+    additionProducts(a, b, c, p, q.yPlusX, q.yMinusX, q.xy2d, subtract);
     fe25519_add(d, p.Z, p.Z);
     combine(h, a, b, c, d);
 }
 
 void addProjective(ge25519& h, const ge25519& p, const ProjectiveAddend& q, bool subtract)
 {
-    fe25519 a, b, c, d, t;
-    fe25519_sub(t, p.Y, p.X);
-    fe25519_mul(a, t, subtract ? q.yPlusX : q.yMinusX);
-    fe25519_add(t, p.Y, p.X);
-    fe25519_mul(b, t, subtract ? q.yMinusX : q.yPlusX);
-    fe25519_mul(c, p.T, q.t2d);
-    if (subtract) {
-        fe25519_neg(c, c);
-    }
+    fe25519 a, b, c, d;
+    additionProducts(a, b, c, p, q.yPlusX, q.yMinusX, q.t2d, subtract);
     fe25519_mul(d, p.Z, q.Z);
     fe25519_add(d, d, d);
     combine(h, a, b, c, d);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// SHA-512 (FIPS 180-4) as a running state that callers start, feed in pieces
+// SHA-512 as a running state that callers start, feed in pieces
 // and finish. Reentrant: a state belongs to one caller at a time; nothing
 // allocates.
 namespace app {
