@@ -16,7 +16,7 @@ namespace platform::net {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPublisher, "platform.net.publisher")
+Q_LOGGING_CATEGORY(lcPublisher, "vd.net.publisher")
 
 ServicePublisher::ErrorCode errorCodeFor(int avahiError)
 {

@@ -31,7 +31,7 @@ namespace platform::net {
 class ServicePublisher
 {
 public:
-    static inline const QString kErrorDomain = QStringLiteral("platform.net.ServicePublisher");
+    static inline const QString kErrorDomain = QStringLiteral("ServicePublisher");
     enum ErrorCode {
         DaemonUnavailable = 1, // no daemon answers, or it went away
         InvalidAdvertisement,  // the daemon refused the name, type, port or TXT set

@@ -101,11 +101,11 @@ QString ownNetworkNamespaceUnavailable()
     return unavailableReason();
 }
 
-QStringList threadsOutsideOwnNetworkNamespace()
+QStringList threadsOutsideOwnNetworkNamespace(qint64 pid)
 {
     const ino_t own = networkNamespaceOf("/proc/self/ns/net");
     QStringList outside;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const QDir tasks(pid == 0 ? QStringLiteral("/proc/self/task") : QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& thread : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QByteArray entry = QFile::encodeName(tasks.filePath(thread));
         const ino_t namespaceOfThread = networkNamespaceOf(entry + "/ns/net");

@@ -29,9 +29,11 @@ void enterOwnNetworkNamespace();
 // not asked to, or the namespace could not be made. Empty when it does.
 QString ownNetworkNamespaceUnavailable();
 
-// The threads of this process whose network namespace is not the one the
-// program entered, as "<thread id> (<name>)"; empty when all share it.
-QStringList threadsOutsideOwnNetworkNamespace();
+// The threads of this process, or of the process `pid` (a program the test
+// started, which inherits the namespace), whose network namespace is not
+// the one this program entered, as "<thread id> (<name>)"; empty when all
+// share it.
+QStringList threadsOutsideOwnNetworkNamespace(qint64 pid = 0);
 
 // The fixture of every network test: skips with the reason when the program
 // has no namespace of its own, and after each test fails it when a thread

@@ -1,8 +1,10 @@
 #include "support/ListeningSockets.h"
 #include "support/NetworkNamespace.h"
+#include "support/QtApp.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -60,6 +62,34 @@ TEST_F(OwnNetworkNamespace, ThreadsShareItAndOneOutsideIsNamed)
     worker.wait();
     ASSERT_TRUE(didMove);
     EXPECT_EQ(outside.size(), 1) << outside.join(QStringLiteral(", ")).toStdString();
+}
+
+// A program the test starts is in the namespace with all its threads; one
+// started in a namespace of its own is not.
+TEST_F(OwnNetworkNamespace, ChildProgramsAreCheckedToo)
+{
+    const struct
+    {
+        QStringList command;
+        bool inside;
+    } cases[] = {
+        {{QStringLiteral("sleep"), QStringLiteral("30")}, true},
+        {{QStringLiteral("unshare"), QStringLiteral("--net"), QStringLiteral("sleep"), QStringLiteral("30")}, false},
+    };
+    for (const auto& child : cases) {
+        SCOPED_TRACE(child.command.join(QLatin1Char(' ')).toStdString());
+        QProcess process;
+        process.start(child.command.front(), child.command.mid(1));
+        ASSERT_TRUE(process.waitForStarted());
+        // unshare moves itself a moment after it starts, then becomes the program.
+        const auto isOutside = [&] { return !vdtest::threadsOutsideOwnNetworkNamespace(process.processId()).isEmpty(); };
+        if (child.inside)
+            EXPECT_FALSE(isOutside());
+        else
+            EXPECT_TRUE(vdtest::waitUntil(isOutside));
+        process.kill();
+        process.waitForFinished();
+    }
 }
 
 // The namespace's listening sockets are exactly the test's: each address
