@@ -183,6 +183,8 @@ TEST_F(ReceiverInTheProgram, TheSwitchRunsTheReceiver)
         EXPECT_EQ(receiverServices(type).value(0).port, app::OMAirplayManager::kFirstPort);
     }
 
+    EXPECT_TRUE(vdtest::threadsOutsideOwnNetworkNamespace(program.processId()).isEmpty())
+        << "every thread of the program, the publisher's among them, in the test's namespace";
     airplaytest::SenderRun sender(app::OMAirplayManager::kFirstPort, {"options", "info"});
     ASSERT_TRUE(sender.finish());
     EXPECT_EQ(sender.line("info").value("status"), "200") << sender.output();
