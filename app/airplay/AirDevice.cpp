@@ -39,8 +39,7 @@ void AirDevice::SocketDeleter::operator()(QTcpSocket* socket) const
 AirDevice::AirDevice(OMAirplayManager* manager, QTcpSocket* socket, const ReceiverIdentity& identity,
                      const QByteArray& hardwareAddress, const QSizeF& videoSize)
     : m_manager(manager), m_socket(socket), m_rsaTools(std::make_unique<RSATools>()), m_identity(identity),
-      m_hardwareAddress(hardwareAddress), m_videoSize(videoSize), m_hostname(socket->localAddress().toString()),
-      m_port(socket->localPort())
+      m_hardwareAddress(hardwareAddress), m_videoSize(videoSize)
 {
     m_socket->setParent(nullptr);
     // Unread requests wait in the system, not here, until the last one is

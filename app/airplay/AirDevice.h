@@ -87,15 +87,9 @@ public:
     void close();
 
     OMAirplayManager* manager() const { return m_manager; }
-    std::shared_ptr<AirDeviceDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<AirDeviceDelegate> delegate) { m_delegate = std::move(delegate); }
     std::shared_ptr<DeviceControl> deviceControl() const { return m_deviceControl; }
     void setDeviceControl(std::shared_ptr<DeviceControl> control) { m_deviceControl = std::move(control); }
-    RSATools& rsaTools() const { return *m_rsaTools; }
-    // The local end of the accepted connection.
-    QString hostname() const { return m_hostname; }
-    quint16 port() const { return m_port; }
-    QSizeF videoSize() const { return m_videoSize; }
     // The connection, none once closed and dropped.
     QTcpSocket* socket() const { return m_socket.get(); }
 
@@ -124,8 +118,6 @@ private:
     ReceiverIdentity m_identity;
     QByteArray m_hardwareAddress;
     QSizeF m_videoSize;
-    QString m_hostname;
-    quint16 m_port = 0;
     std::weak_ptr<AirDeviceDelegate> m_delegate;
     std::shared_ptr<DeviceControl> m_deviceControl;
 

@@ -33,7 +33,6 @@ public:
     void setDevice(const std::shared_ptr<AirDevice>& device);
     std::shared_ptr<AirDevice> device() const { return m_device; }
 
-    const ConnectHander& connectHander() const { return m_connectHander; }
     void setConnectHander(ConnectHander hander) { m_connectHander = std::move(hander); }
 
     void deviceDidReceivedData(AirDevice* device, const QByteArray& message, qint64 tag) override;

@@ -64,7 +64,6 @@ public:
     // Not owned: the delegate sets none before it goes.
     void setDelegate(OMAirplayManagerDelegate* delegate) { m_delegate = delegate; }
     QSizeF videoSize() const { return m_videoSize; }
-    void setVideoSize(const QSizeF& size) { m_videoSize = size; }
 
     // The "_raop._tcp" and "_airplay._tcp" advertisements.
     const platform::net::ServicePublisher& roapService() const { return m_roapService; }
