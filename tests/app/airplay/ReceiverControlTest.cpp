@@ -106,7 +106,8 @@ TEST_F(ReceiverTest, LetsASilentSenderGoAndReportsIt)
     ASSERT_TRUE(sender.finish()) << sender.output();
     const auto closed = sender.line("wait-close");
     EXPECT_EQ(closed.value("closed"), "yes") << sender.output();
-    EXPECT_GE(closed.value("after").toInt(), int(app::AirDevice::kReadTimeout * 1000) - 200);
+    // Counted from the reply's arrival; the receiver's clock ran from its sending.
+    EXPECT_GE(closed.value("after").toInt(), int(app::AirDevice::kReadTimeout * 1000) - 1000);
     EXPECT_TRUE(listsSenders(0));
     ASSERT_FALSE(watcher.departureErrors.isEmpty());
     ASSERT_TRUE(watcher.departureErrors.front());
