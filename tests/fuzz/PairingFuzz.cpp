@@ -3,6 +3,8 @@
 
 #include "app/airplay/Pairing.h"
 
+#include <QList>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
