@@ -117,9 +117,11 @@ TEST_F(ReceiverTest, LetsASilentSenderGoAndReportsIt)
 
 TEST_F(ReceiverTest, ListsSendersInTheOrderTheyCame)
 {
-    SenderRun first(manager()->port(), {"options", "sleep:1500", "options"});
+    // Each stays a while, never silent long enough to be let go.
+    const QStringList steps{"options", "sleep:3000", "options", "sleep:3000", "options", "sleep:3000", "options"};
+    SenderRun first(manager()->port(), steps);
     ASSERT_TRUE(listsSenders(1));
-    SenderRun second(manager()->port(), {"options", "sleep:1500", "options"});
+    SenderRun second(manager()->port(), steps);
     ASSERT_TRUE(listsSenders(2));
     ASSERT_TRUE(vdtest::waitUntil([&] { return first.localPort() && second.localPort(); }));
     const auto& clients = manager()->connectClients();
@@ -129,8 +131,8 @@ TEST_F(ReceiverTest, ListsSendersInTheOrderTheyCame)
     EXPECT_EQ(clients.at(0)->deviceControl()->device(), clients.at(0));
     ASSERT_TRUE(first.finish());
     ASSERT_TRUE(second.finish());
-    EXPECT_EQ(first.line("options", 1).value("status"), "200");
-    EXPECT_EQ(second.line("options", 1).value("status"), "200");
+    EXPECT_EQ(first.line("options", 3).value("status"), "200");
+    EXPECT_EQ(second.line("options", 3).value("status"), "200");
     EXPECT_TRUE(listsSenders(0));
 }
 

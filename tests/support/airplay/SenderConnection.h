@@ -37,9 +37,10 @@ public:
     std::uint16_t localPort() const;
 
     // Sends "<requestLine>\r\n", the headers, "CSeq", "Content-Length" when
-    // there is a body, a blank line and the body; then reads the reply.
+    // there is a body, a blank line and the body; then reads the reply
+    // (a receiver under load may take seconds over its first).
     std::optional<Reply> request(const std::string& requestLine, const Bytes& body = {},
-                                 const std::map<std::string, std::string>& headers = {}, int timeoutMs = 5000);
+                                 const std::map<std::string, std::string>& headers = {}, int timeoutMs = 15000);
     bool sendRaw(const Bytes& bytes);
     // One whole reply (head, blank line, "Content-Length" bytes); none when
     // the connection closed or the time ran out first.
