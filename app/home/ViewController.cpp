@@ -1,5 +1,6 @@
 #include "app/home/ViewController.h"
 
+#include "app/airplay/OMAirplayManager.h"
 #include "app/audio/AutoAudioCenter.h"
 #include "app/converter/ConvertWindow.h"
 #include "app/editor/EditWindow.h"
@@ -58,6 +59,8 @@ ViewController::ViewController(QObject* parent)
 
 ViewController::~ViewController()
 {
+    if (OMAirplayManager::manager()->delegate() == this)
+        OMAirplayManager::manager()->setDelegate(nullptr);
     delete m_screenRecorder.data();
     delete m_cameraRecorder.data();
     delete m_deviceRecorder.data();
@@ -143,6 +146,7 @@ void ViewController::initViews()
 
     setRecodeType(m_recodeType);
     installStatusCommands();
+    startAirplay();
 }
 
 void ViewController::setHomeWindow(QWidget* window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/airplay/OMAirplayManagerDelegate.h"
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/RecordingFinisher.h"
 #include "app/editor/EditWindowProcessWindow.h"
@@ -44,9 +45,13 @@ class DeviceScrubber;
 // devices. It takes the status item's commands, and fills the home touch
 // bar's record popover with the device scrubber.
 //
+// It is the AirPlay receiver's delegate, and runs the receiver while the
+// preferences allow receiving AirPlay: from the start when they do, and
+// from the moment the user switches it on until it is switched off.
+//
 // Main thread only; owned by the application delegate. Its view belongs to
 // the home window once placed there.
-class ViewController : public QObject, public platform::TouchBarDelegate
+class ViewController : public QObject, public platform::TouchBarDelegate, public OMAirplayManagerDelegate
 {
     Q_OBJECT
 
@@ -214,6 +219,13 @@ public:
     // The scrubber of the last item made, null before.
     DeviceScrubber* scrubber() const { return m_scrubber.get(); }
 
+    // --- AirPlay senders: each refreshes the device lists.
+    void managerDidConnectToClient(OMAirplayManager* manager, AirDevice* device, DeviceControl* control) override;
+    void managerDidDisconnectToClient(OMAirplayManager* manager, AirDevice* device,
+                                      const std::optional<platform::Error>& error) override;
+    // Whether the receiver runs because this controller started it.
+    bool didStartAirplay() const { return m_didStartAirplay; }
+
 signals:
     void recodeTypeChanged(int type);
     // A recording became the file at `path`, named and in its folder.
@@ -221,6 +233,8 @@ signals:
     // The recordings list was asked for (0 after a finished recording, else
     // the recorder's bit).
     void filelistRequested(int recodeType);
+    // An AirPlay sender came or went, and the device lists followed.
+    void airplaySendersChanged();
 
 private:
     void initViews();
@@ -258,6 +272,10 @@ private:
     void reloadScrubber();
     void scrubberSelected(int index);
     QAction* menuItemWithTag(int tag) const;
+    // The AirPlay receiver.
+    void startAirplay();
+    void airplayReceiverSwitched(bool enabled);
+    void refreshAirplaySenders();
 
     std::unique_ptr<Ui::ViewController> m_ui;
     QPointer<QWidget> m_view;
@@ -291,6 +309,9 @@ private:
     std::vector<platform::ObserverToken> m_windowObservers;
     // Never shown here: there is no touch bar to hold it.
     std::unique_ptr<DeviceScrubber> m_scrubber;
+
+    bool m_didStartAirplay = false;
+    platform::ObserverToken m_airplaySwitchObserver;
 };
 
 } // namespace app
