@@ -252,9 +252,9 @@ std::vector<double> gesture(app::EditWindow* editor, const std::vector<QPoint>& 
     std::vector<double> times;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove;
-        times.push_back(timedStep(editor, [&] { sendPointer(editor, type, path[i]); }));
+        times.push_back(timedStep([&] { sendPointer(editor, type, path[i]); }));
     }
-    times.push_back(timedStep(editor, [&] { sendPointer(editor, QEvent::MouseButtonRelease, path.back()); }));
+    times.push_back(timedStep([&] { sendPointer(editor, QEvent::MouseButtonRelease, path.back()); }));
     return times;
 }
 
@@ -353,8 +353,7 @@ void BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject(benchmark::State& 
         GestureTimes fullTimes;
         GestureTimes emptyTimes;
         for (int round = 0; round < kRounds; ++round) {
-            editor = openOn(full);
-            if (!editor) {
+            if (!openOn(editor, full)) {
                 state.SkipWithError("the editor refused the project");
                 return;
             }
@@ -365,7 +364,10 @@ void BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject(benchmark::State& 
                 return;
             }
             const GestureTimes f = gestures(editor, *paths);
-            editor = openOn(empty);
+            if (!openOn(editor, empty)) {
+                state.SkipWithError("the editor refused the empty project");
+                return;
+            }
             zoomTo(editor, kGestureScale);
             const GestureTimes e = gestures(editor, *paths);
             std::fprintf(stderr, "round %d: drag p95 %.2f ms (empty %.2f), trim p95 %.2f ms (empty %.2f)\n",

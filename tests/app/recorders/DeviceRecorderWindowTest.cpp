@@ -74,7 +74,7 @@ bool keptAbove(const QWidget* window)
     const auto atom = [c](const char* name) {
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         return value;
     };
@@ -161,7 +161,8 @@ protected:
     QStringList itemTitles(qint64 group) const
     {
         QStringList titles;
-        for (const PopMenuEntryPtr& item : *window->settingMenu()->items().at(group)->g_subItems())
+        const PopMenuEntryList items = window->settingMenu()->items().at(group)->g_subItems().value_or(PopMenuEntryList());
+        for (const PopMenuEntryPtr& item : items)
             titles.append(item->i_title().value_or(QString()));
         return titles;
     }
