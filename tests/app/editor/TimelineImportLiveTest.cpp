@@ -12,6 +12,7 @@
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowPresentation.h"
 
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 
 #include <QApplication>
@@ -330,8 +331,7 @@ TEST_F(TimelineImportLiveTest, ADamagedDropShowsTheNoteAsASheet)
     EXPECT_EQ(project()->assetClips().size(), 1) << "nothing was added";
     EXPECT_FALSE(app::QVUndoManager::defaultManager().canUndo());
     const QPointer<app::FileNotFoundWindow> open(note);
-    SyntheticInput::click(note->openBtn()->mapToGlobal(note->openBtn()->rect().center()));
-    EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); })) << "OK closes it";
+    EXPECT_TRUE(clickUntil(note->openBtn(), [&] { return !open || !open->isVisible(); })) << "OK closes it";
     EXPECT_FALSE(app::WindowPresentation::attachedSheet(editor));
 }
 
