@@ -32,11 +32,11 @@
 #include "engine/model/QVProjectManager.h"
 #include "engine/views/QVVideoView.h"
 #include "platform/gl/GLThread.h"
+#include "platform/gl/OffscreenGLWidget.h"
 #include "platform/gl/VitrelView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QOpenGLWidget>
 #include <QPointer>
 
 #include <benchmark/benchmark.h>
@@ -115,13 +115,13 @@ OpenFigures openOnce(const QString& movie)
         figures.problem = "the editor refused the recording";
         return figures;
     }
-    auto* output = qobject_cast<QOpenGLWidget*>(editor->projectEditView()->videoView()->outputView());
+    auto* output = qobject_cast<platform::gl::OffscreenGLWidget*>(editor->projectEditView()->videoView()->outputView());
     if (!output) {
         figures.problem = "the canvas has no output view";
         return figures;
     }
     QEventLoop loop;
-    const QMetaObject::Connection swapped = QObject::connect(output, &QOpenGLWidget::frameSwapped, &loop, [&] {
+    const QMetaObject::Connection swapped = QObject::connect(output, &platform::gl::OffscreenGLWidget::frameSwapped, &loop, [&] {
         if (figures.firstPicture == 0 && holdsPicture(output)) {
             figures.firstPicture = double(clock.nsecsElapsed()) / 1e9;
             loop.quit();

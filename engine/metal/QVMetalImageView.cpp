@@ -5,7 +5,7 @@
 namespace engine {
 
 QVMetalImageView::QVMetalImageView(const QRect& frame, QWidget* parent)
-    : QOpenGLWidget(parent), m_target(QVMetalImageOutput::make<QVMetalImageViewTarget>())
+    : OffscreenGLWidget(parent), m_target(QVMetalImageOutput::make<QVMetalImageViewTarget>())
 {
     QSurfaceFormat surfaceFormat = format();
     surfaceFormat.setVersion(3, 3);
@@ -23,9 +23,10 @@ QVMetalImageView::~QVMetalImageView()
 {
     if (m_target)
         m_target->setFrameShown({});
-    makeCurrent();
-    m_presenter.release();
-    doneCurrent();
+    if (context() && makeCurrent()) {
+        m_presenter.release();
+        doneCurrent();
+    }
 }
 
 void QVMetalImageView::setClearColor(const QColor& colour)

@@ -2,10 +2,10 @@
 
 #include "engine/metal/QVMetalImageOutput.h"
 #include "engine/metal/QVMetalImageViewTarget.h"
+#include "platform/gl/OffscreenGLWidget.h"
 #include "platform/metal/TexturePresenter.h"
 
 #include <QColor>
-#include <QOpenGLWidget>
 #include <QRect>
 
 #include <memory>
@@ -20,7 +20,7 @@ namespace engine {
 // come through Qt's share group; the view draws on the main thread.
 //
 // Main thread, like every widget; target() follows the node rules.
-class QVMetalImageView : public QOpenGLWidget
+class QVMetalImageView : public platform::gl::OffscreenGLWidget
 {
     Q_OBJECT
 

@@ -138,9 +138,7 @@ void main()
 
 } // namespace
 
-VitrelView::VitrelView(QWidget* parent)
-    : QOpenGLWidget(parent)
-    , m_target(std::make_shared<Target>(this))
+VitrelView::VitrelView(QWidget* parent) : OffscreenGLWidget(parent), m_target(std::make_shared<Target>(this))
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setVersion(3, 3);
@@ -151,10 +149,11 @@ VitrelView::VitrelView(QWidget* parent)
 VitrelView::~VitrelView()
 {
     m_target->detach();
-    makeCurrent();
-    m_vertexBuffer.destroy();
-    m_vertexArray.destroy();
-    doneCurrent();
+    if (context() && makeCurrent()) {
+        m_vertexBuffer.destroy();
+        m_vertexArray.destroy();
+        doneCurrent();
+    }
 }
 
 VitrelInputPtr VitrelView::target() const

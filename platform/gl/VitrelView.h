@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/gl/OffscreenGLWidget.h"
 #include "platform/gl/VitrelInput.h"
 
 #include <QColor>
 #include <QOpenGLBuffer>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
-#include <QOpenGLWidget>
 #include <QRectF>
 
 #include <memory>
@@ -20,7 +20,7 @@ namespace platform::gl {
 // is drawn directly (Qt's share group holds both contexts).
 //
 // Main thread, except what the target does on the processing queue.
-class VitrelView : public QOpenGLWidget
+class VitrelView : public OffscreenGLWidget
 {
     Q_OBJECT
 

@@ -9,9 +9,8 @@
 
 namespace platform::metal {
 
-// Draws a texture of the device on screen, inside an on-screen OpenGL
-// context of the program's share group (a QOpenGLWidget's): the viewport is
-// cleared to the clear colour with the background colour laid over it, and
+// Draws a texture of the device for a view, inside an OpenGL context of the
+// program's share group (an OffscreenGLWidget's): the viewport is cleared to the clear colour with the background colour laid over it, and
 // the texture is drawn over that, fitted into the viewport with its
 // proportions kept, centred, blended by its alpha. The texture must have been
 // written by command buffers that have completed.

@@ -5,12 +5,13 @@
 #include "engine/model/SourcePlayerItem.h"
 #include "engine/views/QVPlayerView.h"
 
+#include "platform/gl/OffscreenGLWidget.h"
+
 #include "support/Images.h"
 #include "support/PlayerChecks.h"
 #include "support/QtApp.h"
 
 #include <QFile>
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ inline bool writeText(const QString& path, const QByteArray& text)
 // The output view's picture, as the screen shows it.
 inline QImage outputPicture(const engine::QVPlayerView& player)
 {
-    auto* view = qobject_cast<QOpenGLWidget*>(player.outputView());
+    auto* view = qobject_cast<platform::gl::OffscreenGLWidget*>(player.outputView());
     return view ? view->grabFramebuffer() : QImage();
 }
 

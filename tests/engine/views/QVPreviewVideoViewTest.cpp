@@ -9,13 +9,13 @@
 #include "engine/views/QVPreviewVideoView.h"
 
 #include "platform/gl/GLThread.h"
+#include "platform/gl/OffscreenGLWidget.h"
 
 #include "support/ForcedOpenGLPath.h"
 #include "support/MediaFixture.h"
 #include "support/OpenGLTests.h"
 #include "support/QtApp.h"
 
-#include <QOpenGLWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -184,7 +184,7 @@ TEST(QVPreviewVideoViewTest, BothPathsShowTheFrame)
         EXPECT_EQ(view.gpuFilterManager() != nullptr, openGL);
         view.show();
         view.setSources({source});
-        auto* output = qobject_cast<QOpenGLWidget*>(view.outputView());
+        auto* output = qobject_cast<platform::gl::OffscreenGLWidget*>(view.outputView());
         ASSERT_NE(output, nullptr);
         if (auto* metalView = qobject_cast<QVMetalImageView*>(output)) {
             ASSERT_TRUE(metalView->target());

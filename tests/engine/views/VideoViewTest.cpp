@@ -9,6 +9,7 @@
 #include "engine/views/QVVideoPlayerView.h"
 
 #include "platform/gl/GLThread.h"
+#include "platform/gl/OffscreenGLWidget.h"
 #include "platform/gl/VitrelContext.h"
 #include "platform/gl/VitrelFilter.h"
 #include "platform/ui/LayerViewHost.h"
@@ -19,7 +20,6 @@
 #include "support/OpenGLTests.h"
 #include "support/QtApp.h"
 
-#include <QOpenGLWidget>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ struct VideoViewTest : ::testing::TestWithParam<bool>
     // The colour shown at (x, y), as parts of the width and height.
     QColor pixel(double x, double y)
     {
-        auto* surface = qobject_cast<QOpenGLWidget*>(view->outputView());
+        auto* surface = qobject_cast<platform::gl::OffscreenGLWidget*>(view->outputView());
         const QImage picture = surface->grabFramebuffer();
         return picture.pixelColor(int(picture.width() * x), int(picture.height() * y));
     }
