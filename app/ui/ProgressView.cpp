@@ -15,6 +15,7 @@ namespace {
 
 constexpr qreal kTrackThickness = 4;
 constexpr qreal kKnobSize = 12;
+constexpr float kAheadOpacity = 0.3f;
 
 QColor partColor()
 {
@@ -38,7 +39,12 @@ ProgressView::ProgressView(QWidget* parent) : QWidget(parent)
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         setLayer(part, Layer{partColor(), 0, 0, {}});
     }
-    setAlphaValue(m_rightView, 0.3);
+    // The track ahead of the knob at 0.3 of the colour's opacity. A flat
+    // fill takes it in its colour: an opacity effect would do the same, but
+    // Qt readies the whole window for every repaint of a widget that has one.
+    QColor ahead = partColor();
+    ahead.setAlphaF(ahead.alphaF() * kAheadOpacity);
+    setLayerBackground(m_rightView, ahead);
     Layer knob = layerOf(m_barView);
     knob.cornerRadius = m_barView->height() / 2.0;
     setLayer(m_barView, knob);
