@@ -11,10 +11,13 @@
 #include "app/editor/panels/PanelsLogging.h"
 #include "app/ui/UiImages.h"
 #include "engine/annotation/QVStickerView.h"
+#include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVImageSource.h"
+#include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
 #include "engine/model/QVSourceParameter.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/GeometryText.h"
 #include "platform/ui/LayerViewHost.h"
 
@@ -371,7 +374,18 @@ void ShapeAreaSelectView::dropStickerView(engine::QVStickerView* view)
 
 void ShapeAreaSelectView::selectSource(const engine::QVSourcePtr& source)
 {
-    engine::QVStickerView* view = stickViewWithSource(source);
+    const QPointer<ShapeAreaSelectView> self(this);
+    platform::Dispatch::async([self, source] {
+        if (self)
+            self->selectNow(source);
+    });
+}
+
+void ShapeAreaSelectView::selectNow(const engine::QVSourcePtr& source)
+{
+    // A shape picked before the editor showed it here gets its sticker now:
+    // the edited shape is always the one a sticker shows.
+    engine::QVStickerView* view = createStickViewWithSource(source);
     if (isStickViewSelected())
         cancelSelectAllItemViewExceptSource(source);
     const bool wasEditing = bool(m_imageSource);
@@ -387,6 +401,7 @@ void ShapeAreaSelectView::selectSource(const engine::QVSourcePtr& source)
             m_selectHandle(source);
     } else if (wasEditing) {
         m_imageSource = source;
+        m_stickerView = nullptr;
     }
     m_lastStickerFrame = m_stickerView ? m_stickerView->frame() : QRectF();
     m_needCleanData = true;
@@ -456,18 +471,23 @@ void ShapeAreaSelectView::clickKeyboardWithType(int type)
 
 void ShapeAreaSelectView::updateStickerViewFrameFinish(bool finished)
 {
-    if (!m_frameUpdateArmed) {
-        m_frameUpdateArmed = true;
-        return;
-    }
     if (!m_stickerView)
         return;
-    const double m = ShapeGeometry::minSizeForLineWidth(m_style.lineWidth, m_style.shapeStyle).width() + 12 + 2;
+    if (!m_frameUpdateArmed) {
+        m_frameUpdateArmed = true;
+        // The click that selects a sticker reports an end too, which changes
+        // nothing; the editor reports only the ends of gestures, so the
+        // first real move after a selection must still count.
+        if (!finished || m_stickerView->frame() == m_lastStickerFrame)
+            return;
+    }
+    const double m = ShapeGeometry::minSizeForLineWidth(m_style.lineWidth, m_style.shapeStyle).width() +
+                     2 * m_stickerView->borderWidth();
     QRectF frame = m_stickerView->frame();
     frame.setSize(QSizeF(std::max(m, frame.width()), std::max(m, frame.height())));
     if (frame != m_stickerView->frame())
         m_stickerView->setFrame(frame);
-    m_finalViewRect = frame.adjusted(kStickerBorder, kStickerBorder, -kStickerBorder, -kStickerBorder);
+    m_finalViewRect = m_stickerView->removeBorder(frame);
     m_ends = ShapeGeometry::fromArea(m_finalViewRect, m_ends.typeIndex);
     platform::LayerView* content = m_stickerView->contentView();
     if (!finished) {
@@ -549,11 +569,26 @@ void ShapeAreaSelectView::restore(const UndoPayload& payload)
             showWriteFailure(error);
     }
     source->setImage(image);
-    // The record holds the sticker's frame, border band included.
-    const QRectF area = m_stickerView ? m_stickerView->removeBorder(frame)
-                                      : frame.adjusted(kStickerBorder, kStickerBorder, -kStickerBorder, -kStickerBorder);
-    source->setBaseFrame(divided(area, m_projectScale));
     if (m_stickerView) {
+        // The record holds the sticker's frame, its band included; the next
+        // record and re-render start from the restored one.
+        if (!frame.isEmpty()) {
+            m_lastStickerFrame = frame;
+            m_finalViewRect = m_stickerView->removeBorder(frame);
+            m_ends = ShapeGeometry::fromArea(m_finalViewRect, typeIndex);
+            const QRectF baseFrame = divided(m_finalViewRect, m_projectScale);
+            source->setBaseFrame(baseFrame);
+            // A move or resize on the canvas lives in the shape's position
+            // (which counts from its anchor) and scale: they go back with
+            // the frame.
+            const double time = m_stickerView->currentTime();
+            const QPointF anchor =
+                engine::KeyValuesModel::fetchKeyValuePoint(source, engine::QVKeyFramesParameter::Anchor, time);
+            engine::KeyValuesModel::setKeyFrameParameterWithValue(baseFrame.topLeft() + anchor, source,
+                                                                  engine::QVKeyFramesParameter::Position, time, false);
+            engine::KeyValuesModel::setKeyFrameParameterWithValue(QPointF(1, 1), source,
+                                                                  engine::QVKeyFramesParameter::Scale, time, false);
+        }
         m_stickerView->setScale(float(m_projectScale));
         m_stickerView->setSource(m_imageSource);
     }

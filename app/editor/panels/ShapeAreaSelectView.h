@@ -54,8 +54,6 @@ class ShapeAreaSelectView : public QWidget
 {
 public:
     static inline const QString kShapeFolderName = QStringLiteral("ShapeImg");
-    // The border between a sticker's frame and the shape's area, in points.
-    static constexpr double kStickerBorder = 7;
     // Releases nearer than this to the press make no shape, in points.
     static constexpr double kLeastDragSide = 10;
 
@@ -92,6 +90,8 @@ public:
     engine::QVStickerView* createStickViewWithSource(const engine::QVSourcePtr& source);
     engine::QVStickerView* stickViewWithSource(const engine::QVSourcePtr& source) const;
     engine::QVStickerView* stickerView() const { return m_stickerView; }
+    // Selects the source's sticker after the caller's current work, so a
+    // caller that hides the sticker it was handed sees it shown again.
     void selectSource(const engine::QVSourcePtr& source);
     void deleteSource(const engine::QVSourcePtr& source);
     void deSelectAllSources();
@@ -143,6 +143,8 @@ private:
     bool isStickViewSelected() const;
     void cancelSelectAllItemViewExceptSource(const engine::QVSourcePtr& source);
     void endSelection();
+    void selectNow(const engine::QVSourcePtr& source);
+
     void recordUndoStep(const QVariantMap& dict);
     void restore(const UndoPayload& payload);
     void dropStickerView(engine::QVStickerView* view);

@@ -28,6 +28,7 @@
 using app::ShapeAreaSelectView;
 using app::ShapeGeometry;
 using app::ShapeInfoDict;
+using vdtest::spin;
 
 namespace {
 
@@ -44,12 +45,27 @@ TEST(ShapeGeometry, QuadrantOfTheDragCountsAnUnchangedCoordinateAsGrowing)
     const QPointF b(50, 50);
     const struct
     {
+        const char* name;
         QPointF p;
         int type;
-    } cases[] = {{{80, 90}, 0}, {{20, 10}, 2}, {{80, 10}, 1}, {{20, 90}, 3}, {{80, 50}, 0},
-                 {{20, 50}, 3}, {{50, 90}, 0}, {{50, 10}, 1}, {{50, 50}, 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ShapeGeometry::typeForLastPoint(c.p, b), c.type) << c.p.x() << "," << c.p.y();
+    } points[] = {{"up right", {80, 90}, 0},  {"down left", {20, 10}, 2}, {"down right", {80, 10}, 1},
+                  {"up left", {20, 90}, 3},   {"right", {80, 50}, 0},     {"left", {20, 50}, 2},
+                  {"up", {50, 90}, 0},        {"down", {50, 10}, 2},      {"on the point", {50, 50}, 0}};
+    for (const auto& c : points)
+        EXPECT_EQ(ShapeGeometry::typeForLastPoint(c.p, b), c.type) << "point " << c.name;
+    // A drag moves both ends off the pointer first, so a coordinate that did
+    // not change counts as growing.
+    const struct
+    {
+        const char* name;
+        QPointF to;
+        int type;
+    } drags[] = {{"down left", {20, 10}, 2}, {"right", {80, 50}, 0}, {"left", {20, 50}, 3},
+                 {"up", {50, 90}, 0},        {"down", {50, 10}, 1},  {"nowhere", {50, 50}, 0}};
+    for (const auto& c : drags) {
+        for (int style = 0; style < 4; ++style)
+            EXPECT_EQ(ShapeGeometry::fromDrag(b, c.to, style, 4).typeIndex, c.type) << "drag " << c.name << " " << style;
+    }
 }
 
 TEST(ShapeGeometry, LeastSizeAndEndOffsetFollowTheStrokeOfEachStyle)
@@ -133,6 +149,24 @@ protected:
     }
 
     QString shapeFolder() const { return QDir(project->projectPath()).filePath("ShapeImg"); }
+
+    // Draws one shape, which stays selected, and lets its selection settle.
+    engine::QVSourcePtr drawSelected(const QString& lineColor)
+    {
+        useStyle(0, lineColor, 4);
+        const qsizetype before = saved.size();
+        drag(QPoint(100, 300), QPoint(220, 200));
+        if (saved.size() != before + 1)
+            return nullptr;
+        overlay->selectSource(saved.last());
+        spin(20);
+        return saved.last();
+    }
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     static QString savePath(const engine::QVSourcePtr& source)
     {
@@ -219,6 +253,84 @@ TEST_F(ShapeAreaSelectViewTest, AnUnwritableShapeFolderRaisesTheAlertAndMakesNoS
     ASSERT_EQ(alerts->shown.size(), 1);
     EXPECT_FALSE(alerts->shown[0].value("AlertWindowSubTitleKey").toString().isEmpty());
     EXPECT_FALSE(overlay->imageSource());
+}
+
+TEST_F(ShapeAreaSelectViewTest, AStyleBurstRendersAtOnceAndOnceMoreAfterItsLastChange)
+{
+    auto owned = std::make_unique<vdtest::FakeDelay>();
+    vdtest::FakeDelay* clock = owned.get();
+    clock->now = 500;
+    overlay->setRenderClock([clock] { return clock->now; }, std::move(owned));
+    const engine::QVSourcePtr source = drawSelected("#FFFF0000");
+    ASSERT_TRUE(source);
+    QList<double> renders;
+    overlay->setRefreshHandle([&](const engine::QVSourcePtr&) { renders << clock->now - 500; });
+
+    // The panel edits the selected shape's own dictionary.
+    ShapeInfoDict own = ShapeInfoDict::ofSource(source);
+    const QStringList colours{"#FF00FF00", "#FF0000FF", "#FFFFFF00"};
+    for (const QString& colour : colours) {
+        own.insert(ShapeInfoDict::kShapeLineColorKey, colour);
+        overlay->setSourceDict(own);
+        if (colour != colours.last())
+            clock->advance(0.010);
+    }
+    clock->advance(0.5);
+    ASSERT_EQ(renders.size(), 2) << "the second change's render gave way to the third's";
+    EXPECT_DOUBLE_EQ(renders[0], 0);
+    ASSERT_EQ(clock->runs.size(), 1);
+    EXPECT_NEAR(clock->runs[0] - 500, 0.020 + 1.0 / 15, 1e-6) << "about 87 ms after the first change";
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(bytesOf(savePath(source)), "PNG"));
+    bool yellow = false;
+    for (int x = 0; x < png.width() && !yellow; ++x)
+        yellow = png.pixelColor(x, png.height() / 2) == QColor(255, 255, 0);
+    EXPECT_TRUE(yellow) << "the file holds the last change";
+    EXPECT_TRUE(app::SnapwellModel::shareModel().tempDict().isEmpty());
+}
+
+TEST_F(ShapeAreaSelectViewTest, UndoRestoresDictionaryPictureAndFrameAndRedoTakesThemBack)
+{
+    const engine::QVSourcePtr source = drawSelected("#FFFF0000");
+    ASSERT_TRUE(source);
+    const QString path = savePath(source);
+    const QVariantMap redDict = source->parameter()->customParameter().toMap();
+    const QByteArray redBytes = bytesOf(path);
+    const QRectF redFrame = source->baseFrame();
+    QList<engine::QVSourcePtr> refreshed;
+    overlay->setRefreshHandle([&](const engine::QVSourcePtr& s) { refreshed << s; });
+
+    // As the shape panel does: it keeps the style before its change in the
+    // model and edits the selected shape's own dictionary.
+    app::SnapwellModel::shareModel().setTempDict(redDict);
+    ShapeInfoDict own = ShapeInfoDict::ofSource(source);
+    own.insert(ShapeInfoDict::kShapeLineColorKey, "#FF0000FF");
+    overlay->setSourceDict(own);
+    ASSERT_EQ(refreshed.size(), 1);
+    const QVariantMap blueDict = source->parameter()->customParameter().toMap();
+    const QByteArray blueBytes = bytesOf(path);
+    ASSERT_NE(blueBytes, redBytes);
+    EXPECT_EQ(blueDict.value(ShapeInfoDict::kShapeLineColorKey).toString(), "#FF0000FF");
+    EXPECT_TRUE(app::SnapwellModel::shareModel().tempDict().isEmpty()) << "a re-render uses it once";
+
+    app::QVUndoManager& history = app::QVUndoManager::defaultManager();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(history.canUndo());
+        history.undo();
+        spin(20);
+        EXPECT_EQ(source->parameter()->customParameter().toMap(), redDict);
+        EXPECT_EQ(bytesOf(path), redBytes);
+        EXPECT_EQ(source->baseFrame(), redFrame);
+        EXPECT_EQ(overlay->sourceDict().value(ShapeInfoDict::kShapeLineColorKey).toString(), "#FFFF0000");
+        ASSERT_TRUE(history.canRedo());
+        history.redo();
+        spin(20);
+        EXPECT_EQ(source->parameter()->customParameter().toMap(), blueDict);
+        EXPECT_EQ(bytesOf(path), blueBytes);
+        EXPECT_EQ(source->baseFrame(), redFrame) << "a style change leaves the frame";
+    }
+    EXPECT_EQ(refreshed.size(), 5);
 }
 
 } // namespace
