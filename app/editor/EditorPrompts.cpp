@@ -89,7 +89,17 @@ QVariantMap EditorPrompts::exportFailed(const QString& message)
 
 QVariantMap EditorPrompts::drawingNotSaved(const QString& message)
 {
-    return {{kAlertWindowTitleKey, localized("The drawing could not be saved")},
+    return notSaved(localized("The drawing could not be saved"), message);
+}
+
+QVariantMap EditorPrompts::shapeNotSaved(const QString& message)
+{
+    return notSaved(localized("The shape could not be saved"), message);
+}
+
+QVariantMap EditorPrompts::notSaved(const QString& title, const QString& message)
+{
+    return {{kAlertWindowTitleKey, title},
             {kAlertWindowSubTitleKey, message.isEmpty() ? localized("Unknown error") : message},
             {kAlertWindowCancelBtnKey, QString()},
             {kAlertWindowConfirmBtnKey, localized("OK")}};

@@ -34,6 +34,11 @@ public:
     static QVariantMap exportFailed(const QString& message);
     // A drawing whose file could not be written, with the reason.
     static QVariantMap drawingNotSaved(const QString& message);
+    // A shape's picture could not be written; `message` says why.
+    static QVariantMap shapeNotSaved(const QString& message);
+
+private:
+    static QVariantMap notSaved(const QString& title, const QString& message);
 };
 
 } // namespace app

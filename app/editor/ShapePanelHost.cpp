@@ -119,8 +119,13 @@ void ShapePanelHost::selectionCancelled()
 {
     if (const engine::QVProjectPtr project = m_canvas.project())
         project->setCurrentSource(nullptr);
-    if (m_views.shapeEditView)
-        m_views.shapeEditView->setSourceDict(ShapeInfoDict::newShapeInfoDict());
+    if (!m_views.shapeEditView)
+        return;
+    m_views.shapeEditView->setSourceDict(ShapeInfoDict::newShapeInfoDict());
+    // The next shape is drawn into the fresh dictionary, never into the one
+    // the ended selection's source keeps.
+    if (m_views.shapeAreaSelectView)
+        m_views.shapeAreaSelectView->setSourceDict(m_views.shapeEditView->sourceDict(), false);
 }
 
 void ShapePanelHost::shapeDeleted(const engine::QVSourcePtr& source)

@@ -14,7 +14,11 @@ ImageClipManager ImageClipManager::clipImageWithImage(const QImage& image)
         clip.m_clipRect = image.rect();
         return clip;
     }
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    // The canvas's own pictures are scanned where they lie; other layouts
+    // are turned into one whose alpha a pixel read gives.
+    const bool readable =
+        image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage pixels = readable ? image : image.convertToFormat(QImage::Format_ARGB32);
     int left = pixels.width();
     int right = -1;
     int top = -1;

@@ -118,6 +118,8 @@ TEST_F(EditorCanvasCallbacksTest, APickOnTheCanvasReachesTheToolOfItsKindAndTheR
         engine::QVBaseAnnotationItemView* view = itemView(c.source);
 
         callbacks.selectedSource(c.source, view);
+        // The shape canvas takes its pick after the caller's work.
+        waitForMainQueue();
         EXPECT_EQ(views.inputTextView->source(), c.textCanvas);
         EXPECT_EQ(views.inputTextView->isOnlySelectText(), bool(c.textCanvas));
         EXPECT_EQ(views.shapeAreaSelectView->imageSource(), c.shapeCanvas);
@@ -180,6 +182,8 @@ TEST_F(EditorCanvasCallbacksTest, ADoubleClickOpensTheToolOfItsKind)
 
         callbacks.doubleTapSourceView(view);
         EXPECT_FALSE(view->isHidden()) << "the work waits for the main queue";
+        waitForMainQueue();
+        // The shape canvas's own pick queues behind it.
         waitForMainQueue();
         EXPECT_EQ(modes.operateType(), c.toolAfter);
         EXPECT_EQ(views.topToolsView->operateType(), c.toolAfter);

@@ -87,6 +87,8 @@ TEST_F(EditorSelectionTest, TheShapeToolShowsItsShapesOnItsCanvasAndNeedsThatCan
     views.shapeAreaSelectView->hide();
 
     selection.trackViewSelectTimeFinishWithSelectSource(other);
+    // The shape canvas takes its pick after the caller's work.
+    waitForMainQueue();
     EXPECT_TRUE(views.shapeAreaSelectView->isVisibleTo(views.editPlayView));
     EXPECT_EQ(views.shapeAreaSelectView->stickerSources(), (QList<engine::QVSourcePtr>{shape, other}));
     EXPECT_EQ(views.shapeAreaSelectView->imageSource(), other);
