@@ -47,6 +47,8 @@ QPushButton* iconButton(const QString& image, const char* toolTip, QWidget* pare
     button->setFixedSize(28, 28);
     button->setToolTip(platform::localized(toolTip));
     button->setFocusPolicy(Qt::NoFocus);
+    // A state shows in the icon alone, never as a pressed-in panel.
+    setExtraStyleRules(button, QStringLiteral("border:none;background:transparent;"));
     return button;
 }
 
@@ -150,7 +152,7 @@ void MusicItemCellView::readDuration()
     const QString path = m_data;
     platform::Dispatch::global()->async([self, path] {
         const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(path);
-        const double seconds = asset ? float(asset->duration()) : 0.0;
+        const double seconds = asset && asset->duration() > 0 ? float(asset->duration()) : 0.0;
         platform::Dispatch::async([self, path, seconds] {
             // A row given another file meanwhile keeps that file's length.
             if (self && self->m_data == path)

@@ -3,22 +3,73 @@
 #include "app/editor/EditorNotices.h"
 #include "app/editor/panels/MusicFiles.h"
 #include "app/editor/panels/MusicListView.h"
+#include "app/ui/FileNotFoundWindow.h"
 #include "platform/foundation/UserFolders.h"
+#include "platform/ui/FileManagerReveal.h"
 
 #include "support/UnprivilegedFileAccess.h"
 
+#include <QApplication>
+#include <QDBusConnection>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 
 using namespace vdtest;
 using app::MusicItemCellView;
 using app::MusicListView;
 
 namespace {
+
+// Screenshots of the states go to VD_SCREENSHOTS when it names a folder.
+void keepScreenshot(QWidget& widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VD_SCREENSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        widget.grab().save(folder + QStringLiteral("/music-") + name + QStringLiteral(".png"));
+}
+
+// The desktop's file manager, as the session bus offers it, recording the
+// files it is asked to show.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    FakeFileManager()
+        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("music-file-manager")))
+    {
+        connection.registerObject(platform::FileManagerReveal::kObjectPath, this, QDBusConnection::ExportAllSlots);
+        registered = connection.registerService(platform::FileManagerReveal::kService);
+    }
+    ~FakeFileManager() override
+    {
+        connection.unregisterService(platform::FileManagerReveal::kService);
+        QDBusConnection::disconnectFromBus(QStringLiteral("music-file-manager"));
+    }
+
+    QDBusConnection connection;
+    bool registered = false;
+    QList<QStringList> shown;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
+};
+
+// The general alert that is up, if any.
+app::FileNotFoundWindow* shownAlert()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* alert = qobject_cast<app::FileNotFoundWindow*>(widget); alert && alert->isVisible())
+            return alert;
+    }
+    return nullptr;
+}
 
 // The music list over the temporary home's Music folder, its alerts
 // recorded and its add handler logged.
@@ -83,6 +134,10 @@ TEST_F(MusicListViewTest, AnEmptyMusicFolderShowsTheEmptyStateWithItsImportButto
     EXPECT_FALSE(list->addMusicView()->isVisible());
     EXPECT_EQ(list->emptyAlertLbl()->text(), "No music yet.");
     EXPECT_EQ(list->emptyAddView()->text(), "Add Musics");
+    keepScreenshot(*list, QStringLiteral("empty"));
+    const QPushButton* add = list->emptyAddView();
+    EXPECT_EQ(colourAt(*list, add->mapTo(list.get(), QPoint(add->width() / 2, 3))), "#3b99fc");
+    EXPECT_EQ(colourAt(*list, QPoint(4, 4)), "#29272e");
     list->emptyAddView()->click();
     EXPECT_EQ(imports, 1);
     EXPECT_TRUE(model.addMusicArr().isEmpty());
@@ -106,10 +161,12 @@ TEST_F(MusicListViewTest, FilesBelowTheFolderAreListedNewestFirstWithTheirLength
 
     const MusicItemCellView* row = list->rows()[0];
     EXPECT_EQ(row->audioNameField()->text(), "last one.wav") << "escapes are decoded";
+    EXPECT_EQ(row->height(), MusicItemCellView::kRowHeight);
     EXPECT_EQ(row->itemRow(), 0);
     ASSERT_TRUE(waitUntil([&] { return lengthsRead(*list); }));
     EXPECT_EQ(list->rows()[1]->audioTimeField()->text(), "00:00:02");
     EXPECT_EQ(list->rows()[2]->audioTimeField()->text(), "00:00:01");
+    keepScreenshot(*list, QStringLiteral("list"));
 
     list->rows()[1]->addBtn()->click();
     EXPECT_EQ(added, QStringList{imported});
@@ -139,6 +196,21 @@ TEST_F(MusicListViewTest, TheOrderIsNewestFirstWithUnreadableDatesLast)
     EXPECT_EQ(app::MusicFiles::newestFirst({older, gone, newer, gone}), (QStringList{newer, older, gone, gone}));
     EXPECT_TRUE(app::MusicFiles::newestFirst({}).isEmpty());
 
+    // Links share their file's date: many paths of one date keep the order
+    // they came in, whichever that is.
+    const QString same = music(QStringLiteral("same.mp3"));
+    const QString newest = music(QStringLiteral("c.mp3"));
+    QStringList links;
+    for (int index = 0; index < 40; ++index) {
+        links << home.filePath(QStringLiteral("link%1.mp3").arg(index));
+        ASSERT_TRUE(QFile::link(same, links.last()));
+    }
+    QStringList reversed(links.rbegin(), links.rend());
+    EXPECT_EQ(app::MusicFiles::newestFirst(QStringList{older} + links + QStringList{newest}),
+              QStringList{newest} + links + QStringList{older});
+    EXPECT_EQ(app::MusicFiles::newestFirst(reversed + QStringList{newest, older}),
+              QStringList{newest} + reversed + QStringList{older});
+
     struct Case
     {
         const char* path;
@@ -167,6 +239,7 @@ TEST_F(MusicListViewTest, OnePreviewPlaysAtATimeAndPressingARowStopsIt)
     EXPECT_TRUE(first->playBtn()->isChecked());
     ASSERT_TRUE(first->player());
     EXPECT_EQ(broadcasts, QList<const void*>{first->player()}) << "the editor pauses for it";
+    keepScreenshot(*list, QStringLiteral("playing"));
 
     second->playBtn()->click();
     EXPECT_TRUE(second->isPlaying());
@@ -209,6 +282,8 @@ TEST_F(MusicListViewTest, APreviewPlayedToItsEndIsOver)
 
 TEST_F(MusicListViewTest, ADeletedFileLeavesTheListAndOneThatStaysGetsTheAlert)
 {
+    // The general alert itself, as the user sees it.
+    app::EditorAlerts::setShared(nullptr);
     const QString kept = music(QStringLiteral("locked/kept.m4a"));
     const QString doomed = music(QStringLiteral("doomed.m4a"));
     const auto list = openList();
@@ -219,7 +294,7 @@ TEST_F(MusicListViewTest, ADeletedFileLeavesTheListAndOneThatStaysGetsTheAlert)
     list->rows()[0]->deleteBtnClicked();
     EXPECT_FALSE(QFile::exists(doomed));
     EXPECT_EQ(rowPaths(*list), QStringList{kept});
-    EXPECT_TRUE(alerts->shown.isEmpty());
+    EXPECT_FALSE(list->rows()[0]->isPlaying());
 
     // The unprivileged user may find the file but not remove it.
     for (QDir folder(musicFolder()); folder.path().startsWith(home.path()); folder.cdUp()) {
@@ -235,24 +310,36 @@ TEST_F(MusicListViewTest, ADeletedFileLeavesTheListAndOneThatStaysGetsTheAlert)
         list->rows()[0]->deleteBtnClicked();
     }
     EXPECT_TRUE(QFile::exists(kept));
-    EXPECT_TRUE(alerts->shown.isEmpty()) << "the alert waits for the click to end";
-    ASSERT_TRUE(waitForMainQueueDelay(0.1));
-    ASSERT_EQ(alerts->shown.size(), 1);
-    EXPECT_EQ(alerts->shown[0].window, list.get());
-    EXPECT_EQ(alerts->shown[0].info.value("AlertWindowTitleKey"), "Note");
-    EXPECT_EQ(alerts->shown[0].info.value("AlertWindowSubTitleKey"),
-              "Delete failed. There is no permission of this file.");
-    EXPECT_EQ(alerts->shown[0].info.value("AlertWindowCancelBtnKey"), "Cancel");
-    EXPECT_EQ(alerts->shown[0].info.value("AlertWindowConfirmBtnKey"), "Show in Folder");
-    EXPECT_EQ(rowPaths(*list), QStringList{kept});
+    EXPECT_FALSE(shownAlert()) << "the alert waits for the click to end";
+    ASSERT_TRUE(waitUntil([] { return shownAlert() != nullptr; }));
+    app::FileNotFoundWindow* alert = shownAlert();
+    EXPECT_EQ(alert->titleLbl()->text(), "Note");
+    EXPECT_EQ(alert->subtitleLbl()->text(), "Delete failed. There is no permission of this file.");
+    EXPECT_EQ(alert->cancelBtn()->text(), "Cancel");
+    EXPECT_EQ(alert->openBtn()->text(), "Show in Folder");
+    EXPECT_EQ(rowPaths(*list), QStringList{kept}) << "no rescan";
+    keepScreenshot(*alert, QStringLiteral("delete-failed"));
+
+    // Its confirm button shows the file in the file manager.
+    if (!QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "no session bus for a file manager";
+    FakeFileManager manager;
+    ASSERT_TRUE(manager.registered);
+    const QPointer<app::FileNotFoundWindow> answered(alert);
+    alert->openBtn()->click();
+    EXPECT_TRUE(waitUntil([&] { return !answered || !answered->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !manager.shown.isEmpty(); }, 10000));
+    EXPECT_EQ(manager.shown, QList<QStringList>{{QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded)}});
 
     // A file already gone from the disk changes nothing.
     QFile::setPermissions(QFileInfo(kept).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QFile::remove(kept));
     list->rows()[0]->deleteBtnClicked();
-    ASSERT_TRUE(waitForMainQueueDelay(0.1));
-    EXPECT_EQ(alerts->shown.size(), 1);
+    ASSERT_TRUE(waitForMainQueueDelay(0.2));
+    EXPECT_FALSE(shownAlert());
     EXPECT_EQ(rowPaths(*list), QStringList{kept});
 }
 
 } // namespace
+
+#include "MusicListViewTest.moc"
