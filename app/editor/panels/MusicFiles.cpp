@@ -14,11 +14,8 @@ namespace app {
 
 bool MusicFiles::isValidMusicFile(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    return SnapwellModel::supportAudioExtensions().contains(name.mid(dot + 1), Qt::CaseSensitive);
+    const QString extension = QFileInfo(path).suffix();
+    return !extension.isEmpty() && SnapwellModel::supportAudioExtensions().contains(extension, Qt::CaseSensitive);
 }
 
 QStringList MusicFiles::newestFirst(const QStringList& paths)
