@@ -15,7 +15,8 @@ namespace app {
 bool MusicFiles::isValidMusicFile(const QString& path)
 {
     const QString extension = QFileInfo(path).suffix();
-    return !extension.isEmpty() && SnapwellModel::supportAudioExtensions().contains(extension, Qt::CaseSensitive);
+    return !extension.isEmpty() &&
+           SnapwellModel::supportAudioExtensions().contains(extension, Qt::CaseSensitive);
 }
 
 QStringList MusicFiles::newestFirst(const QStringList& paths)

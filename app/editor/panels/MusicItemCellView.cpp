@@ -79,7 +79,8 @@ void MusicItemCellView::buildRow()
     row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(8);
     m_iconImg = new QLabel(m_contendView);
-    m_iconImg->setPixmap(UiImages::pixmap(QStringLiteral("music_ic_note"), QSize(36, 36), devicePixelRatioF()));
+    m_iconImg->setPixmap(
+        UiImages::pixmap(QStringLiteral("music_ic_note"), QSize(36, 36), devicePixelRatioF()));
     row->addWidget(m_iconImg);
 
     auto* texts = new QVBoxLayout;
@@ -228,7 +229,8 @@ void MusicItemCellView::deleteBtnClicked()
     if (!QFileInfo::exists(m_data))
         return;
     if (QFile::remove(m_data)) {
-        platform::NotificationCenter::defaultCenter().postNotificationName(EditorNotices::kMusicListDidUpdateNoti);
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            EditorNotices::kMusicListDidUpdateNoti);
         return;
     }
     const QPointer<MusicItemCellView> self(this);
@@ -269,8 +271,9 @@ void MusicItemCellView::mousePressEvent(QMouseEvent* event)
 
 void MusicItemCellView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressed && (event->buttons() & Qt::LeftButton)
-        && (event->position().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+    if (m_pressed && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressPosition).manhattanLength() >=
+            QApplication::startDragDistance()) {
         m_pressed = false;
         startDrag();
         return;

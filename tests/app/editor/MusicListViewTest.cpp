@@ -42,9 +42,11 @@ class FakeFileManager : public QObject
 
 public:
     FakeFileManager()
-        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("music-file-manager")))
+        : connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                   QStringLiteral("music-file-manager")))
     {
-        connection.registerObject(platform::FileManagerReveal::kObjectPath, this, QDBusConnection::ExportAllSlots);
+        connection.registerObject(platform::FileManagerReveal::kObjectPath, this,
+                                  QDBusConnection::ExportAllSlots);
         registered = connection.registerService(platform::FileManagerReveal::kService);
     }
     ~FakeFileManager() override
@@ -85,8 +87,8 @@ protected:
         // Creation times are far finer than this; the pause only keeps two
         // files from sharing one on a coarse file system.
         QThread::msleep(20);
-        EXPECT_TRUE(runFfmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
-                               path}));
+        EXPECT_TRUE(runFfmpeg(
+            {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), path}));
         return path;
     }
     static QString musicFolder() { return platform::userFolder(platform::UserFolder::Music); }
@@ -114,7 +116,10 @@ protected:
         }
         return true;
     }
-    static QString colourAt(QWidget& widget, QPoint point) { return widget.grab().toImage().pixelColor(point).name(); }
+    static QString colourAt(QWidget& widget, QPoint point)
+    {
+        return widget.grab().toImage().pixelColor(point).name();
+    }
 
     QStringList added;
 };
@@ -193,7 +198,8 @@ TEST_F(MusicListViewTest, TheOrderIsNewestFirstWithUnreadableDatesLast)
     const QString newer = music(QStringLiteral("b.mp3"));
     const QString gone = musicFolder() + QStringLiteral("/gone.mp3");
     EXPECT_EQ(app::MusicFiles::newestFirst({gone, older, newer}), (QStringList{newer, older, gone}));
-    EXPECT_EQ(app::MusicFiles::newestFirst({older, gone, newer, gone}), (QStringList{newer, older, gone, gone}));
+    EXPECT_EQ(app::MusicFiles::newestFirst({older, gone, newer, gone}),
+              (QStringList{newer, older, gone, gone}));
     EXPECT_TRUE(app::MusicFiles::newestFirst({}).isEmpty());
 
     // Links share their file's date: many paths of one date keep the order
@@ -301,8 +307,9 @@ TEST_F(MusicListViewTest, ADeletedFileLeavesTheListAndOneThatStaysGetsTheAlert)
         const QFile::Permissions permissions = QFileInfo(folder.path()).permissions();
         ASSERT_TRUE(QFile::setPermissions(folder.path(), permissions | QFile::ReadOther | QFile::ExeOther));
     }
-    ASSERT_TRUE(QFile::setPermissions(QFileInfo(kept).absolutePath(),
-                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(kept).absolutePath(), QFile::ReadOwner | QFile::ExeOwner |
+                                                                          QFile::ReadOther |
+                                                                          QFile::ExeOther));
     {
         const UnprivilegedFileAccess unprivileged;
         if (!unprivileged.refusesNewFilesIn(QFileInfo(kept).absolutePath()))
@@ -332,7 +339,8 @@ TEST_F(MusicListViewTest, ADeletedFileLeavesTheListAndOneThatStaysGetsTheAlert)
     EXPECT_EQ(manager.shown, QList<QStringList>{{QUrl::fromLocalFile(kept).toString(QUrl::FullyEncoded)}});
 
     // A file already gone from the disk changes nothing.
-    QFile::setPermissions(QFileInfo(kept).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(QFileInfo(kept).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QFile::remove(kept));
     list->rows()[0]->deleteBtnClicked();
     ASSERT_TRUE(waitForMainQueueDelay(0.2));
