@@ -20,7 +20,7 @@ EditorMusicList::EditorMusicList(QWidget* window, EditorViews& views, EditorCanv
 void EditorMusicList::showMusicListView()
 {
     if (!m_views.musicListView)
-        m_views.musicListView = new MusicListView;
+        m_views.musicListView = new MusicListView(m_model);
     MusicListView* list = m_views.musicListView;
     if (m_views.editToolView)
         list->setGeometry(m_views.editToolView->rect());

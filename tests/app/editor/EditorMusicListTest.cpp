@@ -166,8 +166,12 @@ TEST_F(EditorMusicListTest, AnImportCopiesTheReadableFilesAlertsOnceForTheOtherA
         << "no temporary copy is left";
     EXPECT_EQ(alertSubtitles(), QStringList{"The audio file is damaged."});
     EXPECT_EQ(alerts->shown[0].info.value("AlertWindowCancelBtnKey"), QString());
-    EXPECT_EQ(model.addMusicArr(), (QStringList{second, first}));
-    EXPECT_EQ(storedAddedMusic(), (QStringList{second, first}));
+    // The list rescans on the notice: the model then holds the copies it
+    // shows, the last one copied first, and that is what is kept.
+    const QStringList listed{folder + QStringLiteral("/second.mp3"), folder + QStringLiteral("/first.m4a")};
+    EXPECT_EQ(views.musicListView->libraryArrM(), listed);
+    EXPECT_EQ(model.addMusicArr(), listed);
+    EXPECT_EQ(storedAddedMusic(), listed);
     EXPECT_TRUE(music().isEmpty()) << "importing adds nothing to the project";
 }
 
