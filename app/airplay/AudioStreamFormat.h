@@ -8,8 +8,7 @@
 namespace app {
 
 // The sound formats an audio SETUP names by "audioFormat", as the RTP audio
-// session is told them: the SDP-style "rtpmap" and "fmtp" texts, and the
-// frames each packet holds.
+// session is told them: the SDP-style "rtpmap" and "fmtp" texts.
 struct AudioStreamFormat
 {
     static constexpr std::int64_t kAppleLossless = 0x40000;
@@ -18,7 +17,6 @@ struct AudioStreamFormat
 
     QByteArray rtpmap;
     QByteArray fmtp;
-    std::int32_t framesPerPacket = 0;
 
     // None for a format this receiver does not know.
     static std::optional<AudioStreamFormat> forAudioFormat(std::int64_t audioFormat);

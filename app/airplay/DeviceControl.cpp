@@ -1,9 +1,11 @@
 #include "app/airplay/DeviceControl.h"
 
 #include "app/airplay/AirDevice.h"
+#include "app/airplay/AudioStreamSockets.h"
 #include "app/airplay/OMAirplayManager.h"
 #include "app/airplay/OMAirplayManagerDelegate.h"
 #include "app/airplay/MessageHeaders.h"
+#include "app/airplay/MirroringStream.h"
 #include "app/airplay/ReceivedMessage.h"
 #include "app/airplay/SessionParameters.h"
 #include "app/airplay/SessionReplies.h"
@@ -168,10 +170,7 @@ void DeviceControl::teardown(const QByteArray& message)
 
 void DeviceControl::flush(const QByteArray& message)
 {
-    const QString rtpInfo = ReceivedMessage::info(message).value(QStringLiteral("RTP-Info"));
-    const qsizetype seq = rtpInfo.indexOf(QLatin1String("seq="));
-    const qint64 next = seq < 0 ? -1 : ReceivedMessage::integerValue(QStringView(rtpInfo).mid(seq + 4));
-    flushAudio(next);
+    flushAudio(SessionParameters::flushSequenceNumber(ReceivedMessage::info(message).value(QStringLiteral("RTP-Info"))));
     answer(message, {{MessageHeader::kContentLength, 0}, {QStringLiteral("RTP-Info"), QStringLiteral("rtptime=1147914212")}});
 }
 

@@ -9,6 +9,7 @@
 #include "app/airplay/AudioStreamFormat.h"
 #include "app/airplay/AudioStreamSockets.h"
 #include "app/airplay/MirroringStream.h"
+#include "app/airplay/OMAirplayManager.h"
 #include "app/airplay/RSATools.h"
 #include "app/airplay/MessageHeaders.h"
 #include "app/airplay/ReceivedMessage.h"
@@ -307,7 +308,7 @@ QByteArray DeviceControl::audioReply(double version) const
                      {QStringLiteral("streams"),
                       QVariantList{QVariantMap{{kPorts[DataPort], int(m_audio->dataPort())},
                                                {kPorts[ControlPort], int(m_audio->controlPort())},
-                                               {QStringLiteral("type"), kAudioType}}}}};
+                                               {QStringLiteral("type"), qlonglong(kAudioType)}}}}};
     // Older senders also take the event port from here.
     if (version < kEventPortInAudioReplyBefore)
         root.insert(kPorts[EventPort], int(m_mirroring->localPort(MirroringStream::Listener::Event)));
@@ -321,7 +322,7 @@ QByteArray DeviceControl::mirroringReply() const
          {kPorts[TimingPort], int(m_audio->timingPort())},
          {QStringLiteral("streams"),
           QVariantList{QVariantMap{{kPorts[DataPort], int(m_mirroring->localPort(MirroringStream::Listener::Data))},
-                                   {QStringLiteral("type"), kMirroringType}}}}});
+                                   {QStringLiteral("type"), qlonglong(kMirroringType)}}}}});
 }
 
 } // namespace app

@@ -54,6 +54,13 @@ std::vector<SetParamsInfo> textParameters(const QByteArray& body)
     return parameters;
 }
 
+qint64 flushSequenceNumber(const QString& rtpInfo)
+{
+    const QLatin1StringView kSeq("seq=");
+    const qsizetype at = rtpInfo.indexOf(kSeq);
+    return at < 0 ? -1 : ReceivedMessage::integerValue(QStringView(rtpInfo).mid(at + kSeq.size()));
+}
+
 float linearVolume(float decibels)
 {
     const float clamped = std::clamp(decibels, kSilentDecibels, 0.0f);

@@ -3,6 +3,7 @@
 #include "app/airplay/SetParamsInfo.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -24,6 +25,10 @@ QByteArray getParameterReply(const QByteArray& body);
 // order: lines "volume: <dB>" and "progress: <start>/<current>/<end>", each
 // cut at every ":" into exactly two parts; other lines are skipped.
 std::vector<SetParamsInfo> textParameters(const QByteArray& body);
+
+// The sequence number a FLUSH's "RTP-Info" header names after "seq=", e.g.
+// 1234 of "seq=1234;rtptime=3000"; -1 without one.
+qint64 flushSequenceNumber(const QString& rtpInfo);
 
 // Decibels from 0 down to kSilentDecibels as 1.0 down to 0.0; values above 0
 // count as 0, below kSilentDecibels as kSilentDecibels.
