@@ -41,7 +41,8 @@ FLOORS = (
     ('app', ('app/base', 'app/audio', 'app/settings', 'app/ui', 'app/capture', 'app/editor', 'app/library',
              'app/converter', 'app/recorders', 'app/airplay', 'app/home', 'app/core')),
 )
-FFMPEG_MODULES = frozenset({'platform/media', 'engine/decode', 'engine/fftool', 'engine/export'})
+FFMPEG_MODULES = frozenset({'platform/media', 'engine/decode', 'engine/fftool', 'engine/export',
+                            'tests/support/airplay'})
 
 SOURCE_TREES = ('platform', 'engine', 'app')
 SCANNED_TREES = SOURCE_TREES + ('tests',)
