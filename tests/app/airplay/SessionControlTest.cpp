@@ -16,12 +16,12 @@ using airplaysender::Bytes;
 using airplaysender::Reply;
 using airplaytest::ReceiverTest;
 
-Bytes bytesOf(const QByteArray& data)
+Bytes asSenderBody(const QByteArray& data)
 {
     return Bytes(data.begin(), data.end());
 }
 
-QByteArray dataOf(const Bytes& bytes)
+QByteArray asQBytes(const Bytes& bytes)
 {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
 }
@@ -58,7 +58,7 @@ public:
     std::optional<Reply> request(const std::string& line, const QByteArray& body = {},
                                  const std::map<std::string, std::string>& headers = {})
     {
-        return onWorker([&] { return m_connection.request(line, bytesOf(body), headers, 10000); });
+        return onWorker([&] { return m_connection.request(line, asSenderBody(body), headers, 10000); });
     }
 
 private:
@@ -99,7 +99,7 @@ TEST_F(SessionDispatchTest, ParametersRecordAndPlaybackRequests)
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->statusLine, "RTSP/1.0 200 OK");
     EXPECT_EQ(headerNames(*volume), "Audio-Jack-Status,CSeq,Content-Length,Content-Type,Date,Server");
-    EXPECT_EQ(dataOf(volume->body), "Volume: 1.0\r\n");
+    EXPECT_EQ(asQBytes(volume->body), "Volume: 1.0\r\n");
     EXPECT_EQ(volume->header("Content-Length"), "13");
     EXPECT_EQ(volume->header("Content-Type"), "text/parameters");
     EXPECT_EQ(volume->header("Audio-Jack-Status"), "connected; type=analog");
@@ -179,7 +179,7 @@ TEST_F(SessionDispatchTest, PropertyRequestsFlushAndPhotos)
     ASSERT_TRUE(log);
     EXPECT_EQ(log->header("Content-Type"), "application/x-apple-binary-plist");
     EXPECT_EQ(log->header("Content-Length"), std::to_string(log->body.size()));
-    const QVariantMap logged = platform::PropertyList::fromData(dataOf(log->body)).toMap();
+    const QVariantMap logged = platform::PropertyList::fromData(asQBytes(log->body)).toMap();
     EXPECT_EQ(logged.value("errorCode").toInt(), 0);
     const QVariantMap entry = logged.value("value").toList().value(0).toMap();
     EXPECT_EQ(entry.value("uri").toString(), "http://127.0.0.1/movie.m3u8");
@@ -193,7 +193,7 @@ TEST_F(SessionDispatchTest, PropertyRequestsFlushAndPhotos)
     EXPECT_EQ(property->header("Content-Length"), "0") << "holds \"play\": the play row";
     const auto errorCode = connection->request("POST /getProperty?x HTTP/1.1");
     ASSERT_TRUE(errorCode);
-    EXPECT_EQ(platform::PropertyList::fromData(dataOf(errorCode->body)).toMap(), (QVariantMap{{"errorCode", 0}}));
+    EXPECT_EQ(platform::PropertyList::fromData(asQBytes(errorCode->body)).toMap(), (QVariantMap{{"errorCode", 0}}));
 
     // Without an audio stream a FLUSH and a TEARDOWN only answer.
     const auto flush = connection->request("FLUSH rtsp://127.0.0.1/1 RTSP/1.0", {}, {{"RTP-Info", "seq=1234;rtptime=1"}});

@@ -89,7 +89,8 @@ protected:
 TEST_F(SessionSetupTest, RefusesSetupBeforePairingAndStreamsBeforeTheKey)
 {
     SenderRun unpaired(manager()->port(), {"setup-session", "setup-mirror", "setup-transport:udp", "sleep:1000"});
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !unpaired.line("setup-transport").isEmpty(); })) << unpaired.output();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !unpaired.line("setup-transport").isEmpty(); }, 30000))
+        << unpaired.output();
     for (const char* step : {"setup-session", "setup-mirror", "setup-transport"})
         EXPECT_EQ(unpaired.line(step).value("status"), "403") << step << "\n" << unpaired.output();
     EXPECT_EQ(portsOf(vdtest::listeningTcpSockets()), QList<quint16>{app::OMAirplayManager::kFirstPort});

@@ -26,7 +26,7 @@ QByteArray binaryPlist(const QVariantMap& root)
     return PropertyList::toData(root, PropertyList::Format::Binary);
 }
 
-QByteArray randomBytes(int length)
+QByteArray randomQBytes(int length)
 {
     QByteArray bytes(length, '\0');
     for (char& byte : bytes)
@@ -34,12 +34,12 @@ QByteArray randomBytes(int length)
     return bytes;
 }
 
-airplaysender::Bytes bytesOf(const auto& array)
+airplaysender::Bytes asSenderBytes(const auto& array)
 {
     return airplaysender::Bytes(array.begin(), array.end());
 }
 
-airplaysender::Bytes bytesOf(const QByteArray& data)
+airplaysender::Bytes asSenderBytes(const QByteArray& data)
 {
     return airplaysender::Bytes(data.begin(), data.end());
 }
@@ -120,8 +120,8 @@ TEST(SetupRequest, PrefixesAndGarbageGiveCleanResults)
         SetupRequest::fromBody(broken);
     }
     for (int round = 0; round < 300; ++round) {
-        SetupRequest::fromBody(randomBytes(round));
-        SetupRequest::fromBody("bplist00" + randomBytes(round));
+        SetupRequest::fromBody(randomQBytes(round));
+        SetupRequest::fromBody("bplist00" + randomQBytes(round));
     }
 }
 
@@ -165,8 +165,8 @@ TEST(StreamKeys, EqualTheSendersDerivation)
     for (std::size_t i = 0; i < record.ecdh_shared.size(); ++i)
         record.ecdh_shared[i] = std::uint8_t(0xa0 ^ i);
     record.ecdh_shared_copy = record.ecdh_shared;
-    const airplaysender::Bytes sessionKey = bytesOf(record.stream_key);
-    const airplaysender::Bytes secret = bytesOf(record.ecdh_shared);
+    const airplaysender::Bytes sessionKey = asSenderBytes(record.stream_key);
+    const airplaysender::Bytes secret = asSenderBytes(record.ecdh_shared);
 
     for (const double version : {220.68, 250.0, 366.0}) {
         for (const std::uint64_t id : {std::uint64_t(1), std::uint64_t(-1), std::uint64_t(1234567890123)}) {
@@ -174,17 +174,17 @@ TEST(StreamKeys, EqualTheSendersDerivation)
             const app::StreamKeys::CipherKey mirroring = app::StreamKeys::mirroringKey(record, version, id);
             const airplaysender::StreamCipher expected =
                 airplaysender::mirroringCipher(sessionKey, secret, version, id);
-            EXPECT_EQ(bytesOf(mirroring.key), expected.key);
-            EXPECT_EQ(bytesOf(mirroring.iv), expected.iv);
+            EXPECT_EQ(asSenderBytes(mirroring.key), expected.key);
+            EXPECT_EQ(asSenderBytes(mirroring.iv), expected.iv);
         }
-        EXPECT_EQ(bytesOf(app::StreamKeys::audioKey(record, version)),
+        EXPECT_EQ(asSenderBytes(app::StreamKeys::audioKey(record, version)),
                   airplaysender::audioKey(sessionKey, secret, version));
     }
     // Below each threshold the raw session key serves.
     EXPECT_EQ(app::StreamKeys::audioKey(record, 250.0), record.stream_key);
     EXPECT_NE(app::StreamKeys::audioKey(record, 366.0), record.stream_key);
     // An ID of -1 is the unsigned 64-bit number in the labels.
-    EXPECT_EQ(bytesOf(app::StreamKeys::mirroringKey(record, 220.68, std::uint64_t(-1)).key),
+    EXPECT_EQ(asSenderBytes(app::StreamKeys::mirroringKey(record, 220.68, std::uint64_t(-1)).key),
               airplaysender::derivedKey("AirPlayStreamKey18446744073709551615", sessionKey));
 }
 
@@ -255,7 +255,7 @@ TEST_F(SessionKeyUnwrapperTest, OnlyTheTestKeyUnwrapsTheSessionKey)
         setTestKey(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(kek.data()), length).toHex()));
         const auto key = unwrapped(ekey);
         ASSERT_TRUE(key);
-        EXPECT_EQ(bytesOf(*key), sessionKey);
+        EXPECT_EQ(asSenderBytes(*key), sessionKey);
         EXPECT_FALSE(unwrapped(ekey.left(23)));
         EXPECT_FALSE(unwrapped(ekey + QByteArray(8, '\0')));
         EXPECT_FALSE(unwrapped(QByteArray(24, 'x')));
