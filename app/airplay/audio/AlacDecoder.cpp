@@ -199,18 +199,15 @@ void reconstruct(const int32_t* e, int32_t* y, uint32_t count, ChannelHeader& he
         }
         const int64_t prediction = (sum + rounding) >> q;
         y[i] = int32_t(signExtend(e[i] + prediction + base, readSize));
+        // The coefficients lean towards the residual until it is used up or
+        // changes sign.
+        const int direction = signOf(e[i]);
         int64_t r = e[i];
-        for (int j = n - 1; j >= 0 && r > 0; --j) {
+        for (int j = n - 1; j >= 0 && direction != 0 && signOf(r) == direction; --j) {
             const int64_t difference = base - y[i - 1 - j];
-            const int sign = signOf(difference);
+            const int sign = signOf(difference) * direction;
             c[j] -= sign;
             r -= ((difference * sign) >> q) * (n - j);
-        }
-        for (int j = n - 1; j >= 0 && r < 0; --j) {
-            const int64_t difference = base - y[i - 1 - j];
-            const int sign = signOf(difference);
-            c[j] += sign;
-            r -= ((difference * -sign) >> q) * (n - j);
         }
     }
 }
