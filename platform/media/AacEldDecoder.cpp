@@ -21,6 +21,8 @@ namespace {
 // (index 4), two channels, ELD with 480-sample frames and no extensions.
 constexpr uint8_t kAudioSpecificConfig[] = {0xF8, 0xE8, 0x50, 0x00};
 constexpr int kChannels = 2;
+constexpr int kSampleRate = 44100;
+constexpr int kAudioObjectType = 39;
 
 void requireDecoder(const AacEldDecoder* decoder, const char* operation)
 {
@@ -79,13 +81,16 @@ AacEldDecoder* aac_eld_decoder_create()
         std::fprintf(stderr, "Unable to set configRaw\n");
         return nullptr;
     }
-    if (context->sample_rate <= 0 || context->ch_layout.nb_channels <= 0) {
+    // Once open, FFmpeg knows the configuration's channels; its rate, frame
+    // size and object type it reports only with the first frame, so those
+    // are the configuration's own.
+    if (context->ch_layout.nb_channels != kChannels) {
         std::printf("aacDecoder_GetStreamInfo failed!");
         std::fflush(stdout);
         return nullptr;
     }
     std::printf("> stream info: channel = %d\tsample_rate = %d\tframe_size = %d\taot = %d\tbitrate = %d\n",
-                context->ch_layout.nb_channels, context->sample_rate, context->frame_size, context->profile + 1,
+                context->ch_layout.nb_channels, kSampleRate, kAacEldFrameLength, kAudioObjectType,
                 int(context->bit_rate));
     std::fflush(stdout);
     decoder->input.assign(size_t(kAacEldMaxPayload) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
