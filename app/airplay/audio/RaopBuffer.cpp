@@ -123,6 +123,13 @@ alac_decoder* makeAlacDecoder(const raop_audio_config& config)
     return decoder;
 }
 
+// A slot answers for a position only with that position's packet: one
+// stored 32 or more ahead waits there for its own turn.
+bool holds(const raop_buffer_slot& slot, uint16_t sequence)
+{
+    return slot.filled && slot.sequence_number == sequence;
+}
+
 void emptySlots(raop_buffer& buffer)
 {
     for (raop_buffer_slot& slot : buffer.entries) {
@@ -190,7 +197,8 @@ raop_buffer* raop_buffer_init(const char* rtpmap, const char* fmtp, const uint8_
     std::memcpy(buffer->aes_key, aeskey, sizeof buffer->aes_key);
     std::memcpy(buffer->aes_iv, aesiv, sizeof buffer->aes_iv);
     const int capacity = int(config.frame_length) * 4;
-    buffer->pcm_block = static_cast<uint8_t*>(std::calloc(kRaopBufferSlots, size_t(capacity)));
+    // The slots' areas, then one of silence that is never written.
+    buffer->pcm_block = static_cast<uint8_t*>(std::calloc(kRaopBufferSlots + 1, size_t(capacity)));
     if (codec == kRaopCodecAppleLossless) {
         buffer->alac = makeAlacDecoder(config);
     } else {
@@ -254,7 +262,7 @@ int raop_buffer_queue(raop_buffer* buffer, const uint8_t* data, uint16_t length,
         }
     }
     raop_buffer_slot& slot = buffer->entries[sequence % kRaopBufferSlots];
-    if (slot.filled && slot.sequence_number == sequence) {
+    if (holds(slot, sequence)) {
         return 0;
     }
     slot.first_byte = data[0];
@@ -298,12 +306,13 @@ const uint8_t* raop_buffer_dequeue(raop_buffer* buffer, int* length, int noResen
     if (outstanding > 32766) {
         return nullptr;
     }
-    raop_buffer_slot& slot = buffer->entries[buffer->first % kRaopBufferSlots];
-    if (!noResend && !slot.filled && outstanding + 1 < kRaopBufferSlots) {
+    const uint16_t position = buffer->first;
+    raop_buffer_slot& slot = buffer->entries[position % kRaopBufferSlots];
+    if (!noResend && !holds(slot, position) && outstanding + 1 < kRaopBufferSlots) {
         return nullptr;
     }
     ++buffer->first;
-    if (slot.filled) {
+    if (holds(slot, position)) {
         slot.filled = 0;
         slot.resend_requested = 0;
         *length = slot.pcm_length;
@@ -312,8 +321,7 @@ const uint8_t* raop_buffer_dequeue(raop_buffer* buffer, int* length, int noResen
     }
     // One packet of silence for the one that never came.
     *length = slot.capacity;
-    std::memset(slot.pcm, 0, size_t(slot.capacity));
-    return slot.pcm;
+    return buffer->pcm_block + size_t(kRaopBufferSlots) * size_t(slot.capacity);
 }
 
 void raop_buffer_handle_resends(void* context, raop_buffer* buffer, raop_resend_cb resendCallback, void* opaque)
@@ -326,7 +334,7 @@ void raop_buffer_handle_resends(void* context, raop_buffer* buffer, raop_resend_
     uint16_t sequence = buffer->first;
     for (; sequenceDistance(sequence, buffer->last) < 0; ++sequence) {
         raop_buffer_slot& slot = buffer->entries[sequence % kRaopBufferSlots];
-        if (slot.filled || slot.resend_requested) {
+        if (holds(slot, sequence) || slot.resend_requested) {
             break;
         }
         slot.resend_requested = 1;
