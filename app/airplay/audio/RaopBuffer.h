@@ -88,7 +88,7 @@ struct raop_buffer
     uint16_t last;               // the newest sequence number stored
     int restart_distance;        // packets in kRaopRestartSeconds of sound
     raop_buffer_slot entries[kRaopBufferSlots];  // a packet with sequence number s lives in entry s mod 32
-    uint8_t* pcm_block;          // kRaopBufferSlots areas of one packet's PCM each
+    uint8_t* pcm_block;          // kRaopBufferSlots areas of one packet's PCM each, then one of silence
     uint8_t work[kRaopMaxPacketSize];  // the decrypted payload
 };
 
@@ -109,6 +109,8 @@ int raop_buffer_queue(raop_buffer* buffer, const uint8_t* data, uint16_t length,
 // The next block of PCM in sequence order and its length, or none. Valid
 // until its slot is stored into again. With resends wanted a missing packet
 // is waited for until the window is full; without, it is silence at once.
+// A slot gives only its own position's packet: one stored 32 or more
+// positions ahead stays for its turn.
 const uint8_t* raop_buffer_dequeue(raop_buffer* buffer, int* length, int noResend);
 
 // (context, opaque, first missing sequence number, count); 0.
