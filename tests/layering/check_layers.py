@@ -16,7 +16,7 @@
   holds a CMakeLists.txt of its own.
 - X11/xcb and libpulse headers appear only in platform/ (and in tests, which
   synthesise input with XTEST); FFmpeg's only in the media layer and the
-  engines written on it.
+  engines written on it (and the stand-in AirPlay sender, which encodes).
 - Every application header declares its names in namespace app.
 - The drawing framework (inkpane/) is a library of its own: it links and
   includes nothing of the program's modules.
@@ -210,7 +210,7 @@ class Checker:
             header = system.group(1)
             if X11_OR_PULSE.match(header) and not is_test and not folder.startswith('platform/'):
                 self.report(where, f'<{header}> belongs behind platform/')
-            if FFMPEG.match(header) and module not in self.ffmpeg_modules:
+            if FFMPEG.match(header) and module not in self.ffmpeg_modules and folder not in self.ffmpeg_modules:
                 self.report(where, f'<{header}> belongs behind platform/media')
         if rel.startswith('app/') and path.suffix == '.h' and not re.search(r'^namespace app\b', text, re.M):
             self.report(f'{rel}:1', 'application header outside namespace app')

@@ -2,7 +2,7 @@
 #include "app/airplay/MirroringPacketReader.h"
 #include "app/airplay/MirroringVideo.h"
 
-#include "support/airplay/MirrorReference.h"
+#include "support/MirrorReference.h"
 #include "support/airplay/SenderMirror.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/foundation/Guarded.h"
 #include "support/NetworkNamespace.h"
 #include "support/QtApp.h"
-#include "support/airplay/MirrorReference.h"
+#include "support/MirrorReference.h"
 #include "support/airplay/SenderMirror.h"
 
 #include <QTcpSocket>
