@@ -1,6 +1,6 @@
 #include "platform/media/H264VideoDecoder.h"
 
-#include "support/airplay/MirrorReference.h"
+#include "support/MirrorReference.h"
 #include "support/airplay/SenderMirror.h"
 
 #include <gtest/gtest.h>
