@@ -1,4 +1,5 @@
 #include "app/airplay/AudioStreamSockets.h"
+#include "app/airplay/PeerAddress.h"
 
 #include <QNetworkDatagram>
 #include <QObject>
@@ -21,15 +22,6 @@ void printBindFailure(const QUdpSocket& socket)
 {
     std::printf("\nS Bind UDP Port Fail:%s", socket.errorString().toLocal8Bit().constData());
     std::fflush(stdout);
-}
-
-// A dual-stack listener sees IPv4 senders as mapped IPv6 addresses; the
-// audio sockets talk to them as IPv4.
-QHostAddress plainAddress(const QHostAddress& address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4) : address;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/airplay/AudioStreamSockets.h"
 #include "app/airplay/OMAirplayManager.h"
 #include "app/airplay/OMAirplayManagerDelegate.h"
+#include "app/airplay/PeerAddress.h"
 #include "app/airplay/MessageHeaders.h"
 #include "app/airplay/MirroringStream.h"
 #include "app/airplay/ReceivedMessage.h"
@@ -176,11 +177,11 @@ void DeviceControl::flush(const QByteArray& message)
 
 void DeviceControl::accessLog(const QByteArray& message)
 {
-    QHostAddress local = m_device && m_device->socket() ? m_device->socket()->localAddress() : QHostAddress();
-    bool isIPv4 = false;
-    const quint32 ipv4 = local.toIPv4Address(&isIPv4);
-    const QByteArray body =
-        SessionReplies::accessLog(m_contentLocation, QHostAddress(isIPv4 ? ipv4 : 0).toString());
+    // This receiver's address as the sender reached it, when that is IPv4.
+    const QHostAddress local =
+        plainAddress(m_device && m_device->socket() ? m_device->socket()->localAddress() : QHostAddress());
+    const QHostAddress server = local.protocol() == QAbstractSocket::IPv4Protocol ? local : QHostAddress(quint32(0));
+    const QByteArray body = SessionReplies::accessLog(m_contentLocation, server.toString());
     answer(message, {{MessageHeader::kContentLength, body.size()}, {MessageHeader::kContentType, MessageHeader::kBinaryPlistType}}, body);
 }
 

@@ -10,6 +10,7 @@
 #include "app/airplay/AudioStreamSockets.h"
 #include "app/airplay/MirroringStream.h"
 #include "app/airplay/OMAirplayManager.h"
+#include "app/airplay/PeerAddress.h"
 #include "app/airplay/RSATools.h"
 #include "app/airplay/MessageHeaders.h"
 #include "app/airplay/ReceivedMessage.h"
@@ -46,14 +47,6 @@ QByteArray binaryPropertyList(const QVariantMap& root)
     return platform::PropertyList::toData(root, platform::PropertyList::Format::Binary);
 }
 
-// The peer's address as text, IPv4 in its dotted form also when the
-// listener took it as an IPv6-mapped one.
-QHostAddress plainAddress(const QHostAddress& address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4) : address;
-}
 
 void printSocketFailure(const char* format, const QString& reason)
 {
