@@ -95,8 +95,14 @@ void DeviceControl::setup(const QByteArray& message)
     pair_data_s& record = m_device->rsaTools().pari_Data();
     // Nothing opens for a sender that has not verified its pairing, nor a
     // stream for one without the session key.
-    if (record.verified)
+    if (record.verified) {
+        // Named before the key is announced, so that its lists show the name.
+        if (request.model)
+            m_device->setModel(*request.model);
+        if (request.name)
+            m_device->setName(*request.name);
         takeSessionKey(request, record);
+    }
     if (!record.verified || (request.streams == SetupRequest::Streams::Listed && !record.has_stream_key)) {
         qCWarning(lcAirplay) << "A SETUP is refused: the sender has not verified its pairing or brought no key";
         m_device->sendData(AirData::replyWithStatus(AirData::kForbiddenStatusLine,
@@ -108,10 +114,6 @@ void DeviceControl::setup(const QByteArray& message)
         transportSetup(message);
         return;
     }
-    if (request.model)
-        m_device->setModel(*request.model);
-    if (request.name)
-        m_device->setName(*request.name);
     switch (request.streams) {
     case SetupRequest::Streams::Absent:
         sessionSetup(message, request);
@@ -217,6 +219,17 @@ void DeviceControl::openStreamSockets()
     if (!m_mirroring) {
         const QHostAddress peer = plainAddress(m_device->socket()->peerAddress());
         m_mirroring = std::make_unique<MirroringStream>(peer);
+        m_mirroring->setVideoHander([this](const QByteArray& payload, std::int32_t type) {
+            const VideoHander hander = m_streamHanders.with([](StreamHanders& handers) { return handers.video; });
+            if (hander)
+                hander(this, payload, type);
+        });
+        m_mirroring->setVideoBufferHander([this](const platform::media::PixelBufferPtr& buffer) {
+            const VideoBufferHander hander =
+                m_streamHanders.with([](StreamHanders& handers) { return handers.videoBuffer; });
+            if (hander)
+                hander(this, buffer);
+        });
         m_audio = std::make_unique<AudioStreamSockets>(peer);
     }
     openMissingListeners();

@@ -141,8 +141,8 @@ TEST_F(HomeSendersTest, ASenderJoinsTheDeviceListsAndLeavesThem)
     EXPECT_EQ(controller->iOSDevice()->localizedName(), "Phone A");
 }
 
-// With senders only, the first is selected, the iOS entries are live, and a
-// tap on the scrubber's second sender chooses that one.
+// With senders only, the first is selected, the status item's iOS entry is
+// live, and a tap on the scrubber's second sender chooses that one.
 TEST_F(HomeSendersTest, SendersAloneAreChosenAndStarted)
 {
     const auto anna = sender("Anna", 4500);
@@ -151,7 +151,6 @@ TEST_F(HomeSendersTest, SendersAloneAreChosenAndStarted)
     ASSERT_TRUE(vdtest::waitUntil([&] { return scrubberTitles().size() == 2; })) << ben->output();
     EXPECT_EQ(controller->airDevice()->name(), "Anna");
     EXPECT_EQ(scrubberTitles(), (QStringList{"Anna (air)", "Ben (air)"}));
-    EXPECT_TRUE(controller->nIOSRMenuItem()->isEnabled());
     EXPECT_TRUE(SNStatusBar::statusBar()->irMenuItem()->isEnabled());
     EXPECT_FALSE(controller->deviceStatusView()->isHidden());
 
@@ -166,7 +165,7 @@ TEST_F(HomeSendersTest, SendersAloneAreChosenAndStarted)
     ASSERT_TRUE(anna->finish());
     ASSERT_TRUE(vdtest::waitUntil([&] { return scrubberTitles().isEmpty(); }));
     EXPECT_FALSE(controller->airDevice());
-    EXPECT_FALSE(controller->nIOSRMenuItem()->isEnabled());
+    EXPECT_FALSE(SNStatusBar::statusBar()->irMenuItem()->isEnabled());
     EXPECT_TRUE(controller->deviceStatusView()->isHidden());
 }
 
