@@ -39,9 +39,11 @@ struct SessionEvents
         std::int32_t frames, bits, channels, rate;
     };
     QList<AudioConnect> audioConnects;
-    // Written on the mirroring thread.
+    // Written on the streams' threads.
     QMutex lock;
     QList<std::pair<QByteArray, std::int32_t>> packets;
+    QList<QSize> pictures;
+    QByteArray pcm;
 
     void watch(app::DeviceControl* session)
     {
@@ -53,6 +55,22 @@ struct SessionEvents
             const QMutexLocker locked(&lock);
             packets.append({payload, type});
         });
+        session->setVideoBufferHander([this](app::DeviceControl*, const platform::media::PixelBufferPtr& buffer) {
+            const QMutexLocker locked(&lock);
+            pictures.append(QSize(buffer->width(), buffer->height()));
+        });
+        session->setAudioHander([this](app::DeviceControl*, const QByteArray& block, int count, double time) {
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(time, 0.0);
+            const QMutexLocker locked(&lock);
+            pcm += block;
+        });
+    }
+    template <typename F>
+    auto locked(F read)
+    {
+        const QMutexLocker hold(&lock);
+        return read();
     }
     qsizetype packetCount()
     {
@@ -216,6 +234,26 @@ TEST_F(SessionSetupTest, TwoSendersAtOnce)
     EXPECT_EQ(events.packets[0].first, senderPayload(40));
     EXPECT_EQ(events.packets[1].first, senderPayload(40));
     EXPECT_EQ(events.audioConnects.size(), 2);
+}
+
+// Pictures and sound through the whole session: libx264 pictures decode
+// into pictures of their size; Apple Lossless packets come out as PCM, and a
+// packet left out is asked for again on the sender's control port.
+TEST_F(SessionSetupTest, PicturesAndSoundReachTheCallbacks)
+{
+    SenderRun sender(manager()->port(),
+                     withTestKey({"pair-setup", "pair-verify", "setup-session", "setup-mirror", "setup-audio:262144:own",
+                                  "mirror-frames:12", "audio-tone:30:5", "sleep:1000"}));
+    ASSERT_TRUE(sender.finish(40000)) << sender.output();
+    EXPECT_EQ(sender.exitCode(), 0) << sender.output();
+    EXPECT_EQ(sender.line("audio-tone").value("resend"), "80d5000000050001") << sender.output();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return events.locked([&] { return events.pictures.size(); }) == 12; }))
+        << events.locked([&] { return events.pictures.size(); });
+    EXPECT_EQ(events.locked([&] { return events.pictures.constFirst(); }), QSize(320, 240));
+    const qsizetype packetBytes = 352 * 2 * 2;
+    const qsizetype pcmBytes = events.locked([&] { return events.pcm.size(); });
+    EXPECT_EQ(pcmBytes % packetBytes, 0);
+    EXPECT_GE(pcmBytes, 20 * packetBytes);
 }
 
 // This suite's program opens stream sockets first: the first session takes

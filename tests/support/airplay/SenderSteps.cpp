@@ -1,5 +1,7 @@
 #include "support/airplay/SenderSteps.h"
 
+#include "support/airplay/SenderMirror.h"
+
 #include <plist/plist.h>
 
 #include <chrono>
@@ -170,8 +172,26 @@ bool SenderSteps::runStep(const std::string& step)
     if (name == "setup-audio") {
         const auto colon = argument.find(':');
         const std::string format = argument.substr(0, colon);
+        const std::string port = colon == std::string::npos ? std::string() : argument.substr(colon + 1);
+        if (port == "own" && !m_audio) {
+            m_audio = std::make_unique<SenderAudio>(m_connection.host());
+            if (!m_audio->error().empty())
+                return false;
+        }
         return setupAudio(format.empty() ? 0x40000 : std::stoll(format),
-                          colon == std::string::npos ? 0 : std::stoi(argument.substr(colon + 1)));
+                          port == "own" ? m_audio->controlPort() : port.empty() ? 0 : std::stoi(port));
+    }
+    if (name == "mirror-frames") {
+        const auto colon = argument.find(':');
+        const auto by = argument.find('x', colon);
+        const bool sized = colon != std::string::npos && by != std::string::npos;
+        return mirrorFrames(std::stoi(argument.substr(0, colon)), sized ? std::stoi(argument.substr(colon + 1)) : 320,
+                            sized ? std::stoi(argument.substr(by + 1)) : 240);
+    }
+    if (name == "audio-tone") {
+        const auto colon = argument.find(':');
+        return audioTone(std::stoi(argument.substr(0, colon)),
+                         colon == std::string::npos ? -1 : std::stoi(argument.substr(colon + 1)));
     }
     if (name == "setup-transport")
         return setupTransport(argument == "tcp");
@@ -369,7 +389,9 @@ bool SenderSteps::setupAudio(std::int64_t audioFormat, int controlPort)
                                                                             : nullptr;
     printPorts(stream, {"dataPort", "controlPort"});
     printPorts(answer.get(), {"eventPort", "timingPort"});
-    std::cout << " key=" << hex(audioKey(m_sessionKey, m_sharedSecret, versionOf(m_userAgent)));
+    m_audioDataPort = int(integerOf(stream ? plist_dict_get_item(stream, "dataPort") : nullptr));
+    m_audioKey = audioKey(m_sessionKey, m_sharedSecret, versionOf(m_userAgent));
+    std::cout << " key=" << hex(m_audioKey);
     return true;
 }
 
@@ -406,12 +428,37 @@ bool SenderSteps::teardown(const std::string& type)
     return printRequest("teardown", "TEARDOWN rtsp://127.0.0.1/1 RTSP/1.0", body);
 }
 
-bool SenderSteps::mirrorPacket(int type, int length)
+bool SenderSteps::mirrorConnected()
 {
     if (m_mirrorDataPort <= 0 || !m_mirrorCipher)
         return false;
-    if (m_mirrorConnection.localPort() == 0 &&
-        !m_mirrorConnection.connectTo(m_connection.host(), std::uint16_t(m_mirrorDataPort)).empty())
+    return m_mirrorConnection.localPort() != 0 ||
+           m_mirrorConnection.connectTo(m_connection.host(), std::uint16_t(m_mirrorDataPort)).empty();
+}
+
+bool SenderSteps::mirrorFrames(int frames, int width, int height)
+{
+    if (!mirrorConnected())
+        return false;
+    const MirrorStream stream = encodeMirrorPattern(width, height, frames, 60);
+    std::cout << "mirror-frames sent="
+              << (m_mirrorConnection.sendRaw(mirroringPackets(stream, *m_mirrorCipher, true)) ? "yes" : "no")
+              << " frames=" << stream.units.size();
+    return true;
+}
+
+bool SenderSteps::audioTone(int packets, int dropped)
+{
+    if (!m_audio || m_audioDataPort <= 0)
+        return false;
+    std::cout << "audio-tone "
+              << sendAlacTone(*m_audio, std::uint16_t(m_audioDataPort), m_audioKey, m_eiv, packets, dropped);
+    return true;
+}
+
+bool SenderSteps::mirrorPacket(int type, int length)
+{
+    if (!mirrorConnected())
         return false;
     Bytes payload(std::size_t(std::max(length, 0)));
     for (std::size_t i = 0; i < payload.size(); ++i)

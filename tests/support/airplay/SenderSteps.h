@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/airplay/SenderConnection.h"
+#include "support/airplay/SenderAudio.h"
 #include "support/airplay/SenderCrypto.h"
 
 #include <cstdint>
@@ -37,7 +38,8 @@ namespace airplaysender {
 //                                ports and the mirroring "key" and "iv"
 //   setup-audio[:FORMAT[:PORT]]  the audio stream's SETUP ("audioFormat",
 //                                default ALAC 262144; sender's control port,
-//                                default 0); prints the ports and "key"
+//                                default 0, "own" for this sender's control
+//                                socket); prints the ports and "key"
 //   setup-transport:udp|tcp      an older sender's SETUP with a "Transport"
 //                                header; prints the "transport" answered
 //   record, teardown[:TYPE]      RECORD; TEARDOWN of the stream of that type
@@ -46,6 +48,14 @@ namespace airplaysender {
 //                                last setup-mirror named: the payload is the
 //                                bytes 0, 1, 2, ... (mod 251), type-0 ones
 //                                encrypted with the mirroring key
+//   mirror-frames:N[:WxH]        N libx264 pictures of a moving pattern
+//                                (default 320x240) after their codec record,
+//                                each followed by a type-2 packet, on the
+//                                same connection and keystream
+//   audio-tone:N[:DROPPED]       N Apple Lossless packets of a 440 Hz tone to
+//                                the data port the last setup-audio named
+//                                (which needs PORT "own"), leaving out packet
+//                                DROPPED until the receiver asks for it
 // Each request prints "status", "headers" (the names, sorted, joined by
 // ",") and "length" (the body's).
 class SenderSteps
@@ -71,6 +81,10 @@ private:
     bool setupTransport(bool tcp);
     bool teardown(const std::string& type);
     bool mirrorPacket(int type, int length);
+    // The mirroring data connection, connected at its first use.
+    bool mirrorConnected();
+    bool mirrorFrames(int frames, int width, int height);
+    bool audioTone(int packets, int dropped);
     // A SETUP with that binary property list; prints the reply's "status" and
     // "headers" and gives it.
     std::optional<Reply> setup(const std::string& step, void* plist);
@@ -89,6 +103,11 @@ private:
     SenderConnection m_mirrorConnection;
     int m_mirrorDataPort = 0;
     std::unique_ptr<CounterStream> m_mirrorCipher;
+    // This sender's audio control socket, the receiver's audio data port and
+    // the audio key.
+    std::unique_ptr<SenderAudio> m_audio;
+    int m_audioDataPort = 0;
+    Bytes m_audioKey;
 };
 
 std::string hex(const Bytes& bytes);
