@@ -76,6 +76,13 @@ OwnedPlist replyDictionary(const Reply& reply)
     return owned;
 }
 
+// The first entry of a reply's "streams"; none without one.
+plist_t firstStream(plist_t answer)
+{
+    plist_t streams = answer ? plist_dict_get_item(answer, "streams") : nullptr;
+    return streams && plist_get_node_type(streams) == PLIST_ARRAY ? plist_array_get_item(streams, 0) : nullptr;
+}
+
 // The dictionary {"streams": [{"type": type}]}, the entry left to fill.
 plist_t streamsDictionary(std::int64_t type, plist_t* entry)
 {
@@ -360,9 +367,7 @@ bool SenderSteps::setupMirror(std::uint64_t streamConnectionID)
     if (!reply)
         return false;
     const OwnedPlist answer = replyDictionary(*reply);
-    plist_t streams = answer ? plist_dict_get_item(answer.get(), "streams") : nullptr;
-    plist_t stream = streams && plist_get_node_type(streams) == PLIST_ARRAY ? plist_array_get_item(streams, 0)
-                                                                            : nullptr;
+    plist_t stream = firstStream(answer.get());
     m_mirrorDataPort = int(integerOf(stream ? plist_dict_get_item(stream, "dataPort") : nullptr));
     printPorts(answer.get(), {"eventPort", "timingPort"});
     std::cout << " dataPort=" << m_mirrorDataPort;
@@ -384,9 +389,7 @@ bool SenderSteps::setupAudio(std::int64_t audioFormat, int controlPort)
     if (!reply)
         return false;
     const OwnedPlist answer = replyDictionary(*reply);
-    plist_t streams = answer ? plist_dict_get_item(answer.get(), "streams") : nullptr;
-    plist_t stream = streams && plist_get_node_type(streams) == PLIST_ARRAY ? plist_array_get_item(streams, 0)
-                                                                            : nullptr;
+    plist_t stream = firstStream(answer.get());
     printPorts(stream, {"dataPort", "controlPort"});
     printPorts(answer.get(), {"eventPort", "timingPort"});
     m_audioDataPort = int(integerOf(stream ? plist_dict_get_item(stream, "dataPort") : nullptr));
