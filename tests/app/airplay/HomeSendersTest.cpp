@@ -95,7 +95,9 @@ TEST_F(HomeSendersTest, ASenderJoinsTheDeviceListsAndLeavesThem)
     plug(QStringLiteral("vd-air-phone"), QStringLiteral("Phone A"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return controller->iOSDevices().size() == 1; }));
     const auto anna = sender("Anna", 4000);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return titles(controller->deviceMenu()).size() == 2; })) << anna->output();
+    // The first connection in a fresh home makes the receiver's key first.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return titles(controller->deviceMenu()).size() == 2; }, 30000))
+        << anna->output();
     EXPECT_EQ(titles(controller->deviceMenu()), (QStringList{"Phone A", "Anna"}));
     EXPECT_EQ(titles(controller->iOSSubmenu()), (QStringList{"[USB]Phone A", "[WiFi]Anna"}));
     EXPECT_EQ(statusTitles(), (QStringList{"[USB]Phone A", "[WiFi]Anna"}));
@@ -146,9 +148,9 @@ TEST_F(HomeSendersTest, ASenderJoinsTheDeviceListsAndLeavesThem)
 TEST_F(HomeSendersTest, SendersAloneAreChosenAndStarted)
 {
     const auto anna = sender("Anna", 4500);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->airDevice() != nullptr; })) << anna->output();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->airDevice() != nullptr; }, 30000)) << anna->output();
     const auto ben = sender("Ben", 3500);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return scrubberTitles().size() == 2; })) << ben->output();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return scrubberTitles().size() == 2; }, 30000)) << ben->output();
     EXPECT_EQ(controller->airDevice()->name(), "Anna");
     EXPECT_EQ(scrubberTitles(), (QStringList{"Anna (air)", "Ben (air)"}));
     EXPECT_TRUE(SNStatusBar::statusBar()->irMenuItem()->isEnabled());

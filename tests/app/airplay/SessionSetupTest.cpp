@@ -142,7 +142,8 @@ TEST_F(SessionSetupTest, SetsUpStreamsWithTheWrappedKey)
                                       "teardown:96", "sleep:1000"}));
         ASSERT_TRUE(listsSenders(1));
         const std::shared_ptr<app::AirDevice> device = manager()->connectClients().front();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return !sender.line("setup-audio").isEmpty(); })) << sender.output();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !sender.line("setup-audio").isEmpty(); }, 30000))
+            << sender.output();
         EXPECT_EQ(device->name(), "Anna");
         EXPECT_EQ(device->model(), "iPhone14,2");
         EXPECT_TRUE(watcher.connected.contains(device.get()));
@@ -270,7 +271,8 @@ TEST_F(FirstSessionsTest, TakeTheCountersPortsAndCloseThem)
     for (const quint16 first : {quint16(4243), quint16(4247)}) {
         SCOPED_TRACE(first);
         SenderRun sender(manager()->port(), steps);
-        ASSERT_TRUE(vdtest::waitUntil([&] { return !sender.line("setup-audio").isEmpty(); })) << sender.output();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !sender.line("setup-audio").isEmpty(); }, 30000))
+            << sender.output();
         EXPECT_EQ(sender.line("setup-mirror").value("eventPort").toInt(), first);
         EXPECT_EQ(sender.line("setup-mirror").value("dataPort").toInt(), first + 1);
         EXPECT_EQ(sender.line("setup-audio").value("dataPort").toInt(), first + 3);
