@@ -16,11 +16,16 @@ QByteArray AirData::responseHeadForRequest(const std::optional<QString>& line, c
 
 AirData AirData::okReply(qint64 cseq, QVariantMap headers, const QByteArray& body)
 {
+    return replyWithStatus(kOKStatusLine, cseq, std::move(headers), body);
+}
+
+AirData AirData::replyWithStatus(const QString& statusLine, qint64 cseq, QVariantMap headers, const QByteArray& body)
+{
     headers.insert(QStringLiteral("Date"), dateString());
     headers.insert(QStringLiteral("Server"), kServerName);
     headers.insert(QStringLiteral("CSeq"), cseq);
     AirData reply;
-    reply.setData(responseHeadForRequest(kOKStatusLine, headers) + body);
+    reply.setData(responseHeadForRequest(statusLine, headers) + body);
     return reply;
 }
 

@@ -13,8 +13,10 @@ namespace app {
 class AirData
 {
 public:
-    // The status of every reply.
+    // The status of every reply but a refused one.
     static inline const QString kOKStatusLine = QStringLiteral("RTSP/1.0 200 OK");
+    // The status of a request the receiver refuses.
+    static inline const QString kForbiddenStatusLine = QStringLiteral("RTSP/1.0 403 Forbidden");
     // The "Server" header's value.
     static inline const QString kServerName = QStringLiteral("AirTunes/150.33");
 
@@ -25,6 +27,9 @@ public:
     // A "RTSP/1.0 200 OK" reply to the request numbered `cseq`: the headers
     // with "Date", "Server" and "CSeq" added, then the body.
     static AirData okReply(qint64 cseq, QVariantMap headers, const QByteArray& body = {});
+    // The same with another status line.
+    static AirData replyWithStatus(const QString& statusLine, qint64 cseq, QVariantMap headers,
+                                   const QByteArray& body = {});
     // Now, as the "Date" header gives it: "Sat, 05 Dec 2026 14:03:09 CET",
     // in English whatever the user's language, in the local time zone.
     static QString dateString();

@@ -3,6 +3,7 @@
 #include "app/airplay/AirDeviceDelegate.h"
 #include "app/airplay/AirplayLogging.h"
 #include "app/airplay/ControlRoute.h"
+#include "app/airplay/MessageHeaders.h"
 #include "app/airplay/OMAirplayManager.h"
 #include "app/airplay/OMAirplayManagerDelegate.h"
 #include "app/airplay/Pairing.h"
@@ -20,8 +21,6 @@ namespace app {
 
 namespace {
 
-const QString kContentLength = QStringLiteral("Content-Length");
-const QString kContentType = QStringLiteral("Content-Type");
 const QString kOctetStream = QStringLiteral("application/octet-stream");
 const QString kPublicMethods = QStringLiteral("ANNOUNCE, SETUP, PLAY, DESCRIBE, REDIRECT, RECORD, PAUSE, FLUSH, "
                                               "TEARDOWN, OPTIONS, GET_PARAMETER, SET_PARAMETER, POST, GET");
@@ -142,10 +141,10 @@ void AirDevice::didReadData(const QByteArray& message, qint64 tag)
     const QString requestLine = ReceivedMessage::headString(message);
     switch (controlRouteForRequestLine(requestLine)) {
     case ControlRoute::Options:
-        reply(message, {{kContentLength, 0}, {kContentType, kOctetStream}, {QStringLiteral("Public"), kPublicMethods}});
+        reply(message, {{MessageHeader::kContentLength, 0}, {MessageHeader::kContentType, kOctetStream}, {QStringLiteral("Public"), kPublicMethods}});
         return;
     case ControlRoute::PairSetup:
-        reply(message, {{kContentLength, 32}, {kContentType, kOctetStream}},
+        reply(message, {{MessageHeader::kContentLength, 32}, {MessageHeader::kContentType, kOctetStream}},
               Pairing::pairSetup(m_rsaTools->pari_Data(), m_identity,
                                  ReceivedMessage::contentData(message).value_or(QByteArray())));
         return;
@@ -156,10 +155,10 @@ void AirDevice::didReadData(const QByteArray& message, qint64 tag)
         answerInfo(message);
         return;
     case ControlRoute::KeepAlive:
-        reply(message, {{kContentLength, 0}});
+        reply(message, {{MessageHeader::kContentLength, 0}});
         return;
     case ControlRoute::Feedback:
-        reply(message, {{kContentLength, 0}, {kContentType, kOctetStream}});
+        reply(message, {{MessageHeader::kContentLength, 0}, {MessageHeader::kContentType, kOctetStream}});
         return;
     case ControlRoute::Session:
         notePlaybackRequest(requestLine, message);
@@ -178,7 +177,7 @@ void AirDevice::answerPairVerify(const QByteArray& request)
 {
     const Pairing::PairVerifyReply outcome =
         Pairing::pairVerify(m_rsaTools->pari_Data(), ReceivedMessage::contentData(request).value_or(QByteArray()));
-    QVariantMap headers{{kContentLength, outcome.body.size()}, {kContentType, kOctetStream}};
+    QVariantMap headers{{MessageHeader::kContentLength, outcome.body.size()}, {MessageHeader::kContentType, kOctetStream}};
     if (!outcome.refused) {
         reply(request, headers, outcome.body);
         return;
@@ -205,7 +204,7 @@ void AirDevice::answerInfo(const QByteArray& request)
         platform::PropertyList::Format::Binary, &error);
     if (plist.isEmpty())
         qCWarning(lcAirplay) << "The receiver's information has no property-list form:" << error.message();
-    reply(request, {{kContentLength, plist.size()}, {kContentType, QStringLiteral("application/x-apple-binary-plist")}},
+    reply(request, {{MessageHeader::kContentLength, plist.size()}, {MessageHeader::kContentType, MessageHeader::kBinaryPlistType}},
           plist);
 }
 

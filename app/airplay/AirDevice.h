@@ -92,6 +92,14 @@ public:
     void setDeviceControl(std::shared_ptr<DeviceControl> control) { m_deviceControl = std::move(control); }
     // The connection, none once closed and dropped.
     QTcpSocket* socket() const { return m_socket.get(); }
+    // The pairing record and keys of this connection.
+    RSATools& rsaTools() const { return *m_rsaTools; }
+
+    // The sender's name and model, as its SETUP gave them; empty before.
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    const QString& model() const { return m_model; }
+    void setModel(const QString& model) { m_model = model; }
 
 private:
     struct SocketDeleter
@@ -120,6 +128,8 @@ private:
     QSizeF m_videoSize;
     std::weak_ptr<AirDeviceDelegate> m_delegate;
     std::shared_ptr<DeviceControl> m_deviceControl;
+    QString m_name;
+    QString m_model;
 
     RequestFramer m_framer;
     bool m_readArmed = false;

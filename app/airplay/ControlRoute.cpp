@@ -1,15 +1,12 @@
 #include "app/airplay/ControlRoute.h"
 
+#include "app/airplay/RequestLineRoutes.h"
+
 namespace app {
 
 ControlRoute controlRouteForRequestLine(const QString& requestLine)
 {
-    struct Row
-    {
-        QLatin1StringView text;
-        ControlRoute route;
-    };
-    static constexpr Row kRows[] = {
+    static constexpr RequestLineRow<ControlRoute> kRows[] = {
         {QLatin1StringView("OPTIONS"), ControlRoute::Options},
         {QLatin1StringView("pair-setup"), ControlRoute::PairSetup},
         {QLatin1StringView("pair-verify"), ControlRoute::PairVerify},
@@ -17,11 +14,7 @@ ControlRoute controlRouteForRequestLine(const QString& requestLine)
         {QLatin1StringView(" v"), ControlRoute::KeepAlive},
         {QLatin1StringView("feedback"), ControlRoute::Feedback},
     };
-    for (const Row& row : kRows) {
-        if (requestLine.contains(row.text))
-            return row.route;
-    }
-    return ControlRoute::Session;
+    return routeForRequestLine(requestLine, kRows, ControlRoute::Session);
 }
 
 } // namespace app

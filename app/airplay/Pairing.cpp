@@ -43,6 +43,7 @@ std::array<std::uint8_t, 64> keyPair(const pair_data_s::Key32& first, const pair
 
 PairVerifyReply firstStage(pair_data_s& record, const QByteArray& body)
 {
+    record.verified = false;
     std::memcpy(record.peer_ecdh_public.data(), bytesAt(body, kKeyOffset), 32);
     std::memcpy(record.peer_ed_public.data(), bytesAt(body, kSecondHalfOffset), 32);
     if (read_urandom32(record.ecdh_secret.data()) != 0)
@@ -76,6 +77,7 @@ PairVerifyReply secondStage(pair_data_s& record, const QByteArray& body)
     const std::array<std::uint8_t, 64> message = keyPair(record.peer_ecdh_public, record.ecdh_public);
     const bool valid =
         ed25519_verify_message(signature, message.data(), message.size(), record.peer_ed_public.data()) == 1;
+    record.verified = valid;
     return {{}, !valid};
 }
 
@@ -92,8 +94,10 @@ QByteArray pairSetup(pair_data_s& record, const ReceiverIdentity& identity, cons
 
 PairVerifyReply pairVerify(pair_data_s& record, const QByteArray& body)
 {
-    if (body.size() < kPairVerifyBodySize)
+    if (body.size() < kPairVerifyBodySize) {
+        record.verified = false;
         return {{}, true};
+    }
     return body[0] == 1 ? firstStage(record, body) : secondStage(record, body);
 }
 

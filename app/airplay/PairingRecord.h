@@ -9,9 +9,11 @@
 namespace app {
 
 // What pairing leaves on one control connection: both identities, the
-// latest pair-verify's X25519 keys and shared secret, and the counter-mode
-// stream that carried that exchange's signatures. All zero when made; the
-// stream has no key until a first stage of pair-verify starts it.
+// latest pair-verify's X25519 keys and shared secret, whether its second
+// stage verified the sender, the counter-mode stream that carried that
+// exchange's signatures, and the session's stream keys that SETUP brings.
+// All zero when made; the stream has no key until a first stage of
+// pair-verify starts it.
 struct AesCtrStreamDeleter
 {
     void operator()(aes_ctr_stream* stream) const { aes_ctr_stream_destroy(stream); }
@@ -31,6 +33,17 @@ struct pair_data_s
     Key32 peer_ed_public{}; // the sender's Ed25519 public key
     // The session's stream keys derive from this second copy.
     Key32 ecdh_shared_copy{};
+    // The sender's signature checked out in the latest pair-verify's second
+    // stage; a new first stage clears it.
+    bool verified = false;
+
+    using Key16 = std::array<std::uint8_t, 16>;
+    // The AES session key, once SETUP brought one.
+    bool has_stream_key = false;
+    Key16 stream_key{};
+    Key16 stream_iv{}; // "eiv"
+    Key16 audio_key{};
+    Key16 audio_iv{};
     // None when the cipher library could not make one.
     AesCtrStreamPtr pv_stream{aes_ctr_stream_create()};
 };

@@ -1,5 +1,7 @@
 #include "app/airplay/ReceivedMessage.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace app {
@@ -83,6 +85,13 @@ qint64 ReceivedMessage::integerValue(QStringView text)
         value = value * 10 + digit;
     }
     return negative ? -value : value;
+}
+
+double ReceivedMessage::doubleValue(QStringView text)
+{
+    static const QRegularExpression kNumber(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch match = kNumber.match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
 }
 
 qint64 ReceivedMessage::sequenceNumber(const QByteArray& message)

@@ -43,6 +43,9 @@ public:
     // blanks skipped, an optional sign, then decimal digits up to the first
     // other character; 0 without digits, clamped to the 64-bit range.
     static qint64 integerValue(QStringView text);
+    // A number read the same way: leading blanks skipped, then the longest
+    // decimal number there (sign, fraction, exponent); 0 without one.
+    static double doubleValue(QStringView text);
 
     // The header "CSeq" as a number, 0 when missing.
     static qint64 sequenceNumber(const QByteArray& message);

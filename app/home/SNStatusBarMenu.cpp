@@ -2,6 +2,8 @@
 // commands its items send.
 #include "app/home/SNStatusBar.h"
 
+#include "app/airplay/AirDevice.h"
+#include "app/airplay/OMAirplayManager.h"
 #include "app/home/GeneralSettingWindow.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Localized.h"
@@ -171,8 +173,14 @@ void SNStatusBar::setIOSDevices(const QList<CaptureDevices::Device>& devices)
 void SNStatusBar::fillDeviceMenu()
 {
     QMenu* submenu = clearedSubmenu(m_irMenuItem, {});
-    for (const CaptureDevices::Device& device : m_iOSDevices) {
-        QAction* item = submenu->addAction(QStringLiteral("[USB]%1").arg(device ? device->localizedName() : QString()));
+    QStringList titles;
+    for (const CaptureDevices::Device& device : m_iOSDevices)
+        titles << QStringLiteral("[USB]") + (device ? device->localizedName() : QString());
+    // The senders as they are now; a click reads the list again.
+    for (const std::shared_ptr<AirDevice>& sender : OMAirplayManager::manager()->connectClients())
+        titles << QStringLiteral("[WiFi]") + sender->name();
+    for (const QString& title : titles) {
+        QAction* item = submenu->addAction(title);
         connect(item, &QAction::triggered, this, [this, item] { iOSRecordAction(item); });
     }
 }
@@ -212,7 +220,8 @@ void SNStatusBar::applyEnabledStates()
             item->setEnabled(enabled);
     };
     setAvailable(m_crMenuItem, !(type & 2));
-    setAvailable(m_irMenuItem, !(type & 4) && !m_iOSDevices.isEmpty());
+    setAvailable(m_irMenuItem,
+                 !(type & 4) && (!m_iOSDevices.isEmpty() || !OMAirplayManager::manager()->connectClients().isEmpty()));
     setAvailable(m_arMenuItem, !(type & 8));
 }
 
@@ -253,12 +262,16 @@ void SNStatusBar::iOSRecordAction(QAction* sender)
 {
     activateApplication();
     const int index = indexInSubmenu(m_irMenuItem, sender);
-    if (index < 0 || index >= m_iOSDevices.size()) {
-        // The device has gone since the submenu was built: show the list as it is.
+    const QList<std::shared_ptr<AirDevice>>& senders = OMAirplayManager::manager()->connectClients();
+    if (index >= 0 && index < m_iOSDevices.size()) {
+        send(4, 0, QVariant::fromValue(m_iOSDevices[index]));
+    } else if (index >= m_iOSDevices.size() && index - m_iOSDevices.size() < senders.size()) {
+        send(4, 0, QVariant::fromValue(senders[index - m_iOSDevices.size()]));
+    } else {
+        // The device or sender has gone since the submenu was built: show the
+        // list as it is.
         fillDeviceMenu();
-        return;
     }
-    send(4, 0, QVariant::fromValue(m_iOSDevices[index]));
 }
 
 void SNStatusBar::editAction()

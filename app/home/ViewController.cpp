@@ -180,7 +180,8 @@ void ViewController::applyControls()
     if (!m_view)
         return;
     const RecorderControls controls = RecorderControls::forState(
-        {m_recodeType, !CaptureDevices::videoDevices().isEmpty(), !m_iOSDevices.isEmpty(), kBuiltRecorders});
+        {m_recodeType, !CaptureDevices::videoDevices().isEmpty(), !m_iOSDevices.isEmpty() || !airplaySenders().isEmpty(),
+         kBuiltRecorders});
     setCardEnabled(m_ui->screenRecodCV, m_ui->screenRecodBtn, controls.screenEnabled, controls.screenAlpha);
     setCardEnabled(m_ui->cameraRecodCV, m_ui->cameraRecodBtn, controls.cameraEnabled, controls.cameraAlpha);
     setCardEnabled(m_ui->iOSRecodCV, m_ui->iOSRecordBtn, controls.iOSEnabled, controls.iOSAlpha);
@@ -338,7 +339,12 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
         } else if (kind == Camera) {
             cameraRecod();
         } else if (kind == IOSDevice && object.canConvert<CaptureDevices::Device>()) {
+            m_airDevice.reset();
             setIOSDevice(object.value<CaptureDevices::Device>());
+            iOSRecod();
+        } else if (kind == IOSDevice && object.canConvert<std::shared_ptr<AirDevice>>()) {
+            m_airDevice = object.value<std::shared_ptr<AirDevice>>();
+            setIOSDevice(nullptr);
             iOSRecod();
         } else if (kind == Audio) {
             QPointer<ViewController> self(this);

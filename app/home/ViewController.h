@@ -219,7 +219,13 @@ public:
     // The scrubber of the last item made, null before.
     DeviceScrubber* scrubber() const { return m_scrubber.get(); }
 
-    // --- AirPlay senders: each refreshes the device lists.
+    // --- AirPlay senders, listed after the cabled devices.
+    // The receiver's connected senders, in the order they came.
+    static QList<std::shared_ptr<AirDevice>> airplaySenders();
+    // The selected sender; none while a cabled device (or nothing) is.
+    std::shared_ptr<AirDevice> airDevice() const { return m_airDevice.lock(); }
+    void setAirDevice(const std::shared_ptr<AirDevice>& device) { m_airDevice = device; }
+    // Each refreshes the device lists.
     void managerDidConnectToClient(OMAirplayManager* manager, AirDevice* device, DeviceControl* control) override;
     void managerDidDisconnectToClient(OMAirplayManager* manager, AirDevice* device,
                                       const std::optional<platform::Error>& error) override;
@@ -269,6 +275,12 @@ private:
     // lists rebuilt) when that device has gone.
     CaptureDevices::Device deviceForEntry(const QString& uniqueID);
     void refreshDevices();
+    // Each makes an entry the selection: the entry of the combined list at
+    // `index` (cabled devices, then senders), the cabled device of that id,
+    // the sender. False, with the lists rebuilt, when it is gone.
+    bool selectDeviceAtIndex(qsizetype index);
+    bool selectCabledDevice(const QString& uniqueID);
+    bool selectSender(const std::shared_ptr<AirDevice>& sender);
     void reloadScrubber();
     void scrubberSelected(int index);
     QAction* menuItemWithTag(int tag) const;
@@ -302,6 +314,7 @@ private:
 
     QList<CaptureDevices::Device> m_iOSDevices;
     CaptureDevices::Device m_iOSDevice;
+    std::weak_ptr<AirDevice> m_airDevice;
     QPointer<QMenu> m_deviceMenu;
     QPointer<QMenu> m_iOSSubmenu;
     QPointer<QWidget> m_deviceStatusView;

@@ -1,11 +1,15 @@
-// The home controller's list of cabled iOS devices (the capture layer's
-// muxed devices) and the views that show it: the card's pop-up, the main
-// menu's iOS submenu, the status item, the green dot and the touch bar's
-// scrubber. Every entry carries
-// the unique id of the device it names, never an index.
+// The home controller's list of iOS devices: the cabled ones (the capture
+// layer's muxed devices) first, then the AirPlay receiver's senders, and
+// the views that show it: the card's pop-up, the main menu's iOS submenu,
+// the status item, the green dot and the touch bar's scrubber. One of them
+// at most is selected: a cabled device (iOSDevice) or a sender (airDevice).
+// A cabled entry carries the unique id of the device it names, a sender's
+// the sender itself (weakly), never an index.
 
 #include "app/home/ViewController.h"
 
+#include "app/airplay/AirDevice.h"
+#include "app/airplay/OMAirplayManager.h"
 #include "app/home/DeviceScrubber.h"
 #include "app/home/MainWindow.h"
 #include "app/home/SNStatusBar.h"
@@ -30,7 +34,18 @@ bool sameDevice(const CaptureDevices::Device& a, const CaptureDevices::Device& b
     return a && b && a->uniqueID() == b->uniqueID();
 }
 
+// A sender's entry in the lists; its name is what its SETUP gave.
+QString senderTitle(const std::shared_ptr<AirDevice>& sender)
+{
+    return sender->name();
+}
+
 } // namespace
+
+QList<std::shared_ptr<AirDevice>> ViewController::airplaySenders()
+{
+    return OMAirplayManager::manager()->connectClients();
+}
 
 QList<CaptureDevices::Device> ViewController::alliOSDevices()
 {
@@ -64,9 +79,17 @@ void ViewController::refreshDevices()
 void ViewController::setIOSDevices(const QList<CaptureDevices::Device>& devices)
 {
     m_iOSDevices = devices;
-    setIOSDevice(m_iOSDevice ? m_iOSDevice : CaptureDevices::defaultDeviceWithMediaType(MediaType::Muxed));
+    const QList<std::shared_ptr<AirDevice>> senders = airplaySenders();
+    if (const std::shared_ptr<AirDevice> sender = airDevice(); sender && !senders.contains(sender))
+        m_airDevice.reset();
+    if (m_iOSDevice)
+        setIOSDevice(m_iOSDevice);
+    else if (m_iOSDevices.isEmpty() || airDevice())
+        setIOSDevice(nullptr);
+    else
+        setIOSDevice(CaptureDevices::defaultDeviceWithMediaType(MediaType::Muxed));
     if (m_deviceStatusView)
-        m_deviceStatusView->setVisible(!m_iOSDevices.isEmpty() && enableiOSRecorder());
+        m_deviceStatusView->setVisible(airDevice() || (!m_iOSDevices.isEmpty() && enableiOSRecorder()));
     SNStatusBar::statusBar()->setIOSDevices(m_iOSDevices);
     reloadScrubber();
 }
@@ -79,10 +102,16 @@ void ViewController::setIOSDevice(const CaptureDevices::Device& device)
     };
     if (attached(device)) {
         m_iOSDevice = device;
-    } else {
+    } else if (!m_iOSDevices.isEmpty() && !airDevice()) {
         // The one chosen has gone: the default muxed device, else the first.
         const CaptureDevices::Device fallback = CaptureDevices::defaultDeviceWithMediaType(MediaType::Muxed);
         m_iOSDevice = attached(fallback) ? fallback : m_iOSDevices.value(0);
+    } else {
+        m_iOSDevice = nullptr;
+        // Only senders there and none chosen: the first.
+        const QList<std::shared_ptr<AirDevice>> senders = airplaySenders();
+        if (m_iOSDevices.isEmpty() && !senders.isEmpty() && !airDevice())
+            m_airDevice = senders.constFirst();
     }
     rebuildDeviceMenus();
 }
@@ -95,6 +124,34 @@ CaptureDevices::Device ViewController::deviceForEntry(const QString& uniqueID)
     }
     refreshDevices();
     return nullptr;
+}
+
+bool ViewController::selectDeviceAtIndex(qsizetype index)
+{
+    if (index >= 0 && index < m_iOSDevices.size())
+        return selectCabledDevice(m_iOSDevices.at(index)->uniqueID());
+    return selectSender(airplaySenders().value(index - m_iOSDevices.size()));
+}
+
+bool ViewController::selectCabledDevice(const QString& uniqueID)
+{
+    const CaptureDevices::Device chosen = deviceForEntry(uniqueID);
+    if (!chosen)
+        return false;
+    m_airDevice.reset();
+    setIOSDevice(chosen);
+    return true;
+}
+
+bool ViewController::selectSender(const std::shared_ptr<AirDevice>& sender)
+{
+    if (!sender || !airplaySenders().contains(sender)) {
+        refreshDevices();
+        return false;
+    }
+    m_airDevice = sender;
+    setIOSDevice(nullptr);
+    return true;
 }
 
 void ViewController::rebuildDeviceMenus()
@@ -117,21 +174,40 @@ void ViewController::rebuildDeviceMenus()
         // Choosing in the pop-up only selects.
         connect(choice, &QAction::triggered, this, [this, id] {
             hiddenSubViews();
-            if (const CaptureDevices::Device chosen = deviceForEntry(id))
-                setIOSDevice(chosen);
+            selectCabledDevice(id);
         });
 
         QAction* start = m_iOSSubmenu->addAction(QStringLiteral("[USB]") + device->localizedName());
         start->setData(id);
         // The main menu's entry selects and starts.
         connect(start, &QAction::triggered, this, [this, id] {
-            if (const CaptureDevices::Device chosen = deviceForEntry(id)) {
-                setIOSDevice(chosen);
+            if (selectCabledDevice(id))
                 iOSRecod();
-            }
         });
     }
-    m_ui->iOSDeviceBtn->setText(m_iOSDevice ? m_iOSDevice->localizedName() : platform::localized("iOS Devices"));
+    const std::shared_ptr<AirDevice> selectedSender = airDevice();
+    for (const std::shared_ptr<AirDevice>& sender : airplaySenders()) {
+        // An entry whose sender has left rebuilds the lists and does nothing.
+        const std::weak_ptr<AirDevice> entry = sender;
+        QAction* choice = m_deviceMenu->addAction(senderTitle(sender));
+        choice->setCheckable(true);
+        choice->setChecked(sender == selectedSender);
+        connect(choice, &QAction::triggered, this, [this, entry] {
+            hiddenSubViews();
+            selectSender(entry.lock());
+        });
+        QAction* start = m_iOSSubmenu->addAction(QStringLiteral("[WiFi]") + senderTitle(sender));
+        connect(start, &QAction::triggered, this, [this, entry] {
+            if (selectSender(entry.lock()))
+                iOSRecod();
+        });
+    }
+    QString title = platform::localized("iOS Devices");
+    if (m_iOSDevice)
+        title = m_iOSDevice->localizedName();
+    else if (selectedSender)
+        title = senderTitle(selectedSender);
+    m_ui->iOSDeviceBtn->setText(title);
 }
 
 std::unique_ptr<platform::TouchBarItem> ViewController::makeItemForIdentifier(platform::TouchBar&,
@@ -149,23 +225,19 @@ void ViewController::reloadScrubber()
 {
     if (!m_scrubber)
         return;
-    // Cabled devices come first; AirPlay senders would follow, and this build
-    // receives none.
     QList<DeviceScrubber::Entry> entries;
     for (const CaptureDevices::Device& device : std::as_const(m_iOSDevices))
         entries.append({device->localizedName(), false});
+    for (const std::shared_ptr<AirDevice>& sender : airplaySenders())
+        entries.append({senderTitle(sender), true});
     m_scrubber->reloadWithEntries(entries);
 }
 
 void ViewController::scrubberSelected(int index)
 {
-    if (index < 0 || index >= m_iOSDevices.size())
-        return;
     // A tapped entry starts at once, unlike a pop-up choice.
-    if (const CaptureDevices::Device chosen = deviceForEntry(m_iOSDevices.at(index)->uniqueID())) {
-        setIOSDevice(chosen);
+    if (selectDeviceAtIndex(index))
         iOSRecod();
-    }
 }
 
 } // namespace app

@@ -108,6 +108,12 @@ void ViewController::audioRecord()
 
 void ViewController::iOSRecod()
 {
+    if (airDevice()) {
+        SNAnalytics::trackEvent(QStringLiteral("Record"), {{QStringLiteral("Type"), QStringLiteral("Airplay")}});
+        hiddenSubViews();
+        logNotBuilt("the AirPlay recorder window");
+        return;
+    }
     if (m_iOSDevice && enableiOSRecorder()) {
         startDeviceRecording();
         hiddenSubViews();

@@ -15,8 +15,8 @@
 - Every file below a module's folder is the module's, down to a folder that
   holds a CMakeLists.txt of its own.
 - X11/xcb and libpulse headers appear only in platform/ (and in tests, which
-  synthesise input with XTEST); FFmpeg's only in the media layer and the
-  engines written on it.
+  synthesise input with XTEST); FFmpeg's only in the media layer, the
+  engines written on it and the stand-in AirPlay sender.
 - Every application header declares its names in namespace app.
 - The drawing framework (inkpane/) is a library of its own: it links and
   includes nothing of the program's modules.
@@ -41,7 +41,9 @@ FLOORS = (
     ('app', ('app/base', 'app/audio', 'app/settings', 'app/ui', 'app/capture', 'app/editor', 'app/library',
              'app/converter', 'app/recorders', 'app/airplay', 'app/home', 'app/core')),
 )
-FFMPEG_MODULES = frozenset({'platform/media', 'engine/decode', 'engine/fftool', 'engine/export'})
+# The stand-in AirPlay sender makes its pictures and sound with FFmpeg's encoders.
+FFMPEG_MODULES = frozenset({'platform/media', 'engine/decode', 'engine/fftool', 'engine/export',
+                            'tests/support/airplay'})
 
 SOURCE_TREES = ('platform', 'engine', 'app')
 SCANNED_TREES = SOURCE_TREES + ('tests',)
@@ -209,7 +211,7 @@ class Checker:
             header = system.group(1)
             if X11_OR_PULSE.match(header) and not is_test and not folder.startswith('platform/'):
                 self.report(where, f'<{header}> belongs behind platform/')
-            if FFMPEG.match(header) and module not in self.ffmpeg_modules:
+            if FFMPEG.match(header) and user not in self.ffmpeg_modules:
                 self.report(where, f'<{header}> belongs behind platform/media')
         if rel.startswith('app/') and path.suffix == '.h' and not re.search(r'^namespace app\b', text, re.M):
             self.report(f'{rel}:1', 'application header outside namespace app')

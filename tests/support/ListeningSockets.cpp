@@ -37,7 +37,9 @@ QHostAddress addressFromKernelText(const QByteArray& text)
     return QHostAddress(bytes.data());
 }
 
-void appendListening(const QString& table, QList<ListeningSocket>& sockets)
+// The sockets of a /proc/net table in the given state, or of every state
+// for 0.
+void appendSockets(const QString& table, int state, QList<ListeningSocket>& sockets)
 {
     QFile file(table);
     if (!file.open(QIODevice::ReadOnly))
@@ -46,13 +48,23 @@ void appendListening(const QString& table, QList<ListeningSocket>& sockets)
     while (!file.atEnd()) {
         // "sl local_address rem_address st ...", the local address "ADDR:PORT".
         const QList<QByteArray> columns = file.readLine().simplified().split(' ');
-        if (columns.size() < 4 || columns[3].toInt(nullptr, 16) != kListenState)
+        if (columns.size() < 4 || (state != 0 && columns[3].toInt(nullptr, 16) != state))
             continue;
         const QList<QByteArray> local = columns[1].split(':');
         if (local.size() != 2)
             continue;
         sockets.append({addressFromKernelText(local[0]), quint16(local[1].toUInt(nullptr, 16))});
     }
+}
+
+QList<ListeningSocket> socketsOf(const QString& protocol, int state)
+{
+    QList<ListeningSocket> sockets;
+    appendSockets(QStringLiteral("/proc/net/") + protocol, state, sockets);
+    appendSockets(QStringLiteral("/proc/net/") + protocol + QLatin1Char('6'), state, sockets);
+    std::stable_sort(sockets.begin(), sockets.end(),
+                     [](const ListeningSocket& a, const ListeningSocket& b) { return a.port < b.port; });
+    return sockets;
 }
 
 } // namespace
@@ -67,12 +79,12 @@ QString ListeningSocket::text() const
 
 QList<ListeningSocket> listeningTcpSockets()
 {
-    QList<ListeningSocket> sockets;
-    appendListening(QStringLiteral("/proc/net/tcp"), sockets);
-    appendListening(QStringLiteral("/proc/net/tcp6"), sockets);
-    std::stable_sort(sockets.begin(), sockets.end(),
-                     [](const ListeningSocket& a, const ListeningSocket& b) { return a.port < b.port; });
-    return sockets;
+    return socketsOf(QStringLiteral("tcp"), kListenState);
+}
+
+QList<ListeningSocket> udpSockets()
+{
+    return socketsOf(QStringLiteral("udp"), 0);
 }
 
 } // namespace vdtest

@@ -30,5 +30,8 @@ inline void PrintTo(const ListeningSocket& socket, std::ostream* out)
 // ordered by port, IPv4 before IPv6. In a network test's own namespace
 // (vdtest::NetworkTest) these are exactly the test's and its children's.
 QList<ListeningSocket> listeningTcpSockets();
+// Every UDP socket there, bound or connected, by its local address and
+// port, in the same order.
+QList<ListeningSocket> udpSockets();
 
 } // namespace vdtest

@@ -2,9 +2,27 @@
 
 #include <cstdint>
 
-// 64-bit words to and from bytes in either order, for the cryptographic
-// code whose formats fix the byte order.
+// Words to and from bytes in either order, for the cryptographic code and
+// the stream formats that fix the byte order.
 namespace app {
+
+inline uint16_t loadBigEndian16(const uint8_t* p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+inline uint32_t loadBigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+inline void storeBigEndian32(uint8_t* p, uint32_t value)
+{
+    p[0] = uint8_t(value >> 24);
+    p[1] = uint8_t(value >> 16);
+    p[2] = uint8_t(value >> 8);
+    p[3] = uint8_t(value);
+}
 
 inline uint64_t loadBigEndian64(const uint8_t* p)
 {

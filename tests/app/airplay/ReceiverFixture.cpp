@@ -25,6 +25,14 @@ void ReceiverWatcher::managerWillConnectToClient(app::OMAirplayManager*, app::Ai
     spy->session = control->shared_from_this();
     device->setDelegate(spy);
     spies.push_back(spy);
+    if (sessionMade)
+        sessionMade(control);
+}
+
+void ReceiverWatcher::managerDidConnectToClient(app::OMAirplayManager*, app::AirDevice* device,
+                                                app::DeviceControl*)
+{
+    connected << device;
 }
 
 void ReceiverWatcher::managerDidDisconnectToClient(app::OMAirplayManager*, app::AirDevice* device,

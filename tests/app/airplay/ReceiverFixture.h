@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,11 +107,17 @@ public:
 
     void managerWillConnectToClient(app::OMAirplayManager*, app::AirDevice* device,
                                     app::DeviceControl* control) override;
+    void managerDidConnectToClient(app::OMAirplayManager*, app::AirDevice* device,
+                                   app::DeviceControl* control) override;
     void managerDidDisconnectToClient(app::OMAirplayManager*, app::AirDevice* device,
                                       const std::optional<platform::Error>& error) override;
 
     std::vector<std::shared_ptr<SessionSpy>> spies;
+    // Called for each new session before it reads its first request.
+    std::function<void(app::DeviceControl*)> sessionMade;
     QList<app::AirDevice*> accepted;
+    // The senders whose session key came.
+    QList<app::AirDevice*> connected;
     QList<app::AirDevice*> departed;
     QList<std::optional<platform::Error>> departureErrors;
 };

@@ -1,5 +1,6 @@
 #include "app/airplay/RequestFramer.h"
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>

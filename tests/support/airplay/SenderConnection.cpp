@@ -45,6 +45,7 @@ SenderConnection::~SenderConnection()
 
 std::string SenderConnection::connectTo(const std::string& host, std::uint16_t port)
 {
+    m_host = host;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

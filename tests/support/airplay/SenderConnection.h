@@ -35,6 +35,8 @@ public:
     std::string connectTo(const std::string& host, std::uint16_t port);
     // This end's port.
     std::uint16_t localPort() const;
+    // The receiver's address, as connectTo() was given it.
+    const std::string& host() const { return m_host; }
 
     // Sends "<requestLine>\r\n", the headers, "CSeq", "Content-Length" when
     // there is a body, a blank line and the body; then reads the reply
@@ -54,6 +56,7 @@ private:
     bool fill(int timeoutMs);
 
     int m_fd = -1;
+    std::string m_host;
     int m_nextSequence = 1;
     Bytes m_buffer;
 };

@@ -1,5 +1,6 @@
 #include "support/airplay/SenderCrypto.h"
 
+#include <openssl/rand.h>
 #include <openssl/sha.h>
 
 #include <stdexcept>
@@ -97,6 +98,48 @@ Bytes joined(const Bytes& first, const Bytes& second)
     Bytes all = first;
     all.insert(all.end(), second.begin(), second.end());
     return all;
+}
+
+Bytes randomBytes(std::size_t length)
+{
+    Bytes bytes(length);
+    require(RAND_bytes(bytes.data(), int(bytes.size())) == 1, "random bytes");
+    return bytes;
+}
+
+Bytes aesKeyWrap(const Bytes& kek, const Bytes& key)
+{
+    const EVP_CIPHER* cipher = kek.size() == 16   ? EVP_aes_128_wrap()
+                               : kek.size() == 24 ? EVP_aes_192_wrap()
+                                                  : EVP_aes_256_wrap();
+    std::unique_ptr<EVP_CIPHER_CTX, CipherDeleter> context(EVP_CIPHER_CTX_new());
+    require(context != nullptr, "key wrap");
+    EVP_CIPHER_CTX_set_flags(context.get(), EVP_CIPHER_CTX_FLAG_WRAP_ALLOW);
+    Bytes wrapped(key.size() + 8);
+    int length = 0;
+    int last = 0;
+    require(EVP_EncryptInit_ex(context.get(), cipher, nullptr, kek.data(), nullptr) == 1 &&
+                EVP_EncryptUpdate(context.get(), wrapped.data(), &length, key.data(), int(key.size())) == 1 &&
+                EVP_EncryptFinal_ex(context.get(), wrapped.data() + length, &last) == 1,
+            "key wrap");
+    wrapped.resize(std::size_t(length + last));
+    return wrapped;
+}
+
+StreamCipher mirroringCipher(const Bytes& sessionKey, const Bytes& sharedSecret, double version,
+                             std::uint64_t streamConnectionID)
+{
+    // Newer receivers mix the pairing's secret into the session key first.
+    const Bytes base = version >= 230.0 ? derivedKey(std::string(sessionKey.begin(), sessionKey.end()), sharedSecret)
+                                        : sessionKey;
+    const std::string number = std::to_string(streamConnectionID);
+    return {derivedKey("AirPlayStreamKey" + number, base), derivedKey("AirPlayStreamIV" + number, base)};
+}
+
+Bytes audioKey(const Bytes& sessionKey, const Bytes& sharedSecret, double version)
+{
+    return version >= 280.0 ? derivedKey(std::string(sessionKey.begin(), sessionKey.end()), sharedSecret)
+                            : sessionKey;
 }
 
 } // namespace airplaysender

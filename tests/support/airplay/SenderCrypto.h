@@ -53,4 +53,21 @@ private:
 // Concatenation of byte strings.
 Bytes joined(const Bytes& first, const Bytes& second);
 
+// `length` bytes from the system's random source.
+Bytes randomBytes(std::size_t length);
+// `key` wrapped with the 16-, 24- or 32-byte key-encryption key by AES key
+// wrap (RFC 3394): what the receiver's test key unwraps.
+Bytes aesKeyWrap(const Bytes& kek, const Bytes& key);
+
+// The stream keys a sender derives from its session key and the secret of
+// its pair-verify, for the receiver's software version it assumes.
+struct StreamCipher
+{
+    Bytes key;
+    Bytes iv;
+};
+StreamCipher mirroringCipher(const Bytes& sessionKey, const Bytes& sharedSecret, double version,
+                             std::uint64_t streamConnectionID);
+Bytes audioKey(const Bytes& sessionKey, const Bytes& sharedSecret, double version);
+
 } // namespace airplaysender

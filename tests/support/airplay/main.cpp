@@ -1,9 +1,11 @@
-// airplay-test-sender --port PORT [--host ADDRESS] STEP...
+// airplay-test-sender --port PORT [--host ADDRESS] [--test-key HEX] STEP...
 //
 // Connects to a receiver (127.0.0.1 unless told) and runs the steps (see
-// SenderSteps.h), printing "connected port=<this end's port>" first and
-// one line per step. Exits 0 when every step ran, 1 when one failed, 2 on
-// a usage or connection error.
+// SenderSteps.h), printing "connected port=<this end's port>" first and one
+// line per step. With the receiver's test key (its "AirPlayTestKeyWrapKey",
+// 16, 24 or 32 bytes in hex) the session key goes out wrapped with it, so
+// that the receiver takes the streams. Exits 0 when every step ran, 1 when
+// one failed, 2 on a usage or connection error.
 
 #include "support/airplay/SenderSteps.h"
 
@@ -16,21 +18,24 @@ int main(int argc, char** argv)
 {
     std::string host = "127.0.0.1";
     int port = 0;
+    airplaysender::Bytes testKey;
     std::vector<std::string> steps;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if ((argument == "--port" || argument == "--host") && i + 1 < argc) {
+        if ((argument == "--port" || argument == "--host" || argument == "--test-key") && i + 1 < argc) {
             const std::string value = argv[++i];
             if (argument == "--port")
                 port = std::atoi(value.c_str());
-            else
+            else if (argument == "--host")
                 host = value;
+            else
+                testKey = airplaysender::fromHex(value);
         } else {
             steps.push_back(argument);
         }
     }
     if (port <= 0 || port > 65535) {
-        std::cerr << "usage: airplay-test-sender --port PORT [--host ADDRESS] STEP..." << std::endl;
+        std::cerr << "usage: airplay-test-sender --port PORT [--host ADDRESS] [--test-key HEX] STEP..." << std::endl;
         return 2;
     }
     airplaysender::SenderConnection connection;
@@ -40,7 +45,7 @@ int main(int argc, char** argv)
     }
     std::cout << "connected port=" << connection.localPort() << std::endl;
     try {
-        airplaysender::SenderSteps sender(connection);
+        airplaysender::SenderSteps sender(connection, testKey);
         return sender.run(steps) ? 0 : 1;
     } catch (const std::exception& failure) {
         std::cout << "failed " << failure.what() << std::endl;
