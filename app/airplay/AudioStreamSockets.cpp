@@ -183,19 +183,22 @@ private:
 
 namespace {
 
-// Runs `work` on the receiver's thread and waits for it.
+// Runs `work` on the receiver's thread and waits for it; at once when
+// called there (from a callback of the session), which waiting would block.
 template <typename Work>
 auto onAudioThread(AudioPacketReceiver* receiver, Work work)
 {
     using Result = decltype(work(*receiver));
+    const auto type = receiver && receiver->thread() == QThread::currentThread() ? Qt::DirectConnection
+                                                                                : Qt::BlockingQueuedConnection;
     if constexpr (std::is_void_v<Result>) {
         if (receiver) {
-            QMetaObject::invokeMethod(receiver, [&] { work(*receiver); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(receiver, [&] { work(*receiver); }, type);
         }
     } else {
         Result result{};
         if (receiver) {
-            QMetaObject::invokeMethod(receiver, [&] { result = work(*receiver); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(receiver, [&] { result = work(*receiver); }, type);
         }
         return result;
     }

@@ -33,7 +33,8 @@ class AudioPacketReceiver;
 // control). Every call returns once the audio thread has done it, so the RTP
 // session is made, flushed and destroyed on the thread that feeds it, and
 // nothing of it runs after stopRtpSession() or close() return. The session's
-// callbacks run on the audio thread and must not wait for the main thread.
+// callbacks run on the audio thread; they must not wait for the main thread,
+// nor replace, stop or close what is delivering to them.
 // Socket failures are printed on standard output after a line feed.
 class AudioStreamSockets
 {

@@ -1,9 +1,11 @@
 #include "app/airplay/audio/AlacDecoder.h"
+#include "app/airplay/crypto/ByteOrder.h"
 
 #include "support/airplay/SenderAudio.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -17,27 +19,28 @@ namespace {
 using DecoderPointer = std::unique_ptr<alac_decoder, decltype(&alac_decoder_destroy)>;
 using Samples = std::vector<int16_t>;
 
+using Configuration = std::array<uint8_t, kAlacInfoSize>;
+
 // 16-bit stereo with the given frame length. The small packets below use
 // a Rice factor of 0 and an initial history of 255: the history then stays
 // put, every residual is a plain unary count, and no zero runs occur.
-DecoderPointer makeDecoder(uint32_t frameLength, uint8_t mb = 255)
+Configuration configuration(uint32_t frameLength, uint8_t mb = 255)
 {
-    DecoderPointer decoder(alac_decoder_create(16, 2), alac_decoder_destroy);
-    uint8_t info[kAlacInfoSize] = {};
-    info[24] = uint8_t(frameLength >> 24);
-    info[25] = uint8_t(frameLength >> 16);
-    info[26] = uint8_t(frameLength >> 8);
-    info[27] = uint8_t(frameLength);
+    Configuration info = {};
+    storeBigEndian32(info.data() + 24, frameLength);
     info[29] = 16;  // sample size
     info[30] = 40;  // pb
     info[31] = mb;
     info[32] = 14;  // kb
     info[33] = 2;   // channels
-    info[44] = 0;
-    info[45] = 0;
-    info[46] = 0xAC;
-    info[47] = 0x44;
-    EXPECT_EQ(alac_decoder_set_info(decoder.get(), info), 0);
+    storeBigEndian32(info.data() + 44, 44100);
+    return info;
+}
+
+DecoderPointer makeDecoder(uint32_t frameLength, uint8_t mb = 255)
+{
+    DecoderPointer decoder(alac_decoder_create(16, 2), alac_decoder_destroy);
+    EXPECT_EQ(alac_decoder_set_info(decoder.get(), configuration(frameLength, mb).data()), 0);
     return decoder;
 }
 
@@ -219,13 +222,7 @@ TEST(AlacDecoder, RefusesFrameLengthsItCannotHold)
     for (const uint32_t frameLength : {0u, kAlacMaxFrameLength + 1}) {
         SCOPED_TRACE(frameLength);
         DecoderPointer decoder(alac_decoder_create(16, 2), alac_decoder_destroy);
-        uint8_t info[kAlacInfoSize] = {};
-        info[24] = uint8_t(frameLength >> 24);
-        info[25] = uint8_t(frameLength >> 16);
-        info[26] = uint8_t(frameLength >> 8);
-        info[27] = uint8_t(frameLength);
-        info[29] = 16;
-        EXPECT_EQ(alac_decoder_set_info(decoder.get(), info), -1);
+        EXPECT_EQ(alac_decoder_set_info(decoder.get(), configuration(frameLength).data()), -1);
     }
     EXPECT_EQ(alac_decoder_create(24, 2), nullptr);
     EXPECT_EQ(alac_decoder_create(16, 3), nullptr);

@@ -205,6 +205,26 @@ bool isIPv6(const std::string& host)
     return host.find(':') != std::string::npos;
 }
 
+// The socket address of `host` (a numeric IPv4 or IPv6 address; empty: any
+// address of the family `family`) and `port`; its length, 0 when the host
+// is not an address.
+socklen_t socketAddress(int family, const std::string& host, std::uint16_t port, sockaddr_storage& address)
+{
+    address = {};
+    if (family == AF_INET6) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(port);
+        in6->sin6_addr = in6addr_any;
+        return host.empty() || ::inet_pton(AF_INET6, host.c_str(), &in6->sin6_addr) == 1 ? sizeof(sockaddr_in6) : 0;
+    }
+    auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
+    in4->sin_family = AF_INET;
+    in4->sin_port = htons(port);
+    in4->sin_addr.s_addr = htonl(INADDR_ANY);
+    return host.empty() || ::inet_pton(AF_INET, host.c_str(), &in4->sin_addr) == 1 ? sizeof(sockaddr_in) : 0;
+}
+
 } // namespace
 
 SenderAudio::SenderAudio(const std::string& host)
@@ -216,19 +236,8 @@ SenderAudio::SenderAudio(const std::string& host)
         m_error = std::string("socket: ") + std::strerror(errno);
         return;
     }
-    sockaddr_storage address{};
-    socklen_t length = 0;
-    if (family == AF_INET6) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_addr = in6addr_any;
-        length = sizeof(sockaddr_in6);
-    } else {
-        auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
-        in4->sin_family = AF_INET;
-        in4->sin_addr.s_addr = htonl(INADDR_ANY);
-        length = sizeof(sockaddr_in);
-    }
+    sockaddr_storage address;
+    const socklen_t length = socketAddress(family, {}, 0, address);
     if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
         m_error = std::string("bind: ") + std::strerror(errno);
     }
@@ -254,27 +263,11 @@ std::uint16_t SenderAudio::controlPort() const
 
 bool SenderAudio::send(std::uint16_t dataPort, const Bytes& packet)
 {
-    sockaddr_storage address{};
-    socklen_t length = 0;
-    if (isIPv6(m_host)) {
-        auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
-        in6->sin6_family = AF_INET6;
-        in6->sin6_port = htons(dataPort);
-        if (::inet_pton(AF_INET6, m_host.c_str(), &in6->sin6_addr) != 1) {
-            return false;
-        }
-        length = sizeof(sockaddr_in6);
-    } else {
-        auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
-        in4->sin_family = AF_INET;
-        in4->sin_port = htons(dataPort);
-        if (::inet_pton(AF_INET, m_host.c_str(), &in4->sin_addr) != 1) {
-            return false;
-        }
-        length = sizeof(sockaddr_in);
-    }
-    return ::sendto(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&address), length)
-           == ssize_t(packet.size());
+    sockaddr_storage address;
+    const socklen_t length = socketAddress(isIPv6(m_host) ? AF_INET6 : AF_INET, m_host, dataPort, address);
+    return length > 0
+           && ::sendto(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&address), length)
+                  == ssize_t(packet.size());
 }
 
 std::optional<Bytes> SenderAudio::receive(int timeoutMs)
