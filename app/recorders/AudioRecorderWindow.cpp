@@ -237,12 +237,18 @@ QList<AudioCaptureDevice> AudioRecorderWindow::allAudioDevices()
 
 void AudioRecorderWindow::connectDevice()
 {
-    setAudioDevices(allAudioDevices());
+    // The routing centre takes in the change first: the menu then tells
+    // whether the virtual device is there.
+    QPointer<AudioRecorderWindow> self(this);
+    platform::Dispatch::after(kDeviceChangeDelay, [self] {
+        if (self)
+            self->setAudioDevices(allAudioDevices());
+    });
 }
 
 void AudioRecorderWindow::disconnectDevice()
 {
-    setAudioDevices(allAudioDevices());
+    connectDevice();
 }
 
 void AudioRecorderWindow::setAudioDevices(const QList<AudioCaptureDevice>& devices)
@@ -280,7 +286,9 @@ AudioRecorderWindow::deviceForType(int type, const std::optional<AudioCaptureDev
 void AudioRecorderWindow::setAudioDevice(const std::optional<AudioCaptureDevice>& device)
 {
     const bool deviceMode = !AudioSourceMenuRules::isAutomatic(m_recordType);
-    const bool sameDevice = device == m_audioDevice && deviceMode && m_audioRecorder &&
+    // The device the capture reads already, not merely the one stored: a
+    // move from another source to the stored device must reach the capture.
+    const bool sameDevice = deviceMode && device && m_audioRecorder && device == m_audioRecorder->device() &&
                             m_audioRecorder->isRunning();
     // While recording, and for the device already recorded, only the menu
     // follows. The choice counts whether the controls show or not: a choice

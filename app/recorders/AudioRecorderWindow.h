@@ -71,6 +71,8 @@ public:
     // The window moves to the computer's sound and the microphone this long
     // after it was made.
     static constexpr double kChangeToSystemAndMicDelay = 1.0;
+    // The device list follows a device change this much later.
+    static constexpr double kDeviceChangeDelay = 0.3;
     // The saved file is shown in the file manager this long after the move.
     static constexpr double kRevealDelay = 0.2;
     // The status item's kind for a sound recording.
@@ -118,7 +120,7 @@ public:
     // The program quits: a running recording is stopped, and its file is
     // waited for (at most kEndWaitMs) so that it reaches the owner.
     void applicationWillTerminate();
-    // A device came or went: the list follows.
+    // A device came or went: the list follows kDeviceChangeDelay later.
     void connectDevice();
     void disconnectDevice();
     // The computer's sound and the microphone when the virtual device is

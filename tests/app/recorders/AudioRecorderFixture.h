@@ -10,6 +10,7 @@
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/capture/QVAudioRecorder.h"
 #include "app/recorders/AudioRecorderWindow.h"
+#include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/RecordTimerWindow.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/ui/BasePopMenuCell.h"
@@ -144,14 +145,25 @@ protected:
         return checked;
     }
 
-    // Opens the setting menu by its button and clicks the entry.
+    // Opens the setting menu as its button does and clicks the entry.
     void chooseEntry(const QString& title)
     {
         PopMenu* menu = window->settingMenu();
         ASSERT_TRUE(menu);
         ASSERT_TRUE(vdtest::waitUntil([&] { return !menu->isVisible(); }));
-        vdtest::click(window->settingBtn());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        // The pointer comes over the window, whose controls then show. A
+        // device change (the routing makes and removes devices) rebuilds the
+        // menu and closes it: it is opened again then.
+        bool open = false;
+        for (int attempt = 0; attempt < 4 && !open; ++attempt) {
+            window->barHover()->pointerAt(QPointF(window->frameGeometry().center()));
+            if (!menu->isVisible())
+                window->settingAction();
+            open = QTest::qWaitForWindowExposed(menu, 2000) && menu->isVisible();
+            vdtest::spin(AudioRecorderWindow::kDeviceChangeDelay * 1000 + 100);
+            open = open && menu->isVisible();
+        }
+        ASSERT_TRUE(open);
         for (int row = 0; row < menu->showItems().size(); ++row) {
             auto* cell = qobject_cast<BasePopMenuCell*>(menu->rowView(row));
             if (cell && cell->title() == title) {
