@@ -60,13 +60,10 @@ AudioRecorderWindow::AudioRecorderWindow() : ui(std::make_unique<Ui::AudioRecord
     setUpWindow();
     setUpTitleBar();
     QPointer<AudioRecorderWindow> self(this);
-    m_deviceWatch = std::make_unique<RecorderDeviceWatch>([self](bool connected) {
-        if (!self)
-            return;
-        if (connected)
+    // Arrivals and departures alike make the list anew.
+    m_deviceWatch = std::make_unique<RecorderDeviceWatch>([self](bool) {
+        if (self)
             self->connectDevice();
-        else
-            self->disconnectDevice();
     });
     setUpControls();
     WindowMenuEntries::shared().addWindowsItem(this, localized(kSoundWindowsMenuTitle));

@@ -23,24 +23,9 @@ namespace {
 
 using vdtest::SyntheticInput::click;
 
-class ViewControllerAudioTest : public HomeControllerTest
+class ViewControllerAudioTest : public HomeWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        HomeControllerTest::SetUp();
-        if (IsSkipped())
-            return;
-        if (!vdtest::SyntheticInput::available())
-            GTEST_SKIP() << "needs XTEST";
-        controller->setRecodeType(0);
-        home.setCentralWidget(controller->view());
-        home.resize(controller->view()->size());
-        home.move(100, 100);
-        controller->setHomeWindow(&home);
-        ASSERT_TRUE(vdtest::showPassive(&home));
-    }
-
     void TearDown() override
     {
         if (AudioRecorderWindow* open = controller ? controller->audioRecorder() : nullptr)
@@ -49,8 +34,6 @@ protected:
         vdtest::spin(200);
         HomeControllerTest::TearDown();
     }
-
-    static void command(int kind, int action) { SNStatusBar::statusBar()->hander()(kind, action, {}); }
 
     static void closeDriverAlert()
     {
@@ -85,8 +68,6 @@ protected:
         EXPECT_EQ(controller->audioRecorder(), nullptr);
         EXPECT_TRUE(finished->isEmpty());
     }
-
-    QMainWindow home;
 };
 
 } // namespace

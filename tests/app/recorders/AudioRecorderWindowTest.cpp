@@ -364,7 +364,11 @@ TEST_F(AudioRecorderWindowTest, SavePanelMovesOnlyWhatItMay)
                         .match(QFileInfo(panel->selectedFiles().value(0)).fileName())
                         .hasMatch())
             << panel->selectedFiles().value(0).toStdString();
-        panel->selectFile(target);
+        // The user types the place; the panel takes it in as it reads the folder.
+        panel->setDirectory(folder);
+        panel->selectFile(QStringLiteral("kept.m4a"));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return panel->selectedFiles().value(0) == target; }))
+            << panel->selectedFiles().value(0).toStdString();
         if (answer == Cancel) {
             panel->reject();
         } else if (answer == Refused) {
