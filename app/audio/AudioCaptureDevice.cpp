@@ -97,6 +97,13 @@ QList<AudioCaptureDevice> AudioCaptureDevice::recordableDevices()
     return listed;
 }
 
+QList<AudioCaptureDevice> AudioCaptureDevice::offeredDevices()
+{
+    QList<AudioCaptureDevice> devices = recordableDevices();
+    devices.removeIf([](const AudioCaptureDevice& device) { return device.isBlueDevice(); });
+    return devices;
+}
+
 std::optional<AudioCaptureDevice> AudioCaptureDevice::plugDevice()
 {
     const auto plug = AutoAudioCenter::defaultCenter().plugDevice();

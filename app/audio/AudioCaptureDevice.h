@@ -47,6 +47,9 @@ struct AudioCaptureDevice
     // The devices a recorder offers: every capture device, and the aggregate
     // device's entry while it stands for a device not yet built.
     static QList<AudioCaptureDevice> recordableDevices();
+    // What the recorder windows list as choices: the recordable devices less
+    // the wireless ones (isBlueDevice).
+    static QList<AudioCaptureDevice> offeredDevices();
 
     // Bluetooth, or a UID the other platform gives wireless devices (":input").
     bool isBlueDevice() const;

@@ -18,20 +18,6 @@ namespace {
 
 using platform::localized;
 
-const char* const kStatusUnavailableToolTip = "Not available in this version";
-
-// The entries whose windows this version does not have yet.
-void markStatusItemUnavailable(QAction* item)
-{
-    item->setEnabled(false);
-    item->setToolTip(localized(kStatusUnavailableToolTip));
-}
-
-bool isStatusItemUnavailable(const QAction* item)
-{
-    return item->toolTip() == localized(kStatusUnavailableToolTip);
-}
-
 QString statusItemTitle(const QString& path)
 {
     return QFileInfo(path).fileName();
@@ -109,8 +95,6 @@ void SNStatusBar::buildMenu()
     menu->addSeparator();
     m_quitItem = menu->addAction(localized("Quit %1").arg(platform::Bundle::mainBundle().displayName()), this,
                                  &SNStatusBar::exit);
-
-    markStatusItemUnavailable(m_arMenuItem);
 
     setProjects(m_projects);
     setFiles(m_files);
@@ -215,14 +199,10 @@ void SNStatusBar::applyEnabledStates()
     const int type = m_recordtype;
     m_quitItem->setEnabled(type == 0);
     m_srMenuItem->setEnabled(!(type & 1));
-    const auto setAvailable = [](QAction* item, bool enabled) {
-        if (!isStatusItemUnavailable(item))
-            item->setEnabled(enabled);
-    };
-    setAvailable(m_crMenuItem, !(type & 2));
-    setAvailable(m_irMenuItem,
-                 !(type & 4) && (!m_iOSDevices.isEmpty() || !OMAirplayManager::manager()->connectClients().isEmpty()));
-    setAvailable(m_arMenuItem, !(type & 8));
+    m_crMenuItem->setEnabled(!(type & 2));
+    m_irMenuItem->setEnabled(!(type & 4) &&
+                             (!m_iOSDevices.isEmpty() || !OMAirplayManager::manager()->connectClients().isEmpty()));
+    m_arMenuItem->setEnabled(!(type & 8));
 }
 
 void SNStatusBar::send(int kind, int action, const QVariant& object)

@@ -64,6 +64,7 @@ ViewController::~ViewController()
     delete m_screenRecorder.data();
     delete m_cameraRecorder.data();
     delete m_deviceRecorder.data();
+    delete m_audioRecorder.data();
     // A view that no window took is still ours.
     if (m_view && !m_view->parent())
         delete m_view.data();
@@ -112,13 +113,6 @@ void ViewController::initViews()
     m_ui->iOSRecordBtn->setText(QStringLiteral("iOS"));
     for (QAbstractButton* button : {m_ui->screenRecodBtn, m_ui->cameraRecodBtn, m_ui->audioRecodBtn})
         button->setIconSize(QSize(48, 48));
-
-    const std::pair<QWidget*, int> recorderCards[] = {
-        {m_ui->cameraRecodCV, Camera}, {m_ui->audioRecordCV, Audio}, {m_ui->iOSRecodCV, IOSDevice}};
-    for (const auto& [card, kind] : recorderCards) {
-        if (!(kBuiltRecorders & kind))
-            card->setToolTip(platform::localized(kNotAvailableToolTip));
-    }
 
     connect(m_ui->screenRecodBtn, &QAbstractButton::clicked, this, [this] { screenRecord(); });
     connect(m_ui->cameraRecodBtn, &QAbstractButton::clicked, this, [this] { cameraRecod(); });
@@ -365,6 +359,8 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
             m_cameraRecorder->finishWithComplention(nullptr);
         else if (kind == IOSDevice && running && m_deviceRecorder)
             m_deviceRecorder->finishWithComplention(nullptr);
+        else if (kind == Audio && running && m_audioRecorder)
+            m_audioRecorder->finishWithComplention(nullptr);
         return;
     case EditAction:
         if (object.toString().isEmpty())

@@ -6,6 +6,7 @@
 #include "app/editor/EditWindowProcessWindow.h"
 #include "app/home/RecorderControls.h"
 #include "app/recorders/AlertActionWindow.h"
+#include "app/recorders/AudioRecorderWindow.h"
 #include "app/recorders/CameraRecorderWindow.h"
 #include "app/recorders/DeviceRecorderWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
@@ -64,7 +65,7 @@ public:
     enum StatusAction { StartAction = 0, PauseAction = 1, StopAction = 2, EditAction = 3, ConvertAction = 4,
                         HotKeyStartAction = 5 };
     // The recorder kinds whose windows this build has.
-    static constexpr int kBuiltRecorders = Screen | Camera | IOSDevice;
+    static constexpr int kBuiltRecorders = Screen | Camera | IOSDevice | Audio;
     // The permission guide's page for the sound settings.
     static constexpr quint64 kAudioSettingsGuidePage = 3;
 
@@ -82,7 +83,6 @@ public:
     // within them, or on any recording after them.
     static constexpr qint64 kRatingGraceSeconds = 259200;
 
-    static inline const QString kNotAvailableToolTip = QStringLiteral("Not available in this version");
     static inline const QString kSoundGuideAlertKey = QStringLiteral("sound_guide_alert");
 
     // The time a recording is finished at; the finished-file names use it.
@@ -138,6 +138,7 @@ public:
     ScreenRecorderWindow* screenRecorder() const { return m_screenRecorder; }
     CameraRecorderWindow* cameraRecorder() const { return m_cameraRecorder; }
     DeviceRecorderWindow* deviceRecorder() const { return m_deviceRecorder; }
+    AudioRecorderWindow* audioRecorder() const { return m_audioRecorder; }
     // The joins of picture and sound running now, each showing its own
     // progress panel.
     int runningCombines() const { return m_runningCombines; }
@@ -260,6 +261,8 @@ private:
     void closeScreenRecorder();
     // The camera road.
     void cameraRecorderFinished(const QUrl& video, const QUrl& audio);
+    // The sound recorder's road.
+    void audioRecorderFinished(const QUrl& audio);
     // The cabled device's road.
     void startDeviceRecording();
     void deviceRecorderFinished(const QUrl& video);
@@ -306,6 +309,7 @@ private:
     QPointer<ScreenRecorderWindow> m_screenRecorder;
     QPointer<CameraRecorderWindow> m_cameraRecorder;
     QPointer<DeviceRecorderWindow> m_deviceRecorder;
+    QPointer<AudioRecorderWindow> m_audioRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
     QPointer<QFileDialog> m_editFileDialog;
     QPointer<EditWindowProcessWindow> m_processWindow;

@@ -1,6 +1,5 @@
 // The home controller's other recorders: camera, audio and iOS device, and
-// the finishing they share. The audio window is not in this build, so its
-// entry only logs.
+// the finishing they share.
 
 #include "app/home/ViewController.h"
 
@@ -103,7 +102,46 @@ void ViewController::cameraRecorderFinished(const QUrl& video, const QUrl& audio
 void ViewController::audioRecord()
 {
     hiddenSubViews();
-    logNotBuilt("the audio recorder window");
+    if (!XRAccessableTool::checkAccessable(XRAccessableTool::Microphone)) {
+        VSAccessableGuideWindow::window()->showWithGuide(VSGuideAccessKindForId(XRAccessableTool::Microphone));
+        return;
+    }
+    if (!XRAudioSettingPageShown()) {
+        VSAccessableGuideWindow::window()->showWithGuide(kAudioSettingsGuidePage);
+        return;
+    }
+    if (m_recodeType & Audio)
+        return;
+    setRecodeType(m_recodeType | Audio);
+    SNAnalytics::trackEvent(QStringLiteral("Record"), {{QStringLiteral("Type"), QStringLiteral("Audio")}});
+    AudioRecorderWindow* recorder = AudioRecorderWindow::window();
+    m_audioRecorder = recorder;
+    if (m_homeWindow)
+        m_homeWindow->showMinimized();
+    QPointer<ViewController> self(this);
+    recorder->setComplention([self](const QUrl&, const QUrl& audio, const std::optional<platform::Error>&) {
+        if (self)
+            self->audioRecorderFinished(audio);
+    });
+    recorder->setShowFilelistHandle([self] {
+        if (self)
+            self->openFilelistWindowWithRecodeType(Audio);
+    });
+    recorder->start();
+}
+
+void ViewController::audioRecorderFinished(const QUrl& audio)
+{
+    const QString soundPath = audio.toLocalFile();
+    const bool kept = !soundPath.isEmpty() && QFileInfo::exists(soundPath);
+    closeRecorderWindow(m_audioRecorder.data());
+    setRecodeType(m_recodeType & ~Audio);
+    m_audioRecorder.clear();
+    if (!kept)
+        return;
+    finishAudio(soundPath);
+    SNAnalyticsAudioRecord::defaultAnalytics().finishedEvent();
+    openFilelistWindowWithRecodeType(0);
 }
 
 void ViewController::iOSRecod()

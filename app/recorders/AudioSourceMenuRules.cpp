@@ -33,15 +33,32 @@ float AudioSourceMenuRules::defaultInputVolumeFor(int kind)
 AudioSourceMenuRules::Menu AudioSourceMenuRules::menuFor(const QStringList& deviceNames, int chosenDevice,
                                                          int kind, bool hasDriver, bool canPopWindow)
 {
+    return buildMenu(deviceNames, chosenDevice, kind, hasDriver, canPopWindow, true);
+}
+
+AudioSourceMenuRules::Menu AudioSourceMenuRules::soundWindowMenuFor(const QStringList& deviceNames,
+                                                                    int chosenDevice, int kind, bool hasDriver,
+                                                                    bool canPopWindow)
+{
+    return buildMenu(deviceNames, chosenDevice, kind, hasDriver, canPopWindow, false);
+}
+
+AudioSourceMenuRules::Menu AudioSourceMenuRules::buildMenu(const QStringList& deviceNames, int chosenDevice,
+                                                           int kind, bool hasDriver, bool canPopWindow,
+                                                           bool offerNone)
+{
     const bool automatic = isAutomatic(kind);
     const bool chosen = chosenDevice >= 0 && chosenDevice < deviceNames.size();
     Menu menu;
     menu.driverPresent = !deviceNames.isEmpty() && hasDriver;
 
-    Group more{platform::localized("Audio Sources") +
-                   QStringLiteral(" (%1)").arg(platform::localized("More")),
-               {{platform::localized("None"), !chosen && !automatic}},
-               QString::fromLatin1(kGroupButtonImage)};
+    Group more{platform::localized("Audio Sources") + QStringLiteral(" (%1)").arg(platform::localized("More")),
+               {},
+               {}};
+    if (offerNone) {
+        more.entries.append({platform::localized("None"), !chosen && !automatic});
+        more.btnImage = QString::fromLatin1(kGroupButtonImage);
+    }
     bool olderDriverSeen = false;
     for (qsizetype i = 0; i < deviceNames.size(); ++i) {
         more.entries.append({deviceNames.at(i), chosen && i == chosenDevice && !automatic});

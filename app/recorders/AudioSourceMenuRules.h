@@ -6,10 +6,10 @@
 
 namespace app {
 
-// The screen recorder's audio-source menu as data: its "Auto" and "More"
-// groups with their check marks, the suffix that offers the virtual audio
-// device, and the name the source button shows. The window turns it into
-// PopMenu entries.
+// The audio-source menus of the screen and sound recorder windows as data:
+// their "Auto" and "More" groups with their check marks, the suffix that
+// offers the virtual audio device, and the name the screen recorder's source
+// button shows. The windows turn them into PopMenu entries.
 //
 // Kinds: 0 none, 1 microphone, 2 computer sound, 3 both, 4 one chosen input
 // device. Stateless; any thread.
@@ -52,6 +52,14 @@ public:
     // offered only when prompts may be shown.
     static Menu menuFor(const QStringList& deviceNames, int chosenDevice, int kind, bool hasDriver,
                         bool canPopWindow);
+    // The sound recorder window's variant: its "More" group lists only the
+    // devices, plainly, and the window shows no source title.
+    static Menu soundWindowMenuFor(const QStringList& deviceNames, int chosenDevice, int kind, bool hasDriver,
+                                   bool canPopWindow);
+
+private:
+    static Menu buildMenu(const QStringList& deviceNames, int chosenDevice, int kind, bool hasDriver,
+                          bool canPopWindow, bool offerNone);
 };
 
 } // namespace app

@@ -17,7 +17,8 @@
 namespace app {
 
 // How the control bar, the permission notice and the touch-bar strip of the
-// camera and device recorder windows look and lie in each recording state.
+// camera, device and sound recorder windows look and lie in each recording
+// state (the sound recorder has its own images and no notice).
 // Their forms name the same controls (audioRecordBtn, audioRecordPauseBtn,
 // tb_recordBtn, tb_recordPauseBtn, recordTouchBar, timeLbl, volumeBtn, the
 // bar settingCV with its controls, the notice alertView with its text and
@@ -43,20 +44,10 @@ inline void setImage(QPushButton* button, const QString& name)
     button->setIconSize(button->size());
 }
 
-// While recording the pause button shows and the stop button stands right
-// of it; otherwise the record button takes the pause button's place. The
-// strip widens for its pause button.
-template <class Form> void setRecording(Form& ui, bool recording)
+// The touch-bar strip widens for its pause button while recording, the
+// record button and the time standing right of it.
+template <class Form> void setTouchBarRecording(Form& ui, bool recording)
 {
-    const QString image =
-        recording ? QStringLiteral("record_btn_stop_36.pdf") : QStringLiteral("record_btn_strat_36.pdf");
-    setImage(ui.audioRecordBtn, image);
-    setImage(ui.tb_recordBtn, image);
-    ui.audioRecordPauseBtn->setVisible(recording);
-    QRect frame = ui.audioRecordPauseBtn->geometry();
-    if (recording)
-        frame.translate(ui.audioRecordBtn->width() + kButtonGap, 0);
-    ui.audioRecordBtn->setGeometry(frame);
     ui.tb_recordPauseBtn->setVisible(recording);
     ui.recordTouchBar->resize(recording ? kTouchBarRecordingWidth : kTouchBarWidth,
                               ui.recordTouchBar->height());
@@ -65,10 +56,29 @@ template <class Form> void setRecording(Form& ui, bool recording)
     ui.timeLbl->move(ui.tb_recordBtn->x() + buttonWidth + kButtonGap, 0);
 }
 
-template <class Form> void setPausing(Form& ui, bool pausing)
+// While recording the pause button shows and the stop button stands right
+// of it; otherwise the record button takes the pause button's place.
+// `recordImage` and `stopImage` name the record button's two images.
+template <class Form>
+void setRecording(Form& ui, bool recording, const QString& recordImage = QStringLiteral("record_btn_strat_36.pdf"),
+                  const QString& stopImage = QStringLiteral("record_btn_stop_36.pdf"))
 {
-    const QString image =
-        pausing ? QStringLiteral("record_btn_resume_36.pdf") : QStringLiteral("record_btn_pause_36.pdf");
+    const QString image = recording ? stopImage : recordImage;
+    setImage(ui.audioRecordBtn, image);
+    setImage(ui.tb_recordBtn, image);
+    ui.audioRecordPauseBtn->setVisible(recording);
+    QRect frame = ui.audioRecordPauseBtn->geometry();
+    if (recording)
+        frame.translate(ui.audioRecordBtn->width() + kButtonGap, 0);
+    ui.audioRecordBtn->setGeometry(frame);
+    setTouchBarRecording(ui, recording);
+}
+
+template <class Form>
+void setPausing(Form& ui, bool pausing, const QString& pauseImage = QStringLiteral("record_btn_pause_36.pdf"),
+                const QString& resumeImage = QStringLiteral("record_btn_resume_36.pdf"))
+{
+    const QString image = pausing ? resumeImage : pauseImage;
     setImage(ui.audioRecordPauseBtn, image);
     setImage(ui.tb_recordPauseBtn, image);
 }

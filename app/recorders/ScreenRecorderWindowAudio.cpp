@@ -12,6 +12,7 @@
 #include "app/recorders/AudioLinsterWindow.h"
 #include "app/recorders/AudioSettingGuideWindow.h"
 #include "app/recorders/AudioSourceMenuRules.h"
+#include "app/recorders/RecorderDeviceWatch.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/AlertInableScreenWindow.h"
@@ -24,12 +25,9 @@
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/VolumeBtn.h"
 #include "app/ui/WindowLevel.h"
-#include "platform/audio/SoundServer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/media/CaptureDevice.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -130,32 +128,14 @@ void ScreenRecorderWindow::setUpObservers()
             self->updateAudioDevicesMenu();
     });
 
-    // Devices come and go through the capture layer and the sound server.
-    platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-    auto onMain = [self](bool connected) {
-        platform::Dispatch::async([self, connected] {
-            if (!self)
-                return;
-            if (connected)
-                self->connectDevice();
-            else
-                self->disconnectDevice();
-        });
-    };
-    m_observers.push_back(std::make_shared<platform::ObserverToken>(
-        center.addObserverForName(platform::media::kCaptureDeviceWasConnectedNotification, nullptr,
-                                  [onMain](const platform::Notification&) { onMain(true); })));
-    m_observers.push_back(std::make_shared<platform::ObserverToken>(
-        center.addObserverForName(platform::media::kCaptureDeviceWasDisconnectedNotification, nullptr,
-                                  [onMain](const platform::Notification&) { onMain(false); })));
-    m_observers.push_back(std::make_shared<platform::audio::ChangeSubscription>(
-        platform::audio::SoundServer::shared().addChangeObserver(
-            [onMain](const platform::audio::DeviceChange& change) {
-                if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Added)
-                    onMain(true);
-                else if (change.isInput && change.kind == platform::audio::DeviceChange::Kind::Removed)
-                    onMain(false);
-            })));
+    m_observers.push_back(std::make_shared<RecorderDeviceWatch>([self](bool connected) {
+        if (!self)
+            return;
+        if (connected)
+            self->connectDevice();
+        else
+            self->disconnectDevice();
+    }));
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ScreenRecorderWindow::applicationWillTerminate);
 
     platform::Dispatch::after(0.6, [self] {
@@ -185,9 +165,7 @@ void ScreenRecorderWindow::disconnectDevice()
 
 QList<AudioCaptureDevice> ScreenRecorderWindow::allDevices()
 {
-    QList<AudioCaptureDevice> devices = AudioCaptureDevice::recordableDevices();
-    devices.removeIf([](const AudioCaptureDevice& device) { return device.isBlueDevice(); });
-    return devices;
+    return AudioCaptureDevice::offeredDevices();
 }
 
 bool ScreenRecorderWindow::hasAudioDriver() const

@@ -7,15 +7,12 @@
 
 #include "ui_ScreenRecorderSettingPanel.h"
 
+#include "app/recorders/RecordLengthLook.h"
 #include "app/recorders/RecordTimerWindow.h"
 #include "app/recorders/ScheduleRules.h"
 #include "app/settings/GeneralSettings.h"
-#include "app/ui/ControlText.h"
 #include "app/ui/FileNotFoundWindow.h"
-#include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
-#include "app/ui/UiFonts.h"
-#include "app/ui/UiImages.h"
 #include "app/ui/WindowLevel.h"
 #include "app/ui/WindowMenuEntries.h"
 #include "platform/foundation/Localized.h"
@@ -121,15 +118,7 @@ void ScreenRecorderWindow::setRecordDuration(qint64 seconds)
 {
     m_recordDuration = seconds;
     QPushButton* button = panelUi->timeSettingBtn;
-    const QString title = ScheduleRules::lengthTitle(seconds);
-    AttributedString styled;
-    if (!title.isEmpty()) {
-        styled = AttributedString(title, TextAttributes{.font = UiFonts::ownOr(button, UiFonts::system(14)),
-                                                        .foregroundColor = HexColors::accentColor(),
-                                                        .alignment = Qt::AlignLeft});
-    }
-    setAttributedTitle(button, styled);
-    button->setIcon(UiImages::icon(ScheduleRules::lengthImage(seconds)));
+    RecordLengthLook::showLength(button, seconds);
 
     // Right to left from the schedule button's right edge; only x changes,
     // so Qt's frames serve as they are.

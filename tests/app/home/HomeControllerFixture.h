@@ -11,9 +11,12 @@
 #include "platform/media/CaptureDevice.h"
 
 #include "support/QtApp.h"
+#include "support/SyntheticInput.h"
 #include "support/TempHome.h"
+#include "support/Widgets.h"
 
 #include <QDir>
+#include <QMainWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,36 @@ protected:
     QStringList shownFolders;
     std::unique_ptr<ViewController> controller;
     std::unique_ptr<QSignalSpy> finished;
+};
+
+// A home controller whose view is the content of a home window on the test
+// display, for real clicks through the X server on its cards and menus, and
+// the status item's commands.
+class HomeWindowTest : public HomeControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        HomeControllerTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!vdtest::SyntheticInput::available())
+            GTEST_SKIP() << "needs XTEST";
+        prepare();
+        controller->setRecodeType(0);
+        home.setCentralWidget(controller->view());
+        home.resize(controller->view()->size());
+        home.move(100, 100);
+        controller->setHomeWindow(&home);
+        ASSERT_TRUE(vdtest::showPassive(&home));
+    }
+
+    // What a case needs before the home window shows.
+    virtual void prepare() {}
+
+    static void command(int kind, int action) { SNStatusBar::statusBar()->hander()(kind, action, {}); }
+
+    QMainWindow home;
 };
 
 // A home controller that test muxed devices can be plugged into; they are

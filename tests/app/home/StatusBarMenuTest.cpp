@@ -185,7 +185,6 @@ TEST_F(StatusBarMenu, MenuLayoutAndQuitTitle)
 
 TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
 {
-    // The windows this version lacks stay disabled whatever runs.
     const auto device = CaptureDeviceRegistry::makeTestDevice("status-cam-5", "Phone", MediaType::Muxed);
     for (const int type : {0, 1, 2, 4, 8, 10, 15}) {
         for (const bool devices : {false, true}) {
@@ -198,8 +197,8 @@ TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
             // A device recording wants a device on the cable.
             EXPECT_EQ(bar->irMenuItem()->isEnabled(), !(type & 4) && devices);
             EXPECT_NE(bar->irMenuItem()->toolTip(), QStringLiteral("Not available in this version"));
-            EXPECT_FALSE(bar->arMenuItem()->isEnabled());
-            EXPECT_EQ(bar->arMenuItem()->toolTip(), QStringLiteral("Not available in this version"));
+            EXPECT_EQ(bar->arMenuItem()->isEnabled(), !(type & 8));
+            EXPECT_NE(bar->arMenuItem()->toolTip(), QStringLiteral("Not available in this version"));
             // Files open in the players, the editor and the converter whatever records.
             for (QAction* item : {bar->openItem(), bar->openRecentItem(), bar->editItem(), bar->convertItem()}) {
                 EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();

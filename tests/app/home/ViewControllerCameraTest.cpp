@@ -30,24 +30,13 @@ QPoint rootPixel(const QWidget* widget, const QRect& local)
     return (QPointF(widget->mapToGlobal(local.center())) * widget->devicePixelRatioF()).toPoint();
 }
 
-class ViewControllerCameraTest : public HomeControllerTest
+class ViewControllerCameraTest : public HomeWindowTest
 {
 protected:
-    void SetUp() override
+    void prepare() override
     {
-        HomeControllerTest::SetUp();
-        if (IsSkipped())
-            return;
-        if (!vdtest::SyntheticInput::available())
-            GTEST_SKIP() << "needs XTEST";
         CaptureDeviceRegistry::addDevice(CaptureDeviceRegistry::makeTestDevice(
             kCameraID, QStringLiteral("Home Camera"), MediaType::Video));
-        controller->setRecodeType(0);
-        home.setCentralWidget(controller->view());
-        home.resize(controller->view()->size());
-        home.move(100, 100);
-        controller->setHomeWindow(&home);
-        ASSERT_TRUE(vdtest::showPassive(&home));
     }
 
     void TearDown() override
@@ -58,8 +47,6 @@ protected:
         CaptureDeviceRegistry::removeDevice(kCameraID);
         HomeControllerTest::TearDown();
     }
-
-    static void command(int kind, int action) { SNStatusBar::statusBar()->hander()(kind, action, {}); }
 
     // Waits for the window and for its camera session.
     CameraRecorderWindow* waitForCameraWindow()
@@ -82,8 +69,6 @@ protected:
         EXPECT_EQ(controller->cameraRecorder(), nullptr);
         EXPECT_TRUE(finished->isEmpty());
     }
-
-    QMainWindow home;
 };
 
 } // namespace

@@ -38,25 +38,18 @@ void plugPhone()
         kPhoneID, QStringLiteral("Home iPhone"), MediaType::Muxed, QSize(360, 780), 30));
 }
 
-class ViewControllerDeviceTest : public HomeControllerTest
+class ViewControllerDeviceTest : public HomeWindowTest
 {
 protected:
     void SetUp() override
     {
-        HomeControllerTest::SetUp();
-        if (IsSkipped())
+        HomeWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        if (!vdtest::SyntheticInput::available())
-            GTEST_SKIP() << "needs XTEST";
-        plugPhone();
-        controller->setRecodeType(0);
-        home.setCentralWidget(controller->view());
-        home.resize(controller->view()->size());
-        home.move(100, 100);
-        controller->setHomeWindow(&home);
-        ASSERT_TRUE(vdtest::showPassive(&home));
         ASSERT_TRUE(vdtest::waitUntil([&] { return controller->iOSDevice() != nullptr; }));
     }
+
+    void prepare() override { plugPhone(); }
 
     void TearDown() override
     {
@@ -66,8 +59,6 @@ protected:
         CaptureDeviceRegistry::removeDevice(kPhoneID);
         HomeControllerTest::TearDown();
     }
-
-    static void command(int kind, int action) { SNStatusBar::statusBar()->hander()(kind, action, {}); }
 
     // Waits for the window and for its device's picture.
     DeviceRecorderWindow* waitForDeviceWindow()
@@ -90,8 +81,6 @@ protected:
         EXPECT_EQ(controller->deviceRecorder(), nullptr);
         EXPECT_TRUE(finished->isEmpty());
     }
-
-    QMainWindow home;
 };
 
 } // namespace

@@ -209,8 +209,8 @@ TEST_F(ViewControllerTest, TheDriverAlertComesUntilAnswered)
 }
 
 // The status item's commands, each handled a frame after it came, by kind,
-// action and state; the audio and device recorders are not in this build,
-// so their commands change nothing (the camera's have tests of their own).
+// action and state; a device start without a device changes nothing (the
+// camera's, the device's and the sound recorder's have tests of their own).
 TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
 {
     enum Before { Idle, Prepared };
@@ -227,7 +227,6 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
     const Case cases[] = {
         {VC::Screen, VC::StartAction, Idle, false, SameRecorder},
         {VC::Screen, VC::StartAction, Prepared, false, SameRecorder},
-        {VC::Audio, VC::StartAction, Idle, false, NoRecorder},
         {VC::IOSDevice, VC::StartAction, Idle, false, NoRecorder},
         {VC::Screen, VC::StopAction, Prepared, true, SameRecorder},
         {VC::Screen, VC::StopAction, Prepared, false, NoRecorder},
@@ -251,10 +250,9 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
         command(c.kind, c.action);
         EXPECT_EQ(controller->screenRecorder(), before.data()) << "nothing happens at once";
         EXPECT_EQ(controller->recodeType(), typeBefore);
-        // The actions' delays pass (a sound recorder's is a second), so that
-        // what must not happen has its chance; a recorder that must be there
-        // is waited for beyond them.
-        vdtest::spin(c.kind == VC::Audio ? 1300 : 250);
+        // The actions' delays pass, so that what must not happen has its
+        // chance; a recorder that must be there is waited for beyond them.
+        vdtest::spin(250);
         if (c.after != NoRecorder) {
             ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }));
         }

@@ -37,7 +37,7 @@ class HomeRoutingTest : public vdtest::SoundServerTest
 
 // Pictures of the home view: idle, recording the screen, and with no camera
 // attached: a dimmed card looks unlike a live one. The camera card says what
-// it does; the recorders this build lacks say so.
+// it does, and so does the audio card.
 TEST_F(HomeViewTest, ScreenshotsIdleRecordingAndWithoutCamera)
 {
     QWidget* view = controller->view();
@@ -58,7 +58,7 @@ TEST_F(HomeViewTest, ScreenshotsIdleRecordingAndWithoutCamera)
               QStringLiteral("Easily use the camera to record yourself for recording online classes or various "
                              "demo videos"));
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("audioRecordCV"))->toolTip(),
-              ViewController::kNotAvailableToolTip);
+              QStringLiteral("Record your System sound, microphone sound or any other sound"));
 }
 
 // The home window steps aside a moment after something else takes the

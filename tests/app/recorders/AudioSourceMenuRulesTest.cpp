@@ -75,6 +75,41 @@ TEST(AudioSourceMenuRules, ChosenDeviceAndNoPrompts)
     EXPECT_FALSE(gone.groups[0].entries[0].check);
 }
 
+// The sound recorder window's menu: each source with and without prompts,
+// the devices alone in "More", checked only in device mode.
+TEST(AudioSourceMenuRules, TheSoundWindowsMenuForEachSource)
+{
+    const QStringList devices{"Built-in Microphone", "Vidlark Computer Audio", "USB Mic"};
+    const QString more = "Audio Sources (More)";
+    for (const int kind : {1, 2, 3, 4}) {
+        for (const bool canPop : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " prompts " << canPop);
+            const Menu::Menu menu = Menu::soundWindowMenuFor(devices, 2, kind, true, canPop);
+            ASSERT_EQ(menu.groups.size(), canPop ? 2 : 1);
+            const Menu::Group& last = menu.groups.last();
+            EXPECT_EQ(last.title, more);
+            EXPECT_TRUE(last.btnImage.isEmpty());
+            EXPECT_EQ(last.entries, (QList<Entry>{{"Built-in Microphone", false},
+                                                  {"Vidlark Computer Audio", false},
+                                                  {"USB Mic", kind == 4}}));
+            if (canPop) {
+                EXPECT_EQ(menu.groups[0].title, "Audio Sources (Auto)");
+                EXPECT_EQ(menu.groups[0].entries,
+                          (QList<Entry>{{"Microphone", kind == 1},
+                                        {"System Sound", kind == 2},
+                                        {"System Sound & Microphone", kind == 3}}));
+            }
+        }
+    }
+    const Menu::Menu older = Menu::soundWindowMenuFor({"Mic", "Soundflower (64ch)"}, 0, 4, false, true);
+    EXPECT_EQ(audioMenuTitles(older.groups[0]),
+              (QStringList{"Microphone", "System Sound(Need to update plug-in)",
+                           "System Sound & Microphone(Need to update plug-in)"}));
+    EXPECT_TRUE(older.groups[1].entries[0].check);
+    const Menu::Menu none = Menu::soundWindowMenuFor({"Mic"}, 0, 4, false, true);
+    EXPECT_EQ(audioMenuTitles(none.groups[0]).value(1), "System Sound(Need to download plug-ins)");
+}
+
 TEST(AudioSourceMenuRules, KindsAndVolumes)
 {
     EXPECT_FALSE(Menu::isAutomatic(0));

@@ -4,6 +4,7 @@
 // 1080 at 30 frames per second and the test server's 440 Hz microphone, the
 // window as the home opens it, and the results it hands over.
 
+#include "RecordedTimesStatusItem.h"
 #include "TestCameras.h"
 #include "app/capture/CapturePreviewView.h"
 #include "app/capture/ScreenRecorder.h"
@@ -33,21 +34,7 @@ struct CameraCompletion
     std::optional<platform::Error> error;
 };
 
-// Stands in for the home's status item: keeps what the camera entry shows.
-class CameraStatusItem : public RecordingStatusItem
-{
-public:
-    QPointF mainItemOrigin() const override { return mainDisplayCorner(); }
-    QRectF moveViewFrame() const override { return {}; }
-    void setEnabled(bool) override {}
-    void setScreenRecording(bool) override {}
-    void setScreenPausing(bool) override {}
-    void setIsTimerView(bool) override {}
-    bool isTimerView() const override { return false; }
-    void updateRecordTime(quint64 seconds, int type) override { times.append({seconds, type}); }
-
-    QList<std::pair<quint64, int>> times;
-};
+using CameraStatusItem = RecordedTimesStatusItem;
 
 class CameraRecorderFixture : public vdtest::SoundServerTest
 {

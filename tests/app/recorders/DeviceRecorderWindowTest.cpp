@@ -5,6 +5,8 @@
 // the interruption overlay or, while idle, closes the window with nothing.
 
 #include "app/recorders/DeviceRecorderWindow.h"
+
+#include "RecordedTimesStatusItem.h"
 #include "app/capture/CapturePreviewView.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/ErrorAlertView.h"
@@ -50,21 +52,7 @@ struct DeviceCompletion
     bool error = false;
 };
 
-// Stands in for the home's status item: keeps what the device entry shows.
-class DeviceStatusItem : public RecordingStatusItem
-{
-public:
-    QPointF mainItemOrigin() const override { return mainDisplayCorner(); }
-    QRectF moveViewFrame() const override { return {}; }
-    void setEnabled(bool) override {}
-    void setScreenRecording(bool) override {}
-    void setScreenPausing(bool) override {}
-    void setIsTimerView(bool) override {}
-    bool isTimerView() const override { return false; }
-    void updateRecordTime(quint64 seconds, int type) override { times.append({seconds, type}); }
-
-    QList<std::pair<quint64, int>> times;
-};
+using DeviceStatusItem = RecordedTimesStatusItem;
 
 // Whether the window manager keeps `window` above others, as it tells X.
 // The window's native window is asked afresh: a new level makes a new one.
