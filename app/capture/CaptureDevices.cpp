@@ -42,6 +42,18 @@ QList<CaptureDevices::Device> CaptureDevices::videoDevices()
     return devicesWithMediaType(MediaType::Video) + devicesWithMediaType(MediaType::Muxed);
 }
 
+QSize CaptureDevices::videoSize(const Device& device)
+{
+    if (!device)
+        return {};
+    const QList<platform::media::CaptureDeviceFormat> formats = device->formats();
+    for (auto format = formats.crbegin(); format != formats.crend(); ++format) {
+        if (!format->dimensions.isEmpty())
+            return format->dimensions;
+    }
+    return {};
+}
+
 CaptureDevices::Device CaptureDevices::defaultAudioDevice()
 {
     if (const auto device = AudioCaptureDevice::defaultDevice())
@@ -79,6 +91,20 @@ CaptureDevices::DeviceToRecord CaptureDevices::deviceToRecord(const Device& devi
     if (!routed)
         return {};
     return {captureDeviceForAudio(*routed), std::move(aggregateUse)};
+}
+
+bool CaptureDevices::isSameDevice(const Device& a, const Device& b)
+{
+    return a == b || (a && b && a->uniqueID() == b->uniqueID());
+}
+
+qsizetype CaptureDevices::indexOfDevice(const QList<Device>& devices, const Device& device)
+{
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        if (isSameDevice(devices.at(i), device))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace app

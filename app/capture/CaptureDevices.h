@@ -5,6 +5,7 @@
 #include "platform/media/CaptureDevice.h"
 
 #include <QList>
+#include <QSize>
 
 namespace app {
 
@@ -36,6 +37,14 @@ public:
     static Device defaultDeviceWithMediaType(platform::media::MediaType type);
     static QList<Device> audioDevices();
     static QList<Device> videoDevices();
+    // A camera's or muxed device's picture size: that of the last picture
+    // format it lists; empty for none.
+    static QSize videoSize(const Device& device);
+    // Devices are listed afresh each time: the same device is the one of the
+    // same unique id.
+    static bool isSameDevice(const Device& a, const Device& b);
+    // `device`'s position in `devices`, -1 when it is not there.
+    static qsizetype indexOfDevice(const QList<Device>& devices, const Device& device);
     static Device defaultAudioDevice();
     static Device defaultVideoDevice();
 

@@ -1,5 +1,6 @@
 #include "app/home/ViewController.h"
 
+#include "app/airplay/OMAirplayManager.h"
 #include "app/audio/AutoAudioCenter.h"
 #include "app/converter/ConvertWindow.h"
 #include "app/editor/EditWindow.h"
@@ -58,7 +59,11 @@ ViewController::ViewController(QObject* parent)
 
 ViewController::~ViewController()
 {
+    if (OMAirplayManager::manager()->delegate() == this)
+        OMAirplayManager::manager()->setDelegate(nullptr);
     delete m_screenRecorder.data();
+    delete m_cameraRecorder.data();
+    delete m_deviceRecorder.data();
     // A view that no window took is still ours.
     if (m_view && !m_view->parent())
         delete m_view.data();
@@ -108,8 +113,12 @@ void ViewController::initViews()
     for (QAbstractButton* button : {m_ui->screenRecodBtn, m_ui->cameraRecodBtn, m_ui->audioRecodBtn})
         button->setIconSize(QSize(48, 48));
 
-    for (QWidget* card : {m_ui->cameraRecodCV, m_ui->audioRecordCV, m_ui->iOSRecodCV})
-        card->setToolTip(platform::localized(kNotAvailableToolTip));
+    const std::pair<QWidget*, int> recorderCards[] = {
+        {m_ui->cameraRecodCV, Camera}, {m_ui->audioRecordCV, Audio}, {m_ui->iOSRecodCV, IOSDevice}};
+    for (const auto& [card, kind] : recorderCards) {
+        if (!(kBuiltRecorders & kind))
+            card->setToolTip(platform::localized(kNotAvailableToolTip));
+    }
 
     connect(m_ui->screenRecodBtn, &QAbstractButton::clicked, this, [this] { screenRecord(); });
     connect(m_ui->cameraRecodBtn, &QAbstractButton::clicked, this, [this] { cameraRecod(); });
@@ -137,6 +146,7 @@ void ViewController::initViews()
 
     setRecodeType(m_recodeType);
     installStatusCommands();
+    startAirplay();
 }
 
 void ViewController::setHomeWindow(QWidget* window)
@@ -343,9 +353,12 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
             pauseScreenRecording();
         return;
     case StopAction:
-        // Only the screen recorder exists to be stopped in this build.
         if (kind == Screen && running && !countdown)
             stopScreenRecording();
+        else if (kind == Camera && running && m_cameraRecorder)
+            m_cameraRecorder->finishWithComplention(nullptr);
+        else if (kind == IOSDevice && running && m_deviceRecorder)
+            m_deviceRecorder->finishWithComplention(nullptr);
         return;
     case EditAction:
         if (object.toString().isEmpty())
