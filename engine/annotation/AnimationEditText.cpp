@@ -46,6 +46,9 @@ void setAttributedText(QTextEdit& editor, const QVAttributedText& text)
     QTextCursor all(editor.document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(block);
+    // An empty block shows what comes before any character, input-method
+    // pre-edit, in its own format.
+    all.setBlockCharFormat(character);
     all.setCharFormat(character);
     editor.setCurrentCharFormat(character);
 }

@@ -31,6 +31,24 @@ TextRange selectedRange(const QTextEdit& edit)
     return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
 }
 
+// Ctrl held down on its own, or with another modifier, is not yet a
+// command: acting on it would drop the selection the command is for.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void selectRange(QTextEdit& edit, const TextRange& range)
 {
     QTextCursor cursor(edit.document());
@@ -144,16 +162,25 @@ void CustomTextView::beginEdit()
 {
     m_textView->setReadOnly(false);
     m_textView->setIsEdit(true);
+    // A text opened again at once is still waiting to be shown.
+    m_textView->show();
     if (!isFirstResponder()) {
         m_textView->activateWindow();
         m_textView->setFocus(Qt::OtherFocusReason);
     }
     SnapwellModel::shareModel().setIsTextEditing(true);
     m_typing = true;
-    refreshUI();
+    if (m_textSource && m_textSource->text().isEmpty()) {
+        // Input-method pre-edit comes before the first change restyles an
+        // empty text: it is typed in the look the text is drawn with.
+        applyLook();
+        showStyled(QString(), Stroke::Filled);
+    } else {
+        refreshUI();
+    }
+    report(EditBegan);
     // Typing goes on at the end of the text.
     m_textView->moveCursor(QTextCursor::End);
-    report(EditBegan);
 }
 
 void CustomTextView::endEdit()
@@ -229,7 +256,7 @@ bool CustomTextView::eventFilter(QObject* watched, QEvent* event)
         endEdit();
         return true;
     }
-    if (!(key->modifiers() & Qt::ControlModifier) || !isFirstResponder())
+    if (!(key->modifiers() & Qt::ControlModifier) || isModifierKey(key->key()) || !isFirstResponder())
         return false;
     switch (key->key()) {
     case Qt::Key_X: m_ctEventType = CutCommand; break;

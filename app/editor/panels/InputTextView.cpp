@@ -78,6 +78,14 @@ QList<engine::QVAnimationTextView*> InputTextView::textViews() const
     return views;
 }
 
+QList<engine::QVSourcePtr> InputTextView::textViewSources() const
+{
+    QList<engine::QVSourcePtr> sources;
+    for (const engine::QVAnimationTextView* view : textViews())
+        sources << view->source();
+    return sources;
+}
+
 engine::QVTextSourcePtr InputTextView::textSource() const
 {
     return std::dynamic_pointer_cast<engine::QVTextSource>(m_source);
@@ -188,7 +196,6 @@ void InputTextView::createNewTextViewWithSource(const engine::QVSourcePtr& sourc
     if (!text || isAnitextViewExitWithSource(source))
         return;
     makeTextView(text);
-    m_sourceArr << source;
     updatePlaceHolder();
     adjustView();
 }
@@ -283,7 +290,6 @@ void InputTextView::deleteCurrent(const engine::QVSourcePtr& source)
 {
     m_deleteHandle(source);
     removeAnitextViewWithSource(source);
-    m_sourceArr.removeAll(source);
     m_textBGView->hide();
     m_placeholderLabel->hide();
 }
@@ -338,8 +344,11 @@ void InputTextView::textEdited(int kind, const QString& text)
     m_aniTextView->refreshSource(source);
     if (m_textInputHandle)
         m_textInputHandle(source, text);
+    // An emptied text keeps the height of one line: a frame of no height
+    // is no frame to the engine, which would put the text back in the
+    // corner.
     const QSizeF unbounded(before.width(), double(std::numeric_limits<float>::max()));
-    const double height = engine::QVTextSource::calculateRowHeight(text, source->fetchAtttribute(), unbounded).height();
+    const double height = source->textSize(unbounded, 1).height();
     // y up: the top edge stays where it was.
     source->setBaseFrame(QRectF(before.x(), before.y() + before.height() - height, before.width(), height));
     m_aniTextView->updateFrameWithKeyframe();
@@ -397,7 +406,6 @@ void InputTextView::deSelectAllAniTextViewExceptSource(const engine::QVSourcePtr
         if (stillShown && text && text->text().isEmpty() && m_deleteHandle) {
             m_deleteHandle(text);
             removeAnitextViewWithSource(text);
-            m_sourceArr.removeAll(text);
         }
     }
     m_placeholderLabel->hide();
@@ -433,12 +441,16 @@ void InputTextView::deleteSource(const engine::QVSourcePtr& source)
 void InputTextView::removeAllAnitextView()
 {
     finishEdit();
-    m_sourceArr.clear();
     m_customTextView->updateWithString(QString());
     for (engine::QVAnimationTextView* view : textViews()) {
         view->removeFromSuperview();
         view->deleteLater();
     }
+    // With its view gone the text is no longer selected: selecting it again
+    // after a refill marks it afresh.
+    m_aniTextView.clear();
+    m_source.reset();
+    m_textBGView->hide();
     m_placeholderLabel->hide();
 }
 

@@ -69,8 +69,8 @@ public:
     void refreshView(bool resize);
     void updateSourceAnimationTextType(int type);
     void createNewTextViewWithSource(const engine::QVSourcePtr& source);
-    // The texts whose views this canvas made.
-    const QList<engine::QVSourcePtr>& textViewSources() const { return m_sourceArr; }
+    // The texts this canvas shows, in the order their views were made.
+    QList<engine::QVSourcePtr> textViewSources() const;
     void selectSource(const engine::QVSourcePtr& source);
     void deleteSource(const engine::QVSourcePtr& source);
     void cancelSelectAllSources();
@@ -136,7 +136,6 @@ private:
     bool m_isOnlySelectText = false;
     bool m_isEditing = false;
     engine::QVSourcePtr m_source;
-    QList<engine::QVSourcePtr> m_sourceArr;
     std::unique_ptr<platform::LayerView> m_contendView;
     // The view of the current text; it can go with its text at any time.
     QPointer<engine::QVAnimationTextView> m_aniTextView;
