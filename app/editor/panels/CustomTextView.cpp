@@ -97,7 +97,8 @@ engine::QVTextAttributes CustomTextView::attributes(Stroke stroke) const
         attributes.foregroundColor = Qt::black;
     if (stroke != Stroke::Filled)
         attributes.strokeWidth = look.thickness();
-    if (!look.outlineColor().isValid())
+    // "None" in the style panel is the clear colour: no outline colour.
+    if (!look.outlineColor().isValid() || look.outlineColor().alpha() == 0)
         attributes.strokeColor = stroke == Stroke::HollowInBlack ? QColor(Qt::black) : QColor(Qt::transparent);
     return attributes;
 }

@@ -1,8 +1,10 @@
 #include "app/editor/panels/InputTextView.h"
 
+#include "app/base/CursorManager.h"
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorNotices.h"
 #include "app/editor/panels/CustomTextView.h"
+#include "app/ui/UiImages.h"
 #include "engine/annotation/QVAnimationTextView.h"
 #include "engine/model/QVSourceParameter.h"
 #include "platform/foundation/Localized.h"
@@ -26,10 +28,17 @@ constexpr int kPlaceholderRoom = 16;
 // A text view's state while it is not selected.
 constexpr std::int64_t kNotSelectedState = 3;
 
+QCursor namedCursor(const QString& image)
+{
+    const QPixmap picture = UiImages::pixmap(image);
+    return picture.isNull() ? QCursor(Qt::IBeamCursor) : QCursor(picture, 13, 13);
+}
+
 } // namespace
 
 InputTextView::InputTextView(QWidget* parent) : platform::LayerViewHost(parent)
 {
+    setMouseTracking(true);
     m_contendView = std::make_unique<platform::LayerView>(rootView()->bounds());
     m_contendView->setAutoresizingMask(18);
     rootView()->addSubview(m_contendView.get());
@@ -51,6 +60,7 @@ InputTextView::InputTextView(QWidget* parent) : platform::LayerViewHost(parent)
 
 InputTextView::~InputTextView()
 {
+    removeAllCursorRect(this);
     // The editor's going is no end of typing to report.
     m_customTextView->setEditHandle({});
     if (m_isEditing)
@@ -141,6 +151,26 @@ void InputTextView::mouseDoubleClickEvent(QMouseEvent* event)
         selectSource(view->source());
         clickKeyboardWithType(EditKey);
     }
+}
+
+void InputTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    platform::LayerViewHost::mouseMoveEvent(event);
+    removeAllCursorRect(this);
+    const bool selected = m_aniTextView && m_aniTextView->isSelected();
+    if (selected && m_isEditing)
+        return;
+    const QPointF point = m_contendView->convertPointFromView(windowPoint(event->position()), nullptr);
+    const bool overSelected = selected && m_aniTextView->frame().contains(point);
+    addCursorRect(this, rect(), namedCursor(overSelected ? QStringLiteral("cur_mouse_move")
+                                                        : QStringLiteral("cur_mouse_text")));
+}
+
+void InputTextView::leaveEvent(QEvent* event)
+{
+    platform::LayerViewHost::leaveEvent(event);
+    setCursor(Qt::ArrowCursor);
+    removeAllCursorRect(this);
 }
 
 void InputTextView::resizeEvent(QResizeEvent* event)
