@@ -27,24 +27,35 @@ AnimationEditText::AnimationEditText(QWidget* parent) : QTextEdit(parent)
     viewport()->setAutoFillBackground(false);
 }
 
-void AnimationEditText::setAttributedText(const QVAttributedText& text)
+void setAttributedText(QTextEdit& editor, const QVAttributedText& text)
 {
     const QVTextAttributes& attributes = text.attributes;
     QTextCharFormat character;
     character.setFont(attributes.drawingFont());
-    character.setForeground(attributes.foregroundColor);
+    if (attributes.strokeWidth > 0)
+        character.setForeground(Qt::NoBrush);
+    else
+        character.setForeground(attributes.foregroundColor);
     if (attributes.strokeWidth != 0)
         character.setTextOutline(
             QPen(attributes.strokeColor, std::abs(attributes.strokeWidth) / 100 * fontSize(attributes.font)));
     QTextBlockFormat block;
     block.setAlignment(attributes.paragraphStyle.qtAlignment());
 
-    setPlainText(text.string);
-    QTextCursor all(document());
+    editor.setPlainText(text.string);
+    QTextCursor all(editor.document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(block);
+    // An empty block shows what comes before any character, input-method
+    // pre-edit, in its own format.
+    all.setBlockCharFormat(character);
     all.setCharFormat(character);
-    setCurrentCharFormat(character);
+    editor.setCurrentCharFormat(character);
+}
+
+void AnimationEditText::setAttributedText(const QVAttributedText& text)
+{
+    engine::setAttributedText(*this, text);
 }
 
 void AnimationEditText::mousePressEvent(QMouseEvent* event)

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+// Replaces the whole text of `editor` with `text` in its attributes, and
+// types on in them. A positive stroke width outlines the glyphs without
+// filling them; a negative one outlines filled glyphs.
+void setAttributedText(QTextEdit& editor, const QVAttributedText& text);
+
 // The editor a text overlay is typed into, laid over the item while it is
 // being edited. It has no margins, frame, background or scroll bars, so the
 // typed text sits where the drawn text sits. Until editing has started it

@@ -1,4 +1,5 @@
 #include "EditorLogicFixture.h"
+#include "EditorSourceMakers.h"
 
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorKeys.h"
@@ -58,7 +59,7 @@ protected:
     app::EditorTimelineFit fit{views, canvas, modes};
     EditorKeys keys{&owner, views, canvas, modes, fit};
     engine::QVSourcePtr shape = videoSource(QStringLiteral("shape.png"));
-    engine::QVSourcePtr text = engine::QVTextSource::create();
+    engine::QVSourcePtr text = EditorSourceMakers::text(0, 2);
     engine::QVSourcePtr drawing = videoSource(QStringLiteral("drawing.png"));
     QStringList playRequests;
     QList<QPair<int, Qt::KeyboardModifiers>> shortcuts;
@@ -98,6 +99,9 @@ TEST_F(EditorKeysTest, TheShapeCanvasTakesKeysBeforeTheTextCanvasAndTheTextCanva
     press(Qt::Key_Return);
     EXPECT_TRUE(views.inputTextView->isEditing()) << "Return opens the picked text for typing";
     EXPECT_EQ(views.drawContendView->imageSource(), drawing);
+    // Keys are the typing's until it ends; the text stays picked.
+    views.inputTextView->finishEdit();
+    ASSERT_EQ(views.inputTextView->source(), text);
 
     QList<engine::QVSourcePtr> deleted;
     views.inputTextView->setDeleteHandle([&](const engine::QVSourcePtr& source) { deleted << source; });

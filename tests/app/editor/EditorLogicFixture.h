@@ -68,6 +68,23 @@ public:
     QStringList log;
 };
 
+// The text canvas's questions to the editor: no new texts, and the canvas
+// shows every text at once, so the text canvas puts up its own view of a
+// text it is asked to select.
+class FakeTextRequests : public app::InputTextViewDelegate
+{
+public:
+    explicit FakeTextRequests(const FakeCanvas& canvas) : m_canvas(canvas) {}
+    engine::QVTextSourcePtr inputTextViewRequestNewSourceWithPoint(const QPointF&) override { return nullptr; }
+    void inputTextViewFetchViewWithSource(const engine::QVSourcePtr& source, ViewCompletion completed) override
+    {
+        completed(m_canvas.fetchSourceViewFromSource(source));
+    }
+
+private:
+    const FakeCanvas& m_canvas;
+};
+
 // The editor around the logic: it records the calls into the panels and
 // overlays.
 class FakeEditor : public app::EditorModes::Host,
@@ -157,6 +174,7 @@ protected:
         views.playBoardView = app::PlayBoardView::view(&window);
         views.playBoardView->hide();
         views.inputTextView = new app::InputTextView(preview);
+        views.inputTextView->setDelegate(&textRequests);
         views.shapeAreaSelectView = new app::ShapeAreaSelectView(preview);
         views.drawContendView = new app::QVDrawContendView(preview);
         views.shapeEditView = new app::ShapeEditView(panels);
@@ -183,6 +201,7 @@ protected:
     QWidget window;
     app::EditorViews views;
     FakeCanvas canvas;
+    FakeTextRequests textRequests{canvas};
     FakeEditor editor;
     engine::QVProjectPtr project = engine::QVProject::create();
     engine::QVSourcePtr clip = videoSource(QStringLiteral("clip.mp4"));

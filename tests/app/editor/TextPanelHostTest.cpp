@@ -105,8 +105,8 @@ TEST_F(TextPanelHostTest, FiveStyleChangesApartReachTheSelectedTextsViewOnceASec
     panel()->refreshHandler()(true);
     EXPECT_EQ(delay.restarts, 0) << "no text selected: the canvas redraws, nothing is scheduled";
 
-    textCanvas()->selectSource(text);
     engine::QVBaseAnnotationItemView* view = itemView(text);
+    textCanvas()->selectSource(text);
     view->setHidden(false);
     editor.log.clear();
     for (int change = 0; change < 5; ++change) {
