@@ -15,6 +15,12 @@
 //     to hold the time from then to the moment the stop takes effect; its CPU
 //     seconds run from Record to the finished file. It keeps its settings in
 //     a temporary home.
+//   - BM_CameraWindowVersusFfmpeg records a 1920 x 1080, 30 fps test camera
+//     (FFmpeg's testsrc2, paced in real time) through the camera recorder
+//     window's engine, with no microphone: Record, 10 s, Record again; its
+//     expected frames and CPU seconds run as the recorder window's do. The
+//     `ffmpeg` program reads the same generated source with the same
+//     encoder settings.
 // The `ffmpeg` program is expected to hold its 10 s.
 // A second copy of this program paints a moving pattern on the display
 // meanwhile, so that both recorders see changing pictures and neither pays
@@ -23,12 +29,14 @@
 // (--benchmark_filter=RecorderWindow for the window's alone).
 
 #include "app/capture/ScreenRecorder.h"
+#include "app/recorders/CameraRecorderWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/PopMenu.h"
 #include "bench/BenchSupport.h"
+#include "platform/media/CaptureDevice.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/PixelBuffer.h"
 #include "support/TempHome.h"
@@ -140,13 +148,14 @@ struct Recording
     double cpuSeconds = 0;
 };
 
-// The ffmpeg program with the same grab and encoder settings, for kSeconds.
-Recording recordWithFfmpeg(const QString& path, const platform::media::VideoSettings& settings)
+// The ffmpeg program with the same source and encoder settings, for
+// kSeconds; the source is the display unless another input is given.
+Recording recordWithFfmpeg(const QString& path, const platform::media::VideoSettings& settings,
+                           const QStringList& input = bench::ffmpegDisplayInput(kFps))
 {
     QProcess ffmpeg;
     const double childBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
-    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} +
-                               bench::ffmpegDisplayInput(kFps) +
+    ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + input +
                                QStringList{"-t", QString::number(kSeconds)} +
                                bench::ffmpegVideoEncoding(settings) + QStringList{path});
     while (ffmpeg.state() != QProcess::NotRunning)
@@ -295,8 +304,62 @@ void BM_RecorderWindowVersusFfmpeg(benchmark::State& state)
     }
 }
 
+void BM_CameraWindowVersusFfmpeg(benchmark::State& state)
+{
+    using platform::media::CaptureDeviceRegistry;
+    bench::application();
+    vdtest::TempHome home;
+    QTemporaryDir dir;
+    const platform::media::CaptureDevicePtr camera = CaptureDeviceRegistry::makeTestDevice(
+        QStringLiteral("bench-camera"), QStringLiteral("Bench Camera"), platform::media::MediaType::Video,
+        QSize(1920, 1080), kFps);
+    CaptureDeviceRegistry::addDevice(camera);
+
+    for (auto _ : state) {
+        Recording ours;
+        bool done = false;
+        std::unique_ptr<app::CameraRecorderWindow> window(app::CameraRecorderWindow::window());
+        window->setComplention([&](const QUrl& video, const QUrl&, const auto&) {
+            ours.path = video.toLocalFile();
+            done = true;
+        });
+        window->setVideoDevice(camera);
+        window->start();
+        // Pictures only, as the ffmpeg program records them.
+        window->setAudioDevice(nullptr);
+        const auto opened = std::chrono::steady_clock::now();
+        while (!window->audioRecordBtn()->isEnabled() && secondsSince(opened) < kSeconds)
+            bench::spin(20);
+        if (!window->audioRecordBtn()->isEnabled()) {
+            state.SkipWithError("the camera window's session did not start");
+            break;
+        }
+        bench::spin(500);
+
+        const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
+        const auto recordPressed = std::chrono::steady_clock::now();
+        window->recordAction();
+        const auto settings = window->recorder()->movieVideoSettings();
+        bench::spin(kSeconds * 1000 - 1000); // the stop closes the file one second later
+        ours.expectedFrames = (secondsSince(recordPressed) + 1.0) * kFps;
+        window->recordAction();
+        while (!done)
+            bench::spin(50);
+        ours.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        window.reset();
+        if (ours.path.isEmpty() || !encoderSettingsSet(settings) || settings.size != QSize(1920, 1080)) {
+            state.SkipWithError("the camera window did not record a 1080p movie");
+            break;
+        }
+        const QStringList sameSource{"-f", "lavfi", "-i", camera->source().url};
+        reportAgainstFfmpeg(state, ours, recordWithFfmpeg(dir.filePath("ffmpeg.mp4"), settings, sameSource));
+    }
+    CaptureDeviceRegistry::removeDevice(camera->uniqueID());
+}
+
 BENCHMARK(BM_ScreenRecordVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RecorderWindowVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CameraWindowVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The pattern painter: the same program, started with VD_BENCH_PATTERN=1.
 struct PatternMode

@@ -42,6 +42,18 @@ QList<CaptureDevices::Device> CaptureDevices::videoDevices()
     return devicesWithMediaType(MediaType::Video) + devicesWithMediaType(MediaType::Muxed);
 }
 
+QSize CaptureDevices::videoSize(const Device& device)
+{
+    if (!device)
+        return {};
+    const QList<platform::media::CaptureDeviceFormat> formats = device->formats();
+    for (auto format = formats.crbegin(); format != formats.crend(); ++format) {
+        if (!format->dimensions.isEmpty())
+            return format->dimensions;
+    }
+    return {};
+}
+
 CaptureDevices::Device CaptureDevices::defaultAudioDevice()
 {
     if (const auto device = AudioCaptureDevice::defaultDevice())

@@ -5,6 +5,7 @@
 #include "platform/media/CaptureDevice.h"
 
 #include <QList>
+#include <QSize>
 
 namespace app {
 
@@ -36,6 +37,9 @@ public:
     static Device defaultDeviceWithMediaType(platform::media::MediaType type);
     static QList<Device> audioDevices();
     static QList<Device> videoDevices();
+    // A camera's or muxed device's picture size: that of the last picture
+    // format it lists; empty for none.
+    static QSize videoSize(const Device& device);
     static Device defaultAudioDevice();
     static Device defaultVideoDevice();
 

@@ -59,7 +59,22 @@ void CapturePreviewLayer::removeFromSuperlayer()
 QImage CapturePreviewLayer::currentFrame() const
 {
     const PixelBufferPtr buffer = m_latest->copy();
-    return buffer ? buffer->toImage() : QImage();
+    if (!buffer)
+        return {};
+    if (buffer->pixelFormat() != PixelFormat::BGRA32)
+        return buffer->toImage();
+    // A live 1080p picture is 8 MB: the image reads the buffer in place, and
+    // keeps it (read-locked) for as long as the image lives.
+    struct Held
+    {
+        explicit Held(const PixelBufferPtr& frame) : buffer(frame), lock(frame, PixelBuffer::ReadOnly) {}
+        PixelBufferPtr buffer;
+        PixelBufferLock lock;
+    };
+    auto* held = new Held(buffer);
+    return QImage(
+        buffer->baseAddress(), buffer->width(), buffer->height(), buffer->bytesPerRow(), QImage::Format_RGB32,
+        [](void* info) { delete static_cast<Held*>(info); }, held);
 }
 
 QSize CapturePreviewLayer::frameSize() const

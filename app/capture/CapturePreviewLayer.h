@@ -29,6 +29,8 @@ public:
     void removeFromSuperlayer();
 
     platform::media::PixelBufferPtr currentBuffer() const { return m_latest->copy(); }
+    // The newest frame; camera pictures (opaque BGRA) are shown in place,
+    // without a copy, as RGB32 images that keep their buffer.
     QImage currentFrame() const;
     QSize frameSize() const;
 

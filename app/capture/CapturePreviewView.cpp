@@ -38,6 +38,12 @@ void CapturePreviewView::setMirrored(bool mirrored)
     update();
 }
 
+void CapturePreviewView::setAspectFit(bool aspectFit)
+{
+    m_aspectFit = aspectFit;
+    update();
+}
+
 void CapturePreviewView::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull() || width() <= 0 || height() <= 0)
@@ -49,6 +55,13 @@ void CapturePreviewView::paintEvent(QPaintEvent*)
         painter.scale(-1, 1);
     }
     const QRectF box(rect());
+    if (m_aspectFit) {
+        const QSizeF fitted = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2),
+                            fitted);
+        painter.drawImage(target, m_picture);
+        return;
+    }
     painter.drawImage(box, m_picture, cameraPictureFillSourceRect(QSizeF(m_picture.size()), box.size()));
 }
 

@@ -28,6 +28,10 @@ public:
     // Shows `layer`'s frames from now on, in place of any earlier layer's;
     // null shows nothing.
     void setPreviewLayer(CapturePreviewLayer* layer);
+    // Aspect fit: the whole picture, scaled to fit and centred (the view's
+    // background around it), in place of filling the view.
+    bool isAspectFit() const { return m_aspectFit; }
+    void setAspectFit(bool aspectFit);
     bool isMirrored() const { return m_mirrored; }
     void setMirrored(bool mirrored);
     // The frame shown now; null before the first one.
@@ -39,6 +43,7 @@ protected:
 private:
     QImage m_picture;
     bool m_mirrored = false;
+    bool m_aspectFit = false;
     // Replaced for each layer, so that a handler left with an earlier layer
     // stops reaching the view.
     std::shared_ptr<bool> m_showing;

@@ -64,6 +64,16 @@ QSize orientedBox(QSize box, QSize source)
     return box;
 }
 
+QSize cameraSize(QSize box, QSize source)
+{
+    if (source.isEmpty())
+        return box;
+    if (source.width() <= box.width() && source.height() <= box.height())
+        return source;
+    const QSize scaled = source.scaled(box, Qt::KeepAspectRatio);
+    return {scaled.width() & ~1, scaled.height() & ~1};
+}
+
 WindowBox windowBox(QSize imageSize, int quality, bool needBestResolution)
 {
     WindowBox result;

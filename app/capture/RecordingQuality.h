@@ -34,6 +34,11 @@ qint64 averageBitRate(QSize box, int compressLevel, bool sourceSize);
 // Portrait and square sources get a portrait box.
 QSize orientedBox(QSize box, QSize source);
 
+// A camera's picture in the file: its own size, shrunk to fit the box with
+// its aspect kept (even sides) and never enlarged; the box for an unknown
+// source size.
+QSize cameraSize(QSize box, QSize source);
+
 // Window capture: the short side is capped at 4320 / 1080 / 720 by quality;
 // a picture that would grow keeps its own size. `keepBestResolution` is
 // cleared when half the source width still exceeds 0.8 of the box width.

@@ -603,9 +603,10 @@ void ScreenRecorder::applyQuality()
         settings.averageBitRate =
             RecordingQuality::averageBitRate(target.box, m_compressLevel, target.sourceSize);
         settings.maxKeyFrameInterval = RecordingQuality::maxKeyFrameInterval(m_compressLevel);
-        // External devices keep their own dimensions.
-        if (m_screenInput || builtIn)
-            settings.size = target.box;
+        // A camera keeps its own picture within the quality's box, so that
+        // "720P" makes a 720p file of a 1080p camera and a small camera is
+        // not blown up.
+        settings.size = m_screenInput ? target.box : RecordingQuality::cameraSize(target.box, source);
     }
     settings.expectedFrameRate = m_fps > 0 ? double(m_fps) : 30;
     m_movieOutput->setVideoSettings(settings);
@@ -762,20 +763,22 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     enableAudioConnection(m_movieOutput->connectionWithMediaType(MediaType::Audio));
     m_session->commitConfiguration();
 
+    // The session has the device's picture once the device opened: a camera
+    // that cannot be opened answers false.
     if (!device->isConnected()) {
         waitForDevice(device, [this, started]() -> std::optional<bool> {
             if (!m_session)
                 return std::nullopt;
             if (!m_session->isRunning())
                 m_session->startRunning();
-            return started;
+            return started && m_session->isInputOpen(m_videoInput);
         });
         return true;
     }
     if (!m_session->isRunning())
         m_session->startRunning();
     if (m_sessionHander)
-        m_sessionHander(started);
+        m_sessionHander(started && m_session->isInputOpen(m_videoInput));
     return true;
 }
 

@@ -59,6 +59,7 @@ ViewController::ViewController(QObject* parent)
 ViewController::~ViewController()
 {
     delete m_screenRecorder.data();
+    delete m_cameraRecorder.data();
     // A view that no window took is still ours.
     if (m_view && !m_view->parent())
         delete m_view.data();
@@ -108,8 +109,12 @@ void ViewController::initViews()
     for (QAbstractButton* button : {m_ui->screenRecodBtn, m_ui->cameraRecodBtn, m_ui->audioRecodBtn})
         button->setIconSize(QSize(48, 48));
 
-    for (QWidget* card : {m_ui->cameraRecodCV, m_ui->audioRecordCV, m_ui->iOSRecodCV})
-        card->setToolTip(platform::localized(kNotAvailableToolTip));
+    const std::pair<QWidget*, int> recorderCards[] = {
+        {m_ui->cameraRecodCV, Camera}, {m_ui->audioRecordCV, Audio}, {m_ui->iOSRecodCV, IOSDevice}};
+    for (const auto& [card, kind] : recorderCards) {
+        if (!(kBuiltRecorders & kind))
+            card->setToolTip(platform::localized(kNotAvailableToolTip));
+    }
 
     connect(m_ui->screenRecodBtn, &QAbstractButton::clicked, this, [this] { screenRecord(); });
     connect(m_ui->cameraRecodBtn, &QAbstractButton::clicked, this, [this] { cameraRecod(); });
@@ -343,9 +348,10 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
             pauseScreenRecording();
         return;
     case StopAction:
-        // Only the screen recorder exists to be stopped in this build.
         if (kind == Screen && running && !countdown)
             stopScreenRecording();
+        else if (kind == Camera && running && m_cameraRecorder)
+            m_cameraRecorder->finishWithComplention(nullptr);
         return;
     case EditAction:
         if (object.toString().isEmpty())

@@ -5,6 +5,7 @@
 #include "app/editor/EditWindowProcessWindow.h"
 #include "app/home/RecorderControls.h"
 #include "app/recorders/AlertActionWindow.h"
+#include "app/recorders/CameraRecorderWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
@@ -57,7 +58,9 @@ public:
     enum StatusAction { StartAction = 0, PauseAction = 1, StopAction = 2, EditAction = 3, ConvertAction = 4,
                         HotKeyStartAction = 5 };
     // The recorder kinds whose windows this build has.
-    static constexpr int kBuiltRecorders = Screen;
+    static constexpr int kBuiltRecorders = Screen | Camera;
+    // The permission guide's page for the sound settings.
+    static constexpr quint64 kAudioSettingsGuidePage = 3;
 
     // A status command is handled this much after it came.
     static constexpr double kStatusCommandDelay = 1.0 / 30.0;
@@ -127,6 +130,7 @@ public:
     // --- screen recording
     void screenRecord();
     ScreenRecorderWindow* screenRecorder() const { return m_screenRecorder; }
+    CameraRecorderWindow* cameraRecorder() const { return m_cameraRecorder; }
     // The joins of picture and sound running now, each showing its own
     // progress panel.
     int runningCombines() const { return m_runningCombines; }
@@ -232,6 +236,10 @@ private:
     void startScreenRecording(int status);
     void finishScreenRecording(const RecordingFinisher::Result& result);
     void closeScreenRecorder();
+    // The camera road.
+    void cameraRecorderFinished(const QUrl& video, const QUrl& audio);
+    // Hides a recorder window at once and closes it kRecorderCloseDelay later.
+    static void closeRecorderWindow(QPointer<QWidget> window);
     void filelistClosed();
     void checkRating();
     bool countdownRuns() const;
@@ -261,6 +269,7 @@ private:
     std::optional<int> m_filelistKind;
     int m_runningCombines = 0;
     QPointer<ScreenRecorderWindow> m_screenRecorder;
+    QPointer<CameraRecorderWindow> m_cameraRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
     QPointer<QFileDialog> m_editFileDialog;
     QPointer<EditWindowProcessWindow> m_processWindow;

@@ -1,14 +1,20 @@
-// The home controller's other recorders: camera, audio and iOS device. Their
-// windows are not in this build, so their entries only log; the finishing
-// they will call is here.
+// The home controller's other recorders: camera, audio and iOS device, and
+// the finishing they share. The audio and device windows are not in this
+// build, so their entries only log.
 
 #include "app/home/ViewController.h"
 
+#include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
+#include "app/capture/XRAccessableTool.h"
 #include "app/recorders/AlertActionWindow.h"
+#include "app/recorders/VSAccessableGuideModel.h"
+#include "app/recorders/VSAccessableGuideWindow.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace app {
@@ -29,10 +35,67 @@ QString ViewController::finishAudio(const QString& audio)
     return registered;
 }
 
+void ViewController::closeRecorderWindow(QPointer<QWidget> window)
+{
+    if (!window)
+        return;
+    window->hide();
+    platform::Dispatch::after(kRecorderCloseDelay, [window] {
+        if (window) {
+            window->close();
+            delete window.data();
+        }
+    });
+}
+
 void ViewController::cameraRecod()
 {
     hiddenSubViews();
-    logNotBuilt("the camera recorder window");
+    if (const std::optional<unsigned> missing = XRAccessableTool::checkAccesssableForCameraRecord()) {
+        VSAccessableGuideWindow::window()->showWithGuide(VSGuideAccessKindForId(*missing));
+        return;
+    }
+    if (!XRAudioSettingPageShown()) {
+        VSAccessableGuideWindow::window()->showWithGuide(kAudioSettingsGuidePage);
+        return;
+    }
+    if (m_recodeType & Camera)
+        return;
+    setRecodeType(m_recodeType | Camera);
+    SNAnalytics::trackEvent(QStringLiteral("Record"), {{QStringLiteral("Type"), QStringLiteral("Camera")}});
+    CameraRecorderWindow* recorder = CameraRecorderWindow::window();
+    m_cameraRecorder = recorder;
+    if (m_homeWindow)
+        m_homeWindow->showMinimized();
+    QPointer<ViewController> self(this);
+    recorder->setComplention(
+        [self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
+            if (self)
+                self->cameraRecorderFinished(video, audio);
+        });
+    recorder->setShowFilelistHandle([self] {
+        if (self)
+            self->openFilelistWindowWithRecodeType(Camera);
+    });
+    recorder->start();
+}
+
+void ViewController::cameraRecorderFinished(const QUrl& video, const QUrl& audio)
+{
+    QPointer<QWidget> recorder = m_cameraRecorder.data();
+    m_cameraRecorder.clear();
+    const QString moviePath = video.toLocalFile();
+    if (!moviePath.isEmpty() && QFileInfo::exists(moviePath)) {
+        finishMovie(moviePath, audio.toLocalFile());
+        SNAnalyticsCameraRecord::defaultAnalytics().startPlay();
+        SNAnalyticsCameraRecord::defaultAnalytics().finishedEvent();
+        closeRecorderWindow(recorder);
+        setRecodeType(m_recodeType & ~Camera);
+        openFilelistWindowWithRecodeType(0);
+        return;
+    }
+    closeRecorderWindow(recorder);
+    setRecodeType(m_recodeType & ~Camera);
 }
 
 void ViewController::audioRecord()

@@ -32,8 +32,6 @@ namespace app {
 
 namespace {
 
-// The guide's page for the sound settings.
-constexpr quint64 kAudioSettingsGuidePage = 3;
 // The start block's status: the microphone may be recorded, or not.
 constexpr int kMicrophoneGranted = 100;
 constexpr int kMicrophoneRefused = 5;
@@ -272,17 +270,9 @@ void ViewController::filelistClosed()
 
 void ViewController::closeScreenRecorder()
 {
-    QPointer<ScreenRecorderWindow> recorder = m_screenRecorder;
+    QPointer<QWidget> recorder = m_screenRecorder.data();
     m_screenRecorder.clear();
-    if (!recorder)
-        return;
-    recorder->hide();
-    platform::Dispatch::after(kRecorderCloseDelay, [recorder] {
-        if (recorder) {
-            recorder->close();
-            delete recorder.data();
-        }
-    });
+    closeRecorderWindow(recorder);
 }
 
 bool ViewController::countdownRuns() const

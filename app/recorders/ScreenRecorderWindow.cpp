@@ -7,14 +7,15 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
-#include "app/base/XRCommonTools.h"
 #include "app/capture/AudioListener.h"
 #include "app/capture/RecordTimer.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/AudioLinsterWindow.h"
 #include "app/recorders/DiskSpaceRules.h"
+#include "app/recorders/RecorderDiskCheck.h"
 #include "app/recorders/RecorderPanelRules.h"
 #include "app/recorders/RecorderSurroundings.h"
+#include "app/recorders/RecordingEndWait.h"
 #include "app/recorders/RecordingControlRules.h"
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
 #include "app/recorders/SelectRectView.h"
@@ -38,8 +39,6 @@
 #include "platform/media/MovieWriter.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
@@ -53,18 +52,6 @@ namespace {
 // localisation key, so that each language can point at its own page.
 const char* const kRecorderHelpAddress =
     "https://www.vidlark.com/help/How-to-record-online-class-or-online-meetings";
-
-// The free space of the recording folder's disk.
-qint64 measuredFreeDiskSpace()
-{
-    return XRCommonTools::freeDiskSpace();
-}
-
-std::function<qint64()>& recorderFreeDiskSpaceSource()
-{
-    static std::function<qint64()> source = measuredFreeDiskSpace;
-    return source;
-}
 
 void withRecorderStatusItem(const std::function<void(RecordingStatusItem&)>& change)
 {
@@ -101,8 +88,7 @@ ScreenRecorderWindow* ScreenRecorderWindow::window()
 
 void ScreenRecorderWindow::setFreeDiskSpaceSource(std::function<qint64()> source)
 {
-    // No source of the caller's own puts the real measure back.
-    recorderFreeDiskSpaceSource() = source ? std::move(source) : measuredFreeDiskSpace;
+    RecorderDiskCheck::setFreeDiskSpaceSource(std::move(source));
 }
 
 ScreenRecorderWindow::ScreenRecorderWindow()
@@ -285,7 +271,7 @@ void ScreenRecorderWindow::recordAction()
         recordScreenRedy();
         return;
     }
-    const qint64 free = recorderFreeDiskSpaceSource()();
+    const qint64 free = RecorderDiskCheck::freeDiskSpace();
     switch (DiskSpaceRules::diskCheckFor(free, GeneralSettings::defaults().recordQuality())) {
     case DiskSpaceRules::DiskCheck::Start:
         recordScreenRedy();
@@ -681,14 +667,9 @@ void ScreenRecorderWindow::applicationWillTerminate()
         return;
     if (m_timerView && m_timerView->isVisable())
         cancelTimerView();
-    QPointer<ScreenRecorderWindow> self(this);
     if (!m_isProcessing)
         stopNow();
-    // Wait for the files, so that they are complete and handed over before
-    // the program is gone.
-    const QDeadlineTimer deadline(kTerminateWaitMs);
-    while (self && !recording->finished && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    waitForRecordingEnd(this, [recording] { return recording->finished; }, kTerminateWaitMs);
 }
 
 void ScreenRecorderWindow::cancelTimerView()

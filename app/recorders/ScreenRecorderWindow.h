@@ -2,6 +2,8 @@
 
 #include "app/audio/AudioCaptureDevice.h"
 #include "app/recorders/AudioLinsterWindow.h"
+#include "app/recorders/Recorder.h"
+#include "app/recorders/RecordingEndWait.h"
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
 #include "app/recorders/TimerView.h"
 #include "app/ui/AlertWindow.h"
@@ -66,16 +68,11 @@ class VolumeBtn;
 //
 // Areas are in the window's points, origin at its bottom-left corner, y up.
 // Every delayed step and callback holds the window weakly. Main thread only.
-class ScreenRecorderWindow : public QWidget, public platform::TouchBarDelegate
+class ScreenRecorderWindow : public QWidget, public Recorder, public platform::TouchBarDelegate
 {
     Q_OBJECT
 
 public:
-    // The movie, the separate sound file (window capture) and the error;
-    // all empty when nothing was recorded.
-    using Complention = std::function<void(const QUrl& video, const QUrl& audio,
-                                           const std::optional<platform::Error>& error)>;
-    using TimeHander = std::function<void()>;
     using ShowFileListHandle = std::function<void()>;
 
     // Join-all-spaces bit of the collection behaviour.
@@ -84,7 +81,7 @@ public:
     static inline const QString kTouchBarItemIdentifier =
         QStringLiteral("com.vidlark.screenrecord.recording");
     // Longest wait for the recording's files when the program quits.
-    static constexpr int kTerminateWaitMs = 10000;
+    static constexpr int kTerminateWaitMs = kRecordingEndWaitMs;
 
     // A new window, set up and hidden; owned by the caller.
     static ScreenRecorderWindow* window();
@@ -95,16 +92,19 @@ public:
     static void setFreeDiskSpaceSource(std::function<qint64()> source);
 
     // Recorder ------------------------------------------------------------------
-    void start();
-    void pauseRecording();
-    void resumeRecording();
-    void finishWithComplention(Complention block);
+    // The completion's separate sound file comes from a window capture.
+    void start() override;
+    void pauseRecording() override;
+    void resumeRecording() override;
+    void finishWithComplention(Complention block) override;
     void exit();
-    bool isRecording() const;
-    bool isPausing() const { return m_isPausing; }
+    bool isRecording() const override;
+    bool isPausing() const override { return m_isPausing; }
     bool isProcessing() const { return m_isProcessing; }
-    void setComplention(Complention complention) { m_complention = std::move(complention); }
-    void setTimeHander(TimeHander hander) { m_timeHander = std::move(hander); }
+    Complention complention() const override { return m_complention; }
+    void setComplention(Complention complention) override { m_complention = std::move(complention); }
+    TimeHander timeHander() const override { return m_timeHander; }
+    void setTimeHander(TimeHander hander) override { m_timeHander = std::move(hander); }
     void setShowFileListHandle(ShowFileListHandle handle) { m_showFileListHandle = std::move(handle); }
     QRectF cropRect() const;
 

@@ -3,23 +3,21 @@
 #include "ui_VSAccessableGuideWindow.h"
 
 #include "app/capture/XRAccessableTool.h"
+#include "app/recorders/PrivacySettingsOpener.h"
 #include "app/recorders/VSAccessableGuideModel.h"
 #include "app/recorders/VSAccessableGuideView.h"
 #include "app/recorders/VSAceGuideOperationExampleView.h"
-#include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WNPageIndicator.h"
-#include "app/ui/WindowPresentation.h"
 #include "app/ui/WindowStyle.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/PrivacySettings.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -67,35 +65,6 @@ QString guideHintText()
     if (!format.contains(QLatin1String("%1")))
         return format;
     return format.arg(platform::localized("Dedudo Recording Guide"));
-}
-
-platform::PrivacyPane privacyPaneForKind(quint64 kind)
-{
-    switch (kind) {
-    case XRAccessableTool::Microphone:
-        return platform::PrivacyPane::Microphone;
-    case XRAccessableTool::Camera:
-        return platform::PrivacyPane::Camera;
-    default:
-        return platform::PrivacyPane::ScreenCapture;
-    }
-}
-
-// What to check when the desktop has no settings program to show the
-// permission in.
-const char* noSettingsAdvice(quint64 kind)
-{
-    switch (kind) {
-    case XRAccessableTool::Microphone:
-        return "This desktop has no settings program to open. Please check that the sound server (PulseAudio "
-               "or PipeWire) is running and that your microphone is not muted there.";
-    case XRAccessableTool::Camera:
-        return "This desktop has no settings program to open. Please check that you may use the video device "
-               "(/dev/video*), for example as a member of the \"video\" group.";
-    default:
-        return "This desktop has no settings program to open. Please check that the display server lets "
-               "Vidlark Dedudo read the screen: recording needs an X11 session.";
-    }
 }
 
 } // namespace
@@ -401,23 +370,7 @@ void VSAccessableGuideWindow::permissionActedOn(const std::shared_ptr<VSAccessab
 
 void VSAccessableGuideWindow::openPrivacySettingsFor(quint64 kind)
 {
-    if (!platform::openPrivacySettings(privacyPaneForKind(kind)))
-        showNoSettingsAlert(kind);
-}
-
-void VSAccessableGuideWindow::showNoSettingsAlert(quint64 kind)
-{
-    FileNotFoundWindow* alert = FileNotFoundWindow::window();
-    alert->updateInfoDict(
-        {{kAlertWindowTitleKey, platform::localized("The privacy settings could not be opened")},
-         {kAlertWindowSubTitleKey, platform::localized(noSettingsAdvice(kind))},
-         {kAlertWindowConfirmBtnKey, platform::localized("OK")}});
-    QPointer<VSAccessableGuideWindow> self(this);
-    alert->setOperationHandle([self](FileNotFoundWindow* shown, qint64) {
-        WindowPresentation::endSheet(self, shown);
-        shown->close();
-    });
-    WindowPresentation::beginSheet(this, alert);
+    openPrivacySettingsOrAdvise(this, kind);
 }
 
 void VSAccessableGuideWindow::closeEvent(QCloseEvent* event)

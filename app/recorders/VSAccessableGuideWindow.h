@@ -97,7 +97,6 @@ private:
     // settings were opened: it says "Next Step" from then on.
     void permissionActedOn(const std::shared_ptr<VSAccessableGuideModel>& model);
     void openPrivacySettingsFor(quint64 kind);
-    void showNoSettingsAlert(quint64 kind);
 
     std::unique_ptr<Ui::VSAccessableGuideWindow> ui;
     const quint64 m_numberOfPages = 4;

@@ -5,6 +5,7 @@
 #include "platform/media/MediaLog.h"
 #include "platform/media/ScreenInput.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -291,6 +292,12 @@ void CaptureSession::startRunning()
     for (const CaptureOutputPtr& output : d->outputs.copy())
         output->sessionDidStart();
     startSources();
+}
+
+bool CaptureSession::isInputOpen(const CaptureInputPtr& input) const
+{
+    const auto isInput = [&input](const State::Running& running) { return running.input == input; };
+    return d->isRunning && std::any_of(d->running.begin(), d->running.end(), isInput);
 }
 
 void CaptureSession::startSources()

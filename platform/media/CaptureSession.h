@@ -68,6 +68,8 @@ public:
     void startRunning();
     void stopRunning();
     bool isRunning() const;
+    // Whether `input` was opened and is read while the session runs.
+    bool isInputOpen(const CaptureInputPtr& input) const;
 
     void setRuntimeErrorHandler(std::function<void(const Error&)> handler);
 

@@ -59,6 +59,27 @@ TEST(RecordingQuality, PresetLadderAndPortraitBoxes)
     EXPECT_EQ(RecordingQuality::orientedBox({1920, 1080}, {900, 600}), QSize(1920, 1080));
 }
 
+// A camera's picture in the file: its own size within the quality's box,
+// never enlarged, its shape kept with even sides.
+TEST(RecordingQuality, CameraSizeWithinTheBox)
+{
+    struct Case
+    {
+        QSize box;
+        QSize camera;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {1920, 1080}, {1920, 1080}}, {{1280, 720}, {1920, 1080}, {1280, 720}},
+        {{1280, 720}, {640, 480}, {640, 480}},      {{1920, 1080}, {640, 480}, {640, 480}},
+        {{1280, 720}, {1600, 1200}, {960, 720}},    {{1920, 1080}, {3840, 1600}, {1920, 800}},
+        {{1280, 720}, {1366, 768}, {1280, 720}},    {{1280, 720}, {}, {1280, 720}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecordingQuality::cameraSize(c.box, c.camera), c.expected)
+            << c.camera.width() << "x" << c.camera.height();
+}
+
 TEST(RecordingQuality, FastMachineByProductName)
 {
     EXPECT_FALSE(RecordingQuality::useHignQuality("MacBookAir7,2"));

@@ -194,7 +194,8 @@ TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
             bar->setRecordtype(type);
             EXPECT_EQ(bar->quitItem()->isEnabled(), type == 0);
             EXPECT_EQ(bar->srMenuItem()->isEnabled(), !(type & 1));
-            for (QAction* item : {bar->crMenuItem(), bar->irMenuItem(), bar->arMenuItem()}) {
+            EXPECT_EQ(bar->crMenuItem()->isEnabled(), !(type & 2));
+            for (QAction* item : {bar->irMenuItem(), bar->arMenuItem()}) {
                 EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
                 EXPECT_EQ(item->toolTip(), QStringLiteral("Not available in this version"));
             }

@@ -209,8 +209,8 @@ TEST_F(ViewControllerTest, TheDriverAlertComesUntilAnswered)
 }
 
 // The status item's commands, each handled a frame after it came, by kind,
-// action and state; the other recorders are not in this build, so their
-// commands change nothing.
+// action and state; the audio and device recorders are not in this build,
+// so their commands change nothing (the camera's have tests of their own).
 TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
 {
     enum Before { Idle, Prepared };
@@ -227,7 +227,6 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
     const Case cases[] = {
         {VC::Screen, VC::StartAction, Idle, false, SameRecorder},
         {VC::Screen, VC::StartAction, Prepared, false, SameRecorder},
-        {VC::Camera, VC::StartAction, Idle, false, NoRecorder},
         {VC::Audio, VC::StartAction, Idle, false, NoRecorder},
         {VC::IOSDevice, VC::StartAction, Idle, false, NoRecorder},
         {VC::Screen, VC::StopAction, Prepared, true, SameRecorder},

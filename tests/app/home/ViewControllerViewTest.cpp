@@ -35,8 +35,9 @@ class HomeRoutingTest : public vdtest::SoundServerTest
 
 } // namespace
 
-// Pictures of the home view: idle, recording the screen, and with the camera
-// (never available in this build): a dimmed card looks unlike a live one.
+// Pictures of the home view: idle, recording the screen, and with no camera
+// attached: a dimmed card looks unlike a live one. The camera card says what
+// it does; the recorders this build lacks say so.
 TEST_F(HomeViewTest, ScreenshotsIdleRecordingAndWithoutCamera)
 {
     QWidget* view = controller->view();
@@ -54,6 +55,9 @@ TEST_F(HomeViewTest, ScreenshotsIdleRecordingAndWithoutCamera)
     EXPECT_NEAR(cameraIdle, cardLightness(recording, "cameraRecodCV"), 0.005);
     EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("cameraRecodBtn"))->isEnabled());
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("cameraRecodCV"))->toolTip(),
+              QStringLiteral("Easily use the camera to record yourself for recording online classes or various "
+                             "demo videos"));
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("audioRecordCV"))->toolTip(),
               ViewController::kNotAvailableToolTip);
 }
 

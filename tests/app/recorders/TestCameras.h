@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <algorithm>
@@ -23,7 +24,8 @@ public:
     static inline const QColor kMagenta = QColor(255, 0, 255);
     static inline const QColor kYellow = QColor(255, 255, 0);
 
-    TwoColourCamera(const QString& uniqueID, const QString& name, const QColor& left, const QColor& right)
+    TwoColourCamera(const QString& uniqueID, const QString& name, const QColor& left, const QColor& right,
+                    QSize size = QSize(640, 480), int rate = 25)
         : m_uniqueID(uniqueID)
     {
         platform::media::CaptureDevice::Description description;
@@ -31,12 +33,16 @@ public:
         description.localizedName = name;
         description.mediaTypes = {platform::media::MediaType::Video};
         description.transportType = platform::media::TransportType::USB;
-        description.formats = {{QSize(640, 480), 25, 25, 0, 0}};
+        description.formats = {{size, double(rate), double(rate), 0, 0}};
         description.source = {QStringLiteral("lavfi"),
-                              QStringLiteral("color=c=0x%1:size=640x480:rate=25,"
-                                             "drawbox=x=320:y=0:w=320:h=480:color=0x%2:t=fill,"
+                              QStringLiteral("color=c=0x%1:size=%3x%4:rate=%5,"
+                                             "drawbox=x=%6:y=0:w=%6:h=%4:color=0x%2:t=fill,"
                                              "format=bgra,realtime")
-                                  .arg(rgbHex(left), rgbHex(right)),
+                                  .arg(rgbHex(left), rgbHex(right))
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(rate)
+                                  .arg(size.width() / 2),
                               {}};
         device = std::make_shared<platform::media::CaptureDevice>(description);
         platform::media::CaptureDeviceRegistry::addDevice(device);
