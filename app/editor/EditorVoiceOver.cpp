@@ -86,12 +86,18 @@ void EditorVoiceOver::removeRecordEditView()
     RecordEditView* panel = m_views.recordEditView;
     if (!panel)
         return;
-    if (panel->isRecording())
-        panel->stopRecord();
+    // The voice-over gets its whole file while the editor can still take it.
+    panel->finishRecording();
     // Deleted later: the panel may be in the middle of calling one of its
     // blocks.
     m_panelArea.drop(panel);
     m_views.recordEditView = nullptr;
+}
+
+void EditorVoiceOver::finishRecording()
+{
+    if (RecordEditView* panel = m_views.recordEditView)
+        panel->finishRecording();
 }
 
 void EditorVoiceOver::recordCreated()
