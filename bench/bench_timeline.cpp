@@ -4,9 +4,15 @@
 // through the bottom bar's zoom slider and scroll bar, whose callbacks the
 // editor turns into the ruler's scale and scroll position, which the ruler
 // passes to the track area and its rows. Each step is timed from the bar's
-// callback until the ruler, the track area and the bar have painted. The
-// same steps run on an editor of an empty project in the same run, in
-// turns with the full one. Figures: the mean and 95th-percentile step in
+// callback until the events it posted have been delivered: the relayouts
+// and the window's update request, which paints every region the step
+// marked and puts the window on screen once, as the event loop does after
+// an input. (Repainting the ruler, the track area and the bar one by one on
+// top of that would paint them twice and put the window on screen three
+// more times, which no user waits for.) The same steps run on an editor of
+// an empty project in the same run, in turns with the full one; one editor
+// is open at a time, so that neither run shares the machine with the
+// other's window. Figures: the mean and 95th-percentile step in
 // milliseconds of both, and the full project's 95th percentile over a
 // 60 fps frame (16.7 ms), whose target is at most 1.
 //
@@ -81,9 +87,11 @@ engine::QVProjectPtr fullProject(const QString& movie)
     return project;
 }
 
-QPointer<app::EditWindow> openOn(const engine::QVProjectPtr& project)
+// Closes `editor`, if one is open, and opens one on `project`.
+QPointer<app::EditWindow> openOn(QPointer<app::EditWindow>& editor, const engine::QVProjectPtr& project)
 {
-    QPointer<app::EditWindow> editor = app::EditWindow::windowWithProject(project);
+    delete editor.data();
+    editor = app::EditWindow::windowWithProject(project);
     if (!editor)
         return editor;
     editor->resize(1600, 900);
@@ -94,16 +102,14 @@ QPointer<app::EditWindow> openOn(const engine::QVProjectPtr& project)
     return editor;
 }
 
-// One step: the bar's callback, then everything it moved painted.
-double timedStep(app::EditWindow* editor, const std::function<void()>& step)
+// One step: the bar's callback, then everything it moved painted and on
+// screen.
+double timedStep(const std::function<void()>& step)
 {
     QElapsedTimer clock;
     clock.start();
     step();
     QCoreApplication::sendPostedEvents();
-    editor->timeLineView()->repaint();
-    editor->trackView()->repaint();
-    editor->bottomToolView()->repaint();
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -113,14 +119,14 @@ std::vector<double> walk(app::EditWindow* editor)
     app::BottomToolView* bar = editor->bottomToolView();
     std::vector<double> times;
     const auto zoom = [&](float scale) {
-        times.push_back(timedStep(editor, [&] {
+        times.push_back(timedStep([&] {
             bar->setScale(scale);
             bar->scaleHander()(bar, app::BottomToolView::SliderChanged, scale);
         }));
     };
     const auto scroll = [&](float progress) {
-        times.push_back(timedStep(
-            editor, [&] { bar->sliderHander()(bar, app::BottomToolView::SliderChanged, progress); }));
+        times.push_back(
+            timedStep([&] { bar->sliderHander()(bar, app::BottomToolView::SliderChanged, progress); }));
     };
     for (int i = 0; i <= kZoomSteps; ++i)
         zoom(float(i) / kZoomSteps);
@@ -158,6 +164,8 @@ struct BenchProjects
 
 std::optional<BenchProjects> benchProjects(benchmark::State& state, const QString& emptyName)
 {
+    // As the program does: the canvas draws the textures the GL thread fills.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (!bench::editorBenchHome(state))
         return std::nullopt;
     const QString movie = clipMovie();
@@ -186,13 +194,15 @@ void BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject(benchmark::State& st
         // The one editor takes the projects in turns, so that the shared
         // machine's load falls on both.
         for (int round = 0; round < kRounds; ++round) {
-            editor = openOn(full);
-            if (!editor) {
+            if (!openOn(editor, full)) {
                 state.SkipWithError("the editor refused the project");
                 return;
             }
             const std::vector<double> f = walk(editor);
-            editor = openOn(empty);
+            if (!openOn(editor, empty)) {
+                state.SkipWithError("the editor refused the empty project");
+                return;
+            }
             const std::vector<double> e = walk(editor);
             std::fprintf(stderr, "round %d: full %.2f ms p95 %.2f, empty %.2f ms p95 %.2f\n", round,
                          figuresOf(f).mean, figuresOf(f).p95, figuresOf(e).mean, figuresOf(e).p95);
@@ -242,9 +252,9 @@ std::vector<double> gesture(app::EditWindow* editor, const std::vector<QPoint>& 
     std::vector<double> times;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove;
-        times.push_back(timedStep(editor, [&] { sendPointer(editor, type, path[i]); }));
+        times.push_back(timedStep([&] { sendPointer(editor, type, path[i]); }));
     }
-    times.push_back(timedStep(editor, [&] { sendPointer(editor, QEvent::MouseButtonRelease, path.back()); }));
+    times.push_back(timedStep([&] { sendPointer(editor, QEvent::MouseButtonRelease, path.back()); }));
     return times;
 }
 
@@ -343,8 +353,7 @@ void BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject(benchmark::State& 
         GestureTimes fullTimes;
         GestureTimes emptyTimes;
         for (int round = 0; round < kRounds; ++round) {
-            editor = openOn(full);
-            if (!editor) {
+            if (!openOn(editor, full)) {
                 state.SkipWithError("the editor refused the project");
                 return;
             }
@@ -355,7 +364,10 @@ void BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject(benchmark::State& 
                 return;
             }
             const GestureTimes f = gestures(editor, *paths);
-            editor = openOn(empty);
+            if (!openOn(editor, empty)) {
+                state.SkipWithError("the editor refused the empty project");
+                return;
+            }
             zoomTo(editor, kGestureScale);
             const GestureTimes e = gestures(editor, *paths);
             std::fprintf(stderr, "round %d: drag p95 %.2f ms (empty %.2f), trim p95 %.2f ms (empty %.2f)\n",

@@ -93,4 +93,18 @@ CaptureDevices::DeviceToRecord CaptureDevices::deviceToRecord(const Device& devi
     return {captureDeviceForAudio(*routed), std::move(aggregateUse)};
 }
 
+bool CaptureDevices::isSameDevice(const Device& a, const Device& b)
+{
+    return a == b || (a && b && a->uniqueID() == b->uniqueID());
+}
+
+qsizetype CaptureDevices::indexOfDevice(const QList<Device>& devices, const Device& device)
+{
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        if (isSameDevice(devices.at(i), device))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace app

@@ -40,6 +40,11 @@ public:
     // A camera's or muxed device's picture size: that of the last picture
     // format it lists; empty for none.
     static QSize videoSize(const Device& device);
+    // Devices are listed afresh each time: the same device is the one of the
+    // same unique id.
+    static bool isSameDevice(const Device& a, const Device& b);
+    // `device`'s position in `devices`, -1 when it is not there.
+    static qsizetype indexOfDevice(const QList<Device>& devices, const Device& device);
     static Device defaultAudioDevice();
     static Device defaultVideoDevice();
 

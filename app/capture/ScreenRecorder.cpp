@@ -152,6 +152,7 @@ void ScreenRecorder::resetSession()
     if (m_previewOutput)
         m_previewOutput->setSampleHandler(nullptr);
     m_previewOutput.reset();
+    m_soundPreview.reset();
     m_windowRecorder.clearTarget();
     m_session.reset();
 }
@@ -375,6 +376,7 @@ void ScreenRecorder::startRecordScreenWithComplention(Complention complention)
 
     if (m_movieOutput) {
         m_completionDelivered = false;
+        m_interruption.reset();
         leaveMarker({videoPath, QString()});
         m_movieOutput->setMovieFragmentInterval(kMovieFragmentInterval);
         m_movieOutput->startRecording(
@@ -382,7 +384,7 @@ void ScreenRecorder::startRecordScreenWithComplention(Complention complention)
                 platform::Dispatch::main()->async([this, alive, path, error] {
                     if (alive.expired())
                         return;
-                    deliverCompletion(QUrl::fromLocalFile(path), QUrl(), error);
+                    deliverCompletion(QUrl::fromLocalFile(path), QUrl(), error ? error : m_interruption);
                     m_isRecording = false;
                     m_isPaused = false;
                 });
@@ -622,6 +624,9 @@ QSize ScreenRecorder::videoSize() const
 {
     if (!m_videoInput)
         return QSize();
+    const QSize delivered = m_videoInput->deliveredPictureSize();
+    if (!delivered.isEmpty())
+        return delivered;
     const QSize declared = m_videoInput->device()->activeFormat().dimensions;
     if (!declared.isEmpty())
         return declared;
@@ -752,8 +757,12 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     m_movieOutput = std::make_shared<MovieFileOutput>();
     if (m_session->canAddOutput(m_movieOutput))
         m_session->addOutput(m_movieOutput);
-    // A muxed device's own sound plays through the session's sound tap on
-    // Linux; it is recorded with the picture in any case.
+    // A muxed device's sound plays on the computer while it shows.
+    if (device->hasMediaType(MediaType::Muxed)) {
+        m_soundPreview = std::make_shared<AudioPreviewOutput>();
+        if (m_session->canAddOutput(m_soundPreview))
+            m_session->addOutput(m_soundPreview);
+    }
     makeLevelTap();
     m_session->commitConfiguration();
     applyQuality();
@@ -761,7 +770,10 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     if (auto video = m_movieOutput->connectionWithMediaType(MediaType::Video))
         video->setEnabled(true);
     enableAudioConnection(m_movieOutput->connectionWithMediaType(MediaType::Audio));
+    if (m_soundPreview)
+        enableAudioConnection(m_soundPreview->connectionWithMediaType(MediaType::Audio));
     m_session->commitConfiguration();
+    watchDeviceLoss();
 
     // The session has the device's picture once the device opened: a camera
     // that cannot be opened answers false.
@@ -780,6 +792,32 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
     if (m_sessionHander)
         m_sessionHander(started && m_session->isInputOpen(m_videoInput));
     return true;
+}
+
+// The session reports a device that went away (or failed) from its reader
+// thread; the recording under way then ends at once with that error, as
+// the file output of a lost device does.
+void ScreenRecorder::watchDeviceLoss()
+{
+    std::weak_ptr<bool> alive = aliveToken();
+    std::weak_ptr<CaptureSession> session = m_session;
+    m_session->setRuntimeErrorHandler([this, alive, session](const platform::Error& error) {
+        platform::Dispatch::main()->async([this, alive, session, error] {
+            if (!alive.expired() && session.lock() == m_session && m_session)
+                deviceLost(error);
+        });
+    });
+}
+
+void ScreenRecorder::deviceLost(const platform::Error& error)
+{
+    qCWarning(lcCapture) << "device capture:" << error.message();
+    if (m_completionDelivered || !m_movieOutput || !m_movieOutput->isRecording())
+        return;
+    m_interruption = error;
+    m_isRecording = false;
+    m_isPaused = false;
+    m_movieOutput->stopRecording();
 }
 
 // A device that is not connected yet is waited for, as long as the wait is

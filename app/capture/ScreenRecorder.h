@@ -2,6 +2,7 @@
 
 #include "app/audio/AudioCaptureDevice.h"
 #include "app/audio/AutoAudioCenter.h"
+#include "app/capture/AudioPreviewOutput.h"
 #include "app/capture/CameraPreview.h"
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/CapturePreviewLayer.h"
@@ -148,7 +149,10 @@ public:
     bool startSessionWithView(QWidget* view, const QList<Device>& audios, SessionHander complention);
     bool startSessionWithView(QWidget* view, const Device& audio, SessionHander complention);
 
-    // Device capture.
+    // Device capture. A muxed device's sound also plays on the computer
+    // (soundPreview()). A device lost while recording ends the recording:
+    // the completion reports the error with the file as far as it was
+    // written.
     bool startSessionWithDevice(const Device& device, const QList<Device>& audios, SessionHander complention);
     bool startSessionWithDevice(const Device& device, const Device& audio, SessionHander complention);
 
@@ -169,6 +173,8 @@ public:
     void setCompressLevel(int level);
     quint64 fps() const { return m_fps; }
     void setFps(quint64 fps);
+    // The picture size of the video input: what it delivers, or before its
+    // first picture what its device declares; empty without a video input.
     QSize videoSize() const;
     bool updateQuality();
     QSizeF inputSize() const { return m_inputSize; }
@@ -198,6 +204,8 @@ public:
     void setVideoMirrored(bool mirrored);
 
     // Sound channels and level ----------------------------------------------
+    // Plays a muxed device's sound while its session runs; null otherwise.
+    AudioPreviewOutput* soundPreview() const { return m_soundPreview.get(); }
     platform::media::CaptureConnectionPtr connection() const;
     platform::media::CaptureConnectionPtr connectionWithMediaType(platform::media::MediaType type) const;
     unsigned audioChannelCount() const;
@@ -247,6 +255,8 @@ private:
     bool addAudioInput(CaptureDevices::DeviceToRecord resolved);
     void waitForDevice(const Device& device, ConnectedStart start);
     void finishRecordingNow();
+    void watchDeviceLoss();
+    void deviceLost(const platform::Error& error);
     void leaveMarker(const RecordingMarker::Files& files);
     void soundFileFinished(const QUrl& url, const std::optional<platform::Error>& error);
     void enableAudioConnection(const platform::media::CaptureConnectionPtr& connection);
@@ -270,6 +280,7 @@ private:
     platform::media::MovieFileOutputPtr m_movieOutput;
     platform::media::MovieFileOutputPtr m_audioOutput;
     platform::media::AudioDataOutputPtr m_previewOutput;
+    std::shared_ptr<AudioPreviewOutput> m_soundPreview;
     std::shared_ptr<platform::ObserverToken> m_connectObserver;
 
     // Settings.
@@ -286,6 +297,8 @@ private:
     bool m_isRecording = false;
     bool m_isPaused = false;
     bool m_completionDelivered = true;
+    // Why the device recording under way ended early.
+    std::optional<platform::Error> m_interruption;
     // From the start of a recording until its completion.
     std::optional<RecordingMarker> m_marker;
     // Held from the start of a recording until its completion.

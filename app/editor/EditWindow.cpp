@@ -28,7 +28,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/LayerView.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
@@ -46,6 +45,16 @@ QPointer<EditWindow>& slot()
 {
     static QPointer<EditWindow> current;
     return current;
+}
+
+// Every editor from its construction to its destruction. The menu state
+// reaches them through this list: finding them among the application's
+// top-level widgets walks every widget of every window, thousands with a
+// long project, and the timeline asks for it on each relayout.
+QList<EditWindow*>& openEditors()
+{
+    static QList<EditWindow*> editors;
+    return editors;
 }
 
 QColor hex(const char* text)
@@ -182,6 +191,7 @@ EditWindow::EditWindow()
                    *this),
       m_drawingPanel(this, m_views, m_canvas, m_panelArea, m_modes, m_sources, *this)
 {
+    openEditors().append(this);
     ui->setupUi(this);
     m_views.topToolsView = ui->topToolsView;
     m_views.editView = ui->editView;
@@ -208,6 +218,7 @@ EditWindow::EditWindow()
 
 EditWindow::~EditWindow()
 {
+    openEditors().removeOne(this);
     m_observers.clear();
     if (m_canvas.editView())
         m_canvas.editView()->setDelegate(nullptr);
@@ -423,8 +434,9 @@ void EditWindow::currentSourceChanged(bool hasCurrentSource)
 
 void EditWindow::notifyMenuStateChanged()
 {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* editor = qobject_cast<EditWindow*>(window))
+    // Over a copy, asking again for each: a slot may open or close an editor.
+    for (EditWindow* editor : QList<EditWindow*>(openEditors())) {
+        if (openEditors().contains(editor))
             emit editor->menuStateChanged();
     }
 }

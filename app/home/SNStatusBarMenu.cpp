@@ -108,8 +108,7 @@ void SNStatusBar::buildMenu()
     m_quitItem = menu->addAction(localized("Quit %1").arg(platform::Bundle::mainBundle().displayName()), this,
                                  &SNStatusBar::exit);
 
-    for (QAction* item : {m_irMenuItem, m_arMenuItem})
-        markStatusItemUnavailable(item);
+    markStatusItemUnavailable(m_arMenuItem);
 
     setProjects(m_projects);
     setFiles(m_files);

@@ -1,5 +1,6 @@
 #include "app/home/ViewController.h"
 
+#include "app/airplay/OMAirplayManager.h"
 #include "app/audio/AutoAudioCenter.h"
 #include "app/converter/ConvertWindow.h"
 #include "app/editor/EditWindow.h"
@@ -58,8 +59,11 @@ ViewController::ViewController(QObject* parent)
 
 ViewController::~ViewController()
 {
+    if (OMAirplayManager::manager()->delegate() == this)
+        OMAirplayManager::manager()->setDelegate(nullptr);
     delete m_screenRecorder.data();
     delete m_cameraRecorder.data();
+    delete m_deviceRecorder.data();
     // A view that no window took is still ours.
     if (m_view && !m_view->parent())
         delete m_view.data();
@@ -142,6 +146,7 @@ void ViewController::initViews()
 
     setRecodeType(m_recodeType);
     installStatusCommands();
+    startAirplay();
 }
 
 void ViewController::setHomeWindow(QWidget* window)
@@ -352,6 +357,8 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
             stopScreenRecording();
         else if (kind == Camera && running && m_cameraRecorder)
             m_cameraRecorder->finishWithComplention(nullptr);
+        else if (kind == IOSDevice && running && m_deviceRecorder)
+            m_deviceRecorder->finishWithComplention(nullptr);
         return;
     case EditAction:
         if (object.toString().isEmpty())

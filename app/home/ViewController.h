@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/airplay/OMAirplayManagerDelegate.h"
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/RecordingFinisher.h"
 #include "app/editor/EditWindowProcessWindow.h"
 #include "app/home/RecorderControls.h"
 #include "app/recorders/AlertActionWindow.h"
 #include "app/recorders/CameraRecorderWindow.h"
+#include "app/recorders/DeviceRecorderWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
@@ -43,9 +45,13 @@ class DeviceScrubber;
 // devices. It takes the status item's commands, and fills the home touch
 // bar's record popover with the device scrubber.
 //
+// It is the AirPlay receiver's delegate, and runs the receiver while the
+// preferences allow receiving AirPlay: from the start when they do, and
+// from the moment the user switches it on until it is switched off.
+//
 // Main thread only; owned by the application delegate. Its view belongs to
 // the home window once placed there.
-class ViewController : public QObject, public platform::TouchBarDelegate
+class ViewController : public QObject, public platform::TouchBarDelegate, public OMAirplayManagerDelegate
 {
     Q_OBJECT
 
@@ -58,7 +64,7 @@ public:
     enum StatusAction { StartAction = 0, PauseAction = 1, StopAction = 2, EditAction = 3, ConvertAction = 4,
                         HotKeyStartAction = 5 };
     // The recorder kinds whose windows this build has.
-    static constexpr int kBuiltRecorders = Screen | Camera;
+    static constexpr int kBuiltRecorders = Screen | Camera | IOSDevice;
     // The permission guide's page for the sound settings.
     static constexpr quint64 kAudioSettingsGuidePage = 3;
 
@@ -131,6 +137,7 @@ public:
     void screenRecord();
     ScreenRecorderWindow* screenRecorder() const { return m_screenRecorder; }
     CameraRecorderWindow* cameraRecorder() const { return m_cameraRecorder; }
+    DeviceRecorderWindow* deviceRecorder() const { return m_deviceRecorder; }
     // The joins of picture and sound running now, each showing its own
     // progress panel.
     int runningCombines() const { return m_runningCombines; }
@@ -212,6 +219,13 @@ public:
     // The scrubber of the last item made, null before.
     DeviceScrubber* scrubber() const { return m_scrubber.get(); }
 
+    // --- AirPlay senders: each refreshes the device lists.
+    void managerDidConnectToClient(OMAirplayManager* manager, AirDevice* device, DeviceControl* control) override;
+    void managerDidDisconnectToClient(OMAirplayManager* manager, AirDevice* device,
+                                      const std::optional<platform::Error>& error) override;
+    // Whether the receiver runs because this controller started it.
+    bool didStartAirplay() const { return m_didStartAirplay; }
+
 signals:
     void recodeTypeChanged(int type);
     // A recording became the file at `path`, named and in its folder.
@@ -219,6 +233,8 @@ signals:
     // The recordings list was asked for (0 after a finished recording, else
     // the recorder's bit).
     void filelistRequested(int recodeType);
+    // An AirPlay sender came or went, and the device lists followed.
+    void airplaySendersChanged();
 
 private:
     void initViews();
@@ -238,6 +254,9 @@ private:
     void closeScreenRecorder();
     // The camera road.
     void cameraRecorderFinished(const QUrl& video, const QUrl& audio);
+    // The cabled device's road.
+    void startDeviceRecording();
+    void deviceRecorderFinished(const QUrl& video);
     // Hides a recorder window at once and closes it kRecorderCloseDelay later.
     static void closeRecorderWindow(QPointer<QWidget> window);
     void filelistClosed();
@@ -253,6 +272,10 @@ private:
     void reloadScrubber();
     void scrubberSelected(int index);
     QAction* menuItemWithTag(int tag) const;
+    // The AirPlay receiver.
+    void startAirplay();
+    void airplayReceiverSwitched(bool enabled);
+    void refreshAirplaySenders();
 
     std::unique_ptr<Ui::ViewController> m_ui;
     QPointer<QWidget> m_view;
@@ -270,6 +293,7 @@ private:
     int m_runningCombines = 0;
     QPointer<ScreenRecorderWindow> m_screenRecorder;
     QPointer<CameraRecorderWindow> m_cameraRecorder;
+    QPointer<DeviceRecorderWindow> m_deviceRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
     QPointer<QFileDialog> m_editFileDialog;
     QPointer<EditWindowProcessWindow> m_processWindow;
@@ -285,6 +309,9 @@ private:
     std::vector<platform::ObserverToken> m_windowObservers;
     // Never shown here: there is no touch bar to hold it.
     std::unique_ptr<DeviceScrubber> m_scrubber;
+
+    bool m_didStartAirplay = false;
+    platform::ObserverToken m_airplaySwitchObserver;
 };
 
 } // namespace app

@@ -1,13 +1,15 @@
 // The home controller's other recorders: camera, audio and iOS device, and
-// the finishing they share. The audio and device windows are not in this
-// build, so their entries only log.
+// the finishing they share. The audio window is not in this build, so its
+// entry only logs.
 
 #include "app/home/ViewController.h"
 
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
 #include "app/capture/XRAccessableTool.h"
+#include "app/home/SNStatusBar.h"
 #include "app/recorders/AlertActionWindow.h"
+#include "app/recorders/RecorderSurroundings.h"
 #include "app/recorders/VSAccessableGuideModel.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "platform/foundation/Dispatch.h"
@@ -106,9 +108,9 @@ void ViewController::audioRecord()
 
 void ViewController::iOSRecod()
 {
-    if (m_iOSDevice) {
+    if (m_iOSDevice && enableiOSRecorder()) {
+        startDeviceRecording();
         hiddenSubViews();
-        logNotBuilt("the device recorder window");
         return;
     }
     // No device: the tip under the device pop-up comes and goes with each press.
@@ -130,6 +132,50 @@ void ViewController::iOSRecod()
     });
     tip->showForView(m_ui->iOSDeviceBtn);
     m_alertWindow = tip;
+}
+
+void ViewController::startDeviceRecording()
+{
+    SNStatusBar::statusBar()->setIOSDeviceName(m_iOSDevice->localizedName());
+    if (m_recodeType & IOSDevice)
+        return;
+    setRecodeType(m_recodeType | IOSDevice);
+    SNAnalytics::trackEvent(QStringLiteral("Record"), {{QStringLiteral("Type"), QStringLiteral("iOS Device")},
+                                                       {QStringLiteral("ModelID"), QString()}});
+    if (RecordingStatusItem* item = RecorderSurroundings::statusItem())
+        item->updateRecordTime(0, IOSDevice);
+    DeviceRecorderWindow* recorder = DeviceRecorderWindow::window();
+    m_deviceRecorder = recorder;
+    if (m_homeWindow)
+        m_homeWindow->showMinimized();
+    QPointer<ViewController> self(this);
+    recorder->setComplention([self](const QUrl& video, const QUrl&, const std::optional<platform::Error>&) {
+        if (self)
+            self->deviceRecorderFinished(video);
+    });
+    recorder->setShowFilelistHandle([self] {
+        if (self)
+            self->openFilelistWindowWithRecodeType(IOSDevice);
+    });
+    recorder->startWithDevice(m_iOSDevice);
+}
+
+void ViewController::deviceRecorderFinished(const QUrl& video)
+{
+    QPointer<QWidget> recorder = m_deviceRecorder.data();
+    m_deviceRecorder.clear();
+    const QString moviePath = video.toLocalFile();
+    const bool kept = !moviePath.isEmpty() && QFileInfo::exists(moviePath);
+    if (kept) {
+        // The device's sound is inside the movie: nothing to join.
+        finishMovie(moviePath, QString());
+        SNAnalyticsiOSRecord::defaultAnalytics().startPlay();
+        SNAnalyticsiOSRecord::defaultAnalytics().finishedEvent();
+    }
+    closeRecorderWindow(recorder);
+    setRecodeType(m_recodeType & ~IOSDevice);
+    if (kept)
+        openFilelistWindowWithRecodeType(0);
 }
 
 } // namespace app

@@ -205,6 +205,7 @@ private:
 
     // The recording.
     void startRecording();
+    void stopOnce();
     void clockTick();
     void recordingEnded(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error);
     void errorChosen(qint64 code, const QUrl& video, const QUrl& audio, const platform::Error& error);

@@ -83,8 +83,7 @@ void CameraRecorderWindow::recordAction()
     if (!ui->audioRecordBtn->isEnabled() || !m_recorder)
         return;
     if (m_isRecording) {
-        m_awaitingEnd = true;
-        m_recorder->stopRecording();
+        stopOnce();
         ui->transformBtn->setVisible(ui->settingCV->isVisible());
         return;
     }
@@ -134,6 +133,15 @@ void CameraRecorderWindow::startRecording()
     });
     setIsRecording(true);
     setIsPausing(false);
+}
+
+void CameraRecorderWindow::stopOnce()
+{
+    // Several stops (the button, the status item, quitting) end a recording once.
+    if (m_awaitingEnd)
+        return;
+    m_awaitingEnd = true;
+    m_recorder->stopRecording();
 }
 
 void CameraRecorderWindow::clockTick()
@@ -238,10 +246,7 @@ void CameraRecorderWindow::finishWithComplention(Complention block)
     if (m_settingMenu)
         m_settingMenu->hidden();
     if (m_isRecording) {
-        if (!m_awaitingEnd) {
-            m_awaitingEnd = true;
-            m_recorder->stopRecording();
-        }
+        stopOnce();
         return;
     }
     if (m_recorder)
@@ -260,11 +265,8 @@ void CameraRecorderWindow::applicationWillTerminate()
 {
     if (!m_isRecording)
         return;
-    if (!m_awaitingEnd) {
-        m_awaitingEnd = true;
-        m_recorder->stopRecording();
-        ui->transformBtn->setVisible(ui->settingCV->isVisible());
-    }
+    stopOnce();
+    ui->transformBtn->setVisible(ui->settingCV->isVisible());
     QPointer<CameraRecorderWindow> self(this);
     waitForRecordingEnd(
         this, [self] { return !self || !self->m_awaitingEnd; }, kTerminateWaitMs);

@@ -66,7 +66,10 @@ void applyStyleSheet(QWidget* widget)
             sheet += QStringLiteral("#%1:pressed{background-color:%2;}").arg(name, cssColor(pressed));
         }
     }
-    widget->setStyleSheet(sheet);
+    // A style sheet set again polishes the widget again: sliders restyle
+    // their parts on every move.
+    if (sheet != widget->styleSheet())
+        widget->setStyleSheet(sheet);
 }
 
 } // namespace

@@ -91,8 +91,9 @@ void ZTSubtitleLyric::readLines(const QStringList& lines)
         if (!bracket)
             continue;
         const auto [inside, rest] = *bracket;
-        const auto tag = std::find_if(std::begin(kTagKeys), std::end(kTagKeys), [&](const TagKey& t) {
-            return inside.startsWith(QLatin1String(t.key), Qt::CaseInsensitive);
+        // Named again for the lambda: clang before 16 cannot capture a structured binding.
+        const auto tag = std::find_if(std::begin(kTagKeys), std::end(kTagKeys), [&text = inside](const TagKey& t) {
+            return text.startsWith(QLatin1String(t.key), Qt::CaseInsensitive);
         });
         if (tag != std::end(kTagKeys)) {
             const QString value = inside.mid(qsizetype(qstrlen(tag->key))).toString();

@@ -25,6 +25,7 @@ struct CaptureDevice::State
     struct Values
     {
         bool connected = true;
+        bool turned = false;
         int activeFormat = -1;
     };
     Guarded<Values> values;
@@ -64,6 +65,16 @@ bool CaptureDevice::setActiveFormatIndex(int index)
 void CaptureDevice::setConnected(bool connected)
 {
     d->values.with([connected](State::Values& v) { v.connected = connected; });
+}
+
+bool CaptureDevice::isTurned() const
+{
+    return d->values.with([](const State::Values& v) { return v.turned; });
+}
+
+void CaptureDevice::setTurned(bool turned)
+{
+    d->values.with([turned](State::Values& v) { v.turned = turned; });
 }
 
 namespace {
@@ -270,19 +281,34 @@ void CaptureDeviceRegistry::removeDevice(const QString& uniqueID)
     }
 }
 
-void CaptureDeviceRegistry::setDeviceConnected(const QString& uniqueID, bool connected)
+namespace {
+
+CaptureDevicePtr addedDevice(const QString& uniqueID)
 {
-    CaptureDevicePtr device;
-    addedDevices().with([&](QList<CaptureDevicePtr>& list) {
+    return addedDevices().with([&](const QList<CaptureDevicePtr>& list) -> CaptureDevicePtr {
         for (const CaptureDevicePtr& d : list) {
             if (d->uniqueID() == uniqueID)
-                device = d;
+                return d;
         }
+        return nullptr;
     });
+}
+
+} // namespace
+
+void CaptureDeviceRegistry::setDeviceConnected(const QString& uniqueID, bool connected)
+{
+    const CaptureDevicePtr device = addedDevice(uniqueID);
     if (!device || device->isConnected() == connected)
         return;
     device->setConnected(connected);
     postConnectionChange(device, connected);
+}
+
+void CaptureDeviceRegistry::setDeviceTurned(const QString& uniqueID, bool turned)
+{
+    if (const CaptureDevicePtr device = addedDevice(uniqueID))
+        device->setTurned(turned);
 }
 
 void CaptureDeviceRegistry::followSoundServer()

@@ -63,10 +63,16 @@ public:
     int activeFormatIndex() const;
     CaptureDeviceFormat activeFormat() const;
     bool setActiveFormatIndex(int index);
+    // A device turned on its side delivers its pictures with width and
+    // height swapped. Only added devices can be turned
+    // (CaptureDeviceRegistry::setDeviceTurned); the session turns their
+    // pictures as a phone would.
+    bool isTurned() const;
 
 private:
     friend class CaptureDeviceRegistry;
     void setConnected(bool connected);
+    void setTurned(bool turned);
 
     const Description m_description;
     struct State;
@@ -101,6 +107,9 @@ public:
     static void removeDevice(const QString& uniqueID);
     // Connects or disconnects an added device and posts the notification.
     static void setDeviceConnected(const QString& uniqueID, bool connected);
+    // Turns an added device on its side or back: from its next picture on,
+    // a running session delivers pictures of the swapped size.
+    static void setDeviceTurned(const QString& uniqueID, bool turned);
 
     // True when the sound server can be reached (it lists its sources).
     static bool soundServerAnswers();

@@ -1,9 +1,13 @@
 #include "platform/media/CaptureSession.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CaptureSource.h"
 #include "platform/media/ClickOverlay.h"
+#include "platform/media/DeviceInput.h"
 #include "platform/media/MediaLog.h"
 #include "platform/media/ScreenInput.h"
+
+#include <QTransform>
 
 #include <algorithm>
 #include <atomic>
@@ -77,6 +81,28 @@ private:
     const std::shared_ptr<Queue> m_queue = std::make_shared<Queue>();
     std::jthread m_thread;
 };
+
+// A picture a quarter turn clockwise, as a phone on its side delivers it.
+PixelBufferPtr turnedPicture(const PixelBufferPtr& picture)
+{
+    PixelBufferLock lock(picture, PixelBuffer::ReadOnly);
+    PixelBufferPtr turned = PixelBuffer::fromImage(picture->toImage().transformed(QTransform().rotate(90)));
+    return turned ? turned : picture;
+}
+
+// Announces the first picture of an input and every change of its size.
+void notePictureSize(const CaptureInputPtr& input, const DeviceInput* deviceInput, const VideoSample& sample,
+                     const std::function<bool(QSize)>& changed)
+{
+    if (!sample.buffer || !changed(sample.buffer->size()))
+        return;
+    QVariantMap info{{kCaptureInputPictureWidthKey, sample.buffer->width()},
+                     {kCaptureInputPictureHeightKey, sample.buffer->height()}};
+    if (deviceInput)
+        info.insert(kCaptureDeviceUniqueIDKey, deviceInput->device()->uniqueID());
+    NotificationCenter::defaultCenter().postNotificationName(
+        kCaptureInputPortFormatDescriptionDidChangeNotification, input.get(), info);
+}
 
 } // namespace
 
@@ -305,16 +331,36 @@ void CaptureSession::startSources()
     for (State::Running& running : d->running) {
         CaptureInputPtr input = running.input;
         auto screen = std::dynamic_pointer_cast<ScreenInput>(input);
+        auto device = std::dynamic_pointer_cast<DeviceInput>(input);
         ClickOverlay* clicks = running.clicks.get();
         CaptureSource::Sink sink;
         State* state = d.get();
-        sink.video = [state, input, screen, clicks](VideoSample& sample) {
+        // A device that goes away ends its input: what it still delivers
+        // is dropped, and the loss is reported once.
+        auto lost = std::make_shared<std::atomic<bool>>(false);
+        const auto present = [state, device, lost] {
+            if (!device || device->isAvailable())
+                return true;
+            if (!lost->exchange(true))
+                state->reportError(Error::make(kCaptureSessionErrorDomain, kCaptureErrorDeviceWasDisconnected,
+                                               QStringLiteral("The device \"%1\" was disconnected")
+                                                   .arg(device->device()->localizedName())));
+            return false;
+        };
+        sink.video = [state, input, screen, device, clicks, present](VideoSample& sample) {
+            if (!present())
+                return;
             if (clicks && screen)
                 clicks->draw(sample.buffer, screen->captureRect());
+            if (device && device->device()->isTurned() && sample.buffer)
+                sample.buffer = turnedPicture(sample.buffer);
+            notePictureSize(input, device.get(), sample,
+                            [&input](QSize size) { return input->noteDeliveredPictureSize(size); });
             state->deliverVideo(input, sample);
         };
-        sink.audio = [state, input](AudioSample& sample) {
-            state->deliverAudio(input, sample);
+        sink.audio = [state, input, present](AudioSample& sample) {
+            if (present())
+                state->deliverAudio(input, sample);
         };
         sink.failed = [state](const Error& error) {
             state->reportError(error);

@@ -23,6 +23,11 @@ inline const QString kSessionPreset640x480 = QStringLiteral("640x480");
 inline const QString kSessionPreset352x288 = QStringLiteral("352x288");
 inline const QString kSessionPreset320x240 = QStringLiteral("320x240");
 
+// The errors a session reports through its runtime error handler.
+inline const QString kCaptureSessionErrorDomain = QStringLiteral("CaptureSession");
+// A device input's device went away while the session ran.
+inline constexpr int kCaptureErrorDeviceWasDisconnected = -11819;
+
 // Connects inputs to outputs and runs them: while running, each input is
 // read on its own thread and its samples go to every output connected to it.
 //
@@ -34,6 +39,13 @@ inline const QString kSessionPreset320x240 = QStringLiteral("320x240");
 // opened on the session's own reporting thread; destroying the session waits
 // for a report under way and drops those not yet made, so the handler is
 // never called once the session is gone.
+//
+// Pictures: a device input whose device is turned (CaptureDevice::isTurned)
+// delivers them turned; each input's picture size is kept
+// (CaptureInput::deliveredPictureSize) and its changes are announced with
+// kCaptureInputPortFormatDescriptionDidChangeNotification. A device that is
+// disconnected while the session runs ends its input: its samples stop and
+// the error kCaptureErrorDeviceWasDisconnected is reported once.
 class CaptureSession
 {
 public:

@@ -80,6 +80,33 @@ struct ToneAnalysis
         }
         return samples;
     }
+
+    // The whole frequency from `low` to `high` Hz with the most power in one
+    // channel, by the spectrum at each: joins in the sound (a trimmed queue,
+    // a pause) barely move it, where they would skew the zero crossings.
+    static int strongestFrequency(const std::vector<float>& samples, int channels, int sampleRate, int low,
+                                  int high, int channel = 0)
+    {
+        const size_t frames = samples.size() / size_t(channels);
+        int best = 0;
+        double bestPower = -1;
+        for (int frequency = low; frequency <= high; ++frequency) {
+            double re = 0;
+            double im = 0;
+            const double step = 2 * M_PI * frequency / sampleRate;
+            for (size_t f = 0; f < frames; ++f) {
+                const double v = samples[f * size_t(channels) + size_t(channel)];
+                re += v * std::cos(step * double(f));
+                im += v * std::sin(step * double(f));
+            }
+            const double power = re * re + im * im;
+            if (power > bestPower) {
+                bestPower = power;
+                best = frequency;
+            }
+        }
+        return best;
+    }
 };
 
 } // namespace vdtest

@@ -82,6 +82,12 @@ inline QPoint inWindow(const QWidget* widget, std::optional<QPoint> local)
 {
     return widget->mapTo(widget->window(), local.value_or(widget->rect().center()));
 }
+// The centre of `local` (in the widget's own coordinates) as a pixel of the
+// X screen, where synthetic input through the X server clicks.
+inline QPoint screenPixel(const QWidget* widget, const QRect& local)
+{
+    return (QPointF(widget->mapToGlobal(local.center())) * widget->devicePixelRatioF()).toPoint();
+}
 inline void click(QWidget* widget, std::optional<QPoint> local = {}, Qt::MouseButton button = Qt::LeftButton)
 {
     QTest::mouseClick(widget->window()->windowHandle(), button, {}, inWindow(widget, local));

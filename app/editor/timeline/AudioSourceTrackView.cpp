@@ -41,7 +41,7 @@ void AudioSourceTrackView::setSource(const engine::QVSourcePtr& source)
 
 void AudioSourceTrackView::updateDuration()
 {
-    if (!source())
+    if (!source() || !isTimeTextShown())
         return;
     showTimeText(ClipLabels::rangeText(source()->trimLocation(), source()->duration()));
     placeSpeedBadge();

@@ -103,7 +103,7 @@ void PhotoSourceTrackView::refresh()
 
 void PhotoSourceTrackView::updateDuration()
 {
-    if (source())
+    if (source() && isTimeTextShown())
         showTimeText(ClipLabels::rangeText(source()->trimLocation(), source()->duration()));
 }
 

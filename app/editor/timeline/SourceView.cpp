@@ -290,11 +290,16 @@ void SourceView::refresh()
 
 void SourceView::updateDuration()
 {
-    if (!m_source || ui->timeView->isHidden())
+    if (!m_source || !isTimeTextShown())
         return;
     showTimeText(ClipLabels::durationText(m_source->duration(), speedOf(*m_source)));
     placeSpeedBadge();
     ui->speedLabel->setText(ClipLabels::speedText(speedOf(*m_source)));
+}
+
+bool SourceView::isTimeTextShown() const
+{
+    return !ui->timeView->isHidden();
 }
 
 void SourceView::showTimeText(const QString& text)

@@ -249,6 +249,10 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
+    // Whether the time box shows (under the pointer only): the kinds write
+    // its text only then, since the rows refresh every clip on each step.
+    bool isTimeTextShown() const;
+
 private:
     void addMonitor();
     void mouseEvent(const platform::MouseEvent& event);

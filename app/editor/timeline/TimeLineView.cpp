@@ -293,6 +293,21 @@ void TimeLineView::resizePools(int count)
     ui->trackView->raise();
 }
 
+void TimeLineView::turnPools(float first)
+{
+    const qsizetype count = m_timeLbls.size();
+    const double shift = double(first) - m_pooledFirstTick;
+    if (count > 0 && count == m_pooledCount && m_timeStamp == m_pooledTimeStamp &&
+        shift == std::trunc(shift) && std::abs(shift) < double(count)) {
+        const qsizetype turn = (qsizetype(shift) % count + count) % count;
+        std::rotate(m_timeLbls.begin(), m_timeLbls.begin() + turn, m_timeLbls.end());
+        std::rotate(m_markViews.begin(), m_markViews.begin() + turn, m_markViews.end());
+    }
+    m_pooledFirstTick = first;
+    m_pooledTimeStamp = m_timeStamp;
+    m_pooledCount = count;
+}
+
 void TimeLineView::updateViewsAnimated(bool animated)
 {
     if (!(m_duration >= kShortestLaidOutDuration) || !std::isfinite(m_duration))
@@ -303,6 +318,7 @@ void TimeLineView::updateViewsAnimated(bool animated)
     const float interval =
         TimeRulerMarks::labelInterval(m_timeStamp, m_controlTime.value(1, 0), m_pixPerSeconds);
     const float first = m_timeStamp > 0 ? std::trunc(m_originTime / m_timeStamp) : 0;
+    turnPools(first);
     const double ruler = rulerWidth();
     for (int k = 0; k < m_timeLbls.size(); ++k) {
         const float time = m_timeStamp * (first + float(k));
@@ -314,7 +330,8 @@ void TimeLineView::updateViewsAnimated(bool animated)
         QLabel* label = m_timeLbls[k];
         label->move(int(std::lround(m_frontOffset + x - label->width() / 2.0f)), label->y());
         const TimeRulerMarks::Label text = TimeRulerMarks::labelForTime(time, interval, m_timeStamp);
-        label->setText(text.text);
+        if (label->text() != text.text)
+            label->setText(text.text);
         label->setHidden(outside || text.hidden);
     }
     updateTrackViewAnimated(animated);

@@ -174,6 +174,11 @@ private:
     float scrollFraction() const;
     void takeStep(double pixPerSeconds, bool nearest);
     void resizePools(int count);
+    // Scrolled by whole ticks, the pools turn with the ticks: a tick that
+    // stays in sight keeps its mark and label, and only those coming in
+    // change. (A label shown again asks the display server where the
+    // pointer is, and under a moving ruler each would.)
+    void turnPools(float first);
     const QCursor& dragCursor();
 
     std::unique_ptr<Ui::TimeLineView> ui;
@@ -203,6 +208,11 @@ private:
     double m_inertiaPosition = 0;
     QList<QLabel*> m_timeLbls;
     QList<QWidget*> m_markViews;
+    // The tick the pools' first mark and label showed, at which step, and
+    // how many there were.
+    double m_pooledFirstTick = 0;
+    float m_pooledTimeStamp = 0;
+    qsizetype m_pooledCount = 0;
     QTimer m_timer;
     QTimer m_returnPreviewTimer;
     QPropertyAnimation* m_playHeadAnimation = nullptr;

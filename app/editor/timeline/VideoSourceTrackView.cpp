@@ -356,7 +356,7 @@ void VideoSourceTrackView::setOperateType(std::int64_t type)
 
 void VideoSourceTrackView::updateDuration()
 {
-    if (!source())
+    if (!source() || !isTimeTextShown())
         return;
     showTimeText(ClipLabels::rangeText(source()->trimLocation(), source()->duration()));
     placeSpeedBadge();

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "TimelineImportFixture.h"
+#include "TimelineLiveFixture.h"
 #include "TimelineViewConsistency.h"
 
 #include "app/editor/QVUndoManager.h"
@@ -11,6 +12,7 @@
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/WindowPresentation.h"
 
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 
 #include <QApplication>
@@ -85,39 +87,28 @@ private:
 // the preview; an insert through the real file panel with the path typed;
 // the track area's context menu and the editor's insert items; the drop
 // cover and the alert as they show.
-class TimelineImportLiveTest : public LiveEditorTest
+class TimelineImportLiveTest : public TimelineLiveTest
 {
 protected:
     void SetUp() override
     {
-        LiveEditorTest::SetUp();
+        TimelineLiveTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        app::QVUndoManager::defaultManager().clearActions();
-        editor->setOperateType(app::EditWindow::NoTool);
         waitForMainQueueDelay(0.5);
     }
     void TearDown() override
     {
         app::MediaFilePanel::setDialogRunner(nullptr);
-        app::QVUndoManager::defaultManager().clearActions();
-        LiveEditorTest::TearDown();
+        TimelineLiveTest::TearDown();
     }
 
-    TracksView* tracks() const { return editor->trackView(); }
-    engine::QVProjectPtr project() const { return editor->project(); }
     QPoint onTracks(const QPoint& local) const { return tracks()->mapToGlobal(local); }
     // Away from the editor, at the bottom right of the screen.
     QPoint besideEditor() const
     {
         const QRect screen = QApplication::primaryScreen()->geometry();
         return screen.bottomRight() - QPoint(DragSourceProgram::kSize + 20, DragSourceProgram::kSize + 20);
-    }
-    void expectConsistent(const char* step)
-    {
-        SCOPED_TRACE(step);
-        EXPECT_EQ(project()->checkConsistency(), QStringList());
-        EXPECT_EQ(timelineViewFaults(*tracks()), QStringList());
     }
     // The edit undone and redone through the editor's own history.
     void expectUndoAndRedo(const QStringList& before)
@@ -340,8 +331,7 @@ TEST_F(TimelineImportLiveTest, ADamagedDropShowsTheNoteAsASheet)
     EXPECT_EQ(project()->assetClips().size(), 1) << "nothing was added";
     EXPECT_FALSE(app::QVUndoManager::defaultManager().canUndo());
     const QPointer<app::FileNotFoundWindow> open(note);
-    SyntheticInput::click(note->openBtn()->mapToGlobal(note->openBtn()->rect().center()));
-    EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); })) << "OK closes it";
+    EXPECT_TRUE(clickUntil(note->openBtn(), [&] { return !open || !open->isVisible(); })) << "OK closes it";
     EXPECT_FALSE(app::WindowPresentation::attachedSheet(editor));
 }
 

@@ -195,10 +195,11 @@ TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
             EXPECT_EQ(bar->quitItem()->isEnabled(), type == 0);
             EXPECT_EQ(bar->srMenuItem()->isEnabled(), !(type & 1));
             EXPECT_EQ(bar->crMenuItem()->isEnabled(), !(type & 2));
-            for (QAction* item : {bar->irMenuItem(), bar->arMenuItem()}) {
-                EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
-                EXPECT_EQ(item->toolTip(), QStringLiteral("Not available in this version"));
-            }
+            // A device recording wants a device on the cable.
+            EXPECT_EQ(bar->irMenuItem()->isEnabled(), !(type & 4) && devices);
+            EXPECT_NE(bar->irMenuItem()->toolTip(), QStringLiteral("Not available in this version"));
+            EXPECT_FALSE(bar->arMenuItem()->isEnabled());
+            EXPECT_EQ(bar->arMenuItem()->toolTip(), QStringLiteral("Not available in this version"));
             // Files open in the players, the editor and the converter whatever records.
             for (QAction* item : {bar->openItem(), bar->openRecentItem(), bar->editItem(), bar->convertItem()}) {
                 EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();

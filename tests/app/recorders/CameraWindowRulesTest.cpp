@@ -92,7 +92,8 @@ TEST(RecorderMenuGroups, GroupsWithAndWithoutQuality)
     EXPECT_EQ(checkedTitles(camera),
               (QStringList{"Video Sources=Cam B", "Audio Sources=-", "Quality=720P", "FPS=29.97fps"}));
     for (const PopMenuEntryPtr& group : camera) {
-        for (const PopMenuEntryPtr& item : *group->g_subItems())
+        const PopMenuEntryList items = group->g_subItems().value_or(PopMenuEntryList());
+        for (const PopMenuEntryPtr& item : items)
             EXPECT_TRUE(item->value(kMenuItemEnabledKey).toBool());
     }
     EXPECT_EQ(PopMenuItems::indexOfSelectedForGroup(camera, 2), 1u);

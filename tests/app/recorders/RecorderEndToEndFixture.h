@@ -124,9 +124,15 @@ protected:
     {
         const qsizetype index = selector->items().indexOf(title);
         ASSERT_GE(index, 0) << selector->items().join(',').toStdString();
-        vdtest::SyntheticInput::click(rootPixelOfCentre(selector->btn()));
+        // A press on a window just raised may reach the window manager
+        // alone: click until the menu shows.
+        const auto shown = [&] { return selector->popMenu() && selector->popMenu()->isVisible(); };
+        for (int attempt = 0; attempt < 5 && !shown(); ++attempt) {
+            vdtest::SyntheticInput::click(rootPixelOfCentre(selector->btn()));
+            vdtest::waitUntil(shown, 2000);
+        }
+        ASSERT_TRUE(shown());
         PopMenu* menu = selector->popMenu();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return menu && menu->isVisible(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         vdtest::SyntheticInput::click(rootPixelOfMenuRow(menu, PopMenuWindow::kNotFound, index));
         ASSERT_TRUE(vdtest::waitUntil([&] { return selector->indexOfSelected() == quint64(index); }));

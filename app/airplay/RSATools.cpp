@@ -1,0 +1,25 @@
+#include "app/airplay/RSATools.h"
+
+#include "app/airplay/AirplayLogging.h"
+#include "app/airplay/crypto/ReceiverKeyFile.h"
+#include "app/airplay/crypto/RsaKey.h"
+
+namespace app {
+
+void RSATools::RsaKeyDeleter::operator()(rsakey_s* key) const
+{
+    rsakey_destroy(key);
+}
+
+RSATools::RSATools()
+{
+    const QByteArray pem = ReceiverKeyFile::pemText();
+    if (!pem.isEmpty())
+        m_rsakey.reset(rsakey_load_pem(pem.constData()));
+    if (!m_rsakey)
+        qCWarning(lcAirplay) << "No RSA key could be read or made at" << ReceiverKeyFile::path();
+}
+
+RSATools::~RSATools() = default;
+
+} // namespace app
