@@ -14,6 +14,7 @@
 
 #include "ui_RecordEditView.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -111,7 +112,6 @@ void RecordEditView::makeRecorder()
             self->ui->audioPlotTime->updateBuffer(reinterpret_cast<const float*>(samples.constData()),
                                                   samples.size() / qsizetype(sizeof(float)));
     });
-    m_audioRecorder->setVolume(1.0f);
 }
 
 // --- Controls --------------------------------------------------------------
@@ -223,11 +223,11 @@ void RecordEditView::audioRecord()
     if (m_createHandle)
         m_createHandle();
     const QPointer<RecordEditView> self(this);
+    // The recorder puts the file's address in the model as it starts.
     m_audioRecorder->startRecordWithComplention([self](const QUrl& file, const Error& error) {
         if (self)
             self->recordingEnded(file, error);
     });
-    voiceOverModel().setStampAudioUrl(m_audioRecorder->outputURL());
     if (m_recordStartBlock) {
         m_recordStartBlock(QUrl(), voiceOverModel().stampAudioUrl(), std::nullopt, 0);
         m_startDuation = kStartDuration;
@@ -256,19 +256,32 @@ void RecordEditView::finishRecording()
 {
     if (!m_isRecording)
         return;
+    if (m_timer)
+        m_timer->stop();
     const QUrl file = m_audioRecorder->outputURL();
     // Dropping the recorder completes the file before it returns.
     m_audioRecorder.reset();
     makeRecorder();
-    recordingEnded(file, std::nullopt);
+    Error error;
+    if (!QFileInfo(file.toLocalFile()).isFile())
+        error = platform::Error::make(QVAudioRecorder::kErrorDomain, 3,
+                                      platform::localized("The voice-over could not be saved."));
+    recordingEnded(file, error);
     const std::optional<AudioCaptureDevice> device = m_audioDevice;
     m_audioDevice.reset();
     setAudioDevice(device);
 }
 
+bool RecordEditView::isClockRunning() const
+{
+    // A tick queued before the clock stopped still arrives: the recording's
+    // length is what the running clock last showed.
+    return m_isRecording && m_timer && m_timer->isRunning();
+}
+
 void RecordEditView::secondTick(quint64 seconds)
 {
-    if (!m_isRecording)
+    if (!isClockRunning())
         return;
     if (double(seconds) > m_projectTime) {
         stopRecord();
@@ -280,7 +293,7 @@ void RecordEditView::secondTick(quint64 seconds)
 
 void RecordEditView::floatTick(double seconds)
 {
-    if (!m_isRecording)
+    if (!isClockRunning())
         return;
     if (m_updatDurationBlock)
         m_updatDurationBlock(m_startDuation + seconds, voiceOverModel().stampAudioSource());

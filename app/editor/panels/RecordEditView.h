@@ -126,6 +126,7 @@ private:
     void sessionStarted(bool started);
     void showDeviceMenu();
     void volumeChanged(float value);
+    bool isClockRunning() const;
     void secondTick(quint64 seconds);
     void floatTick(double seconds);
     void recordingEnded(const QUrl& file, const Error& error);

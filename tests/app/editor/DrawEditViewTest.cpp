@@ -150,6 +150,7 @@ TEST_F(DrawEditViewTest, ColourTextsAreTakenOrAnsweredWithTheCurrentColour)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
+        app::SnapwellModel::shareModel().setBrushColor(QColor("#3497FF"));
         panel.setBrushDict(DrawEditView::originalInfoDict());
         handedOn.clear();
         type(c.text);

@@ -1,16 +1,20 @@
 #include "app/base/SnapwellModel.h"
+#include "app/capture/QVAudioRecorder.h"
 #include "app/editor/panels/RecordEditView.h"
 #include "app/ui/BasePopView.h"
+#include "app/ui/PopMenu.h"
 #include "app/ui/RollingLevelPlot.h"
 #include "platform/media/MediaAsset.h"
 
 #include "support/QtApp.h"
+#include "support/Screenshots.h"
 #include "support/SoundServerFixture.h"
 #include "support/ToneAnalysis.h"
 #include "support/Widgets.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -20,10 +24,14 @@ using vdtest::ToneAnalysis;
 namespace {
 
 // The panel on the private sound server, whose default input is a 440 Hz
-// sine source, with what it reports to the editor noted.
+// sine source, with what it reports to the editor noted. The server's sine
+// sources hand over their sound in blocks of two seconds: a recording here
+// runs long enough to hold one.
 class RecordEditViewTest : public vdtest::SoundServerTest
 {
 protected:
+    static constexpr int kBlockWaitMs = 5000;
+
     void SetUp() override
     {
         SoundServerTest::SetUp();
@@ -60,6 +68,15 @@ protected:
             return {};
         return {samples.begin() + long(samples.size() / 4), samples.end() - long(samples.size() / 4)};
     }
+    static double frequencyOf(const QUrl& file)
+    {
+        int rate = 0;
+        const std::vector<float> middle = middleOf(file, &rate);
+        EXPECT_GT(ToneAnalysis::rms(middle, 1), 0.05) << "sound, not silence";
+        return ToneAnalysis::frequency(middle, 1, rate);
+    }
+    bool plotRolls() const { return !panel->audioPlotTime()->history().isEmpty(); }
+    qsizetype chosenIndex() const { return panel->audioDevices().indexOf(*panel->audioDevice()); }
 
     std::unique_ptr<RecordEditView> panel;
     int creates = 0;
@@ -84,30 +101,51 @@ TEST(RecordEditViewTimeTest, TheTimeFieldCountsHoursMinutesAndSeconds)
         EXPECT_EQ(RecordEditView::timeString(c.seconds), c.text) << c.seconds;
 }
 
-TEST_F(RecordEditViewTest, TheMenuListsTheInputsShowsTheChosenOneAndTakesInANewOne)
+TEST_F(RecordEditViewTest, ANewInputJoinsTheMenuAndAVoiceOverTakesTheOneChosenThere)
 {
     ASSERT_TRUE(panel->audioDevice());
     EXPECT_EQ(panel->audioDevice()->sourceName, kMicrophone);
     const QStringList before = panel->sourcePopView()->items();
-    const qsizetype chosen = panel->audioDevices().indexOf(*panel->audioDevice());
-    ASSERT_GE(chosen, 0);
-    EXPECT_EQ(panel->sourcePopView()->indexOfSelected(), quint64(chosen));
+    ASSERT_GE(chosenIndex(), 0);
+    EXPECT_EQ(panel->sourcePopView()->indexOfSelected(), quint64(chosenIndex()));
 
     {
-        vdtest::NamedTestSource plugged(QStringLiteral("Desk Microphone"));
+        vdtest::NamedTestSource plugged(QStringLiteral("Desk Microphone"), 660);
         ASSERT_TRUE(vdtest::waitUntil([&] { return panel->sourcePopView()->items().contains("Desk Microphone"); }))
             << "a new input joins the menu";
         EXPECT_EQ(panel->audioDevice()->sourceName, kMicrophone) << "the chosen input stays";
-        EXPECT_EQ(panel->sourcePopView()->indexOfSelected(),
-                  quint64(panel->audioDevices().indexOf(*panel->audioDevice())));
+        EXPECT_EQ(panel->sourcePopView()->indexOfSelected(), quint64(chosenIndex()));
+
+        // Picked from the menu as a user picks it.
+        const auto row = quint64(panel->sourcePopView()->items().indexOf("Desk Microphone"));
+        vdtest::click(panel->sourcePopView()->btn());
+        ASSERT_TRUE(panel->sourcePopView()->popMenu());
+        vdtest::click(panel->sourcePopView()->popMenu()->rowView(int(row)));
+        EXPECT_EQ(panel->audioDevice()->localizedName, "Desk Microphone");
+        EXPECT_EQ(panel->sourcePopView()->indexOfSelected(), row) << "the menu shows the chosen input";
+        ASSERT_TRUE(vdtest::waitUntil([&] { return panel->recordBtn()->isEnabled(); }));
+
+        panel->setProjectTime(100);
+        panel->audioRecord();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return plotRolls(); }, kBlockWaitMs));
+        const std::optional<app::AudioCaptureDevice> chosen = panel->audioDevice();
+        panel->sourcePopView()->popMenu()->hide();
+        panel->setAudioDevice(panel->audioDevices().value(qsizetype(before.indexOf(before.value(0)))));
+        EXPECT_EQ(panel->audioDevice(), chosen) << "a device chosen while recording is ignored";
+        panel->stopRecord();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return stops == 1; }));
+        EXPECT_NEAR(frequencyOf(stoppedFile), 660.0, 15.0) << "the chosen input's sound";
     }
     EXPECT_TRUE(vdtest::waitUntil([&] { return panel->sourcePopView()->items() == before; }))
-        << "and leaves it when unplugged";
+        << "an input unplugged leaves the menu";
+    EXPECT_EQ(panel->audioDevice()->sourceName, kMicrophone) << "the default input takes over";
+    EXPECT_EQ(panel->sourcePopView()->indexOfSelected(), quint64(chosenIndex()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return panel->recordBtn()->isEnabled(); }));
 }
 
 TEST_F(RecordEditViewTest, AVoiceOverCarriesTheInputAndStopsOnceLongerThanTheProject)
 {
-    panel->setProjectTime(1.0);
+    panel->setProjectTime(4.0);
     vdtest::click(panel->recordBtn());
     EXPECT_TRUE(panel->isRecording());
     EXPECT_TRUE(panel->recordBtn()->isChecked());
@@ -115,23 +153,23 @@ TEST_F(RecordEditViewTest, AVoiceOverCarriesTheInputAndStopsOnceLongerThanThePro
     EXPECT_EQ(creates, 1);
     EXPECT_TRUE(startedFile.isLocalFile());
     EXPECT_EQ(app::SnapwellModel::shareModel().stampAudioUrl(), startedFile);
+    EXPECT_EQ(QFileInfo(startedFile.toLocalFile()).absolutePath(), app::QVAudioRecorder::audioCachePath());
     EXPECT_TRUE(startedFile.toLocalFile().endsWith(".m4a"));
 
-    ASSERT_TRUE(vdtest::waitUntil([&] { return stops == 1; }, 6000)) << "stops by itself";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return stops == 1; }, 9000)) << "stops by itself";
     EXPECT_FALSE(stopError);
     EXPECT_EQ(stoppedFile, startedFile);
-    EXPECT_EQ(stoppedSeconds, 1u) << "the whole seconds of the last tick within the project";
-    ASSERT_GE(lengths.size(), 10);
+    EXPECT_EQ(stoppedSeconds, 4u) << "the whole seconds of the last tick within the project";
+    ASSERT_GE(lengths.size(), 40);
     EXPECT_TRUE(std::is_sorted(lengths.begin(), lengths.end())) << "the clip grows each tick";
-    EXPECT_GT(lengths.last(), 1.0);
+    EXPECT_NEAR(lengths.first(), RecordEditView::kStartDuration, 0.05);
+    EXPECT_GT(lengths.last(), 4.0);
+    EXPECT_LT(lengths.last(), 4.3);
     EXPECT_FALSE(panel->isRecording());
+    EXPECT_FALSE(panel->recordBtn()->isChecked());
     EXPECT_EQ(panel->timeText(), "00:00:00");
     EXPECT_TRUE(panel->sourcePopView()->isEnabled());
-
-    int rate = 0;
-    const std::vector<float> middle = middleOf(stoppedFile, &rate);
-    EXPECT_GT(ToneAnalysis::rms(middle, 1), 0.05);
-    EXPECT_NEAR(ToneAnalysis::frequency(middle, 1, rate), 440.0, 15.0);
+    EXPECT_NEAR(frequencyOf(stoppedFile), 440.0, 15.0);
     vdtest::spin(200);
     EXPECT_EQ(stops, 1) << "one end for one recording";
 }
@@ -141,21 +179,34 @@ TEST_F(RecordEditViewTest, FinishingMidRecordingHandsOnACompleteFileAtOnce)
     panel->setProjectTime(100);
     panel->audioRecord();
     ASSERT_TRUE(panel->isRecording());
-    vdtest::spin(1200);
-    EXPECT_FALSE(panel->audioPlotTime()->history().isEmpty()) << "the plot rolls while recording";
-    EXPECT_EQ(panel->timeText(), "00:00:01");
+    ASSERT_TRUE(vdtest::waitUntil([&] { return plotRolls(); }, kBlockWaitMs)) << "the plot rolls while recording";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return panel->timeText() != "00:00:00"; }));
+    const quint64 shown = panel->timeText().right(2).toULongLong();
 
     panel->finishRecording();
     EXPECT_EQ(stops, 1) << "before finishRecording returns";
     EXPECT_FALSE(panel->isRecording());
-    EXPECT_EQ(stoppedSeconds, 1u);
-    int rate = 0;
-    EXPECT_NEAR(ToneAnalysis::frequency(middleOf(stoppedFile, &rate), 1, rate), 440.0, 15.0);
+    EXPECT_FALSE(plotRolls()) << "the plot is cleared for the next";
+    EXPECT_EQ(stoppedSeconds, shown);
+    EXPECT_NEAR(frequencyOf(stoppedFile), 440.0, 15.0);
 
     EXPECT_TRUE(vdtest::waitUntil([&] { return panel->recordBtn()->isEnabled(); })) << "ready for the next";
     panel->audioRecord();
     EXPECT_TRUE(panel->isRecording());
     EXPECT_NE(panel->audioRecorder()->outputURL(), stoppedFile);
+    panel->finishRecording();
+    EXPECT_EQ(stops, 2);
+}
+
+TEST_F(RecordEditViewTest, VolumeGoesToEveryRecordingChannel)
+{
+    panel->resize(280, 518);
+    QWidget* slider = panel->audioProgressView();
+    const int y = slider->height() / 2;
+    vdtest::click(slider, QPoint(10 + (slider->width() - 20) / 4, y));
+    for (unsigned channel = 0; channel < panel->audioRecorder()->audioChannelCount(); ++channel)
+        EXPECT_NEAR(panel->audioRecorder()->volumeForChannel(channel), 0.25, 0.02) << channel;
+    EXPECT_EQ(panel->audioRecorder()->audioChannelCount(), 2u);
 }
 
 TEST_F(RecordEditViewTest, Pictures)
@@ -164,11 +215,12 @@ TEST_F(RecordEditViewTest, Pictures)
         if (recording) {
             panel->setProjectTime(100);
             panel->audioRecord();
-            vdtest::spin(600);
+            ASSERT_TRUE(vdtest::waitUntil([&] { return plotRolls(); }, kBlockWaitMs));
+            vdtest::spin(300);
         }
         const QImage picture = panel->grab().toImage();
-        EXPECT_FALSE(picture.isNull());
-        picture.save(home.filePath(QStringLiteral("RecordEditView-%1.png").arg(recording)));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_TRUE(vdtest::keepScreenshot(picture, recording ? "voice-over-panel-recording" : "voice-over-panel"));
     }
     panel->finishRecording();
 }
