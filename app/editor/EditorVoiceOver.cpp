@@ -6,6 +6,8 @@
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/EditorPanelArea.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -175,7 +177,9 @@ engine::QVAudioSourcePtr EditorVoiceOver::addVoiceSource(const QString& path, qu
     const engine::QVAudioSourcePtr source = engine::QVAudioSource::sourceWithFilePath(path, false);
     const double start = m_views.recordEditView ? m_views.recordEditView->startTime() : m_canvas.currentTime();
     source->setStartTime(start);
-    source->setDuration(double(length));
+    // The project gives a source of no length a default one of seconds: a
+    // voice-over starts as short as the panel's first report of it.
+    source->setDuration(std::max(double(length), RecordEditView::kStartDuration));
     source->setSubType(engine::QVSource::VoiceSubType);
     m_sources.projectRefreshSource(source, true, false, false);
     moveTo(start);

@@ -102,6 +102,9 @@ void DrawEditView::setUpControls()
     }
     ui->colorSelImg->setAttribute(Qt::WA_TransparentForMouseEvents);
     setLayerBackground(ui->operateMaskView, QColor::fromRgbF(0x29 / 255.0, 0x27 / 255.0, 0x2E / 255.0, 0.4));
+    // The mask only dims the colour while the pen is not in use: a colour
+    // chosen under it takes the pen up again.
+    ui->operateMaskView->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     for (ProgressView* slider : {ui->sizeProgressView, ui->opacityProgressView})
         slider->setEnabled(true);

@@ -6,6 +6,7 @@
 #include "app/editor/panels/DrawEditView.h"
 #include "app/editor/panels/QVDrawContendView.h"
 #include "app/ui/DrawAlertWindow.h"
+#include "app/ui/HexColors.h"
 #include "app/ui/ProgressView.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -86,7 +87,11 @@ protected:
 
 TEST_F(DrawingBrushLiveTest, ThePanelSetsTheCanvasBrushAndUndoTakesEachStepBack)
 {
-    EXPECT_EQ(canvas->brushDict(), DrawEditView::originalInfoDict()) << "a visit starts from the initial brush";
+    // A visit starts from the initial brush.
+    EXPECT_EQ(app::HexColors::colorWithHexString(brush("color")).value_or(QColor()).name(), "#3497ff");
+    EXPECT_EQ(brush("brushType"), "0");
+    EXPECT_EQ(brush("radius"), "44");
+    EXPECT_DOUBLE_EQ(brush("opacity").toDouble(), 1.0);
     EXPECT_TRUE(keepScreenshot(editor->grab().toImage(), QStringLiteral("drawing-tool")));
 
     SyntheticInput::drag(along(panel->sizeProgressView(), 0.2), along(panel->sizeProgressView(), 0.75), 6);

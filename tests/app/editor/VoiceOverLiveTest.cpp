@@ -8,6 +8,7 @@
 #include "app/editor/panels/RecordEditView.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/editor/timeline/TracksView.h"
+#include "app/ui/BasePopView.h"
 #include "app/ui/RollingLevelPlot.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/media/MediaAsset.h"
@@ -115,6 +116,7 @@ TEST_F(VoiceOverLiveTest, AVoiceOverRecordedUnderPlaybackGrowsOnTheTimelineAndBe
     EXPECT_TRUE(keepScreenshot(editor->grab().toImage(), QStringLiteral("voice-over-tool")));
     const engine::QVAudioSourcePtr voice = startVoiceOver();
     ASSERT_TRUE(voice);
+    EXPECT_LT(voice->duration(), 1.0) << "it starts short and grows";
     EXPECT_TRUE(editor->isPlaying()) << "the project plays under the recording";
     EXPECT_EQ(voice->subType(), engine::QVSource::VoiceSubType);
     EXPECT_TRUE(inProject(voice));
