@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace app {
 
@@ -36,6 +37,7 @@ const QString kBrushOpacityKey = QStringLiteral("opacity");
 const char* const kBrushSwatchTagProperty = "tag";
 constexpr int kFirstBrushSwatchTag = 8800;
 constexpr int kCheckMarkInset = 5;
+constexpr QSize kTypeIconSize(22, 22);
 
 SnapwellModel& brushModel()
 {
@@ -112,7 +114,11 @@ void DrawEditView::setUpControls()
     ui->opacityProgressView->setValueHander([this](int state, float value) { opacityChanged(state, value); });
 
     // A click's own toggle is overruled: the panel sets all three states.
-    for (QAbstractButton* button : {brushBtn(), eraserBtn(), areaSelBtn()}) {
+    const std::pair<QAbstractButton*, const char*> typeButtons[] = {
+        {brushBtn(), "edit_ic_draw_select"}, {eraserBtn(), "edit_ic_eraser_select"}, {areaSelBtn(), "edit_ic_draw_area"}};
+    for (const auto& [button, image] : typeButtons) {
+        button->setIcon(UiImages::icon(QString::fromLatin1(image)));
+        button->setIconSize(kTypeIconSize);
         connect(button, &QAbstractButton::clicked, this, [this, button] { brushBtnClick(button); });
     }
     connect(ui->colorSelBtn, &QAbstractButton::clicked, this, [this] { colorSelBtnClick(); });

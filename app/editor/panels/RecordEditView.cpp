@@ -8,6 +8,7 @@
 #include "app/ui/LayerStyle.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/RollingLevelPlot.h"
+#include "app/ui/UiImages.h"
 #include "platform/audio/SoundServer.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
@@ -15,6 +16,7 @@
 #include "ui_RecordEditView.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QPointer>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 namespace app {
 
 namespace {
+
+constexpr QSize kRecordIconSize(44, 44);
 
 SnapwellModel& voiceOverModel()
 {
@@ -75,6 +79,13 @@ void RecordEditView::setUpControls()
     ui->audiosourcesTitleLbl->setText(platform::localized("Audio Sources"));
     ui->volumeTitleLbl->setText(platform::localized("Volume"));
     ui->volumeTitleLbl->setToolTip(platform::localized("Volume"));
+    QIcon recordIcon;
+    recordIcon.addPixmap(UiImages::pixmap(QStringLiteral("record_btn_start"), kRecordIconSize), QIcon::Normal,
+                         QIcon::Off);
+    recordIcon.addPixmap(UiImages::pixmap(QStringLiteral("record_btn_stop"), kRecordIconSize), QIcon::Normal,
+                         QIcon::On);
+    ui->recordBtn->setIcon(recordIcon);
+    ui->recordBtn->setIconSize(kRecordIconSize);
     connect(ui->recordBtn, &QAbstractButton::clicked, this, [this] {
         // The state follows the recording, not the click.
         ui->recordBtn->setChecked(m_isRecording);
