@@ -772,6 +772,8 @@ void EditWindow::releaseWindow()
 
 bool EditWindow::windowShouldClose()
 {
+    // A voice-over under way is part of what the closing saves or discards.
+    m_voiceOver.finishRecording();
     return EditorClosing(EditorAlerts::shared()).windowShouldClose(*this);
 }
 

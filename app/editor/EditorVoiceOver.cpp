@@ -6,6 +6,8 @@
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/EditorPanelArea.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -86,12 +88,18 @@ void EditorVoiceOver::removeRecordEditView()
     RecordEditView* panel = m_views.recordEditView;
     if (!panel)
         return;
-    if (panel->isRecording())
-        panel->stopRecord();
+    // The voice-over gets its whole file while the editor can still take it.
+    panel->finishRecording();
     // Deleted later: the panel may be in the middle of calling one of its
     // blocks.
     m_panelArea.drop(panel);
     m_views.recordEditView = nullptr;
+}
+
+void EditorVoiceOver::finishRecording()
+{
+    if (RecordEditView* panel = m_views.recordEditView)
+        panel->finishRecording();
 }
 
 void EditorVoiceOver::recordCreated()
@@ -169,7 +177,9 @@ engine::QVAudioSourcePtr EditorVoiceOver::addVoiceSource(const QString& path, qu
     const engine::QVAudioSourcePtr source = engine::QVAudioSource::sourceWithFilePath(path, false);
     const double start = m_views.recordEditView ? m_views.recordEditView->startTime() : m_canvas.currentTime();
     source->setStartTime(start);
-    source->setDuration(double(length));
+    // The project gives a source of no length a default one of seconds: a
+    // voice-over starts as short as the panel's first report of it.
+    source->setDuration(std::max(double(length), RecordEditView::kStartDuration));
     source->setSubType(engine::QVSource::VoiceSubType);
     m_sources.projectRefreshSource(source, true, false, false);
     moveTo(start);

@@ -47,6 +47,8 @@ public:
     void showRecordEditView();
     // Takes the panel down for good, ending a recording that runs.
     void removeRecordEditView();
+    // Ends a recording under way at once, its voice-over complete.
+    void finishRecording();
 
     // --- The panel's reports ---
 

@@ -18,7 +18,6 @@ using platform::MouseEventKind;
 
 namespace {
 
-const QString kAlertWindowDrawKey = QStringLiteral("kAlertWindowDraw");
 constexpr int kTimeoutMs = 5000;
 
 QPointer<DrawAlertWindow>& currentDrawAlert()

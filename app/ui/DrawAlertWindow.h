@@ -30,6 +30,9 @@ class DrawAlertWindow : public QWidget
     Q_OBJECT
 
 public:
+    // Set once the tip has shown: it shows only once.
+    static inline const QString kAlertWindowDrawKey = QStringLiteral("kAlertWindowDraw");
+
     static DrawAlertWindow* window();
     ~DrawAlertWindow() override;
 

@@ -78,17 +78,17 @@ protected:
     }
 };
 
-// A sound input of the test's own (a 440 Hz sine source) under the name the
-// user would see, removed again at the end.
+// A sound input of the test's own (a sine source, 440 Hz unless told) under
+// the name the user would see, removed again at the end.
 class NamedTestSource
 {
 public:
-    explicit NamedTestSource(const QString& description)
+    explicit NamedTestSource(const QString& description, int frequency = 440)
         : m_module(platform::audio::SoundServer::shared().loadModule(
               QStringLiteral("module-sine-source"),
-              QStringLiteral("source_name=vd_alert_test_source source_properties=%1")
-                  .arg(platform::audio::modulePropertyList(
-                      {{QStringLiteral("device.description"), description}}))))
+              QStringLiteral("source_name=vd_alert_test_source frequency=%1 source_properties=%2")
+                  .arg(QString::number(frequency),
+                       platform::audio::modulePropertyList({{QStringLiteral("device.description"), description}}))))
     {
         EXPECT_NE(m_module, platform::audio::kInvalidIndex);
     }

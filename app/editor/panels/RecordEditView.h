@@ -1,26 +1,49 @@
 #pragma once
 
+#include "app/audio/AudioCaptureDevice.h"
 #include "engine/model/QVAudioSource.h"
 #include "platform/foundation/Error.h"
 
+#include <QList>
 #include <QUrl>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QAbstractButton;
+class QLabel;
+
+namespace Ui {
+class RecordEditView;
+}
+
+namespace platform::audio {
+class ChangeSubscription;
+}
 
 namespace app {
 
-// The voice-over panel: it records the microphone from a start time up to a
-// length limit and reports the recording to the editor. When recording is
-// switched on it calls the create handle, starts the recorder and calls the
-// start block (the recording file as second address, length 0); every tick
-// of its timer calls the duration block with the elapsed length and the
-// voice source being recorded; the recorder's end calls the stop block with
-// the file, that source, the recorder's error and the elapsed whole seconds.
-// Told to finish while not recording, it calls the record block (no
-// addresses, length 0). This build keeps the start time and the limit and
-// never records.
+class BasePopView;
+class ProgressView;
+class QVAudioRecorder;
+class RecordTimer;
+class RollingLevelPlot;
+
+// The voice-over panel: it records the chosen sound input into an M4A file
+// of the audio cache folder while the project plays, and reports the
+// recording to the editor. When recording is switched on it calls the create
+// handle, starts the recorder and calls the start block (the recording file
+// as second address, length 0); every tick of its clock calls the duration
+// block with the elapsed length and the voice source being recorded (the
+// shared model's); the recorder's end calls the stop block with the file,
+// that source, the recorder's error and the elapsed whole seconds. A
+// recording stops by itself once it runs longer than the project.
+//
+// The device menu lists the inputs other than Bluetooth ones and follows
+// them as they come and go, showing the chosen one; a device chosen while
+// recording is ignored.
 //
 // Main thread only; the blocks are called there.
 class RecordEditView : public QWidget
@@ -36,7 +59,13 @@ public:
                                          const Error& error, quint64 seconds)>;
     using TimeHandle = std::function<void(double time)>;
 
-    explicit RecordEditView(QWidget* parent = nullptr) : QWidget(parent) {}
+    // Added to the elapsed time reported once the start block has run, so
+    // that a new voice-over never has no length.
+    static constexpr double kStartDuration = 0.01;
+    static constexpr float kStartVolume = 0.5f;
+
+    explicit RecordEditView(QWidget* parent = nullptr);
+    ~RecordEditView() override;
 
     // The recording limit.
     void setProjectTime(double seconds) { m_projectTime = seconds; }
@@ -44,13 +73,27 @@ public:
     // Where the voice-over starts on the timeline.
     double startTime() const { return m_startTime; }
     void setStartTime(double time) { m_startTime = time; }
-    bool isRecording() const { return false; }
-    // Told to stop while not recording: the record block hears it.
-    void stopRecord()
-    {
-        if (m_recordBlock)
-            m_recordBlock(QUrl(), QUrl(), std::nullopt, 0);
-    }
+    bool isRecording() const { return m_isRecording; }
+    void setIsRecording(bool recording);
+
+    // The sound inputs to offer: every one but Bluetooth ones.
+    static QList<AudioCaptureDevice> allAudioDevices();
+    const QList<AudioCaptureDevice>& audioDevices() const { return m_audioDevices; }
+    // Holds the list; keeps the chosen device when listed, else takes the
+    // default input.
+    void setAudioDevices(const QList<AudioCaptureDevice>& devices);
+    const std::optional<AudioCaptureDevice>& audioDevice() const { return m_audioDevice; }
+    // Starts the device's session, unless a recording runs.
+    void setAudioDevice(const std::optional<AudioCaptureDevice>& device);
+
+    // The record button's action: starts when idle, stops when recording.
+    void audioRecord();
+    // Asks the recorder to stop; the end arrives later, through the stop
+    // block.
+    void stopRecord();
+    // Ends a recording at once: the file is complete and the stop block has
+    // heard of it when this returns. For an editor that goes away.
+    void finishRecording();
 
     const Handle& createHandle() const { return m_createHandle; }
     void setCreateHandle(Handle handle) { m_createHandle = std::move(handle); }
@@ -65,9 +108,40 @@ public:
     const TimeHandle& timeHandle() const { return m_timeHandle; }
     void setTimeHandle(TimeHandle handle) { m_timeHandle = std::move(handle); }
 
+    // The controls, for the editor's layout and for tests.
+    QAbstractButton* recordBtn() const;
+    BasePopView* sourcePopView() const;
+    ProgressView* audioProgressView() const;
+    RollingLevelPlot* audioPlotTime() const;
+    QString timeText() const;
+    QVAudioRecorder* audioRecorder() const { return m_audioRecorder.get(); }
+
+    // "hh:mm:ss" of whole seconds.
+    static QString timeString(quint64 seconds);
+
 private:
+    void setUpControls();
+    void registerDeviceNotifications();
+    void makeRecorder();
+    void sessionStarted(bool started);
+    void showDeviceMenu();
+    void volumeChanged(float value);
+    bool isClockRunning() const;
+    void secondTick(quint64 seconds);
+    void floatTick(double seconds);
+    void recordingEnded(const QUrl& file, const Error& error);
+
+    std::unique_ptr<Ui::RecordEditView> ui;
     double m_projectTime = 0;
     double m_startTime = 0;
+    bool m_isRecording = false;
+    QList<AudioCaptureDevice> m_audioDevices;
+    std::optional<AudioCaptureDevice> m_audioDevice;
+    std::unique_ptr<QVAudioRecorder> m_audioRecorder;
+    std::unique_ptr<RecordTimer> m_timer;
+    quint64 m_audioDuration = 0;
+    double m_startDuation = 0;
+    std::unique_ptr<platform::audio::ChangeSubscription> m_deviceChanges;
     Handle m_createHandle;
     StartBlock m_recordStartBlock;
     DurationBlock m_updatDurationBlock;

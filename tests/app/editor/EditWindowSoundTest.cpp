@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(waitUntil([this, type] { return editor->operateType() == type; }));
     }
     // The panel is up in the tool area, which the window's picture shows in
-    // the panel area's colour around and under the panel's own drawing.
+    // the panel area's colour in its corners, around the panel's controls.
     void expectPanelUp(QWidget* panel)
     {
         ASSERT_TRUE(panel);
@@ -54,7 +54,7 @@ protected:
         const QImage picture = editor->grab().toImage();
         const QRect area(editor->editToolView()->mapTo(editor, QPoint(0, 0)), editor->editToolView()->size());
         ASSERT_TRUE(picture.rect().contains(area));
-        for (const QPoint& point : {area.topLeft() + QPoint(4, 4), area.center(), area.bottomRight() - QPoint(4, 4)})
+        for (const QPoint& point : {area.topLeft() + QPoint(4, 4), area.bottomRight() - QPoint(4, 4)})
             EXPECT_EQ(picture.pixelColor(point).name(), "#29272e") << point.x() << "," << point.y();
     }
     QString sound(const QString& name, double seconds)

@@ -114,7 +114,6 @@ TEST_F(EditorSelectionTest, TheDrawingToolTakesUpThePickedDrawingOrStartsAfresh)
     modes.setOperateType(EditorModes::DrawingTool);
     views.operatePlayToolView->setCurrentTime(2);
     app::QVDrawContendView* canvasView = views.drawContendView;
-    const QVariantMap fresh = app::DrawEditView::originalInfoDict();
     editor.viewsFrom = &canvas;
 
     struct Case
@@ -136,7 +135,7 @@ TEST_F(EditorSelectionTest, TheDrawingToolTakesUpThePickedDrawingOrStartsAfresh)
         SCOPED_TRACE(c.name);
         canvasView->removeAllStickerViews();
         canvasView->setImageSource(c.edited);
-        views.drawEditView->setBrushDict({{QStringLiteral("radius"), QStringLiteral("9")}});
+        views.drawEditView->setBrushDict({{QStringLiteral("brushType"), QStringLiteral("1")}});
         c.picked ? views.trackView->selectSourceWithoutRespond(c.picked)
                  : views.trackView->diselectAllViewsWithoutRespond();
         for (const auto& source : {drawing, other, shape})
@@ -144,7 +143,7 @@ TEST_F(EditorSelectionTest, TheDrawingToolTakesUpThePickedDrawingOrStartsAfresh)
 
         selection.trackViewSelectTimeFinishWithSelectSource(nullptr);
         EXPECT_FALSE(canvas.itemViews.value(shape.get())->isHidden()) << "every overlay shows again first";
-        EXPECT_EQ(views.drawEditView->brushDict() == fresh, c.reset);
+        EXPECT_EQ(views.drawEditView->drawBrushType() == app::DrawEditView::Pen, c.reset) << "back to the pen";
         EXPECT_EQ(canvasView->stickerSources(), c.stickers);
         EXPECT_EQ(canvasView->imageSource(), c.editedAfter);
     }
