@@ -82,6 +82,11 @@ inline QPoint inWindow(const QWidget* widget, std::optional<QPoint> local)
 {
     return widget->mapTo(widget->window(), local.value_or(widget->rect().center()));
 }
+// The widget's centre in global coordinates.
+inline QPoint centreOf(const QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
 // The centre of `local` (in the widget's own coordinates) as a pixel of the
 // X screen, where synthetic input through the X server clicks.
 inline QPoint screenPixel(const QWidget* widget, const QRect& local)

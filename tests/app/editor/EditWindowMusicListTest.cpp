@@ -30,11 +30,6 @@ void keepScreenshot(QWidget& widget, const QString& name)
         widget.grab().save(folder + QStringLiteral("/music-editor-") + name + QStringLiteral(".png"));
 }
 
-QPoint centreOf(const QWidget* widget)
-{
-    return widget->mapToGlobal(widget->rect().center());
-}
-
 // The music list in the running editor, over a Music folder with two songs,
 // used with the pointer as a user uses it.
 class EditWindowMusicListTest : public LiveEditorTest

@@ -18,11 +18,6 @@ using app::EditWindow;
 
 namespace {
 
-QPoint centreOf(const QWidget* widget)
-{
-    return widget->mapToGlobal(widget->rect().center());
-}
-
 // Whether two pictures of the same place differ somewhere.
 bool differ(const QImage& a, const QImage& b)
 {
