@@ -45,7 +45,7 @@ TEST_F(LiveNeighboursTest, TheHomeWindowShowsTheCardsAndTheMenuFollowsTheControl
     EXPECT_EQ(controller.nARMenuItem()->objectName(), QStringLiteral("m_AudioRecord"));
     EXPECT_TRUE(controller.nSRMenuItem()->isEnabled());
     EXPECT_FALSE(controller.nCRMenuItem()->isEnabled());
-    EXPECT_FALSE(controller.nARMenuItem()->isEnabled());
+    EXPECT_TRUE(controller.nARMenuItem()->isEnabled());
     EXPECT_EQ(controller.nIOSRMenuItem()->menu(), controller.iOSSubmenu());
 
     loaded.viewController->setRecodeType(ViewController::Screen);

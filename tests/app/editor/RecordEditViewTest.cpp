@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using app::RecordEditView;
 using vdtest::ToneAnalysis;
 
@@ -76,6 +78,12 @@ protected:
         return ToneAnalysis::frequency(middle, 1, rate);
     }
     bool plotRolls() const { return !panel->audioPlotTime()->history().isEmpty(); }
+    // The plot rolls with silence until the input's first block arrives.
+    bool plotHearsSound() const
+    {
+        const QList<float>& levels = panel->audioPlotTime()->history();
+        return std::any_of(levels.begin(), levels.end(), [](float level) { return level > 0.01f; });
+    }
     qsizetype chosenIndex() const { return panel->audioDevices().indexOf(*panel->audioDevice()); }
 
     std::unique_ptr<RecordEditView> panel;
@@ -127,7 +135,9 @@ TEST_F(RecordEditViewTest, ANewInputJoinsTheMenuAndAVoiceOverTakesTheOneChosenTh
 
         panel->setProjectTime(100);
         panel->audioRecord();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return plotRolls(); }, kBlockWaitMs));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return plotHearsSound(); }, kBlockWaitMs));
+        // Past the next block too, so that the tone fills the file's middle.
+        vdtest::spin(kBlockWaitMs / 2);
         const std::optional<app::AudioCaptureDevice> chosen = panel->audioDevice();
         panel->sourcePopView()->popMenu()->hide();
         panel->setAudioDevice(panel->audioDevices().value(qsizetype(before.indexOf(before.value(0)))));
@@ -179,7 +189,7 @@ TEST_F(RecordEditViewTest, FinishingMidRecordingHandsOnACompleteFileAtOnce)
     panel->setProjectTime(100);
     panel->audioRecord();
     ASSERT_TRUE(panel->isRecording());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return plotRolls(); }, kBlockWaitMs)) << "the plot rolls while recording";
+    ASSERT_TRUE(vdtest::waitUntil([&] { return plotHearsSound(); }, kBlockWaitMs)) << "the plot rolls while recording";
     ASSERT_TRUE(vdtest::waitUntil([&] { return panel->timeText() != "00:00:00"; }));
     const quint64 shown = panel->timeText().right(2).toULongLong();
 
