@@ -544,8 +544,7 @@ void CameraRecorderWindow::applyVolume(float volume)
 {
     if (!m_recorder || !m_audioDevice)
         return;
-    for (unsigned channel = 0; channel < m_recorder->audioChannelCount(); ++channel)
-        m_recorder->setVolume(volume, channel);
+    m_recorder->setAudioVolume(volume);
 }
 
 void CameraRecorderWindow::setAlertShown(bool shown)

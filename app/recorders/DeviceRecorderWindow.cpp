@@ -499,8 +499,7 @@ void DeviceRecorderWindow::applyVolume(float volume)
 {
     if (!m_recorder || !m_audioDevice)
         return;
-    for (unsigned channel = 0; channel < m_recorder->audioChannelCount(); ++channel)
-        m_recorder->setVolume(volume, channel);
+    m_recorder->setAudioVolume(volume);
 }
 
 void DeviceRecorderWindow::setAlertShown(bool shown)

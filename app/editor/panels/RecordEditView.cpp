@@ -214,8 +214,7 @@ void RecordEditView::volumeChanged(float value)
 {
     if (!m_audioDevice)
         return;
-    for (unsigned channel = 0; channel < m_audioRecorder->audioChannelCount(); ++channel)
-        m_audioRecorder->setVolume(value, channel);
+    m_audioRecorder->setVolume(value);
 }
 
 // --- Recording -------------------------------------------------------------
