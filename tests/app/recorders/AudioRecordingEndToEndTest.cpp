@@ -166,10 +166,13 @@ TEST_F(AudioRecordingEndToEndTest, ALengthLimitStopsAtItsLengthAndClears)
     platform::media::AudioTrackInfo info;
     const std::vector<float> samples = decode(completions.first().audio.toLocalFile(), &info);
     EXPECT_NEAR(double(samples.size()) / 2 / 44100, 3.0, 0.1);
+    // The recorder cuts the file at the limit on its own, so the clock's
+    // last tick may come before or after the third second is shown.
     quint64 longest = 0;
     for (const auto& [seconds, kind] : statusItem.times)
         longest = std::max(longest, seconds);
-    EXPECT_EQ(longest, 3u);
+    EXPECT_GE(longest, 2u);
+    EXPECT_LE(longest, 3u);
     EXPECT_EQ(window->recordDuration(), -1);
     EXPECT_EQ(window->timeSettingBtn()->text(), "");
     EXPECT_EQ(window->audioRecordTimeLbl()->text(), "00:00:00");
@@ -263,8 +266,9 @@ TEST_F(AudioRecordingEndToEndTest, PicturesOfEachState)
     const QImage idle = pictures[1].second;
     for (const auto& [name, picture] : pictures) {
         EXPECT_FALSE(picture.isNull()) << name.toStdString();
-        if (name == "with-a-length" || name == "recording" || name == "paused")
+        if (name == "with-a-length" || name == "recording" || name == "paused") {
             EXPECT_NE(picture, idle) << name.toStdString();
+        }
         if (!keep.isEmpty())
             picture.save(keep + "/" + name + ".png");
     }

@@ -217,6 +217,9 @@ TEST_F(DeviceRecorderWindowTest, FitsThePictureFollowsATurnAndPlaysTheSound)
     ASSERT_TRUE(openWindow());
     const QRect visible = window->screen()->availableGeometry();
     ASSERT_TRUE(visible.height() >= kPortrait.height()) << "the test screen is too small";
+    // The window manager applies the fit in its own time.
+    vdtest::waitUntil([&] { return window->size() == kPortrait && window->geometry().top() == visible.top(); },
+                      5000);
     EXPECT_EQ(window->size(), kPortrait);
     EXPECT_EQ(window->geometry().top(), visible.top());
     EXPECT_NEAR(window->geometry().center().x(), visible.center().x(), 1);
