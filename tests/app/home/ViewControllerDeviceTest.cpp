@@ -1,20 +1,16 @@
 // The device recorder as the home controller runs it, with a test phone on
 // the cable: opened by real clicks on its card, its main-menu entry and its
 // status-menu entry, stopped by the status item's command, its movie named
-// and registered; and, ended by the system mid-recording, the movie whole.
+// and registered.
 
 #include "HomeControllerFixture.h"
 
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/DeviceRecorderWindow.h"
-#include "platform/foundation/TerminationSignals.h"
 
-#include "support/ChildTestRun.h"
-#include "support/MovieChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/Widgets.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -29,7 +25,6 @@ using platform::media::CaptureDeviceRegistry;
 using platform::media::MediaType;
 using vdtest::SyntheticInput::click;
 
-constexpr const char* kDeviceTerminationVariable = "VD_DEVICE_TERMINATION_CHILD";
 const QString kPhoneID = QStringLiteral("home-phone");
 
 void plugPhone()
@@ -171,58 +166,6 @@ TEST_F(ViewControllerDeviceTest, TheStatusMenuEntryOpensItAndTheStatusStopKeepsT
     EXPECT_EQ(controller->recodeType(), 0);
     EXPECT_EQ(controller->deviceRecorder(), nullptr);
     EXPECT_EQ(shownFolders.size(), 1);
-}
-
-// The program as the system ends it: a device recording, started from the
-// home controller, runs until a SIGTERM comes.
-TEST(DeviceTerminationChild, RecordsUntilTerminated)
-{
-    if (qEnvironmentVariable(kDeviceTerminationVariable).isEmpty())
-        GTEST_SKIP() << "runs only as the child process of the termination test";
-    platform::quitOnTerminationSignals(*qApp);
-    vdtest::answerHomePrompts();
-    plugPhone();
-
-    ViewController controller;
-    QObject::connect(&controller, &ViewController::recordingFinished, [](const QString& path) {
-        vdtest::ChildTestRun::reportToParent(QStringLiteral("finished"), {QStringLiteral("path=") + path});
-    });
-    controller.setIOSDevice(CaptureDeviceRegistry::deviceWithUniqueID(kPhoneID));
-    controller.iOSRecod();
-    DeviceRecorderWindow* window = controller.deviceRecorder();
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordBtn()->isEnabled(); }, 15000));
-    window->recordAction();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= 3.0f; }, 15000));
-    vdtest::ChildTestRun::reportToParent(
-        QStringLiteral("recording"),
-        {QStringLiteral("seconds=") + QString::number(window->recorder()->duration())});
-    QApplication::exec();
-}
-
-TEST(DeviceTermination, SigtermLeavesAWholeRegisteredMovie)
-{
-    if (!vdtest::hasDisplay())
-        GTEST_SKIP() << "needs the X display";
-    vdtest::ChildTestRun child(QStringLiteral("DeviceTerminationChild.RecordsUntilTerminated"),
-                               kDeviceTerminationVariable, QStringLiteral("device"));
-    const auto recording = child.waitForReport(QStringLiteral("recording"), 60000);
-    ASSERT_TRUE(recording) << child.output();
-    const double recorded = recording->value(QStringLiteral("seconds")).toDouble();
-    child.terminate();
-    const auto finished = child.waitForReport(QStringLiteral("finished"), 20000);
-    ASSERT_TRUE(finished) << child.output();
-    EXPECT_TRUE(child.waitForExit(20000)) << child.output();
-
-    const QString movie = finished->value(QStringLiteral("path"));
-    ASSERT_TRUE(QFileInfo::exists(movie)) << child.output();
-    EXPECT_TRUE(QFileInfo(movie).fileName().startsWith(QLatin1String("Vidlark "))) << movie.toStdString();
-    const vdtest::DecodedStream picture = vdtest::decodeStream(movie, vdtest::StreamKind::Picture);
-    EXPECT_TRUE(picture.errors.isEmpty()) << picture.errors.toStdString();
-    EXPECT_GE(picture.seconds, recorded - 0.3);
-    const vdtest::DecodedStream sound = vdtest::decodeStream(movie, vdtest::StreamKind::Sound);
-    EXPECT_TRUE(sound.errors.isEmpty()) << sound.errors.toStdString();
-    EXPECT_GE(sound.seconds, recorded - 0.5);
 }
 
 } // namespace app

@@ -69,18 +69,29 @@ TEST_F(AudioRecorderWindowTest, EachSourceRecordsItsDeviceAndRoutesTheServer)
         std::function<bool()> routed;
     };
     const Step steps[] = {
-        {"Microphone", 1, microphone->uniqueID, [] { return server().defaultSourceName() == kMicrophone; }},
+        {"Microphone", 1, microphone->uniqueID,
+         [] {
+             return server().defaultSourceName() == kMicrophone;
+         }},
         {"System Sound", 2, kVirtualDeviceUID,
-         [] { return server().defaultSinkName() == kStackedOutputServerName; }},
+         [] {
+             return server().defaultSinkName() == kStackedOutputServerName;
+         }},
         {"System Sound & Microphone", 3, kAggregateUID,
-         [] { return server().device(false, kAggregateServerName).has_value(); }},
-        {microphone->localizedName, 4, microphone->uniqueID, [] { return true; }},
+         [] {
+             return server().device(false, kAggregateServerName).has_value();
+         }},
+        {microphone->localizedName, 4, microphone->uniqueID,
+         [] {
+             return true;
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.entry.toStdString());
         ASSERT_NO_FATAL_FAILURE(chooseEntry(step.entry));
         EXPECT_EQ(window->recordType(), step.recordType);
-        EXPECT_TRUE(vdtest::waitUntil([&] { return recordedUID() == step.uid; })) << recordedUID().toStdString();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return recordedUID() == step.uid; }))
+            << recordedUID().toStdString();
         EXPECT_TRUE(vdtest::waitUntil(step.routed, 10000)) << moduleList();
         EXPECT_EQ(checkedTitles(), QStringList{step.entry});
         EXPECT_TRUE(vdtest::waitUntil([&] { return window->audioRecordBtn()->isEnabled(); }));
@@ -135,11 +146,13 @@ TEST_F(AudioRecorderWindowTest, WithoutTheVirtualDeviceItIsOfferedAndEveryAnswer
         ((*alert).*(c.press))();
         EXPECT_TRUE(vdtest::waitDeleted(alert));
         EXPECT_EQ(defaults.integerForKey(AudioRecorderWindow::kSoundGuideAlertKey), 1);
-        EXPECT_EQ(vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }, 10000),
-                  c.installs);
+        EXPECT_EQ(
+            vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }, 10000),
+            c.installs);
         if (!c.installs) {
             ASSERT_NO_FATAL_FAILURE(chooseEntry("System Sound(Need to download plug-ins)"));
-            EXPECT_TRUE(vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
+            EXPECT_TRUE(
+                vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
             EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
             EXPECT_EQ(checkedTitles(), QStringList{microphone->localizedName});
             closeDriverAlert();
@@ -354,9 +367,11 @@ TEST_F(AudioRecorderWindowTest, SavePanelMovesOnlyWhatItMay)
         ASSERT_TRUE(vdtest::writeFile(file, "recorded sound"));
         const QString target = folder + QStringLiteral("/kept.m4a");
         std::optional<std::pair<std::optional<QUrl>, bool>> result;
-        window->saveVideo(QUrl::fromLocalFile(file), window,
-                          [&](const std::optional<QUrl>& url, bool saved) { result = {url, saved}; });
-        ASSERT_TRUE(vdtest::waitUntil([&] { return window->savePanel() && window->savePanel()->isVisible(); }));
+        window->saveVideo(QUrl::fromLocalFile(file), window, [&](const std::optional<QUrl>& url, bool saved) {
+            result = {url, saved};
+        });
+        ASSERT_TRUE(
+            vdtest::waitUntil([&] { return window->savePanel() && window->savePanel()->isVisible(); }));
         QFileDialog* panel = window->savePanel();
         EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
         EXPECT_EQ(panel->nameFilters(), QStringList{"*.m4a"});

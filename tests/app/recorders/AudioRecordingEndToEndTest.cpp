@@ -26,10 +26,10 @@ using vdtest::ToneAnalysis;
 qint64 statedBitRate(const QString& path)
 {
     QProcess probe;
-    probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                            QStringLiteral("-select_streams"), QStringLiteral("a:0"),
-                                            QStringLiteral("-show_entries"), QStringLiteral("stream=bit_rate"),
-                                            QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path});
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("stream=bit_rate"),
+                 QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path});
     probe.waitForFinished(10000);
     return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed().toLongLong();
 }
@@ -191,19 +191,18 @@ TEST_F(AudioRecordingEndToEndTest, ClosingWhileRecordingAndTheStatusStopWhileIdl
     bool blockCalled = false;
     window->close();
     EXPECT_TRUE(window->isVisible()) << "the window stays while the file is finished";
-    window->finishWithComplention([&](const QUrl&, const QUrl&, const std::optional<platform::Error>&) {
-        blockCalled = true;
-    });
+    window->finishWithComplention(
+        [&](const QUrl&, const QUrl&, const std::optional<platform::Error>&) { blockCalled = true; });
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions.size() == 1; }, 15000));
     EXPECT_TRUE(window);
     EXPECT_TRUE(QFileInfo::exists(completions.first().audio.toLocalFile()));
     EXPECT_FALSE(blockCalled) << "a stop while recording reports through the completion only";
 
     QList<AudioCompletion> blocks;
-    window->finishWithComplention([&](const QUrl& video, const QUrl& audio,
-                                      const std::optional<platform::Error>& error) {
-        blocks.append({video, audio, error});
-    });
+    window->finishWithComplention(
+        [&](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
+            blocks.append({video, audio, error});
+        });
     ASSERT_EQ(completions.size(), 2);
     ASSERT_EQ(blocks.size(), 1);
     for (const AudioCompletion& idle : {completions.last(), blocks.first()}) {
@@ -249,12 +248,14 @@ TEST_F(AudioRecordingEndToEndTest, PicturesOfEachState)
 
     restoreServer();
     ASSERT_NO_FATAL_FAILURE(installVirtualDevice());
-    for (const QString& entry : {QStringLiteral("Microphone"), QStringLiteral("System Sound"),
-                                 QStringLiteral("System Sound & Microphone"), QStringLiteral("vd_test_microphone")}) {
+    for (const QString& entry :
+         {QStringLiteral("Microphone"), QStringLiteral("System Sound"),
+          QStringLiteral("System Sound & Microphone"), QStringLiteral("vd_test_microphone")}) {
         const QString title = entry == QLatin1String("vd_test_microphone")
                                   ? AudioCaptureDevice::defaultMicDevice()->localizedName
                                   : entry;
-        ASSERT_TRUE(vdtest::waitUntil([&] { return menuTitles(kAutoGroup).value(1) == "System Sound"; }, 10000));
+        ASSERT_TRUE(
+            vdtest::waitUntil([&] { return menuTitles(kAutoGroup).value(1) == "System Sound"; }, 10000));
         ASSERT_NO_FATAL_FAILURE(chooseEntry(title));
         window->settingAction();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingMenu()));

@@ -94,10 +94,9 @@ TEST(AudioSourceMenuRules, TheSoundWindowsMenuForEachSource)
                                                   {"USB Mic", kind == 4}}));
             if (canPop) {
                 EXPECT_EQ(menu.groups[0].title, "Audio Sources (Auto)");
-                EXPECT_EQ(menu.groups[0].entries,
-                          (QList<Entry>{{"Microphone", kind == 1},
-                                        {"System Sound", kind == 2},
-                                        {"System Sound & Microphone", kind == 3}}));
+                EXPECT_EQ(menu.groups[0].entries, (QList<Entry>{{"Microphone", kind == 1},
+                                                                {"System Sound", kind == 2},
+                                                                {"System Sound & Microphone", kind == 3}}));
             }
         }
     }

@@ -64,7 +64,8 @@ protected:
     QStringList itemTitles(qint64 group) const
     {
         QStringList titles;
-        const PopMenuEntryList items = window->settingMenu()->items().at(group)->g_subItems().value_or(PopMenuEntryList());
+        const PopMenuEntryList items =
+            window->settingMenu()->items().at(group)->g_subItems().value_or(PopMenuEntryList());
         for (const PopMenuEntryPtr& item : items)
             titles.append(item->i_title().value_or(QString()));
         return titles;

@@ -149,7 +149,8 @@ protected:
     QStringList itemTitles(qint64 group) const
     {
         QStringList titles;
-        const PopMenuEntryList items = window->settingMenu()->items().at(group)->g_subItems().value_or(PopMenuEntryList());
+        const PopMenuEntryList items =
+            window->settingMenu()->items().at(group)->g_subItems().value_or(PopMenuEntryList());
         for (const PopMenuEntryPtr& item : items)
             titles.append(item->i_title().value_or(QString()));
         return titles;
@@ -218,8 +219,8 @@ TEST_F(DeviceRecorderWindowTest, FitsThePictureFollowsATurnAndPlaysTheSound)
     const QRect visible = window->screen()->availableGeometry();
     ASSERT_TRUE(visible.height() >= kPortrait.height()) << "the test screen is too small";
     // The window manager applies the fit in its own time.
-    vdtest::waitUntil([&] { return window->size() == kPortrait && window->geometry().top() == visible.top(); },
-                      5000);
+    vdtest::waitUntil(
+        [&] { return window->size() == kPortrait && window->geometry().top() == visible.top(); }, 5000);
     EXPECT_EQ(window->size(), kPortrait);
     EXPECT_EQ(window->geometry().top(), visible.top());
     EXPECT_NEAR(window->geometry().center().x(), visible.center().x(), 1);

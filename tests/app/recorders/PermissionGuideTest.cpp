@@ -435,7 +435,8 @@ TEST_F(PermissionGuideTest, TheHintNamesTheGuidesMenuEntry)
     EXPECT_EQ(report->value(QStringLiteral("text")),
               QStringLiteral("Siehe \"Hilfe\" -> \"Aufnahme-Leitfaden\" (100%s sicher)"));
     // Without a translation the program's English text names it.
-    EXPECT_EQ(guide()->descLbl()->text(), QStringLiteral("Check it at \"Help\" -> \"Dedudo Recording Guide\""));
+    EXPECT_EQ(guide()->descLbl()->text(),
+              QStringLiteral("Check it at \"Help\" -> \"Dedudo Recording Guide\""));
 }
 
 TEST_F(PermissionGuideTest, ItsLook)

@@ -246,12 +246,16 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
         window->rcStartBtn()->parentWidget()->mapTo(bar, QPoint(0, 0)));
     // The bar is mapped before the display shows its first picture.
     QImage barShot;
-    EXPECT_TRUE(vdtest::waitUntil([&] {
-        barShot = QGuiApplication::primaryScreen()
-                      ->grabWindow(0, bar->x(), bar->y(), bar->width(), bar->height())
-                      .toImage();
-        return vdtest::closeColour(barShot.pixelColor(stop.left() + 4, stop.center().y()), QColor(0xFF, 0x61, 0x57));
-    }, 2000)) << barShot.pixelColor(stop.left() + 4, stop.center().y()).name().toStdString();
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] {
+            barShot = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, bar->x(), bar->y(), bar->width(), bar->height())
+                          .toImage();
+            return vdtest::closeColour(barShot.pixelColor(stop.left() + 4, stop.center().y()),
+                                       QColor(0xFF, 0x61, 0x57));
+        },
+        2000))
+        << barShot.pixelColor(stop.left() + 4, stop.center().y()).name().toStdString();
     EXPECT_LT(qGray(barShot.pixel(2, bar->height() / 2)), 60) << "the dark bar";
 
     vdtest::spin(int(5000 - written.elapsed()));

@@ -93,10 +93,7 @@ protected:
     // Lets what the window put off for up to `seconds` come: a main-queue
     // delay a little longer, started after those, ends after them however
     // late this program gets to run.
-    static void letDelaysPass(double seconds)
-    {
-        EXPECT_TRUE(vdtest::waitForMainQueueDelay(seconds + 0.1));
-    }
+    static void letDelaysPass(double seconds) { EXPECT_TRUE(vdtest::waitForMainQueueDelay(seconds + 0.1)); }
 
     // A new window as the home opens it: set up on the default microphone.
     void openWindow()

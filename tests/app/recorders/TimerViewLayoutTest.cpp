@@ -31,8 +31,7 @@ TEST(TimerViewLayout, BoxIsCentredOnTheAreaOrOnTheViewWhenTheGrownAreaSticksOut)
         SCOPED_TRACE(c.name);
         const QRectF area = fittedRect(c.area, kTimerTestBox, c.bounds);
         EXPECT_EQ(area.center(), c.centre);
-        EXPECT_EQ(boxFrame(area.center()),
-                  QRectF(c.centre.x() - 160, c.centre.y() - 160, 321, 321));
+        EXPECT_EQ(boxFrame(area.center()), QRectF(c.centre.x() - 160, c.centre.y() - 160, 321, 321));
     }
 }
 
@@ -65,7 +64,8 @@ TEST(TimerViewLayout, TallMainLineLiftsTheCountAndTheLine)
         SCOPED_TRACE(c.text.height());
         const MainLineFrames frames = mainLineFrames(321, c.text, timeLbl, alertLbl);
         EXPECT_EQ(frames.timeLbl, timeLbl.translated(0, c.lift));
-        const QRectF line(160.5 - c.text.width() / 2 - 5, 84 + c.lift, c.text.width() + 10, c.text.height() + 5);
+        const QRectF line(160.5 - c.text.width() / 2 - 5, 84 + c.lift, c.text.width() + 10,
+                          c.text.height() + 5);
         EXPECT_EQ(frames.alertLbl, line);
         EXPECT_EQ(frames.alertIv, QRectF(line.x() - 30, line.y() + 1, line.width() + 60, line.height()));
     }
@@ -90,7 +90,8 @@ TEST(TimerViewLayout, SecondLineSitsCloserWhenItIsTall)
 
 TEST(TimerViewLayout, PlainMainLinePutsTheSecondImageBelowItsText)
 {
-    EXPECT_EQ(plainMainLineMarkImage({60, 84, 201, 22}, 17, {30, 40, 261, 22}), QRectF(30, 84 + 22 - 17 - 5 - 22, 261, 22));
+    EXPECT_EQ(plainMainLineMarkImage({60, 84, 201, 22}, 17, {30, 40, 261, 22}),
+              QRectF(30, 84 + 22 - 17 - 5 - 22, 261, 22));
 }
 
 TEST(TimerViewLayout, CountNeverShowsLessThanZero)
@@ -105,7 +106,7 @@ TEST(TimerViewLayout, CountNeverShowsLessThanZero)
     const Case cases[] = {
         {3, 0, 0, 3},    {3, 1000, 1, 2}, {3, 995, 1, 2},  // a tick a few milliseconds early
         {3, 980, 0, 3},  {3, 2500, 2, 1}, {3, 3000, 3, 0}, // the end
-        {3, 5200, 5, 0}, // a late tick skips past the end
+        {3, 5200, 5, 0},                                   // a late tick skips past the end
         {0, 0, 0, 0},
     };
     for (const Case& c : cases) {
