@@ -22,6 +22,10 @@ namespace {
 // How long a paused output plays silence before it stops, so that the sound
 // already with the server ends in silence instead of being cut off.
 constexpr double kAudioControlStopDelay = 0.01;
+// The sound server keeps this many of the requested device buffers queued:
+// a queue of one buffer has it wake the player's thread every few
+// milliseconds. The player's clock subtracts the server's latency.
+constexpr double kServerBuffers = 8;
 
 } // namespace
 
@@ -53,8 +57,8 @@ QVAudioControl::StreamMaker QVAudioControl::defaultStreamMaker()
     return [](const StreamRequest& request, PlaybackStream::FillCallback fill, platform::Error* error) {
         const platform::audio::StreamFormat format{platform::audio::SampleFormat::Float32, request.sampleRate,
                                                    1};
-        auto stream = std::make_unique<PlaybackStream>(QString(), format, std::move(fill),
-                                                       double(request.bufferFrames) / request.sampleRate);
+        auto stream = std::make_unique<PlaybackStream>(
+            QString(), format, std::move(fill), kServerBuffers * double(request.bufferFrames) / request.sampleRate);
         stream->cork();
         if (!stream->start(error))
             stream.reset();
