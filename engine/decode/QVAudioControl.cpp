@@ -19,8 +19,8 @@ using platform::audio::PlaybackStream;
 
 namespace {
 
-// How long a paused output plays silence before it stops, so that the sound
-// already with the server ends in silence instead of being cut off.
+// How long at least a paused output plays silence before it stops, so that
+// the sound already with the server ends in silence instead of being cut off.
 constexpr double kAudioControlStopDelay = 0.01;
 // The sound server keeps this many of the requested device buffers queued:
 // a queue of one buffer has it wake the player's thread every few
@@ -118,7 +118,10 @@ void QVAudioControl::pause()
 {
     m_output->inputGain = 0;
     m_output->playing = false;
-    platform::Dispatch::main()->after(kAudioControlStopDelay, [weakOutput = std::weak_ptr(m_output)] {
+    // The stream is corked once what the server holds has played: corked
+    // earlier, the sound queued before the pause would play at the next start.
+    const double stopDelay = std::max(kAudioControlStopDelay, latencySeconds().value_or(0.0));
+    platform::Dispatch::main()->after(stopDelay, [weakOutput = std::weak_ptr(m_output)] {
         const std::shared_ptr<Output> output = weakOutput.lock();
         if (!output)
             return;
