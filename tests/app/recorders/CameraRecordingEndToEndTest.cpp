@@ -11,8 +11,10 @@
 #include "support/Images.h"
 #include "support/ToneAnalysis.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -79,23 +81,34 @@ TEST_P(CameraRecordingEndToEndTest, RecordPauseRecordStop)
     // Read at the start of each recording, not when the window opened.
     GeneralSettings::defaults().setRecordFileType(c.fileType);
 
+    // The movie's length is checked against the wall clock's recording
+    // spans: the window's clock counts what the encoder has written, which
+    // trails the camera by as much as the machine is busy.
+    QElapsedTimer span;
+    span.start();
     window->recordAction();
     ASSERT_TRUE(window->isRecording());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= 5.0f; }, 20000));
     window->pauseAction();
-    // What the camera delivered before the pause may still be on its way.
-    vdtest::spin(1000);
-    const float atPause = window->recorder()->duration();
-    vdtest::spin(1000);
-    EXPECT_NEAR(window->recorder()->duration(), atPause, 0.1) << "the pause stops the clock";
+    const double beforePause = double(span.restart()) / 1000;
+    // Once what the camera delivered before the pause is written, the clock
+    // stands still.
+    float atPause = window->recorder()->duration();
+    bool still = false;
+    for (int check = 0; check < 40 && !still; ++check) {
+        vdtest::spin(500);
+        const float now = window->recorder()->duration();
+        still = now == atPause;
+        atPause = now;
+    }
+    EXPECT_TRUE(still) << "the pause stops the clock";
+    vdtest::spin(std::max<qint64>(0, 2000 - span.elapsed()));
     window->pauseAction();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= 8.0f; }, 20000));
-    const float atStop = window->recorder()->duration();
+    span.restart();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= atPause + 3.0f; }, 20000));
     window->recordAction();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !completions.isEmpty(); }, 20000));
-    // How far past 8 s the stop lands depends on how busy the machine is;
-    // the movie's length below is checked against the stop's own time.
-    EXPECT_GE(atStop, 8.0f);
+    const double afterPause = double(span.elapsed()) / 1000;
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !completions.isEmpty(); }, 30000));
 
     const CameraCompletion done = completions.first();
     EXPECT_FALSE(done.error.has_value()) << done.error->message().toStdString();
@@ -109,8 +122,10 @@ TEST_P(CameraRecordingEndToEndTest, RecordPauseRecordStop)
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0].size, c.size);
     EXPECT_NEAR(pictures[0].frameRate, 30.0, 1.5);
-    // What was recorded, and the second the engine keeps writing after the stop.
-    EXPECT_NEAR(asset->duration(), atStop + 1.0, 0.3);
+    // What was recorded, less the pause, and the second the engine keeps
+    // writing after the stop; the first span also holds the wait for the
+    // first picture.
+    EXPECT_NEAR(asset->duration(), beforePause + afterPause + 1.0, 0.4);
 
     std::vector<float> sound;
     int sampleRate = 0;
