@@ -541,6 +541,14 @@ void DeviceRecorderWindow::resetSize()
     if (size.isEmpty())
         return;
     QScreen* screen = this->screen() ? this->screen() : main;
+    // Until the window manager has applied the fit, the sizes it reports are
+    // its answers to earlier requests, not the user's resizes.
+    m_fitSize = size;
+    QPointer<DeviceRecorderWindow> self(this);
+    platform::Dispatch::after(kFitSettleSeconds, [self] {
+        if (self)
+            self->m_fitSize = QSize();
+    });
     setGeometry(DeviceWindowRules::fittedFrame(size, screen->availableGeometry()));
     WindowMenuEntries::shared().addWindowsItem(this, localized(kWindowsMenuTitle));
     setRecordEnabled(m_recorder->canStartRecord() && !m_awaitingEnd);
@@ -572,12 +580,17 @@ void DeviceRecorderWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
+    if (m_fitSize.isValid()) {
+        if (size() == m_fitSize)
+            m_fitSize = QSize();
+        return;
+    }
     // A user's resize keeps the picture's shape: the height follows the width.
     const QSize wanted = windowWillResize(size());
     if (wanted != size() && !isFullScreen()) {
         QPointer<DeviceRecorderWindow> self(this);
         QTimer::singleShot(0, this, [self, wanted] {
-            if (self && self->windowWillResize(self->size()) == wanted)
+            if (self && !self->m_fitSize.isValid() && self->windowWillResize(self->size()) == wanted)
                 self->resize(wanted);
         });
     }
