@@ -58,8 +58,8 @@ void AirPlaybackQueue::addPacket(const QByteArray& pcm)
             return;
         }
         const double framesPerPacket = std::max<uint32_t>(state.format.framesPerPacket, 1);
-        const auto expected =
-            uint64_t(std::llround(std::max(0.0, now - state.audioBeginTI) * state.format.sampleRate / framesPerPacket));
+        const auto expected = uint64_t(std::llround(std::max(0.0, now - state.audioBeginTI) *
+                                                    state.format.sampleRate / framesPerPacket));
         if (state.packetIndex >= expected) {
             ++state.packetIndex;
             addPCM(state, pcm);
@@ -67,7 +67,8 @@ void AirPlaybackQueue::addPacket(const QByteArray& pcm)
         }
         // Behind the clock: this packet and up to as many queued ones as are
         // missing are skipped, newest first, and counted as played.
-        const uint64_t skipped = std::min<uint64_t>(state.bufferQueue.size() + 1, expected - state.packetIndex);
+        const uint64_t skipped =
+            std::min<uint64_t>(state.bufferQueue.size() + 1, expected - state.packetIndex);
         state.packetIndex += skipped;
         dropNewest(state, skipped - 1);
     });

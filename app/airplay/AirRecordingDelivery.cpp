@@ -38,7 +38,8 @@ void AirRecordingDelivery::deliver(const Recorded& recorded, Complention complen
     }
     AVCombiner::combinerWithVideoPath(
         video, sound, true, AVCombiner::kPresetPassthrough, {},
-        [recorded, video, sound, complention](const QString& output, const std::optional<platform::Error>& error) {
+        [recorded, video, sound, complention](const QString& output,
+                                              const std::optional<platform::Error>& error) {
             AirSoundSegments::removeFiles(recorded.segments);
             AirRecordingResult result;
             if (!error && !output.isEmpty()) {

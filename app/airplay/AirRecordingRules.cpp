@@ -31,7 +31,8 @@ Files files(const QString& name, int recordFileType)
 QString segmentPath(const QString& audioBasePath, qsizetype index)
 {
     const QFileInfo base(audioBasePath);
-    return base.dir().filePath(QStringLiteral("%1-%2.%3").arg(base.completeBaseName()).arg(index).arg(base.suffix()));
+    return base.dir().filePath(
+        QStringLiteral("%1-%2.%3").arg(base.completeBaseName()).arg(index).arg(base.suffix()));
 }
 
 QString mergedPath(const QString& firstSegmentPath)

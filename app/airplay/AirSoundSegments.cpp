@@ -30,9 +30,9 @@ void AirSoundSegments::startAudioRecord(double timelineSeconds, const std::optio
             return;
         state.startDuration = timelineSeconds;
         state.wroteFirst = false;
-        state.audioRecorder =
-            ZTRecorder::initWithAudioPath(AirRecordingRules::segmentPath(m_baseAPath, state.audioFiles.size()),
-                                          format->sampleRate, format->channels, format->bitsPerChannel);
+        state.audioRecorder = ZTRecorder::initWithAudioPath(
+            AirRecordingRules::segmentPath(m_baseAPath, state.audioFiles.size()), format->sampleRate,
+            format->channels, format->bitsPerChannel);
     });
 }
 
@@ -92,10 +92,11 @@ void AirSoundSegments::combineAudioFiles(const QList<SoundSegment>& segments, Me
                 mixer->addAudioTrackWithFile(segment.path, float(segment.beginDuration),
                                              float(segment.endDuration - segment.beginDuration));
         }
-        mixer->exportWithBlock([complention](const QString& path, const std::optional<platform::Error>& error) {
-            if (complention)
-                complention(path, error);
-        });
+        mixer->exportWithBlock(
+            [complention](const QString& path, const std::optional<platform::Error>& error) {
+                if (complention)
+                    complention(path, error);
+            });
     });
 }
 

@@ -44,7 +44,8 @@ public:
     using WaitingPackets = std::function<QList<QByteArray>()>;
     // (merged sound path, error): the path is given also on failure, and is
     // empty only when there was nothing to merge.
-    using MergeComplention = std::function<void(const QString& mergedPath, const std::optional<platform::Error>& error)>;
+    using MergeComplention =
+        std::function<void(const QString& mergedPath, const std::optional<platform::Error>& error)>;
 
     // Segments numbered from `audioBasePath` ("N.wav": "N-0.wav", "N-1.wav"...).
     explicit AirSoundSegments(QString audioBasePath);

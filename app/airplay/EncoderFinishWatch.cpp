@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <utility>
 
 namespace app {
 

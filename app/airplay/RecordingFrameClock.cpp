@@ -23,7 +23,9 @@ RecordingFrameClock::Clock RecordingFrameClock::steadyClock()
 {
     auto timer = std::make_shared<QElapsedTimer>();
     timer->start();
-    return [timer] { return double(timer->nsecsElapsed()) / 1e9; };
+    return [timer] {
+        return double(timer->nsecsElapsed()) / 1e9;
+    };
 }
 
 RecordingFrameClock::RecordingFrameClock(Clock now) : m_now(std::move(now)) {}

@@ -78,7 +78,8 @@ std::shared_ptr<ZTRecorder> ZTRecorder::initWithAudioPath(const QString& audioPa
 }
 
 ZTRecorder::ZTRecorder(QString audioPath, double sampleRate, uint32_t channels, uint32_t bitsPerChannel)
-    : m_audioPath(std::move(audioPath)), m_sampleRate(sampleRate), m_bytesPerFrame(channels * bitsPerChannel / 8),
+    : m_audioPath(std::move(audioPath)), m_sampleRate(sampleRate),
+      m_bytesPerFrame(channels * bitsPerChannel / 8),
       m_recordPacketCount(std::make_shared<std::atomic<int64_t>>(0)), m_recordFile(std::make_shared<File>()),
       m_processAudioQueue(platform::Dispatch::createSerial(kQueueLabel))
 {
@@ -116,19 +117,20 @@ void ZTRecorder::enqueue(QList<QByteArray> datas)
     std::lock_guard lock(m_queueMutex);
     if (!m_processAudioQueue)
         return;
-    m_processAudioQueue->async([record = m_recordFile, count = m_recordPacketCount, datas = std::move(datas)] {
-        if (!record->open)
-            return;
-        for (const QByteArray& data : datas) {
-            // A write that fails leaves the count, so the next one starts
-            // where this one should have.
-            if (data.isEmpty() || !record->file.seek(kHeaderBytes + count->load()))
-                continue;
-            const qint64 written = record->file.write(data);
-            if (written > 0)
-                count->fetch_add(written);
-        }
-    });
+    m_processAudioQueue->async(
+        [record = m_recordFile, count = m_recordPacketCount, datas = std::move(datas)] {
+            if (!record->open)
+                return;
+            for (const QByteArray& data : datas) {
+                // A write that fails leaves the count, so the next one starts
+                // where this one should have.
+                if (data.isEmpty() || !record->file.seek(kHeaderBytes + count->load()))
+                    continue;
+                const qint64 written = record->file.write(data);
+                if (written > 0)
+                    count->fetch_add(written);
+            }
+        });
 }
 
 float ZTRecorder::duration() const
@@ -143,8 +145,7 @@ void ZTRecorder::stopRecord()
     std::shared_ptr<platform::DispatchQueue> queue;
     {
         std::lock_guard lock(m_queueMutex);
-        queue = std::move(m_processAudioQueue);
-        m_processAudioQueue.reset();
+        queue = std::exchange(m_processAudioQueue, nullptr);
     }
     if (!queue)
         return;
@@ -156,8 +157,8 @@ void ZTRecorder::stopRecord()
         const qint64 data = count->load();
         if (!writeSizeAt(record->file, kRiffSizeOffset, kHeaderBytes - 8 + data) ||
             !writeSizeAt(record->file, kDataSizeOffset, data))
-            qCWarning(lcAirplay) << "The sound segment's sizes could not be written" << record->file.fileName()
-                                 << record->file.errorString();
+            qCWarning(lcAirplay) << "The sound segment's sizes could not be written"
+                                 << record->file.fileName() << record->file.errorString();
         record->file.close();
         record->open = false;
     });

@@ -34,7 +34,9 @@ protected:
     double now = 0;
     int delivered = 0;
     AirSoundFormat format{44100, 2, 16, 352};
-    AirPlaybackQueue queue{[this] { return now; }};
+    AirPlaybackQueue queue{[this] {
+        return now;
+    }};
 };
 
 TEST_F(AirPlaybackQueueTest, FillsOnlyWhileAPlayerIsBegunAndPlaybackIsOn)
@@ -91,12 +93,12 @@ struct CheckCase
 TEST_F(AirPlaybackQueueTest, TheFourHundredPacketCheckDropsOnlyWhatTheClockSaysIsMissing)
 {
     const CheckCase cases[] = {
-        {352, 1.0, 390, 11},    // Apple Lossless in time: 10 queued + this one
-        {480, 1.0, 390, 11},    // AAC-ELD in time
-        {1024, 1.0, 390, 11},   // another frame count, in time
-        {352, 1.0125, 390, 6},  // 5 packets behind: this one and 4 queued go
-        {352, 1.05, 390, 0},    // 20 behind, only 10 queued: all go
-        {352, 1.05, 400, 0},    // nothing queued: this one alone goes
+        {352, 1.0, 390, 11},   // Apple Lossless in time: 10 queued + this one
+        {480, 1.0, 390, 11},   // AAC-ELD in time
+        {1024, 1.0, 390, 11},  // another frame count, in time
+        {352, 1.0125, 390, 6}, // 5 packets behind: this one and 4 queued go
+        {352, 1.05, 390, 0},   // 20 behind, only 10 queued: all go
+        {352, 1.05, 400, 0},   // nothing queued: this one alone goes
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.framesPerPacket << " frames, pace " << c.pace);

@@ -23,17 +23,17 @@ struct SizeCase
 TEST(AirRecordingRules, RecordedSizeScalesTheShortSideDownToTheQualityAndNeverUp)
 {
     const SizeCase cases[] = {
-        {{1170, 2532}, 1, {1080, 2337}}, // "1080P" on a portrait phone
-        {{1170, 2532}, 2, {720, 1558}},  // "720P"
-        {{2532, 1170}, 1, {2337, 1080}}, // the same phone turned
-        {{828, 1792}, 1, {828, 1792}},   // smaller than 1080: kept
-        {{828, 1792}, 2, {720, 1558}},
-        {{1080, 1920}, 1, {1080, 1920}}, // exactly 1080: kept
-        {{0, 0}, 1, {1280, 960}},        // no picture yet: 1280 × 960, kept
+        {{1170, 2532}, 1, {1080, 2337}},                                  // "1080P" on a portrait phone
+        {{1170, 2532}, 2, {720, 1558}},                                   // "720P"
+        {{2532, 1170}, 1, {2337, 1080}},                                  // the same phone turned
+        {{828, 1792}, 1, {828, 1792}},                                    // smaller than 1080: kept
+        {{828, 1792}, 2, {720, 1558}},   {{1080, 1920}, 1, {1080, 1920}}, // exactly 1080: kept
+        {{0, 0}, 1, {1280, 960}},                                         // no picture yet: 1280 × 960, kept
         {{0, 0}, 2, {960, 720}},
     };
     for (const SizeCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " q" << c.exportQuality);
+        SCOPED_TRACE(testing::Message()
+                     << c.picture.width() << "x" << c.picture.height() << " q" << c.exportQuality);
         EXPECT_EQ(Rules::recordedSize(c.picture, c.exportQuality), c.recorded);
     }
 }

@@ -40,7 +40,8 @@ QList<QByteArray> tonePackets(double seconds, double frequency = 440, double amp
         const qint64 count = std::min<qint64>(kFramesPerPacket, frames - start);
         QByteArray pcm(count * 4, Qt::Uninitialized);
         for (qint64 f = 0; f < count; ++f) {
-            const auto v = qint16(amplitude * 32767 * std::sin(2 * M_PI * frequency * double(start + f) / kSampleRate));
+            const auto v =
+                qint16(amplitude * 32767 * std::sin(2 * M_PI * frequency * double(start + f) / kSampleRate));
             qToLittleEndian(v, pcm.data() + 4 * f);
             qToLittleEndian(v, pcm.data() + 4 * f + 2);
         }
@@ -87,10 +88,11 @@ Merged merge(const QList<SoundSegment>& segments)
 {
     Merged merged;
     bool answered = false;
-    AirSoundSegments::combineAudioFiles(segments, [&](const QString& path, const std::optional<platform::Error>& error) {
-        merged = {path, error};
-        answered = true;
-    });
+    AirSoundSegments::combineAudioFiles(
+        segments, [&](const QString& path, const std::optional<platform::Error>& error) {
+            merged = {path, error};
+            answered = true;
+        });
     EXPECT_TRUE(vdtest::waitUntil([&] { return answered; }, 60000));
     return merged;
 }
@@ -133,7 +135,8 @@ TEST_F(AirRecordingSoundTest, SegmentsFollowTheStreamAndMergeWithSilenceBetween)
         std::vector<float> samples;
         ASSERT_TRUE(AudioFileReader::readAll(segment.path, 0, 0, samples, &info));
         EXPECT_EQ(info.codecName, "pcm_s16le");
-        EXPECT_NEAR(double(samples.size()) / 2 / kSampleRate, segment.endDuration - segment.beginDuration, 0.01);
+        EXPECT_NEAR(double(samples.size()) / 2 / kSampleRate, segment.endDuration - segment.beginDuration,
+                    0.01);
     }
 
     const Merged merged = merge(files);
@@ -174,7 +177,8 @@ TEST_F(AirRecordingSoundTest, ASegmentStartsWithTheSoundWaitingForThePlayerAndSk
     const QList<SoundSegment> files = segments.audioFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].beginDuration, 1.5);
-    EXPECT_EQ(vdtest::readFile(files[0].path).mid(44), QByteArray("aaaaaaaabbbbbbbbccccccccddddddddeeeeeeee"));
+    EXPECT_EQ(vdtest::readFile(files[0].path).mid(44),
+              QByteArray("aaaaaaaabbbbbbbbccccccccddddddddeeeeeeee"));
 }
 
 enum class Ending { Mux, NoSegments, FailedMerge, FailedMux, Declined };
@@ -202,8 +206,9 @@ TEST_F(AirRecordingSoundTest, DeliveryHandsOnWhatExistsAndRemovesOnlyWhatLivesOn
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
         const QString video = folder.filePath("N.mp4");
-        if (c.ending == Ending::FailedMux)
+        if (c.ending == Ending::FailedMux) {
             ASSERT_TRUE(vdtest::writeFile(video, "not a movie"));
+        }
         else
             ASSERT_TRUE(vdtest::makeMedia(video, {.seconds = 3.0}));
 
@@ -211,8 +216,9 @@ TEST_F(AirRecordingSoundTest, DeliveryHandsOnWhatExistsAndRemovesOnlyWhatLivesOn
         if (c.ending != Ending::NoSegments)
             recordTone(segments, 0.5, 2.5);
         const QList<SoundSegment> files = segments.audioFiles();
-        if (c.ending == Ending::FailedMerge)
+        if (c.ending == Ending::FailedMerge) {
             ASSERT_TRUE(vdtest::writeFile(files[0].path, "not a sound file"));
+        }
 
         const Merged merged = merge(files);
         EXPECT_EQ(bool(merged.error), c.ending == Ending::FailedMerge);
@@ -224,8 +230,9 @@ TEST_F(AirRecordingSoundTest, DeliveryHandsOnWhatExistsAndRemovesOnlyWhatLivesOn
         for (const SoundSegment& segment : files)
             EXPECT_EQ(QFile::exists(segment.path), c.segmentsKept);
         EXPECT_EQ(bool(result.error), c.errored);
-        if (c.ending == Ending::FailedMerge)
+        if (c.ending == Ending::FailedMerge) {
             EXPECT_EQ(result.error, merged.error);
+        }
         EXPECT_EQ(result.audioPath, c.soundHanded ? merged.path : QString());
         switch (c.ending) {
         case Ending::Mux: {
@@ -264,7 +271,8 @@ TEST_F(AirRecordingSoundTest, AMovieCutShortStillGetsItsSoundAndSaysSo)
     AirSoundSegments other(dir.filePath("M.wav"));
     recordTone(other, 0.0, 1.0);
     const Merged again = merge(other.audioFiles());
-    const AirRecordingResult soundOnly = deliver({QString(), unfinished, other.audioFiles(), again.path, again.error});
+    const AirRecordingResult soundOnly =
+        deliver({QString(), unfinished, other.audioFiles(), again.path, again.error});
     EXPECT_TRUE(soundOnly.videoPath.isEmpty());
     EXPECT_EQ(soundOnly.audioPath, again.path);
     EXPECT_EQ(soundOnly.error, unfinished);

@@ -34,17 +34,15 @@ TEST(RecordingFrameClock, SlotsFollowTheWallClockLessPausesAndEachNewPictureIsEn
     clock.start();
     EXPECT_EQ(clock.frameIndex(), -1);
     const ClockStep steps[] = {
-        {Step::Tick, 100.02, 'A', true, 0, 0},    // the first tick takes slot 0
-        {Step::Tick, 100.04, 'A', false, -1, 0},  // early: slot 0 is taken
-        {Step::Tick, 100.06, 'A', true, -1, 1},   // same picture: not again
-        {Step::Tick, 100.26, 'B', true, 5, 5},    // late: jumps to the clock's slot
-        {Step::Tick, 100.27, 0, false, -1, 5},    // early, and no picture
-        {Step::Pause, 100.30, 0, false, -1, 5},
-        {Step::Tick, 100.80, 'C', false, -1, 5},  // paused: nothing
-        {Step::Resume, 101.30, 0, false, -1, 5},  // one second left out
-        {Step::Tick, 101.36, 'C', true, 7, 7},
-        {Step::Tick, 101.41, 'C', true, -1, 8},
-        {Step::Stop, 101.42, 'C', false, 8, 8},   // the stop repeats C at its slot
+        {Step::Tick, 100.02, 'A', true, 0, 0},   // the first tick takes slot 0
+        {Step::Tick, 100.04, 'A', false, -1, 0}, // early: slot 0 is taken
+        {Step::Tick, 100.06, 'A', true, -1, 1},  // same picture: not again
+        {Step::Tick, 100.26, 'B', true, 5, 5},   // late: jumps to the clock's slot
+        {Step::Tick, 100.27, 0, false, -1, 5},   // early, and no picture
+        {Step::Pause, 100.30, 0, false, -1, 5},  {Step::Tick, 100.80, 'C', false, -1, 5}, // paused: nothing
+        {Step::Resume, 101.30, 0, false, -1, 5}, // one second left out
+        {Step::Tick, 101.36, 'C', true, 7, 7},   {Step::Tick, 101.41, 'C', true, -1, 8},
+        {Step::Stop, 101.42, 'C', false, 8, 8}, // the stop repeats C at its slot
     };
     for (const ClockStep& s : steps) {
         SCOPED_TRACE(testing::Message() << "at " << s.at);
@@ -69,8 +67,9 @@ TEST(RecordingFrameClock, SlotsFollowTheWallClockLessPausesAndEachNewPictureIsEn
             break;
         }
         EXPECT_EQ(encoded ? encoded->value : -1, s.encodeAt);
-        if (encoded)
+        if (encoded) {
             EXPECT_EQ(encoded->timescale, 20);
+        }
         EXPECT_EQ(clock.frameIndex(), s.frameIndex);
     }
     EXPECT_DOUBLE_EQ(clock.timelineSeconds(), 0.4);

@@ -65,7 +65,8 @@ TEST_F(ZTRecorderTest, OneSecondOfCdSoundIsOneSecondAndReadsBackAsWritten)
     std::vector<float> samples;
     AudioTrackInfo info;
     platform::Error error;
-    ASSERT_TRUE(AudioFileReader::readAll(path, 0, 0, samples, &info, &error)) << error.message().toStdString();
+    ASSERT_TRUE(AudioFileReader::readAll(path, 0, 0, samples, &info, &error))
+        << error.message().toStdString();
     EXPECT_EQ(info.codecName, "pcm_s16le");
     EXPECT_EQ(info.sampleRate, 44100);
     EXPECT_EQ(info.channels, 2);
@@ -97,7 +98,8 @@ TEST_F(ZTRecorderTest, BufferedPacketsLandInOrderBeforeLaterOnesAndStopWaitsForT
     const QByteArray expected = "firstsecondthirdfourth" + later;
     EXPECT_EQ(sizeAt(file, 40), quint32(expected.size()));
     EXPECT_EQ(sizeAt(file, 4), quint32(36 + expected.size()));
-    EXPECT_TRUE(file.mid(44) == expected) << "file holds " << file.size() - 44 << " bytes of " << expected.size();
+    EXPECT_TRUE(file.mid(44) == expected)
+        << "file holds " << file.size() - 44 << " bytes of " << expected.size();
 }
 
 TEST_F(ZTRecorderTest, AFileThatCannotBeMadeTakesWritesAndRecordsNothing)
