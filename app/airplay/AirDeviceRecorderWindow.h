@@ -7,6 +7,7 @@
 #include "app/capture/AVEncoder.h"
 #include "app/capture/BufferObject.h"
 #include "app/capture/RecordingMarker.h"
+#include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/Recorder.h"
 #include "app/recorders/RecordingEndWait.h"
 #include "platform/media/PixelBuffer.h"
@@ -36,7 +37,6 @@ class AirSoundFeed;
 class AirSoundSegments;
 class AudioUnitPlayer;
 class DeviceControl;
-class ErrorAlertView;
 class GraphView;
 class PlayerView;
 class PopMenu;

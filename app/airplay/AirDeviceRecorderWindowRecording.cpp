@@ -78,19 +78,24 @@ void AirDeviceRecorderWindow::startRecording()
     m_encoder = AVEncoder::encoderWithFilePath(files.videoPath, size, AirRecordingRules::kFramesPerSecond,
                                                unsigned(GeneralSettings::defaults().recordQuality()), {}, {},
                                                &error);
-    if (!m_encoder) {
+    if (m_encoder) {
+        m_encoder->setScaleType(1);
+        // In fragments, so that a crash keeps the picture up to its last moments.
+        m_encoder->setMovieFragmentInterval(ScreenRecorder::kMovieFragmentInterval);
+        m_encoder->startSession();
+    }
+    if (!m_encoder || !m_encoder->isRecording()) {
         // Nothing was recorded: the window stays as it was.
         qCWarning(lcAirRecorder).noquote() << "cannot record into" << files.videoPath << ":" << error.message();
+        if (m_encoder)
+            m_encoder->finishSessionWithHander(nullptr);
+        m_encoder.reset();
         FileNotFoundWindow* alert =
             FileNotFoundWindow::noteSheet(this, localized("The recording could not be started."));
         WindowPresentation::beginSheet(this, alert);
         return;
     }
-    m_encoder->setScaleType(1);
-    // In fragments, so that a crash keeps the picture up to its last moments.
-    m_encoder->setMovieFragmentInterval(ScreenRecorder::kMovieFragmentInterval);
     m_marker = RecordingMarker::write({files.videoPath, QString()});
-    m_encoder->startSession();
     m_recorded = AirRecordingDelivery::Recorded{};
     m_segments = std::make_shared<AirSoundSegments>(files.audioBasePath);
     m_soundFeed->setSegments(m_segments);

@@ -116,6 +116,8 @@ protected:
         if (!std::exchange(mirroring, true)) {
             window->audioConnectionChanged(true, kSound);
             QObject::connect(&sender, &QTimer::timeout, [this] {
+                if (!window)
+                    return;
                 // Each picture is a new one, as the decoder's are.
                 window->videoBufferArrived(picture(shown, QColor(40, 120, 200)));
                 for (int i = 0; i < 2; ++i, toneFrame += kSound.framesPerPacket)
@@ -179,7 +181,14 @@ TEST_F(AirDeviceRecorderWindowTest, FitsThePictureAndFollowsATurnWhileIdle)
 // of a second later; a minimised window draws none until it comes back.
 TEST_F(AirDeviceRecorderWindowTest, DrawsABurstTwiceAndNothingWhileMinimised)
 {
-    window->setClock([] { return 100.0; });
+    // The clock stands still within a burst.
+    double now = 100.0;
+    window->setClock([&now] { return now; });
+    window->videoBufferArrived(picture(QSize(400, 300), Qt::blue));
+    // The first picture fits the window, which draws once more when settled.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->videoSize() == QSize(400, 300); }));
+    vdtest::spin(2 * int(AirDeviceRecorderWindow::kResizeRedrawDelay * 1000));
+    now = 200.0;
     QSignalSpy draws(window.data(), &AirDeviceRecorderWindow::pictureDrawn);
     for (int i = 0; i < 5; ++i)
         window->videoBufferArrived(picture(QSize(400, 300), Qt::red));
@@ -190,6 +199,7 @@ TEST_F(AirDeviceRecorderWindowTest, DrawsABurstTwiceAndNothingWhileMinimised)
 
     window->showMinimized();
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->isMinimized(); }));
+    now = 300.0;
     draws.clear();
     for (int i = 0; i < 3; ++i)
         window->videoBufferArrived(picture(QSize(400, 300), Qt::green));
