@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -380,8 +381,12 @@ TEST_F(AudioRecorderWindowTest, SavePanelMovesOnlyWhatItMay)
                         .hasMatch())
             << panel->selectedFiles().value(0).toStdString();
         // The user types the place; the panel takes it in as it reads the folder.
+        // (Typed into the name field itself: the panel's selectFile leaves a
+        // focused field as it is.)
         panel->setDirectory(folder);
-        panel->selectFile(QStringLiteral("kept.m4a"));
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QStringLiteral("kept.m4a"));
         ASSERT_TRUE(vdtest::waitUntil([&] { return panel->selectedFiles().value(0) == target; }))
             << panel->selectedFiles().value(0).toStdString();
         if (answer == Cancel) {
