@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace bench {
 
@@ -57,6 +58,31 @@ inline void endApplication()
 {
     delete detail::applicationSlot();
     detail::applicationSlot() = nullptr;
+}
+
+// "--seconds N" (or "--seconds=N") on the command line: how long a
+// benchmark that runs in real time runs, where it allows a shorter run.
+inline std::optional<int>& secondsOption()
+{
+    static std::optional<int> seconds;
+    return seconds;
+}
+
+// Takes this program's own options off the command line, before Google
+// Benchmark reads what is left.
+inline void takeOwnOptions(int& argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument = argv[i];
+        if (argument == "--seconds" && i + 1 < argc)
+            secondsOption() = QByteArray(argv[++i]).toInt();
+        else if (argument.startsWith("--seconds="))
+            secondsOption() = argument.mid(int(sizeof "--seconds=") - 1).toInt();
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
 }
 
 // Runs the event loop for `ms` milliseconds without waking in between, so the

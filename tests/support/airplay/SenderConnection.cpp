@@ -39,8 +39,14 @@ std::string Reply::header(const std::string& name) const
 
 SenderConnection::~SenderConnection()
 {
+    close();
+}
+
+void SenderConnection::close()
+{
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
 }
 
 std::string SenderConnection::connectTo(const std::string& host, std::uint16_t port)

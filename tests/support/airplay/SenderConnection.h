@@ -33,6 +33,8 @@ public:
 
     // Empty on success, else why it failed.
     std::string connectTo(const std::string& host, std::uint16_t port);
+    // Closes the connection, as a sender that goes away does.
+    void close();
     // This end's port.
     std::uint16_t localPort() const;
     // The receiver's address, as connectTo() was given it.

@@ -5,6 +5,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -91,9 +93,23 @@ void requireOk(int result, const char* what)
         throw std::runtime_error(std::string("libx264 ") + what + " failed");
 }
 
-} // namespace
+// A flash: the whole picture white.
+void paintWhite(AVFrame* frame)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? frame->height : frame->height / 2;
+        const int columns = plane == 0 ? frame->width : frame->width / 2;
+        const auto value = std::uint8_t(plane == 0 ? 235 : 128);
+        for (int y = 0; y < rows; ++y)
+            std::fill_n(frame->data[plane] + y * frame->linesize[plane], columns, value);
+    }
+}
 
-MirrorStream encodeMirrorPattern(int width, int height, int frames, int frameRate)
+// `frames` pictures, picture `index` painted by `paint`, encoded as a
+// mirroring sender does: one key frame, then predicted pictures only, none
+// held back for reordering.
+MirrorStream encodePictures(int width, int height, int frames, int frameRate,
+                            const std::function<void(AVFrame*, int)>& paint)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
@@ -141,7 +157,7 @@ MirrorStream encodeMirrorPattern(int width, int height, int frames, int frameRat
     };
     for (int index = 0; index < frames; ++index) {
         requireOk(av_frame_make_writable(frame.get()), "picture");
-        paintPattern(frame.get(), index);
+        paint(frame.get(), index);
         frame->pts = index;
         requireOk(avcodec_send_frame(encoder.get(), frame.get()), "encode");
         collect();
@@ -149,6 +165,23 @@ MirrorStream encodeMirrorPattern(int width, int height, int frames, int frameRat
     requireOk(avcodec_send_frame(encoder.get(), nullptr), "drain");
     collect();
     return stream;
+}
+
+} // namespace
+
+MirrorStream encodeMirrorPattern(int width, int height, int frames, int frameRate)
+{
+    return encodePictures(width, height, frames, frameRate, paintPattern);
+}
+
+MirrorStream encodeFlashingSecond(int width, int height, int frameRate)
+{
+    return encodePictures(width, height, frameRate, frameRate, [](AVFrame* frame, int index) {
+        if (index < kFlashFrames)
+            paintWhite(frame);
+        else
+            paintPattern(frame, index);
+    });
 }
 
 Bytes codecRecord(const Bytes& sps, const Bytes& pps)

@@ -25,6 +25,14 @@ struct MirrorStream
 // Throws std::runtime_error when the encoder fails.
 MirrorStream encodeMirrorPattern(int width, int height, int frames, int frameRate);
 
+// Pictures of a flash shown, then held over the moving pattern.
+inline constexpr int kFlashFrames = 6;
+// One second of a screen that flashes once a second: `frameRate` pictures,
+// the first kFlashFrames of them all white (luma 235), the rest the moving
+// pattern (never all white). The first is a key frame and nothing refers to
+// a picture before it, so the second can be sent again and again.
+MirrorStream encodeFlashingSecond(int width, int height, int frameRate);
+
 // The codec record (avcC) that announces the stream's parameter sets.
 Bytes codecRecord(const Bytes& sps, const Bytes& pps);
 // The stream with start codes, as a raw H.264 file holds it.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <thread>
 
@@ -188,12 +189,22 @@ bool SenderSteps::runStep(const std::string& step)
         return setupAudio(format.empty() ? 0x40000 : std::stoll(format),
                           port == "own" ? m_audio->controlPort() : port.empty() ? 0 : std::stoi(port));
     }
-    if (name == "mirror-frames") {
+    if (name == "mirror-frames" || name == "mirror-live") {
         const auto colon = argument.find(':');
         const auto by = argument.find('x', colon);
         const bool sized = colon != std::string::npos && by != std::string::npos;
-        return mirrorFrames(std::stoi(argument.substr(0, colon)), sized ? std::stoi(argument.substr(colon + 1)) : 320,
+        const int count = std::stoi(argument.substr(0, colon));
+        if (name == "mirror-live")
+            return mirrorLive(count, sized ? std::stoi(argument.substr(colon + 1)) : 1170,
+                              sized ? std::stoi(argument.substr(by + 1)) : 2532);
+        return mirrorFrames(count, sized ? std::stoi(argument.substr(colon + 1)) : 320,
                             sized ? std::stoi(argument.substr(by + 1)) : 240);
+    }
+    if (step == "disconnect") {
+        m_mirrorConnection.close();
+        m_connection.close();
+        std::cout << step << " closed=yes";
+        return true;
     }
     if (name == "audio-tone") {
         const auto colon = argument.find(':');
@@ -447,6 +458,37 @@ bool SenderSteps::mirrorFrames(int frames, int width, int height)
     std::cout << "mirror-frames sent="
               << (m_mirrorConnection.sendRaw(mirroringPackets(stream, *m_mirrorCipher, true)) ? "yes" : "no")
               << " frames=" << stream.units.size();
+    return true;
+}
+
+bool SenderSteps::mirrorLive(int seconds, int width, int height)
+{
+    if (!mirrorConnected())
+        return false;
+    // The receiver hears from the sender while the screen is encoded, as
+    // while it is sent.
+    const auto keepAlive = [this] { return m_connection.request("POST /feedback RTSP/1.0").has_value(); };
+    auto screen = m_liveScreens.find({width, height});
+    if (screen == m_liveScreens.end()) {
+        std::future<MirrorStream> encoded =
+            std::async(std::launch::async, [=] { return encodeFlashingSecond(width, height, 60); });
+        while (encoded.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            if (!keepAlive())
+                return false;
+        }
+        screen = m_liveScreens.emplace(std::pair(width, height), encoded.get()).first;
+    }
+    if (m_audio && m_audioDataPort > 0) {
+        m_liveAudio.audio = m_audio.get();
+        m_liveAudio.dataPort = std::uint16_t(m_audioDataPort);
+        m_liveAudio.key = m_audioKey;
+        m_liveAudio.iv = m_eiv;
+    }
+    const std::string sent =
+        sendLive(m_mirrorConnection, *m_mirrorCipher, screen->second, seconds, m_liveAudio, keepAlive);
+    if (sent.empty())
+        return false;
+    std::cout << "mirror-live " << sent << " size=" << width << "x" << height;
     return true;
 }
 

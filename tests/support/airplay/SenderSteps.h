@@ -3,11 +3,14 @@
 #include "support/airplay/SenderConnection.h"
 #include "support/airplay/SenderAudio.h"
 #include "support/airplay/SenderCrypto.h"
+#include "support/airplay/SenderLive.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace airplaysender {
@@ -56,6 +59,16 @@ namespace airplaysender {
 //                                the data port the last setup-audio named
 //                                (which needs PORT "own"), leaving out packet
 //                                DROPPED until the receiver asks for it
+//   mirror-live:SECONDS[:WxH]    a phone mirroring live for SECONDS (see
+//                                SenderLive.h): a screen of WxH (default
+//                                1170x2532; 2532x1170 is the phone turned) at
+//                                60 pictures a second that flashes white
+//                                once a second, and, after a setup-audio
+//                                with PORT "own", a 440 Hz tone that clicks
+//                                at each flash; prints "frames", "packets"
+//                                and "late" (ms)
+//   disconnect                   closes the mirroring and control
+//                                connections, as a phone that leaves
 // Each request prints "status", "headers" (the names, sorted, joined by
 // ",") and "length" (the body's).
 class SenderSteps
@@ -85,6 +98,7 @@ private:
     bool mirrorConnected();
     bool mirrorFrames(int frames, int width, int height);
     bool audioTone(int packets, int dropped);
+    bool mirrorLive(int seconds, int width, int height);
     // A SETUP with that binary property list; prints the reply's "status" and
     // "headers" and gives it.
     std::optional<Reply> setup(const std::string& step, void* plist);
@@ -108,6 +122,9 @@ private:
     std::unique_ptr<SenderAudio> m_audio;
     int m_audioDataPort = 0;
     Bytes m_audioKey;
+    // The live steps' sound and their screens by size, each encoded once.
+    LiveAudioStream m_liveAudio;
+    std::map<std::pair<int, int>, MirrorStream> m_liveScreens;
 };
 
 std::string hex(const Bytes& bytes);

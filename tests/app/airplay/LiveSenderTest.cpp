@@ -1,0 +1,138 @@
+#include "ReceiverFixture.h"
+
+#include "app/airplay/SessionKeyUnwrapper.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/PixelBuffer.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+
+#include <cstdlib>
+
+namespace {
+
+using airplaytest::ReceiverTest;
+using airplaytest::SenderRun;
+
+const QString kTestKey = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+
+// When flashes and clicks reached the session's callbacks: the first
+// picture of each flash, the first sound packet of each click, in
+// milliseconds since the test began; and the picture sizes in order.
+struct LiveEvents
+{
+    QMutex lock;
+    QElapsedTimer clock;
+    QList<qint64> flashes;
+    QList<qint64> clicks;
+    QList<QSize> sizes;
+    bool inFlash = false;
+    bool inClick = false;
+
+    // A flash is white all over: every sampled pixel.
+    static bool isWhite(const platform::media::PixelBufferPtr& picture)
+    {
+        platform::media::PixelBufferLock locked(picture, platform::media::PixelBuffer::ReadOnly);
+        for (int row = 1; row < 4; ++row) {
+            for (int column = 1; column < 4; ++column) {
+                const uint8_t* pixel = picture->baseAddress() +
+                                       qsizetype(picture->height() * row / 4) * picture->bytesPerRow() +
+                                       picture->width() * column / 4 * 4;
+                if (pixel[0] < 240 || pixel[1] < 240 || pixel[2] < 240)
+                    return false;
+            }
+        }
+        return true;
+    }
+    static bool holdsClick(const QByteArray& pcm)
+    {
+        const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
+        for (qsizetype i = 0; i < pcm.size() / 2; ++i) {
+            if (std::abs(samples[i]) >= 29000)
+                return true;
+        }
+        return false;
+    }
+
+    void watch(app::DeviceControl* session)
+    {
+        clock.start();
+        session->setVideoBufferHander(
+            [this](app::DeviceControl*, const platform::media::PixelBufferPtr& picture) {
+                const bool white = isWhite(picture);
+                const QMutexLocker locked(&lock);
+                sizes.append(picture->size());
+                if (white && !inFlash)
+                    flashes.append(clock.elapsed());
+                inFlash = white;
+            });
+        session->setAudioHander([this](app::DeviceControl*, const QByteArray& pcm, int, double) {
+            const bool click = holdsClick(pcm);
+            const QMutexLocker locked(&lock);
+            if (click && !inClick)
+                clicks.append(clock.elapsed());
+            inClick = click;
+        });
+    }
+    template <typename F> auto locked(F read)
+    {
+        const QMutexLocker hold(&lock);
+        return read();
+    }
+};
+
+class LiveSenderTest : public ReceiverTest
+{
+protected:
+    void SetUp() override
+    {
+        ReceiverTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        platform::UserDefaults::standardUserDefaults().setObject(kTestKey,
+                                                                 app::SessionKeyUnwrapper::kTestKeyWrapKey);
+        watcher.sessionMade = [this](app::DeviceControl* session) {
+            events.watch(session);
+        };
+    }
+
+    LiveEvents events;
+};
+
+// The stand-in phone's live mirroring, as the recorder window's tests and
+// benchmark use it: a flash a second in the picture and a click with it in
+// the sound, the picture turned when asked, and a phone that leaves.
+TEST_F(LiveSenderTest, FlashesAndClicksArriveTogetherOnceASecond)
+{
+    SenderRun sender(manager()->port(), {"--test-key", kTestKey, "pair-setup", "pair-verify", "setup-session",
+                                         "setup-mirror", "setup-audio:262144:own", "mirror-live:3",
+                                         "mirror-live:1:2532x1170", "disconnect", "sleep:5000"});
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !sender.line("disconnect").isEmpty(); }, 90000))
+        << sender.output();
+    const auto portrait = sender.line("mirror-live");
+    EXPECT_EQ(portrait.value("frames"), "180") << sender.output();
+    EXPECT_EQ(portrait.value("packets"), "375");
+    EXPECT_EQ(portrait.value("size"), "1170x2532");
+    EXPECT_EQ(sender.line("mirror-live", 1).value("size"), "2532x1170");
+    EXPECT_TRUE(listsSenders(0, 4000)) << "the receiver sees the phone leave";
+
+    // The decoder may hold its last few pictures when the phone leaves.
+    const auto landscapePictures = [&] {
+        return events.locked([&] { return events.sizes.count(QSize(2532, 1170)); });
+    };
+    ASSERT_TRUE(vdtest::waitUntil([&] { return landscapePictures() >= 50; }, 30000)) << landscapePictures();
+    const QList<QSize> sizes = events.locked([&] { return events.sizes; });
+    EXPECT_EQ(sizes.count(QSize(1170, 2532)), 180);
+    EXPECT_EQ(sizes.constFirst(), QSize(1170, 2532));
+    EXPECT_EQ(sizes.constLast(), QSize(2532, 1170));
+
+    const QList<qint64> flashes = events.locked([&] { return events.flashes; });
+    const QList<qint64> clicks = events.locked([&] { return events.clicks; });
+    ASSERT_EQ(flashes.size(), 4) << testing::PrintToString(flashes);
+    ASSERT_EQ(clicks.size(), 4) << testing::PrintToString(clicks);
+    for (qsizetype i = 0; i < 4; ++i)
+        EXPECT_LE(std::abs(flashes[i] - clicks[i]), 100) << "flash " << i << " at " << flashes[i] << " ms";
+    EXPECT_NEAR(double(flashes[2] - flashes[1]), 1000, 100);
+}
+
+} // namespace
