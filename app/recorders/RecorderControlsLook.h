@@ -60,7 +60,8 @@ template <class Form> void setTouchBarRecording(Form& ui, bool recording)
 // of it; otherwise the record button takes the pause button's place.
 // `recordImage` and `stopImage` name the record button's two images.
 template <class Form>
-void setRecording(Form& ui, bool recording, const QString& recordImage = QStringLiteral("record_btn_strat_36.pdf"),
+void setRecording(Form& ui, bool recording,
+                  const QString& recordImage = QStringLiteral("record_btn_strat_36.pdf"),
                   const QString& stopImage = QStringLiteral("record_btn_stop_36.pdf"))
 {
     const QString image = recording ? stopImage : recordImage;
@@ -110,7 +111,8 @@ template <class Form> void setUpPermissionNotice(Form& ui)
 
 // The control bar across the bottom of a window `width` wide and `height`
 // high: the right-hand controls keep their distance to the right edge, and
-// the level plot takes what is left between them and the record button.
+// the level plot, where the form has one, takes what is left between them
+// and the record button.
 template <class Form> void layOutControlBar(Form& ui, int width, int height)
 {
     ui.settingCV->setGeometry(0, height - kControlBarHeight, width, kControlBarHeight);
@@ -122,6 +124,8 @@ template <class Form> void layOutControlBar(Form& ui, int width, int height)
     ui.volumeBtn->move(ui.volumePV->x() - 6 - ui.volumeBtn->width(), ui.volumeBtn->y());
     ui.audioRecordTimeLbl->move(ui.volumeBtn->x() - 10 - ui.audioRecordTimeLbl->width(),
                                 ui.audioRecordTimeLbl->y());
+    if (!ui.audioPlotTime)
+        return;
     const int plotLeft = ui.audioRecordBtn->geometry().right() + 1 + kPlotGap;
     const int plotRight = ui.audioRecordTimeLbl->x() - kPlotGap;
     ui.audioPlotTime->setGeometry(plotLeft, ui.audioPlotTime->y(), std::max(0, plotRight - plotLeft),
