@@ -58,9 +58,6 @@ public:
 
     static inline const QString kTouchBarItemIdentifier =
         QStringLiteral("com.vidlark.cameraRecord.recording");
-    // The touch bar item's width while recording and otherwise.
-    static constexpr int kTouchBarRecordingWidth = 214;
-    static constexpr int kTouchBarWidth = 152;
     // The session's answer reaches the controls this much later.
     static constexpr double kSessionAnswerDelay = 0.1;
     // The record and pause buttons rest this long after a recording starts.

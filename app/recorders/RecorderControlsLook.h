@@ -60,8 +60,7 @@ template <class Form> void setTouchBarRecording(Form& ui, bool recording)
 // of it; otherwise the record button takes the pause button's place.
 // `recordImage` and `stopImage` name the record button's two images.
 template <class Form>
-void setRecording(Form& ui, bool recording,
-                  const QString& recordImage = QStringLiteral("record_btn_strat_36.pdf"),
+void setRecording(Form& ui, bool recording, const QString& recordImage = QStringLiteral("record_btn_strat_36.pdf"),
                   const QString& stopImage = QStringLiteral("record_btn_stop_36.pdf"))
 {
     const QString image = recording ? stopImage : recordImage;
