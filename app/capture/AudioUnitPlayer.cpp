@@ -1,6 +1,5 @@
 #include "app/capture/AudioUnitPlayer.h"
 
-#include "app/capture/CaptureLog.h"
 #include "platform/audio/AudioStream.h"
 
 #include <cstring>
@@ -8,27 +7,15 @@
 namespace app {
 
 using platform::audio::PlaybackStream;
-using platform::audio::SampleFormat;
 
 AudioUnitPlayer::AudioUnitPlayer(double sampleRate, uint32_t channels, uint32_t bitsPerChannel,
                                  uint32_t packetsPerBuffer)
-    : m_packetsPerBuffer(packetsPerBuffer)
+    : m_format(LinearPCMFormat::signedInteger(sampleRate, channels, bitsPerChannel)),
+      m_packetsPerBuffer(packetsPerBuffer)
 {
-    m_format.sampleRate = sampleRate;
-    m_format.channelsPerFrame = channels;
-    m_format.bitsPerChannel = bitsPerChannel;
-    m_format.bytesPerFrame = m_format.bytesPerPacket = channels * bitsPerChannel / 8;
-
-    if ((bitsPerChannel != 16 && bitsPerChannel != 32) || channels == 0 || channels > 32 || sampleRate <= 0) {
-        qCWarning(lcCapture) << "cannot play" << bitsPerChannel << "bit sound with" << channels
-                             << "channels at" << sampleRate << "Hz";
-        return;
-    }
-    const platform::audio::StreamFormat format{bitsPerChannel == 16 ? SampleFormat::Int16
-                                                                    : SampleFormat::Int32,
-                                               uint32_t(sampleRate), uint8_t(channels)};
-    m_stream = std::make_unique<PlaybackStream>(QString(), format,
-                                                [this](void* data, size_t bytes) { render(data, bytes); });
+    if (const std::optional<platform::audio::StreamFormat> format = m_format.streamFormat())
+        m_stream = std::make_unique<PlaybackStream>(QString(), *format,
+                                                    [this](void* data, size_t bytes) { render(data, bytes); });
 }
 
 std::unique_ptr<AudioUnitPlayer> AudioUnitPlayer::withSecondsPerBuffer(double sampleRate, uint32_t channels,
@@ -65,6 +52,12 @@ bool AudioUnitPlayer::stop()
         return false;
     m_stream->stop();
     return true;
+}
+
+void AudioUnitPlayer::setVolume(float gain)
+{
+    if (m_stream)
+        m_stream->setVolume(gain);
 }
 
 void AudioUnitPlayer::finished()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/capture/LinearPCMFormat.h"
 #include "platform/foundation/Guarded.h"
 
 #include <cstddef>
@@ -24,15 +25,7 @@ class AudioUnitPlayer
 {
 public:
     // The layout of the sound the block delivers.
-    struct AudioFormat
-    {
-        double sampleRate = 0;
-        uint32_t channelsPerFrame = 0;
-        uint32_t bitsPerChannel = 0;
-        uint32_t framesPerPacket = 1;
-        uint32_t bytesPerFrame = 0;
-        uint32_t bytesPerPacket = 0;
-    };
+    using AudioFormat = LinearPCMFormat;
 
     // Fills `data` (`bytes` long, `frames` frames); returns a status, 0 for
     // success (kept for the owner's bookkeeping; the sound plays either way).
@@ -57,6 +50,10 @@ public:
     // True when the output started (stopped) without error.
     bool start();
     bool stop();
+    // Scales what the player plays by `gain` (1.0 as delivered, 0 silent),
+    // at once and for later starts. Before the first call it plays at the
+    // sound server's level for a new stream.
+    void setVolume(float gain);
     // Releases the output; the player does not start again.
     void finished();
 

@@ -359,6 +359,8 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
             m_cameraRecorder->finishWithComplention(nullptr);
         else if (kind == IOSDevice && running && m_deviceRecorder)
             m_deviceRecorder->finishWithComplention(nullptr);
+        else if (kind == IOSDevice && running && m_airDeviceRecorder)
+            m_airDeviceRecorder->finishWithComplention(nullptr);
         else if (kind == Audio && running && m_audioRecorder)
             m_audioRecorder->finishWithComplention(nullptr);
         return;
@@ -381,11 +383,6 @@ void ViewController::handleStatusCommand(int kind, int action, const QVariant& o
     default:
         return;
     }
-}
-
-void ViewController::logNotBuilt(const char* what) const
-{
-    qCInfo(lcViewController) << what << "is not part of this build";
 }
 
 } // namespace app

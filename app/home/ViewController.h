@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/airplay/AirDeviceRecorderWindow.h"
 #include "app/airplay/OMAirplayManagerDelegate.h"
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/RecordingFinisher.h"
@@ -139,6 +140,7 @@ public:
     CameraRecorderWindow* cameraRecorder() const { return m_cameraRecorder; }
     DeviceRecorderWindow* deviceRecorder() const { return m_deviceRecorder; }
     AudioRecorderWindow* audioRecorder() const { return m_audioRecorder; }
+    AirDeviceRecorderWindow* airDeviceRecorder() const { return m_airDeviceRecorder; }
     // The joins of picture and sound running now, each showing its own
     // progress panel.
     int runningCombines() const { return m_runningCombines; }
@@ -248,7 +250,6 @@ private:
     void installStatusCommands();
     void applyControls();
     void applyWindowState();
-    void logNotBuilt(const char* what) const;
     // Before the editor plays: the virtual device takes the sound when it
     // is installed, otherwise the routing goes back to the system's.
     void routeAudioForPlayback();
@@ -266,6 +267,9 @@ private:
     // The cabled device's road.
     void startDeviceRecording();
     void deviceRecorderFinished(const QUrl& video);
+    // The AirPlay sender's road.
+    void startAirDeviceRecording(const std::shared_ptr<AirDevice>& sender);
+    void airDeviceRecorderFinished(const QUrl& video, const QUrl& audio);
     // Hides a recorder window at once and closes it kRecorderCloseDelay later.
     static void closeRecorderWindow(QPointer<QWidget> window);
     void filelistClosed();
@@ -310,6 +314,7 @@ private:
     QPointer<CameraRecorderWindow> m_cameraRecorder;
     QPointer<DeviceRecorderWindow> m_deviceRecorder;
     QPointer<AudioRecorderWindow> m_audioRecorder;
+    QPointer<AirDeviceRecorderWindow> m_airDeviceRecorder;
     QPointer<AlertActionWindow> m_alertWindow;
     QPointer<QFileDialog> m_editFileDialog;
     QPointer<EditWindowProcessWindow> m_processWindow;

@@ -3,6 +3,8 @@
 
 #include "app/home/ViewController.h"
 
+#include "app/airplay/AirDevice.h"
+#include "app/airplay/AirDeviceRecorderWindow.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
 #include "app/capture/XRAccessableTool.h"
@@ -146,10 +148,10 @@ void ViewController::audioRecorderFinished(const QUrl& audio)
 
 void ViewController::iOSRecod()
 {
-    if (airDevice()) {
+    if (const std::shared_ptr<AirDevice> sender = airDevice()) {
         SNAnalytics::trackEvent(QStringLiteral("Record"), {{QStringLiteral("Type"), QStringLiteral("Airplay")}});
+        startAirDeviceRecording(sender);
         hiddenSubViews();
-        logNotBuilt("the AirPlay recorder window");
         return;
     }
     if (m_iOSDevice && enableiOSRecorder()) {
@@ -220,6 +222,55 @@ void ViewController::deviceRecorderFinished(const QUrl& video)
     setRecodeType(m_recodeType & ~IOSDevice);
     if (kept)
         openFilelistWindowWithRecodeType(0);
+}
+
+void ViewController::startAirDeviceRecording(const std::shared_ptr<AirDevice>& sender)
+{
+    SNStatusBar::statusBar()->setIOSDeviceName(sender->name());
+    if (m_recodeType & IOSDevice)
+        return;
+    setRecodeType(m_recodeType | IOSDevice);
+    if (RecordingStatusItem* item = RecorderSurroundings::statusItem())
+        item->updateRecordTime(0, IOSDevice);
+    AirDeviceRecorderWindow* recorder = AirDeviceRecorderWindow::window();
+    m_airDeviceRecorder = recorder;
+    if (m_homeWindow)
+        m_homeWindow->showMinimized();
+    QPointer<ViewController> self(this);
+    recorder->setComplention([self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>&) {
+        if (self)
+            self->airDeviceRecorderFinished(video, audio);
+    });
+    recorder->setShowFilelistHandle([self] {
+        if (self)
+            self->openFilelistWindowWithRecodeType(IOSDevice);
+    });
+    recorder->startWithDevice(sender);
+}
+
+void ViewController::airDeviceRecorderFinished(const QUrl& video, const QUrl& audio)
+{
+    // The window hides and closes itself; it is let go of a moment later.
+    QPointer<ViewController> self(this);
+    const QString moviePath = video.toLocalFile();
+    if (moviePath.isEmpty() || !QFileInfo::exists(moviePath)) {
+        platform::Dispatch::after(kRecorderCloseDelay, [self] {
+            if (!self)
+                return;
+            self->setRecodeType(self->m_recodeType & ~IOSDevice);
+            self->m_airDeviceRecorder.clear();
+        });
+        return;
+    }
+    finishMovie(moviePath, audio.toLocalFile());
+    SNAnalyticsiOSRecord::defaultAnalytics().startPlay();
+    SNAnalyticsiOSRecord::defaultAnalytics().finishedEvent();
+    setRecodeType(m_recodeType & ~IOSDevice);
+    openFilelistWindowWithRecodeType(0);
+    platform::Dispatch::after(kRecorderCloseDelay, [self] {
+        if (self)
+            self->m_airDeviceRecorder.clear();
+    });
 }
 
 } // namespace app

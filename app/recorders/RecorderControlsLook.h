@@ -110,9 +110,9 @@ template <class Form> void setUpPermissionNotice(Form& ui)
 
 // The control bar across the bottom of a window `width` wide and `height`
 // high: the right-hand controls keep their distance to the right edge, and
-// the level plot, where the form has one, takes what is left between them
-// and the record button.
-template <class Form> void layOutControlBar(Form& ui, int width, int height)
+// the level view `plot` takes what is left between them and the record
+// button.
+template <class Form> void layOutControlBar(Form& ui, QWidget* plot, int width, int height)
 {
     ui.settingCV->setGeometry(0, height - kControlBarHeight, width, kControlBarHeight);
     ui.settingBG->setGeometry(ui.settingCV->rect());
@@ -123,12 +123,15 @@ template <class Form> void layOutControlBar(Form& ui, int width, int height)
     ui.volumeBtn->move(ui.volumePV->x() - 6 - ui.volumeBtn->width(), ui.volumeBtn->y());
     ui.audioRecordTimeLbl->move(ui.volumeBtn->x() - 10 - ui.audioRecordTimeLbl->width(),
                                 ui.audioRecordTimeLbl->y());
-    if (!ui.audioPlotTime)
-        return;
     const int plotLeft = ui.audioRecordBtn->geometry().right() + 1 + kPlotGap;
     const int plotRight = ui.audioRecordTimeLbl->x() - kPlotGap;
-    ui.audioPlotTime->setGeometry(plotLeft, ui.audioPlotTime->y(), std::max(0, plotRight - plotLeft),
-                                  ui.audioPlotTime->height());
+    plot->setGeometry(plotLeft, plot->y(), std::max(0, plotRight - plotLeft), plot->height());
+}
+
+// The same, with the form's level plot.
+template <class Form> void layOutControlBar(Form& ui, int width, int height)
+{
+    layOutControlBar(ui, ui.audioPlotTime, width, height);
 }
 
 // The strip's two buttons as the touch bar shows them.

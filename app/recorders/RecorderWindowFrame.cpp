@@ -182,7 +182,7 @@ void RecorderWindowFrame::layOut()
     if (m_controls.alertView)
         m_controls.alertView->setGeometry(0, TitleBar::kHeight, w, h - TitleBar::kHeight);
     m_titleBar->setGeometry(0, 0, w, TitleBar::kHeight);
-    RecorderControlsLook::layOutControlBar(m_controls, w, h);
+    RecorderControlsLook::layOutControlBar(m_controls, m_controls.levelView, w, h);
     if (auto* grip = m_window->findChild<QSizeGrip*>())
         grip->setGeometry(w - 16, h - 16, 16, 16);
     m_titleBar->raise();

@@ -27,9 +27,11 @@ class TitleBar;
 
 // The controls the form of each frameless recorder window with a picture
 // (camera, cabled device, AirPlay) names alike: the picture's place, the
-// control bar, the touch-bar strip and, where the form has them, the level
-// plot and the permission notice (null otherwise). The member names are the
-// forms' own, so RecorderControlsLook's rules take this as a form too.
+// control bar with the view of the sound's level, the touch-bar strip and,
+// where the form has them, the rolling level plot and the permission notice
+// (null otherwise). The member names are the forms' own, so
+// RecorderControlsLook's rules take this as a form too. of() takes the
+// level plot as the level view; a form with another one sets levelView.
 struct RecorderFormControls
 {
     QWidget* previewView = nullptr;
@@ -48,6 +50,8 @@ struct RecorderFormControls
     QPushButton* tb_recordBtn = nullptr;
     QPushButton* tb_recordPauseBtn = nullptr;
     QLabel* timeLbl = nullptr;
+    // Laid out between the record button and the time.
+    QWidget* levelView = nullptr;
     RollingLevelPlot* audioPlotTime = nullptr;
     QWidget* alertView = nullptr;
     QLabel* alertLbl = nullptr;
@@ -72,8 +76,10 @@ struct RecorderFormControls
                                       .tb_recordBtn = ui.tb_recordBtn,
                                       .tb_recordPauseBtn = ui.tb_recordPauseBtn,
                                       .timeLbl = ui.timeLbl};
-        if constexpr (requires { ui.audioPlotTime; })
+        if constexpr (requires { ui.audioPlotTime; }) {
+            controls.levelView = ui.audioPlotTime;
             controls.audioPlotTime = ui.audioPlotTime;
+        }
         if constexpr (requires { ui.alertView; }) {
             controls.alertView = ui.alertView;
             controls.alertLbl = ui.alertLbl;

@@ -4,8 +4,11 @@
 #include "platform/audio/PulseConnection.h"
 
 #include <pulse/error.h>
+#include <pulse/introspect.h>
 #include <pulse/stream.h>
+#include <pulse/volume.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +36,14 @@ void releaseOperation(pa_operation* operation)
 {
     if (operation)
         pa_operation_unref(operation);
+}
+
+// Every channel at the linear gain (negative counts as 0).
+pa_cvolume channelVolumes(uint8_t channels, float gain)
+{
+    pa_cvolume volumes;
+    pa_cvolume_set(&volumes, channels, pa_sw_volume_from_linear(std::max(0.0, double(gain))));
+    return volumes;
 }
 
 // The stream's latency in microseconds (negative when the server plays ahead
@@ -69,6 +80,7 @@ struct AudioStream::Impl
     pa_stream* stream = nullptr; // guarded by the main loop's lock
     bool running = false;        // guarded by the main loop's lock
     bool corked = false;         // guarded by the main loop's lock
+    std::optional<float> volume; // of a playback stream; guarded by the main loop's lock
     std::function<void()> failureHandler;
 
     static void onState(pa_stream* stream, void* self)
@@ -172,7 +184,9 @@ bool AudioStream::start(Error* error)
         flags = pa_stream_flags_t(flags | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
         if (d->corked)
             flags = pa_stream_flags_t(flags | PA_STREAM_START_CORKED);
-        status = pa_stream_connect_playback(d->stream, deviceName, &attributes, flags, nullptr, nullptr);
+        const pa_cvolume volumes = channelVolumes(m_format.channels, d->volume.value_or(1.0f));
+        status = pa_stream_connect_playback(d->stream, deviceName, &attributes, flags,
+                                            d->volume ? &volumes : nullptr, nullptr);
     }
     while (status == 0) {
         const pa_stream_state_t state = pa_stream_get_state(d->stream);
@@ -296,6 +310,17 @@ void PlaybackStream::uncork()
     d->corked = false;
     if (d->running)
         releaseOperation(pa_stream_cork(d->stream, 0, nullptr, nullptr));
+}
+
+void PlaybackStream::setVolume(float gain)
+{
+    PulseConnection::Lock lock(PulseConnection::shared());
+    d->volume = gain;
+    if (!d->running)
+        return;
+    const pa_cvolume volumes = channelVolumes(format().channels, gain);
+    releaseOperation(pa_context_set_sink_input_volume(pa_stream_get_context(d->stream),
+                                                      pa_stream_get_index(d->stream), &volumes, nullptr, nullptr));
 }
 
 std::optional<int64_t> PlaybackStream::playedFrames() const

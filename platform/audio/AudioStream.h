@@ -110,6 +110,12 @@ public:
     void cork();
     void uncork();
 
+    // Scales the samples the stream plays by `gain` (1.0 as written, 0
+    // silent, above 1 louder), from now on or, before `start()`, from the
+    // connection on. A stream whose volume was never set plays at the
+    // server's volume for a new stream. Thread-safe.
+    void setVolume(float gain);
+
     // Drops the sound written but not yet played. `atFlush` runs with the
     // stream's lock held at the moment of the flush, so that no fill
     // callback comes between the two.

@@ -113,31 +113,6 @@ private:
     Shown m_shown;
 };
 
-namespace {
-
-const char* const kViewVertexShader = R"(#version 330 core
-in vec2 position;
-in vec2 inputTextureCoordinate;
-out vec2 textureCoordinate;
-void main()
-{
-    gl_Position = vec4(position, 0.0, 1.0);
-    textureCoordinate = inputTextureCoordinate;
-}
-)";
-
-const char* const kViewFragmentShader = R"(#version 330 core
-in vec2 textureCoordinate;
-uniform sampler2D inputImageTexture;
-out vec4 fragColor;
-void main()
-{
-    fragColor = texture(inputImageTexture, textureCoordinate);
-}
-)";
-
-} // namespace
-
 VitrelView::VitrelView(QWidget* parent) : OffscreenGLWidget(parent), m_target(std::make_shared<Target>(this))
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
@@ -150,8 +125,7 @@ VitrelView::~VitrelView()
 {
     m_target->detach();
     if (context() && makeCurrent()) {
-        m_vertexBuffer.destroy();
-        m_vertexArray.destroy();
+        m_quad.release();
         doneCurrent();
     }
 }
@@ -190,14 +164,7 @@ QRectF VitrelView::pictureRect(QSizeF picture, QSizeF widget) const
 
 void VitrelView::initializeGL()
 {
-    m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kViewVertexShader);
-    m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kViewFragmentShader);
-    m_program.bindAttributeLocation("position", 0);
-    m_program.bindAttributeLocation("inputTextureCoordinate", 1);
-    if (!m_program.link())
-        qCWarning(lcGL) << "view program:" << m_program.log();
-    m_vertexArray.create();
-    m_vertexBuffer.create();
+    m_quad.create();
 }
 
 void VitrelView::paintGL()
@@ -210,43 +177,15 @@ void VitrelView::paintGL()
     const VitrelFramebufferPtr& framebuffer = shown.framebuffer;
     if (!framebuffer)
         return;
-    if (!shown.size.isEmpty() && m_program.isLinked()) {
+    if (!shown.size.isEmpty()) {
         if (shown.drawn && !shown.drawn->waitUntilDrawn(context()))
             qCWarning(lcGL) << "the picture was not drawn in time; the view shows it as it is";
-        drawPicture(framebuffer->texture(), shown.size);
+        m_quad.draw(framebuffer->texture(), pictureRect(QSizeF(shown.size), QSizeF(size())), QSizeF(size()));
         // Once unlocked, the processing queue may draw into the texture:
         // this context must have read it by then.
         f->glFinish();
     }
     framebuffer->unlock();
-}
-
-void VitrelView::drawPicture(unsigned texture, QSize size)
-{
-    QOpenGLFunctions* f = context()->functions();
-    const QRectF place = pictureRect(QSizeF(size), QSizeF(this->size()));
-    const float left = float(2 * place.left() / width() - 1);
-    const float right = float(2 * place.right() / width() - 1);
-    const float top = float(1 - 2 * place.top() / height());
-    const float bottom = float(1 - 2 * place.bottom() / height());
-    // The picture's top row is texture row 0: it goes at the top edge.
-    const float vertices[16] = {left, bottom, 0, 1, right, bottom, 1, 1, left, top, 0, 0, right, top, 1, 0};
-
-    m_program.bind();
-    QOpenGLVertexArrayObject::Binder bindArray(&m_vertexArray);
-    m_vertexBuffer.bind();
-    m_vertexBuffer.allocate(vertices, sizeof vertices);
-    m_program.enableAttributeArray(0);
-    m_program.enableAttributeArray(1);
-    m_program.setAttributeBuffer(0, GL_FLOAT, 0, 2, 4 * sizeof(float));
-    m_program.setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, 4 * sizeof(float));
-    f->glActiveTexture(GL_TEXTURE0);
-    f->glBindTexture(GL_TEXTURE_2D, texture);
-    m_program.setUniformValue("inputImageTexture", 0);
-    f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    f->glBindTexture(GL_TEXTURE_2D, 0);
-    m_vertexBuffer.release();
-    m_program.release();
 }
 
 } // namespace platform::gl

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "platform/gl/OffscreenGLWidget.h"
+#include "platform/gl/TextureQuad.h"
 #include "platform/gl/VitrelInput.h"
 
 #include <QColor>
-#include <QOpenGLBuffer>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLVertexArrayObject>
 #include <QRectF>
 
 #include <memory>
@@ -50,13 +48,9 @@ protected:
 private:
     class Target;
 
-    void drawPicture(unsigned texture, QSize size);
-
     std::shared_ptr<Target> m_target;
     QColor m_backgroundColor = Qt::black;
-    QOpenGLShaderProgram m_program;
-    QOpenGLVertexArrayObject m_vertexArray;
-    QOpenGLBuffer m_vertexBuffer;
+    TextureQuad m_quad;
 };
 
 } // namespace platform::gl

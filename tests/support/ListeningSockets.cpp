@@ -44,10 +44,15 @@ void appendSockets(const QString& table, int state, QList<ListeningSocket>& sock
     QFile file(table);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    file.readLine(); // the column heads
-    while (!file.atEnd()) {
+    // Read whole: the kernel writes the table a page at a time, and a line
+    // reader that asks the file whether it has ended can stop at a page's
+    // end when tens of thousands of sockets are listed.
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty())
+        lines.removeFirst(); // the column heads
+    for (const QByteArray& line : std::as_const(lines)) {
         // "sl local_address rem_address st ...", the local address "ADDR:PORT".
-        const QList<QByteArray> columns = file.readLine().simplified().split(' ');
+        const QList<QByteArray> columns = line.simplified().split(' ');
         if (columns.size() < 4 || (state != 0 && columns[3].toInt(nullptr, 16) != state))
             continue;
         const QList<QByteArray> local = columns[1].split(':');

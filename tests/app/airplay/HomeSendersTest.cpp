@@ -6,7 +6,6 @@
 #include "app/home/DeviceScrubberItemView.h"
 #include "app/home/MainWindow.h"
 
-#include "support/LogLines.h"
 
 #include <QLabel>
 
@@ -106,33 +105,36 @@ TEST_F(HomeSendersTest, ASenderJoinsTheDeviceListsAndLeavesThem)
     saveScreenshot(controller->iOSSubmenu(), QStringLiteral("home-ios-submenu-wifi.png"));
     saveScreenshot(SNStatusBar::statusBar()->irMenuItem()->menu(), QStringLiteral("status-ios-submenu-wifi.png"));
 
-    // The pop-up only selects; the main menu's entry selects and starts,
-    // which this build notes and leaves.
+    // The pop-up only selects; the main menu's entry selects and opens the
+    // sender's recorder window, which the status item's stop ends.
     controller->deviceMenu()->actions().at(1)->trigger();
     ASSERT_TRUE(controller->airDevice());
     EXPECT_EQ(controller->airDevice()->name(), "Anna");
     EXPECT_EQ(controller->iOSDevice(), nullptr);
     EXPECT_TRUE(controller->deviceMenu()->actions().at(1)->isChecked());
     EXPECT_FALSE(controller->deviceMenu()->actions().at(0)->isChecked());
-    {
-        vdtest::LogLines log;
-        controller->deviceMenu()->actions().at(0)->trigger();
-        EXPECT_TRUE(controller->iOSDevice());
-        EXPECT_FALSE(controller->airDevice());
-        controller->iOSSubmenu()->actions().at(1)->trigger();
-        EXPECT_EQ(controller->airDevice()->name(), "Anna");
-        EXPECT_EQ(log.containing("the AirPlay recorder window is not part of this build").size(), 1);
-        EXPECT_EQ(controller->recodeType() & ViewController::IOSDevice, 0);
-    }
-    // The status item's entry hands the sender over to the start command.
+    EXPECT_FALSE(controller->airDeviceRecorder());
     controller->deviceMenu()->actions().at(0)->trigger();
-    {
-        vdtest::LogLines log;
-        SNStatusBar::statusBar()->irMenuItem()->menu()->actions().at(1)->trigger();
-        EXPECT_TRUE(vdtest::waitUntil([&] { return !log.containing("AirPlay recorder window").isEmpty(); }));
-        ASSERT_TRUE(controller->airDevice());
-        EXPECT_EQ(controller->airDevice()->name(), "Anna");
-    }
+    EXPECT_TRUE(controller->iOSDevice());
+    EXPECT_FALSE(controller->airDevice());
+    controller->iOSSubmenu()->actions().at(1)->trigger();
+    EXPECT_EQ(controller->airDevice()->name(), "Anna");
+    ASSERT_TRUE(controller->airDeviceRecorder());
+    EXPECT_EQ(controller->airDeviceRecorder()->windowTitle(), "[WiFi]Anna");
+    EXPECT_TRUE(controller->airDeviceRecorder()->isVisible());
+    EXPECT_NE(controller->recodeType() & ViewController::IOSDevice, 0);
+    controller->handleStatusCommand(ViewController::IOSDevice, ViewController::StopAction, QVariant());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !controller->airDeviceRecorder(); }));
+    EXPECT_EQ(controller->recodeType() & ViewController::IOSDevice, 0);
+
+    // The status item's entry hands the sender over to the start command;
+    // the sender leaving ends its idle window with nothing.
+    controller->deviceMenu()->actions().at(0)->trigger();
+    SNStatusBar::statusBar()->irMenuItem()->menu()->actions().at(1)->trigger();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->airDeviceRecorder() != nullptr; }));
+    ASSERT_TRUE(controller->airDevice());
+    EXPECT_EQ(controller->airDevice()->name(), "Anna");
+    QPointer<AirDeviceRecorderWindow> window = controller->airDeviceRecorder();
 
     ASSERT_TRUE(anna->finish());
     ASSERT_TRUE(vdtest::waitUntil([&] { return titles(controller->deviceMenu()).size() == 1; }));
@@ -141,6 +143,9 @@ TEST_F(HomeSendersTest, ASenderJoinsTheDeviceListsAndLeavesThem)
     EXPECT_EQ(scrubberTitles(), QStringList{"Phone A"});
     EXPECT_FALSE(controller->airDevice());
     EXPECT_EQ(controller->iOSDevice()->localizedName(), "Phone A");
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !window && !controller->airDeviceRecorder(); }));
+    EXPECT_EQ(controller->recodeType() & ViewController::IOSDevice, 0);
+    EXPECT_EQ(finished->count(), 0);
 }
 
 // With senders only, the first is selected, the status item's iOS entry is
@@ -158,10 +163,10 @@ TEST_F(HomeSendersTest, SendersAloneAreChosenAndStarted)
 
     platform::TouchBarItem* item = popover.itemForIdentifier(MainWindow::kRecordDeviceItemIdentifier);
     auto* shown = qobject_cast<DeviceScrubber*>(item->view());
-    vdtest::LogLines log;
     emit shown->didSelectItemAtIndex(1);
     EXPECT_EQ(controller->airDevice()->name(), "Ben");
-    EXPECT_EQ(log.containing("the AirPlay recorder window is not part of this build").size(), 1);
+    ASSERT_TRUE(controller->airDeviceRecorder());
+    EXPECT_EQ(controller->airDeviceRecorder()->windowTitle(), "[WiFi]Ben");
 
     ASSERT_TRUE(ben->finish());
     ASSERT_TRUE(anna->finish());
@@ -169,6 +174,7 @@ TEST_F(HomeSendersTest, SendersAloneAreChosenAndStarted)
     EXPECT_FALSE(controller->airDevice());
     EXPECT_FALSE(SNStatusBar::statusBar()->irMenuItem()->isEnabled());
     EXPECT_TRUE(controller->deviceStatusView()->isHidden());
+    EXPECT_FALSE(controller->airDeviceRecorder());
 }
 
 } // namespace app

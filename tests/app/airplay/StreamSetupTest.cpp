@@ -39,11 +39,6 @@ airplaysender::Bytes asSenderBytes(const auto& array)
     return airplaysender::Bytes(array.begin(), array.end());
 }
 
-airplaysender::Bytes asSenderBytes(const QByteArray& data)
-{
-    return airplaysender::Bytes(data.begin(), data.end());
-}
-
 const QVariantMap kAudioSetup{
     {"ekey", QByteArray(24, 'k')},
     {"eiv", QByteArray(16, 'v')},

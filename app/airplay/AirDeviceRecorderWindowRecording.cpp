@@ -1,0 +1,289 @@
+// The AirPlay recorder window's recording: the movie at up to 20 pictures a
+// second from the latest picture, the sound in segments, pause, the stop,
+// the interruption overlay and the result handed to the owner.
+
+#include "app/airplay/AirDeviceRecorderWindow.h"
+
+#include "ui_AirDeviceRecorderWindow.h"
+
+#include "app/airplay/AirRecordingRules.h"
+#include "app/airplay/AirSoundFeed.h"
+#include "app/airplay/AirSoundSegments.h"
+#include "app/airplay/EncoderFinishWatch.h"
+#include "app/base/SNAnalytics.h"
+#include "app/capture/ScreenRecorder.h"
+#include "app/recorders/ErrorAlertView.h"
+#include "app/recorders/RecorderControlsLook.h"
+#include "app/recorders/RecorderSurroundings.h"
+#include "app/recorders/RecordingControlRules.h"
+#include "app/settings/GeneralSettings.h"
+#include "app/ui/FileNotFoundWindow.h"
+#include "app/ui/PopMenu.h"
+#include "app/ui/TitleBar.h"
+#include "app/ui/WindowPresentation.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Localized.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTimer>
+#include <QUuid>
+
+namespace app {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAirRecorder, "vd.airplay.recorder")
+
+using platform::localized;
+
+QUrl fileUrl(const QString& path)
+{
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
+bool AirDeviceRecorderWindow::isRecording() const
+{
+    return m_timer != nullptr;
+}
+
+bool AirDeviceRecorderWindow::isPausing() const
+{
+    return m_isPaused;
+}
+
+void AirDeviceRecorderWindow::recordAction()
+{
+    hideSettingMenu();
+    if (isRecording()) {
+        stopRecording([this] { deliver(); });
+        return;
+    }
+    if (!ui->audioRecordBtn->isEnabled() || !m_videoBuffer || !m_videoBuffer->pixBuffer() ||
+        m_videoBuffer->pixBuffer()->size().isEmpty())
+        return;
+    startRecording();
+}
+
+void AirDeviceRecorderWindow::startRecording()
+{
+    const QString name = AirRecordingRules::recordingName(QUuid::createUuid(),
+                                                          QDateTime::currentSecsSinceEpoch());
+    const AirRecordingRules::Files files = AirRecordingRules::files(name, GeneralSettings::defaults().recordFileType());
+    const QSize size = AirRecordingRules::recordedSize(m_videoSize, m_exportQuality);
+    platform::Error error;
+    m_encoder = AVEncoder::encoderWithFilePath(files.videoPath, size, AirRecordingRules::kFramesPerSecond,
+                                               unsigned(GeneralSettings::defaults().recordQuality()), {}, {},
+                                               &error);
+    if (m_encoder) {
+        m_encoder->setScaleType(1);
+        // In fragments, so that a crash keeps the picture up to its last moments.
+        m_encoder->setMovieFragmentInterval(ScreenRecorder::kMovieFragmentInterval);
+        m_encoder->startSession();
+    }
+    if (!m_encoder || !m_encoder->isRecording()) {
+        // Nothing was recorded: the window stays as it was.
+        qCWarning(lcAirRecorder).noquote() << "cannot record into" << files.videoPath << ":" << error.message();
+        if (m_encoder)
+            m_encoder->finishSessionWithHander(nullptr);
+        m_encoder.reset();
+        FileNotFoundWindow* alert =
+            FileNotFoundWindow::noteSheet(this, localized("The recording could not be started."));
+        WindowPresentation::beginSheet(this, alert);
+        return;
+    }
+    m_marker = RecordingMarker::write({files.videoPath, QString()});
+    m_recorded = AirRecordingDelivery::Recorded{};
+    m_segments = std::make_shared<AirSoundSegments>(files.audioBasePath);
+    m_soundFeed->setSegments(m_segments);
+
+    SNAnalyticsiOSRecord::defaultAnalytics().startRecord();
+    m_frameClock = std::make_unique<RecordingFrameClock>(m_clock);
+    m_frameClock->start();
+    m_isPaused = false;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(50);
+    connect(m_timer, &QTimer::timeout, this, &AirDeviceRecorderWindow::processImage);
+    m_timer->start();
+    processImage();
+    m_segments->startAudioRecord(m_frameClock->timelineSeconds(), m_soundFormat);
+
+    setMenuLocked(true);
+    ui->volumePV->setEnabled(false);
+    ui->volumeBtn->setEnabled(false);
+    m_titleBar->setButtonsVisible(false, false);
+    RecorderControlsLook::setRecording(*ui, true);
+    RecorderControlsLook::setPausing(*ui, false);
+    layoutControls();
+}
+
+void AirDeviceRecorderWindow::processImage()
+{
+    const RecordingFrameClock::Tick tick = m_frameClock->processImage(m_videoBuffer);
+    if (tick.encodeAt)
+        m_encoder->encodeFrameWithBuffer(m_videoBuffer, *tick.encodeAt);
+    if (tick.counted)
+        showRecordedTime(m_frameClock->seconds());
+}
+
+void AirDeviceRecorderWindow::showRecordedTime(unsigned long seconds)
+{
+    if (RecordingStatusItem* item = RecorderSurroundings::statusItem())
+        item->updateRecordTime(seconds, kStatusItemKind);
+    ui->audioRecordTimeLbl->setText(RecordingControlRules::timeText(float(seconds), -1));
+    updateTimeLine();
+}
+
+void AirDeviceRecorderWindow::updateTimeLine()
+{
+    ui->timeLbl->setText(RecordingControlRules::timeText(m_frameClock ? float(m_frameClock->seconds()) : 0.0f, -1));
+}
+
+void AirDeviceRecorderWindow::pauseAction()
+{
+    hideSettingMenu();
+    if (!isRecording())
+        return;
+    m_isPaused = !m_isPaused;
+    m_frameClock->setPaused(m_isPaused);
+    m_segments->setPaused(m_isPaused);
+    RecorderControlsLook::setPausing(*ui, m_isPaused);
+}
+
+void AirDeviceRecorderWindow::setMenuLocked(bool locked)
+{
+    m_menuLocked = locked;
+    updateSettingMenu();
+}
+
+void AirDeviceRecorderWindow::stopRecording(std::function<void()> merged)
+{
+    delete m_timer;
+    m_timer = nullptr;
+    if (const std::optional<MediaTime> last = m_frameClock->processFinishedImage(m_videoBuffer))
+        m_encoder->encodeFrameWithBuffer(m_videoBuffer, *last);
+    m_segments->stopAudioRecord(m_frameClock->timelineSeconds());
+    m_soundFeed->setSegments(nullptr);
+    // The picture freezes; the player drains what is queued.
+    m_stopRender = true;
+    m_drawTimer->stop();
+    m_soundFeed->playbackQueue()->setEnableAudioPlay(false);
+    setIsProcessing(true);
+    setRecordEnabled(false);
+    RecorderControlsLook::setRecording(*ui, false);
+    layoutControls();
+
+    m_recorded.segments = m_segments->audioFiles();
+    QPointer<AirDeviceRecorderWindow> self(this);
+    EncoderFinishWatch::finish(m_encoder, [self, merged](const QString& path,
+                                                         const std::optional<platform::Error>& error) {
+        if (!self)
+            return;
+        qCInfo(lcAirRecorder) << "the movie is written";
+        self->m_recorded.videoPath = path;
+        self->m_recorded.videoError = error;
+        AirSoundSegments::combineAudioFiles(
+            self->m_recorded.segments,
+            [self, merged](const QString& mergedPath, const std::optional<platform::Error>& mergeError) {
+                if (!self)
+                    return;
+                self->m_recorded.mergedPath = mergedPath;
+                self->m_recorded.mergeError = mergeError;
+                self->m_titleBar->setButtonsVisible(true, true);
+                merged();
+            });
+    });
+    m_encoder.reset();
+}
+
+void AirDeviceRecorderWindow::deliver()
+{
+    QPointer<AirDeviceRecorderWindow> self(this);
+    AirRecordingDelivery::deliver(m_recorded, [self](const AirRecordingResult& result) {
+        if (self)
+            self->complete(result);
+    });
+}
+
+void AirDeviceRecorderWindow::recordingInterrupted()
+{
+    stopRecording([this] {
+        ErrorAlertView* overlay = ErrorAlertView::view();
+        QPointer<AirDeviceRecorderWindow> self(this);
+        overlay->setHander([self](qint64 code) {
+            if (self)
+                self->interruptionAnswered(code);
+        });
+        overlay->setFileURL(fileUrl(m_recorded.videoPath));
+        overlay->setAlertTitle(
+            localized("Recording interrupted. Please check the connection. Do you want to save the clips?"));
+        overlay->showInView(this);
+        m_errorAlertView = overlay;
+    });
+}
+
+void AirDeviceRecorderWindow::interruptionAnswered(qint64 code)
+{
+    ui->audioRecordTimeLbl->setText(QStringLiteral("00:00:00"));
+    if (code == ErrorAlertView::SaveCode)
+        deliver();
+    else
+        complete(AirRecordingDelivery::declined(m_recorded));
+    setIsProcessing(false);
+}
+
+void AirDeviceRecorderWindow::complete(const AirRecordingResult& result)
+{
+    if (m_completed)
+        return;
+    m_completed = true;
+    // The recording is accounted for: no recovery at the next start.
+    if (m_marker) {
+        m_marker->remove();
+        m_marker.reset();
+    }
+    if (m_complention)
+        m_complention(fileUrl(result.videoPath), fileUrl(result.audioPath), result.error);
+    endWindow();
+}
+
+void AirDeviceRecorderWindow::finishWithComplention(Complention block)
+{
+    hideSettingMenu();
+    if (isRecording()) {
+        // The recording's result goes to the completion; `block` is not called.
+        stopRecording([this] { deliver(); });
+        return;
+    }
+    // A delivery under way answers for itself.
+    if (m_isProcessing || m_completed)
+        return;
+    QPointer<AirDeviceRecorderWindow> self(this);
+    platform::Dispatch::async([self, block] {
+        if (!self)
+            return;
+        if (block)
+            block(QUrl(), QUrl(), std::nullopt);
+        self->complete(AirRecordingResult{});
+    });
+}
+
+void AirDeviceRecorderWindow::exit()
+{
+    finishWithComplention([](const QUrl&, const QUrl&, const std::optional<platform::Error>&) {});
+}
+
+void AirDeviceRecorderWindow::applicationWillTerminate()
+{
+    if (isRecording())
+        recordAction();
+    if (!m_isProcessing)
+        return;
+    QPointer<AirDeviceRecorderWindow> self(this);
+    waitForRecordingEnd(this, [self] { return !self || self->m_completed; }, kEndWaitMs);
+}
+
+} // namespace app

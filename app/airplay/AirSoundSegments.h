@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/airplay/AirSoundFormat.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Guarded.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace app {
+
+class ZTRecorder;
+
+// One closed sound segment of a recording: its WAV file and where it lies on
+// the movie's timeline (seconds).
+struct SoundSegment
+{
+    QString path;
+    double beginDuration = 0;
+    double endDuration = 0;
+
+    bool operator==(const SoundSegment&) const = default;
+};
+
+// The sound of one AirPlay recording: a WAV segment for each stretch during
+// which the sender's audio stream ran, placed on the movie's timeline. A
+// segment opens when the recording starts or the stream comes, and closes
+// when the stream goes or the recording stops; the time between segments is
+// silence in the merged sound. A segment's first write also takes the sound
+// still waiting for the live player, so that none of it is lost.
+//
+// Thread-safe: segments open and close on the main thread or the session's
+// audio queue while packets arrive on the audio queue; one lock orders them,
+// so a packet never reaches a segment being closed.
+class AirSoundSegments
+{
+public:
+    // The packets waiting for the live player, oldest first.
+    using WaitingPackets = std::function<QList<QByteArray>()>;
+    // (merged sound path, error): the path is given also on failure, and is
+    // empty only when there was nothing to merge.
+    using MergeComplention =
+        std::function<void(const QString& mergedPath, const std::optional<platform::Error>& error)>;
+
+    // Segments numbered from `audioBasePath` ("N.wav": "N-0.wav", "N-1.wav"...).
+    explicit AirSoundSegments(QString audioBasePath);
+    ~AirSoundSegments();
+    AirSoundSegments(const AirSoundSegments&) = delete;
+    AirSoundSegments& operator=(const AirSoundSegments&) = delete;
+
+    const QString& baseAPath() const { return m_baseAPath; }
+
+    // Opens the next segment at `timelineSeconds` for a stream of `format`;
+    // nothing while one is open or without a running stream (no format).
+    void startAudioRecord(double timelineSeconds, const std::optional<AirSoundFormat>& format);
+    // Closes the open segment at `timelineSeconds`, if any.
+    void stopAudioRecord(double timelineSeconds);
+    // While paused, arriving sound is not written; the segment stays open.
+    void setPaused(bool paused);
+    bool isRecordingSegment() const;
+
+    // One packet of the sender. The open segment's first write is
+    // `waiting()` followed by the packet; later ones the packet alone.
+    void appendPacket(const QByteArray& pcm, const WaitingPackets& waiting);
+
+    // The closed segments, in order.
+    QList<SoundSegment> audioFiles() const;
+
+    // Merges the segments into one M4A file beside the first, with silence
+    // where no segment lies; segment files that do not exist are left out.
+    // Runs on a global queue; the completion runs on the main queue, or at
+    // once with no path when there are no segments. The segments stay.
+    static void combineAudioFiles(const QList<SoundSegment>& segments, MergeComplention complention);
+    // Removes the segments' files.
+    static void removeFiles(const QList<SoundSegment>& segments);
+
+private:
+    struct State
+    {
+        std::shared_ptr<ZTRecorder> audioRecorder;
+        double startDuration = 0;
+        bool wroteFirst = false;
+        bool paused = false;
+        QList<SoundSegment> audioFiles;
+    };
+
+    const QString m_baseAPath;
+    platform::Guarded<State> m_state;
+};
+
+} // namespace app
