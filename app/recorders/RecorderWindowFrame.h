@@ -124,7 +124,6 @@ public:
     // Gives `window` the recorder windows' look (frameless, dark, a size
     // grip, the black picture place, the styled control bar, the permission
     // notice, the strip hidden) and its title bar; the record buttons start
-    // disabled, the sound on at full volume with the slider and its button
     // disabled, and the state neither recording nor pausing.
     RecorderWindowFrame(QWidget* window, const RecorderFormControls& controls);
     ~RecorderWindowFrame();
@@ -174,7 +173,8 @@ public:
     void showStripTime(float duration);
 
     // The slider's moves reach `apply`; below the muted level they turn the
-    // sound off, above it on again.
+    // sound off, above it on again. The sound starts on at full volume, the
+    // slider and its button disabled.
     void setUpVolume(VolumeHander apply);
     bool audioEnable() const { return m_audioEnable; }
     void setAudioEnable(bool enable);
