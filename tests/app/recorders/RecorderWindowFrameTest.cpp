@@ -10,19 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace app {
 
 namespace {
-
-bool listedInWindowsMenu(const QWidget* window)
-{
-    const QList<WindowMenuEntries::Entry> entries = WindowMenuEntries::shared().entries();
-    return std::any_of(entries.begin(), entries.end(),
-                       [window](const WindowMenuEntries::Entry& entry) { return entry.window == window; });
-}
 
 // A window of the kind the AirPlay recorder is: its form has a level view of
 // its own, no rolling level plot and no permission notice.
@@ -142,10 +134,13 @@ TEST_F(RecorderWindowFrameTest, WindowsMenuEntryLeavesWithTheFrame)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Record by Air Device"));
     EXPECT_EQ(frame->titleBar()->titleLbl()->text(), QStringLiteral("Record by Air Device"));
 
+    WindowMenuEntries& menu = WindowMenuEntries::shared();
+    const qsizetype before = menu.entries().size();
     frame->showInWindowsMenu(QStringLiteral("Record by Air Device"));
-    EXPECT_TRUE(listedInWindowsMenu(window.get()));
+    ASSERT_EQ(menu.entries().size(), before + 1);
+    EXPECT_EQ(menu.entries().last().window, window.get());
     frame.reset();
-    EXPECT_FALSE(listedInWindowsMenu(window.get()));
+    EXPECT_EQ(menu.entries().size(), before);
 }
 
 } // namespace
