@@ -3,8 +3,9 @@
 #include "app/recorders/CameraWindowRules.h"
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/Recorder.h"
+#include "app/recorders/RecorderWindowCapture.h"
+#include "app/recorders/RecorderWindowFrame.h"
 #include "app/recorders/RecordingEndWait.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/ui/TouchBar.h"
 
@@ -13,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -25,9 +25,7 @@ namespace app {
 
 class CapturePreviewView;
 class PopMenuNew;
-class PopMenuWindow;
 class ProgressView;
-class RecordTimer;
 class RecorderBarHover;
 class RecorderDiskCheck;
 class RollingLevelPlot;
@@ -60,9 +58,6 @@ public:
 
     static inline const QString kTouchBarItemIdentifier =
         QStringLiteral("com.vidlark.cameraRecord.recording");
-    // The touch bar item's width while recording and otherwise.
-    static constexpr int kTouchBarRecordingWidth = 214;
-    static constexpr int kTouchBarWidth = 152;
     // The session's answer reaches the controls this much later.
     static constexpr double kSessionAnswerDelay = 0.1;
     // The record and pause buttons rest this long after a recording starts.
@@ -78,8 +73,8 @@ public:
     void pauseRecording() override;
     void resumeRecording() override;
     void finishWithComplention(Complention block) override;
-    bool isRecording() const override { return m_isRecording; }
-    bool isPausing() const override { return m_isPausing; }
+    bool isRecording() const override { return m_frame->isRecording(); }
+    bool isPausing() const override { return m_frame->isPausing(); }
     TimeHander timeHander() const override { return m_timeHander; }
     void setTimeHander(TimeHander hander) override { m_timeHander = std::move(hander); }
     Complention complention() const override { return m_complention; }
@@ -117,16 +112,16 @@ public:
     void setVideoDevice(const Device& device);
     void setAudioDevice(const Device& device);
     void updateSettingMenu();
-    int exportQuality() const { return m_exportQuality; }
+    int exportQuality() const { return m_capture.quality(); }
     // 1 "1080P", 2 "720P".
     void setExportQuality(int quality);
-    QString selectFPS() const { return m_selectFPS; }
-    void setSelectFPS(const QString& title);
+    QString selectFPS() const { return m_capture.frameRateTitle(); }
+    void setSelectFPS(const QString& title) { m_capture.setFrameRateTitle(title); }
     bool transformState() const { return m_transformState; }
     void setTransformState(bool mirrored);
-    bool audioEnable() const { return m_audioEnable; }
-    void setAudioEnable(bool enable);
-    float latestVolume() const { return m_latestVolume; }
+    bool audioEnable() const { return m_frame->audioEnable(); }
+    void setAudioEnable(bool enable) { m_frame->setAudioEnable(enable); }
+    float latestVolume() const { return m_frame->latestVolume(); }
     void showTransformBtn();
     void setIsRecording(bool recording);
     void setIsPausing(bool pausing);
@@ -147,29 +142,29 @@ public:
     static RecorderDiskCheck& diskCheck();
 
     // Parts, for the home controller and tests ---------------------------------------
-    ScreenRecorder* recorder() const { return m_recorder.get(); }
-    PopMenuNew* settingMenu() const { return m_settingMenu.get(); }
+    ScreenRecorder* recorder() const { return m_capture.recorder(); }
+    PopMenuNew* settingMenu() const;
     CapturePreviewView* preview() const { return m_preview; }
-    TitleBar* titleBar() const { return m_titleBar; }
-    RecorderBarHover* barHover() const { return m_barHover; }
+    TitleBar* titleBar() const { return m_frame->titleBar(); }
+    RecorderBarHover* barHover() const { return m_frame->barHover(); }
     ErrorAlertView* errorAlertView() const { return m_errorAlertView; }
-    QWidget* settingCV() const;
-    QWidget* alertView() const;
-    QLabel* alertLbl() const;
-    QPushButton* settingBtn() const;
-    QPushButton* audioRecordBtn() const;
-    QPushButton* audioRecordPauseBtn() const;
-    RollingLevelPlot* audioPlotTime() const;
-    QLabel* audioRecordTimeLbl() const;
-    QPushButton* volumeBtn() const;
-    ProgressView* volumePV() const;
+    QWidget* settingCV() const { return m_frame->controls().settingCV; }
+    QWidget* alertView() const { return m_frame->controls().alertView; }
+    QLabel* alertLbl() const { return m_frame->controls().alertLbl; }
+    QPushButton* settingBtn() const { return m_frame->controls().settingBtn; }
+    QPushButton* audioRecordBtn() const { return m_frame->controls().audioRecordBtn; }
+    QPushButton* audioRecordPauseBtn() const { return m_frame->controls().audioRecordPauseBtn; }
+    RollingLevelPlot* audioPlotTime() const { return m_frame->controls().audioPlotTime; }
+    QLabel* audioRecordTimeLbl() const { return m_frame->controls().audioRecordTimeLbl; }
+    QPushButton* volumeBtn() const { return m_frame->controls().volumeBtn; }
+    ProgressView* volumePV() const { return m_frame->controls().volumePV; }
     QPushButton* transformBtn() const;
-    QPushButton* filelistBtn() const;
-    QPushButton* settingViewBtn() const;
-    QWidget* recordTouchBar() const;
-    QPushButton* tbRecordBtn() const;
-    QPushButton* tbRecordPauseBtn() const;
-    QLabel* timeLbl() const;
+    QPushButton* filelistBtn() const { return m_frame->controls().filelistBtn; }
+    QPushButton* settingViewBtn() const { return m_frame->controls().settingViewBtn; }
+    QWidget* recordTouchBar() const { return m_frame->controls().recordTouchBar; }
+    QPushButton* tbRecordBtn() const { return m_frame->controls().tb_recordBtn; }
+    QPushButton* tbRecordPauseBtn() const { return m_frame->controls().tb_recordPauseBtn; }
+    QLabel* timeLbl() const { return m_frame->controls().timeLbl; }
 
 protected:
     // A close request while shown ends the window's use and is refused; a
@@ -184,10 +179,7 @@ private:
 
     // Set-up, in the order the window is loaded.
     void setUpWindow();
-    void setUpAlertView();
-    void setUpTitleBar();
     void loadSettingView();
-    void setUpVolumeControls();
 
     // Sessions and fitting.
     void startSession();
@@ -195,48 +187,29 @@ private:
     void applyVolume(float volume);
     void fitToCamera(CameraWindowRules::Placement placement);
     void setAlertShown(bool shown);
-    void setRecordEnabled(bool enabled);
     void menuChosen(qint64 groupIndex);
     void showDriverAlert();
-    void applyBarsShown(bool shown);
     void layoutControls();
     void setTitle(const QString& title);
-    static void setImage(QPushButton* button, const QString& name);
 
     // The recording.
     void startRecording();
     void stopOnce();
-    void clockTick();
     void recordingEnded(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error);
     void errorChosen(qint64 code, const QUrl& video, const QUrl& audio, const platform::Error& error);
     void deliver(const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error);
-    void levelArrived(const QByteArray& samples);
 
     std::unique_ptr<Ui::CameraRecorderWindow> ui;
-    TitleBar* m_titleBar = nullptr;
+    std::unique_ptr<RecorderWindowFrame> m_frame;
+    RecorderWindowCapture m_capture;
     CapturePreviewView* m_preview = nullptr;
-    RecorderBarHover* m_barHover = nullptr;
     QPointer<ErrorAlertView> m_errorAlertView;
-    std::unique_ptr<PopMenuNew> m_settingMenu;
-    std::unique_ptr<ScreenRecorder> m_recorder;
-    std::unique_ptr<RecordTimer> m_clock;
-    std::unique_ptr<platform::TouchBar> m_touchBar;
-    std::vector<platform::ObserverToken> m_observers;
 
     QList<Device> m_videoDevices;
     QList<Device> m_audioDevices;
     Device m_videoDevice;
     Device m_audioDevice;
-    QString m_selectFPS;
-    int m_exportQuality = 1;
     bool m_transformState = false;
-    bool m_audioEnable = true;
-    float m_latestVolume = 1.0f;
-    bool m_isRecording = false;
-    bool m_isPausing = false;
-    // Set from the moment the recorder was asked to stop until the
-    // recording's end has been handled.
-    bool m_awaitingEnd = false;
 
     Complention m_complention;
     TimeHander m_timeHander;

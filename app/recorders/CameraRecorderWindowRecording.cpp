@@ -7,23 +7,14 @@
 #include "ui_CameraRecorderWindow.h"
 
 #include "app/base/SNAnalytics.h"
-#include "app/base/SnapwellModel.h"
-#include "app/capture/CapturePreviewView.h"
-#include "app/capture/RecordTimer.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/RecorderDiskCheck.h"
-#include "app/recorders/RecorderSurroundings.h"
-#include "app/recorders/RecordingControlRules.h"
-#include "app/settings/GeneralSettings.h"
 #include "app/ui/PopMenuNew.h"
-#include "app/ui/ProgressView.h"
-#include "app/ui/RollingLevelPlot.h"
-#include "app/ui/UiImages.h"
+#include "app/ui/TitleBar.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 
-#include <QFileInfo>
 #include <QPushButton>
 
 namespace app {
@@ -32,34 +23,22 @@ namespace {
 
 using platform::localized;
 
-// The elapsed time as the window, the touch bar and the status item show it.
-QString elapsedText(float duration)
-{
-    return RecordingControlRules::timeText(duration, -1);
-}
+// The status item's kind for a camera recording.
+constexpr int kCameraStatusItemKind = 2;
 
 } // namespace
 
 void CameraRecorderWindow::start()
 {
-    if (m_recorder)
+    if (m_capture)
         return;
-    show();
-    raise();
-    activateWindow();
-    ui->audioPlotTime->clear();
-
-    m_recorder = std::make_unique<ScreenRecorder>();
-    m_recorder->setCompressLevel(GeneralSettings::defaults().recordQuality());
-    m_recorder->setDefaultSavePath(SnapwellModel::shareModel().defaultRecordFilePath());
-    m_preview->setPreviewLayer(m_recorder->previewLayer());
-    setExportQuality(1);
-    m_recorder->setQuality(m_exportQuality);
+    m_frame->present();
     QPointer<CameraRecorderWindow> self(this);
-    m_recorder->setPowerHander([self](const QByteArray& samples, float) {
+    m_capture.make(m_preview, [self](const QByteArray& samples) {
         if (self)
-            self->levelArrived(samples);
+            self->m_frame->showLevel(samples);
     });
+    setExportQuality(1);
     if (m_videoDevice) {
         startSession();
         showTransformBtn();
@@ -67,22 +46,12 @@ void CameraRecorderWindow::start()
     }
 }
 
-void CameraRecorderWindow::levelArrived(const QByteArray& samples)
-{
-    // The plot stands still before a recording and while it pauses.
-    if (samples.isEmpty() || !m_isRecording || m_isPausing)
-        return;
-    ui->audioPlotTime->updateBuffer(reinterpret_cast<const float*>(samples.constData()),
-                                    samples.size() / qsizetype(sizeof(float)));
-}
-
 void CameraRecorderWindow::recordAction()
 {
-    if (m_settingMenu)
-        m_settingMenu->hidden();
-    if (!ui->audioRecordBtn->isEnabled() || !m_recorder)
+    m_frame->hideSettingMenu();
+    if (!ui->audioRecordBtn->isEnabled() || !m_capture)
         return;
-    if (m_isRecording) {
+    if (isRecording()) {
         stopOnce();
         ui->transformBtn->setVisible(ui->settingCV->isVisible());
         return;
@@ -103,10 +72,9 @@ void CameraRecorderWindow::startRecording()
         QStringLiteral("CMirror"),
         {{QStringLiteral("Status"), m_transformState ? QStringLiteral("on") : QStringLiteral("off")}});
     SNAnalyticsCameraRecord::defaultAnalytics().startRecord();
-    m_clock = RecordTimer::timer();
-    if (m_settingMenu)
-        m_settingMenu->setEditEnable(false);
-    m_titleBar->setButtonsVisible(true, false);
+    if (PopMenuNew* menu = settingMenu())
+        menu->setEditEnable(false);
+    m_frame->titleBar()->setButtonsVisible(true, false);
 
     const QList<QPushButton*> buttons{ui->audioRecordBtn, ui->tb_recordBtn, ui->audioRecordPauseBtn,
                                       ui->tb_recordPauseBtn};
@@ -120,78 +88,57 @@ void CameraRecorderWindow::startRecording()
             button->setEnabled(true);
     });
 
-    m_recorder->setVideoPathExtention(
-        GeneralSettings::defaults().recordFileType() == 0 ? QStringLiteral("mp4") : QStringLiteral("mov"));
-    m_recorder->startRecordScreenWithComplention(
+    m_capture.startRecording(
         [self](const QUrl& video, const QUrl& audio, const std::optional<platform::Error>& error) {
             if (self)
                 self->recordingEnded(video, audio, error);
+        },
+        [self](float duration) {
+            if (self)
+                self->m_frame->showRecordTime(duration, kCameraStatusItemKind);
         });
-    m_clock->startTimerWithBlock([self](unsigned long) {
-        if (self)
-            self->clockTick();
-    });
     setIsRecording(true);
     setIsPausing(false);
 }
 
 void CameraRecorderWindow::stopOnce()
 {
-    // Several stops (the button, the status item, quitting) end a recording once.
-    if (m_awaitingEnd)
-        return;
-    m_awaitingEnd = true;
-    m_recorder->stopRecording();
-}
-
-void CameraRecorderWindow::clockTick()
-{
-    if (!m_recorder)
-        return;
-    const float duration = m_recorder->duration();
-    ui->audioRecordTimeLbl->setText(elapsedText(duration));
-    if (RecordingStatusItem* item = RecorderSurroundings::statusItem())
-        item->updateRecordTime(RecordingControlRules::shownSeconds(duration, -1), 2);
-    updateTimeLine();
+    m_capture.stopOnce();
 }
 
 void CameraRecorderWindow::updateTimeLine()
 {
-    ui->timeLbl->setText(elapsedText(m_recorder ? m_recorder->duration() : 0.0f));
+    m_frame->showStripTime(m_capture.duration());
 }
 
 void CameraRecorderWindow::pauseAction()
 {
-    if (m_settingMenu)
-        m_settingMenu->hidden();
-    if (!m_isRecording || !m_recorder)
+    m_frame->hideSettingMenu();
+    if (!isRecording() || !m_capture)
         return;
-    if (m_isPausing)
-        m_recorder->resumeRecording();
-    else
-        m_recorder->pauseRecording();
-    setIsPausing(!m_isPausing);
+    m_capture.setPaused(!isPausing());
+    setIsPausing(!isPausing());
 }
 
 void CameraRecorderWindow::pauseRecording()
 {
-    if (m_isRecording && !m_isPausing)
+    if (isRecording() && !isPausing())
         pauseAction();
 }
 
 void CameraRecorderWindow::resumeRecording()
 {
-    if (m_isRecording && m_isPausing)
+    if (isRecording() && isPausing())
         pauseAction();
 }
 
 void CameraRecorderWindow::recordingEnded(const QUrl& video, const QUrl& audio,
                                           const std::optional<platform::Error>& error)
 {
-    m_awaitingEnd = false;
+    m_capture.recordingEnded();
     if (error) {
-        if (m_isRecording && m_recorder->isRecording())
-            m_recorder->stopRecording();
+        if (isRecording() && recorder()->isRecording())
+            recorder()->stopRecording();
         ErrorAlertView* overlay = ErrorAlertView::view();
         overlay->setFileURL(video);
         overlay->setAlertTitle(localized("Something wrong with camera recording..."));
@@ -204,14 +151,10 @@ void CameraRecorderWindow::recordingEnded(const QUrl& video, const QUrl& audio,
         m_errorAlertView = overlay;
     } else {
         deliver(video, audio, std::nullopt);
-        m_recorder->stopSession();
+        m_capture.stopSession();
     }
     setIsRecording(false);
     setIsPausing(false);
-    if (m_clock) {
-        m_clock->stop();
-        m_clock.reset();
-    }
 }
 
 void CameraRecorderWindow::errorChosen(qint64 code, const QUrl& video, const QUrl& audio,
@@ -219,9 +162,9 @@ void CameraRecorderWindow::errorChosen(qint64 code, const QUrl& video, const QUr
 {
     switch (code) {
     case ErrorAlertView::RetryCode:
-        if (m_settingMenu)
-            m_settingMenu->setEditEnable(true);
-        m_titleBar->setButtonsVisible(true, true);
+        if (PopMenuNew* menu = settingMenu())
+            menu->setEditEnable(true);
+        m_frame->titleBar()->setButtonsVisible(true, true);
         return;
     case ErrorAlertView::SaveCode:
         deliver(video, audio, error);
@@ -230,8 +173,7 @@ void CameraRecorderWindow::errorChosen(qint64 code, const QUrl& video, const QUr
         deliver({}, {}, error);
         break;
     }
-    if (m_recorder)
-        m_recorder->stopSession();
+    m_capture.stopSession();
 }
 
 void CameraRecorderWindow::deliver(const QUrl& video, const QUrl& audio,
@@ -243,14 +185,12 @@ void CameraRecorderWindow::deliver(const QUrl& video, const QUrl& audio,
 
 void CameraRecorderWindow::finishWithComplention(Complention block)
 {
-    if (m_settingMenu)
-        m_settingMenu->hidden();
-    if (m_isRecording) {
+    m_frame->hideSettingMenu();
+    if (isRecording()) {
         stopOnce();
         return;
     }
-    if (m_recorder)
-        m_recorder->stopSession();
+    m_capture.stopSession();
     deliver({}, {}, std::nullopt);
     if (block)
         block({}, {}, std::nullopt);
@@ -263,47 +203,22 @@ void CameraRecorderWindow::exit()
 
 void CameraRecorderWindow::applicationWillTerminate()
 {
-    if (!m_isRecording)
+    if (!isRecording())
         return;
     stopOnce();
     ui->transformBtn->setVisible(ui->settingCV->isVisible());
-    QPointer<CameraRecorderWindow> self(this);
-    waitForRecordingEnd(
-        this, [self] { return !self || !self->m_awaitingEnd; }, kTerminateWaitMs);
+    m_capture.waitForEnd(this, kTerminateWaitMs);
 }
 
 void CameraRecorderWindow::setIsRecording(bool recording)
 {
-    m_isRecording = recording;
-    const QString image =
-        recording ? QStringLiteral("record_btn_stop_36.pdf") : QStringLiteral("record_btn_strat_36.pdf");
-    setImage(ui->audioRecordBtn, image);
-    setImage(ui->tb_recordBtn, image);
-
-    // While recording the pause button stands left of the stop button; the
-    // record button takes its place otherwise.
-    ui->audioRecordPauseBtn->setVisible(recording);
-    QRect frame = ui->audioRecordPauseBtn->geometry();
-    if (recording)
-        frame.translate(ui->audioRecordBtn->width() + 10, 0);
-    ui->audioRecordBtn->setGeometry(frame);
+    m_frame->setRecording(recording);
     layoutControls();
-
-    ui->tb_recordPauseBtn->setVisible(recording);
-    ui->recordTouchBar->resize(recording ? kTouchBarRecordingWidth : kTouchBarWidth,
-                               ui->recordTouchBar->height());
-    const int buttonWidth = ui->tb_recordBtn->width();
-    ui->tb_recordBtn->move(recording ? buttonWidth + 10 : 0, 0);
-    ui->timeLbl->move(ui->tb_recordBtn->x() + buttonWidth + 10, 0);
 }
 
 void CameraRecorderWindow::setIsPausing(bool pausing)
 {
-    m_isPausing = pausing;
-    const QString image =
-        pausing ? QStringLiteral("record_btn_resume_36.pdf") : QStringLiteral("record_btn_pause_36.pdf");
-    setImage(ui->audioRecordPauseBtn, image);
-    setImage(ui->tb_recordPauseBtn, image);
+    m_frame->setPausing(pausing);
 }
 
 } // namespace app

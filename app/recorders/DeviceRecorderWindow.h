@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/recorders/Recorder.h"
+#include "app/recorders/RecorderWindowCapture.h"
+#include "app/recorders/RecorderWindowFrame.h"
 #include "app/recorders/RecordingEndWait.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/media/CaptureDevice.h"
 #include "platform/ui/TouchBar.h"
 
@@ -12,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -27,9 +27,7 @@ class CapturePreviewView;
 class ErrorAlertView;
 class PopMenu;
 class ProgressView;
-class RecordTimer;
 class RecorderBarHover;
-class RollingLevelPlot;
 class ScreenRecorder;
 class TitleBar;
 
@@ -84,8 +82,8 @@ public:
     void pauseRecording() override;
     void resumeRecording() override;
     void finishWithComplention(Complention block) override;
-    bool isRecording() const override { return m_isRecording; }
-    bool isPausing() const override { return m_isPausing; }
+    bool isRecording() const override { return m_frame->isRecording(); }
+    bool isPausing() const override { return m_frame->isPausing(); }
     TimeHander timeHander() const override { return m_timeHander; }
     void setTimeHander(TimeHander hander) override { m_timeHander = std::move(hander); }
     Complention complention() const override { return m_complention; }
@@ -126,18 +124,18 @@ public:
     void updateSettingMenu();
     // Locked, the menu offers only the screen order.
     void setMenuLocked(bool locked);
-    int exportQuality() const { return m_exportQuality; }
+    int exportQuality() const { return m_capture.quality(); }
     // 1 "1080P", 2 "720P".
     void setExportQuality(int quality);
-    QString selectFPS() const { return m_selectFPS; }
-    void setSelectFPS(const QString& title);
+    QString selectFPS() const { return m_capture.frameRateTitle(); }
+    void setSelectFPS(const QString& title) { m_capture.setFrameRateTitle(title); }
     // Whether the quality group is offered on this machine.
     static bool useHignQuality();
     bool didConnect() const { return m_didConnect; }
     void setDidConnect(bool connected);
-    bool audioEnable() const { return m_audioEnable; }
-    void setAudioEnable(bool enable);
-    float latestVolume() const { return m_latestVolume; }
+    bool audioEnable() const { return m_frame->audioEnable(); }
+    void setAudioEnable(bool enable) { m_frame->setAudioEnable(enable); }
+    float latestVolume() const { return m_frame->latestVolume(); }
     // The device picture size the window last took; empty at first.
     QSize videoSize() const { return m_videoSize; }
     // Fits the window to the device's picture.
@@ -156,24 +154,24 @@ public:
                                                                   const QString& identifier) override;
 
     // Parts, for the home controller and tests ---------------------------------------
-    ScreenRecorder* recorder() const { return m_recorder.get(); }
-    PopMenu* settingMenu() const { return m_settingMenu.get(); }
+    ScreenRecorder* recorder() const { return m_capture.recorder(); }
+    PopMenu* settingMenu() const;
     CapturePreviewView* preview() const { return m_preview; }
-    TitleBar* titleBar() const { return m_titleBar; }
-    RecorderBarHover* barHover() const { return m_barHover; }
+    TitleBar* titleBar() const { return m_frame->titleBar(); }
+    RecorderBarHover* barHover() const { return m_frame->barHover(); }
     ErrorAlertView* errorAlertView() const { return m_errorAlertView; }
-    QWidget* settingCV() const;
-    QWidget* alertView() const;
-    QPushButton* audioRecordBtn() const;
-    QPushButton* audioRecordPauseBtn() const;
-    QLabel* audioRecordTimeLbl() const;
-    QPushButton* volumeBtn() const;
-    ProgressView* volumePV() const;
-    QPushButton* settingViewBtn() const;
-    QPushButton* filelistBtn() const;
-    QPushButton* tbRecordBtn() const;
-    QWidget* recordTouchBar() const;
-    QLabel* timeLbl() const;
+    QWidget* settingCV() const { return m_frame->controls().settingCV; }
+    QWidget* alertView() const { return m_frame->controls().alertView; }
+    QPushButton* audioRecordBtn() const { return m_frame->controls().audioRecordBtn; }
+    QPushButton* audioRecordPauseBtn() const { return m_frame->controls().audioRecordPauseBtn; }
+    QLabel* audioRecordTimeLbl() const { return m_frame->controls().audioRecordTimeLbl; }
+    QPushButton* volumeBtn() const { return m_frame->controls().volumeBtn; }
+    ProgressView* volumePV() const { return m_frame->controls().volumePV; }
+    QPushButton* settingViewBtn() const { return m_frame->controls().settingViewBtn; }
+    QPushButton* filelistBtn() const { return m_frame->controls().filelistBtn; }
+    QPushButton* tbRecordBtn() const { return m_frame->controls().tb_recordBtn; }
+    QWidget* recordTouchBar() const { return m_frame->controls().recordTouchBar; }
+    QLabel* timeLbl() const { return m_frame->controls().timeLbl; }
 
 protected:
     // A close request while shown ends the window's use and is refused; a
@@ -187,47 +185,35 @@ private:
 
     // Set-up, in the order the window is loaded.
     void setUpWindow();
-    void setUpAlertView();
-    void setUpTitleBar();
     void loadSettingView();
-    void setUpVolumeControls();
-    void observe(const QString& name, void (DeviceRecorderWindow::*handler)());
 
     // Sessions and fitting.
     void startSession(bool fromStart);
     void sessionAnswered(bool started, bool fromStart);
     void applyVolume(float volume);
     void setAlertShown(bool shown);
-    void setRecordEnabled(bool enabled);
     // The volume slider and button answer while the device shows (`live`)
     // and no recording runs.
     void setVolumeControlsEnabled(bool live);
     bool isLive() const;
     void menuChosen(qint64 groupIndex);
-    void applyBarsShown(bool shown);
     void layoutControls();
-    void setTitle(const QString& title);
     void showDeviceTitle();
 
     // The recording.
     void startRecording();
-    void clockTick();
+    // Asks the recorder to stop, once, and starts the wait for its end.
+    void stopWithEndWait();
     void recordingEnded(const QUrl& video, const std::optional<platform::Error>& error);
     void showErrorOverlay(const QUrl& video);
     void errorChosen(qint64 code, const QUrl& video);
     void finisedWithVideoURL(const QUrl& video);
-    void levelArrived(const QByteArray& samples);
 
     std::unique_ptr<Ui::DeviceRecorderWindow> ui;
-    TitleBar* m_titleBar = nullptr;
+    std::unique_ptr<RecorderWindowFrame> m_frame;
+    RecorderWindowCapture m_capture;
     CapturePreviewView* m_preview = nullptr;
-    RecorderBarHover* m_barHover = nullptr;
     QPointer<ErrorAlertView> m_errorAlertView;
-    std::unique_ptr<PopMenu> m_settingMenu;
-    std::unique_ptr<ScreenRecorder> m_recorder;
-    std::unique_ptr<RecordTimer> m_clock;
-    std::unique_ptr<platform::TouchBar> m_touchBar;
-    std::vector<platform::ObserverToken> m_observers;
     // Runs out when a stopped recording reports no end in time.
     QTimer* m_endWait = nullptr;
 
@@ -235,19 +221,10 @@ private:
     QList<Device> m_audioDevices;
     Device m_videoDevice;
     Device m_audioDevice;
-    QString m_selectFPS;
-    int m_exportQuality = 1;
     QSize m_videoSize;
     QSize m_fitSize; // the fit the window manager has not applied yet
     bool m_didConnect = false;
-    bool m_audioEnable = true;
-    float m_latestVolume = 1.0f;
-    bool m_isRecording = false;
-    bool m_isPausing = false;
     bool m_menuLocked = false;
-    // From the moment the recorder was asked to stop until the recording's
-    // end has been handled.
-    bool m_awaitingEnd = false;
     // Counts the recordings, so that a late end of one that already counted
     // as failed is not taken for the next one's.
     quint64 m_recordingSerial = 0;

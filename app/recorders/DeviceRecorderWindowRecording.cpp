@@ -7,19 +7,9 @@
 #include "ui_DeviceRecorderWindow.h"
 
 #include "app/base/SNAnalytics.h"
-#include "app/base/SnapwellModel.h"
-#include "app/capture/CapturePreviewView.h"
-#include "app/capture/RecordTimer.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/DeviceWindowRules.h"
 #include "app/recorders/ErrorAlertView.h"
-#include "app/recorders/RecorderControlsLook.h"
-#include "app/recorders/RecorderSurroundings.h"
-#include "app/recorders/RecordingControlRules.h"
-#include "app/settings/GeneralSettings.h"
-#include "app/ui/PopMenu.h"
-#include "app/ui/ProgressView.h"
-#include "app/ui/RollingLevelPlot.h"
 #include "app/ui/TitleBar.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
@@ -31,8 +21,6 @@
 namespace app {
 
 namespace {
-
-using platform::localized;
 
 // The status item's kind for a phone or tablet recording.
 constexpr int kDeviceStatusItemKind = 4;
@@ -47,30 +35,21 @@ platform::Error noEndError()
 
 void DeviceRecorderWindow::startWithDevice(const Device& device)
 {
-    if (m_recorder)
+    if (m_capture)
         return;
     if (device)
         m_videoDevice = device;
-    show();
-    raise();
-    activateWindow();
-    ui->audioPlotTime->clear();
-    ui->volumePV->setCurrentValue(1.0f);
-    m_latestVolume = 1.0f;
+    m_frame->present();
+    m_frame->resetVolume();
 
-    m_recorder = std::make_unique<ScreenRecorder>();
-    m_recorder->setCompressLevel(GeneralSettings::defaults().recordQuality());
-    m_recorder->setDefaultSavePath(SnapwellModel::shareModel().defaultRecordFilePath());
-    m_preview->setPreviewLayer(m_recorder->previewLayer());
-    setExportQuality(1);
-    m_recorder->setQuality(m_exportQuality);
     QPointer<DeviceRecorderWindow> self(this);
-    m_recorder->setPowerHander([self](const QByteArray& samples, float) {
+    m_capture.make(m_preview, [self](const QByteArray& samples) {
         if (self)
-            self->levelArrived(samples);
+            self->m_frame->showLevel(samples);
     });
+    setExportQuality(1);
     connect(m_endWait, &QTimer::timeout, this, [this] {
-        if (m_awaitingEnd)
+        if (m_capture.awaitingEnd())
             recordingEnded(QUrl(), noEndError());
     });
     if (m_videoDevice) {
@@ -80,121 +59,94 @@ void DeviceRecorderWindow::startWithDevice(const Device& device)
     }
 }
 
-void DeviceRecorderWindow::levelArrived(const QByteArray& samples)
-{
-    // The plot stands still before a recording and while it pauses.
-    if (samples.isEmpty() || !m_isRecording || m_isPausing)
-        return;
-    ui->audioPlotTime->updateBuffer(reinterpret_cast<const float*>(samples.constData()),
-                                    samples.size() / qsizetype(sizeof(float)));
-}
-
 void DeviceRecorderWindow::recordAction()
 {
-    if (!ui->audioRecordBtn->isEnabled() || !m_recorder)
+    if (!ui->audioRecordBtn->isEnabled() || !m_capture)
         return;
-    if (m_isRecording) {
-        if (m_awaitingEnd)
+    if (isRecording()) {
+        if (m_capture.awaitingEnd())
             return;
-        setRecordEnabled(false);
+        m_frame->setRecordEnabled(false);
         ui->tb_recordBtn->setEnabled(true);
-        m_awaitingEnd = true;
-        m_endWait->start();
-        m_recorder->stopRecording();
+        stopWithEndWait();
         return;
     }
-    if (m_recorder->canStartRecord())
+    if (recorder()->canStartRecord())
         startRecording();
+}
+
+void DeviceRecorderWindow::stopWithEndWait()
+{
+    if (m_capture.stopOnce())
+        m_endWait->start();
 }
 
 void DeviceRecorderWindow::startRecording()
 {
     SNAnalyticsiOSRecord::defaultAnalytics().startRecord();
-    m_clock = RecordTimer::timer();
     setMenuLocked(true);
-    ui->volumePV->setEnabled(false);
-    ui->volumeBtn->setEnabled(false);
+    m_frame->setVolumeControlsEnabled(false);
     m_recordingDeviceName = m_videoDevice ? m_videoDevice->localizedName() : QString();
-    m_titleBar->setButtonsVisible(true, false);
+    m_frame->titleBar()->setButtonsVisible(true, false);
 
-    m_recorder->setVideoPathExtention(
-        GeneralSettings::defaults().recordFileType() == 0 ? QStringLiteral("mp4") : QStringLiteral("mov"));
     // A late end of an earlier recording (one that counted as failed) is
     // not this one's.
     const quint64 serial = ++m_recordingSerial;
     QPointer<DeviceRecorderWindow> self(this);
-    m_recorder->startRecordScreenWithComplention(
+    m_capture.startRecording(
         [self, serial](const QUrl& video, const QUrl&, const std::optional<platform::Error>& error) {
-            if (self && self->m_recordingSerial == serial && self->m_isRecording)
+            if (self && self->m_recordingSerial == serial && self->isRecording())
                 self->recordingEnded(video, error);
+        },
+        [self](float duration) {
+            if (self)
+                self->m_frame->showRecordTime(duration, kDeviceStatusItemKind);
         });
-    m_clock->startTimerWithBlock([self](unsigned long) {
-        if (self)
-            self->clockTick();
-    });
     setIsRecording(true);
     setIsPausing(false);
 }
 
-void DeviceRecorderWindow::clockTick()
-{
-    if (!m_recorder)
-        return;
-    const float duration = m_recorder->duration();
-    if (RecordingStatusItem* item = RecorderSurroundings::statusItem())
-        item->updateRecordTime(RecordingControlRules::shownSeconds(duration, -1), kDeviceStatusItemKind);
-    ui->audioRecordTimeLbl->setText(RecordingControlRules::timeText(duration, -1));
-    updateTimeLine();
-}
-
 void DeviceRecorderWindow::updateTimeLine()
 {
-    ui->timeLbl->setText(RecordingControlRules::timeText(m_recorder ? m_recorder->duration() : 0.0f, -1));
+    m_frame->showStripTime(m_capture.duration());
 }
 
 void DeviceRecorderWindow::pauseAction()
 {
-    if (!m_isRecording || !m_recorder)
+    if (!isRecording() || !m_capture)
         return;
-    if (m_isPausing)
-        m_recorder->resumeRecording();
-    else
-        m_recorder->pauseRecording();
-    setIsPausing(!m_isPausing);
+    m_capture.setPaused(!isPausing());
+    setIsPausing(!isPausing());
 }
 
 void DeviceRecorderWindow::pauseRecording()
 {
-    if (m_isRecording && !m_isPausing)
+    if (isRecording() && !isPausing())
         pauseAction();
 }
 
 void DeviceRecorderWindow::resumeRecording()
 {
-    if (m_isRecording && m_isPausing)
+    if (isRecording() && isPausing())
         pauseAction();
 }
 
 void DeviceRecorderWindow::recordingEnded(const QUrl& video, const std::optional<platform::Error>& error)
 {
-    m_awaitingEnd = false;
+    m_capture.recordingEnded();
     m_endWait->stop();
-    m_titleBar->setButtonsVisible(true, true);
+    m_frame->titleBar()->setButtonsVisible(true, true);
     if (error) {
-        if (m_recorder->isRecording())
-            m_recorder->stopRecording();
+        if (recorder()->isRecording())
+            recorder()->stopRecording();
         showErrorOverlay(video);
     } else {
         finisedWithVideoURL(video);
-        setRecordEnabled(true);
-        m_recorder->stopSession();
+        m_frame->setRecordEnabled(true);
+        m_capture.stopSession();
     }
     setIsRecording(false);
     setIsPausing(false);
-    if (m_clock) {
-        m_clock->stop();
-        m_clock.reset();
-    }
 }
 
 void DeviceRecorderWindow::showErrorOverlay(const QUrl& video)
@@ -215,7 +167,7 @@ void DeviceRecorderWindow::showErrorOverlay(const QUrl& video)
 
 void DeviceRecorderWindow::errorChosen(qint64 code, const QUrl& video)
 {
-    setRecordEnabled(true);
+    m_frame->setRecordEnabled(true);
     ui->audioRecordTimeLbl->setText(QStringLiteral("00:00:00"));
     if (code == ErrorAlertView::RetryCode && m_videoDevice) {
         // Ready for a new recording on the running session; the file of
@@ -230,8 +182,7 @@ void DeviceRecorderWindow::errorChosen(qint64 code, const QUrl& video)
         return;
     }
     finisedWithVideoURL(code == ErrorAlertView::SaveCode ? video : QUrl());
-    if (m_recorder)
-        m_recorder->stopSession();
+    m_capture.stopSession();
 }
 
 void DeviceRecorderWindow::finisedWithVideoURL(const QUrl& video)
@@ -242,19 +193,13 @@ void DeviceRecorderWindow::finisedWithVideoURL(const QUrl& video)
 
 void DeviceRecorderWindow::finishWithComplention(Complention block)
 {
-    if (m_settingMenu)
-        m_settingMenu->hidden();
-    if (m_isRecording) {
+    m_frame->hideSettingMenu();
+    if (isRecording()) {
         // The recording's end follows its usual way; `block` is not called.
-        if (!m_awaitingEnd) {
-            m_awaitingEnd = true;
-            m_endWait->start();
-            m_recorder->stopRecording();
-        }
+        stopWithEndWait();
         return;
     }
-    if (m_recorder)
-        m_recorder->stopSession();
+    m_capture.stopSession();
     if (m_complention)
         m_complention(QUrl(), QUrl(), std::nullopt);
     if (block)
@@ -268,29 +213,22 @@ void DeviceRecorderWindow::exit()
 
 void DeviceRecorderWindow::applicationWillTerminate()
 {
-    if (!m_isRecording)
+    if (!isRecording())
         return;
-    setRecordEnabled(false);
-    if (!m_awaitingEnd) {
-        m_awaitingEnd = true;
-        m_recorder->stopRecording();
-    }
-    QPointer<DeviceRecorderWindow> self(this);
-    waitForRecordingEnd(
-        this, [self] { return !self || !self->m_awaitingEnd; }, kEndWaitMs);
+    m_frame->setRecordEnabled(false);
+    m_capture.stopOnce();
+    m_capture.waitForEnd(this, kEndWaitMs);
 }
 
 void DeviceRecorderWindow::setIsRecording(bool recording)
 {
-    m_isRecording = recording;
-    RecorderControlsLook::setRecording(*ui, recording);
+    m_frame->setRecording(recording);
     layoutControls();
 }
 
 void DeviceRecorderWindow::setIsPausing(bool pausing)
 {
-    m_isPausing = pausing;
-    RecorderControlsLook::setPausing(*ui, pausing);
+    m_frame->setPausing(pausing);
 }
 
 } // namespace app

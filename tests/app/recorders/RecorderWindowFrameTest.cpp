@@ -1,0 +1,148 @@
+#include "app/recorders/RecorderWindowFrame.h"
+
+#include "app/recorders/RecorderControlsLook.h"
+#include "app/ui/ProgressView.h"
+#include "app/ui/TitleBar.h"
+#include "app/ui/WindowMenuEntries.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace app {
+
+namespace {
+
+// A window of the kind the AirPlay recorder is: its form has a level view of
+// its own, no rolling level plot and no permission notice.
+class RecorderWindowFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        controls.previewView = new QWidget(window.get());
+        controls.settingCV = new QWidget(window.get());
+        controls.settingBG = new QWidget(controls.settingCV);
+        controls.settingIV = new QLabel(controls.settingCV);
+        controls.selectIV = new QLabel(controls.settingCV);
+        controls.audioRecordBtn = button(controls.settingCV, QRect(20, 12, 36, 36));
+        controls.audioRecordPauseBtn = button(controls.settingCV, QRect(20, 12, 36, 36));
+        controls.audioRecordTimeLbl = new QLabel(controls.settingCV);
+        controls.audioRecordTimeLbl->setGeometry(0, 20, 70, 20);
+        controls.volumeBtn = button(controls.settingCV, QRect(0, 20, 20, 20));
+        controls.volumePV = new ProgressView(controls.settingCV);
+        controls.volumePV->setGeometry(0, 20, 80, 20);
+        controls.settingViewBtn = button(controls.settingCV, QRect(0, 16, 40, 28));
+        controls.filelistBtn = button(controls.settingCV, QRect(0, 18, 24, 24));
+        controls.levelView = new QWidget(controls.settingCV);
+        controls.levelView->setGeometry(0, 20, 10, 20);
+        controls.recordTouchBar = new QWidget(window.get());
+        controls.recordTouchBar->resize(152, 30);
+        controls.tb_recordBtn = button(controls.recordTouchBar, QRect(0, 0, 60, 30));
+        controls.tb_recordPauseBtn = button(controls.recordTouchBar, QRect(0, 0, 60, 30));
+        controls.timeLbl = new QLabel(controls.recordTouchBar);
+        frame = std::make_unique<RecorderWindowFrame>(window.get(), controls);
+    }
+
+    static QPushButton* button(QWidget* parent, const QRect& frame)
+    {
+        auto* created = new QPushButton(parent);
+        created->setGeometry(frame);
+        return created;
+    }
+
+    std::unique_ptr<QWidget> window;
+    RecorderFormControls controls;
+    std::unique_ptr<RecorderWindowFrame> frame;
+};
+
+TEST_F(RecorderWindowFrameTest, LaysOutAFormWithoutNoticeOrPlot)
+{
+    window->resize(600, 400);
+    frame->layOut();
+
+    EXPECT_EQ(controls.previewView->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_EQ(frame->titleBar()->geometry(), QRect(0, 0, 600, TitleBar::kHeight));
+    EXPECT_EQ(controls.settingCV->geometry(), QRect(0, 400 - RecorderControlsLook::kControlBarHeight, 600,
+                                                    RecorderControlsLook::kControlBarHeight));
+    // The level view fills the room between the record button and the time.
+    EXPECT_EQ(controls.levelView->x(),
+              controls.audioRecordBtn->geometry().right() + 1 + RecorderControlsLook::kPlotGap);
+    EXPECT_EQ(controls.levelView->geometry().right() + 1,
+              controls.audioRecordTimeLbl->x() - RecorderControlsLook::kPlotGap);
+    EXPECT_FALSE(controls.audioRecordBtn->isEnabled());
+
+    // Without a rolling plot the sound's level has nowhere to go, and is dropped.
+    frame->setRecording(true);
+    const float samples[] = {0.5f, 0.25f};
+    frame->showLevel(QByteArray(reinterpret_cast<const char*>(samples), sizeof samples));
+    EXPECT_TRUE(frame->isRecording());
+}
+
+TEST_F(RecorderWindowFrameTest, RecordingAndPausingShowInTheButtonsAndTheStrip)
+{
+    frame->setRecording(true);
+    EXPECT_TRUE(frame->isRecording());
+    EXPECT_FALSE(controls.audioRecordPauseBtn->isHidden());
+    EXPECT_EQ(controls.recordTouchBar->width(), RecorderControlsLook::kTouchBarRecordingWidth);
+    frame->setPausing(true);
+    EXPECT_TRUE(frame->isPausing());
+
+    frame->setRecording(false);
+    frame->setPausing(false);
+    EXPECT_FALSE(frame->isRecording());
+    EXPECT_FALSE(frame->isPausing());
+    EXPECT_TRUE(controls.audioRecordPauseBtn->isHidden());
+    EXPECT_EQ(controls.recordTouchBar->width(), RecorderControlsLook::kTouchBarWidth);
+
+    frame->showRecordTime(3723.0f, 4);
+    EXPECT_EQ(controls.audioRecordTimeLbl->text(), QStringLiteral("01:02:03"));
+    EXPECT_EQ(controls.timeLbl->text(), QStringLiteral("01:02:03"));
+}
+
+TEST_F(RecorderWindowFrameTest, SoundButtonMutesAndRestoresTheSlidersValue)
+{
+    float applied = -1.0f;
+    frame->setUpVolume([&applied](float volume) { applied = volume; });
+    EXPECT_TRUE(frame->audioEnable());
+    EXPECT_FLOAT_EQ(controls.volumePV->currentValue(), 1.0f);
+    EXPECT_FALSE(controls.volumePV->isEnabled());
+    EXPECT_FALSE(controls.volumeBtn->isEnabled());
+
+    controls.volumePV->setCurrentValue(0.4f);
+    EXPECT_FLOAT_EQ(frame->toggleSound(), 0.0f);
+    EXPECT_FALSE(frame->audioEnable());
+    EXPECT_FALSE(controls.volumeBtn->isChecked());
+    EXPECT_FLOAT_EQ(frame->toggleSound(), 0.4f);
+    EXPECT_TRUE(frame->audioEnable());
+    EXPECT_FLOAT_EQ(frame->latestVolume(), 0.4f);
+
+    frame->setAudioEnable(false);
+    frame->resetVolume();
+    EXPECT_TRUE(frame->audioEnable());
+    EXPECT_FLOAT_EQ(controls.volumePV->currentValue(), 1.0f);
+    EXPECT_FLOAT_EQ(applied, -1.0f); // only the user's slider moves reach the window
+}
+
+TEST_F(RecorderWindowFrameTest, WindowsMenuEntryLeavesWithTheFrame)
+{
+    frame->setTitle(QStringLiteral("Record by Air Device"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Record by Air Device"));
+    EXPECT_EQ(frame->titleBar()->titleLbl()->text(), QStringLiteral("Record by Air Device"));
+
+    WindowMenuEntries& menu = WindowMenuEntries::shared();
+    const qsizetype before = menu.entries().size();
+    frame->showInWindowsMenu(QStringLiteral("Record by Air Device"));
+    ASSERT_EQ(menu.entries().size(), before + 1);
+    EXPECT_EQ(menu.entries().last().window, window.get());
+    frame.reset();
+    EXPECT_EQ(menu.entries().size(), before);
+}
+
+} // namespace
+
+} // namespace app
