@@ -1,5 +1,7 @@
 #include "app/editor/timeline/ClipBorder.h"
 
+#include "app/editor/timeline/ClipShapes.h"
+
 #include <QPainter>
 
 namespace app {
@@ -22,11 +24,7 @@ void ClipBorder::setBorder(const QColor& color, qreal width)
 void ClipBorder::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_width / 2;
-    painter.setPen(QPen(m_color, m_width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
+    ClipShapes::paintBorder(painter, size(), m_color, m_width);
 }
 
 } // namespace app

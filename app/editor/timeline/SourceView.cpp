@@ -10,6 +10,7 @@
 #include "app/editor/timeline/ClipBorder.h"
 #include "app/editor/timeline/ClipEdgeTrim.h"
 #include "app/editor/timeline/ClipLabels.h"
+#include "app/editor/timeline/ClipShapes.h"
 #include "app/editor/timeline/SourceViewFactory.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/TextMeasure.h"
@@ -261,7 +262,10 @@ void SourceView::setFrame(const QRectF& frame)
     if (!std::isfinite(exact.width()))
         exact.setWidth(1);
     m_frame = exact;
-    setGeometry(pixelsOf(exact));
+    // Set again unchanged, a widget still has its parents work out anew
+    // what of them it covers.
+    if (const QRect pixels = pixelsOf(exact); pixels != geometry())
+        setGeometry(pixels);
     updateCursor();
 }
 
@@ -299,7 +303,8 @@ void SourceView::updateDuration()
 
 bool SourceView::isTimeTextShown() const
 {
-    return !ui->timeView->isHidden();
+    // The box shows exactly while the pointer is in (setIsEnter).
+    return m_isEnter;
 }
 
 void SourceView::showTimeText(const QString& text)
@@ -478,10 +483,7 @@ void SourceView::layoutNameViews()
 void SourceView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(m_look.color, m_look.backgroundAlpha));
-    painter.drawRoundedRect(QRectF(rect()), ClipBorder::kCornerRadius, ClipBorder::kCornerRadius);
+    ClipShapes::paintFill(painter, size(), withAlpha(m_look.color, m_look.backgroundAlpha));
 }
 
 void SourceView::showBorder()
@@ -495,16 +497,39 @@ void SourceView::showBorder()
 void SourceView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_border->setGeometry(rect());
     syncFrameFromGeometry();
-    layoutNameViews();
-    updateCursor();
+    frameChanged();
 }
 
 void SourceView::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     syncFrameFromGeometry();
+    frameChanged();
+}
+
+void SourceView::frameChanged()
+{
+    if (m_inVisibleRange)
+        layoutContents();
+    else
+        m_contentsAwaitLayout = true;
+}
+
+void SourceView::setInVisibleRange(bool inRange)
+{
+    m_inVisibleRange = inRange;
+    if (inRange && m_contentsAwaitLayout) {
+        m_contentsAwaitLayout = false;
+        layoutContents();
+    }
+}
+
+void SourceView::layoutContents()
+{
+    m_border->setGeometry(rect());
+    layoutNameViews();
+    updateCursor();
 }
 
 void SourceView::enterEvent(QEnterEvent* event)

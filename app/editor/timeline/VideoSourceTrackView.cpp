@@ -377,23 +377,12 @@ void VideoSourceTrackView::applyTrim(std::int32_t controlType, float left, float
     applyMediaTrim(controlType, left, right);
 }
 
-void VideoSourceTrackView::frameChanged()
+void VideoSourceTrackView::layoutContents()
 {
+    SourceView::layoutContents();
     ui->contentView->setGeometry(rect());
     if (frame() != m_originFrame)
         reflushImages(false);
-}
-
-void VideoSourceTrackView::resizeEvent(QResizeEvent* event)
-{
-    SourceView::resizeEvent(event);
-    frameChanged();
-}
-
-void VideoSourceTrackView::moveEvent(QMoveEvent* event)
-{
-    SourceView::moveEvent(event);
-    frameChanged();
 }
 
 } // namespace app
