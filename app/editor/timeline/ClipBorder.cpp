@@ -1,7 +1,5 @@
 #include "app/editor/timeline/ClipBorder.h"
 
-#include "app/editor/timeline/ClipShapes.h"
-
 #include <QPainter>
 
 namespace app {
@@ -24,7 +22,11 @@ void ClipBorder::setBorder(const QColor& color, qreal width)
 void ClipBorder::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    ClipShapes::paintBorder(painter, size(), m_color, m_width);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal inset = m_width / 2;
+    painter.setPen(QPen(m_color, m_width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCornerRadius, kCornerRadius);
 }
 
 } // namespace app

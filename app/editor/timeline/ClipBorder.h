@@ -13,6 +13,8 @@ namespace app {
 class ClipBorder : public QWidget
 {
 public:
+    static constexpr qreal kCornerRadius = 4;
+
     explicit ClipBorder(QWidget* clipView);
 
     void setBorder(const QColor& color, qreal width);

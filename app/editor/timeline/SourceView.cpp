@@ -10,7 +10,6 @@
 #include "app/editor/timeline/ClipBorder.h"
 #include "app/editor/timeline/ClipEdgeTrim.h"
 #include "app/editor/timeline/ClipLabels.h"
-#include "app/editor/timeline/ClipShapes.h"
 #include "app/editor/timeline/SourceViewFactory.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/TextMeasure.h"
@@ -483,7 +482,10 @@ void SourceView::layoutNameViews()
 void SourceView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    ClipShapes::paintFill(painter, size(), withAlpha(m_look.color, m_look.backgroundAlpha));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withAlpha(m_look.color, m_look.backgroundAlpha));
+    painter.drawRoundedRect(QRectF(rect()), ClipBorder::kCornerRadius, ClipBorder::kCornerRadius);
 }
 
 void SourceView::showBorder()

@@ -125,6 +125,8 @@ private:
     QList<QLabel*> m_cacheViews;
     // Cached thumbnails of the file: time key ("12.00") → cache name.
     QMap<QString, QString> m_thumbImagesInfo;
+    // Another view of the file made pictures since the folder was read.
+    bool m_thumbIndexStale = false;
     QString m_fileMD5String;
     std::unique_ptr<engine::QVThumbnailGeneral> m_general;
     QRectF m_originFrame;
