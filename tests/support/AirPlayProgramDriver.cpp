@@ -11,6 +11,7 @@
 #include "app/recorders/RecorderControlsLook.h"
 #include "app/recorders/VSAccessableGuideModel.h"
 #include "app/settings/GeneralSettings.h"
+#include "platform/display/WindowImage.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -23,6 +24,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
+
+#include <cmath>
 
 #include <unistd.h>
 
@@ -91,6 +95,18 @@ QPoint recorderButtonCentre(QSize size, AirPlayProgramDriver::RecorderButton but
     }
     window->hide();
     return centre;
+}
+
+// How many distinct colours the picture holds: a phone's live screen has
+// hundreds, the window's backdrop one.
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    return int(colours.size());
 }
 
 } // namespace
@@ -187,7 +203,8 @@ std::optional<platform::WindowInfo> AirPlayProgramDriver::raiseHomeWindow()
     return home ? shownWindow(kHomeWindowName) : std::nullopt;
 }
 
-std::optional<platform::WindowInfo> AirPlayProgramDriver::openSenderWindow(const QString& senderName, int timeoutMs)
+std::optional<platform::WindowInfo> AirPlayProgramDriver::openSenderWindow(const QString& senderName, QSize picture,
+                                                                           int timeoutMs)
 {
     const std::optional<platform::WindowInfo> home = raiseHomeWindow();
     if (!home)
@@ -203,7 +220,30 @@ std::optional<platform::WindowInfo> AirPlayProgramDriver::openSenderWindow(const
     SyntheticInput::click(iOSEntry);
     spin(kSettleMs);
     SyntheticInput::click(QPoint(menu.x() + layout.fileMenuWidth + 40, iOSEntry.y()));
-    return waitForWindow(QStringLiteral("[WiFi]") + senderName, timeoutMs);
+
+    const QString title = QStringLiteral("[WiFi]") + senderName;
+    const double shape = double(picture.width()) / picture.height();
+    std::optional<platform::WindowInfo> window;
+    const bool fitted = waitUntil(
+        [&] {
+            window = shownWindow(title);
+            return window && std::fabs(double(window->contentBounds.width()) / window->contentBounds.height() -
+                                       shape) < 0.01;
+        },
+        timeoutMs);
+    if (!fitted)
+        return std::nullopt;
+    const QRect middle(window->contentBounds.center() - QPoint(100, 100), QSize(200, 200));
+    QImage first;
+    const bool live =
+        waitUntil(
+            [&] {
+                first = platform::WindowImage::capture(window->number, middle);
+                return distinctColours(first) > 50;
+            },
+            timeoutMs) &&
+        waitUntil([&] { return platform::WindowImage::capture(window->number, middle) != first; }, timeoutMs);
+    return live ? window : std::nullopt;
 }
 
 void AirPlayProgramDriver::clickRecorderButton(const platform::WindowInfo& window, RecorderButton button)

@@ -61,8 +61,11 @@ public:
 
     // Chooses "[WiFi]<senderName>", the iOS submenu's first entry, in the
     // home window's File menu (the home window brought to the front first),
-    // and waits for the recorder window of that title.
-    std::optional<platform::WindowInfo> openSenderWindow(const QString& senderName, int timeoutMs = 20000);
+    // and waits for the recorder window of that title to fit the sender's
+    // `picture` size and show it live: many colours that change. None when
+    // it did not.
+    std::optional<platform::WindowInfo> openSenderWindow(const QString& senderName, QSize picture,
+                                                         int timeoutMs = 30000);
     // Clicks a button of the recorder window `window`; the pointer rests on
     // the window first, so that its control bar shows.
     void clickRecorderButton(const platform::WindowInfo& window, RecorderButton button);

@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -94,18 +93,6 @@ std::vector<double> clickTimes(const std::vector<float>& samples, int channels, 
     return times;
 }
 
-// How many distinct colours the picture holds: the pattern has hundreds, a
-// plain backdrop one.
-int distinctColours(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2)
-            colours.insert(image.pixel(x, y));
-    }
-    return int(colours.size());
-}
-
 // The share of the picture's pixels that are light in every channel: the
 // processing overlay lays seven tenths of white over the frozen picture.
 double lightShare(const QImage& image)
@@ -173,33 +160,11 @@ protected:
         return shown;
     }
 
-    // Opens the phone's window from the iOS submenu and waits for it to fit
-    // the picture and show the live pattern; none when it did not.
+    // Opens the phone's window from the iOS submenu; it fits the picture's
+    // shape and shows the live pattern.
     std::optional<platform::WindowInfo> openPhoneWindow()
     {
-        std::optional<platform::WindowInfo> window = program->openSenderWindow(kSenderName);
-        const bool fitted = window && vdtest::waitUntil(
-                                          [&] {
-                                              window = program->shownWindow("[WiFi]" + kSenderName);
-                                              return window && std::fabs(double(window->contentBounds.width()) /
-                                                                             window->contentBounds.height() -
-                                                                         1170.0 / 2532.0) < 0.01;
-                                          },
-                                          20000);
-        if (!fitted)
-            return std::nullopt;
-        const QRect middle(window->contentBounds.center() - QPoint(100, 100), QSize(200, 200));
-        QImage first;
-        const bool live =
-            vdtest::waitUntil(
-                [&] {
-                    first = platform::WindowImage::capture(window->number, middle);
-                    return distinctColours(first) > 50;
-                },
-                20000) &&
-            vdtest::waitUntil([&] { return platform::WindowImage::capture(window->number, middle) != first; }, 5000);
-        EXPECT_TRUE(live) << "colours: " << distinctColours(first);
-        return live ? window : std::nullopt;
+        return program->openSenderWindow(kSenderName, QSize(1170, 2532));
     }
 
     std::unique_ptr<vdtest::PrivateAvahiDaemon> daemon;
@@ -296,7 +261,7 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
         if (nearest == clicks.end() || std::fabs(*nearest - flash) > 0.5)
             continue;
         ++paired;
-        EXPECT_LE(std::fabs(*nearest - flash), 0.1) << "flash at " << flash << " s, click at " << *nearest << " s";
+        EXPECT_LE(std::fabs(*nearest - flash), 0.1) << "flash at " << flash << " s, click at " << *nearest << " s; flashes " << testing::PrintToString(flashes) << ", clicks " << testing::PrintToString(clicks);
     }
     EXPECT_GE(paired, 6) << testing::PrintToString(flashes) << " / " << testing::PrintToString(clicks);
 
