@@ -6,6 +6,7 @@
 // sound in step. A second, short recording is stopped from the status
 // item's menu.
 
+#include "LiveFlash.h"
 #include "ReceiverFixture.h"
 
 #include "platform/display/WindowImage.h"
@@ -45,29 +46,13 @@ constexpr int kMirrorSeconds = 240;
 // The tone plays at 12000 of 32767, a click at 30000.
 constexpr float kClickLevel = 0.7f;
 
-// A flash is white all over: every sampled pixel of a BGRA picture.
-bool isWhite(const PixelBufferPtr& picture)
-{
-    platform::media::PixelBufferLock locked(picture, platform::media::PixelBuffer::ReadOnly);
-    for (int row = 1; row < 4; ++row) {
-        for (int column = 1; column < 4; ++column) {
-            const uint8_t* pixel = picture->baseAddress() +
-                                   qsizetype(picture->height() * row / 4) * picture->bytesPerRow() +
-                                   picture->width() * column / 4 * 4;
-            if (pixel[0] < 220 || pixel[1] < 220 || pixel[2] < 220)
-                return false;
-        }
-    }
-    return true;
-}
-
 // The movie times at which a flash begins.
 std::vector<double> flashTimes(const QString& path)
 {
     std::vector<double> times;
     bool inFlash = false;
     MediaAsset::readVideoFrames(path, [&](const PixelBufferPtr& frame, double seconds) {
-        const bool white = isWhite(frame);
+        const bool white = airplaytest::isFlashPicture(frame, 220);
         if (white && !inFlash)
             times.push_back(seconds);
         inFlash = white;
