@@ -1,40 +1,46 @@
-// Mirrors a phone into the program's AirPlay receiver and records it, and
+// Mirrors a phone into the program itself and records it there, and
 // compares the CPU time that costs with the `ffmpeg` program's for the same
 // stream, in the same run.
 //
 // The phone is the stand-in sender's mirror-live step: a 1170 x 2532 screen
-// at 60 pictures a second that flashes once a second, with a 440 Hz tone, for
-// 60 s ("--seconds N" for a shorter run). This program receives it in a
-// network namespace of its own (nothing leaves the machine) and records it as
-// the AirPlay recording does: the newest picture at most 20 times a second,
-// by the recording's frame encoder (AVEncoder) at the recorded size, 1080 x
-// 2337 (short side 1080), fitted, with the default quality's settings. The
-// CPU seconds are this process's from the sender's connection to the
-// finished file. Then `ffmpeg` decodes the same H.264 stream and encodes it
-// at 20 fps with the same encoder settings and size (made even, as the
-// movie writer makes it), as fast as it can.
+// at 60 pictures a second that flashes once a second, with a 440 Hz tone.
+// The program (`vidlark-dedudo`, with its receiver switched on) runs in a
+// network namespace of this benchmark's own (nothing leaves the machine;
+// its announcement reaches no discovery daemon) and is driven as the
+// end-to-end test drives it: the phone chosen in the iOS submenu, its
+// window's record button clicked once the picture shows, 60 s recorded
+// ("--seconds N" for a shorter run), the stop button clicked, and the
+// recording waited for in the library. The program records as it always
+// does: the newest picture at most 20 times a second at 1080 x 2337 (short
+// side 1080) with the default quality's settings, the sound in segments
+// joined to the movie, the live picture drawn and the sound played
+// meanwhile. Its CPU seconds count from the record click to the recording
+// in the library. Then `ffmpeg` decodes the same H.264 stream (as long as
+// the recording) and encodes it at 20 fps with the same encoder settings
+// and size (made even, as the movie writer makes it), as fast as it can.
 //
 // Counters: ours_cpu_s, ffmpeg_cpu_s, cpu_ratio (ours over ffmpeg's; the
-// target is at most 1.2), ours_pictures_per_s (pictures the receiver
-// decoded), ours_frames_per_s (pictures encoded), sender_late_ms (the most
-// the sender fell behind its clock; large values mean the machine was too
-// busy for a fair run) and sender_cpu_s.
+// target is at most 1.2), recorded_s and recorded_fps (the movie's length
+// and picture rate), sender_late_ms (the most the sender fell behind its
+// clock; large values mean the machine was too busy for a fair run),
+// sender_cpu_s, wall_s (from the record click to the recording listed) and
+// load_1min (the machine's load average at the end of the recording).
 //
-// Run by hand as root (for the namespace) under an X display, e.g.
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_airplay_record --seconds 20
+// Run by hand as root (for the namespace) under an X display with a window
+// manager and a sound server, e.g. from the build folder
+//   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & export XDG_RUNTIME_DIR=$(mktemp -d)
+//     pulseaudio -n -D --exit-idle-time=-1 -L module-native-protocol-unix -L module-null-sink &&
+//     bench/bench_airplay_record --seconds 20; pulseaudio --kill'
 
-#include "app/airplay/DeviceControl.h"
 #include "app/airplay/OMAirplayManager.h"
-#include "app/airplay/OMAirplayManagerDelegate.h"
-#include "app/airplay/SessionKeyUnwrapper.h"
 #include "app/capture/AVEncoder.h"
-#include "app/capture/BufferObject.h"
 #include "app/settings/GeneralSettings.h"
 #include "bench/BenchSupport.h"
-#include "platform/foundation/Guarded.h"
-#include "platform/foundation/UserDefaults.h"
+#include "platform/media/MediaAsset.h"
 #include "platform/media/VideoGeometry.h"
+#include "support/AirPlayProgramDriver.h"
 #include "support/NetworkNamespace.h"
+#include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/airplay/SenderMirror.h"
 
@@ -43,7 +49,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -54,97 +59,13 @@ namespace {
 constexpr int kDefaultSeconds = 60;
 constexpr QSize kScreen(1170, 2532);
 constexpr int kScreenFps = 60;
+// The mirroring outlasts the recording by this much: the window opens first.
+constexpr int kMirrorMarginSeconds = 30;
 constexpr int kRecordFps = 20;
 // The recorded size of that screen: its short side made 1080.
 constexpr QSize kRecorded(1080, 2337);
 const QString kTestKey = QStringLiteral("000102030405060708090a0b0c0d0e0f");
-
-// The receiver and its one thread-safe mailbox: the newest picture of the
-// sender's session and how many came.
-struct Received
-{
-    platform::media::PixelBufferPtr newest;
-    qint64 pictures = 0;
-};
-
-class SessionWatcher : public app::OMAirplayManagerDelegate
-{
-public:
-    void managerWillConnectToClient(app::OMAirplayManager*, app::AirDevice*,
-                                    app::DeviceControl* control) override
-    {
-        control->setVideoBufferHander(
-            [this](app::DeviceControl*, const platform::media::PixelBufferPtr& picture) {
-                received.with([&](Received& r) {
-                    r.newest = picture;
-                    ++r.pictures;
-                });
-            });
-        // The sound arrives and is decoded as it would be for the recording.
-        control->setAudioHander([](app::DeviceControl*, const QByteArray&, int, double) {});
-    }
-
-    platform::Guarded<Received> received;
-};
-
-// The recording's clock: every 1/20 s the newest picture, when it is new,
-// goes to the frame encoder at its slot.
-class TwentyFpsRecording
-{
-public:
-    TwentyFpsRecording(const QString& path, platform::Guarded<Received>& received)
-        : m_received(received), m_encoder(app::AVEncoder::encoderWithFilePath(
-                                    path, QSizeF(kRecorded), kRecordFps,
-                                    unsigned(app::GeneralSettings::defaults().recordQuality())))
-    {
-        if (!m_encoder)
-            return;
-        m_encoder->setScaleType(1);
-        m_encoder->startSession();
-        m_clock.start();
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { tick(); });
-        m_tick.start(1000 / kRecordFps);
-    }
-
-    bool isRecording() const { return bool(m_encoder); }
-    qint64 frames() const { return m_frames; }
-
-    // Finishes the file; false when it could not be written.
-    bool finish()
-    {
-        m_tick.stop();
-        bool done = false;
-        bool written = false;
-        m_encoder->finishSessionWithHander([&](const QString&, const std::optional<platform::Error>& error) {
-            written = !error;
-            done = true;
-        });
-        while (!done)
-            bench::spin(50);
-        return written;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 slot = m_clock.elapsed() * kRecordFps / 1000;
-        const platform::media::PixelBufferPtr newest = m_received.with([](Received& r) { return r.newest; });
-        if (!newest || newest == m_last || slot <= m_lastSlot)
-            return;
-        m_last = newest;
-        m_lastSlot = slot;
-        m_encoder->encodeFrameWithBuffer(app::BufferObject::objectForPixbuffer(newest), {slot, kRecordFps});
-        ++m_frames;
-    }
-
-    platform::Guarded<Received>& m_received;
-    std::shared_ptr<app::AVEncoder> m_encoder;
-    QElapsedTimer m_clock;
-    QTimer m_tick;
-    platform::media::PixelBufferPtr m_last;
-    qint64 m_lastSlot = -1;
-    qint64 m_frames = 0;
-};
+const QString kSenderName = QStringLiteral("Bench Phone");
 
 // The sender's H.264 stream of `seconds` as a raw file for ffmpeg.
 bool writeScreenStream(const QString& path, int seconds)
@@ -178,11 +99,17 @@ QStringList ffmpegRecording(const QString& input, const QString& output)
            bench::ffmpegVideoEncoding(settings) + QStringList{output};
 }
 
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : 0;
+}
+
 void BM_AirPlayRecordVersusFfmpeg(benchmark::State& state)
 {
-    // The receiver listens: the program moves into a network namespace of
+    // The program listens: this benchmark moves into a network namespace of
     // its own while it has one thread, before the application object, as
-    // the network tests do.
+    // the network tests do, and the program it starts inherits it.
     qputenv("VD_TEST_NETWORK", "own");
     vdtest::enterOwnNetworkNamespace();
     if (!vdtest::ownNetworkNamespaceUnavailable().isEmpty()) {
@@ -192,53 +119,71 @@ void BM_AirPlayRecordVersusFfmpeg(benchmark::State& state)
     bench::application();
     const int seconds = bench::secondsOption().value_or(kDefaultSeconds);
     vdtest::TempHome home;
-    platform::UserDefaults::standardUserDefaults().setObject(kTestKey,
-                                                             app::SessionKeyUnwrapper::kTestKeyWrapKey);
+    vdtest::AirPlayProgramDriver::prepareHome(kTestKey);
     QTemporaryDir dir;
     const QString stream = dir.filePath("screen.h264");
     if (!writeScreenStream(stream, seconds)) {
         state.SkipWithError("the screen's stream could not be written");
         return;
     }
-    SessionWatcher watcher;
-    app::OMAirplayManager* receiver = app::OMAirplayManager::manager();
-    receiver->setDelegate(&watcher);
-    if (!receiver->startAirPlayForSize(QSizeF(1920, 1280), QStringLiteral("Bench receiver"))) {
-        state.SkipWithError("the receiver did not start");
-        return;
-    }
 
     for (auto _ : state) {
+        // The program's announcement reaches no discovery daemon: a system
+        // bus that is not there.
+        QProcessEnvironment environment;
+        environment.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent");
+        vdtest::AirPlayProgramDriver program(VD_PROGRAM_PATH, environment);
+        if (!program.start()) {
+            state.SkipWithError(qPrintable("the program did not start: " + program.output().right(400)));
+            break;
+        }
         QProcess sender;
         sender.setProcessChannelMode(QProcess::MergedChannels);
         const double senderBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
-        const double oursBefore = bench::cpuSeconds(RUSAGE_SELF);
         sender.start(VD_AIRPLAY_TEST_SENDER,
-                     {"--port", QString::number(receiver->port()), "--test-key", kTestKey, "pair-setup",
-                      "pair-verify", "setup-session", "setup-mirror", "setup-audio:262144:own",
-                      QStringLiteral("mirror-live:%1").arg(seconds)});
-        // The recording starts with the first picture, as a user presses
-        // Record once the phone shows.
-        while (watcher.received.with([](Received& r) { return r.pictures; }) == 0 &&
-               sender.state() != QProcess::NotRunning)
-            bench::spin(20);
-        const qint64 firstPictures = watcher.received.with([](Received& r) { return r.pictures; });
-        TwentyFpsRecording recording(dir.filePath("ours.mov"), watcher.received);
-        QElapsedTimer recorded;
-        recorded.start();
-        while (sender.state() != QProcess::NotRunning)
-            bench::spin(100);
-        const double recordedSeconds = double(recorded.elapsed()) / 1000;
-        const bool written = recording.isRecording() && recording.finish();
-        const double oursCpu = bench::cpuSeconds(RUSAGE_SELF) - oursBefore;
-        const double senderCpu = bench::cpuSeconds(RUSAGE_CHILDREN) - senderBefore;
-        const QString output = QString::fromLocal8Bit(sender.readAll());
-        const QRegularExpressionMatch late = QRegularExpression("mirror-live .*late=(\\d+)").match(output);
-        if (sender.exitCode() != 0 || !late.hasMatch() || !written) {
-            state.SkipWithError(qPrintable("the mirroring or its recording failed: " + output.right(400)));
+                     {"--port", QString::number(app::OMAirplayManager::kFirstPort), "--test-key", kTestKey,
+                      "pair-setup", "pair-verify", "setup-session:" + kSenderName, "setup-mirror",
+                      "setup-audio:262144:own",
+                      QStringLiteral("mirror-live:%1").arg(seconds + kMirrorMarginSeconds)});
+        QString senderOutput;
+        vdtest::waitUntil(
+            [&] {
+                senderOutput += QString::fromLocal8Bit(sender.readAll());
+                return senderOutput.contains("setup-audio") || sender.state() == QProcess::NotRunning;
+            },
+            60000);
+        const std::optional<platform::WindowInfo> window = program.openSenderWindow(kSenderName, kScreen);
+        if (!window) {
+            state.SkipWithError(qPrintable("the phone's window did not show it: " + program.output().right(400)));
             break;
         }
-        const qint64 pictures = watcher.received.with([](Received& r) { return r.pictures; }) - firstPictures;
+
+        // As a user records: from the record click to the recording listed.
+        const double oursBefore = program.cpuSeconds();
+        program.clickRecorderButton(*window, vdtest::AirPlayProgramDriver::RecorderButton::Record);
+        QElapsedTimer recorded;
+        recorded.start();
+        bench::spin(qint64(seconds) * 1000);
+        program.clickRecorderButton(*window, vdtest::AirPlayProgramDriver::RecorderButton::Stop);
+        const bool listed = vdtest::waitUntil(
+            [] { return !vdtest::AirPlayProgramDriver::registeredRecordings().isEmpty(); }, 120000);
+        const double oursCpu = program.cpuSeconds() - oursBefore;
+        const double wall = double(recorded.elapsed()) / 1000;
+        const QString movie = vdtest::AirPlayProgramDriver::registeredRecordings().value(0);
+
+        // The sender's own account of its pace comes at its end.
+        vdtest::waitUntil([&] { return sender.state() == QProcess::NotRunning; },
+                          (kMirrorMarginSeconds + 30) * 1000);
+        const double senderCpu = bench::cpuSeconds(RUSAGE_CHILDREN) - senderBefore;
+        senderOutput += QString::fromLocal8Bit(sender.readAll());
+        const QRegularExpressionMatch late = QRegularExpression("mirror-live .*late=(\\d+)").match(senderOutput);
+        const std::optional<platform::media::MediaAsset> asset = platform::media::MediaAsset::open(movie);
+        if (!listed || !asset || !late.hasMatch()) {
+            state.SkipWithError(qPrintable("the mirroring or its recording failed: " + senderOutput.right(300) +
+                                           program.output().right(300)));
+            break;
+        }
+        const double load = loadAverage();
 
         const double ffmpegBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
         if (!bench::runFfmpeg(ffmpegRecording(stream, dir.filePath("ffmpeg.mov")))) {
@@ -250,13 +195,14 @@ void BM_AirPlayRecordVersusFfmpeg(benchmark::State& state)
         state.counters["ours_cpu_s"] = oursCpu;
         state.counters["ffmpeg_cpu_s"] = ffmpegCpu;
         state.counters["cpu_ratio"] = ffmpegCpu > 0 ? oursCpu / ffmpegCpu : 0;
-        state.counters["ours_pictures_per_s"] = double(pictures) / recordedSeconds;
-        state.counters["ours_frames_per_s"] = double(recording.frames()) / recordedSeconds;
+        state.counters["recorded_s"] = asset->duration();
+        state.counters["recorded_fps"] =
+            asset->tracksWithMediaType(platform::media::MediaType::Video).value(0).frameRate;
+        state.counters["wall_s"] = wall;
         state.counters["sender_late_ms"] = late.captured(1).toDouble();
         state.counters["sender_cpu_s"] = senderCpu;
+        state.counters["load_1min"] = load;
     }
-    receiver->stopAirServer();
-    receiver->setDelegate(nullptr);
 }
 
 BENCHMARK(BM_AirPlayRecordVersusFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);

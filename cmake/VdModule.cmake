@@ -30,13 +30,17 @@ function(vd_module name)
   set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
 endfunction()
 
-# vd_test(<module> DEPS <targets>... [DESKTOP] [NETWORK] [OWN_PROCESS <Suite.Case>...])
+# vd_test(<module> DEPS <targets>... [DESKTOP] [NETWORK] [OWN_PROCESS <Suite.Case>...]
+#         [SERIAL <Suite>...])
 #
 # One GoogleTest executable per module: test_<module> from every source in the
 # calling folder, linked with the shared test support. CTest runs one test per
 # test suite, the suite's cases in one process (cmake/VdTestSuites.cmake), and
 # runs the suites in parallel. A case that needs a process of its own (one
-# that changes state the whole process keeps) is named in OWN_PROCESS.
+# that changes state the whole process keeps) is named in OWN_PROCESS. A
+# suite whose checks hold only with the machine to itself (a real-time
+# pipeline that must keep pace, with no slack to give) is named in SERIAL and
+# runs while no other test runs.
 # Programs whose tests use the X display, OpenGL or the sound server take a
 # DESKTOP: scripts/test starts one private desktop per parallel test (Xvfb,
 # window manager, D-Bus buses, PulseAudio) and CTest hands each such test one
@@ -51,7 +55,7 @@ endfunction()
 # fixture vdtest::NetworkTest checks after every test that all the program's
 # threads are still in the namespace.
 function(vd_test module)
-  cmake_parse_arguments(ARG "DESKTOP;NETWORK" "" "DEPS;OWN_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP;NETWORK" "" "DEPS;OWN_PROCESS;SERIAL" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -88,6 +92,7 @@ function(vd_test module)
     "    vd_add_suite_tests(EXECUTABLE [==[$<TARGET_FILE:${target}>]==]\n"
     "      CTEST_FILE [==[${ctest_file}]==]\n"
     "      OWN_PROCESS [==[${ARG_OWN_PROCESS}]==]\n"
+    "      SERIAL [==[${ARG_SERIAL}]==]\n"
     "      TIMEOUT_SCALE ${timeout_scale}\n"
     "      PROPERTIES [==[${properties}]==])\n"
     "  endif()\n"

@@ -5,8 +5,9 @@
 # reach its first assertion); the cases named in OWN_PROCESS run alone.
 #
 # Called as vd_add_suite_tests(EXECUTABLE <path> CTEST_FILE <path>
-#   TIMEOUT_SCALE <factor> [OWN_PROCESS <Suite.Case>...]
-#   [PROPERTIES <name> <value>...]).
+#   TIMEOUT_SCALE <factor> [OWN_PROCESS <Suite.Case>...] [SERIAL <Suite>...]
+#   [PROPERTIES <name> <value>...]). The suites named in SERIAL run while no
+# other test runs.
 
 cmake_policy(VERSION 3.25)
 
@@ -17,7 +18,7 @@ set(VD_SECONDS_PER_CASE 60)
 set(VD_SUITE_MIN_TIMEOUT 300)
 
 function(vd_add_suite_tests)
-  cmake_parse_arguments(ARG "" "EXECUTABLE;CTEST_FILE;TIMEOUT_SCALE" "OWN_PROCESS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXECUTABLE;CTEST_FILE;TIMEOUT_SCALE" "OWN_PROCESS;SERIAL;PROPERTIES" ${ARGN})
   execute_process(
     COMMAND "${ARG_EXECUTABLE}" --gtest_list_tests
     TIMEOUT 60
@@ -60,6 +61,11 @@ function(vd_add_suite_tests)
       message(FATAL_ERROR "${ARG_EXECUTABLE} has no case ${case} to run in a process of its own")
     endif()
   endforeach()
+  foreach(suite IN LISTS ARG_SERIAL)
+    if(NOT suite IN_LIST suites)
+      message(FATAL_ERROR "${ARG_EXECUTABLE} has no suite ${suite} to run alone")
+    endif()
+  endforeach()
 
   set(script "")
   foreach(suite IN LISTS suites)
@@ -84,11 +90,15 @@ function(vd_add_suite_tests)
       set(timeout ${VD_SUITE_MIN_TIMEOUT})
     endif()
     math(EXPR timeout "${timeout} * ${ARG_TIMEOUT_SCALE}")
-    _vd_add_test(script "${suite}" "${filter}" ${timeout} ${cases})
+    set(serial FALSE)
+    if(suite IN_LIST ARG_SERIAL)
+      set(serial TRUE)
+    endif()
+    _vd_add_test(script "${suite}" "${filter}" ${timeout} ${cases} ${serial})
   endforeach()
   math(EXPR case_timeout "${VD_SUITE_MIN_TIMEOUT} * ${ARG_TIMEOUT_SCALE}")
   foreach(case IN LISTS own_process_cases)
-    _vd_add_test(script "${case}" "${case}" ${case_timeout} 1)
+    _vd_add_test(script "${case}" "${case}" ${case_timeout} 1 FALSE)
   endforeach()
   file(WRITE "${ARG_CTEST_FILE}" "${script}")
 endfunction()
@@ -97,10 +107,10 @@ endfunction()
 # cases `filter` selects. With no history to go by, CTest starts the tests of
 # highest cost first; a suite's cases stand for its cost, so the long suites
 # do not start last.
-macro(_vd_add_test out_var name filter timeout cases)
+macro(_vd_add_test out_var name filter timeout cases serial)
   string(APPEND ${out_var}
     "add_test([==[${name}]==] [==[${ARG_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
-    "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout} COST ${cases}")
+    "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${timeout} COST ${cases} RUN_SERIAL ${serial}")
   foreach(property IN LISTS ARG_PROPERTIES)
     string(APPEND ${out_var} " [==[${property}]==]")
   endforeach()

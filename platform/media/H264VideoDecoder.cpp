@@ -47,10 +47,14 @@ CodecContextPtr openDecoder(const QByteArray& record)
         return nullptr;
     memcpy(decoder->extradata, record.constData(), size_t(record.size()));
     decoder->extradata_size = int(record.size());
-    // Every unit's pictures come out of the call that decodes it: one
-    // thread, and no holding back of pictures for reordering, which a
-    // mirrored screen's stream does not use.
-    decoder->thread_count = 1;
+    // Every unit's pictures come out of the call that decodes it: no
+    // picture threads (each would hold one back) and no holding back for
+    // reordering, which a mirrored screen's stream does not use. The slices
+    // of one picture decode side by side: a phone's screen at 60 pictures
+    // a second is more than one core decodes in time, and a picture that
+    // falls behind falls ever further behind the sound.
+    decoder->thread_type = FF_THREAD_SLICE;
+    decoder->thread_count = 0;
     decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return nullptr;

@@ -1,18 +1,12 @@
 #include "support/QtApp.h"
 
-#include "support/NetworkNamespace.h"
-#include "support/TestDesktop.h"
-
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/LeakCheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <memory>
-
-#include <gtest/gtest.h>
 
 namespace vdtest {
 
@@ -54,17 +48,3 @@ bool hasDisplay()
 }
 
 } // namespace vdtest
-
-int main(int argc, char** argv)
-{
-    vdtest::enterOwnNetworkNamespace();
-    vdtest::enterTestDesktop();
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    platform::checkForLeaksWhileLibrariesAreLoaded();
-    return result;
-}

@@ -1,3 +1,4 @@
+#include "LiveFlash.h"
 #include "ReceiverFixture.h"
 
 #include "app/airplay/SessionKeyUnwrapper.h"
@@ -34,21 +35,6 @@ struct LiveEvents
     bool inFlash = false;
     bool inClick = false;
 
-    // A flash is white all over: every sampled pixel.
-    static bool isWhite(const platform::media::PixelBufferPtr& picture)
-    {
-        platform::media::PixelBufferLock locked(picture, platform::media::PixelBuffer::ReadOnly);
-        for (int row = 1; row < 4; ++row) {
-            for (int column = 1; column < 4; ++column) {
-                const uint8_t* pixel = picture->baseAddress() +
-                                       qsizetype(picture->height() * row / 4) * picture->bytesPerRow() +
-                                       picture->width() * column / 4 * 4;
-                if (pixel[0] < 240 || pixel[1] < 240 || pixel[2] < 240)
-                    return false;
-            }
-        }
-        return true;
-    }
     // The index of the first sample loud enough for a click, or -1.
     static qsizetype clickAt(const QByteArray& pcm)
     {
@@ -64,7 +50,7 @@ struct LiveEvents
     {
         session->setVideoBufferHander(
             [this](app::DeviceControl*, const platform::media::PixelBufferPtr& picture) {
-                const bool white = isWhite(picture);
+                const bool white = airplaytest::isFlashPicture(picture, 240);
                 const QMutexLocker locked(&lock);
                 sizes.append(picture->size());
                 if (white && !inFlash)
