@@ -16,7 +16,6 @@
 #include "app/recorders/RecorderMenuGroups.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PopMenu.h"
-#include "app/ui/ProgressView.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"

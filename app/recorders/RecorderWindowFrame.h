@@ -95,6 +95,7 @@ struct RecorderFormControls
 // What the frameless recorder windows with a picture share around their
 // recording: the window's look, its title bar and Windows-menu entry, the
 // bars that hide while the pointer is away, the control bar's layout, the
+// window's fit to its picture and the shape a user's resize keeps, the
 // permission notice, the record and pause buttons with the recording and
 // pausing state they show, the elapsed time, the sound on/off button and
 // volume slider, the setting menu's button, the touch-bar strip and the
@@ -190,8 +191,8 @@ public:
     void showStripTime(float duration);
 
     // The slider's moves reach `apply` once they have turned the sound off
-    // (below the muted level) or on again (above it). The sound starts on at full volume, the
-    // slider and its button disabled.
+    // (below the muted level) or on again (above it). The sound starts on
+    // at full volume, the slider and its button disabled.
     void setUpVolume(VolumeHander apply);
     bool audioEnable() const { return m_audioEnable; }
     void setAudioEnable(bool enable);

@@ -162,7 +162,9 @@ TEST_F(RecorderWindowFrameTest, SliderMovesReachTheWindowAfterTheSoundFollowed)
 // never arrives stops holding the window after its settle time.
 TEST_F(RecorderWindowFrameTest, AFitWaitsForItsSizeThenResizesKeepTheShape)
 {
-    const auto fourByThree = [](QSize proposed) { return QSize(proposed.width(), proposed.width() * 3 / 4); };
+    const auto fourByThree = [](QSize proposed) {
+        return QSize(proposed.width(), proposed.width() * 3 / 4);
+    };
     frame->keepShape(fourByThree);
     const auto resizeTo = [&](QSize size) {
         window->resize(size);
