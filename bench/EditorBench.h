@@ -19,6 +19,10 @@ inline vdtest::TempHome* editorBenchHome(benchmark::State& state)
 {
     // Made before anything reads the user's folders.
     static vdtest::TempHome home;
+    // As the program does, before its application object exists (Qt takes
+    // it only then): the canvas draws the textures the GL thread fills.
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     application();
     if (!platform::gl::GLThread::isAvailable()) {
         state.SkipWithError("no OpenGL 4.3: run under an X display");

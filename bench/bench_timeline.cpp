@@ -164,8 +164,6 @@ struct BenchProjects
 
 std::optional<BenchProjects> benchProjects(benchmark::State& state, const QString& emptyName)
 {
-    // As the program does: the canvas draws the textures the GL thread fills.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (!bench::editorBenchHome(state))
         return std::nullopt;
     const QString movie = clipMovie();

@@ -170,9 +170,9 @@ void PhotoSourceTrackView::applyTrim(std::int32_t controlType, float left, float
     refresh();
 }
 
-void PhotoSourceTrackView::resizeEvent(QResizeEvent* event)
+void PhotoSourceTrackView::layoutContents()
 {
-    SourceView::resizeEvent(event);
+    SourceView::layoutContents();
     ui->contentView->setGeometry(rect());
 }
 

@@ -80,7 +80,7 @@ public:
 
 protected:
     void applyTrim(std::int32_t controlType, float left, float right) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutContents() override;
 
 private:
     PhotoSourceTrackView();

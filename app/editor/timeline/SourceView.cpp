@@ -261,7 +261,10 @@ void SourceView::setFrame(const QRectF& frame)
     if (!std::isfinite(exact.width()))
         exact.setWidth(1);
     m_frame = exact;
-    setGeometry(pixelsOf(exact));
+    // Set again unchanged, a widget still has its parents work out anew
+    // what of them it covers.
+    if (const QRect pixels = pixelsOf(exact); pixels != geometry())
+        setGeometry(pixels);
     updateCursor();
 }
 
@@ -299,7 +302,8 @@ void SourceView::updateDuration()
 
 bool SourceView::isTimeTextShown() const
 {
-    return !ui->timeView->isHidden();
+    // The box shows exactly while the pointer is in (setIsEnter).
+    return m_isEnter;
 }
 
 void SourceView::showTimeText(const QString& text)
@@ -495,16 +499,39 @@ void SourceView::showBorder()
 void SourceView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_border->setGeometry(rect());
     syncFrameFromGeometry();
-    layoutNameViews();
-    updateCursor();
+    frameChanged();
 }
 
 void SourceView::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     syncFrameFromGeometry();
+    frameChanged();
+}
+
+void SourceView::frameChanged()
+{
+    if (m_inVisibleRange)
+        layoutContents();
+    else
+        m_contentsAwaitLayout = true;
+}
+
+void SourceView::setInVisibleRange(bool inRange)
+{
+    m_inVisibleRange = inRange;
+    if (inRange && m_contentsAwaitLayout) {
+        m_contentsAwaitLayout = false;
+        layoutContents();
+    }
+}
+
+void SourceView::layoutContents()
+{
+    m_border->setGeometry(rect());
+    layoutNameViews();
+    updateCursor();
 }
 
 void SourceView::enterEvent(QEnterEvent* event)

@@ -171,6 +171,12 @@ public:
     // becomes 1. The widget itself takes the nearest whole pixels.
     QRectF frame() const { return m_frame; }
     void setFrame(const QRectF& frame);
+    // Whether the clip lies in the visible part of its row, as the row says
+    // on each layout (a view on its own always does). Outside it, the parts
+    // inside the clip are laid out only once it comes back: a zoom resizes
+    // every clip of a long project, and nobody sees those far away.
+    bool isInVisibleRange() const { return m_inVisibleRange; }
+    void setInVisibleRange(bool inRange);
     // Where a press starts an action, in the view; clipped to the bounds.
     QRectF enableTouchRect() const { return m_enableTouchRect; }
     void setEnableTouchRect(const QRectF& rect);
@@ -243,6 +249,10 @@ protected:
     double mediaTailTrimLimit() const;
     void applyMediaTrim(std::int32_t controlType, float left, float right);
 
+    // Lays out the parts inside the clip for its current frame; the kinds
+    // add their own parts.
+    virtual void layoutContents();
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -262,6 +272,8 @@ private:
     void recordTimesBeforeTrim();
     void updateSpeedBadge();
     void syncFrameFromGeometry();
+    // The frame moved or changed size: the parts follow, now or once in view.
+    void frameChanged();
     void showBorder();
     void layoutNameViews();
 
@@ -294,6 +306,8 @@ private:
     double m_pixPerSeconds = 0;
     float m_clipWidth = 0;
     QRectF m_frame;
+    bool m_inVisibleRange = true;
+    bool m_contentsAwaitLayout = false;
     QRectF m_enableTouchRect;
     QPointer<SourceView> m_relationHeadSV;
     QPointer<SourceView> m_relationTailSV;

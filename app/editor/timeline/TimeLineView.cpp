@@ -266,31 +266,52 @@ float TimeLineView::adjustScaleForDuration(float duration) const
 
 void TimeLineView::resizePools(int count)
 {
+    // Ticks that go out of use wait hidden for the next zoom to need them:
+    // a label made anew is styled anew, and a zoom changes the count on
+    // nearly every step.
     while (m_timeLbls.size() < count) {
-        auto* label = new QLabel(this);
-        label->setFont(UiFonts::named(QStringLiteral("Helvetica"), 10));
-        label->setAlignment(Qt::AlignCenter);
-        setTextColor(label, white(kLabelAlpha));
-        label->setGeometry(0, height() - kLabelBottom - kLabelHeight, kLabelWidth, kLabelHeight);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QLabel* label = m_spareLbls.isEmpty() ? makeLabel() : m_spareLbls.takeLast();
         label->show();
         m_timeLbls.append(label);
     }
-    while (m_timeLbls.size() > count)
-        delete m_timeLbls.takeLast();
+    while (m_timeLbls.size() > count) {
+        QLabel* label = m_timeLbls.takeLast();
+        label->hide();
+        m_spareLbls.append(label);
+    }
     while (m_markViews.size() < count) {
-        auto* mark = new QWidget(this);
-        fill(mark, white(kMarkAlpha));
-        mark->setGeometry(0, height() - kMarkHeight, 1, kMarkHeight);
-        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QWidget* mark = m_spareMarks.isEmpty() ? makeMark() : m_spareMarks.takeLast();
         mark->show();
         m_markViews.append(mark);
     }
-    while (m_markViews.size() > count)
-        delete m_markViews.takeLast();
+    while (m_markViews.size() > count) {
+        QWidget* mark = m_markViews.takeLast();
+        mark->hide();
+        m_spareMarks.append(mark);
+    }
     // The play head and the marker stay above the ticks.
     ui->previewView->raise();
     ui->trackView->raise();
+}
+
+QLabel* TimeLineView::makeLabel()
+{
+    auto* label = new QLabel(this);
+    label->setFont(UiFonts::named(QStringLiteral("Helvetica"), 10));
+    label->setAlignment(Qt::AlignCenter);
+    setTextColor(label, white(kLabelAlpha));
+    label->setGeometry(0, height() - kLabelBottom - kLabelHeight, kLabelWidth, kLabelHeight);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QWidget* TimeLineView::makeMark()
+{
+    auto* mark = new QWidget(this);
+    fill(mark, white(kMarkAlpha));
+    mark->setGeometry(0, height() - kMarkHeight, 1, kMarkHeight);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return mark;
 }
 
 void TimeLineView::turnPools(float first)
@@ -591,9 +612,9 @@ void TimeLineView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (event->size().height() != event->oldSize().height()) {
-        for (QLabel* label : std::as_const(m_timeLbls))
+        for (QLabel* label : m_timeLbls + m_spareLbls)
             label->move(label->x(), height() - kLabelBottom - kLabelHeight);
-        for (QWidget* mark : std::as_const(m_markViews))
+        for (QWidget* mark : m_markViews + m_spareMarks)
             mark->move(mark->x(), height() - kMarkHeight);
     }
     if (m_disableAutoResize)

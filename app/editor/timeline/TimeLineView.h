@@ -174,6 +174,8 @@ private:
     float scrollFraction() const;
     void takeStep(double pixPerSeconds, bool nearest);
     void resizePools(int count);
+    QLabel* makeLabel();
+    QWidget* makeMark();
     // Scrolled by whole ticks, the pools turn with the ticks: a tick that
     // stays in sight keeps its mark and label, and only those coming in
     // change. (A label shown again asks the display server where the
@@ -208,6 +210,9 @@ private:
     double m_inertiaPosition = 0;
     QList<QLabel*> m_timeLbls;
     QList<QWidget*> m_markViews;
+    // Hidden ticks out of use, kept for reuse.
+    QList<QLabel*> m_spareLbls;
+    QList<QWidget*> m_spareMarks;
     // The tick the pools' first mark and label showed, at which step, and
     // how many there were.
     double m_pooledFirstTick = 0;

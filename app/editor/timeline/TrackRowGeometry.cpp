@@ -41,6 +41,13 @@ QRectF TrackRowGeometry::clipFrame(double startTime, double duration, double pix
     return QRectF(x, 0, width, height);
 }
 
+bool TrackRowGeometry::liesInView(const QRectF& frame, double visibleLeft, double visibleWidth)
+{
+    if (!std::isfinite(frame.left()) || !std::isfinite(frame.right()))
+        return true;
+    return frame.right() >= visibleLeft && frame.left() <= visibleLeft + visibleWidth;
+}
+
 float TrackRowGeometry::timeAt(float originTime, double x, double pixPerSeconds)
 {
     return float(originTime + x / pixPerSeconds);

@@ -31,6 +31,10 @@ public:
     // A clip's frame in the content view; at least `minWidth` wide.
     static QRectF clipFrame(double startTime, double duration, double pixPerSeconds, float height,
                             float minWidth);
+    // Whether a clip's frame in the content view reaches into the part of
+    // it in sight: `visibleWidth` points from `visibleLeft`. A frame that is
+    // no finite number counts as in sight.
+    static bool liesInView(const QRectF& frame, double visibleLeft, double visibleWidth);
     // The project time under x in the clip area.
     static float timeAt(float originTime, double x, double pixPerSeconds);
 };

@@ -131,6 +131,14 @@ void TrackView::updateOriginTime(float originTime, double pixPerSeconds)
     updateTimeLine();
 }
 
+void TrackView::updateTimeLine(double duration, float originTime, double pixPerSeconds)
+{
+    m_duration = duration;
+    m_originTime = originTime;
+    m_pixPerSeconds = pixPerSeconds;
+    updateTimeLine();
+}
+
 void TrackView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -175,19 +183,28 @@ void TrackView::layOutClipView(SourceView* view, const QRectF& clipTouchRect, fl
     view->setIsPreview(preview);
     view->setClipWidth(float(ui->layerCV->width()));
     // A clip fills the row's height, so its frame reads the same either way up.
-    view->setFrame(
-        TrackRowGeometry::clipFrame(start, duration, m_pixPerSeconds, ui->layerView->height(), minWidth));
+    const QRectF frame =
+        TrackRowGeometry::clipFrame(start, duration, m_pixPerSeconds, ui->layerView->height(), minWidth);
+    const bool wasInRange = view->isInVisibleRange();
+    const bool inRange = TrackRowGeometry::liesInView(frame, -ui->layerView->x(), ui->layerCV->width());
+    // Its parts follow once, after the terms below are in place too.
+    view->setInVisibleRange(false);
+    view->setFrame(frame);
     view->setOriginTime(m_originTime);
     view->setPixPerSeconds(m_pixPerSeconds);
+    view->setInVisibleRange(inRange);
     view->setEnableTouchRect(touchRectIn(clipTouchRect, view));
-    view->refresh();
+    // One that stays out of sight has nothing new to show.
+    if (inRange || wasInRange)
+        view->refresh();
 }
 
 void TrackView::updateViews()
 {
     const QRectF touch = clipTouchRect();
     processPreviewViews();
-    for (SourceView* view : clipViews())
+    const QList<SourceView*> views = clipViews();
+    for (SourceView* view : views)
         layOutClipView(view, touch, 1);
     // A clip of this row dragged onto another row: its ghost still follows
     // this row's geometry (once dropped there, the clip is that row's).
@@ -210,7 +227,7 @@ void TrackView::updateViews()
         dragged->setEnableTouchRect(touchRectIn(touch, dragged));
         dragged->refresh();
     }
-    setEnableTouchRect(m_enableTouchRect);
+    clampTouchRect(m_enableTouchRect, views);
 }
 
 void TrackView::updateSource(const engine::QVSourcePtr& source)
@@ -224,9 +241,14 @@ void TrackView::updateSource(const engine::QVSourcePtr& source)
 
 void TrackView::setEnableTouchRect(const QRectF& rect)
 {
+    clampTouchRect(rect, clipViews());
+}
+
+void TrackView::clampTouchRect(const QRectF& rect, const QList<SourceView*>& views)
+{
     m_enableTouchRect = TrackRowGeometry::clampedTouchRect(rect, float(width()), float(height()));
     const QRectF touch = clipTouchRect();
-    for (SourceView* view : clipViews())
+    for (SourceView* view : views)
         view->setEnableTouchRect(touchRectIn(touch, view));
 }
 

@@ -86,6 +86,8 @@ public:
     double pixPerSeconds() const { return m_pixPerSeconds; }
     void setPixPerSeconds(double pixPerSeconds);
     void updateOriginTime(float originTime, double pixPerSeconds);
+    // All three at once, laid out once.
+    void updateTimeLine(double duration, float originTime, double pixPerSeconds);
 
     // --- Sources and clip views ---
     const QList<engine::QVSourcePtr>& sources() const { return m_sources; }
@@ -189,6 +191,9 @@ private:
     QList<SourceView*>* kindList(const engine::QVSourcePtr& source);
     void layOutClipView(SourceView* sourceView, const QRectF& clipTouchRect, float minWidth);
     QRectF clipTouchRect() const;
+    // Takes the row's visible part, clamped to the row, and hands each of
+    // `views` its share.
+    void clampTouchRect(const QRectF& rect, const QList<SourceView*>& views);
     // The rectangle, given in the row's bottom-left terms, in the view's Qt terms.
     QRectF touchRectIn(const QRectF& rowRect, const QWidget* view) const;
     bool monitorPress(const platform::MouseEvent& event);

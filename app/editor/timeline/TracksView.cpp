@@ -169,10 +169,8 @@ void TracksView::updateTimeLine()
     if (!m_project)
         return;
     m_duration = m_project->duration();
-    for (TrackView* row : allRows()) {
-        row->setDuration(m_duration);
-        row->updateOriginTime(m_originTime, m_pixPerSeconds);
-    }
+    for (TrackView* row : allRows())
+        row->updateTimeLine(m_duration, m_originTime, m_pixPerSeconds);
 }
 
 void TracksView::setOperateType(std::int64_t type)

@@ -121,6 +121,7 @@ void VideoSourceTrackView::setSource(const engine::QVSourcePtr& source)
 void VideoSourceTrackView::setFileMD5String(const QString& name)
 {
     m_fileMD5String = name;
+    m_thumbIndexStale = false;
     // Entries are only ever added: a picture once found stays known.
     const QMap<QString, QString> found = VideoThumbCache::cachedKeys(name);
     for (auto entry = found.cbegin(); entry != found.cend(); ++entry)
@@ -228,6 +229,8 @@ void VideoSourceTrackView::reflushImages(bool requestMissing)
         view->show();
     }
 
+    if (m_thumbIndexStale)
+        setFileMD5String(m_fileMD5String);
     ScanRequest request;
     request.first = range->first;
     request.last = range->last;
@@ -338,6 +341,12 @@ void VideoSourceTrackView::thumbsUpdated(const platform::Notification& notificat
     if (notification.userInfo.value(kFileMD5StringKey).toString() != m_fileMD5String ||
         m_fileMD5String.isEmpty())
         return;
+    // Every clip of the file hears this: those out of sight read the folder
+    // again only once they are back.
+    if (!isInVisibleRange()) {
+        m_thumbIndexStale = true;
+        return;
+    }
     setFileMD5String(m_fileMD5String);
     reflushImages(false);
 }
@@ -377,23 +386,12 @@ void VideoSourceTrackView::applyTrim(std::int32_t controlType, float left, float
     applyMediaTrim(controlType, left, right);
 }
 
-void VideoSourceTrackView::frameChanged()
+void VideoSourceTrackView::layoutContents()
 {
+    SourceView::layoutContents();
     ui->contentView->setGeometry(rect());
     if (frame() != m_originFrame)
         reflushImages(false);
-}
-
-void VideoSourceTrackView::resizeEvent(QResizeEvent* event)
-{
-    SourceView::resizeEvent(event);
-    frameChanged();
-}
-
-void VideoSourceTrackView::moveEvent(QMoveEvent* event)
-{
-    SourceView::moveEvent(event);
-    frameChanged();
 }
 
 } // namespace app

@@ -106,17 +106,15 @@ protected:
     float headTrimLimit() const override;
     double tailTrimLimit() const override;
     void applyTrim(std::int32_t controlType, float left, float right) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    // Also runs a pass without making pictures when the frame changed since
+    // the last one.
+    void layoutContents() override;
 
 private:
     VideoSourceTrackView();
     // The one flag every video clip view's refresh raises to stop the scans.
     static std::atomic<bool>& sharedCancelFlag();
     void resizePool();
-    // Runs a pass without making pictures when the frame changed since the
-    // last one.
-    void frameChanged();
     void recycleSlot(int slot);
     void setSlotImage(int slot, std::uint64_t generation, const QImage& image);
     void cancelGeneral();
@@ -127,6 +125,8 @@ private:
     QList<QLabel*> m_cacheViews;
     // Cached thumbnails of the file: time key ("12.00") → cache name.
     QMap<QString, QString> m_thumbImagesInfo;
+    // Another view of the file made pictures since the folder was read.
+    bool m_thumbIndexStale = false;
     QString m_fileMD5String;
     std::unique_ptr<engine::QVThumbnailGeneral> m_general;
     QRectF m_originFrame;

@@ -3,8 +3,8 @@
 #include "app/airplay/SessionKeyUnwrapper.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/PixelBuffer.h"
+#include "support/airplay/SenderAudio.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 
 #include <cstdlib>
@@ -16,13 +16,18 @@ using airplaytest::SenderRun;
 
 const QString kTestKey = QStringLiteral("000102030405060708090a0b0c0d0e0f");
 
-// When flashes and clicks reached the session's callbacks: the first
-// picture of each flash, the first sound packet of each click, in
-// milliseconds since the test began; and the picture sizes in order.
+// Where flashes and clicks fall in the streams the session hands on: the
+// first picture of each flash and the first loud sample of each click, in
+// milliseconds of stream time (pictures at 60 a second, sound at 44.1 kHz),
+// so that a decoder that trails on a busy machine does not move them; and
+// the picture sizes in order.
 struct LiveEvents
 {
+    static constexpr qint64 kPicturesPerSecond = 60;
+
     QMutex lock;
-    QElapsedTimer clock;
+    qint64 pictures = 0;
+    qint64 soundFrames = 0;
     QList<qint64> flashes;
     QList<qint64> clicks;
     QList<QSize> sizes;
@@ -44,34 +49,37 @@ struct LiveEvents
         }
         return true;
     }
-    static bool holdsClick(const QByteArray& pcm)
+    // The index of the first sample loud enough for a click, or -1.
+    static qsizetype clickAt(const QByteArray& pcm)
     {
         const auto* samples = reinterpret_cast<const int16_t*>(pcm.constData());
         for (qsizetype i = 0; i < pcm.size() / 2; ++i) {
             if (std::abs(samples[i]) >= 29000)
-                return true;
+                return i;
         }
-        return false;
+        return -1;
     }
 
     void watch(app::DeviceControl* session)
     {
-        clock.start();
         session->setVideoBufferHander(
             [this](app::DeviceControl*, const platform::media::PixelBufferPtr& picture) {
                 const bool white = isWhite(picture);
                 const QMutexLocker locked(&lock);
                 sizes.append(picture->size());
                 if (white && !inFlash)
-                    flashes.append(clock.elapsed());
+                    flashes.append(pictures * 1000 / kPicturesPerSecond);
                 inFlash = white;
+                ++pictures;
             });
         session->setAudioHander([this](app::DeviceControl*, const QByteArray& pcm, int, double) {
-            const bool click = holdsClick(pcm);
+            const qsizetype click = clickAt(pcm);
             const QMutexLocker locked(&lock);
-            if (click && !inClick)
-                clicks.append(clock.elapsed());
-            inClick = click;
+            if (click >= 0 && !inClick)
+                clicks.append((soundFrames + click / airplaysender::kAlacChannels) * 1000 /
+                              airplaysender::kAlacSampleRate);
+            inClick = click >= 0;
+            soundFrames += pcm.size() / 2 / airplaysender::kAlacChannels;
         });
     }
     template <typename F> auto locked(F read)

@@ -166,6 +166,8 @@ TEST_F(TutorialPlayViewTest, AMovieSizesTheWindowToItsShapeInTheScreenCorner)
     const QRect visible = window->screen()->availableGeometry();
     ASSERT_GE(visible.width(), 800) << "the test screen is smaller than the window";
     EXPECT_EQ(window->size(), QSize(800, 450 + window->settingCV()->height()));
+    // The window manager applies the move in its own time.
+    vdtest::waitUntil([&] { return window->geometry().bottomRight() == visible.bottomRight(); }, 5000);
     EXPECT_EQ(window->geometry().right(), visible.right());
     EXPECT_EQ(window->geometry().bottom(), visible.bottom());
     EXPECT_EQ(window->playView()->pictureRect(), QRect(0, 0, 800, 450));

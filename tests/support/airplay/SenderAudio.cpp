@@ -40,8 +40,6 @@ using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 
-constexpr int kChannels = 2;
-
 void check(bool ok, const char* what)
 {
     if (!ok) {
@@ -55,7 +53,7 @@ CodecContext openCodec(const AVCodec* codec, const Bytes& extradata = {})
     check(context != nullptr, "no codec context");
     context->sample_fmt = AV_SAMPLE_FMT_S16P;
     context->sample_rate = kAlacSampleRate;
-    av_channel_layout_default(&context->ch_layout, kChannels);
+    av_channel_layout_default(&context->ch_layout, kAlacChannels);
     if (!extradata.empty()) {
         context->extradata = static_cast<uint8_t*>(av_mallocz(extradata.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         std::memcpy(context->extradata, extradata.data(), extradata.size());
@@ -76,7 +74,7 @@ Bytes encodePacket(const std::vector<std::int16_t>& left, const std::vector<std:
     Frame frame(av_frame_alloc());
     frame->nb_samples = int(left.size());
     frame->format = AV_SAMPLE_FMT_S16P;
-    av_channel_layout_default(&frame->ch_layout, kChannels);
+    av_channel_layout_default(&frame->ch_layout, kAlacChannels);
     check(av_frame_get_buffer(frame.get(), 0) >= 0, "no frame buffer");
     std::memcpy(frame->data[0], left.data(), left.size() * 2);
     std::memcpy(frame->data[1], right.data(), right.size() * 2);
@@ -97,7 +95,7 @@ void appendDecoded(AVCodecContext* decoder, const Bytes& bytes, Bytes& pcm)
     check(avcodec_receive_frame(decoder, frame.get()) >= 0, "the decoder gave no frame");
     check(frame->format == AV_SAMPLE_FMT_S16P, "the decoder gave another format");
     for (int i = 0; i < frame->nb_samples; ++i) {
-        for (int channel = 0; channel < kChannels; ++channel) {
+        for (int channel = 0; channel < kAlacChannels; ++channel) {
             const auto* plane = reinterpret_cast<const std::uint8_t*>(frame->extended_data[channel]);
             pcm.insert(pcm.end(), plane + i * 2, plane + i * 2 + 2);
         }
@@ -154,7 +152,7 @@ AlacStream encodeAlacTone(double frequency, int packetCount)
 
 Bytes verbatimAlacPacket(const std::vector<std::int16_t>& interleaved)
 {
-    const auto frames = std::uint32_t(interleaved.size() / kChannels);
+    const auto frames = std::uint32_t(interleaved.size() / kAlacChannels);
     const bool partial = frames != kAlacPacketFrames;
     BitWriter writer;
     writer.put(1, 3);   // a channel pair

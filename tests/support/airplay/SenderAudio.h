@@ -15,6 +15,7 @@ namespace airplaysender {
 
 inline constexpr int kAlacPacketFrames = 352;
 inline constexpr int kAlacSampleRate = 44100;
+inline constexpr int kAlacChannels = 2;
 // The fmtp line that describes these packets.
 inline constexpr const char* kAlacFmtp = "96 352 0 16 40 10 14 2 255 0 0 44100";
 
