@@ -9,6 +9,7 @@
 #include "app/capture/RecordingMarker.h"
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/Recorder.h"
+#include "app/recorders/RecorderWindowFrame.h"
 #include "app/recorders/RecordingEndWait.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/ui/TouchBar.h"
@@ -140,9 +141,9 @@ public:
     // 1 "1080P", 2 "720P".
     int exportQuality() const { return m_exportQuality; }
     void setExportQuality(int quality);
-    bool audioEnable() const { return m_audioEnable; }
-    void setAudioEnable(bool enable);
-    float latestVolume() const { return m_latestVolume; }
+    bool audioEnable() const { return m_frame->audioEnable(); }
+    void setAudioEnable(bool enable) { m_frame->setAudioEnable(enable); }
+    float latestVolume() const { return m_frame->latestVolume(); }
     // The pixel size of the picture the window was fitted to; empty before.
     QSize videoSize() const { return m_videoSize; }
     void updateSettingMenu();
@@ -165,25 +166,25 @@ public:
                                                                   const QString& identifier) override;
 
     // Parts, for the owner and tests -------------------------------------------------
-    PopMenu* settingMenu() const { return m_settingMenu.get(); }
-    TitleBar* titleBar() const { return m_titleBar; }
-    RecorderBarHover* barHover() const { return m_barHover; }
+    PopMenu* settingMenu() const;
+    TitleBar* titleBar() const { return m_frame->titleBar(); }
+    RecorderBarHover* barHover() const { return m_frame->barHover(); }
     ErrorAlertView* errorAlertView() const { return m_errorAlertView; }
     PlayerView* playerView() const;
     GraphView* audioGraphView() const;
     QLabel* alertMessageTF() const;
     QWidget* processAlertContentView() const;
     QProgressBar* indicator() const;
-    QWidget* settingCV() const;
-    QPushButton* audioRecordBtn() const;
-    QPushButton* audioRecordPauseBtn() const;
-    QLabel* audioRecordTimeLbl() const;
-    QPushButton* volumeBtn() const;
-    ProgressView* volumePV() const;
-    QPushButton* settingViewBtn() const;
-    QPushButton* filelistBtn() const;
-    QPushButton* tbRecordBtn() const;
-    QLabel* timeLbl() const;
+    QWidget* settingCV() const { return m_frame->controls().settingCV; }
+    QPushButton* audioRecordBtn() const { return m_frame->controls().audioRecordBtn; }
+    QPushButton* audioRecordPauseBtn() const { return m_frame->controls().audioRecordPauseBtn; }
+    QLabel* audioRecordTimeLbl() const { return m_frame->controls().audioRecordTimeLbl; }
+    QPushButton* volumeBtn() const { return m_frame->controls().volumeBtn; }
+    ProgressView* volumePV() const { return m_frame->controls().volumePV; }
+    QPushButton* settingViewBtn() const { return m_frame->controls().settingViewBtn; }
+    QPushButton* filelistBtn() const { return m_frame->controls().filelistBtn; }
+    QPushButton* tbRecordBtn() const { return m_frame->controls().tb_recordBtn; }
+    QLabel* timeLbl() const { return m_frame->controls().timeLbl; }
 
 signals:
     // The picture view drew a picture.
@@ -201,18 +202,12 @@ private:
 
     // Set-up, in the order the window is loaded.
     void setUpWindow();
-    void setUpTitleBar();
     void loadSettingView();
-    void setUpVolumeControls();
     void setUpProcessAlert();
 
     void installSessionCallbacks(DeviceControl& control);
     void clearSessionCallbacks();
-    void setTitle(const QString& title);
-    void setRecordEnabled(bool enabled);
     void menuChosen(qint64 groupIndex);
-    void hideSettingMenu();
-    void applyBarsShown(bool shown);
     void layoutControls();
     void applyPlaybackVolume();
     // Main-thread halves of the session's reports.
@@ -227,7 +222,6 @@ private:
     // The recording.
     void startRecording();
     void processImage();
-    void showRecordedTime(unsigned long seconds);
     // Stops the clock, the picture and the sound; the movie is finished and
     // the sound merged, then `merged` runs.
     void stopRecording(std::function<void()> merged);
@@ -240,11 +234,8 @@ private:
     void setMenuLocked(bool locked);
 
     std::unique_ptr<Ui::AirDeviceRecorderWindow> ui;
-    TitleBar* m_titleBar = nullptr;
-    RecorderBarHover* m_barHover = nullptr;
+    std::unique_ptr<RecorderWindowFrame> m_frame;
     QPointer<ErrorAlertView> m_errorAlertView;
-    std::unique_ptr<PopMenu> m_settingMenu;
-    std::unique_ptr<platform::TouchBar> m_touchBar;
     // The trailing draw of a burst, and the redraw after a user's resize.
     QTimer* m_drawTimer = nullptr;
     QTimer* m_resizeRedrawTimer = nullptr;
@@ -258,8 +249,6 @@ private:
     bool m_didConnect = true;
     bool m_isProcessing = false;
     int m_exportQuality = 1;
-    bool m_audioEnable = true;
-    float m_latestVolume = 1.0f;
     bool m_menuLocked = false;
     bool m_closing = false;
 
@@ -277,7 +266,6 @@ private:
     std::optional<RecordingMarker> m_marker;
     std::shared_ptr<AirSoundSegments> m_segments;
     AirRecordingDelivery::Recorded m_recorded;
-    bool m_isPaused = false;
     // The completion was called.
     bool m_completed = false;
 

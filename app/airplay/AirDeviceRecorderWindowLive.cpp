@@ -133,7 +133,7 @@ void AirDeviceRecorderWindow::stopAudioPlay()
 void AirDeviceRecorderWindow::applyPlaybackVolume()
 {
     if (m_audioBufferPlayer)
-        m_audioBufferPlayer->setVolume(m_audioEnable ? ui->volumePV->currentValue() : 0.0f);
+        m_audioBufferPlayer->setVolume(audioEnable() ? volumePV()->currentValue() : 0.0f);
 }
 
 } // namespace app

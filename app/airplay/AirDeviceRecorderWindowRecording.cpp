@@ -13,9 +13,6 @@
 #include "app/base/SNAnalytics.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/ErrorAlertView.h"
-#include "app/recorders/RecorderControlsLook.h"
-#include "app/recorders/RecorderSurroundings.h"
-#include "app/recorders/RecordingControlRules.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/PopMenu.h"
@@ -52,12 +49,12 @@ bool AirDeviceRecorderWindow::isRecording() const
 
 bool AirDeviceRecorderWindow::isPausing() const
 {
-    return m_isPaused;
+    return m_frame->isPausing();
 }
 
 void AirDeviceRecorderWindow::recordAction()
 {
-    hideSettingMenu();
+    m_frame->hideSettingMenu();
     if (isRecording()) {
         stopRecording([this] { deliver(); });
         return;
@@ -103,7 +100,6 @@ void AirDeviceRecorderWindow::startRecording()
     SNAnalyticsiOSRecord::defaultAnalytics().startRecord();
     m_frameClock = std::make_unique<RecordingFrameClock>(m_clock);
     m_frameClock->start();
-    m_isPaused = false;
     m_timer = new QTimer(this);
     m_timer->setInterval(50);
     connect(m_timer, &QTimer::timeout, this, &AirDeviceRecorderWindow::processImage);
@@ -112,11 +108,11 @@ void AirDeviceRecorderWindow::startRecording()
     m_segments->startAudioRecord(m_frameClock->timelineSeconds(), m_soundFormat);
 
     setMenuLocked(true);
-    ui->volumePV->setEnabled(false);
-    ui->volumeBtn->setEnabled(false);
-    m_titleBar->setButtonsVisible(false, false);
-    RecorderControlsLook::setRecording(*ui, true);
-    RecorderControlsLook::setPausing(*ui, false);
+    m_frame->setVolumeControlsEnabled(false);
+    // Neither closed nor minimised while recording.
+    m_frame->titleBar()->setButtonsVisible(false, false);
+    m_frame->setRecording(true);
+    m_frame->setPausing(false);
     layoutControls();
 }
 
@@ -126,31 +122,23 @@ void AirDeviceRecorderWindow::processImage()
     if (tick.encodeAt)
         m_encoder->encodeFrameWithBuffer(m_videoBuffer, *tick.encodeAt);
     if (tick.counted)
-        showRecordedTime(m_frameClock->seconds());
-}
-
-void AirDeviceRecorderWindow::showRecordedTime(unsigned long seconds)
-{
-    if (RecordingStatusItem* item = RecorderSurroundings::statusItem())
-        item->updateRecordTime(seconds, kStatusItemKind);
-    ui->audioRecordTimeLbl->setText(RecordingControlRules::timeText(float(seconds), -1));
-    updateTimeLine();
+        m_frame->showRecordTime(float(m_frameClock->seconds()), kStatusItemKind);
 }
 
 void AirDeviceRecorderWindow::updateTimeLine()
 {
-    ui->timeLbl->setText(RecordingControlRules::timeText(m_frameClock ? float(m_frameClock->seconds()) : 0.0f, -1));
+    m_frame->showStripTime(m_frameClock ? float(m_frameClock->seconds()) : 0.0f);
 }
 
 void AirDeviceRecorderWindow::pauseAction()
 {
-    hideSettingMenu();
+    m_frame->hideSettingMenu();
     if (!isRecording())
         return;
-    m_isPaused = !m_isPaused;
-    m_frameClock->setPaused(m_isPaused);
-    m_segments->setPaused(m_isPaused);
-    RecorderControlsLook::setPausing(*ui, m_isPaused);
+    const bool pausing = !isPausing();
+    m_frameClock->setPaused(pausing);
+    m_segments->setPaused(pausing);
+    m_frame->setPausing(pausing);
 }
 
 void AirDeviceRecorderWindow::setMenuLocked(bool locked)
@@ -172,8 +160,9 @@ void AirDeviceRecorderWindow::stopRecording(std::function<void()> merged)
     m_drawTimer->stop();
     m_soundFeed->playbackQueue()->setEnableAudioPlay(false);
     setIsProcessing(true);
-    setRecordEnabled(false);
-    RecorderControlsLook::setRecording(*ui, false);
+    m_frame->setRecordEnabled(false);
+    m_frame->setRecording(false);
+    m_frame->setPausing(false);
     layoutControls();
 
     m_recorded.segments = m_segments->audioFiles();
@@ -192,7 +181,7 @@ void AirDeviceRecorderWindow::stopRecording(std::function<void()> merged)
                     return;
                 self->m_recorded.mergedPath = mergedPath;
                 self->m_recorded.mergeError = mergeError;
-                self->m_titleBar->setButtonsVisible(true, true);
+                self->m_frame->titleBar()->setButtonsVisible(true, true);
                 merged();
             });
     });
@@ -252,7 +241,7 @@ void AirDeviceRecorderWindow::complete(const AirRecordingResult& result)
 
 void AirDeviceRecorderWindow::finishWithComplention(Complention block)
 {
-    hideSettingMenu();
+    m_frame->hideSettingMenu();
     if (isRecording()) {
         // The recording's result goes to the completion; `block` is not called.
         stopRecording([this] { deliver(); });

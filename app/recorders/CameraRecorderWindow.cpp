@@ -32,7 +32,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace app {
 
@@ -69,6 +68,7 @@ CameraRecorderWindow::CameraRecorderWindow() : ui(std::make_unique<Ui::CameraRec
         // The mirror button goes with the bars, and stays away while recording.
         ui->transformBtn->setVisible(shown && !isRecording());
     });
+    m_frame->keepShape([this](QSize proposed) { return windowWillResize(proposed); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &CameraRecorderWindow::applicationWillTerminate);
 }
 
@@ -316,14 +316,7 @@ void CameraRecorderWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     layoutControls();
     // A user's resize keeps the camera's shape: the height follows the width.
-    const QSize wanted = windowWillResize(size());
-    if (wanted != size() && !isFullScreen()) {
-        QPointer<CameraRecorderWindow> self(this);
-        QTimer::singleShot(0, this, [self, wanted] {
-            if (self && self->windowWillResize(self->size()) == wanted)
-                self->resize(wanted);
-        });
-    }
+    m_frame->windowResized();
 }
 
 void CameraRecorderWindow::changeEvent(QEvent* event)

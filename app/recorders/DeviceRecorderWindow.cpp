@@ -52,6 +52,7 @@ DeviceRecorderWindow::DeviceRecorderWindow() : ui(std::make_unique<Ui::DeviceRec
     m_frame->showInWindowsMenu(localized(kWindowsMenuTitle));
     loadSettingView();
     m_frame->hideBarsOnHover();
+    m_frame->keepShape([this](QSize proposed) { return windowWillResize(proposed); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &DeviceRecorderWindow::applicationWillTerminate);
 }
 
@@ -315,15 +316,7 @@ void DeviceRecorderWindow::resetSize()
     if (size.isEmpty())
         return;
     QScreen* screen = this->screen() ? this->screen() : main;
-    // Until the window manager has applied the fit, the sizes it reports are
-    // its answers to earlier requests, not the user's resizes.
-    m_fitSize = size;
-    QPointer<DeviceRecorderWindow> self(this);
-    platform::Dispatch::after(kFitSettleSeconds, [self] {
-        if (self)
-            self->m_fitSize = QSize();
-    });
-    setGeometry(DeviceWindowRules::fittedFrame(size, screen->availableGeometry()));
+    m_frame->fitTo(DeviceWindowRules::fittedFrame(size, screen->availableGeometry()));
     m_frame->showInWindowsMenu(localized(kWindowsMenuTitle));
     m_frame->setRecordEnabled(recorder()->canStartRecord() && !m_capture.awaitingEnd());
 }
@@ -354,20 +347,8 @@ void DeviceRecorderWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutControls();
-    if (m_fitSize.isValid()) {
-        if (size() == m_fitSize)
-            m_fitSize = QSize();
-        return;
-    }
     // A user's resize keeps the picture's shape: the height follows the width.
-    const QSize wanted = windowWillResize(size());
-    if (wanted != size() && !isFullScreen()) {
-        QPointer<DeviceRecorderWindow> self(this);
-        QTimer::singleShot(0, this, [self, wanted] {
-            if (self && !self->m_fitSize.isValid() && self->windowWillResize(self->size()) == wanted)
-                self->resize(wanted);
-        });
-    }
+    m_frame->windowResized();
 }
 
 void DeviceRecorderWindow::layoutControls()

@@ -63,9 +63,6 @@ public:
     static constexpr double kSessionAnswerDelay = 0.1;
     // The preview hides this long while the window follows a turned picture.
     static constexpr double kTurnHideSeconds = 1.0;
-    // How long at most the window waits for the window manager to apply its
-    // fit to the picture before it takes resizes as the user's again.
-    static constexpr double kFitSettleSeconds = 2.0;
     // Longest wait for a stopped recording's end before it counts as failed.
     static constexpr int kEndWaitMs = kRecordingEndWaitMs;
 
@@ -222,7 +219,6 @@ private:
     Device m_videoDevice;
     Device m_audioDevice;
     QSize m_videoSize;
-    QSize m_fitSize; // the fit the window manager has not applied yet
     bool m_didConnect = false;
     bool m_menuLocked = false;
     // Counts the recordings, so that a late end of one that already counted

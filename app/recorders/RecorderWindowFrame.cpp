@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSizeGrip>
+#include <QTimer>
 
 namespace app {
 
@@ -188,6 +189,43 @@ void RecorderWindowFrame::layOut()
     m_titleBar->raise();
 }
 
+void RecorderWindowFrame::keepShape(ShapeRule rule)
+{
+    m_shapeRule = std::move(rule);
+}
+
+void RecorderWindowFrame::fitTo(const QRect& frame)
+{
+    m_pendingFit = frame.size();
+    m_fitDeadline = QDeadlineTimer(kFitSettleMs);
+    m_window->setGeometry(frame);
+}
+
+bool RecorderWindowFrame::awaitsFit() const
+{
+    return m_pendingFit.isValid() && !m_fitDeadline.hasExpired();
+}
+
+void RecorderWindowFrame::windowResized()
+{
+    if (awaitsFit()) {
+        if (m_window->size() == m_pendingFit)
+            m_pendingFit = QSize();
+        return;
+    }
+    if (!m_shapeRule || m_window->isFullScreen())
+        return;
+    const QSize wanted = m_shapeRule(m_window->size());
+    if (wanted == m_window->size())
+        return;
+    // Asked once the window manager's answer to the user's drag is in, and
+    // only if that answer still wants the same.
+    QTimer::singleShot(0, m_window, [this, wanted] {
+        if (!awaitsFit() && m_shapeRule(m_window->size()) == wanted)
+            m_window->resize(wanted);
+    });
+}
+
 void RecorderWindowFrame::setAlertShown(bool shown, QSize minimumSize)
 {
     m_controls.alertView->setVisible(shown);
@@ -244,12 +282,13 @@ void RecorderWindowFrame::showStripTime(float duration)
 void RecorderWindowFrame::setUpVolume(VolumeHander apply)
 {
     setVolumeControlsEnabled(false);
+    // The sound's state follows first, so that `apply` sees it.
     m_controls.volumePV->setValueHander([this, apply = std::move(apply)](int, float value) {
-        apply(value);
         if (m_audioEnable && value < RecorderControlsLook::kMutedVolume)
             setAudioEnable(false);
         else if (!m_audioEnable && value >= RecorderControlsLook::kMutedVolume)
             setAudioEnable(true);
+        apply(value);
     });
     resetVolume();
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -15,6 +16,7 @@
 class QByteArray;
 class QLabel;
 class QPushButton;
+class QRect;
 class QWidget;
 
 namespace app {
@@ -93,6 +95,7 @@ struct RecorderFormControls
 // What the frameless recorder windows with a picture share around their
 // recording: the window's look, its title bar and Windows-menu entry, the
 // bars that hide while the pointer is away, the control bar's layout, the
+// window's fit to its picture and the shape a user's resize keeps, the
 // permission notice, the record and pause buttons with the recording and
 // pausing state they show, the elapsed time, the sound on/off button and
 // volume slider, the setting menu's button, the touch-bar strip and the
@@ -120,6 +123,12 @@ public:
     // Hears each change of the hiding bars (true: shown).
     using BarsHander = std::function<void(bool shown)>;
     using ChosenHander = std::function<void(qint64 groupIndex)>;
+    // Answers what a user's resize to `proposed` becomes.
+    using ShapeRule = std::function<QSize(QSize proposed)>;
+
+    // How long at most a fit waits for the window manager to apply it
+    // before resizes count as the user's again.
+    static constexpr int kFitSettleMs = 2000;
 
     // Gives `window` the recorder windows' look (frameless, dark, a size
     // grip, the black picture place, the styled control bar, the permission
@@ -154,6 +163,15 @@ public:
     // The picture place, the notice, the title bar, the control bar and the
     // size grip for the window's present size.
     void layOut();
+    // A user's resize is brought to what `rule` answers for it (the
+    // picture's shape), except in full screen.
+    void keepShape(ShapeRule rule);
+    // Sets the window's frame to its fit to the picture. Until the window
+    // manager has applied it (at most kFitSettleMs), the sizes it reports
+    // are its answers to earlier requests, not the user's resizes.
+    void fitTo(const QRect& frame);
+    // The window's resizes reach the frame here, after its layout.
+    void windowResized();
     // The permission notice over the picture; the window grows to
     // `minimumSize` while it shows.
     void setAlertShown(bool shown, QSize minimumSize);
@@ -172,9 +190,9 @@ public:
     // The strip's time alone.
     void showStripTime(float duration);
 
-    // The slider's moves reach `apply`; below the muted level they turn the
-    // sound off, above it on again. The sound starts on at full volume, the
-    // slider and its button disabled.
+    // The slider's moves reach `apply` once they have turned the sound off
+    // (below the muted level) or on again (above it). The sound starts on
+    // at full volume, the slider and its button disabled.
     void setUpVolume(VolumeHander apply);
     bool audioEnable() const { return m_audioEnable; }
     void setAudioEnable(bool enable);
@@ -206,6 +224,7 @@ private:
     void setUpTitleBar();
     void setUpControlBar();
     void setSettingImagesDimmed(bool dimmed);
+    bool awaitsFit() const;
 
     QPointer<QWidget> m_window;
     RecorderFormControls m_controls;
@@ -214,6 +233,10 @@ private:
     std::unique_ptr<PopMenuWindow> m_settingMenu;
     std::unique_ptr<platform::TouchBar> m_touchBar;
     std::vector<platform::ObserverToken> m_observers;
+    ShapeRule m_shapeRule;
+    // The fit the window manager has not applied yet, and how long it may take.
+    QSize m_pendingFit;
+    QDeadlineTimer m_fitDeadline;
     bool m_isRecording = false;
     bool m_isPausing = false;
     bool m_audioEnable = true;

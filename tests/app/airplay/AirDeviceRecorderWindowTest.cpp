@@ -143,9 +143,10 @@ protected:
 
 } // namespace
 
-// Before the first picture the window waits untitled by a name; the first
-// picture fits it to the visible area in the picture's shape, a turn refits
-// it, and a press of record before any picture does nothing.
+// Before the first picture the window waits untitled by a name and takes
+// any size; the first picture fits it to the visible area in the picture's
+// shape, a turn refits it, a user's resize keeps the shape, and a press of
+// record before any picture does nothing.
 TEST_F(AirDeviceRecorderWindowTest, FitsThePictureAndFollowsATurnWhileIdle)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("[WiFi]"));
@@ -155,6 +156,9 @@ TEST_F(AirDeviceRecorderWindowTest, FitsThePictureAndFollowsATurnWhileIdle)
     keepScreenshot(window, QStringLiteral("before-picture"));
     window->recordAction();
     EXPECT_FALSE(window->isRecording());
+    window->resize(500, 400);
+    vdtest::spin(300);
+    EXPECT_EQ(window->size(), QSize(500, 400));
 
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     mirror(kPortrait);
@@ -175,6 +179,9 @@ TEST_F(AirDeviceRecorderWindowTest, FitsThePictureAndFollowsATurnWhileIdle)
     EXPECT_NEAR(double(frame.width()) / frame.height(), 2532.0 / 1170.0, 0.01);
     vdtest::spin(300);
     keepScreenshot(window, QStringLiteral("live-landscape"));
+
+    window->resize(600, 600);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->size() == QSize(600, 277); }, 5000));
 }
 
 // A burst of pictures is one draw at once and one of the newest a twelfth

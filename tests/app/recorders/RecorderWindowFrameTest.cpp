@@ -5,7 +5,11 @@
 #include "app/ui/TitleBar.h"
 #include "app/ui/WindowMenuEntries.h"
 
+#include "support/QtApp.h"
+
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -126,6 +130,62 @@ TEST_F(RecorderWindowFrameTest, SoundButtonMutesAndRestoresTheSlidersValue)
     EXPECT_TRUE(frame->audioEnable());
     EXPECT_FLOAT_EQ(controls.volumePV->currentValue(), 1.0f);
     EXPECT_FLOAT_EQ(applied, -1.0f); // only the user's slider moves reach the window
+}
+
+// A press on the slider at `x` (points from its left end).
+void pressSlider(ProgressView* slider, double x)
+{
+    const QPointF at(x, slider->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &press);
+}
+
+// The window sets its level from the sound's state, so the slider's move
+// must have turned the sound off or on before the window hears it.
+TEST_F(RecorderWindowFrameTest, SliderMovesReachTheWindowAfterTheSoundFollowed)
+{
+    QList<std::pair<float, bool>> heard;
+    frame->setUpVolume([&](float volume) { heard.append({volume, frame->audioEnable()}); });
+    frame->setVolumeControlsEnabled(true);
+
+    pressSlider(controls.volumePV, 0);
+    pressSlider(controls.volumePV, controls.volumePV->width());
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard.at(0), std::make_pair(0.0f, false));
+    EXPECT_EQ(heard.at(1), std::make_pair(1.0f, true));
+}
+
+// A fit is taken as the window manager's until it has arrived: the sizes
+// it reports before are left alone. Then a user's resize is brought to the
+// shape, once the event loop has the window manager's answer; a fit that
+// never arrives stops holding the window after its settle time.
+TEST_F(RecorderWindowFrameTest, AFitWaitsForItsSizeThenResizesKeepTheShape)
+{
+    const auto fourByThree = [](QSize proposed) {
+        return QSize(proposed.width(), proposed.width() * 3 / 4);
+    };
+    frame->keepShape(fourByThree);
+    const auto resizeTo = [&](QSize size) {
+        window->resize(size);
+        frame->windowResized();
+        vdtest::spin(50);
+    };
+
+    frame->fitTo(QRect(100, 50, 400, 300));
+    EXPECT_EQ(window->geometry(), QRect(100, 50, 400, 300));
+    resizeTo(QSize(500, 500));
+    EXPECT_EQ(window->size(), QSize(500, 500)) << "an earlier request's answer is not the user's";
+    resizeTo(QSize(400, 300));
+    resizeTo(QSize(600, 600));
+    EXPECT_EQ(window->size(), QSize(600, 450));
+
+    frame->fitTo(QRect(0, 0, 800, 600));
+    resizeTo(QSize(700, 700));
+    EXPECT_EQ(window->size(), QSize(700, 700));
+    vdtest::spin(RecorderWindowFrame::kFitSettleMs + 100);
+    resizeTo(QSize(640, 100));
+    EXPECT_EQ(window->size(), QSize(640, 480));
 }
 
 TEST_F(RecorderWindowFrameTest, WindowsMenuEntryLeavesWithTheFrame)
