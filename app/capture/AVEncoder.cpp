@@ -422,7 +422,7 @@ void AVEncoder::finishIfDone()
     });
     // The encoder stays alive until its handler has run.
     std::shared_ptr<AVEncoder> self = std::move(d->keepAlive);
-    platform::Dispatch::main()->async([self, path = m_filePath, hander, failure] {
+    platform::Dispatch::main()->async([self, path = m_filePath, hander = std::move(hander), failure = failure] {
         if (hander)
             hander(path, failure);
         PixelBufferCache::cache().clearAllObjects();
