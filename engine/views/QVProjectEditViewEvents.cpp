@@ -79,7 +79,7 @@ void QVProjectEditView::addNotification()
     const QPointer<QVProjectEditView> self(this);
     for (const auto& [name, handler] : table) {
         m_notificationTokens.push_back(
-            center.addObserverForName(name, nullptr, [self, handler](const platform::Notification& notification) {
+            center.addObserverForName(name, nullptr, [self, handler = handler](const platform::Notification& notification) {
                 if (self)
                     (self->*handler)(notification);
             }));
