@@ -119,7 +119,7 @@ void DrawEditView::setUpControls()
     for (const auto& [button, image] : typeButtons) {
         button->setIcon(UiImages::icon(QString::fromLatin1(image)));
         button->setIconSize(kTypeIconSize);
-        connect(button, &QAbstractButton::clicked, this, [this, button] { brushBtnClick(button); });
+        connect(button, &QAbstractButton::clicked, this, [this, button = button] { brushBtnClick(button); });
     }
     connect(ui->colorSelBtn, &QAbstractButton::clicked, this, [this] { colorSelBtnClick(); });
 
