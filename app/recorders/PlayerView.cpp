@@ -1,6 +1,5 @@
 #include "app/recorders/PlayerView.h"
 
-#include "platform/media/MediaDecoding.h"
 #include "platform/media/PixelBuffer.h"
 
 #include <QImage>
@@ -13,9 +12,7 @@ using platform::media::PixelBuffer;
 using platform::media::PixelBufferLock;
 using platform::media::PixelBufferPtr;
 
-PlayerView::PlayerView(QWidget* parent)
-    : OffscreenGLWidget(parent),
-      m_scaler(std::make_unique<platform::media::PictureScaler>(platform::media::PictureScaler::Quality::Fast))
+PlayerView::PlayerView(QWidget* parent) : OffscreenGLWidget(parent)
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setVersion(3, 3);
@@ -84,28 +81,14 @@ void PlayerView::paintGL()
     // from the bottom.
     const QRectF fromTop(place.x(), drawable.height() - place.y() - place.height(), place.width(),
                          place.height());
-    if (const PixelBufferPtr shown = pictureToDraw(pixels, place.size());
-        shown->pixelFormat() == platform::media::PixelFormat::BGRA32) {
-        PixelBufferLock lock(shown, PixelBuffer::ReadOnly);
-        m_drawer.draw(shown->baseAddress(), shown->size(), shown->bytesPerRow(), fromTop, drawable);
+    if (pixels->pixelFormat() == platform::media::PixelFormat::BGRA32) {
+        PixelBufferLock lock(pixels, PixelBuffer::ReadOnly);
+        m_drawer.draw(pixels->baseAddress(), pixels->size(), pixels->bytesPerRow(), fromTop, drawable);
         return;
     }
     // Frames of other layouts are rare (the decoder gives BGRA): one copy.
     const QImage converted = pixels->toImage().convertToFormat(QImage::Format_ARGB32);
     m_drawer.draw(converted.constBits(), converted.size(), int(converted.bytesPerLine()), fromTop, drawable);
-}
-
-PixelBufferPtr PlayerView::pictureToDraw(const PixelBufferPtr& pixels, QSize size)
-{
-    // A phone's screen in a window a third its height: converting only the
-    // pixels drawn costs a ninth of the conversion and the upload.
-    const PixelBufferPtr& source = pixels->sourcePicture();
-    if (!source)
-        return pixels;
-    PixelBufferLock lock(source, PixelBuffer::ReadOnly);
-    const platform::media::FramePtr frame = source->toAVFrame();
-    PixelBufferPtr fitted = frame ? m_scaler->scale(frame.get(), size) : nullptr;
-    return fitted ? fitted : pixels;
 }
 
 } // namespace app

@@ -8,19 +8,12 @@
 #include <QSize>
 #include <QSizeF>
 
-#include <memory>
-
-namespace platform::media {
-class PictureScaler;
-}
-
 namespace app {
 
 // Shows live frames (the AirPlay recorder window's mirrored screen): each
 // frame's BGRA pixel buffer is drawn through a texture in the program's GL
 // share group, scaled to fit with its aspect kept and centred, on
-// transparent black. A frame made from a source picture (a decoded one) is
-// converted from that source straight to the size it is drawn at. It draws in device pixels: a view of 400 x 300 on a
+// transparent black. It draws in device pixels: a view of 400 x 300 on a
 // display of scale 2 draws 800 x 600.
 //
 // Created from its window's form (a promoted widget). Main thread only.
@@ -53,11 +46,7 @@ protected:
     void paintGL() override;
 
 private:
-    // What to upload for `pixels` drawn at `size`.
-    platform::media::PixelBufferPtr pictureToDraw(const platform::media::PixelBufferPtr& pixels, QSize size);
-
     BufferObjectPtr m_displayBuffer;
-    std::unique_ptr<platform::media::PictureScaler> m_scaler;
     platform::gl::BgraPictureDrawer m_drawer;
 };
 
