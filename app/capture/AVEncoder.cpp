@@ -370,9 +370,9 @@ void AVEncoder::processNextFrame()
             break;
         const bool writeFailed = d->table.with([](const State::Table& t) { return t.writeFailed; });
         if (object->pixBuffer() && !writeFailed) {
-            // The writer converts any layout to its own: a picture still to
-            // be made from a source is written from the source, which spares
-            // converting it there and back.
+            // The writer converts any layout to its own: a picture made from
+            // a source (a decoded one) is written from that source, which
+            // spares converting it to BGRA and back.
             const PixelBufferPtr& source = object->pixBuffer()->sourcePicture();
             platform::Error error;
             if (!d->writer->appendVideo(source ? source : object->pixBuffer(), frameTimeValue(object->duration()),
