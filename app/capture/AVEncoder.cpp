@@ -370,8 +370,13 @@ void AVEncoder::processNextFrame()
             break;
         const bool writeFailed = d->table.with([](const State::Table& t) { return t.writeFailed; });
         if (object->pixBuffer() && !writeFailed) {
+            // The writer converts any layout to its own: a picture made from
+            // a source (a decoded one) is written from that source, which
+            // spares converting it to BGRA and back.
+            const PixelBufferPtr& source = object->pixBuffer()->sourcePicture();
             platform::Error error;
-            if (!d->writer->appendVideo(object->pixBuffer(), frameTimeValue(object->duration()), &error))
+            if (!d->writer->appendVideo(source ? source : object->pixBuffer(), frameTimeValue(object->duration()),
+                                        &error))
                 writingFailed(error);
         }
         if (m_enableBufferCache)

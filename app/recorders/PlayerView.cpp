@@ -81,6 +81,16 @@ void PlayerView::paintGL()
     // from the bottom.
     const QRectF fromTop(place.x(), drawable.height() - place.y() - place.height(), place.width(),
                          place.height());
+    // A decoded picture goes up as it is: less to upload, nothing to convert.
+    if (const PixelBufferPtr& source = pixels->sourcePicture();
+        source && source->pixelFormat() == platform::media::PixelFormat::YUV420P) {
+        PixelBufferLock lock(source, PixelBuffer::ReadOnly);
+        m_drawer.drawYuv420(
+            {source->baseAddressOfPlane(0), source->baseAddressOfPlane(1), source->baseAddressOfPlane(2)},
+            {source->bytesPerRowOfPlane(0), source->bytesPerRowOfPlane(1), source->bytesPerRowOfPlane(2)},
+            source->size(), fromTop, drawable);
+        return;
+    }
     if (pixels->pixelFormat() == platform::media::PixelFormat::BGRA32) {
         PixelBufferLock lock(pixels, PixelBuffer::ReadOnly);
         m_drawer.draw(pixels->baseAddress(), pixels->size(), pixels->bytesPerRow(), fromTop, drawable);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/capture/BufferObject.h"
-#include "platform/gl/BgraPictureDrawer.h"
+#include "platform/gl/PictureDrawer.h"
 #include "platform/gl/OffscreenGLWidget.h"
 
 #include <QRect>
@@ -13,7 +13,8 @@ namespace app {
 // Shows live frames (the AirPlay recorder window's mirrored screen): each
 // frame's BGRA pixel buffer is drawn through a texture in the program's GL
 // share group, scaled to fit with its aspect kept and centred, on
-// transparent black. It draws in device pixels: a view of 400 x 300 on a
+// transparent black. A frame made from a decoded YUV picture is drawn from
+// that picture, converted as it is drawn. It draws in device pixels: a view of 400 x 300 on a
 // display of scale 2 draws 800 x 600.
 //
 // Created from its window's form (a promoted widget). Main thread only.
@@ -47,7 +48,7 @@ protected:
 
 private:
     BufferObjectPtr m_displayBuffer;
-    platform::gl::BgraPictureDrawer m_drawer;
+    platform::gl::PictureDrawer m_drawer;
 };
 
 } // namespace app

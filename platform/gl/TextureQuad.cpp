@@ -32,10 +32,11 @@ void main()
 
 } // namespace
 
-void TextureQuad::create()
+void TextureQuad::create(const char* fragmentShader)
 {
     m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kQuadVertexShader);
-    m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kQuadFragmentShader);
+    m_program.addShaderFromSourceCode(QOpenGLShader::Fragment,
+                                      fragmentShader ? fragmentShader : kQuadFragmentShader);
     m_program.bindAttributeLocation("position", 0);
     m_program.bindAttributeLocation("inputTextureCoordinate", 1);
     if (!m_program.link())
@@ -52,6 +53,11 @@ void TextureQuad::release()
 }
 
 void TextureQuad::draw(unsigned texture, const QRectF& place, QSizeF target)
+{
+    draw({texture}, place, target);
+}
+
+void TextureQuad::draw(std::initializer_list<unsigned> textures, const QRectF& place, QSizeF target)
 {
     if (!m_program.isLinked() || target.isEmpty())
         return;
@@ -71,11 +77,19 @@ void TextureQuad::draw(unsigned texture, const QRectF& place, QSizeF target)
     m_program.enableAttributeArray(1);
     m_program.setAttributeBuffer(0, GL_FLOAT, 0, 2, 4 * sizeof(float));
     m_program.setAttributeBuffer(1, GL_FLOAT, 2 * sizeof(float), 2, 4 * sizeof(float));
-    f->glActiveTexture(GL_TEXTURE0);
-    f->glBindTexture(GL_TEXTURE_2D, texture);
-    m_program.setUniformValue("inputImageTexture", 0);
+    int unit = 0;
+    for (const unsigned texture : textures) {
+        f->glActiveTexture(GL_TEXTURE0 + unit);
+        f->glBindTexture(GL_TEXTURE_2D, texture);
+        const QByteArray name = "inputImageTexture" + (unit ? QByteArray::number(unit + 1) : QByteArray());
+        m_program.setUniformValue(name.constData(), unit);
+        ++unit;
+    }
     f->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    f->glBindTexture(GL_TEXTURE_2D, 0);
+    while (unit-- > 0) {
+        f->glActiveTexture(GL_TEXTURE0 + unit);
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+    }
     m_vertexBuffer.release();
     m_program.release();
 }

@@ -65,7 +65,7 @@ CodecContextPtr openDecoder(const QByteArray& record)
 
 H264VideoDecoder::H264VideoDecoder()
     : m_picture(av_frame_alloc()), m_packet(av_packet_alloc()),
-      m_scaler(std::make_unique<PictureScaler>(PictureScaler::Quality::Fast))
+      m_scaler(std::make_shared<Guarded<PictureScaler>>(PictureScaler::Quality::Fast))
 {}
 
 H264VideoDecoder::~H264VideoDecoder()
@@ -113,7 +113,20 @@ void H264VideoDecoder::clean()
 void H264VideoDecoder::decodePacket(const AVPacket* packet)
 {
     platform::media::decodePacket(m_decoder.get(), packet, m_picture.get(), [this](AVFrame* picture) {
-        if (PixelBufferPtr buffer = m_scaler->scale(picture); buffer && m_newFrameAvailable)
+        if (!m_newFrameAvailable)
+            return true;
+        // Our own reference: the decoder reuses its frame for the next picture.
+        std::shared_ptr<AVFrame> decoded(av_frame_clone(picture), [](AVFrame* frame) { av_frame_free(&frame); });
+        if (!decoded)
+            return true;
+        auto convert = [decoded, scaler = m_scaler] {
+            return scaler->with([&](PictureScaler& s) { return s.scale(decoded.get()); });
+        };
+        // A full-range picture has no PixelFormat that says so.
+        const bool describable = decoded->format == AV_PIX_FMT_YUV420P && decoded->color_range != AVCOL_RANGE_JPEG;
+        if (PixelBufferPtr buffer =
+                PixelBuffer::deferred(PixelFormat::BGRA32, decoded->width, decoded->height, std::move(convert),
+                                      describable ? PixelBuffer::fromAVFrame(decoded.get()) : nullptr))
             m_newFrameAvailable(buffer);
         return true;
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Guarded.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/PixelBuffer.h"
 
@@ -14,7 +15,10 @@ namespace platform::media {
 
 class PictureScaler;
 
-// Turns a mirrored H.264 stream into BGRA32 pictures. The stream comes as
+// Turns a mirrored H.264 stream into BGRA32 pictures. Each picture is
+// converted from the decoder's YUV when it is first used (a 60 fps phone's
+// pictures are mostly replaced before anyone looks), on the user's thread;
+// a limited-range YUV 4:2:0 picture is also its source picture. The stream comes as
 // its parameter sets (one SPS, one PPS) and then access units in
 // length-prefixed form: each NAL unit preceded by its length in 4 bytes,
 // big-endian, as a codec record (avcC) with those sets describes it. Each
@@ -64,7 +68,9 @@ private:
     CodecContextPtr m_decoder;
     FramePtr m_picture;
     PacketPtr m_packet;
-    std::unique_ptr<PictureScaler> m_scaler;
+    // Shared with the pictures still to convert, which may outlive the
+    // decoder and be converted on any thread.
+    std::shared_ptr<Guarded<PictureScaler>> m_scaler;
     NewFrameAvailable m_newFrameAvailable;
 };
 

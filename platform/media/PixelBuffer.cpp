@@ -301,6 +301,34 @@ PixelBufferPtr PixelBuffer::fromAVFrame(const AVFrame* frame)
                 [reference]() mutable { av_frame_free(&reference); });
 }
 
+PixelBufferPtr PixelBuffer::deferred(PixelFormat format, int width, int height,
+                                     std::function<PixelBufferPtr()> make, PixelBufferPtr source)
+{
+    if (format == PixelFormat::Unknown || width <= 0 || height <= 0 || !make)
+        return nullptr;
+    PixelBufferPtr buffer(new PixelBuffer(format, width, height));
+    buffer->m_deferred = true;
+    buffer->m_make = std::move(make);
+    buffer->m_source = std::move(source);
+    return buffer;
+}
+
+const std::array<PixelBuffer::Plane, 3>& PixelBuffer::planes() const
+{
+    if (m_deferred) {
+        std::call_once(m_made, [this] {
+            PixelBufferPtr made = m_make();
+            m_make = nullptr;
+            // Memory of another layout or size would be read as this one's.
+            if (made && made->m_format == m_format && made->size() == size()) {
+                m_planes = made->planes();
+                m_contents = std::move(made);
+            }
+        });
+    }
+    return m_planes;
+}
+
 int PixelBuffer::planeCount() const
 {
     return platform::media::planeCount(m_format);
@@ -322,16 +350,17 @@ int PixelBuffer::heightOfPlane(int plane) const
 
 int PixelBuffer::bytesPerRowOfPlane(int plane) const
 {
-    return plane >= 0 && plane < planeCount() ? m_planes[plane].bytesPerRow : 0;
+    return plane >= 0 && plane < planeCount() ? planes()[plane].bytesPerRow : 0;
 }
 
 uint8_t* PixelBuffer::baseAddressOfPlane(int plane) const
 {
-    return plane >= 0 && plane < planeCount() ? m_planes[plane].data : nullptr;
+    return plane >= 0 && plane < planeCount() ? planes()[plane].data : nullptr;
 }
 
 void PixelBuffer::lockBaseAddress(LockFlags flags) const
 {
+    planes();
     if (flags == ReadOnly)
         m_lock.lock_shared();
     else
@@ -348,7 +377,7 @@ void PixelBuffer::unlockBaseAddress(LockFlags flags) const
 
 QImage PixelBuffer::sharedImage() const
 {
-    if (m_format != PixelFormat::BGRA32)
+    if (m_format != PixelFormat::BGRA32 || !planes()[0].data)
         return toImage();
     // The image keeps a reference on the buffer until its last copy goes.
     auto* keeper = new PixelBufferPtr(std::const_pointer_cast<PixelBuffer>(shared_from_this()));
@@ -359,6 +388,8 @@ QImage PixelBuffer::sharedImage() const
 
 QImage PixelBuffer::toImage() const
 {
+    if (!planes()[0].data)
+        return {};
     std::shared_lock lock(m_lock);
     QImage::Format imageFormat = QImage::Format_Invalid;
     switch (m_format) {
@@ -431,6 +462,8 @@ QImage PixelBuffer::toImage() const
 
 FramePtr PixelBuffer::toAVFrame() const
 {
+    if (!planes()[0].data)
+        return nullptr;
     FramePtr frame(av_frame_alloc());
     if (!frame)
         return nullptr;
@@ -456,6 +489,8 @@ FramePtr PixelBuffer::toAVFrame() const
 
 void PixelBuffer::fillBlack()
 {
+    if (!planes()[0].data)
+        return;
     std::unique_lock lock(m_lock);
     for (int i = 0; i < planeCount(); ++i) {
         const int rows = heightOfPlane(i);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 
 namespace platform::media {
@@ -44,6 +45,10 @@ using PixelBufferPtr = std::shared_ptr<PixelBuffer>;
 // lockBaseAddress()/unlockBaseAddress(): read-only locks may overlap, a write
 // lock excludes all others. The geometry accessors are immutable and
 // thread-safe without a lock.
+//
+// A deferred buffer makes its memory on the first access to it (a lock, a
+// plane's address or row length, an image or frame of it), on the thread
+// that asks; until then it has only its geometry. Users see no difference.
 class PixelBuffer : public std::enable_shared_from_this<PixelBuffer>
 {
 public:
@@ -68,6 +73,14 @@ public:
     // Takes a reference on the frame's data (no copy). Null for pixel formats
     // that have no PixelFormat.
     static PixelBufferPtr fromAVFrame(const AVFrame* frame);
+    // A buffer of `format` and size whose memory `make` gives on the first
+    // access: a buffer of the same format and size, or null when it cannot
+    // (the buffer then has no memory: null plane addresses, null images).
+    // A picture made 60 times a second and looked at a few times costs only
+    // the few. `source`, when given, is the picture `make` converts: users
+    // that take any layout read it instead and leave the conversion undone.
+    static PixelBufferPtr deferred(PixelFormat format, int width, int height,
+                                   std::function<PixelBufferPtr()> make, PixelBufferPtr source = nullptr);
 
     ~PixelBuffer();
     PixelBuffer(const PixelBuffer&) = delete;
@@ -102,15 +115,30 @@ public:
     // Fills every plane with black (zero luma, neutral chroma, opaque alpha).
     void fillBlack();
 
+    // The picture a deferred buffer's pixels are made from; null for other
+    // buffers and when its maker gave none.
+    const PixelBufferPtr& sourcePicture() const { return m_source; }
+
 private:
     PixelBuffer(PixelFormat format, int width, int height);
+
+    // The planes, made first for a deferred buffer. Thread-safe.
+    const std::array<Plane, 3>& planes() const;
 
     PixelFormat m_format;
     int m_width;
     int m_height;
-    std::array<Plane, 3> m_planes{};
+    // Written once, by the first access of a deferred buffer.
+    mutable std::array<Plane, 3> m_planes{};
     std::function<void()> m_release;
     mutable std::shared_mutex m_lock;
+    bool m_deferred = false;
+    // A deferred buffer's maker (dropped once it ran), the buffer it gave
+    // (kept for its memory) and its source.
+    mutable std::function<PixelBufferPtr()> m_make;
+    mutable std::once_flag m_made;
+    mutable PixelBufferPtr m_contents;
+    PixelBufferPtr m_source;
 };
 
 // Scoped read or write access to a buffer's memory.

@@ -7,6 +7,9 @@
 
 #include <QImage>
 
+#include <cstring>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace app {
@@ -14,6 +17,7 @@ namespace app {
 namespace {
 
 using platform::media::PixelBuffer;
+using platform::media::PixelBufferPtr;
 
 constexpr char kScaledOrderVariable[] = "VD_PLAYER_VIEW_SCALED";
 
@@ -93,6 +97,38 @@ TEST(PlayerViewTest, DrawsFramesFittedOnTransparentBlack)
         const QPoint across(99 - c.band.x(), 99 - c.band.y());
         EXPECT_TRUE(isTransparent(drawn, across));
     }
+}
+
+TEST(PlayerViewTest, DrawsADecodedFrameFromItsSourceWithoutItsBgra)
+{
+    REQUIRE_OPENGL();
+    // Red in limited-range YUV 4:2:0, as the mirroring decoder hands it on.
+    const auto source = PixelBuffer::create(platform::media::PixelFormat::YUV420P, 200, 100);
+    ASSERT_TRUE(source);
+    for (const auto& [plane, value] : {std::pair{0, 81}, std::pair{1, 90}, std::pair{2, 240}})
+        std::memset(source->baseAddressOfPlane(plane), value,
+                    size_t(source->bytesPerRowOfPlane(plane)) * source->heightOfPlane(plane));
+    bool bgraMade = false;
+    const auto frame = PixelBuffer::deferred(
+        platform::media::PixelFormat::BGRA32, 200, 100,
+        [&bgraMade] {
+            bgraMade = true;
+            return PixelBufferPtr();
+        },
+        source);
+    PlayerView view;
+    view.resize(100, 100);
+    ASSERT_TRUE(vdtest::showPassive(&view));
+    view.display(BufferObject::objectForPixbuffer(frame));
+    const QImage drawn = view.grabFramebuffer();
+    const QRgb inside = drawn.pixel(50, 50);
+    EXPECT_GE(qRed(inside), 245);
+    EXPECT_LE(qGreen(inside), 10);
+    EXPECT_LE(qBlue(inside), 10);
+    EXPECT_EQ(qAlpha(inside), 255);
+    EXPECT_TRUE(isTransparent(drawn, {50, 10}));
+    EXPECT_TRUE(isTransparent(drawn, {50, 89}));
+    EXPECT_FALSE(bgraMade);
 }
 
 TEST(PlayerViewTest, TheFirstDrawAfterAResizeFillsTheNewSize)

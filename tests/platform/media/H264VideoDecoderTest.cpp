@@ -74,6 +74,29 @@ TEST(H264VideoDecoder, DecodesEachUnitWithinTheCallAsFfmpegDoes)
     }
 }
 
+TEST(H264VideoDecoder, PicturesKeptUnreadConvertAsFfmpegDoesAfterTheDecoderWent)
+{
+    // The decoder hands pictures over unconverted and reuses its frames:
+    // pictures kept unread need their own, intact, until they are read.
+    const MirrorStreams& s = mirrorStreams();
+    std::vector<PixelBufferPtr> kept;
+    {
+        H264VideoDecoder decoder;
+        decoder.setNewFrameAvailable([&kept](const PixelBufferPtr& picture) { kept.push_back(picture); });
+        decoder.setupWithSPS(unitBytes(s.upright.sps), unitBytes(s.upright.pps));
+        for (const Bytes& unit : s.upright.units)
+            decoder.decodeFrame(unit.data(), unit.size());
+    }
+    ASSERT_EQ(kept.size(), s.uprightDigests.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const PixelBufferPtr& source = kept[i]->sourcePicture();
+        ASSERT_TRUE(source) << "picture " << i;
+        EXPECT_EQ(source->pixelFormat(), PixelFormat::YUV420P);
+        EXPECT_EQ(source->size(), QSize(1170, 2532));
+        EXPECT_EQ(airplaytest::pictureDigest(kept[i]), s.uprightDigests[i]) << "picture " << i;
+    }
+}
+
 TEST(H264VideoDecoder, NewParameterSetsRebuildTheDecoder)
 {
     const MirrorStreams& s = mirrorStreams();

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -131,4 +135,64 @@ TEST(PixelBuffer, SharedImageShowsTheBufferAndKeepsItAlive)
     EXPECT_EQ(image.pixel(3, 1), 0xff336699u);
     image = QImage();
     EXPECT_TRUE(watched.expired());
+}
+
+TEST(PixelBuffer, DeferredBufferMakesItsMemoryOnceOnFirstAccess)
+{
+    std::atomic<int> made = 0;
+    auto maker = [&made] {
+        ++made;
+        auto buffer = PixelBuffer::create(PixelFormat::BGRA32, 4, 2);
+        buffer->fillBlack();
+        return buffer;
+    };
+    const auto source = PixelBuffer::create(PixelFormat::YUV420P, 4, 2);
+    {
+        const auto untouched = PixelBuffer::deferred(PixelFormat::BGRA32, 4, 2, maker, source);
+        ASSERT_TRUE(untouched);
+        EXPECT_EQ(untouched->size(), QSize(4, 2));
+        EXPECT_EQ(untouched->planeCount(), 1);
+        EXPECT_EQ(untouched->sourcePicture(), source);
+    }
+    EXPECT_EQ(made, 0) << "a buffer nobody read was made";
+
+    const auto buffer = PixelBuffer::deferred(PixelFormat::BGRA32, 4, 2, maker);
+    std::vector<std::thread> readers;
+    std::vector<const uint8_t*> seen(4);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        readers.emplace_back([&, i] {
+            PixelBufferLock lock(buffer, PixelBuffer::ReadOnly);
+            seen[i] = buffer->baseAddress();
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [&](const uint8_t* s) { return s == seen[0]; }));
+    EXPECT_GE(buffer->bytesPerRow(), 16);
+    EXPECT_EQ(buffer->toImage().pixel(3, 1), 0xff000000u);
+    EXPECT_EQ(buffer->sourcePicture(), nullptr);
+}
+
+TEST(PixelBuffer, DeferredBufferWithoutUsableMemoryHasNone)
+{
+    const std::vector<std::pair<const char*, std::function<PixelBufferPtr()>>> makers = {
+        {"no buffer", [] { return PixelBufferPtr(); }},
+        {"another size", [] { return PixelBuffer::create(PixelFormat::BGRA32, 2, 2); }},
+        {"another format", [] { return PixelBuffer::create(PixelFormat::RGBA32, 4, 2); }},
+    };
+    for (const auto& [name, maker] : makers) {
+        SCOPED_TRACE(name);
+        const auto buffer = PixelBuffer::deferred(PixelFormat::BGRA32, 4, 2, maker);
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->baseAddress(), nullptr);
+        EXPECT_EQ(buffer->bytesPerRow(), 0);
+        EXPECT_TRUE(buffer->toImage().isNull());
+        EXPECT_TRUE(buffer->sharedImage().isNull());
+        EXPECT_EQ(buffer->toAVFrame(), nullptr);
+        buffer->fillBlack();
+    }
+    EXPECT_EQ(PixelBuffer::deferred(PixelFormat::BGRA32, 4, 2, nullptr), nullptr);
+    EXPECT_EQ(PixelBuffer::deferred(PixelFormat::BGRA32, 0, 2, [] { return PixelBufferPtr(); }), nullptr);
 }
