@@ -560,6 +560,19 @@ void SourceView::addMonitor()
         });
 }
 
+void SourceView::setWatchedByRow(bool watched)
+{
+    if (watched)
+        m_monitor.reset();
+    else if (!m_monitor.isActive())
+        addMonitor();
+}
+
+bool SourceView::concernsPointerAt(const QPointF& point) const
+{
+    return m_isEnter || m_canResponserEvent || QRectF(geometry()).contains(point);
+}
+
 void SourceView::mouseEvent(const platform::MouseEvent& event)
 {
     if (m_disableMonitorEvent || !event.widget || event.widget != window() || !isVisible())

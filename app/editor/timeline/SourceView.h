@@ -38,8 +38,10 @@ class ClipBorder;
 // whole-pixel widget geometry, so that repeated trim steps do not drift.
 //
 // The pointer is watched through a local monitor of left-button events
-// (always handed on) and through enter and leave for hover. Everything a view
-// starts (monitor, delayed refresh) ends with it.
+// (always handed on) and through enter and leave for hover; a view on a row
+// has no monitor of its own: the row watches for all its clips and hands
+// each event to the views it concerns. Everything a view starts (monitor,
+// delayed refresh) ends with it.
 //
 // Main thread only; owned by its Qt parent. The kinds are made through
 // viewForSource; a plain SourceView draws a clip in the video kind's look.
@@ -196,6 +198,17 @@ public:
     void setDragHander(DragHander hander) { m_dragHander = std::move(hander); }
     void setClipHander(DragHander hander) { m_clipHander = std::move(hander); }
 
+    // Whether a row watches the pointer for this view (which then keeps no
+    // monitor of its own): a long project has hundreds of clips, and each
+    // monitor hears every pointer move.
+    void setWatchedByRow(bool watched);
+    // Whether a left-button event at `point` (in the parent) can change
+    // anything for this view: it is under the pointer, or was, or holds a
+    // press. Only those the row hands the event to.
+    bool concernsPointerAt(const QPointF& point) const;
+    // A left-button event, as the view's own monitor would hear it.
+    void mouseEvent(const platform::MouseEvent& event);
+
     // The label box, the speed badge and the kind's content from the current
     // source and geometry. The row calls it after each layout.
     virtual void refresh();
@@ -265,7 +278,6 @@ protected:
 
 private:
     void addMonitor();
-    void mouseEvent(const platform::MouseEvent& event);
     void press(const QPointF& point);
     void drag(const platform::MouseEvent& event);
     void release(const QPointF& point);
