@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -224,11 +225,13 @@ public:
     // timeline terms and frame.
     std::unique_ptr<SourceView> copy() const;
 
-    // The parts of the label box, for the kinds and for screenshots.
-    QWidget* timeView() const;
-    QLabel* timeLbl() const;
-    QWidget* speedView() const;
-    QLabel* speedLabel() const;
+    // The parts of the label box, for the kinds and for screenshots; made
+    // on first use (the first hover), as a long project has hundreds of
+    // clips that are never hovered.
+    QWidget* timeView();
+    QLabel* timeLbl();
+    QWidget* speedView();
+    QLabel* speedLabel();
 
 protected:
     explicit SourceView(const Look& look, QWidget* parent = nullptr);
@@ -289,7 +292,20 @@ private:
     void showBorder();
     void layoutNameViews();
 
+    // The time box at the top-left corner and the speed badge beside it.
+    struct TimeBox
+    {
+        QWidget* timeView = nullptr;
+        QLabel* timeLbl = nullptr;
+        QWidget* speedView = nullptr;
+        QLabel* speedLabel = nullptr;
+    };
+    TimeBox& timeBox();
+    // Whether the time box is there and shown.
+    bool isTimeBoxShown() const;
+
     std::unique_ptr<Ui::SourceView> ui;
+    std::optional<TimeBox> m_timeBox;
     Look m_look;
     ClipBorder* m_border = nullptr;
     QLabel* m_nameLabel = nullptr;
