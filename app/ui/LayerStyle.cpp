@@ -1,5 +1,7 @@
 #include "app/ui/LayerStyle.h"
 
+#include "app/ui/AlphaPicture.h"
+
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QPalette>
@@ -72,6 +74,11 @@ void applyStyleSheet(QWidget* widget)
         widget->setStyleSheet(sheet);
 }
 
+AlphaPicture* alphaPictureOf(const QWidget* widget)
+{
+    return widget->findChild<AlphaPicture*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 void setLayer(QWidget* widget, const Layer& layer)
@@ -111,11 +118,25 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setProperty(kTextColorProperty, QVariant::fromValue(color));
     applyStyleSheet(widget);
 }
+void useAlphaPicture(QWidget* widget)
+{
+    if (widget->isWindow() || alphaPictureOf(widget))
+        return;
+    const qreal alpha = alphaValue(widget);
+    widget->setGraphicsEffect(nullptr);
+    auto* picture = new AlphaPicture(widget);
+    picture->setOpacity(alpha);
+}
+
 void setAlphaValue(QWidget* widget, qreal alpha)
 {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (widget->isWindow()) {
         widget->setWindowOpacity(alpha);
+        return;
+    }
+    if (AlphaPicture* picture = alphaPictureOf(widget)) {
+        picture->setOpacity(alpha);
         return;
     }
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
@@ -135,6 +156,8 @@ qreal alphaValue(const QWidget* widget)
 {
     if (widget->isWindow())
         return widget->windowOpacity();
+    if (const AlphaPicture* picture = alphaPictureOf(widget))
+        return picture->opacity();
     const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
     return effect ? effect->opacity() : 1.0;
 }

@@ -39,8 +39,13 @@ void setTextColor(QWidget* widget, const QColor& color);
 void setExtraStyleRules(QWidget* widget, const QString& rules);
 
 // The view's opacity, 0 to 1: the window opacity of a top-level window, an
-// opacity effect on a child view.
+// opacity effect on a child view, or a picture drawn at that opacity on a
+// child view that takes its opacity from a picture.
 void setAlphaValue(QWidget* widget, qreal alpha);
 qreal alphaValue(const QWidget* widget);
+// From now on the child view's opacity comes from a picture of it and its
+// parts (AlphaPicture) instead of an opacity effect, which renders the whole
+// window on each paint: for views that move while translucent.
+void useAlphaPicture(QWidget* widget);
 
 } // namespace app

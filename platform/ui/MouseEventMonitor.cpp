@@ -22,15 +22,16 @@ struct MouseMonitorToken::Entry
 
 namespace {
 
+// Through Qt's own map of native window ids: a scan of the top-level widgets
+// walks every widget of the application, on every pointer move. A window
+// without a native one has received nothing from the window system; a
+// native child widget's window is no top-level widget's.
 QWidget* topLevelWidgetFor(QWindow* window)
 {
-    if (!window)
+    if (!window || !window->handle())
         return nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowHandle() == window)
-            return widget;
-    }
-    return nullptr;
+    QWidget* widget = QWidget::find(window->winId());
+    return widget && widget->isWindow() && widget->windowHandle() == window ? widget : nullptr;
 }
 
 // One filter on the application object serves every monitor. It looks only at

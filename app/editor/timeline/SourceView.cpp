@@ -31,6 +31,7 @@ namespace app {
 namespace {
 
 constexpr qreal kSpeedBadgeGap = 4;
+constexpr QSize kTimeBoxSize(40, 16);
 constexpr QSizeF kSpeedBadgeSize(50, 20);
 constexpr qreal kTimeTextPadding = 10;
 constexpr qreal kNameInset = 8;
@@ -170,16 +171,6 @@ SourceView::SourceView(const Look& look, QWidget* parent)
 {
     ui->setupUi(this);
     m_frame = QRectF(geometry());
-    for (QWidget* box : {ui->timeView, ui->speedView})
-        setColor(box, QPalette::Window, withAlpha(Qt::black, 0.3));
-    for (QLabel* label : {ui->timeLbl, ui->speedLabel}) {
-        label->setFont(timeFont(label));
-        setColor(label, QPalette::WindowText, Qt::white);
-    }
-    for (QWidget* part : findChildren<QWidget*>())
-        part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui->timeView->setVisible(m_isEnter);
-    ui->speedView->hide();
     m_border = new ClipBorder(this);
     showBorder();
     updateCursor();
@@ -220,7 +211,10 @@ void SourceView::setIsEnter(bool enter)
     // the pointer just left, has anything to change.
     if (!changed && !enter)
         return;
-    ui->timeView->setVisible(enter);
+    if (enter)
+        timeView()->show();
+    else if (m_timeBox)
+        m_timeBox->timeView->hide();
     updateSpeedBadge();
     updateDuration();
     updateCursor();
@@ -230,11 +224,14 @@ void SourceView::updateSpeedBadge()
 {
     const double speed = m_source ? speedOf(*m_source) : 1.0;
     const bool shown = m_isEnter && speed != 1.0;
-    if (shown)
-        ui->speedLabel->setText(ClipLabels::speedText(speed));
-    ui->speedView->setVisible(shown);
-    if (shown)
-        ui->speedView->raise();
+    if (!shown) {
+        if (m_timeBox)
+            m_timeBox->speedView->hide();
+        return;
+    }
+    speedLabel()->setText(ClipLabels::speedText(speed));
+    speedView()->show();
+    speedView()->raise();
 }
 
 void SourceView::setIsDraging(bool draging)
@@ -297,7 +294,8 @@ void SourceView::updateDuration()
         return;
     showTimeText(ClipLabels::durationText(m_source->duration(), speedOf(*m_source)));
     placeSpeedBadge();
-    ui->speedLabel->setText(ClipLabels::speedText(speedOf(*m_source)));
+    if (isTimeBoxShown())
+        m_timeBox->speedLabel->setText(ClipLabels::speedText(speedOf(*m_source)));
 }
 
 bool SourceView::isTimeTextShown() const
@@ -310,26 +308,28 @@ void SourceView::showTimeText(const QString& text)
 {
     // Shown only under the pointer, and laid out again as it comes: a long
     // project refreshes hundreds of clips on every scroll step.
-    if (ui->timeView->isHidden())
+    if (!isTimeBoxShown())
         return;
-    ui->timeLbl->setText(text);
-    const qreal height = ui->timeView->height();
+    const TimeBox& box = *m_timeBox;
+    box.timeLbl->setText(text);
+    const qreal height = box.timeView->height();
     const qreal width =
-        boundingSizeForText(text, timeFont(ui->timeLbl), QSizeF(kUnboundedLength, height)).width() + kTimeTextPadding;
+        boundingSizeForText(text, timeFont(box.timeLbl), QSizeF(kUnboundedLength, height)).width() + kTimeTextPadding;
     // The top-left corner of the clip.
-    ui->timeView->setGeometry(QRectF(0, 0, width, height).toAlignedRect());
-    ui->timeLbl->setGeometry(0, 0, ui->timeView->width(), ui->timeView->height());
-    ui->timeView->raise();
+    box.timeView->setGeometry(QRectF(0, 0, width, height).toAlignedRect());
+    box.timeLbl->setGeometry(0, 0, box.timeView->width(), box.timeView->height());
+    box.timeView->raise();
 }
 
 void SourceView::placeSpeedBadge()
 {
-    if (ui->timeView->isHidden())
+    if (!isTimeBoxShown())
         return;
-    const QRect box = ui->timeView->geometry();
-    ui->speedView->setGeometry(QRectF(QPointF(box.x() + box.width() + kSpeedBadgeGap, box.y()), kSpeedBadgeSize)
-                                   .toAlignedRect());
-    ui->speedLabel->setGeometry(0, 0, ui->speedView->width(), ui->speedView->height());
+    const TimeBox& parts = *m_timeBox;
+    const QRect box = parts.timeView->geometry();
+    parts.speedView->setGeometry(
+        QRectF(QPointF(box.x() + box.width() + kSpeedBadgeGap, box.y()), kSpeedBadgeSize).toAlignedRect());
+    parts.speedLabel->setGeometry(0, 0, parts.speedView->width(), parts.speedView->height());
 }
 
 void SourceView::updateCursor()
@@ -435,24 +435,55 @@ std::unique_ptr<SourceView> SourceView::copy() const
     return copied;
 }
 
-QWidget* SourceView::timeView() const
+SourceView::TimeBox& SourceView::timeBox()
 {
-    return ui->timeView;
+    if (m_timeBox)
+        return *m_timeBox;
+    TimeBox box;
+    box.timeView = new QWidget(this);
+    box.timeView->setGeometry(QRect(QPoint(0, 0), kTimeBoxSize));
+    box.timeLbl = new QLabel(box.timeView);
+    box.speedView = new QWidget(this);
+    box.speedView->setGeometry(QRectF(QPointF(kTimeBoxSize.width() + kSpeedBadgeGap, 0), kSpeedBadgeSize).toRect());
+    box.speedLabel = new QLabel(box.speedView);
+    for (QWidget* part : {box.timeView, box.speedView}) {
+        setColor(part, QPalette::Window, withAlpha(Qt::black, 0.3));
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        part->hide();
+    }
+    for (QLabel* label : {box.timeLbl, box.speedLabel}) {
+        label->setGeometry(label->parentWidget()->rect());
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(timeFont(label));
+        setColor(label, QPalette::WindowText, Qt::white);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    return m_timeBox.emplace(box);
 }
 
-QLabel* SourceView::timeLbl() const
+bool SourceView::isTimeBoxShown() const
 {
-    return ui->timeLbl;
+    return m_timeBox && !m_timeBox->timeView->isHidden();
 }
 
-QWidget* SourceView::speedView() const
+QWidget* SourceView::timeView()
 {
-    return ui->speedView;
+    return timeBox().timeView;
 }
 
-QLabel* SourceView::speedLabel() const
+QLabel* SourceView::timeLbl()
 {
-    return ui->speedLabel;
+    return timeBox().timeLbl;
+}
+
+QWidget* SourceView::speedView()
+{
+    return timeBox().speedView;
+}
+
+QLabel* SourceView::speedLabel()
+{
+    return timeBox().speedLabel;
 }
 
 void SourceView::setNameViews(QLabel* label, QLabel* icon)
@@ -558,6 +589,19 @@ void SourceView::addMonitor()
                 self->mouseEvent(event);
             return false;
         });
+}
+
+void SourceView::setWatchedByRow(bool watched)
+{
+    if (watched)
+        m_monitor.reset();
+    else if (!m_monitor.isActive())
+        addMonitor();
+}
+
+bool SourceView::concernsPointerAt(const QPointF& point) const
+{
+    return m_isEnter || m_canResponserEvent || QRectF(geometry()).contains(point);
 }
 
 void SourceView::mouseEvent(const platform::MouseEvent& event)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -38,8 +39,10 @@ class ClipBorder;
 // whole-pixel widget geometry, so that repeated trim steps do not drift.
 //
 // The pointer is watched through a local monitor of left-button events
-// (always handed on) and through enter and leave for hover. Everything a view
-// starts (monitor, delayed refresh) ends with it.
+// (always handed on) and through enter and leave for hover; a view on a row
+// has no monitor of its own: the row watches for all its clips and hands
+// each event to the views it concerns. Everything a view starts (monitor,
+// delayed refresh) ends with it.
 //
 // Main thread only; owned by its Qt parent. The kinds are made through
 // viewForSource; a plain SourceView draws a clip in the video kind's look.
@@ -196,6 +199,17 @@ public:
     void setDragHander(DragHander hander) { m_dragHander = std::move(hander); }
     void setClipHander(DragHander hander) { m_clipHander = std::move(hander); }
 
+    // Whether a row watches the pointer for this view (which then keeps no
+    // monitor of its own): a long project has hundreds of clips, and each
+    // monitor hears every pointer move.
+    void setWatchedByRow(bool watched);
+    // Whether a left-button event at `point` (in the parent) can change
+    // anything for this view: it is under the pointer, or was, or holds a
+    // press. Only those the row hands the event to.
+    bool concernsPointerAt(const QPointF& point) const;
+    // A left-button event, as the view's own monitor would hear it.
+    void mouseEvent(const platform::MouseEvent& event);
+
     // The label box, the speed badge and the kind's content from the current
     // source and geometry. The row calls it after each layout.
     virtual void refresh();
@@ -211,11 +225,13 @@ public:
     // timeline terms and frame.
     std::unique_ptr<SourceView> copy() const;
 
-    // The parts of the label box, for the kinds and for screenshots.
-    QWidget* timeView() const;
-    QLabel* timeLbl() const;
-    QWidget* speedView() const;
-    QLabel* speedLabel() const;
+    // The parts of the label box, for the kinds and for screenshots; made
+    // on first use (the first hover), as a long project has hundreds of
+    // clips that are never hovered.
+    QWidget* timeView();
+    QLabel* timeLbl();
+    QWidget* speedView();
+    QLabel* speedLabel();
 
 protected:
     explicit SourceView(const Look& look, QWidget* parent = nullptr);
@@ -265,7 +281,6 @@ protected:
 
 private:
     void addMonitor();
-    void mouseEvent(const platform::MouseEvent& event);
     void press(const QPointF& point);
     void drag(const platform::MouseEvent& event);
     void release(const QPointF& point);
@@ -277,7 +292,20 @@ private:
     void showBorder();
     void layoutNameViews();
 
+    // The time box at the top-left corner and the speed badge beside it.
+    struct TimeBox
+    {
+        QWidget* timeView = nullptr;
+        QLabel* timeLbl = nullptr;
+        QWidget* speedView = nullptr;
+        QLabel* speedLabel = nullptr;
+    };
+    TimeBox& timeBox();
+    // Whether the time box is there and shown.
+    bool isTimeBoxShown() const;
+
     std::unique_ptr<Ui::SourceView> ui;
+    std::optional<TimeBox> m_timeBox;
     Look m_look;
     ClipBorder* m_border = nullptr;
     QLabel* m_nameLabel = nullptr;

@@ -314,13 +314,13 @@ QWidget* TimeLineView::makeMark()
     return mark;
 }
 
-void TimeLineView::turnPools(float first)
+void TimeLineView::turnPools(float first, qsizetype labelPeriod)
 {
     const qsizetype count = m_timeLbls.size();
     const double shift = double(first) - m_pooledFirstTick;
-    if (count > 0 && count == m_pooledCount && m_timeStamp == m_pooledTimeStamp &&
-        shift == std::trunc(shift) && std::abs(shift) < double(count)) {
-        const qsizetype turn = (qsizetype(shift) % count + count) % count;
+    if (count > 0 && count == m_pooledCount && m_timeStamp == m_pooledTimeStamp && shift == std::trunc(shift)) {
+        const qsizetype reach = std::abs(shift) < double(count) ? count : std::min(labelPeriod, count);
+        const qsizetype turn = qsizetype(std::fmod(shift, double(reach)) + double(reach)) % reach;
         std::rotate(m_timeLbls.begin(), m_timeLbls.begin() + turn, m_timeLbls.end());
         std::rotate(m_markViews.begin(), m_markViews.begin() + turn, m_markViews.end());
     }
@@ -339,7 +339,7 @@ void TimeLineView::updateViewsAnimated(bool animated)
     const float interval =
         TimeRulerMarks::labelInterval(m_timeStamp, m_controlTime.value(1, 0), m_pixPerSeconds);
     const float first = m_timeStamp > 0 ? std::trunc(m_originTime / m_timeStamp) : 0;
-    turnPools(first);
+    turnPools(first, m_timeStamp > 0 ? std::max<qsizetype>(1, std::lround(interval / m_timeStamp)) : 1);
     const double ruler = rulerWidth();
     for (int k = 0; k < m_timeLbls.size(); ++k) {
         const float time = m_timeStamp * (first + float(k));

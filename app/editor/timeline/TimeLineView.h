@@ -179,8 +179,11 @@ private:
     // Scrolled by whole ticks, the pools turn with the ticks: a tick that
     // stays in sight keeps its mark and label, and only those coming in
     // change. (A label shown again asks the display server where the
-    // pointer is, and under a moving ruler each would.)
-    void turnPools(float first);
+    // pointer is, and under a moving ruler each would.) A jump further than
+    // the pools reach turns them by the rest of the labelled period
+    // (`labelPeriod` ticks), so that each label stays shown or hidden as it
+    // was, but for the few that wrap around.
+    void turnPools(float first, qsizetype labelPeriod);
     const QCursor& dragCursor();
 
     std::unique_ptr<Ui::TimeLineView> ui;

@@ -316,6 +316,7 @@ void TrackView::addSource(const engine::QVSourcePtr& source)
             if (!views->contains(view))
                 views->append(view);
             view->setParent(ui->layerView);
+            view->setWatchedByRow(true);
             view->setClipEnabled(m_enabled);
             view->show();
             updateViews();
@@ -339,6 +340,7 @@ void TrackView::addSourceView(SourceView* sourceView)
         source->setAnnotaionLayerIndex(m_layerIndex);
         updateHanderForSourceView(sourceView);
         sourceView->setParent(ui->layerView);
+        sourceView->setWatchedByRow(true);
         sourceView->show();
         updateViews();
         applySwitchToSource(source, false);
@@ -371,6 +373,7 @@ void TrackView::removeSourceView(SourceView* sourceView)
     m_sources.removeAll(sourceView->source());
     views->removeAll(sourceView);
     sourceView->setParent(nullptr);
+    sourceView->setWatchedByRow(false);
 }
 
 void TrackView::reloadViews()
@@ -399,6 +402,7 @@ void TrackView::reloadForViews(QList<SourceView*>& views, const QList<engine::QV
         if (!view)
             return;
         view->setParent(ui->layerView);
+        view->setWatchedByRow(true);
         view->setClipEnabled(m_enabled);
         view->show();
         views << view;
@@ -568,11 +572,40 @@ void TrackView::addMonitor()
     m_monitor = platform::MouseEventMonitor::addLocalMonitor(
         platform::MouseEventKind::LeftDown,
         [row](const platform::MouseEvent& event) { return row && row->monitorPress(event); });
+    m_clipMonitor = platform::MouseEventMonitor::addLocalMonitor(
+        platform::MouseEventKind::LeftDown | platform::MouseEventKind::LeftUp |
+            platform::MouseEventKind::LeftDragged,
+        [row](const platform::MouseEvent& event) {
+            if (row)
+                row->pointerForClips(event);
+            return false;
+        });
 }
 
 void TrackView::removeMonitor()
 {
     m_monitor.reset();
+    m_clipMonitor.reset();
+}
+
+void TrackView::pointerForClips(const platform::MouseEvent& event)
+{
+    // The views hear only events of their own window.
+    if (!event.widget || event.widget != window())
+        return;
+    // Guarded: a handler may take views away, or move them to another row.
+    QList<QPointer<SourceView>> views;
+    for (SourceView* view : clipViews())
+        views << view;
+    QWidget* layer = ui->layerView;
+    QPointF point = layer->mapFrom(window(), event.windowPos);
+    for (const QPointer<SourceView>& view : views) {
+        if (!view || view->parentWidget() != layer || !view->concernsPointerAt(point))
+            continue;
+        view->mouseEvent(event);
+        // Its handlers may have moved the row's content.
+        point = layer->mapFrom(window(), event.windowPos);
+    }
 }
 
 bool TrackView::monitorPress(const platform::MouseEvent& event)

@@ -156,6 +156,8 @@ public:
 
     void addMonitor();
     void removeMonitor();
+    // Hands a left-button event to the clip views it concerns.
+    void pointerForClips(const platform::MouseEvent& event);
 
     // Snapping a dragged or trimmed clip, and the second pieces of the drop preview.
     void adjustDragView(SourceView* sourceView);
@@ -232,6 +234,8 @@ private:
     DragHander m_clipHander;
     AdjustBlock m_adjustBlock;
     platform::MouseMonitorToken m_monitor;
+    // One monitor for every clip of the row.
+    platform::MouseMonitorToken m_clipMonitor;
 
     // The drop preview's second pieces.
     RelatedPieces m_relateSourceInfo;

@@ -60,6 +60,8 @@ void TracksView::liftGhost(SourceView* sourceView)
     const QSizeF size = ghost->frame().size();
     ghost->setParent(this);
     ghost->setFrame(QRectF(origin, size));
+    // It moves on every step: drawn from a picture of it.
+    useAlphaPicture(ghost);
     setAlphaValue(ghost, kGhostAlpha);
     ghost->show();
     ghost->raise();

@@ -114,6 +114,32 @@ TEST_F(RulerScrollTest, TicksInSightKeepTheirLabelsAndOnlyArrivingOnesAreShown)
     }
 }
 
+// Jumped further than the ticks in sight, as a click into the scroll bar
+// does: the labels take the new times, but each stays shown or hidden as
+// it was but for a few at the ends, so hardly any is shown again.
+TEST_F(RulerScrollTest, ALongJumpShowsHardlyAnyLabelAgain)
+{
+    ruler->setDuration(100);
+    ruler->setScale(1); // 0.1 s ticks, every second one labelled
+    ASSERT_TRUE(vdtest::showPassive(host.get()));
+    ruler->setProgress(0.1f);
+    ShowCounter labelShows;
+    for (QLabel* label : ruler->timeLbls())
+        label->installEventFilter(&labelShows);
+    const qsizetype ticks = ruler->timeLbls().size();
+    ASSERT_GT(ticks, 10);
+    const double tickWidth = ruler->pixPerSeconds() * ruler->timeStamp();
+    for (const float progress : {0.5f, 0.2113f, 0.7f, 0.4567f, 0.9f, 0.1f}) {
+        SCOPED_TRACE(progress);
+        const double originBefore = ruler->originTime();
+        labelShows.shown = 0;
+        ruler->setProgress(progress);
+        ASSERT_GT(std::abs(ruler->originTime() - originBefore) * ruler->pixPerSeconds(), double(ticks) * tickWidth);
+        EXPECT_LE(labelShows.shown, 3);
+        EXPECT_FALSE(shownLabels().empty());
+    }
+}
+
 using EditorMenuStateTest = vdtest::EditorTest;
 
 // The menu state reaches every open editor, and an editor that has gone

@@ -43,6 +43,36 @@ TEST(TrackRowGeometryTest, ClipsSitByTheirTimesInAContentViewSlidByTheScrolledTi
     EXPECT_FLOAT_EQ(TrackRowGeometry::timeAt(4, 100, 50), 6);
 }
 
+TEST(TrackRowGeometryTest, AClipIsInSightWhileAnyOfItReachesIntoTheVisiblePart)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        QRectF frame;
+        bool inSight;
+    };
+    // Visible: 200 points from x 100.
+    const Case cases[] = {
+        {"wholly inside", {150, 0, 50, 40}, true},
+        {"across the left edge", {60, 0, 50, 40}, true},
+        {"across the right edge", {280, 0, 50, 40}, true},
+        {"wider than the view", {0, 0, 1000, 40}, true},
+        {"ending at the left edge", {50, 0, 50, 40}, true},
+        {"starting at the right edge", {300, 0, 50, 40}, true},
+        {"just left of it", {49, 0, 50, 40}, false},
+        {"just right of it", {300.5, 0, 50, 40}, false},
+        {"far away", {1e6, 0, 50, 40}, false},
+        {"with an endless width", {150, 0, inf, 40}, true},
+        {"at no number", {nan, 0, 50, 40}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TrackRowGeometry::liesInView(c.frame, 100, 200), c.inSight);
+    }
+}
+
 TEST(TrackRowGeometryTest, TheContentViewWidensWithTheZoomButNeverNarrowsOrTakesANonNumber)
 {
     EXPECT_EQ(TrackRowGeometry::contentWidth(100, 30, 20), std::optional<float>(648))

@@ -4,7 +4,9 @@
 #include "app/base/SnapwellModel.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/AudiosTrackView.h"
+#include "app/editor/timeline/ClipBorder.h"
 #include "app/editor/timeline/ObjectsTrackView.h"
+#include "app/editor/timeline/TextSourceTrackView.h"
 #include "app/editor/timeline/TrackRowSwitch.h"
 #include "app/editor/timeline/TracksView.h"
 #include "app/editor/timeline/VideoTrackView.h"
@@ -440,4 +442,44 @@ TEST_F(TracksViewTest, ShowingARowWhileATextIsEditedKeepsItsSelectedClipHidden)
     app::SnapwellModel::shareModel().setIsTextEditing(false);
     EXPECT_TRUE(edited->hidden());
     EXPECT_FALSE(other->hidden());
+}
+
+// A zoom resizes every clip, and those out of sight lay out their parts only
+// once scrolled back: then their border covers them and their name fills
+// them, as if they had never left.
+TEST_F(TracksViewTest, AClipScrolledBackIntoSightIsLaidOutForItsNewSize)
+{
+    for (int k = 0; k < 20; ++k)
+        overlay(EditorSourceMakers::text(5.0 * k, 5), 8192);
+    show();
+    TrackView* row = tracks.trackViewsOfKind(TrackLayerIndex::Objects).value(0);
+    ASSERT_TRUE(row);
+    const auto first = [row]() -> app::TextSourceTrackView* {
+        for (app::SourceView* view : row->clipViews()) {
+            if (view->source()->startTime() == 0)
+                return dynamic_cast<app::TextSourceTrackView*>(view);
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(first());
+
+    tracks.updateOriginTime(80, 20);
+    ASSERT_FALSE(first()->isInVisibleRange());
+    tracks.updateOriginTime(80, 36);
+    ASSERT_EQ(first()->width(), 5 * 36);
+    tracks.updateOriginTime(0, 36);
+
+    app::TextSourceTrackView* view = first();
+    ASSERT_TRUE(view->isInVisibleRange());
+    EXPECT_EQ(view->width(), 5 * 36);
+    QList<app::ClipBorder*> borders;
+    for (QWidget* part : view->findChildren<QWidget*>()) {
+        if (auto* border = dynamic_cast<app::ClipBorder*>(part))
+            borders << border;
+    }
+    ASSERT_EQ(borders.size(), 1);
+    EXPECT_EQ(borders[0]->geometry(), view->rect());
+    const QRect name = view->stringLbl()->geometry();
+    EXPECT_EQ(name.height(), view->height());
+    EXPECT_EQ(name.right() + 1, view->width() - name.left()) << "the same inset at either side";
 }

@@ -52,6 +52,35 @@ TEST_F(MouseEventMonitorTest, SeesEachClickOnceWithItsWindowAndPosition)
     EXPECT_EQ(seen.size(), 2);
 }
 
+// Each event names the top-level widget of the window it reached; a native
+// child has a window of its own, which is no top-level widget's.
+TEST_F(MouseEventMonitorTest, NamesTheTopLevelWidgetOfTheWindowThatReceivedTheEvent)
+{
+    QWidget other;
+    other.resize(160, 100);
+    auto* native = new QWidget(&other);
+    native->setGeometry(10, 10, 60, 40);
+    native->setAttribute(Qt::WA_NativeWindow);
+    other.move(260, 0);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_NE(native->windowHandle(), other.windowHandle());
+
+    QList<MouseEvent> seen;
+    auto token = MouseEventMonitor::addLocalMonitor(MouseEventKind::LeftDown, [&](const MouseEvent& event) {
+        seen.append(event);
+        return false;
+    });
+    vdtest::click(&other, QPoint(120, 80));
+    QTest::mouseClick(native->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    vdtest::click(button);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].widget, &other);
+    EXPECT_EQ(seen[1].window, native->windowHandle());
+    EXPECT_EQ(seen[1].widget, nullptr);
+    EXPECT_EQ(seen[2].widget, &window);
+}
+
 TEST_F(MouseEventMonitorTest, ConsumedEventsNeverReachTheWindowAndRemovalStopsIt)
 {
     auto token = MouseEventMonitor::addLocalMonitor(MouseEventKind::LeftDown | MouseEventKind::LeftUp,
