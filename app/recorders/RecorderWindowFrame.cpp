@@ -196,9 +196,25 @@ void RecorderWindowFrame::keepShape(ShapeRule rule)
 
 void RecorderWindowFrame::fitTo(const QRect& frame)
 {
-    m_pendingFit = frame.size();
+    m_fitFrame = frame;
+    m_fitRetried = false;
+    applyFit();
+}
+
+void RecorderWindowFrame::applyFit()
+{
+    m_pendingFit = m_fitFrame.size();
     m_fitDeadline = QDeadlineTimer(kFitSettleMs);
-    m_window->setGeometry(frame);
+    m_window->setGeometry(m_fitFrame);
+    const QRect asked = m_fitFrame;
+    QTimer::singleShot(kFitSettleMs + 1, m_window, [this, asked] {
+        // A newer fit, or one the window reached, needs nothing more.
+        if (asked != m_fitFrame || m_fitRetried || m_window->size() == asked.size() ||
+            m_window->isFullScreen())
+            return;
+        m_fitRetried = true;
+        applyFit();
+    });
 }
 
 bool RecorderWindowFrame::awaitsFit() const

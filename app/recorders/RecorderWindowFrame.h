@@ -168,7 +168,8 @@ public:
     void keepShape(ShapeRule rule);
     // Sets the window's frame to its fit to the picture. Until the window
     // manager has applied it (at most kFitSettleMs), the sizes it reports
-    // are its answers to earlier requests, not the user's resizes.
+    // are its answers to earlier requests, not the user's resizes. A fit
+    // the window manager's late answers undid by then is asked for once more.
     void fitTo(const QRect& frame);
     // The window's resizes reach the frame here, after its layout.
     void windowResized();
@@ -225,6 +226,7 @@ private:
     void setUpControlBar();
     void setSettingImagesDimmed(bool dimmed);
     bool awaitsFit() const;
+    void applyFit();
 
     QPointer<QWidget> m_window;
     RecorderFormControls m_controls;
@@ -237,6 +239,8 @@ private:
     // The fit the window manager has not applied yet, and how long it may take.
     QSize m_pendingFit;
     QDeadlineTimer m_fitDeadline;
+    QRect m_fitFrame; // the last fit asked for
+    bool m_fitRetried = false;
     bool m_isRecording = false;
     bool m_isPausing = false;
     bool m_audioEnable = true;

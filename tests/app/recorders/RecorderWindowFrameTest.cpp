@@ -159,7 +159,7 @@ TEST_F(RecorderWindowFrameTest, SliderMovesReachTheWindowAfterTheSoundFollowed)
 // A fit is taken as the window manager's until it has arrived: the sizes
 // it reports before are left alone. Then a user's resize is brought to the
 // shape, once the event loop has the window manager's answer; a fit that
-// never arrives stops holding the window after its settle time.
+// never arrives is asked for once more, then stops holding the window.
 TEST_F(RecorderWindowFrameTest, AFitWaitsForItsSizeThenResizesKeepTheShape)
 {
     const auto fourByThree = [](QSize proposed) {
@@ -183,7 +183,13 @@ TEST_F(RecorderWindowFrameTest, AFitWaitsForItsSizeThenResizesKeepTheShape)
     frame->fitTo(QRect(0, 0, 800, 600));
     resizeTo(QSize(700, 700));
     EXPECT_EQ(window->size(), QSize(700, 700));
+    // A fit undone by then is asked for once more...
     vdtest::spin(RecorderWindowFrame::kFitSettleMs + 100);
+    EXPECT_EQ(window->geometry(), QRect(0, 0, 800, 600));
+    resizeTo(QSize(700, 700));
+    // ...and stops holding the window after its second settle time.
+    vdtest::spin(RecorderWindowFrame::kFitSettleMs + 100);
+    EXPECT_EQ(window->size(), QSize(700, 700)) << "a fit is asked for again once only";
     resizeTo(QSize(640, 100));
     EXPECT_EQ(window->size(), QSize(640, 480));
 }
