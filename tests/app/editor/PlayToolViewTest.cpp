@@ -152,9 +152,11 @@ TEST_F(PlayToolViewTest, TheRateBubbleShowsTheRateAndHidesTwoSecondsAfterTheLast
     bar->reserveAction();
     EXPECT_EQ(bar->reseveLbl()->text(), "");
     vdtest::spin(1000);
-    bar->reserveAction();
+    // Started before the press, so that the bubble's timer (a coarse one, up
+    // to 5 % early) cannot end before the 1.9 s checked.
     QElapsedTimer sinceSecond;
     sinceSecond.start();
+    bar->reserveAction();
     ASSERT_TRUE(vdtest::waitUntil([&] { return !bar->reseveLbl()->isVisibleTo(bar.get()); }, 4000));
     EXPECT_GE(sinceSecond.elapsed(), 1900);
 

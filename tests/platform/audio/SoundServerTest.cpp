@@ -75,7 +75,9 @@ TEST_F(SoundServerTest, ListsSinksSourcesAndMonitors)
     EXPECT_FALSE(speakers->isInput);
     EXPECT_EQ(speakers->description, QStringLiteral("TestSpeakers"));
     EXPECT_EQ(speakers->transport, Transport::Virtual);
-    EXPECT_EQ(speakers->sampleRate, 44100u);
+    // The server moves an idle sink between its default and alternate rates
+    // to suit the last stream played on it.
+    EXPECT_TRUE(speakers->sampleRate == 44100u || speakers->sampleRate == 48000u) << speakers->sampleRate;
     EXPECT_GT(speakers->channels, 0);
     EXPECT_NE(speakers->ownerModule, kInvalidIndex);
 
