@@ -189,7 +189,11 @@ TEST_F(RecordEditViewTest, FinishingMidRecordingHandsOnACompleteFileAtOnce)
     panel->setProjectTime(100);
     panel->audioRecord();
     ASSERT_TRUE(panel->isRecording());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return plotHearsSound(); }, kBlockWaitMs)) << "the plot rolls while recording";
+    // A block the session heard just before the recording opened can reach
+    // the plot too: the file holds sound once the recorder counts some.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return panel->audioRecorder()->duration() > 0.5; }, kBlockWaitMs))
+        << "a block is written";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return plotHearsSound(); })) << "the plot rolls while recording";
     ASSERT_TRUE(vdtest::waitUntil([&] { return panel->timeText() != "00:00:00"; }));
     const quint64 shown = panel->timeText().right(2).toULongLong();
 
