@@ -121,7 +121,7 @@ void drag(const QPoint& from, const QPoint& to, int steps)
     release(1);
 }
 
-bool inputShapeSettled(const QWidget& window)
+bool inputShapeSettled(const QWidget& window, const QRegion& shape)
 {
     xcb_connection_t* c = inputConnection().connection;
     // The input region of an X window, in its parent's coordinates.
@@ -147,7 +147,7 @@ bool inputShapeSettled(const QWidget& window)
     // The frame's region holds the client's where the client lies in it.
     const std::optional<QRegion> frame = inputRegion(tree->parent, QPoint());
     const std::optional<QRegion> own = inputRegion(client, QPoint(geometry->x, geometry->y));
-    return frame && own && *frame == *own;
+    return frame && own && *own == shape.translated(geometry->x, geometry->y) && *frame == *own;
 }
 
 void key(const QString& keys)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 
 class QWidget;
@@ -29,10 +30,12 @@ void drag(const QPoint& from, const QPoint& to, int steps = 4);
 // super or meta stand for the left-hand modifier keys).
 void key(const QString& keys);
 
-// Whether clicks already follow the window's input shape: a reparenting
-// window manager copies a client's shape onto its frame a moment after the
-// client set it. Wait for this (waitUntil) before clicking through a shape.
-bool inputShapeSettled(const QWidget& window);
+// Whether clicks already follow the input shape the window set (`shape`, in
+// its own coordinates): the server may still hold the last one, and a
+// reparenting window manager copies a client's shape onto its frame a moment
+// after the client set it. Wait for this (waitUntil) before clicking through
+// a shape.
+bool inputShapeSettled(const QWidget& window, const QRegion& shape);
 
 } // namespace SyntheticInput
 

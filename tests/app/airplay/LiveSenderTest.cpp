@@ -110,11 +110,12 @@ TEST_F(LiveSenderTest, FlashesAndClicksArriveTogetherOnceASecond)
     EXPECT_EQ(sender.line("mirror-live", 1).value("size"), "2532x1170");
     EXPECT_TRUE(listsSenders(0, 4000)) << "the receiver sees the phone leave";
 
-    // The decoder may hold its last few pictures when the phone leaves.
+    // Pictures still being decoded when the phone leaves are dropped with
+    // its session: on a busy machine, a good part of the last second.
     const auto landscapePictures = [&] {
         return events.locked([&] { return events.sizes.count(QSize(2532, 1170)); });
     };
-    ASSERT_TRUE(vdtest::waitUntil([&] { return landscapePictures() >= 50; }, 30000)) << landscapePictures();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return landscapePictures() >= 30; }, 30000)) << landscapePictures();
     const QList<QSize> sizes = events.locked([&] { return events.sizes; });
     EXPECT_EQ(sizes.count(QSize(1170, 2532)), 180);
     EXPECT_EQ(sizes.constFirst(), QSize(1170, 2532));

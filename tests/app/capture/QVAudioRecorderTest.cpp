@@ -143,8 +143,19 @@ TEST_F(QVAudioRecorderTest, PauseLeavesOutTheTimeBetween)
     recorder.pauseRecording();
     EXPECT_TRUE(recorder.isPaused());
     EXPECT_EQ(vdtest::readFile(url.toLocalFile()), "an earlier take");
-    vdtest::spin(100);
-    const double atPause = recorder.duration();
+    // A buffer under way as the pause came is still written: the length
+    // settles once more sound has come and gone untouched.
+    double atPause = -1.0;
+    int heardAt = 0;
+    ASSERT_TRUE(vdtest::waitUntil(
+        [&] {
+            if (recorder.duration() != atPause) {
+                atPause = recorder.duration();
+                heardAt = buffers;
+            }
+            return buffers > heardAt + 3;
+        },
+        4000));
     // Sound keeps coming while paused, and none of it is kept.
     const int before = buffers;
     ASSERT_TRUE(vdtest::waitUntil([&] { return buffers > before + 5; }, 4000));

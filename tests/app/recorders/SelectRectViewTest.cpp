@@ -273,7 +273,7 @@ TEST_F(SelectRectViewTest, WhileRecordingPressesPassAndAPickedWindowIsFollowed)
     m_picker->setPickerEnabled(false);
     m_calls.clear();
     const int pressesBefore = target->presses;
-    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*m_picker); }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*m_picker, QRegion()); }));
     // Clicks reach the windows below; the picker neither picks nor cancels.
     click(at(500, 300));
     click(at(500, 300), 3);
@@ -372,7 +372,7 @@ TEST_F(SelectRectViewTest, WithACompositorTheOutsideIsDimmedAndRecordingLetsClic
     // While recording the dimmed outside takes no clicks either.
     const int pressesBefore = target->presses;
     m_picker->setPickerEnabled(false);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*m_picker); }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(*m_picker, QRegion()); }));
     // On a loaded machine the window manager, still settling after the
     // picker gave up the pointer, can let an early click reach no window at
     // all; what matters is that the clicks that arrive go to the window

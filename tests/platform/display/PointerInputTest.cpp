@@ -75,13 +75,14 @@ TEST_F(PointerInputTest, InputShapeLetsClicksThroughToTheWindowBelow)
     QWindow* aboveWindow = above.windowHandle();
 
     platform::WindowShape::setInputShape(aboveWindow, QRegion());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(above); }));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(above, QRegion()); }));
     vdtest::SyntheticInput::click(at(150, 150));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !below.presses.empty(); }));
     EXPECT_TRUE(above.presses.empty());
 
     platform::WindowShape::clearShapes(aboveWindow);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(above); }));
+    ASSERT_TRUE(
+        vdtest::waitUntil([&] { return vdtest::SyntheticInput::inputShapeSettled(above, QRegion(above.rect())); }));
     vdtest::SyntheticInput::click(at(350, 150));
     ASSERT_TRUE(vdtest::waitUntil([&] { return above.presses.size() == 1; }))
         << "the window below took " << below.presses.size() << " presses";
