@@ -2,15 +2,21 @@
 
 #include "app/capture/CameraPictureFill.h"
 #include "app/capture/CapturePreviewLayer.h"
+#include "app/capture/CapturePreviewScaler.h"
 
 #include <QPainter>
 #include <QPointer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace app {
 
 CapturePreviewView::CapturePreviewView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nextTurn.setSingleShot(true);
+    connect(&m_nextTurn, &QTimer::timeout, this, &CapturePreviewView::drawNewest);
 }
 
 CapturePreviewView::~CapturePreviewView() = default;
@@ -18,6 +24,7 @@ CapturePreviewView::~CapturePreviewView() = default;
 void CapturePreviewView::setPreviewLayer(CapturePreviewLayer* layer)
 {
     m_showing = std::make_shared<bool>(true);
+    m_nextTurn.stop();
     m_picture = QImage();
     update();
     if (!layer)
@@ -27,9 +34,32 @@ void CapturePreviewView::setPreviewLayer(CapturePreviewLayer* layer)
     layer->setFrameHandler([self, showing = std::weak_ptr<bool>(m_showing), layer] {
         if (!self || showing.expired())
             return;
-        self->m_picture = layer->currentFrame();
-        self->update();
+        self->frameArrived(layer->currentFrame());
     });
+}
+
+void CapturePreviewView::setFrameRateLimit(int framesPerSecond)
+{
+    m_frameRateLimit = std::max(0, framesPerSecond);
+}
+
+void CapturePreviewView::frameArrived(QImage frame)
+{
+    m_picture = std::move(frame);
+    if (m_nextTurn.isActive()) // that turn draws the newest frame
+        return;
+    const qint64 interval = m_frameRateLimit > 0 ? 1000 / m_frameRateLimit : 0;
+    const qint64 wait = m_sinceDrawn.isValid() ? interval - m_sinceDrawn.elapsed() : 0;
+    if (wait > 0)
+        m_nextTurn.start(int(wait));
+    else
+        drawNewest();
+}
+
+void CapturePreviewView::drawNewest()
+{
+    m_sinceDrawn.start();
+    update();
 }
 
 void CapturePreviewView::setMirrored(bool mirrored)
@@ -48,21 +78,33 @@ void CapturePreviewView::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull() || width() <= 0 || height() <= 0)
         return;
+    const QRectF box(rect());
+    QRectF source(QPointF(0, 0), QSizeF(m_picture.size()));
+    QRectF target = box;
+    if (m_aspectFit) {
+        const QSizeF fitted = source.size().scaled(box.size(), Qt::KeepAspectRatio);
+        target = QRectF(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2), fitted);
+    } else {
+        source = cameraPictureFillSourceRect(source.size(), box.size());
+    }
     QPainter painter(this);
+    // Shrunk to the screen's pixels where the picture is larger: the usual
+    // case, and the cheap one.
+    const qreal ratio = devicePixelRatioF();
+    const QRect pixels(QPointF(target.topLeft() * ratio).toPoint(), QSizeF(target.size() * ratio).toSize());
+    QImage shown = CapturePreviewScaler::shrunk(m_picture, source, pixels.size(), m_mirrored);
+    if (!shown.isNull()) {
+        shown.setDevicePixelRatio(ratio);
+        const int left = m_mirrored ? int(std::lround(box.width() * ratio)) - pixels.right() - 1 : pixels.left();
+        painter.drawImage(QPointF(left, pixels.top()) / ratio, shown);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_mirrored) {
         painter.translate(width(), 0);
         painter.scale(-1, 1);
     }
-    const QRectF box(rect());
-    if (m_aspectFit) {
-        const QSizeF fitted = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        const QRectF target(QPointF((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2),
-                            fitted);
-        painter.drawImage(target, m_picture);
-        return;
-    }
-    painter.drawImage(box, m_picture, cameraPictureFillSourceRect(QSizeF(m_picture.size()), box.size()));
+    painter.drawImage(target, m_picture, source);
 }
 
 } // namespace app

@@ -42,6 +42,12 @@ using platform::media::MediaType;
 
 constexpr int kTransformInset = 20;
 constexpr float kSettingMenuMaxHeight = 640;
+// The live preview draws at most this many camera pictures a second: each
+// one shrinks a whole camera picture (8 MB at 1080p) on the main thread,
+// which at the camera's full rate costs the recording a tenth more CPU,
+// while half the rate still shows the camera's movement smoothly enough to
+// frame a shot. The recording keeps every picture.
+constexpr int kPreviewFrameRate = 15;
 
 QString deviceName(const QList<CameraRecorderWindow::Device>& devices,
                    const CameraRecorderWindow::Device& device)
@@ -79,6 +85,7 @@ CameraRecorderWindow::~CameraRecorderWindow() = default;
 void CameraRecorderWindow::setUpWindow()
 {
     m_preview = RecorderWindowCapture::addPreview(ui->previewView);
+    m_preview->setFrameRateLimit(kPreviewFrameRate);
     RecorderControlsLook::setImage(ui->transformBtn, QStringLiteral("camera_transform"));
     m_frame->connectActions({.record = [this] { recordAction(); },
                              .pause = [this] { pauseAction(); },
