@@ -57,3 +57,67 @@ TEST(OffscreenGLWidget, PaintsItsPictureOpaqueAtItsSizeAndKeepsAlphaInTheFramebu
     EXPECT_EQ(shown.pixelColor(29, 89).rgb(), qRgb(128, 0, 0));
     EXPECT_EQ(widget.initialized, 1);
 }
+
+namespace {
+
+// Clears to the colour it is given, drawing only when told its picture
+// changed, and counts its draws.
+class ChangeDrawnWidget : public OffscreenGLWidget
+{
+public:
+    ChangeDrawnWidget() { setRedrawsOnlyWhenChanged(true); }
+
+    QColor colour = Qt::red;
+    int draws = 0;
+
+    void changePicture(QColor newColour)
+    {
+        colour = newColour;
+        pictureChanged();
+    }
+
+protected:
+    void paintGL() override
+    {
+        ++draws;
+        QOpenGLFunctions* f = context()->functions();
+        f->glClearColor(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), 1);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+    }
+};
+
+} // namespace
+
+TEST(OffscreenGLWidget, AViewThatRedrawsWhenChangedRepaintsItsKeptPictureUntilItChangesOrResizes)
+{
+    REQUIRE_OPENGL();
+    ChangeDrawnWidget widget;
+    widget.resize(64, 48);
+    QSignalSpy swapped(&widget, &OffscreenGLWidget::frameSwapped);
+    ASSERT_TRUE(vdtest::showPassive(&widget));
+    ASSERT_EQ(widget.grab().toImage().pixelColor(10, 10).rgb(), qRgb(255, 0, 0));
+    const int draws = widget.draws;
+    const qsizetype swaps = swapped.count();
+
+    // A paint asked for from elsewhere (an overlay's, a neighbour's): the
+    // picture kept, not drawn again, even though the next one would differ.
+    widget.colour = Qt::blue;
+    widget.repaint();
+    EXPECT_EQ(widget.grab().toImage().pixelColor(10, 10).rgb(), qRgb(255, 0, 0));
+    EXPECT_EQ(widget.draws, draws);
+    EXPECT_EQ(swapped.count(), swaps);
+
+    widget.changePicture(Qt::green);
+    widget.repaint();
+    EXPECT_EQ(widget.draws, draws + 1);
+    EXPECT_EQ(swapped.count(), swaps + 1);
+    EXPECT_EQ(widget.grab().toImage().pixelColor(10, 10).rgb(), qRgb(0, 255, 0));
+    EXPECT_EQ(widget.draws, draws + 1);
+
+    // A new size is drawn anew.
+    widget.colour = Qt::blue;
+    widget.resize(30, 90);
+    const QImage resized = widget.grab().toImage();
+    EXPECT_EQ(resized.size(), QSize(30, 90) * widget.devicePixelRatio());
+    EXPECT_EQ(resized.pixelColor(29, 89).rgb(), qRgb(0, 0, 255));
+}
