@@ -20,15 +20,16 @@
 // received in that time (the program keeps decoding the live picture while
 // it finishes the movie, so this is several seconds more than the
 // recording), and encodes as many pictures as the movie holds, taken at 20
-// fps from its start, with the same encoder settings and size (made even,
-// as the movie writer makes it). Given only the recording's length, ffmpeg
+// fps from its start, with the same encoder settings, size (made even, as
+// the movie writer makes it) and scaling filter (bicubic, the writer's for
+// a picture it resizes). Given only the recording's length, ffmpeg
 // would decode about a sixth fewer pictures than the program did; given
 // 20 pictures for every recorded second, it would encode more than the
 // program, whose clock skips a slot its timer reaches late.
 //
 // Counters: ours_cpu_s, ffmpeg_cpu_s, cpu_ratio (ours over ffmpeg's; the
-// target is at most 1.2), recorded_s and recorded_fps (the movie's length
-// and picture rate), sender_late_ms (the most the sender fell behind its
+// target is at most 1.2), recorded_s, recorded_fps and recorded_pictures
+// (the movie's length, picture rate and pictures), sender_late_ms (the most the sender fell behind its
 // clock; large values mean the machine was too busy for a fair run),
 // sender_cpu_s, wall_s (from the record click to the recording listed) and
 // load_1min (the machine's load average at the end of the recording).
@@ -110,9 +111,13 @@ QStringList ffmpegRecording(const QString& input, double decodedSeconds, qint64 
                               .arg(settings.size.width())
                               .arg(settings.size.height())
                               .arg(encodedPictures);
+    // The movie writer scales a picture of another size with bicubic
+    // filtering (fast bilinear only where it converts without scaling).
+    QStringList encoding = bench::ffmpegVideoEncoding(settings);
+    encoding[encoding.indexOf("-sws_flags") + 1] = QStringLiteral("bicubic");
     return QStringList{"-y", "-f", "h264", "-framerate", QString::number(kScreenFps), "-t",
                        QString::number(decodedSeconds, 'f', 3), "-i", input, "-vf", scale} +
-           bench::ffmpegVideoEncoding(settings) + QStringList{output};
+           encoding + QStringList{output};
 }
 
 double loadAverage()
