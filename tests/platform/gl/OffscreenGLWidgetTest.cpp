@@ -14,18 +14,29 @@ using platform::gl::OffscreenGLWidget;
 
 namespace {
 
-// Clears to half-transparent red and counts its set-ups.
+// Clears to its colour (premultiplied; half-transparent red unless told
+// otherwise) and counts its set-ups and draws.
 class ClearingWidget : public OffscreenGLWidget
 {
 public:
+    QColor colour = QColor::fromRgbF(0.5f, 0, 0, 0.5f);
     int initialized = 0;
+    int draws = 0;
+
+    void redrawOnlyWhenChanged() { setRedrawsOnlyWhenChanged(true); }
+    void changePicture(QColor newColour)
+    {
+        colour = newColour;
+        pictureChanged();
+    }
 
 protected:
     void initializeGL() override { ++initialized; }
     void paintGL() override
     {
+        ++draws;
         QOpenGLFunctions* f = context()->functions();
-        f->glClearColor(0.5f, 0, 0, 0.5f); // premultiplied: red at half alpha
+        f->glClearColor(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), float(colour.alphaF()));
         f->glClear(GL_COLOR_BUFFER_BIT);
     }
 };
@@ -58,40 +69,12 @@ TEST(OffscreenGLWidget, PaintsItsPictureOpaqueAtItsSizeAndKeepsAlphaInTheFramebu
     EXPECT_EQ(widget.initialized, 1);
 }
 
-namespace {
-
-// Clears to the colour it is given, drawing only when told its picture
-// changed, and counts its draws.
-class ChangeDrawnWidget : public OffscreenGLWidget
-{
-public:
-    ChangeDrawnWidget() { setRedrawsOnlyWhenChanged(true); }
-
-    QColor colour = Qt::red;
-    int draws = 0;
-
-    void changePicture(QColor newColour)
-    {
-        colour = newColour;
-        pictureChanged();
-    }
-
-protected:
-    void paintGL() override
-    {
-        ++draws;
-        QOpenGLFunctions* f = context()->functions();
-        f->glClearColor(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), 1);
-        f->glClear(GL_COLOR_BUFFER_BIT);
-    }
-};
-
-} // namespace
-
 TEST(OffscreenGLWidget, AViewThatRedrawsWhenChangedRepaintsItsKeptPictureUntilItChangesOrResizes)
 {
     REQUIRE_OPENGL();
-    ChangeDrawnWidget widget;
+    ClearingWidget widget;
+    widget.redrawOnlyWhenChanged();
+    widget.colour = Qt::red;
     widget.resize(64, 48);
     QSignalSpy swapped(&widget, &OffscreenGLWidget::frameSwapped);
     ASSERT_TRUE(vdtest::showPassive(&widget));
