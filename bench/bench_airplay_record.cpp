@@ -15,13 +15,21 @@
 // side 1080) with the default quality's settings, the sound in segments
 // joined to the movie, the live picture drawn and the sound played
 // meanwhile. Its CPU seconds count from the record click to the recording
-// in the library. Then `ffmpeg` decodes the same H.264 stream (as long as
-// the recording) and encodes it at 20 fps with the same encoder settings
-// and size (made even, as the movie writer makes it), as fast as it can.
+// in the library. Then `ffmpeg` does the same work on the same H.264 stream,
+// as fast as it can: it decodes as much of the stream as the program
+// received in that time (the program keeps decoding the live picture while
+// it finishes the movie, so this is several seconds more than the
+// recording), and encodes as many pictures as the movie holds, taken at 20
+// fps from its start, with the same encoder settings, size (made even, as
+// the movie writer makes it) and scaling filter (bicubic, the writer's for
+// a picture it resizes). Given only the recording's length, ffmpeg
+// would decode about a sixth fewer pictures than the program did; given
+// 20 pictures for every recorded second, it would encode more than the
+// program, whose clock skips a slot its timer reaches late.
 //
 // Counters: ours_cpu_s, ffmpeg_cpu_s, cpu_ratio (ours over ffmpeg's; the
-// target is at most 1.2), recorded_s and recorded_fps (the movie's length
-// and picture rate), sender_late_ms (the most the sender fell behind its
+// target is at most 1.2), recorded_s, recorded_fps and recorded_pictures
+// (the movie's length, picture rate and pictures), sender_late_ms (the most the sender fell behind its
 // clock; large values mean the machine was too busy for a fair run),
 // sender_cpu_s, wall_s (from the record click to the recording listed) and
 // load_1min (the machine's load average at the end of the recording).
@@ -54,6 +62,8 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kDefaultSeconds = 60;
@@ -67,9 +77,10 @@ constexpr QSize kRecorded(1080, 2337);
 const QString kTestKey = QStringLiteral("000102030405060708090a0b0c0d0e0f");
 const QString kSenderName = QStringLiteral("Bench Phone");
 
-// The sender's H.264 stream of `seconds` as a raw file for ffmpeg.
-bool writeScreenStream(const QString& path, int seconds)
+// The sender's H.264 stream of at least `seconds` as a raw file for ffmpeg.
+bool writeScreenStream(const QString& path, double atLeastSeconds)
 {
+    const int seconds = int(std::ceil(atLeastSeconds));
     airplaysender::MirrorStream stream =
         airplaysender::encodeFlashingSecond(kScreen.width(), kScreen.height(), kScreenFps);
     const std::vector<airplaysender::Bytes> second = stream.units;
@@ -81,7 +92,10 @@ bool writeScreenStream(const QString& path, int seconds)
                                                          qint64(bytes.size())) == qint64(bytes.size());
 }
 
-QStringList ffmpegRecording(const QString& input, const QString& output)
+// ffmpeg decodes `decodedSeconds` of the stream in `input` and encodes the
+// first `encodedPictures` of it at the recording's rate into `output`.
+QStringList ffmpegRecording(const QString& input, double decodedSeconds, qint64 encodedPictures,
+                            const QString& output)
 {
     platform::media::VideoSettings settings;
     settings.size = platform::media::evenSize(kRecorded);
@@ -89,14 +103,21 @@ QStringList ffmpegRecording(const QString& input, const QString& output)
     settings.averageBitRate =
         qint64(double(kRecorded.width()) * kRecorded.height() * app::AVEncoder::bitRateFactor(level));
     settings.maxKeyFrameInterval = app::AVEncoder::maxKeyFrameInterval(level);
-    const QString scale =
-        QStringLiteral("fps=%1,scale=%2:%3:force_original_aspect_ratio=decrease,pad=%2:%3:-1:-1")
-            .arg(kRecordFps)
-            .arg(settings.size.width())
-            .arg(settings.size.height());
-    return QStringList{"-y", "-f",  "h264", "-framerate", QString::number(kScreenFps),
-                       "-i", input, "-vf",  scale} +
-           bench::ffmpegVideoEncoding(settings) + QStringList{output};
+    // The pictures past the encoded ones are dropped by the filter, not by
+    // an output limit, so that the decoder still reads to the end.
+    const QString scale = QStringLiteral("fps=%1,select='lt(n\\,%4)',scale=%2:%3:force_original_aspect_ratio="
+                                         "decrease,pad=%2:%3:-1:-1")
+                              .arg(kRecordFps)
+                              .arg(settings.size.width())
+                              .arg(settings.size.height())
+                              .arg(encodedPictures);
+    // The movie writer scales a picture of another size with bicubic
+    // filtering (fast bilinear only where it converts without scaling).
+    QStringList encoding = bench::ffmpegVideoEncoding(settings);
+    encoding[encoding.indexOf("-sws_flags") + 1] = QStringLiteral("bicubic");
+    return QStringList{"-y", "-f", "h264", "-framerate", QString::number(kScreenFps), "-t",
+                       QString::number(decodedSeconds, 'f', 3), "-i", input, "-vf", scale} +
+           encoding + QStringList{output};
 }
 
 double loadAverage()
@@ -122,10 +143,6 @@ void BM_AirPlayRecordVersusFfmpeg(benchmark::State& state)
     vdtest::AirPlayProgramDriver::prepareHome(kTestKey);
     QTemporaryDir dir;
     const QString stream = dir.filePath("screen.h264");
-    if (!writeScreenStream(stream, seconds)) {
-        state.SkipWithError("the screen's stream could not be written");
-        return;
-    }
 
     for (auto _ : state) {
         // The program's announcement reaches no discovery daemon: a system
@@ -185,8 +202,18 @@ void BM_AirPlayRecordVersusFfmpeg(benchmark::State& state)
         }
         const double load = loadAverage();
 
+        const platform::media::MediaTrackInfo recordedTrack =
+            asset->tracksWithMediaType(platform::media::MediaType::Video).value(0);
+        // A movie whose container does not count its pictures: its length at its rate.
+        const qint64 recordedPictures = recordedTrack.frameCount > 0
+                                            ? recordedTrack.frameCount
+                                            : qRound64(asset->duration() * recordedTrack.frameRate);
+        if (!writeScreenStream(stream, wall)) {
+            state.SkipWithError("the screen's stream could not be written");
+            break;
+        }
         const double ffmpegBefore = bench::cpuSeconds(RUSAGE_CHILDREN);
-        if (!bench::runFfmpeg(ffmpegRecording(stream, dir.filePath("ffmpeg.mov")))) {
+        if (!bench::runFfmpeg(ffmpegRecording(stream, wall, recordedPictures, dir.filePath("ffmpeg.mov")))) {
             state.SkipWithError("ffmpeg failed");
             break;
         }
@@ -196,8 +223,8 @@ void BM_AirPlayRecordVersusFfmpeg(benchmark::State& state)
         state.counters["ffmpeg_cpu_s"] = ffmpegCpu;
         state.counters["cpu_ratio"] = ffmpegCpu > 0 ? oursCpu / ffmpegCpu : 0;
         state.counters["recorded_s"] = asset->duration();
-        state.counters["recorded_fps"] =
-            asset->tracksWithMediaType(platform::media::MediaType::Video).value(0).frameRate;
+        state.counters["recorded_fps"] = recordedTrack.frameRate;
+        state.counters["recorded_pictures"] = double(recordedPictures);
         state.counters["wall_s"] = wall;
         state.counters["sender_late_ms"] = late.captured(1).toDouble();
         state.counters["sender_cpu_s"] = senderCpu;

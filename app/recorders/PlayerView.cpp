@@ -18,6 +18,9 @@ PlayerView::PlayerView(QWidget* parent) : OffscreenGLWidget(parent)
     format.setVersion(3, 3);
     format.setProfile(QSurfaceFormat::CoreProfile);
     setFormat(format);
+    // The picture changes only with a new frame: the window's overlays and
+    // controls, repainted over it, show the one drawn.
+    setRedrawsOnlyWhenChanged(true);
 }
 
 PlayerView::~PlayerView()
@@ -30,8 +33,14 @@ PlayerView::~PlayerView()
 
 void PlayerView::display(const BufferObjectPtr& buffer)
 {
-    m_displayBuffer = buffer;
+    setDisplayBuffer(buffer);
     repaint();
+}
+
+void PlayerView::setDisplayBuffer(const BufferObjectPtr& buffer)
+{
+    m_displayBuffer = buffer;
+    pictureChanged();
 }
 
 QSizeF PlayerView::drawableSize() const

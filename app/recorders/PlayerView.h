@@ -30,7 +30,8 @@ public:
     // frame without pixels clears the view.
     void display(const BufferObjectPtr& buffer);
     BufferObjectPtr displayBuffer() const { return m_displayBuffer; }
-    void setDisplayBuffer(const BufferObjectPtr& buffer) { m_displayBuffer = buffer; }
+    // Keeps the frame for the next paint.
+    void setDisplayBuffer(const BufferObjectPtr& buffer);
 
     // The view's size in device pixels.
     QSizeF drawableSize() const;

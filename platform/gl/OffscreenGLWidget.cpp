@@ -59,9 +59,14 @@ bool OffscreenGLWidget::ensureContext()
     return true;
 }
 
+QSize OffscreenGLWidget::pixelSize() const
+{
+    return (QSizeF(size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+}
+
 bool OffscreenGLWidget::ensureFramebuffer()
 {
-    const QSize pixels = (QSizeF(size()) * devicePixelRatioF()).toSize().expandedTo(QSize(1, 1));
+    const QSize pixels = pixelSize();
     if (m_framebuffer && m_framebuffer->size() == pixels)
         return true;
     m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(pixels);
@@ -111,7 +116,13 @@ QImage OffscreenGLWidget::grabFramebuffer()
 
 void OffscreenGLWidget::paintEvent(QPaintEvent*)
 {
-    const QImage picture = render();
+    const bool redraw = !m_redrawsOnlyWhenChanged || m_pictureChanged || m_shown.isNull() ||
+                        m_shown.size() != pixelSize();
+    const QImage picture = redraw ? render() : m_shown;
+    if (m_redrawsOnlyWhenChanged && redraw) {
+        m_shown = picture;
+        m_pictureChanged = false;
+    }
     QPainter painter(this);
     if (picture.isNull()) {
         painter.fillRect(rect(), Qt::black);
@@ -124,7 +135,8 @@ void OffscreenGLWidget::paintEvent(QPaintEvent*)
     opaque.setDevicePixelRatio(picture.devicePixelRatio());
     painter.drawImage(QPoint(0, 0), opaque);
     painter.end();
-    emit frameSwapped();
+    if (redraw)
+        emit frameSwapped();
 }
 
 } // namespace platform::gl

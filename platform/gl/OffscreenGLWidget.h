@@ -49,7 +49,8 @@ public:
     QImage grabFramebuffer();
 
 signals:
-    // A new picture was drawn and painted.
+    // A new picture was drawn and painted (not sent when a paint shows the
+    // picture kept).
     void frameSwapped();
 
 protected:
@@ -60,7 +61,18 @@ protected:
 
     void paintEvent(QPaintEvent* event) override;
 
+    // For a view whose picture changes only when it says so
+    // (pictureChanged()): a paint that something else asks for (an
+    // animation over the view, a neighbour's repaint) shows the picture
+    // drawn last instead of drawing it again, which on a software
+    // rasteriser costs an upload, a draw and a read-back each time.
+    void setRedrawsOnlyWhenChanged(bool only) { m_redrawsOnlyWhenChanged = only; }
+    // The next paint draws the picture again.
+    void pictureChanged() { m_pictureChanged = true; }
+
 private:
+    // The widget's size in device pixels, at least 1 x 1.
+    QSize pixelSize() const;
     bool ensureContext();
     bool ensureFramebuffer();
     // Draws and reads the picture back; null without a context.
@@ -72,6 +84,10 @@ private:
     std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
     bool m_initialized = false;
     bool m_failed = false;
+    bool m_redrawsOnlyWhenChanged = false;
+    bool m_pictureChanged = true;
+    // The picture painted last, kept only for a view that redraws when changed.
+    QImage m_shown;
 };
 
 } // namespace platform::gl
