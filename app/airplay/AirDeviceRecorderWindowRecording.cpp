@@ -102,6 +102,9 @@ void AirDeviceRecorderWindow::startRecording()
     m_frameClock->start();
     m_timer = new QTimer(this);
     m_timer->setInterval(50);
+    // A coarse timer may tick a little before its slot begins, which the
+    // clock takes as a tick too early and the next as one late: a slot lost.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &AirDeviceRecorderWindow::processImage);
     m_timer->start();
     processImage();
