@@ -172,6 +172,11 @@ public:
 private:
     // The relay for a record delivered by a slot.
     void relayRecord(const RenderCallBackObjectPtr& record);
+    // Both slots hold a clip and one of them draws a blending transition.
+    bool isBlending() const;
+    // Renders the slot other than `arriving` again when it holds its clip
+    // still through a blending transition while `arriving` plays.
+    void renderHeldPartnerOf(QVVideoPlayerItemView& arriving);
     // An empty record with only the track index, for an invisible track.
     void deliverEmptyRecord();
     bool isVisibleTrack() const;
