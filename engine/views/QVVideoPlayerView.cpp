@@ -232,6 +232,8 @@ void QVVideoPlayerView::seekToTime(double time, bool isAccurate)
 
 void QVVideoPlayerView::updateVideoWithTime(double time, bool isSeekToTime, bool isAccurate)
 {
+    if (m_isPlaying)
+        prepareUpcomingClips(time);
     if (!QVVideoGeneral::isSupportMetal()) {
         gpuImageViewUpdateVideoWithTime(time, isSeekToTime, isAccurate);
         return;
@@ -277,6 +279,19 @@ void QVVideoPlayerView::updateVideoWithTime(double time, bool isSeekToTime, bool
             slot->play();
     }
     slot->setCurrentTime(clipTime);
+}
+
+void QVVideoPlayerView::prepareUpcomingClips(double time)
+{
+    for (const SourcePtr& clip : m_sources) {
+        const double ahead = clip->startTime() - time;
+        // Only an item that exists: asking for one would open the file here.
+        if (!(ahead > 0 && ahead <= kPrepareAheadSeconds) || clip->sourceType() != QVSource::VideoSource ||
+            !clip->hasPlayerItem())
+            continue;
+        if (const auto item = std::dynamic_pointer_cast<QVPlayerItem>(clip->playerItem()))
+            item->prepareToPlay();
+    }
 }
 
 void QVVideoPlayerView::gpuImageViewUpdateVideoWithTime(double time, bool isSeekToTime, bool isAccurate)
