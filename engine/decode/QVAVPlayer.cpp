@@ -125,17 +125,23 @@ QVAVPlayer::~QVAVPlayer()
 
 platform::media::MediaPlayer& QVAVPlayer::player()
 {
-    if (!m_player) {
-        m_player = std::make_unique<platform::media::MediaPlayer>(m_filePath);
-        setOutputSize(m_outputSize);
-        m_player->setVolume(m_volume);
-        m_player->setMuted(m_muted);
-        if (m_isPlaying)
-            m_player->setRate(m_speed);
-        if (m_isContainAudio && !m_player->audioMix())
-            m_player->setAudioMix(fetchAudioMix());
-    }
+    if (!m_player)
+        adoptPlayer(std::make_unique<platform::media::MediaPlayer>(m_filePath));
     return *m_player;
+}
+
+void QVAVPlayer::adoptPlayer(std::unique_ptr<platform::media::MediaPlayer> player)
+{
+    if (m_player || !player)
+        return;
+    m_player = std::move(player);
+    setOutputSize(m_outputSize);
+    m_player->setVolume(m_volume);
+    m_player->setMuted(m_muted);
+    if (m_isPlaying)
+        m_player->setRate(m_speed);
+    if (m_isContainAudio && !m_player->audioMix())
+        m_player->setAudioMix(fetchAudioMix());
 }
 
 void QVAVPlayer::play()

@@ -106,6 +106,11 @@ public:
 
     // The platform player, made on first use with the stored settings.
     platform::media::MediaPlayer& player();
+    bool hasPlayer() const { return bool(m_player); }
+    // Takes `player`, made for this file away from the main thread (making
+    // one opens the file), and gives it the stored settings; keeps the one it
+    // has when it made one meanwhile.
+    void adoptPlayer(std::unique_ptr<platform::media::MediaPlayer> player);
     void play();
     void pause();
     void setSpeed(float speed);

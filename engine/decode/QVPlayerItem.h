@@ -205,6 +205,15 @@ public:
     void clear();
     void reset();
     void seekToTime(float time, bool isAccurate, bool isAsync, bool isPreview);
+    // Readies the platform player to show the start of the used range before
+    // the clip's turn comes: the player is made on a worker thread (it opens
+    // the file) and seeks there, so that the seek that binds the clip finds
+    // its picture decoded and shows it at once. Main thread. Nothing with the
+    // decoder engine, which opened its file when the item loaded, while
+    // playing or playing backwards, or while it is being readied.
+    void prepareToPlay();
+    // The picture prepareToPlay readied waits for the clip's start.
+    bool isPreparedToPlay() const;
     void seekToTime(float time, bool isAccurate, bool isPreview) { seekToTime(time, isAccurate, false, isPreview); }
     void syncSeekToTime(float time);
     void willSeekToTime();
@@ -296,6 +305,15 @@ private:
     void emptyAudioCache();
     void setSpeedSegments(const QVKeyFramesPointList& speeds, double fileTime);
     void seekPlatformFrame(double fileTime, bool isAccurate, bool isAsync);
+    // Seeks the platform player to `fileTime` and keeps the picture there for
+    // the seek that binds the clip (prepareToPlay's second step).
+    void prerollPlatformPlayer(double fileTime);
+    // Forgets the picture prepareToPlay decoded or is decoding: the player
+    // moves away from it.
+    void dropPreparedFrame();
+    // Shows the picture prepareToPlay decoded when it is the one at
+    // `fileTime` in the size pictures have now; false when there is none.
+    bool showPreparedFrame(double fileTime);
     // Sets the clock to where the decoder landed in the file.
     void moveClockToFileTime(double fileTime);
 
@@ -333,6 +351,8 @@ private:
     std::atomic<bool> m_isOnlyDecode{false};
     std::atomic<bool> m_isStopDecode{false};
     std::atomic<bool> m_isAudioDecoding{false};
+    // prepareToPlay is under way.
+    std::atomic<bool> m_isPreparing{false};
     // Delayed sound cycles carry the generation they were scheduled in;
     // play, pause and stop move it on, which cancels them.
     std::atomic<std::uint64_t> m_audioGeneration{0};
@@ -347,6 +367,10 @@ private:
     // The frame replaced by the last publication: reused for the next
     // picture once nobody else holds it.
     QVFramePtr m_spareFrame;
+    // The platform player's picture that prepareToPlay decoded, at the file
+    // time it asked for; dropped when anything else moves the player.
+    QVFramePtr m_preparedFrame;
+    double m_preparedFileTime = 0;
     std::function<void(const QVFramePtr&)> m_currentFrameChanged;
     PlayingHandler m_playingHandler;
     AudioPlayingHandler m_audioPlayingHandler;

@@ -8,6 +8,7 @@
 #include "engine/model/QVVideoGeneral.h"
 #include "engine/model/SpeedCurve.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/media/MediaPlayer.h"
 
 #include <cmath>
@@ -25,6 +26,8 @@ constexpr float kIgnoredSpeedChange = 0.1f;
 
 void QVPlayerItem::play()
 {
+    // The player moves on from the picture readied for the clip's start.
+    dropPreparedFrame();
     if (m_isPlaying.exchange(true))
         return;
     QVVideoGeneral::mainTheadHandler([weakSelf = weak_from_this()] {
@@ -143,6 +146,7 @@ void QVPlayerItem::reset()
 
 void QVPlayerItem::seekPlatformFrame(double fileTime, bool isAccurate, bool isAsync)
 {
+    dropPreparedFrame();
     std::lock_guard lock(m_playerLock);
     m_player->fetchFrameAtTime(fileTime, isAccurate, isAsync, [weakSelf = weak_from_this()](const QVFramePtr& frame) {
         const auto self = weakSelf.lock();
@@ -159,7 +163,7 @@ void QVPlayerItem::seekToTime(float time, bool isAccurate, bool isAsync, bool is
     setCurrentTime(time);
     const double fileTime = currentFrameTime();
     m_lastSeekTime = float(fileTime);
-    if (m_player)
+    if (m_player && !showPreparedFrame(fileTime))
         seekPlatformFrame(fileTime, isAccurate, isAsync);
     if (!m_videoDecode)
         return;
@@ -182,6 +186,83 @@ void QVPlayerItem::seekToTime(float time, bool isAccurate, bool isAsync, bool is
     });
     if (!reverse && m_isPlaying)
         pause();
+}
+
+void QVPlayerItem::prepareToPlay()
+{
+    if (!m_player || m_isPlaying || m_isReverse || isPreparedToPlay() || m_isPreparing.exchange(true))
+        return;
+    // Binding the clip sets its trim, which starts the used range.
+    const auto clip = source();
+    const double fileTime = clip ? double(float(clip->trimLocation())) : videoTimeForPlayTime(0);
+    std::unique_lock playerLock(m_playerLock);
+    if (m_player->hasPlayer()) {
+        playerLock.unlock();
+        prerollPlatformPlayer(fileTime);
+        return;
+    }
+    playerLock.unlock();
+    platform::Dispatch::global()->async([weakSelf = weak_from_this(), filePath = m_filePath, fileTime] {
+        auto made = std::make_shared<std::unique_ptr<platform::media::MediaPlayer>>(
+            std::make_unique<platform::media::MediaPlayer>(filePath));
+        platform::Dispatch::main()->async([weakSelf, made, fileTime] {
+            const auto self = weakSelf.lock();
+            if (!self || !self->m_isPreparing)
+                return;
+            {
+                std::lock_guard lock(self->m_playerLock);
+                self->m_player->adoptPlayer(std::move(*made));
+            }
+            self->prerollPlatformPlayer(fileTime);
+        });
+    });
+}
+
+void QVPlayerItem::prerollPlatformPlayer(double fileTime)
+{
+    if (m_isPlaying) {
+        m_isPreparing = false;
+        return;
+    }
+    std::lock_guard lock(m_playerLock);
+    m_player->fetchFrameAtTime(fileTime, true, false, [weakSelf = weak_from_this(), fileTime](const QVFramePtr& frame) {
+        const auto self = weakSelf.lock();
+        // A later seek has taken over the player.
+        if (!self || !self->m_isPreparing.exchange(false) || !frame)
+            return;
+        std::lock_guard stateLock(self->m_stateLock);
+        self->m_preparedFrame = frame;
+        self->m_preparedFileTime = fileTime;
+    });
+}
+
+void QVPlayerItem::dropPreparedFrame()
+{
+    // A readying still under way ends without keeping its picture.
+    m_isPreparing = false;
+    std::lock_guard lock(m_stateLock);
+    m_preparedFrame.reset();
+}
+
+bool QVPlayerItem::isPreparedToPlay() const
+{
+    std::lock_guard lock(m_stateLock);
+    return bool(m_preparedFrame);
+}
+
+bool QVPlayerItem::showPreparedFrame(double fileTime)
+{
+    QVFramePtr frame;
+    {
+        std::lock_guard lock(m_stateLock);
+        frame = std::exchange(m_preparedFrame, nullptr);
+        if (!frame || std::abs(m_preparedFileTime - fileTime) > 1e-6 ||
+            QSizeF(frame->width(), frame->height()) != m_outputSize)
+            return false;
+    }
+    publishFrame(frame, float(frame->position()));
+    callPlayingHandler(frame, float(frame->position()));
+    return true;
 }
 
 void QVPlayerItem::moveClockToFileTime(double fileTime)

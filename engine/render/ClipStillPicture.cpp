@@ -22,27 +22,16 @@ double clipStillFileTime(const QVSource& clip, double clipTime)
            SpeedCurve::videoTimeForPlayTime(clip.parameter()->keyFramesParameter()->speedArray(), clipTime);
 }
 
-} // namespace
-
-std::optional<QVFilterManager::Content> clipStillPicture(const QVSourcePtr& clip, double clipTime)
+// A video clip's frame at `fileTime`, read from its file.
+std::optional<QVFilterManager::Content> readVideoStill(const QString& filePath, double fileTime)
 {
-    if (!clip)
-        return std::nullopt;
-    if (clip->hidden())
-        return QVFilterManager::Content();
-    if (clip->sourceType() == QVSource::ImageSource) {
-        const QImage image = static_cast<QVImageSource&>(*clip).image();
-        return image.isNull() ? std::nullopt : std::optional<QVFilterManager::Content>(image);
-    }
-    if (clip->sourceType() != QVSource::VideoSource)
-        return std::nullopt;
-    const std::unique_ptr<QVThumbnailGeneral> reader = QVThumbnailGeneral::initWithFilePath(clip->filePath());
+    const std::unique_ptr<QVThumbnailGeneral> reader = QVThumbnailGeneral::initWithFilePath(filePath);
     if (!reader || !reader->canFetch()) {
-        qCWarning(lcRender) << "No still picture of a clip whose file cannot be read:" << clip->filePath();
+        qCWarning(lcRender) << "No still picture of a clip whose file cannot be read:" << filePath;
         return std::nullopt;
     }
     reader->setSize(reader->videoSize());
-    const QImage picture = reader->fetchThumbnailImageAtTime(clipStillFileTime(*clip, clipTime));
+    const QImage picture = reader->fetchThumbnailImageAtTime(fileTime);
     if (picture.isNull())
         return std::nullopt;
     // The reader rounds its width up; the clip's picture has the video's
@@ -51,6 +40,37 @@ std::optional<QVFilterManager::Content> clipStillPicture(const QVSourcePtr& clip
     if (picture.size() != videoSize && !videoSize.isEmpty())
         return picture.scaled(videoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;
+}
+
+} // namespace
+
+ClipStill ClipStill::of(const QVSourcePtr& clip, double clipTime)
+{
+    using Content = QVFilterManager::Content;
+    ClipStill still;
+    if (!clip)
+        return still;
+    if (clip->hidden()) {
+        still.given = Content();
+    } else if (clip->sourceType() == QVSource::ImageSource) {
+        const QImage image = static_cast<QVImageSource&>(*clip).image();
+        if (!image.isNull())
+            still.given = Content(image);
+    } else if (clip->sourceType() == QVSource::VideoSource) {
+        still.filePath = clip->filePath();
+        still.fileTime = clipStillFileTime(*clip, clipTime);
+    }
+    return still;
+}
+
+std::optional<QVFilterManager::Content> ClipStill::read() const
+{
+    return readsFile() ? readVideoStill(filePath, fileTime) : given;
+}
+
+std::optional<QVFilterManager::Content> clipStillPicture(const QVSourcePtr& clip, double clipTime)
+{
+    return ClipStill::of(clip, clipTime).read();
 }
 
 } // namespace engine

@@ -32,6 +32,7 @@ class QVMetalImageTailoringFilter;
 class QVMetalImageTwoMergeFilter;
 class QVMetalImageView;
 class QVProject;
+class BlendPartnerStills;
 struct ClipBlendPair;
 struct ClipTransitionWindow;
 
@@ -95,8 +96,8 @@ public:
     // with `isOnlyShowBackground` only that background. Inside a blending
     // window (ClipBlendPair, the neighbours taken from the clip's track in
     // its project) the picture is merged with the still picture of the
-    // neighbour (clipStillPicture, read once and kept while the window
-    // lasts), drawn through that neighbour's own chain; a neighbour without
+    // neighbour (clipStillPicture, read ahead of the window on a worker and
+    // kept while the window lasts), drawn through that neighbour's own chain; a neighbour without
     // a picture leaves the clip drawn alone. The chain's end goes to `lastFilter` before the
     // call returns (none without a compute device, and then nothing more
     // happens), and into the output view when there is one;
@@ -208,6 +209,8 @@ private:
     std::shared_ptr<QVMetalImageTwoMergeFilter> m_blendMerge;
     // Draws the blending partner's picture; made on first need.
     std::unique_ptr<QVFilterManager> m_partnerManager;
+    // The partners' still pictures, read ahead of their windows.
+    std::unique_ptr<BlendPartnerStills> m_partnerStills;
     // The partner's still picture, kept while its window lasts.
     std::weak_ptr<QVSource> m_partnerSource;
     double m_partnerClipTime = 0;

@@ -10,9 +10,9 @@
 #include "engine/metal/QVMetalImageTailoringFilter.h"
 #include "engine/metal/QVMetalImageTwoMergeFilter.h"
 #include "engine/metal/QVMetalImageView.h"
+#include "engine/render/BlendPartnerStills.h"
 #include "engine/render/ClipColorAdjustments.h"
 #include "engine/render/ClipPictureSettings.h"
-#include "engine/render/ClipStillPicture.h"
 #include "engine/render/ClipTransitionWindow.h"
 #include "engine/model/KeyValuesModel.h"
 #include "engine/model/QVCropFilter.h"
@@ -80,9 +80,12 @@ QVFilterManager::FilterList clipFilters(const QVRenderParameterPtr& parameter)
 
 } // namespace
 
-QVFilterManager::QVFilterManager() = default;
+QVFilterManager::QVFilterManager() : m_partnerStills(std::make_unique<BlendPartnerStills>()) {}
 
-QVFilterManager::QVFilterManager(QVMetalImageView* outputView) : m_outputView(outputView) {}
+QVFilterManager::QVFilterManager(QVMetalImageView* outputView)
+    : m_outputView(outputView), m_partnerStills(std::make_unique<BlendPartnerStills>())
+{
+}
 
 QVFilterManager::~QVFilterManager() = default;
 
@@ -196,6 +199,7 @@ void QVFilterManager::filterWithSource(const QVSourcePtr& source, const Content&
     std::unique_lock lock(m_chainMutex);
     // The clip time, as its key frames and transitions count it.
     const double clipTime = double(atTime) - source->startTime();
+    m_partnerStills->readAhead(source, clipTime);
     const std::optional<ClipBlendPair> pair = blendPairOf(source, clipTime);
     if (!pair) {
         // The window is over: the neighbour's picture goes.
@@ -255,7 +259,7 @@ QVMetalImageOutputPtr QVFilterManager::renderBlendPartner(const ClipBlendPair& p
     if (m_partnerSource.lock() != pair.partner || m_partnerClipTime != pair.partnerClipTime) {
         m_partnerSource = pair.partner;
         m_partnerClipTime = pair.partnerClipTime;
-        m_partnerContent = clipStillPicture(pair.partner, pair.partnerClipTime);
+        m_partnerContent = m_partnerStills->stillOf(pair);
     }
     if (!m_partnerContent)
         return nullptr;

@@ -94,6 +94,7 @@ void QVVideoPlayerItemView::setSource(const SourcePtr& source)
         }
     }
     m_currentSource = source;
+    m_heldTime.reset();
     setHidden(source && source->hidden());
     unbindPreviousSource();
     if (!source) {
@@ -183,6 +184,8 @@ void QVVideoPlayerItemView::didReceiveFrame(const QVFramePtr& frame, QVPlayerIte
     if (!project || !project->subtitle())
         subtitleItem = item.fetchSubtitleAtFrameTime(time);
     const bool wasEmpty = !m_cacheFrame;
+    if (m_frameArrivalHandler)
+        m_frameArrivalHandler(*this);
     m_cacheFrame = frame;
     renderSource();
     if (wasEmpty)
@@ -237,10 +240,20 @@ void QVVideoPlayerItemView::seekToTime(double time, bool isAccurate)
 
 void QVVideoPlayerItemView::seekToTime(double time, bool isAccurate, bool isAsync)
 {
+    m_heldTime.reset();
     QVBaseClipView::setCurrentTime(time);
     renderSource();
     if (clipPreviewIsVideo(m_currentSource) && m_playerItem)
         m_playerItem->seekToTime(float(time), isAccurate, isAsync, true);
+}
+
+void QVVideoPlayerItemView::holdAtTime(double time, bool isAccurate)
+{
+    if (m_heldTime == time && !isPlaying())
+        return;
+    pause();
+    seekToTime(time, isAccurate);
+    m_heldTime = time;
 }
 
 void QVVideoPlayerItemView::willSeek()
@@ -262,6 +275,7 @@ bool QVVideoPlayerItemView::isPlaying() const
 
 void QVVideoPlayerItemView::play()
 {
+    m_heldTime.reset();
     exitReviewMode();
     if (clipPreviewIsVideo(m_currentSource) && m_playerItem && !m_currentSource->hidden()) {
         m_playerItem->play();
@@ -299,6 +313,7 @@ void QVVideoPlayerItemView::pause()
 
 void QVVideoPlayerItemView::stop()
 {
+    m_heldTime.reset();
     if (m_playerItem)
         m_playerItem->stop();
     QPointer<QVVideoPlayerItemView> weakSelf(this);

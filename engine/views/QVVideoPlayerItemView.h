@@ -12,7 +12,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -62,6 +64,10 @@ public:
     void seekToTime(double time, bool isAccurate, bool isAsync);
     void willSeek();
     void stopSeek();
+    // Pauses the clip and seeks it to `time`, unless it waits there already
+    // since the last hold: the track view holds a clip through a transition
+    // at every tick, and each seek would decode up to its picture again.
+    void holdAtTime(double time, bool isAccurate);
     // Leaves review mode; plays a visible video clip's player item (muted as
     // the clip asks) and the clip's particle view.
     void play();
@@ -84,6 +90,11 @@ public:
     // the picture of a picture clip, the cached frame of a video clip; then a
     // video clip's volume follows its key frames.
     void renderSource() override;
+
+    // Called on the main thread when a decoded frame of the clip arrives,
+    // before the view renders it.
+    using FrameArrivalHandler = std::function<void(QVVideoPlayerItemView& view)>;
+    void setFrameArrivalHandler(FrameArrivalHandler handler) { m_frameArrivalHandler = std::move(handler); }
 
     const SourcePtr& currentSource() const { return m_currentSource; }
     const std::shared_ptr<QVPlayerItem>& playerItem() const { return m_playerItem; }
@@ -180,6 +191,9 @@ private:
     bool m_isTransitioning = false;
     std::shared_ptr<QVVitrelMovie> m_gpuImageMovie;
     std::unique_ptr<LyricView> m_builtInLyricView;
+    FrameArrivalHandler m_frameArrivalHandler;
+    // Where holdAtTime left the clip; none once anything else moved it.
+    std::optional<double> m_heldTime;
     // The render parameter whose special effect is followed.
     std::weak_ptr<QVRenderParameter> m_observedRender;
 };

@@ -160,6 +160,12 @@ QVVideoPlayerView::QVVideoPlayerView(const QRectF& frame) : platform::LayerView(
         m_otherPlayerItemView = std::make_unique<QVVideoPlayerItemView>(bounds());
         addSubview(m_otherPlayerItemView.get());
         setCallBackWithPlayerItemView(m_otherPlayerItemView.get());
+        for (QVVideoPlayerItemView* slot : clipSlots()) {
+            slot->setFrameArrivalHandler([weakSelf](QVVideoPlayerItemView& arriving) {
+                if (weakSelf)
+                    weakSelf->renderHeldPartnerOf(arriving);
+            });
+        }
     }
 }
 
@@ -226,6 +232,8 @@ void QVVideoPlayerView::seekToTime(double time, bool isAccurate)
 
 void QVVideoPlayerView::updateVideoWithTime(double time, bool isSeekToTime, bool isAccurate)
 {
+    if (m_isPlaying)
+        prepareUpcomingClips(time);
     if (!QVVideoGeneral::isSupportMetal()) {
         gpuImageViewUpdateVideoWithTime(time, isSeekToTime, isAccurate);
         return;
@@ -271,6 +279,19 @@ void QVVideoPlayerView::updateVideoWithTime(double time, bool isSeekToTime, bool
             slot->play();
     }
     slot->setCurrentTime(clipTime);
+}
+
+void QVVideoPlayerView::prepareUpcomingClips(double time)
+{
+    for (const SourcePtr& clip : m_sources) {
+        const double ahead = clip->startTime() - time;
+        // Only an item that exists: asking for one would open the file here.
+        if (!(ahead > 0 && ahead <= kPrepareAheadSeconds) || clip->sourceType() != QVSource::VideoSource ||
+            !clip->hasPlayerItem())
+            continue;
+        if (const auto item = std::dynamic_pointer_cast<QVPlayerItem>(clip->playerItem()))
+            item->prepareToPlay();
+    }
 }
 
 void QVVideoPlayerView::gpuImageViewUpdateVideoWithTime(double time, bool isSeekToTime, bool isAccurate)
@@ -376,8 +397,7 @@ void QVVideoPlayerView::playWithSource(const SourcePtr& source, double time, boo
     if (isSeekToTime) {
         slot->seekToTime(start.target, isAccurate);
     } else if (start.waits) {
-        slot->pause();
-        slot->seekToTime(start.target, isAccurate);
+        slot->holdAtTime(start.target, isAccurate);
     } else if (m_isPlaying && !slot->isPlaying()) {
         slot->seekToTime(start.target, isAccurate);
         slot->play();
@@ -543,6 +563,25 @@ void QVVideoPlayerView::setCallBackWithPlayerItemView(QVVideoPlayerItemView* vie
     });
 }
 
+bool QVVideoPlayerView::isBlending() const
+{
+    const bool bothHold = m_otherPlayerItemView && m_playerItemView->source() && m_otherPlayerItemView->source();
+    return bothHold && (QVSource::isBlendTransition(m_playerItemView->transitionType()) ||
+                        QVSource::isBlendTransition(m_otherPlayerItemView->transitionType()));
+}
+
+void QVVideoPlayerView::renderHeldPartnerOf(QVVideoPlayerItemView& arriving)
+{
+    // A merge takes one picture of each slot. The slot held through the
+    // transition renders once a tick; rendered again for every frame of the
+    // playing one, each of those frames makes a merged picture.
+    QVVideoPlayerItemView* held =
+        &arriving == m_playerItemView.get() ? m_otherPlayerItemView.get() : m_playerItemView.get();
+    if (!held || !isBlending() || !arriving.isPlaying() || held->isPlaying() || !isVisibleTrack())
+        return;
+    held->renderSource();
+}
+
 void QVVideoPlayerView::relayRecord(const RenderCallBackObjectPtr& record)
 {
     if (!isVisibleTrack())
@@ -555,10 +594,7 @@ void QVVideoPlayerView::relayRecord(const RenderCallBackObjectPtr& record)
         return;
     }
     auto* producer = qobject_cast<QVVideoPlayerItemView*>(record->clipView().data());
-    const bool bothHold = m_otherPlayerItemView && m_playerItemView->source() && m_otherPlayerItemView->source();
-    const bool blending = bothHold && (QVSource::isBlendTransition(m_playerItemView->transitionType()) ||
-                                       QVSource::isBlendTransition(m_otherPlayerItemView->transitionType()));
-    if (!blending) {
+    if (!isBlending()) {
         if (producer && producer->source() && trackSpans(*producer->source(), m_currentTime) && m_renderHandler)
             m_renderHandler(record);
         return;

@@ -172,6 +172,19 @@ public:
 private:
     // The relay for a record delivered by a slot.
     void relayRecord(const RenderCallBackObjectPtr& record);
+    // How long before a clip's start its player is readied: the OpenGL path
+    // binds a clip up to its blending head's length early, and readying
+    // takes a file opening and a decode on a busy machine.
+    static constexpr double kPrepareAheadSeconds = 2.5;
+    // Readies the players of the video clips that start within
+    // kPrepareAheadSeconds after `time`, so that their turn does not wait
+    // for their files.
+    void prepareUpcomingClips(double time);
+    // Both slots hold a clip and one of them draws a blending transition.
+    bool isBlending() const;
+    // Renders the slot other than `arriving` again when it holds its clip
+    // still through a blending transition while `arriving` plays.
+    void renderHeldPartnerOf(QVVideoPlayerItemView& arriving);
     // An empty record with only the track index, for an invisible track.
     void deliverEmptyRecord();
     bool isVisibleTrack() const;

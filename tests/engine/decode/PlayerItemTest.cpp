@@ -449,3 +449,31 @@ TEST_F(PlayerItemTest, AnItemPlayingItsSoundMayEndOnAnyThread)
 }
 
 } // namespace
+
+TEST_F(PlayerItemTest, AReadiedPlatformPlayerShowsTheStartAtOnce)
+{
+    for (const bool seekElsewhereFirst : {false, true}) {
+        SCOPED_TRACE(seekElsewhereFirst ? "moved before its turn" : "readied");
+        const QVPlayerItemPtr item = QVPlayerItem::create(fixture("counter.mp4"));
+        ASSERT_TRUE(item && item->suppportAVPlayer());
+        std::atomic<int> frames{0};
+        item->setPlayingHandler([&](const QVFramePtr& frame, QVPlayerItem&, float) { frames += frame ? 1 : 0; });
+        item->prepareToPlay();
+        // Made on a worker: opening the file leaves this thread free.
+        EXPECT_FALSE(item->player()->hasPlayer());
+        ASSERT_TRUE(vdtest::waitUntil([&] { return item->isPreparedToPlay(); }));
+        EXPECT_EQ(frames, 0);
+        if (seekElsewhereFirst) {
+            item->seekToTime(1.0f, true, false, true);
+            EXPECT_FALSE(item->isPreparedToPlay());
+            ASSERT_TRUE(vdtest::waitUntil([&] { return frames == 1; }));
+        }
+        const int before = frames;
+        item->seekToTime(0, true, false, true);
+        // The readied picture comes with the seek; a moved player seeks.
+        EXPECT_EQ(frames, seekElsewhereFirst ? before : before + 1);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return frames == before + 1; }));
+        EXPECT_NEAR(item->currentFrameLocation(), 0, 0.05);
+        EXPECT_FALSE(item->isPreparedToPlay());
+    }
+}

@@ -210,3 +210,25 @@ TEST_F(ClipViewPlaybackTest, LeavingTheTreeStopsTheClip)
     EXPECT_FALSE(view.isPlaying());
     EXPECT_EQ(view.superview(), nullptr);
 }
+
+TEST_F(ClipViewPlaybackTest, AClipHeldAgainAtItsTimeIsNeitherSeekedNorRenderedAgain)
+{
+    auto clip = makeVideoClip();
+    view.setSource(clip);
+    view.play();
+    view.holdAtTime(0.5, true);
+    EXPECT_FALSE(view.isPlaying());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return view.cacheFrame() != nullptr; }));
+    // A seek renders the frame shown at once; a hold where the clip waits
+    // does nothing.
+    int before = records;
+    view.holdAtTime(0.5, true);
+    EXPECT_EQ(records, before);
+    // Another time, or the same one after the clip moved, seeks again.
+    view.holdAtTime(0.7, true);
+    EXPECT_EQ(records, before + 1);
+    view.seekToTime(0.2, true);
+    before = records;
+    view.holdAtTime(0.7, true);
+    EXPECT_EQ(records, before + 1);
+}

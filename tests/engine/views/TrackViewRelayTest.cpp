@@ -3,13 +3,16 @@
 #include "engine/model/QVSource.h"
 #include "engine/model/QVTrackItem.h"
 #include "engine/model/QVTransition.h"
+#include "engine/model/QVVideoSource.h"
 #include "engine/views/QVVideoPlayerItemView.h"
 
 #include "platform/gl/GLThread.h"
 #include "platform/gl/VitrelTwoMergeFilter.h"
 
+#include "ClipViewFixture.h"
 #include "support/ForcedOpenGLPath.h"
 #include "support/OpenGLTests.h"
+#include "support/QtApp.h"
 
 #include <gtest/gtest.h>
 
@@ -253,4 +256,40 @@ TEST(TrackViewRelayTest, OpenGLPathDropsARecordOfAClipOutsideTheTime)
     EXPECT_TRUE(track.withOutput().empty());
     current->renderHandler()(trackRelayRecord(current, output, output));
     EXPECT_EQ(track.withOutput().size(), 1u);
+}
+
+TEST(TrackViewRelayTest, EachFrameOfThePlayingClipMakesAMergedPictureWithTheHeldOne)
+{
+    REQUIRE_OPENGL();
+    vdtest::ForcedOpenGLPath openGL;
+    ASSERT_TRUE(clipviewtest::ClipViewMovie::setUp());
+    {
+        TrackRelayFixture track(0);
+        // Two 1 s clips of the movie blending over 0.25 s at each side of 1 s.
+        const auto clips = trackRelayPair(4);
+        clips[0]->tailTransition()->setDuration(0.25);
+        clips[1]->headTransition()->setDuration(0.25);
+        QList<std::shared_ptr<QVSource>> movies;
+        for (int index = 0; index < 2; ++index) {
+            auto movie = engine::QVVideoSource::sourceWithFilePath(clipviewtest::ClipViewMovie::moviePath);
+            movie->setStartTime(index);
+            movie->setDuration(1);
+            movie->setHeadTransition(clips[index]->headTransition());
+            movie->setTailTransition(clips[index]->tailTransition());
+            movies << movie;
+        }
+        track.view.setSources(movies);
+        track.view.play();
+        // The outgoing clip is held 0.1 s before its end while the incoming
+        // one plays: the ticks come far apart, and the held picture is
+        // rendered again for each of the incoming clip's frames.
+        track.view.setCurrentTime(1.1);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return track.withOutput().size() >= 6; }))
+            << track.withOutput().size() << " merged pictures";
+        for (const auto& merged : track.withOutput())
+            EXPECT_EQ(merged->inputs().size(), 2u);
+        track.view.stop();
+    }
+    vdtest::waitForMainQueue();
+    clipviewtest::ClipViewMovie::tearDown();
 }
