@@ -446,7 +446,13 @@ void QVProjectEditView::runPlay(int ticks)
 {
     if (m_timer && m_timer->isActive() && m_timer->interval() != projectEditTimerMilliseconds(m_playInterval))
         m_timer->setInterval(projectEditTimerMilliseconds(m_playInterval));
-    setCurrentTime(m_currentTime + ticks * m_playInterval);
+    if (m_currentTime != m_lastPlayedTime) {
+        m_playOrigin = m_currentTime;
+        m_ticksSinceOrigin = 0;
+    }
+    m_ticksSinceOrigin += ticks;
+    setCurrentTime(m_playOrigin + double(m_ticksSinceOrigin) * m_playInterval);
+    m_lastPlayedTime = m_currentTime;
     dealWithPlay(false, true);
     if (m_currentTime > m_duration) {
         // Play ends with or without someone to tell: a canvas left playing

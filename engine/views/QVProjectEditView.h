@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -307,6 +308,13 @@ private:
     double m_playInterval = 0;
     // When the timer's ticks come due, from the latest play.
     PlayTickSchedule m_playTicks;
+    // Play's time counts ticks from where it last started or was moved to:
+    // summing the interval a tick at a time falls short of clip boundaries
+    // (150 ticks of 2/30 s add up to 9.99999999999998 s), which started the
+    // clip there a tick late.
+    double m_playOrigin = 0;
+    long long m_ticksSinceOrigin = 0;
+    double m_lastPlayedTime = std::numeric_limits<double>::quiet_NaN();
 
     QRectF m_frame;
     QSizeF m_defaultSize;

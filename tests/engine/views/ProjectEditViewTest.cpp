@@ -119,6 +119,31 @@ TEST(ProjectEditTickTest, PlayEndsWithoutADelegateToo)
     QVProjectManager::defaultManager().setCurrentProject(nullptr);
 }
 
+// Play's time lands on clip boundaries exactly: a clip starting at 10 s
+// shows at the 150th tick, not one tick later; a seek while playing counts
+// on from where it moved the time.
+TEST(ProjectEditTickTest, TicksCountFromWherePlayStartedOrWasMoved)
+{
+    QVProjectEditView canvas{QRectF(0, 0, 320, 180)};
+    const QVProjectPtr project = QVProject::create();
+    project->setFps(30);
+    project->setDuration(40);
+    canvas.setProject(project);
+    canvas.play();
+    for (int i = 0; i < 150; ++i)
+        canvas.runPlay();
+    EXPECT_EQ(canvas.currentTime(), 10.0);
+    canvas.seekToTime(3.0);
+    for (int i = 0; i < 225; ++i)
+        canvas.runPlay();
+    EXPECT_DOUBLE_EQ(canvas.currentTime(), 18.0);
+    canvas.pause();
+    canvas.play();
+    canvas.runPlay();
+    EXPECT_DOUBLE_EQ(canvas.currentTime(), 18.0 + 2.0 / 30);
+    QVProjectManager::defaultManager().setCurrentProject(nullptr);
+}
+
 TEST_F(ProjectEditPlayTest, TheTimerDrivesPlayToTheEndAndAResumedPlayReusesIt)
 {
     project->setFps(30);
