@@ -3,10 +3,12 @@
 #include "app/editor/EditorMusicList.h"
 #include "app/editor/EditorNotices.h"
 #include "app/editor/MusicImport.h"
+#include "platform/foundation/FileTimes.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace vdtest;
 using app::EditorMusicList;
@@ -167,9 +169,15 @@ TEST_F(EditorMusicListTest, AnImportCopiesTheReadableFilesAlertsOnceForTheOtherA
     EXPECT_EQ(alertSubtitles(), QStringList{"The audio file is damaged."});
     EXPECT_EQ(alerts->shown[0].info.value("AlertWindowCancelBtnKey"), QString());
     // The list rescans on the notice: the model then holds the copies it
-    // shows, the last one copied first, and that is what is kept.
-    const QStringList listed{folder + QStringLiteral("/second.mp3"), folder + QStringLiteral("/first.m4a")};
-    EXPECT_EQ(views.musicListView->libraryArrM(), listed);
+    // shows, the last one copied first, and that is what is kept. Copies
+    // made within one tick of the file system's clock share their time, and
+    // either may come first.
+    const QString firstCopy = folder + QStringLiteral("/first.m4a");
+    const QString secondCopy = folder + QStringLiteral("/second.mp3");
+    const QStringList listed = views.musicListView->libraryArrM();
+    EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()), (QSet<QString>{firstCopy, secondCopy}));
+    if (platform::fileCreationDate(firstCopy) != platform::fileCreationDate(secondCopy))
+        EXPECT_EQ(listed, (QStringList{secondCopy, firstCopy}));
     EXPECT_EQ(model.addMusicArr(), listed);
     EXPECT_EQ(storedAddedMusic(), listed);
     EXPECT_TRUE(music().isEmpty()) << "importing adds nothing to the project";
