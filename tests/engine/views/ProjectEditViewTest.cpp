@@ -50,6 +50,16 @@ private:
 using ProjectEditGeometryTest = ProjectEditViewFixture;
 using ProjectEditReloadTest = ProjectEditViewFixture;
 
+// A new empty project of `fps` and `duration` bound to the canvas.
+QVProjectPtr bindProject(QVProjectEditView& canvas, double fps, double duration)
+{
+    const QVProjectPtr project = QVProject::create();
+    project->setFps(fps);
+    project->setDuration(duration);
+    canvas.setProject(project);
+    return project;
+}
+
 // --- Play ticks ---
 
 TEST(ProjectEditTickTest, EachTickAdvancesTwoFramesAndTheEndComesOnceWithTheTimerParked)
@@ -64,10 +74,7 @@ TEST(ProjectEditTickTest, EachTickAdvancesTwoFramesAndTheEndComesOnceWithTheTime
         SCOPED_TRACE(c.fps);
         QVProjectEditView canvas{QRectF(0, 0, 320, 180)};
         projectedittest::RecordingEditDelegate delegate{&canvas};
-        const QVProjectPtr project = QVProject::create();
-        project->setFps(c.fps);
-        project->setDuration(c.duration);
-        canvas.setProject(project);
+        const QVProjectPtr project = bindProject(canvas, c.fps, c.duration);
         canvas.setDelegate(&delegate);
         canvas.play();
         ASSERT_NE(canvas.timer(), nullptr);
@@ -103,10 +110,7 @@ TEST(ProjectEditTickTest, EachTickAdvancesTwoFramesAndTheEndComesOnceWithTheTime
 TEST(ProjectEditTickTest, PlayEndsWithoutADelegateToo)
 {
     QVProjectEditView canvas{QRectF(0, 0, 320, 180)};
-    const QVProjectPtr project = QVProject::create();
-    project->setFps(30);
-    project->setDuration(0.1);
-    canvas.setProject(project);
+    const QVProjectPtr project = bindProject(canvas, 30, 0.1);
     canvas.play();
     canvas.runPlay();
     canvas.runPlay();
@@ -125,10 +129,7 @@ TEST(ProjectEditTickTest, PlayEndsWithoutADelegateToo)
 TEST(ProjectEditTickTest, TicksCountFromWherePlayStartedOrWasMoved)
 {
     QVProjectEditView canvas{QRectF(0, 0, 320, 180)};
-    const QVProjectPtr project = QVProject::create();
-    project->setFps(30);
-    project->setDuration(40);
-    canvas.setProject(project);
+    bindProject(canvas, 30, 40);
     canvas.play();
     for (int i = 0; i < 150; ++i)
         canvas.runPlay();
