@@ -111,7 +111,7 @@ int distinctColours(const QImage& image)
 
 } // namespace
 
-void AirPlayProgramDriver::prepareHome(const QString& testKey)
+void AirPlayProgramDriver::answerFirstStartPrompts()
 {
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setInteger(app::XRAccessableTool::Authorized, app::XRAccessableTool::kScreenStatusKey);
@@ -119,7 +119,14 @@ void AirPlayProgramDriver::prepareHome(const QString& testKey)
     defaults.setInteger(1, app::ViewController::kSoundGuideAlertKey);
     // General mode: no offer of the virtual audio device over the windows.
     app::GeneralSettings::defaults().setUseAutoAudioSetting(false);
+    defaults.synchronize();
+}
+
+void AirPlayProgramDriver::prepareHome(const QString& testKey)
+{
+    answerFirstStartPrompts();
     app::GeneralSettings::defaults().setAirPlayReceiverEnabled(true);
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setObject(testKey, app::SessionKeyUnwrapper::kTestKeyWrapKey);
     defaults.synchronize();
 }

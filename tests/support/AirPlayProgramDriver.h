@@ -34,9 +34,12 @@ public:
     // Record while idle; pause (or resume) and stop while recording.
     enum class RecorderButton { Record, Pause, Stop };
 
-    // Writes the home's defaults: the first start's prompts answered so that
-    // none covers the windows, the receiver switched on, and `testKey`, the
-    // key the stand-in sender wraps its session key with.
+    // Writes the home's defaults that answer the first start's prompts, so
+    // that none covers the windows, and keep the virtual audio device's offer
+    // away.
+    static void answerFirstStartPrompts();
+    // Those, the receiver switched on, and `testKey`, the key the stand-in
+    // sender wraps its session key with.
     static void prepareHome(const QString& testKey);
 
     // `environment` is what the program gets beyond the caller's own.

@@ -1,15 +1,11 @@
 #include "app/airplay/ReceiverAdvertisement.h"
-#include "app/capture/XRAccessableTool.h"
 #include "app/home/GeneralSettingMenu.h"
 #include "app/home/GeneralSettingMenuItem.h"
 #include "app/home/GeneralSettingWindow.h"
-#include "app/home/ViewController.h"
-#include "app/recorders/VSAccessableGuideModel.h"
-#include "app/settings/GeneralSettings.h"
 #include "platform/display/WindowList.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include "ReceiverFixture.h"
+#include "support/AirPlayProgramDriver.h"
 #include "support/ListeningSockets.h"
 #include "support/PrivateAvahiDaemon.h"
 #include "support/SyntheticInput.h"
@@ -40,15 +36,7 @@ protected:
         if (!daemon->running())
             GTEST_SKIP() << daemon->reason().toStdString();
         home = std::make_unique<vdtest::TempHome>();
-        // The first start's prompts answered, so that none covers the windows.
-        platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-        defaults.setInteger(app::XRAccessableTool::Authorized, app::XRAccessableTool::kScreenStatusKey);
-        defaults.setBool(true, app::kAudioSettingPageShowFlagKey);
-        defaults.setInteger(1, app::ViewController::kSoundGuideAlertKey);
-        // General mode: no offer of the virtual audio device over the
-        // preferences.
-        app::GeneralSettings::defaults().setUseAutoAudioSetting(false);
-        ASSERT_TRUE(defaults.synchronize());
+        vdtest::AirPlayProgramDriver::answerFirstStartPrompts();
     }
 
     void TearDown() override
