@@ -7,6 +7,7 @@
 // item's menu.
 
 #include "LiveFlash.h"
+#include "ProgramInNamespaceFixture.h"
 #include "ReceiverFixture.h"
 
 #include "platform/display/WindowImage.h"
@@ -92,23 +93,16 @@ double lightShare(const QImage& image)
     return image.isNull() ? 0 : double(light) / double(image.width() * image.height());
 }
 
-// The program in the test's network namespace beside a service-discovery
-// daemon of the test's own, with the receiver switched on and the sender's
-// test key in its home, driven through the X server.
-class AirPlayRecordingEndToEndTest : public vdtest::NetworkTest
+// The program in the test's network namespace with the receiver switched
+// on and the sender's test key in its home.
+class AirPlayRecordingEndToEndTest : public airplaytest::ProgramInNamespaceTest
 {
 protected:
     void SetUp() override
     {
-        vdtest::NetworkTest::SetUp();
+        ProgramInNamespaceTest::SetUp();
         if (IsSkipped())
             return;
-        if (!vdtest::hasDisplay() || !vdtest::SyntheticInput::available())
-            GTEST_SKIP() << "needs the test display with XTEST";
-        daemon = std::make_unique<vdtest::PrivateAvahiDaemon>();
-        if (!daemon->running())
-            GTEST_SKIP() << daemon->reason().toStdString();
-        home = std::make_unique<vdtest::TempHome>();
         AirPlayProgramDriver::prepareHome(kTestKey);
         program = std::make_unique<AirPlayProgramDriver>(QStringLiteral(VD_PROGRAM_PATH));
     }
@@ -116,8 +110,7 @@ protected:
     void TearDown() override
     {
         program.reset();
-        home.reset();
-        vdtest::NetworkTest::TearDown();
+        ProgramInNamespaceTest::TearDown();
     }
 
     // Waits until the program has listed the recording after `count`
@@ -152,8 +145,6 @@ protected:
         return program->openSenderWindow(kSenderName, QSize(1170, 2532));
     }
 
-    std::unique_ptr<vdtest::PrivateAvahiDaemon> daemon;
-    std::unique_ptr<vdtest::TempHome> home;
     std::unique_ptr<AirPlayProgramDriver> program;
 };
 

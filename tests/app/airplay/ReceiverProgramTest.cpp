@@ -4,8 +4,8 @@
 #include "app/home/GeneralSettingWindow.h"
 #include "platform/display/WindowList.h"
 
+#include "ProgramInNamespaceFixture.h"
 #include "ReceiverFixture.h"
-#include "support/AirPlayProgramDriver.h"
 #include "support/ListeningSockets.h"
 #include "support/PrivateAvahiDaemon.h"
 #include "support/SyntheticInput.h"
@@ -20,25 +20,10 @@ namespace {
 
 using vdtest::ListeningSocket;
 
-// The program as a user runs it, in the test's network namespace beside a
-// service-discovery daemon of the test's own, driven through the X server.
-class ReceiverInTheProgram : public vdtest::NetworkTest
+// The program as a user runs it, with the receiver as it starts.
+class ReceiverInTheProgram : public airplaytest::ProgramInNamespaceTest
 {
 protected:
-    void SetUp() override
-    {
-        vdtest::NetworkTest::SetUp();
-        if (IsSkipped())
-            return;
-        if (!vdtest::hasDisplay() || !vdtest::SyntheticInput::available())
-            GTEST_SKIP() << "needs the test display with XTEST";
-        daemon = std::make_unique<vdtest::PrivateAvahiDaemon>();
-        if (!daemon->running())
-            GTEST_SKIP() << daemon->reason().toStdString();
-        home = std::make_unique<vdtest::TempHome>();
-        vdtest::AirPlayProgramDriver::answerFirstStartPrompts();
-    }
-
     void TearDown() override
     {
         if (program.state() != QProcess::NotRunning) {
@@ -46,8 +31,7 @@ protected:
             if (!program.waitForFinished(10000))
                 program.kill();
         }
-        home.reset();
-        vdtest::NetworkTest::TearDown();
+        ProgramInNamespaceTest::TearDown();
     }
 
     void startProgram()
@@ -94,8 +78,6 @@ protected:
     }
 
     static inline const QString kReceiverName = QStringLiteral("Vidlark Dedudo (%1)").arg(QSysInfo::machineHostName());
-    std::unique_ptr<vdtest::PrivateAvahiDaemon> daemon;
-    std::unique_ptr<vdtest::TempHome> home;
     QProcess program;
     QString output;
 };
