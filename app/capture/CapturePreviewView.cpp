@@ -92,7 +92,14 @@ void CapturePreviewView::paintEvent(QPaintEvent*)
     // case, and the cheap one.
     const qreal ratio = devicePixelRatioF();
     const QRect pixels(QPointF(target.topLeft() * ratio).toPoint(), QSizeF(target.size() * ratio).toSize());
-    QImage shown = CapturePreviewScaler::shrunk(m_picture, source, pixels.size(), m_mirrored);
+    // Paints of what lies over the view (its bars, the record time) come
+    // between pictures: they show the picture shrunk last.
+    const ShrunkKey key{m_picture.cacheKey(), source, pixels.size(), m_mirrored};
+    if (key != m_shrunkKey) {
+        m_shrunk = CapturePreviewScaler::shrunk(m_picture, source, pixels.size(), m_mirrored);
+        m_shrunkKey = key;
+    }
+    QImage shown = m_shrunk;
     if (!shown.isNull()) {
         shown.setDevicePixelRatio(ratio);
         const int left = m_mirrored ? int(std::lround(box.width() * ratio)) - pixels.right() - 1 : pixels.left();

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRectF>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,6 +58,17 @@ private:
     void drawNewest();
 
     QImage m_picture;
+    // The picture as last shrunk for drawing, and what it was shrunk from.
+    struct ShrunkKey
+    {
+        qint64 picture = 0;
+        QRectF source;
+        QSize size;
+        bool mirrored = false;
+        bool operator==(const ShrunkKey&) const = default;
+    };
+    QImage m_shrunk;
+    ShrunkKey m_shrunkKey;
     int m_frameRateLimit = 0;
     QElapsedTimer m_sinceDrawn;
     QTimer m_nextTurn;
