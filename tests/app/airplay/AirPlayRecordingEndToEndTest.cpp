@@ -172,13 +172,15 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
     EXPECT_TRUE(visible.contains(window->contentBounds)) << window->contentBounds.x() << "," << window->contentBounds.y();
     vdtest::keepScreenshot(platform::WindowImage::capture(window->number), QStringLiteral("airplay-e2e-live"));
 
-    // The tone reaches the speakers, clicks and all.
+    // The tone reaches the speakers, clicks and all. On a busy machine the
+    // player's catching up joins the sound, which can move the spectrum's
+    // peak by a hertz; a wrong rate would move it by tens.
     const size_t heardBefore = heard.frames();
     ASSERT_TRUE(vdtest::waitUntil([&] { return heard.frames() >= heardBefore + 2 * 44100; }, 20000));
     {
         const std::vector<float> all = heard.samples();
         const std::vector<float> lately(all.begin() + long(heardBefore * 2), all.end());
-        EXPECT_EQ(vdtest::ToneAnalysis::strongestFrequency(lately, 2, 44100, 400, 480), 440);
+        EXPECT_NEAR(vdtest::ToneAnalysis::strongestFrequency(lately, 2, 44100, 400, 480), 440, 2);
         EXPECT_GE(clickTimes(lately, 2, 44100).size(), 1u);
     }
     heard.stop();
@@ -223,7 +225,7 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
     std::vector<float> recordedSound;
     int sampleRate = 0;
     ASSERT_TRUE(MediaAsset::readAudioMono(movie, &recordedSound, &sampleRate));
-    EXPECT_EQ(vdtest::ToneAnalysis::strongestFrequency(recordedSound, 1, sampleRate, 400, 480), 440);
+    EXPECT_NEAR(vdtest::ToneAnalysis::strongestFrequency(recordedSound, 1, sampleRate, 400, 480), 440, 2);
     const std::vector<double> flashes = flashTimes(movie);
     const std::vector<double> clicks = clickTimes(recordedSound, 1, sampleRate);
     // A flash or click at the pause's edges may be cut; the rest pair up.
