@@ -4,6 +4,7 @@
 #include "app/capture/ScreenRecorder.h"
 #include "platform/media/CaptureDevice.h"
 
+#include "support/EventCounter.h"
 #include "support/QtApp.h"
 #include "support/Widgets.h"
 
@@ -138,25 +139,6 @@ TEST(CapturePreviewScalerTest, NothingToShrinkGivesNoPicture)
     }
 }
 
-namespace {
-
-// Counts a widget's paints.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-} // namespace
-
 // A view with a frame-rate limit draws the camera's pictures no faster
 // than that, and keeps drawing new ones; the newest is always at hand.
 TEST(CapturePreviewViewTest, AFrameRateLimitPacesTheDrawing)
@@ -178,18 +160,18 @@ TEST(CapturePreviewViewTest, AFrameRateLimitPacesTheDrawing)
     EXPECT_EQ(view.frameRateLimit(), 5);
     view.setPreviewLayer(layer);
     ASSERT_TRUE(vdtest::showPassive(&view));
-    PaintCounter counter;
+    vdtest::EventCounter counter(QEvent::Paint);
     view.installEventFilter(&counter);
     ASSERT_TRUE(vdtest::waitUntil([&] { return !view.picture().isNull(); }, 5000));
 
-    counter.paints = 0;
+    counter.count = 0;
     QElapsedTimer clock;
     clock.start();
     vdtest::spin(2000);
     const double seconds = clock.elapsed() / 1000.0;
     // Five a second, with one more for a turn that began just before.
-    EXPECT_LE(counter.paints, int(seconds * 5) + 2);
-    EXPECT_GE(counter.paints, 3);
+    EXPECT_LE(counter.count, int(seconds * 5) + 2);
+    EXPECT_GE(counter.count, 3);
     EXPECT_EQ(view.picture().size(), layer->frameSize());
     recorder.stopCameraPreview();
 }

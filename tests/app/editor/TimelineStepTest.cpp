@@ -2,6 +2,8 @@
 
 #include "app/editor/timeline/TimeLineView.h"
 
+#include "support/EventCounter.h"
+
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -12,25 +14,6 @@
 
 using app::EditWindow;
 using app::TimeLineView;
-
-namespace {
-
-// Counts the show events of the widgets it watches.
-class ShowCounter : public QObject
-{
-public:
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            ++shown;
-        return false;
-    }
-};
-
-} // namespace
 
 class RulerScrollTest : public ::testing::Test
 {
@@ -71,8 +54,8 @@ TEST_F(RulerScrollTest, TicksInSightKeepTheirLabelsAndOnlyArrivingOnesAreShown)
     ruler->setDuration(100);
     ruler->setScale(1); // 480 pt/s: 0.1 s ticks, every second one labelled
     ASSERT_TRUE(vdtest::showPassive(host.get()));
-    ShowCounter labelShows;
-    ShowCounter markShows;
+    vdtest::EventCounter labelShows(QEvent::Show);
+    vdtest::EventCounter markShows(QEvent::Show);
     for (QLabel* label : ruler->timeLbls())
         label->installEventFilter(&labelShows);
     for (QWidget* mark : ruler->markViews())
@@ -88,7 +71,7 @@ TEST_F(RulerScrollTest, TicksInSightKeepTheirLabelsAndOnlyArrivingOnesAreShown)
             xBefore[label] = label->x();
         const int marksBefore = shownMarks();
         const double originBefore = ruler->originTime();
-        labelShows.shown = markShows.shown = 0;
+        labelShows.count = markShows.count = 0;
 
         progress += step % 3 == 2 ? -0.001f : 0.002f; // about 2 ticks on, now and then 1 back
         ruler->setProgress(progress);
@@ -107,9 +90,9 @@ TEST_F(RulerScrollTest, TicksInSightKeepTheirLabelsAndOnlyArrivingOnesAreShown)
             EXPECT_NEAR(label->x(), xBefore[label] - moved, 1) << qPrintable(text);
         }
         EXPECT_FALSE(before.empty());
-        EXPECT_EQ(labelShows.shown, arrived);
+        EXPECT_EQ(labelShows.count, arrived);
         // At most the ticks scrolled in, and one for rounding at the edge.
-        EXPECT_LE(markShows.shown, int(std::ceil(std::abs(moved) / tickWidth)) + 1);
+        EXPECT_LE(markShows.count, int(std::ceil(std::abs(moved) / tickWidth)) + 1);
         EXPECT_NEAR(shownMarks(), marksBefore, 1);
     }
 }
@@ -123,7 +106,7 @@ TEST_F(RulerScrollTest, ALongJumpShowsHardlyAnyLabelAgain)
     ruler->setScale(1); // 0.1 s ticks, every second one labelled
     ASSERT_TRUE(vdtest::showPassive(host.get()));
     ruler->setProgress(0.1f);
-    ShowCounter labelShows;
+    vdtest::EventCounter labelShows(QEvent::Show);
     for (QLabel* label : ruler->timeLbls())
         label->installEventFilter(&labelShows);
     const qsizetype ticks = ruler->timeLbls().size();
@@ -132,10 +115,10 @@ TEST_F(RulerScrollTest, ALongJumpShowsHardlyAnyLabelAgain)
     for (const float progress : {0.5f, 0.2113f, 0.7f, 0.4567f, 0.9f, 0.1f}) {
         SCOPED_TRACE(progress);
         const double originBefore = ruler->originTime();
-        labelShows.shown = 0;
+        labelShows.count = 0;
         ruler->setProgress(progress);
         ASSERT_GT(std::abs(ruler->originTime() - originBefore) * ruler->pixPerSeconds(), double(ticks) * tickWidth);
-        EXPECT_LE(labelShows.shown, 3);
+        EXPECT_LE(labelShows.count, 3);
         EXPECT_FALSE(shownLabels().empty());
     }
 }

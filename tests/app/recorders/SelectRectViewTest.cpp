@@ -3,6 +3,7 @@
 #include "platform/display/WindowList.h"
 #include "platform/display/XcbConnection.h"
 
+#include "support/EventCounter.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 
@@ -36,21 +37,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
-// Counts the presses an object (a window of the picker) is sent.
-class PressCounter : public QObject
-{
-public:
-    explicit PressCounter(QObject* watched) { watched->installEventFilter(this); }
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        presses += event->type() == QEvent::MouseButtonPress;
-        return false;
-    }
 };
 
 struct SelectRectCall
@@ -377,13 +363,14 @@ TEST_F(SelectRectViewTest, WithACompositorTheOutsideIsDimmedAndRecordingLetsClic
     // picker gave up the pointer, can let an early click reach no window at
     // all; what matters is that the clicks that arrive go to the window
     // below and none to the picker.
-    PressCounter pickerPresses(m_picker->windowHandle());
+    vdtest::EventCounter pickerPresses(QEvent::MouseButtonPress);
+    m_picker->windowHandle()->installEventFilter(&pickerPresses);
     bool reached = false;
     for (int attempt = 0; attempt < 5 && !reached; ++attempt) {
         click(at(900, 600));
         reached = vdtest::waitUntil([&] { return target->presses > pressesBefore; }, 1000);
     }
     EXPECT_TRUE(reached);
-    EXPECT_EQ(pickerPresses.presses, 0);
+    EXPECT_EQ(pickerPresses.count, 0);
     EXPECT_EQ(m_picker->cropRect(), local(QRect(100, 100, 300, 200)));
 }
