@@ -186,13 +186,15 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
     heard.stop();
 
     // Record 5 s, pause 2 s, record 3 s, stop. The spans are the wall
-    // clock's between the clicks: the window's own clock follows what was
-    // encoded, which may trail on a busy machine.
+    // clock's: the window's own clock follows what was encoded, which may
+    // trail on a busy machine. The first starts when the recording is marked,
+    // as its encoder opens and its clock starts: opening the encoder may take
+    // a busy machine a few tenths of a second after the click.
     QElapsedTimer clock;
     program->clickRecorderButton(*window, Button::Record);
-    clock.start();
     ASSERT_TRUE(vdtest::waitUntil([] { return AirPlayProgramDriver::recordingMarked(); }, 10000))
         << "the recording started";
+    clock.start();
     vdtest::waitUntil([&] { return clock.elapsed() >= 4300; }, 10000);
     program->clickRecorderButton(*window, Button::Pause);
     const double beforePause = double(clock.restart()) / 1000;
@@ -248,8 +250,8 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
     window = openPhoneWindow();
     ASSERT_TRUE(window) << program->output().toStdString();
     program->clickRecorderButton(*window, Button::Record);
-    clock.restart();
     ASSERT_TRUE(vdtest::waitUntil([] { return AirPlayProgramDriver::recordingMarked(); }, 10000));
+    clock.restart();
     vdtest::waitUntil([&] { return clock.elapsed() >= 2000; }, 10000);
     ASSERT_TRUE(program->chooseFirstStatusEntry());
     const double secondSpan = double(clock.elapsed()) / 1000;
