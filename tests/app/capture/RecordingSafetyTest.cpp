@@ -317,7 +317,14 @@ TEST_F(RecordingSafetyTest, CleanStopGivesAFastStartMovieAsLongAsTheRecorderSays
         }
         const auto movie = MediaAsset::open(files->first.toLocalFile());
         ASSERT_TRUE(movie);
-        EXPECT_NEAR(movie->duration(), recorder.duration(), 1.0 / double(recorder.fps()));
+        // The recorder counts pictures. The sound in a display's movie runs
+        // to the stop, past the last picture by the time the next one would
+        // have taken, more when a busy machine captured it late.
+        ASSERT_EQ(movie->tracksWithMediaType(MediaType::Video).size(), 1);
+        const double picture = 1.0 / double(recorder.fps());
+        for (const MediaTrackInfo& track : movie->tracks())
+            EXPECT_NEAR(track.duration, recorder.duration(), track.mediaType == MediaType::Video ? picture : 0.1)
+                << track.codecName.toStdString();
     }
 }
 
