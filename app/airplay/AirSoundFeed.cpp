@@ -18,11 +18,8 @@ void AirSoundFeed::packetArrived(const QByteArray& pcm)
 {
     if (!m_queue->isBegun() && !m_playerAsked.exchange(true) && m_playerWanted)
         m_playerWanted();
-    const std::shared_ptr<AirSoundSegments> segments = m_segments.copy();
-    if (segments) {
-        const std::shared_ptr<AirPlaybackQueue> queue = m_queue;
-        segments->appendPacket(pcm, [queue] { return queue->waitingPackets(); });
-    }
+    if (const std::shared_ptr<AirSoundSegments> segments = m_segments.copy())
+        segments->appendPacket(pcm);
     m_queue->addPacket(pcm);
 }
 

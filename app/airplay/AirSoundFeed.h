@@ -14,8 +14,7 @@ namespace app {
 class AirSoundSegments;
 
 // Where the sender's sound goes as it arrives: each packet is written to
-// the recording's open segment (with the sound still waiting for the live
-// player before its first write) and queued for the live player. A packet
+// the recording's open segment and queued for the live player. A packet
 // that finds no player begun asks for one, once until the request is
 // answered.
 //

@@ -29,7 +29,6 @@ void AirSoundSegments::startAudioRecord(double timelineSeconds, const std::optio
         if (state.audioRecorder)
             return;
         state.startDuration = timelineSeconds;
-        state.wroteFirst = false;
         state.audioRecorder = ZTRecorder::initWithAudioPath(
             AirRecordingRules::segmentPath(m_baseAPath, state.audioFiles.size()), format->sampleRate,
             format->channels, format->bitsPerChannel);
@@ -57,19 +56,11 @@ bool AirSoundSegments::isRecordingSegment() const
     return m_state.with([](const State& state) { return bool(state.audioRecorder); });
 }
 
-void AirSoundSegments::appendPacket(const QByteArray& pcm, const WaitingPackets& waiting)
+void AirSoundSegments::appendPacket(const QByteArray& pcm)
 {
     m_state.with([&](State& state) {
-        if (!state.audioRecorder || state.paused)
-            return;
-        if (state.wroteFirst) {
+        if (state.audioRecorder && !state.paused)
             state.audioRecorder->appendData(pcm);
-            return;
-        }
-        QList<QByteArray> first = waiting ? waiting() : QList<QByteArray>();
-        first.append(pcm);
-        state.audioRecorder->appendRemainDatas(first);
-        state.wroteFirst = true;
     });
 }
 

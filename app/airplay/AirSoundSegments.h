@@ -31,8 +31,11 @@ struct SoundSegment
 // which the sender's audio stream ran, placed on the movie's timeline. A
 // segment opens when the recording starts or the stream comes, and closes
 // when the stream goes or the recording stops; the time between segments is
-// silence in the merged sound. A segment's first write also takes the sound
-// still waiting for the live player, so that none of it is lost.
+// silence in the merged sound. A segment takes the sound that arrives while
+// it is open: sound that arrived before, still waiting for the live player,
+// belongs before the recording's start, and written first it would put the
+// whole recording's sound behind its pictures by as much as the player
+// trails.
 //
 // Thread-safe: segments open and close on the main thread or the session's
 // audio queue while packets arrive on the audio queue; one lock orders them,
@@ -40,8 +43,6 @@ struct SoundSegment
 class AirSoundSegments
 {
 public:
-    // The packets waiting for the live player, oldest first.
-    using WaitingPackets = std::function<QList<QByteArray>()>;
     // (merged sound path, error): the path is given also on failure, and is
     // empty only when there was nothing to merge.
     using MergeComplention =
@@ -64,9 +65,8 @@ public:
     void setPaused(bool paused);
     bool isRecordingSegment() const;
 
-    // One packet of the sender. The open segment's first write is
-    // `waiting()` followed by the packet; later ones the packet alone.
-    void appendPacket(const QByteArray& pcm, const WaitingPackets& waiting);
+    // One packet of the sender, written to the open segment.
+    void appendPacket(const QByteArray& pcm);
 
     // The closed segments, in order.
     QList<SoundSegment> audioFiles() const;
@@ -84,7 +84,6 @@ private:
     {
         std::shared_ptr<ZTRecorder> audioRecorder;
         double startDuration = 0;
-        bool wroteFirst = false;
         bool paused = false;
         QList<SoundSegment> audioFiles;
     };

@@ -103,34 +103,20 @@ ZTRecorder::~ZTRecorder()
 
 void ZTRecorder::appendData(const QByteArray& data)
 {
-    if (!data.isEmpty())
-        enqueue({data});
-}
-
-void ZTRecorder::appendRemainDatas(const QList<QByteArray>& datas)
-{
-    enqueue(datas);
-}
-
-void ZTRecorder::enqueue(QList<QByteArray> datas)
-{
+    if (data.isEmpty())
+        return;
     std::lock_guard lock(m_queueMutex);
     if (!m_processAudioQueue)
         return;
-    m_processAudioQueue->async(
-        [record = m_recordFile, count = m_recordPacketCount, datas = std::move(datas)] {
-            if (!record->open)
-                return;
-            for (const QByteArray& data : datas) {
-                // A write that fails leaves the count, so the next one starts
-                // where this one should have.
-                if (data.isEmpty() || !record->file.seek(kHeaderBytes + count->load()))
-                    continue;
-                const qint64 written = record->file.write(data);
-                if (written > 0)
-                    count->fetch_add(written);
-            }
-        });
+    m_processAudioQueue->async([record = m_recordFile, count = m_recordPacketCount, data] {
+        // A write that fails leaves the count, so the next one starts where
+        // this one should have.
+        if (!record->open || !record->file.seek(kHeaderBytes + count->load()))
+            return;
+        const qint64 written = record->file.write(data);
+        if (written > 0)
+            count->fetch_add(written);
+    });
 }
 
 float ZTRecorder::duration() const

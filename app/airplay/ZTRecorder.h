@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -26,9 +25,9 @@ namespace app {
 // file could not be created (logged) takes every write and writes nothing.
 // A recorder is not reopened: each segment gets a new one.
 //
-// Thread-safe: appendData, appendRemainDatas and stopRecord may come from
-// different threads; stopRecord waits for the writes in flight. Shared by
-// whoever records the segment.
+// Thread-safe: appendData and stopRecord may come from different threads;
+// stopRecord waits for the writes in flight. Shared by whoever records the
+// segment.
 class ZTRecorder
 {
 public:
@@ -50,9 +49,6 @@ public:
 
     // Queues one write; empty data writes nothing.
     void appendData(const QByteArray& data);
-    // Queues one task that writes every packet in order, before anything
-    // appended later.
-    void appendRemainDatas(const QList<QByteArray>& datas);
     // Seconds of sound written so far (the writes that have run).
     float duration() const;
     // Completes the file after the writes queued so far and closes it;
@@ -63,7 +59,6 @@ private:
     struct File;
 
     ZTRecorder(QString audioPath, double sampleRate, uint32_t channels, uint32_t bitsPerChannel);
-    void enqueue(QList<QByteArray> datas);
 
     const QString m_audioPath;
     const double m_sampleRate;

@@ -55,7 +55,7 @@ void recordTone(AirSoundSegments& segments, double begin, double end)
 {
     segments.startAudioRecord(begin, kFormat);
     for (const QByteArray& pcm : tonePackets(end - begin))
-        segments.appendPacket(pcm, {});
+        segments.appendPacket(pcm);
     segments.stopAudioRecord(end);
 }
 
@@ -154,31 +154,25 @@ TEST_F(AirRecordingSoundTest, SegmentsFollowTheStreamAndMergeWithSilenceBetween)
     EXPECT_TRUE(QFile::exists(files[0].path));
 }
 
-TEST_F(AirRecordingSoundTest, ASegmentStartsWithTheSoundWaitingForThePlayerAndSkipsPausedSound)
+// A segment holds the sound that arrives while it is open and not paused.
+TEST_F(AirRecordingSoundTest, ASegmentTakesTheSoundArrivingWhileItIsOpenAndSkipsPausedSound)
 {
     AirSoundSegments segments(base());
+    segments.appendPacket(QByteArray(8, 'b'));
     segments.startAudioRecord(1.5, kFormat);
-    const QList<QByteArray> waiting{QByteArray(8, 'a'), QByteArray(8, 'b')};
-    int asked = 0;
-    const AirSoundSegments::WaitingPackets queued = [&] {
-        ++asked;
-        return waiting;
-    };
-    segments.appendPacket(QByteArray(8, 'c'), queued);
-    segments.appendPacket(QByteArray(8, 'd'), queued);
+    segments.appendPacket(QByteArray(8, 'c'));
+    segments.appendPacket(QByteArray(8, 'd'));
     segments.setPaused(true);
-    segments.appendPacket(QByteArray(8, 'p'), queued);
+    segments.appendPacket(QByteArray(8, 'p'));
     segments.setPaused(false);
-    segments.appendPacket(QByteArray(8, 'e'), queued);
+    segments.appendPacket(QByteArray(8, 'e'));
     segments.stopAudioRecord(4.0);
-    segments.appendPacket(QByteArray(8, 'f'), queued);
+    segments.appendPacket(QByteArray(8, 'f'));
 
-    EXPECT_EQ(asked, 1);
     const QList<SoundSegment> files = segments.audioFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].beginDuration, 1.5);
-    EXPECT_EQ(vdtest::readFile(files[0].path).mid(44),
-              QByteArray("aaaaaaaabbbbbbbbccccccccddddddddeeeeeeee"));
+    EXPECT_EQ(vdtest::readFile(files[0].path).mid(44), QByteArray("ccccccccddddddddeeeeeeee"));
 }
 
 enum class Ending { Mux, NoSegments, FailedMerge, FailedMux, Declined };

@@ -80,8 +80,8 @@ TEST_F(ZTRecorderTest, BufferedPacketsLandInOrderBeforeLaterOnesAndStopWaitsForT
     const QString path = dir.filePath("Cache Files/A B-0.wav");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("Cache Files")));
     auto recorder = ZTRecorder::initWithAudioPath(path, 48000, 2, 16);
-    recorder->appendRemainDatas({QByteArray("first"), QByteArray("second"), QByteArray("third")});
-    recorder->appendData("fourth");
+    for (const char* packet : {"first", "second", "third", "fourth"})
+        recorder->appendData(packet);
     // Many writes still queued when the stop comes: every one is in the file
     // and in its sizes.
     QByteArray later;
