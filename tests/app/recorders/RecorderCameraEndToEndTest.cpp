@@ -93,7 +93,7 @@ protected:
     // half, stop on the control bar; the movie.
     QString recordAMoment(const std::function<void()>& whileRecording)
     {
-        click(rootPixelOfCentre(window->recordBtn()));
+        EXPECT_TRUE(clickRecordButton());
         EXPECT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
         EXPECT_TRUE(vdtest::waitUntil([&] { return window->enableControl(); }, 5000));
         whileRecording();

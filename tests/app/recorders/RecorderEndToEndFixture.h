@@ -105,6 +105,19 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
     }
 
+    // Clicks the panel's record button, which hides the panel; clicks again
+    // while the panel stays shown, as when the click came before the window
+    // manager had placed it. Whether a click was taken.
+    bool clickRecordButton()
+    {
+        QWidget* panel = window->recordBtn()->window();
+        for (int attempt = 0; attempt < 3 && panel->isVisible(); ++attempt) {
+            vdtest::SyntheticInput::click(rootPixelOfCentre(window->recordBtn()));
+            vdtest::waitUntil([&] { return !panel->isVisible(); }, 2000);
+        }
+        return !panel->isVisible();
+    }
+
     // A click on the shown window at `place` picks it; "Window Recording" is
     // then chosen in the type menu (hovering set it to "Custom area").
     void pickWindowToRecord(const QRect& place, quint32 windowNumber)

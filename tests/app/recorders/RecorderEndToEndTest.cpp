@@ -231,7 +231,7 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
     EXPECT_EQ(window->selectFPS(), "25fps");
     chooseTheTestMicrophone();
 
-    click(rootPixelOfCentre(window->recordBtn()));
+    ASSERT_TRUE(clickRecordButton());
     const QStringList counts = followCountdown();
     EXPECT_EQ(counts, (QStringList{"3", "2", "1"}));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
@@ -339,7 +339,7 @@ TEST_F(RecorderEndToEndTest, AClickRecordsTheWholeDisplayAtItsFullSize)
     EXPECT_EQ(window->cropRect(), QRectF(QPointF(0, 0), QSizeF(window->size())));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->settingWindow()));
 
-    click(rootPixelOfCentre(window->recordBtn()));
+    ASSERT_TRUE(clickRecordButton());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
     vdtest::spin(1500);
     // The whole display leaves no room for the control bar: stopped as the
@@ -375,7 +375,7 @@ TEST_F(RecorderEndToEndTest, WindowRecordingThroughTheControls)
     pickWindowToRecord(place, quint32(recorded.winId()));
     ASSERT_EQ(window->audioDevice().value_or(AudioCaptureDevice()).sourceName, kMicrophone);
 
-    click(rootPixelOfCentre(window->recordBtn()));
+    ASSERT_TRUE(clickRecordButton());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
     QElapsedTimer written;
     written.start();
@@ -459,7 +459,7 @@ TEST_F(RecorderEndToEndTest, ScaledChildRecordsTheDrawnArea)
     openRecorder();
     ASSERT_EQ(window->devicePixelRatioF(), 2.0);
     drawArea();
-    click(rootPixelOfCentre(window->recordBtn()));
+    ASSERT_TRUE(clickRecordButton());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->enableControl(); }, 5000));
     vdtest::spin(1000);
