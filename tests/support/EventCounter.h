@@ -10,10 +10,7 @@ namespace vdtest {
 class EventCounter : public QObject
 {
 public:
-    explicit EventCounter(QEvent::Type type)
-        : m_type(type)
-    {
-    }
+    explicit EventCounter(QEvent::Type type) : m_type(type) {}
 
     int count = 0;
 

@@ -77,7 +77,8 @@ protected:
                QList<ListeningSocket>{{QHostAddress(QHostAddress::AnyIPv6), app::OMAirplayManager::kFirstPort}};
     }
 
-    static inline const QString kReceiverName = QStringLiteral("Vidlark Dedudo (%1)").arg(QSysInfo::machineHostName());
+    static inline const QString kReceiverName =
+        QStringLiteral("Vidlark Dedudo (%1)").arg(QSysInfo::machineHostName());
     QProcess program;
     QString output;
 };

@@ -323,7 +323,8 @@ TEST_F(RecordingSafetyTest, CleanStopGivesAFastStartMovieAsLongAsTheRecorderSays
         ASSERT_EQ(movie->tracksWithMediaType(MediaType::Video).size(), 1);
         const double picture = 1.0 / double(recorder.fps());
         for (const MediaTrackInfo& track : movie->tracks())
-            EXPECT_NEAR(track.duration, recorder.duration(), track.mediaType == MediaType::Video ? picture : 0.1)
+            EXPECT_NEAR(track.duration, recorder.duration(),
+                        track.mediaType == MediaType::Video ? picture : 0.1)
                 << track.codecName.toStdString();
     }
 }

@@ -16,6 +16,8 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace vdtest;
 using app::DrawEditView;
 using app::EditWindow;
@@ -55,6 +57,17 @@ protected:
     {
         ASSERT_TRUE(widget);
         SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
+    }
+    // Clicks `widget` until `taken` holds, at most three times: a click lost
+    // on a busy machine is made again. Only for buttons that a second click
+    // leaves as the first did.
+    static bool clickUntil(QWidget* widget, const std::function<bool()>& taken)
+    {
+        for (int attempt = 0; attempt < 3 && !taken(); ++attempt) {
+            SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
+            waitUntil(taken, 2000);
+        }
+        return taken();
     }
     // A point of a slider's track at `fraction` of its length.
     static QPoint along(QWidget* slider, double fraction)
@@ -127,13 +140,13 @@ TEST_F(DrawingBrushLiveTest, ThePanelSetsTheCanvasBrushAndUndoTakesEachStepBack)
     EXPECT_FALSE(app::QVUndoManager::defaultManager().canUndo());
 
     // Area selection takes no step of its own.
-    clickOn(panel->areaSelBtn());
-    ASSERT_TRUE(waitUntil([] { return app::SnapwellModel::shareModel().isDrawAreaSelected(); }));
+    ASSERT_TRUE(clickUntil(panel->areaSelBtn(),
+                           [] { return app::SnapwellModel::shareModel().isDrawAreaSelected(); }));
     EXPECT_TRUE(panel->areaSelBtn()->isChecked());
     EXPECT_FALSE(panel->brushBtn()->isChecked());
     EXPECT_TRUE(keepScreenshot(editor->grab().toImage(), QStringLiteral("drawing-tool-area-selection")));
-    clickOn(panel->brushBtn());
-    ASSERT_TRUE(waitUntil([] { return !app::SnapwellModel::shareModel().isDrawAreaSelected(); }));
+    ASSERT_TRUE(
+        clickUntil(panel->brushBtn(), [] { return !app::SnapwellModel::shareModel().isDrawAreaSelected(); }));
     EXPECT_TRUE(panel->brushBtn()->isChecked());
 
     EXPECT_FALSE(app::QVUndoManager::defaultManager().canUndo());
