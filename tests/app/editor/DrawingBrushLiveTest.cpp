@@ -10,13 +10,12 @@
 #include "app/ui/ProgressView.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include "support/PointerClicks.h"
 #include "support/Screenshots.h"
 #include "support/SyntheticInput.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
-
-#include <functional>
 
 using namespace vdtest;
 using app::DrawEditView;
@@ -57,17 +56,6 @@ protected:
     {
         ASSERT_TRUE(widget);
         SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
-    }
-    // Clicks `widget` until `taken` holds, at most three times: a click lost
-    // on a busy machine is made again. Only for buttons that a second click
-    // leaves as the first did.
-    static bool clickUntil(QWidget* widget, const std::function<bool()>& taken)
-    {
-        for (int attempt = 0; attempt < 3 && !taken(); ++attempt) {
-            SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
-            waitUntil(taken, 2000);
-        }
-        return taken();
     }
     // A point of a slider's track at `fraction` of its length.
     static QPoint along(QWidget* slider, double fraction)

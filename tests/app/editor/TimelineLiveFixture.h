@@ -3,6 +3,8 @@
 #include "EditorFixture.h"
 #include "TimelineViewConsistency.h"
 
+#include "support/PointerClicks.h"
+
 #include "app/editor/EditToolView.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/TracksView.h"
@@ -11,6 +13,8 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <string>
 
 namespace vdtest {
 
@@ -52,6 +56,28 @@ protected:
     }
     static QPoint centreOf(const QWidget* view) { return view->mapToGlobal(view->rect().center()); }
     QPushButton* button(int index) const { return editor->operateEditToolView()->buttons().at(index); }
+    // Clicks an edit button through the pointer until the button reports the
+    // click: a click lost on a busy machine is made again, and one the button
+    // took is never repeated, so Undo and Redo step once. False when the
+    // button took none.
+    bool pressEditButton(int index) const
+    {
+        int taken = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(button(index), &QAbstractButton::clicked, [&taken] { ++taken; });
+        const bool pressed = clickUntil(button(index), [&taken] { return taken > 0; });
+        QObject::disconnect(counting);
+        return pressed;
+    }
+    // What the undo history and its buttons show, for a failure's message.
+    std::string historyState() const
+    {
+        const app::QVUndoManager& history = app::QVUndoManager::defaultManager();
+        return "can undo " + std::to_string(history.canUndo()) + ", can redo " +
+               std::to_string(history.canRedo()) + ", Undo enabled " +
+               std::to_string(button(0)->isEnabled()) + ", Redo enabled " +
+               std::to_string(button(1)->isEnabled());
+    }
     // A colour of the track area's picture, by a point in a row (scrolled
     // into view first).
     QColor pixel(const app::TrackView* row, QPoint inRow) const

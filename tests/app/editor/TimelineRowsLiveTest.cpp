@@ -136,21 +136,21 @@ TEST_F(TimelineRowsLiveTest, AClickedHeaderSelectsItsRowAndDeleteTakesItOutUntil
     ASSERT_TRUE(waitUntil([&] { return button(2)->isEnabled(); })) << "Delete may be pressed";
     spin(300);
     ASSERT_EQ(tracks()->selectedTrackView(), row) << "still picked once the editor settled";
-    SyntheticInput::click(centreOf(button(2)));
+    ASSERT_TRUE(pressEditButton(2));
     ASSERT_TRUE(waitUntil([&] { return !project()->holds(text); }))
         << tracks()->o_trackViews().size() << " rows, picked " << (tracks()->selectedTrackView() != nullptr);
     EXPECT_EQ(tracks()->o_trackViews().size(), 3);
     expectConsistent("row deleted");
 
     ASSERT_TRUE(waitUntil([&] { return button(0)->isEnabled(); }));
-    SyntheticInput::click(centreOf(button(0)));
+    ASSERT_TRUE(pressEditButton(0));
     ASSERT_TRUE(waitUntil([&] { return project()->holds(text); }));
     EXPECT_EQ(tracks()->o_trackViews().size(), 4);
     EXPECT_EQ(tracks()->rowOfSource(text), 0);
     expectConsistent("undone");
 
     ASSERT_TRUE(waitUntil([&] { return button(1)->isEnabled(); }));
-    SyntheticInput::click(centreOf(button(1)));
+    ASSERT_TRUE(pressEditButton(1));
     ASSERT_TRUE(waitUntil([&] { return !project()->holds(text); }));
     expectConsistent("redone");
 }
@@ -166,7 +166,7 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
         [&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == song; }));
     editor->timeLineView()->setCurrentTime(1.5);
     ASSERT_TRUE(waitUntil([&] { return button(3)->isEnabled(); })) << "Split may be pressed";
-    SyntheticInput::click(centreOf(button(3)));
+    ASSERT_TRUE(pressEditButton(3));
     ASSERT_TRUE(waitUntil([&] { return tracks()->aSourceLayers().first().size() == 2; }));
     EXPECT_NEAR(song->duration(), 1.0, 1e-6);
     expectConsistent("split");
@@ -176,19 +176,19 @@ TEST_F(TimelineRowsLiveTest, AClipPickedOnItsRowSplitsAndDeletesWithTheButtonsAn
     ASSERT_TRUE(waitUntil(
         [&] { return tracks()->selectedSourceView() && tracks()->selectedSourceView()->source() == tail; }));
     ASSERT_TRUE(waitUntil([&] { return button(2)->isEnabled(); }));
-    SyntheticInput::click(centreOf(button(2)));
+    ASSERT_TRUE(pressEditButton(2));
     ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail); }));
     expectConsistent("deleted");
 
-    SyntheticInput::click(centreOf(button(0)));
-    ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the delete undone";
+    ASSERT_TRUE(pressEditButton(0));
+    ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the delete undone; " << historyState();
     expectConsistent("delete undone");
-    SyntheticInput::click(centreOf(button(0)));
+    ASSERT_TRUE(pressEditButton(0));
     ASSERT_TRUE(waitUntil([&] { return !project()->holds(tail) && song->duration() > 2.4; }))
-        << "the split undone";
+        << "the split undone; " << historyState();
     expectConsistent("split undone");
-    SyntheticInput::click(centreOf(button(1)));
-    ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the split redone";
+    ASSERT_TRUE(pressEditButton(1));
+    ASSERT_TRUE(waitUntil([&] { return project()->holds(tail); })) << "the split redone; " << historyState();
     EXPECT_NEAR(song->duration(), 1.0, 1e-5);
     expectConsistent("split redone");
 }
