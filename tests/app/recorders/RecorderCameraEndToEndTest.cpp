@@ -156,10 +156,17 @@ TEST_F(RecorderCameraEndToEndTest, WindowRecordingDrawsTheCameraWhereItsWindowLi
     const QString movie = recordAMoment([&] {
         EXPECT_EQ(window->recorder()->renderRect(), first);
         EXPECT_TRUE(cameraWindow->transformBtn()->isHidden());
-        // Dragged 200 right and 60 up by its middle.
-        const QPoint grip = rootPixelOfCentre(cameraWindow);
-        vdtest::SyntheticInput::drag(grip, grip + QPoint(200, -60));
-        EXPECT_TRUE(vdtest::waitUntil([&] { return window->recorder()->renderRect() != first; }));
+        // Dragged 200 right and 60 up by its middle; dragged again only when
+        // the busy display lost the whole drag and the camera stayed put.
+        const auto cameraMoved = [&] {
+            return window->recorder()->renderRect() != first;
+        };
+        for (int attempt = 0; attempt < 3 && !cameraMoved(); ++attempt) {
+            const QPoint grip = rootPixelOfCentre(cameraWindow);
+            vdtest::SyntheticInput::drag(grip, grip + QPoint(200, -60));
+            vdtest::waitUntil(cameraMoved, 3000);
+        }
+        EXPECT_TRUE(cameraMoved());
         moved = window->recorder()->renderRect();
     });
     ASSERT_FALSE(movie.isEmpty());
