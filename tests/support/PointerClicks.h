@@ -3,6 +3,7 @@
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
@@ -16,10 +17,24 @@ namespace vdtest {
 inline bool clickUntil(QWidget* widget, const std::function<bool()>& done)
 {
     for (int attempt = 0; attempt < 10 && !done(); ++attempt) {
-        SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
+        const QPointF centre = widget->mapToGlobal(QPointF(widget->rect().center()));
+        SyntheticInput::click((centre * widget->devicePixelRatioF()).toPoint());
         waitUntil(done, 1000);
     }
     return done();
+}
+
+// Clicks `button` until it takes one click: a click lost on a busy machine
+// is made again, and one the button took is never repeated, so a toggle or
+// an edit steps once. False when the button took none.
+inline bool clickOnce(QAbstractButton* button)
+{
+    int taken = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(button, &QAbstractButton::clicked, [&taken] { ++taken; });
+    const bool clicked = clickUntil(button, [&taken] { return taken > 0; });
+    QObject::disconnect(counting);
+    return clicked;
 }
 
 } // namespace vdtest

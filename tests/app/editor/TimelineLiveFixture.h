@@ -56,19 +56,8 @@ protected:
     }
     static QPoint centreOf(const QWidget* view) { return view->mapToGlobal(view->rect().center()); }
     QPushButton* button(int index) const { return editor->operateEditToolView()->buttons().at(index); }
-    // Clicks an edit button through the pointer until the button reports the
-    // click: a click lost on a busy machine is made again, and one the button
-    // took is never repeated, so Undo and Redo step once. False when the
-    // button took none.
-    bool pressEditButton(int index) const
-    {
-        int taken = 0;
-        const QMetaObject::Connection counting =
-            QObject::connect(button(index), &QAbstractButton::clicked, [&taken] { ++taken; });
-        const bool pressed = clickUntil(button(index), [&taken] { return taken > 0; });
-        QObject::disconnect(counting);
-        return pressed;
-    }
+    // Undo and Redo step once per press, also when a click is lost.
+    bool pressEditButton(int index) const { return vdtest::clickOnce(button(index)); }
     // What the undo history and its buttons show, for a failure's message.
     std::string historyState() const
     {

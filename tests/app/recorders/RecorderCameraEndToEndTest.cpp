@@ -17,6 +17,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaAsset.h"
 
+#include "support/PointerClicks.h"
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
 #include "support/SyntheticInput.h"
@@ -35,7 +36,6 @@ namespace app {
 namespace {
 
 using test_cameras::TwoColourCamera;
-using vdtest::SyntheticInput::click;
 
 struct CameraTrackedEvent
 {
@@ -76,7 +76,7 @@ protected:
     {
         ASSERT_TRUE(vdtest::waitUntil([&] { return window->cameraDevices().contains(camera->device); }));
         window->setCameraDevice(camera->device);
-        click(rootPixelOfCentre(window->pipOpenBtn()));
+        ASSERT_TRUE(vdtest::clickOnce(window->pipOpenBtn()));
         ASSERT_TRUE(vdtest::waitUntil([&] { return window->isPipOpen(); }));
         ZTMoveWindow* cameraWindow = window->preWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(cameraWindow));
@@ -98,7 +98,7 @@ protected:
         EXPECT_TRUE(vdtest::waitUntil([&] { return window->enableControl(); }, 5000));
         whileRecording();
         vdtest::spin(1500);
-        click(rootPixelOfCentre(window->rcStartBtn()));
+        EXPECT_TRUE(vdtest::clickOnce(window->rcStartBtn()));
         if (!waitForCompletion() || completions.last().error)
             return QString();
         return completions.last().video;
@@ -208,7 +208,7 @@ TEST_F(RecorderCameraEndToEndTest, WindowRecordingMirrorsTheCameraWhenAsked)
     // button once it is up and takes clicks.
     QPushButton* mirror = window->preWindow()->transformBtn();
     ASSERT_TRUE(vdtest::waitUntil([&] { return mirror->isVisible() && mirror->isEnabled(); }));
-    click(rootPixelOfCentre(mirror));
+    ASSERT_TRUE(vdtest::clickOnce(mirror));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->transformState(); }));
 
     const QString movie = recordAMoment([] {});

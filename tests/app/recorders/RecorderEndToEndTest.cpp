@@ -13,6 +13,7 @@
 #include "platform/media/MediaAsset.h"
 
 #include "support/ChildTestRun.h"
+#include "support/PointerClicks.h"
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
 #include "support/SoundServerFixture.h"
@@ -259,13 +260,13 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
     EXPECT_LT(qGray(barShot.pixel(2, bar->height() / 2)), 60) << "the dark bar";
 
     vdtest::spin(int(5000 - written.elapsed()));
-    click(rootPixelOfCentre(window->rcPauseBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(window->rcPauseBtn()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isPaused(); }));
     const qint64 pausedAt = written.elapsed();
     vdtest::spin(2000);
 
     // Resuming counts in again; the recording stays paused until the count ends.
-    click(rootPixelOfCentre(window->rcPauseBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(window->rcPauseBtn()));
     const QStringList resumeCounts = followCountdown();
     EXPECT_EQ(resumeCounts, (QStringList{"3", "2", "1"}));
     EXPECT_TRUE(window->recorder()->isPaused());
@@ -273,7 +274,7 @@ TEST_F(RecorderEndToEndTest, AreaRecordingThroughTheControls)
     const qint64 pause = written.elapsed() - pausedAt;
 
     vdtest::spin(3000);
-    click(rootPixelOfCentre(window->rcStartBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(window->rcStartBtn()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->isProcessing(); }));
     const double expectedSeconds = double(written.elapsed() - pause) / 1000.0;
     ASSERT_TRUE(waitForCompletion());
@@ -408,7 +409,7 @@ TEST_F(RecorderEndToEndTest, WindowRecordingThroughTheControls)
     vdtest::spin(1000);
 
     // The user's own pause stays while the window goes and comes back.
-    click(rootPixelOfCentre(window->rcPauseBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(window->rcPauseBtn()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isPaused(); }));
     pausedFor([&] {
         recorded.hide();
@@ -418,12 +419,12 @@ TEST_F(RecorderEndToEndTest, WindowRecordingThroughTheControls)
         vdtest::spin(1000);
         EXPECT_TRUE(window->isPausing());
         EXPECT_TRUE(window->recorder()->isPaused());
-        click(rootPixelOfCentre(window->rcPauseBtn()));
+        ASSERT_TRUE(vdtest::clickOnce(window->rcPauseBtn()));
         ASSERT_TRUE(vdtest::waitUntil([&] { return !window->recorder()->isPaused(); }));
     });
     vdtest::spin(1000);
 
-    click(rootPixelOfCentre(window->rcStartBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(window->rcStartBtn()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->isProcessing(); }));
     const double expectedSeconds = double(written.elapsed() - paused) / 1000.0;
     ASSERT_TRUE(waitForCompletion());
@@ -463,7 +464,7 @@ TEST_F(RecorderEndToEndTest, ScaledChildRecordsTheDrawnArea)
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->isRecording(); }, 8000));
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->enableControl(); }, 5000));
     vdtest::spin(1000);
-    click(rootPixelOfCentre(window->rcStartBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(window->rcStartBtn()));
     ASSERT_TRUE(waitForCompletion());
     vdtest::ChildTestRun::reportToParent(QStringLiteral("finished"),
                                          {QStringLiteral("video=") + completions[0].video});
