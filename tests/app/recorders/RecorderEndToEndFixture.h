@@ -147,8 +147,15 @@ protected:
         ASSERT_TRUE(shown());
         PopMenu* menu = selector->popMenu();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        vdtest::SyntheticInput::click(rootPixelOfMenuRow(menu, PopMenuWindow::kNotFound, index));
-        ASSERT_TRUE(vdtest::waitUntil([&] { return selector->indexOfSelected() == quint64(index); }));
+        // Clicked again only while the menu stays up without the choice.
+        const auto chosen = [&] {
+            return selector->indexOfSelected() == quint64(index);
+        };
+        for (int attempt = 0; attempt < 3 && !chosen() && menu->isVisible(); ++attempt) {
+            vdtest::SyntheticInput::click(rootPixelOfMenuRow(menu, PopMenuWindow::kNotFound, index));
+            vdtest::waitUntil(chosen, 2000);
+        }
+        ASSERT_TRUE(chosen());
         ASSERT_TRUE(vdtest::waitUntil([&] { return !menu->isVisible(); }));
     }
 

@@ -10,6 +10,8 @@
 #include "app/settings/GeneralSettings.h"
 #include "platform/media/MediaAsset.h"
 
+#include "support/PointerClicks.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -21,7 +23,6 @@ using RecorderScheduleEndToEndTest = RecorderEndToEndFixture;
 
 TEST_F(RecorderScheduleEndToEndTest, ScheduledStartAndLengthRecordByThemselves)
 {
-    using vdtest::SyntheticInput::click;
     GeneralSettings::defaults().setShowTimerAnimated(true);
     // No length stored: the custom lists open at zero.
     GeneralSettings::defaults().setScreenRecordDuration(0);
@@ -29,22 +30,22 @@ TEST_F(RecorderScheduleEndToEndTest, ScheduledStartAndLengthRecordByThemselves)
     openRecorder();
     drawArea();
 
-    click(rootPixelOfCentre(window->timeSettingBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(window->timeSettingBtn()));
     RecordTimerWindow* schedule = RecordTimerWindow::window();
     ASSERT_TRUE(vdtest::waitUntil([&] { return schedule->isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(schedule));
-    click(rootPixelOfCentre(schedule->startCTSwitch()));
+    ASSERT_TRUE(vdtest::clickOnce(schedule->startCTSwitch()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return schedule->startControlOpened(); }));
-    click(rootPixelOfCentre(schedule->durationCrontrolSwitch()));
+    ASSERT_TRUE(vdtest::clickOnce(schedule->durationCrontrolSwitch()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return schedule->durationControlOpened(); }));
-    click(rootPixelOfCentre(schedule->customBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(schedule->customBtn()));
     ASSERT_TRUE(
         vdtest::waitUntil([&] { return schedule->controlType() == RecordTimerWindow::kCustomControl; }));
     chooseInSelector(schedule->secPopView(), QStringLiteral("3 Seconds"));
     // Set last, so that the start stays six seconds ahead.
     const qint64 start = GeneralSettings::secondsSinceMidnight(QDateTime::currentDateTime().addSecs(6));
     schedule->startTIInputView()->setSeconds(start);
-    click(rootPixelOfCentre(schedule->doneBtn()));
+    ASSERT_TRUE(vdtest::clickOnce(schedule->doneBtn()));
 
     ASSERT_TRUE(vdtest::waitUntil([&] { return !schedule->isVisible(); }));
     EXPECT_EQ(window->startSeconds(), start);
