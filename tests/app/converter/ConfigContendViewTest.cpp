@@ -347,7 +347,7 @@ TEST_F(ConfigPane, ThePaneDrawsEachTabWithItsSelectionAndHover)
     for (const std::uint64_t tab : {0u, 1u, 3u}) {
         SCOPED_TRACE(tab);
         pane->setSettingConfigType(tab);
-        vdtest::spin(50);
+        QCoreApplication::sendPostedEvents(); // the new list's layout
         const QImage shot = pane->grab().toImage();
         // The panel over a dimmed window, the tab strip in the panel's colour.
         const QPoint strip = pane->typeInfoView()->mapTo(pane, QPoint(8, 8));
