@@ -200,8 +200,10 @@ TEST_F(PermissionGuideTest, AStoredScreenStatusIsProbedAgain)
     // Denied before, but this display can be read now.
     storeScreenStatus(XRAccessableTool::Denied);
     guide()->showWithGuide(2);
+    // The button may read so from an earlier showing already: the probe's
+    // answer is waited for first.
+    EXPECT_TRUE(vdtest::waitUntil([] { return storedScreenStatus() == XRAccessableTool::Authorized; }));
     EXPECT_TRUE(mainButtonReads(kGuideNextStep)) << guide()->nextBtn()->text().toStdString();
-    EXPECT_EQ(storedScreenStatus(), XRAccessableTool::Authorized);
     guide()->close();
 
     // Granted before, but the screen grabber meets a display that is not

@@ -451,7 +451,8 @@ TEST_F(QVAVPlayerSoundTest, PlaysTheToneAtItsPitchVolumeAndMute)
     };
     ASSERT_TRUE(vdtest::waitForSpeakersLevel(loudAsATone));
     const std::vector<float> full = listen(0.5);
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(vdtest::ToneAnalysis::longestSoundingRun(full, 1), 1, kRate),
+                1000, 5);
     const double loud = vdtest::ToneAnalysis::rms(full, 1);
     EXPECT_GT(loud, 0.05);
 

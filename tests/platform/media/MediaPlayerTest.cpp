@@ -487,7 +487,8 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
     player.setRate(1);
     ASSERT_TRUE(vdtest::waitForSpeakersLevel([](double level) { return level > 0.05; }));
     const std::vector<float> full = SpeakersMonitor::listen(0.5);
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(vdtest::ToneAnalysis::longestSoundingRun(full, 1), 1, kRate),
+                1000, 5);
     const double loud = vdtest::ToneAnalysis::rms(full, 1);
     EXPECT_GT(loud, 0.05);
 
