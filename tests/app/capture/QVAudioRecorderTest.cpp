@@ -231,7 +231,7 @@ TEST_F(QVAudioRecorderTest, DefaultFilesAreNamedByTimeAndNeverShared)
     EXPECT_TRUE(fileA.completeBaseName().contains(QRegularExpression(QStringLiteral("^\\d{14}(-\\d+)?$"))))
         << fileA.fileName().toStdString();
     EXPECT_EQ(fileA.suffix(), QStringLiteral("m4a"));
-    vdtest::spin(300);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return first.duration() >= 0.3 && second.duration() >= 0.3; }, 4000));
     first.stopRecording();
     second.stopRecording();
     ASSERT_TRUE(vdtest::waitUntil([&] { return a.done && b.done; }, 4000));
