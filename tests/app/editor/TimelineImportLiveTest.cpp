@@ -16,20 +16,43 @@
 #include "support/SyntheticInput.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace vdtest;
 using app::TrackLayerIndex;
 using app::TracksView;
 
 namespace {
+
+// Where this program last heard a drag from outside rest, on the screen:
+// the position of the last drag move any of its widgets was sent.
+class HeardDragPosition : public QObject
+{
+public:
+    HeardDragPosition() { qApp->installEventFilter(this); }
+    ~HeardDragPosition() override { qApp->removeEventFilter(this); }
+
+    std::optional<QPoint> position;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            if (auto* widget = qobject_cast<QWidget*>(receiver))
+                position = widget->mapToGlobal(static_cast<QDragMoveEvent*>(event)->position()).toPoint();
+        }
+        return false;
+    }
+};
 
 // Another program that drags files: a small square that starts a drag of
 // its files when pressed (vd_drag_files), ended with the case.
@@ -48,36 +71,42 @@ public:
         m_process.kill();
         m_process.waitForFinished(3000);
     }
-    bool ready()
-    {
-        return waitUntil([this] { return m_process.canReadLine() && m_process.readLine().startsWith("ready"); },
-                         10000);
-    }
+    bool ready() { return saidLine("ready", 10000); }
     // Presses the square and carries the drag to `to` as a hand does, in
-    // steps a quarter of a second apart (the window manager needs them),
-    // `whileOver` running once it is there, before the release.
+    // steps, `whileOver` running once it is there, before the release. The
+    // drag goes on from one step to the next once the target heard the last
+    // one (the drop protocol answers each position before it takes another),
+    // and is let go once the target heard where it rests.
     void dragTo(const QPoint& to, const std::function<void()>& whileOver = {})
     {
         const QPoint from = m_at + QPoint(kSize / 2, kSize / 2);
         SyntheticInput::moveTo(from);
-        QTest::qWait(250);
         SyntheticInput::press();
+        ASSERT_TRUE(saidLine("dragging", 5000)) << "the other program started its drag";
+        HeardDragPosition heard;
         constexpr int kSteps = 8;
         const QPoint nearby = to + QPoint(1, 0);
-        for (int step = 1; step <= kSteps; ++step) {
+        for (int step = 1; step <= kSteps; ++step)
             SyntheticInput::moveTo(from + (nearby - from) * step / kSteps);
-            QTest::qWait(250);
-        }
+        EXPECT_TRUE(waitUntil([&] { return heard.position == nearby; }, 5000))
+            << "the drag reached the target; heard at " << heard.position.value_or(QPoint(-1, -1)).x() << ","
+            << heard.position.value_or(QPoint(-1, -1)).y() << " for " << nearby.x() << "," << nearby.y();
         // The last step onto the spot: the target hears where the drag rests.
         SyntheticInput::moveTo(to);
-        QTest::qWait(250);
+        EXPECT_TRUE(waitUntil([&] { return heard.position == to; }, 5000)) << "the target heard where it rests";
         if (whileOver)
             whileOver();
         SyntheticInput::release();
-        waitUntil([this] { return m_process.canReadLine() && m_process.readLine().startsWith("done"); }, 5000);
+        EXPECT_TRUE(saidLine("done", 5000)) << "the other program ended its drag";
     }
 
 private:
+    // Waits for the program to print a line starting with `word`.
+    bool saidLine(const char* word, int timeoutMs)
+    {
+        return waitUntil([&] { return m_process.canReadLine() && m_process.readLine().startsWith(word); }, timeoutMs);
+    }
+
     QPoint m_at;
     QProcess m_process;
 };
@@ -227,10 +256,9 @@ TEST_F(TimelineImportLiveTest, ADragThatLeavesTheRowsTakesItsCoverAlong)
     program.dragTo(onTracks(QPoint(tracks()->width() / 2, tracks()->height() / 2)), [&] {
         EXPECT_TRUE(tracks()->dragPopView()->isVisible());
         SyntheticInput::moveTo(away - QPoint(4, 0));
-        QTest::qWait(250);
         SyntheticInput::moveTo(away);
-        QTest::qWait(250);
-        EXPECT_FALSE(tracks()->dragPopView()->isVisible()) << "gone once the drag left the rows";
+        EXPECT_TRUE(waitUntil([&] { return !tracks()->dragPopView()->isVisible(); }))
+            << "gone once the drag left the rows";
     });
     waitForMainQueueDelay(0.4);
     EXPECT_EQ(project()->assetClips().size(), 1) << "dropped where nothing takes it";
