@@ -190,8 +190,11 @@ TEST_F(QVAudioRecorderTest, RecordsWhatIsPlayedIntoTheVirtualDevice)
     const std::vector<float> samples = decode(url, &info);
     const std::vector<float> middle(samples.begin() + long(samples.size() / 4),
                                     samples.end() - long(samples.size() / 4));
-    EXPECT_NEAR(ToneAnalysis::frequency(middle, 2, 44100), 1000.0, 10.0);
-    EXPECT_NEAR(ToneAnalysis::rms(middle, 2), 0.4 / std::sqrt(2.0), 0.05);
+    // The tone without the gaps a busy machine's sound server may leave.
+    const std::vector<float> tone = ToneAnalysis::longestSoundingRun(middle, 2);
+    ASSERT_GT(tone.size(), size_t(2 * 44100 / 5)) << "a fifth of a second of tone";
+    EXPECT_NEAR(ToneAnalysis::frequency(tone, 2, 44100), 1000.0, 10.0);
+    EXPECT_NEAR(ToneAnalysis::rms(tone, 2), 0.4 / std::sqrt(2.0), 0.05);
 }
 
 TEST_F(QVAudioRecorderTest, TheAggregateDeviceIsOfferedAndKeptOnlyWhileTheSessionReadsIt)

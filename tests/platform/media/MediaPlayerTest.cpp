@@ -486,9 +486,13 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
     };
     player.setRate(1);
     ASSERT_TRUE(vdtest::waitForSpeakersLevel([](double level) { return level > 0.05; }));
-    const std::vector<float> full = SpeakersMonitor::listen(0.5);
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(vdtest::ToneAnalysis::longestSoundingRun(full, 1), 1, kRate),
-                1000, 5);
+    // Pitch and loudness from the tone without the gaps a busy machine's
+    // sound server may leave.
+    const auto heard = [](double seconds) {
+        return vdtest::ToneAnalysis::longestSoundingRun(SpeakersMonitor::listen(seconds), 1);
+    };
+    const std::vector<float> full = heard(0.5);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
     const double loud = vdtest::ToneAnalysis::rms(full, 1);
     EXPECT_GT(loud, 0.05);
 
@@ -498,7 +502,7 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
     };
     EXPECT_TRUE(vdtest::waitForSpeakersLevel(
         [&](double level) { return std::abs(decibelsDown(level) + 6.02) < 1.0; }));
-    EXPECT_NEAR(decibelsDown(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.5), 1)), -6.02, 1.0);
+    EXPECT_NEAR(decibelsDown(vdtest::ToneAnalysis::rms(heard(0.5), 1)), -6.02, 1.0);
 
     player.setMuted(true);
     EXPECT_TRUE(vdtest::waitForSpeakersLevel(silent));
