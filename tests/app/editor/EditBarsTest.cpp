@@ -286,9 +286,9 @@ TEST_F(TopToolBarViewTest, TheMarkerSlidesUnderTheActiveToolAndStaysWhenNoneIs)
     EXPECT_EQ(checked(), QList<int>{4});
     ASSERT_TRUE(waitUntil([&] { return markerSettled(4); })) << markerCentre() << " " << buttonCentre(4);
     bar->markIV()->removeEventFilter(&watch);
-    EXPECT_TRUE(std::any_of(path.begin(), path.end(),
-                            [&](int centre) { return buttonCentre(1) < centre && centre < buttonCentre(4); }))
-        << "it slides";
+    EXPECT_TRUE(std::any_of(path.begin(), path.end(), [&](int centre) {
+        return buttonCentre(1) < centre && centre < buttonCentre(4);
+    })) << "it slides";
     const QImage underMusic = bar->grab().toImage();
 
     bar->setOperateType(0);

@@ -116,11 +116,15 @@ TEST_F(EditWindowCanvasTest, ATextPickedOnTheCanvasShowsSelectedThereAndOnTheTim
     QImage after;
     waitUntil([&] {
         after = editor->grab().toImage();
-        return closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8) && edgeChanges(after) > frame.width() / 4;
+        return closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8) &&
+               edgeChanges(after) > frame.width() / 4;
     });
-    EXPECT_TRUE(closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8)) << "the timeline's clip is marked";
+    EXPECT_TRUE(closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8))
+        << "the timeline's clip is marked";
     EXPECT_FALSE(closeColour(before.pixelColor(clipBorder), kSelectionBlue, 8));
-    EXPECT_GT(edgeChanges(after), frame.width() / 4) << "the canvas draws the selection frame along the item's top edge";
-    EXPECT_LT(changedAlong(after, frame.center().y() + frame.height() / 4), 8) << "and leaves the picture inside alone";
+    EXPECT_GT(edgeChanges(after), frame.width() / 4)
+        << "the canvas draws the selection frame along the item's top edge";
+    EXPECT_LT(changedAlong(after, frame.center().y() + frame.height() / 4), 8)
+        << "and leaves the picture inside alone";
     EXPECT_EQ(editor->trackView()->selectedSourceView(), clipView);
 }

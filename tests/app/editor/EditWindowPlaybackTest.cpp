@@ -83,10 +83,11 @@ TEST_F(EditWindowPlaybackTest, ThePlayButtonPlaysAndPausesTheCanvas)
     EXPECT_TRUE(playTool->isPlaying());
     EXPECT_EQ(editor->trackView()->operateType() & app::TracksView::Playing, app::TracksView::Playing);
     ASSERT_TRUE(waitUntil([&] { return canvas->currentTime() > 0.4; }));
-    const QImage playing = editor->grab().toImage();
-    EXPECT_TRUE(differ(playing.copy(button), bound.copy(button))) << "the button shows pause";
+    EXPECT_TRUE(waitUntil([&] { return differ(editor->grab().toImage().copy(button), bound.copy(button)); }))
+        << "the button shows pause";
     const QRect picture(editor->editPlayView()->mapTo(editor, QPoint()), editor->editPlayView()->size());
-    EXPECT_TRUE(differ(playing.copy(picture), bound.copy(picture))) << "the picture moves on";
+    EXPECT_TRUE(waitUntil([&] { return differ(editor->grab().toImage().copy(picture), bound.copy(picture)); }))
+        << "the picture moves on";
 
     ASSERT_TRUE(clickOnce(playTool->playBtn()));
     ASSERT_TRUE(waitUntil([&] { return !editor->isPlaying(); }));
@@ -157,6 +158,8 @@ TEST_F(EditWindowPlaybackTest, TheBoardFillsTheWindowAndLeavingRestoresTheToolAn
     SyntheticInput::drag(quarter, quarter + QPoint(bar->width() / 4, 0));
     ASSERT_TRUE(waitUntil([&] { return std::abs(canvas->currentTime() - 1.0) < 0.1; }))
         << canvas->currentTime();
+    // The board shows the dragged time until the release is in.
+    ASSERT_TRUE(waitUntil([&] { return !board->isDraging(); })) << "the scrub ended";
 
     board->setDuration(3725);
     board->setCurrentTime(75);

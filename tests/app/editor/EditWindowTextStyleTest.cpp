@@ -52,7 +52,8 @@ TEST_F(EditWindowTextStyleTest, AColourPickedInTheTextPanelShowsOnTheCanvas)
     const QColor red(0xFF, 0x4D, 0x49);
     const QColor firstColour = text->parameter()->textParameter()->textColor();
     ASSERT_FALSE(closeColour(firstColour, red, 24));
-    ASSERT_TRUE(waitUntil([&] { return pixelsOf(firstColour) > 200; })) << "the canvas shows the text's letters";
+    ASSERT_TRUE(waitUntil([&] { return pixelsOf(firstColour) > 200; }))
+        << "the canvas shows the text's letters";
     const int before = pixelsOf(red);
 
     editor->setOperateType(EditWindow::TextTool);
@@ -75,5 +76,6 @@ TEST_F(EditWindowTextStyleTest, AColourPickedInTheTextPanelShowsOnTheCanvas)
     waitForMainQueueDelay(app::TextPanelHost::kUpdateDelay + app::TextPanelHost::kViewUpdateDelay + 0.3);
     editor->setOperateType(EditWindow::NoTool);
     EXPECT_TRUE(waitUntil([&] { return pixelsOf(red) > before + 200; }))
-        << "the text's letters turn red on the canvas: " << pixelsOf(red) << " red pixels, " << before << " before";
+        << "the text's letters turn red on the canvas: " << pixelsOf(red) << " red pixels, " << before
+        << " before";
 }

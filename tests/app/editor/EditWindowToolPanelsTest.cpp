@@ -65,7 +65,8 @@ TEST_F(EditWindowToolPanelsTest, EachDrawingToolShowsItsPanelBesideThePictureAnd
             EXPECT_EQ(overlay->geometry(), editor->projectEditView()->geometry());
 
             const QImage shot = editor->grab().toImage();
-            EXPECT_TRUE(closeColour(shot.pixelColor(panelSpot), kPanelAreaColor, 6)) << "the panel area shows";
+            EXPECT_TRUE(closeColour(shot.pixelColor(panelSpot), kPanelAreaColor, 6))
+                << "the panel area shows";
             const QPoint pictureCentre =
                 editor->projectEditView()->mapTo(editor, editor->projectEditView()->rect().center());
             EXPECT_FALSE(closeColour(shot.pixelColor(pictureCentre), kPanelAreaColor, 6))

@@ -196,7 +196,8 @@ TEST_F(EditorCanvasCallbacksTest, ADoubleClickOpensTheToolOfItsKind)
         EXPECT_EQ(selected && selected->source() == drawing, c.source == drawing);
         EXPECT_FALSE(views.inputTextView->isEditing());
         if (c.typing)
-            EXPECT_TRUE(waitUntil([&] { return views.inputTextView->isEditing(); })) << "opened for typing 0.15 s later";
+            EXPECT_TRUE(waitUntil([&] { return views.inputTextView->isEditing(); }))
+                << "opened for typing 0.15 s later";
         waitForMainQueueDelay(EditorCanvasCallbacks::kTypingDelay);
         EXPECT_EQ(views.inputTextView->isEditing(), c.typing);
     }

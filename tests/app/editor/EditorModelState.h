@@ -50,13 +50,27 @@ private:
     static Values take()
     {
         const app::SnapwellModel& model = app::SnapwellModel::shareModel();
-        return {model.shapeStyle(),        model.shapeLineWidth(),     model.shapeLineOpacity(),
-                model.shapeColor(),        model.shapeFillColor(),     model.textFontStyle(),
-                model.textFontSize(),      model.textFoneName(),       model.textStringColor(),
-                model.textFieldColor(),    model.textBorderColor(),    model.textBorderWidth(),
-                model.textOpacity(),       model.brushColor(),         model.isDrawAreaSelected(),
-                model.isTextEditing(),     model.colorPanelEnabled(),  model.isEditWindowPreview(),
-                model.notRefreshTrackscrollview(), model.projectScale(), model.tempDict()};
+        return {model.shapeStyle(),
+                model.shapeLineWidth(),
+                model.shapeLineOpacity(),
+                model.shapeColor(),
+                model.shapeFillColor(),
+                model.textFontStyle(),
+                model.textFontSize(),
+                model.textFoneName(),
+                model.textStringColor(),
+                model.textFieldColor(),
+                model.textBorderColor(),
+                model.textBorderWidth(),
+                model.textOpacity(),
+                model.brushColor(),
+                model.isDrawAreaSelected(),
+                model.isTextEditing(),
+                model.colorPanelEnabled(),
+                model.isEditWindowPreview(),
+                model.notRefreshTrackscrollview(),
+                model.projectScale(),
+                model.tempDict()};
     }
     static void put(const Values& values)
     {

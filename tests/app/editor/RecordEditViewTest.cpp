@@ -142,7 +142,8 @@ TEST_F(RecordEditViewTest, ANewInputJoinsTheMenuAndAVoiceOverTakesTheOneChosenTh
         ASSERT_TRUE(vdtest::waitUntil([&] { return plotHearsSound(); }, kBlockWaitMs));
         // Past the next block too, so that the tone fills the file's middle.
         const double heard = std::max(panel->audioRecorder()->duration(), 2.0);
-        ASSERT_TRUE(vdtest::waitUntil([&] { return panel->audioRecorder()->duration() > heard + 1.5; }, kBlockWaitMs))
+        ASSERT_TRUE(
+            vdtest::waitUntil([&] { return panel->audioRecorder()->duration() > heard + 1.5; }, kBlockWaitMs))
             << "the recorder wrote the next block";
         const std::optional<app::AudioCaptureDevice> chosen = panel->audioDevice();
         panel->sourcePopView()->popMenu()->hide();
@@ -246,7 +247,9 @@ TEST_F(RecordEditViewTest, ThePlotDrawsTheInputsLevelOnlyWhileRecording)
         }
         return lit;
     };
-    const auto buttonPicture = [&] { return panel->recordBtn()->grab().toImage(); };
+    const auto buttonPicture = [&] {
+        return panel->recordBtn()->grab().toImage();
+    };
     const QImage idleButton = buttonPicture();
     EXPECT_EQ(wavePixels(), 0) << "a flat line before recording";
     EXPECT_TRUE(vdtest::keepScreenshot(panel->grab().toImage(), "voice-over-panel"));

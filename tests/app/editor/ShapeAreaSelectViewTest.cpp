@@ -155,7 +155,8 @@ protected:
                          Qt::LeftButton, {});
         QApplication::sendEvent(overlay, &move);
         QTest::mouseRelease(overlay, Qt::LeftButton, {}, to);
-        return waitUntil([&] { return saved.size() > savedBefore || alerts->shown.size() > alertsBefore; }, 2000);
+        return waitUntil([&] { return saved.size() > savedBefore || alerts->shown.size() > alertsBefore; },
+                         2000);
     }
 
     QString shapeFolder() const { return QDir(project->projectPath()).filePath("ShapeImg"); }

@@ -39,7 +39,8 @@ protected:
         editor->setOperateType(EditWindow::ShapeTool);
         ASSERT_TRUE(waitUntil([this] { return editor->shapeAreaSelectView() && editor->shapeEditView(); }));
         overlay = editor->shapeAreaSelectView();
-        ASSERT_TRUE(waitUntil([this] { return overlay->isVisible() && editor->shapeEditView()->isVisible(); }));
+        ASSERT_TRUE(
+            waitUntil([this] { return overlay->isVisible() && editor->shapeEditView()->isVisible(); }));
     }
 
     QList<engine::QVSourcePtr> shapes() const
@@ -114,7 +115,8 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
         EXPECT_FALSE(pictureOf(source).isNull()) << "its picture is written";
     });
     ASSERT_TRUE(sticker);
-    EXPECT_EQ(source->parameter()->customParameter().toMap().value(app::ShapeInfoDict::kShapeStyleKey).toInt(), 1);
+    EXPECT_EQ(
+        source->parameter()->customParameter().toMap().value(app::ShapeInfoDict::kShapeStyleKey).toInt(), 1);
     const QImage drawn = pictureOf(source);
     ASSERT_FALSE(drawn.isNull());
     const QSizeF area = sticker->removeBorder(sticker->frame()).size();
@@ -128,7 +130,8 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
     const QPointF middle = widgetRect(before).center();
     SyntheticInput::drag(onScreen(middle), onScreen(middle + QPointF(60, 40)), 6);
     // Moved, and let go: the release is in.
-    ASSERT_TRUE(waitUntil([&] { return sticker->frame().x() > before.x() + 30 && !sticker->isPressDown(); }, 3000))
+    ASSERT_TRUE(
+        waitUntil([&] { return sticker->frame().x() > before.x() + 30 && !sticker->isPressDown(); }, 3000))
         << "the sticker moved";
     EXPECT_LT(sticker->frame().y(), before.y() - 20) << "down the screen is down the tree";
 
@@ -140,8 +143,8 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
     const QPointF corner = moved.bottomRight() - QPointF(sticker->borderWidth() / 2, sticker->borderWidth() / 2);
     SyntheticInput::drag(onScreen(corner), onScreen(corner + QPointF(80, 50)), 6);
     ASSERT_TRUE(waitUntil([&] { return sticker->frame().width() > moved.width() + 40; }, 3000)) << "it grew";
-    ASSERT_TRUE(waitUntil([&] { return pictureOf(source).width() > drawn.width() + 40 && !sticker->isPressDown(); },
-                          3000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return pictureOf(source).width() > drawn.width() + 40 && !sticker->isPressDown(); }, 3000))
         << "the file holds the larger shape";
 
     // Undo takes the resize back to the moved frame, then the rest, the

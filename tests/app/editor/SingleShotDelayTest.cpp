@@ -30,7 +30,8 @@ TEST(SingleShotDelayTest, ABurstOfRestartsRunsTheLastStepOnceAfterTheLastRestart
     EXPECT_EQ(runs, ranBefore.last() + QStringList{"2"}) << "the last step, once";
     for (qsizetype i = 0; i + 1 < runs.size(); ++i) {
         const int restart = runs[i].toInt();
-        EXPECT_TRUE(ranBefore[restart + 1].contains(runs[i])) << "step " << restart << " ran after its restart";
+        EXPECT_TRUE(ranBefore[restart + 1].contains(runs[i]))
+            << "step " << restart << " ran after its restart";
     }
 
     delay.restart(0.05, [&runs] { runs << "cancelled"; });

@@ -73,7 +73,8 @@ protected:
         // move along the rows.
         ASSERT_TRUE(waitUntil([&] {
             return tracks()->dragView() && !ghosts().isEmpty() &&
-                   std::abs(ghosts().first()->mapToGlobal(ghosts().first()->rect().center()).x() - to.x()) <= 2;
+                   std::abs(ghosts().first()->mapToGlobal(ghosts().first()->rect().center()).x() - to.x()) <=
+                       2;
         })) << "the ghost reached the pointer";
         ASSERT_TRUE(waitForMainQueue());
     }

@@ -74,41 +74,61 @@ public:
     bool ready() { return saidLine("ready", 10000); }
     // Presses the square and carries the drag to `to` as a hand does, in
     // steps, `whileOver` running once it is there, before the release. The
-    // drag goes on from one step to the next once the target heard the last
-    // one (the drop protocol answers each position before it takes another),
-    // and is let go once the target heard where it rests.
+    // drag's source tells the target a new position only once the target
+    // answered the one before, and drops the moves in between: where the
+    // target has not heard that the drag rests at a spot, the pointer moves
+    // there again.
     void dragTo(const QPoint& to, const std::function<void()>& whileOver = {})
     {
         const QPoint from = m_at + QPoint(kSize / 2, kSize / 2);
         SyntheticInput::moveTo(from);
         SyntheticInput::press();
         ASSERT_TRUE(saidLine("dragging", 5000)) << "the other program started its drag";
-        HeardDragPosition heard;
+        m_heard.emplace();
         constexpr int kSteps = 8;
         const QPoint nearby = to + QPoint(1, 0);
         for (int step = 1; step <= kSteps; ++step)
             SyntheticInput::moveTo(from + (nearby - from) * step / kSteps);
-        EXPECT_TRUE(waitUntil([&] { return heard.position == nearby; }, 5000))
-            << "the drag reached the target; heard at " << heard.position.value_or(QPoint(-1, -1)).x() << ","
-            << heard.position.value_or(QPoint(-1, -1)).y() << " for " << nearby.x() << "," << nearby.y();
+        EXPECT_TRUE(moveUntil(nearby, [&] { return heardAt(nearby); })) << "the drag reached the target";
         // The last step onto the spot: the target hears where the drag rests.
-        SyntheticInput::moveTo(to);
-        EXPECT_TRUE(waitUntil([&] { return heard.position == to; }, 5000)) << "the target heard where it rests";
+        EXPECT_TRUE(moveUntil(to, [&] { return heardAt(to); })) << "the target heard where it rests";
         if (whileOver)
             whileOver();
         SyntheticInput::release();
         EXPECT_TRUE(saidLine("done", 5000)) << "the other program ended its drag";
+        m_heard.reset();
+    }
+
+    // During the drag, moves the pointer onto `spot` while `reached` does
+    // not hold: a step aside first, answered before the pointer goes onto
+    // the spot again, so that the source does not drop that move too.
+    bool moveUntil(const QPoint& spot, const std::function<bool()>& reached)
+    {
+        const QPoint aside = spot + QPoint(0, 1);
+        for (int attempt = 0; attempt < 20 && !reached(); ++attempt) {
+            if (attempt > 0) {
+                SyntheticInput::moveTo(aside);
+                waitUntil([&] { return heardAt(aside); }, 250);
+            }
+            SyntheticInput::moveTo(spot);
+            waitUntil(reached, 250);
+        }
+        return reached();
     }
 
 private:
     // Waits for the program to print a line starting with `word`.
     bool saidLine(const char* word, int timeoutMs)
     {
-        return waitUntil([&] { return m_process.canReadLine() && m_process.readLine().startsWith(word); }, timeoutMs);
+        return waitUntil([&] { return m_process.canReadLine() && m_process.readLine().startsWith(word); },
+                         timeoutMs);
     }
+
+    bool heardAt(const QPoint& spot) const { return m_heard && m_heard->position == spot; }
 
     QPoint m_at;
     QProcess m_process;
+    std::optional<HeardDragPosition> m_heard;
 };
 
 // Media brought into a real editor as a user brings it: files dragged in
@@ -255,9 +275,7 @@ TEST_F(TimelineImportLiveTest, ADragThatLeavesTheRowsTakesItsCoverAlong)
     const QPoint away = ruler->mapToGlobal(ruler->rect().center());
     program.dragTo(onTracks(QPoint(tracks()->width() / 2, tracks()->height() / 2)), [&] {
         EXPECT_TRUE(tracks()->dragPopView()->isVisible());
-        SyntheticInput::moveTo(away - QPoint(4, 0));
-        SyntheticInput::moveTo(away);
-        EXPECT_TRUE(waitUntil([&] { return !tracks()->dragPopView()->isVisible(); }))
+        EXPECT_TRUE(program.moveUntil(away, [&] { return !tracks()->dragPopView()->isVisible(); }))
             << "gone once the drag left the rows";
     });
     waitForMainQueueDelay(0.4);

@@ -18,9 +18,10 @@ namespace vdtest {
 inline bool chooseTestMicrophone(app::RecordEditView& panel)
 {
     const QList<app::AudioCaptureDevice>& inputs = panel.audioDevices();
-    const auto microphone = std::find_if(inputs.begin(), inputs.end(), [](const app::AudioCaptureDevice& input) {
-        return input.sourceName == testMicrophone();
-    });
+    const auto microphone =
+        std::find_if(inputs.begin(), inputs.end(), [](const app::AudioCaptureDevice& input) {
+            return input.sourceName == testMicrophone();
+        });
     if (microphone == inputs.end())
         return false;
     panel.setAudioDevice(*microphone);

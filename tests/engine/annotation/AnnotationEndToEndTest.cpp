@@ -263,7 +263,8 @@ TEST_F(AnnotationEndToEndTest, ASelectedStickerMovesResizesByItsTopRightHandleAn
     EXPECT_EQ(layer->editAnnotationView(), view);
     vdtest::eventually([&] {
         const QImage selected = screenshot();
-        EXPECT_GT(pixelsOfColour(selected, QRectF(280, 130, 160, 100), kEndToEndFrameLine), 20) << "frame and handles";
+        EXPECT_GT(pixelsOfColour(selected, QRectF(280, 130, 160, 100), kEndToEndFrameLine), 20)
+            << "frame and handles";
         EXPECT_TRUE(isClose(pixelAtLayerPoint(selected, {330, 180}), kEndToEndMagenta));
     });
     clickSequenceEnds(view);
@@ -322,8 +323,9 @@ TEST_F(AnnotationEndToEndTest, TheDeleteKeyRemovesTheSelectedGifAndHidingLeavesT
     key(QStringLiteral("BackSpace"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return viewOf(gif) == nullptr; }));
     EXPECT_FALSE(project->annotations().contains(gif));
-    EXPECT_TRUE(vdtest::waitUntil([&] { return isClose(pixelAtLayerPoint(screenshot(), {510, 290}), kEndToEndPicture); }))
-        << "the picture shows where the GIF was";
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return isClose(pixelAtLayerPoint(screenshot(), {510, 290}), kEndToEndPicture);
+    })) << "the picture shows where the GIF was";
 
     // Hidden from the item's menu; the canvas reloads after the change.
     QVBaseAnnotationItemView* stickerView = viewOf(sticker);
@@ -368,6 +370,7 @@ TEST_F(AnnotationEndToEndTest, ClickingATextInTextModeOpensItsEditorAndTypingRea
         }
         return typed;
     };
-    EXPECT_TRUE(vdtest::waitUntil([&] { return typedPixels() > 20; })) << "the typed text shows in its colour";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return typedPixels() > 20; }))
+        << "the typed text shows in its colour";
     EXPECT_EQ(viewOf(text), textView) << "typing is not a key for the layer's items";
 }

@@ -289,7 +289,8 @@ TEST_F(AnnotationItemViewTest, PressesWithinTheClickWindowCountUpAndAPauseStarts
     log.posts.clear();
     click(itemCentre());
     click(itemCentre());
-    EXPECT_EQ(taps(), QStringList({ItemView::kSingleTapEventNotification, ItemView::kDoubleTapEventNotification}));
+    EXPECT_EQ(taps(),
+              QStringList({ItemView::kSingleTapEventNotification, ItemView::kDoubleTapEventNotification}));
 
     // One after the window closed starts a sequence again; the window lasts
     // its 0.2 s however late it is noticed.
@@ -301,7 +302,8 @@ TEST_F(AnnotationItemViewTest, PressesWithinTheClickWindowCountUpAndAPauseStarts
     clickSequenceEnds();
     EXPECT_GE(sinceFirst.elapsed(), ItemView::kClickResetMilliseconds * 95 / 100);
     click(itemCentre());
-    EXPECT_EQ(taps(), QStringList({ItemView::kSingleTapEventNotification, ItemView::kSingleTapEventNotification}));
+    EXPECT_EQ(taps(),
+              QStringList({ItemView::kSingleTapEventNotification, ItemView::kSingleTapEventNotification}));
 }
 
 TEST_F(AnnotationItemViewTest, DraggingMovesTheItemAndWritesThePosition)
