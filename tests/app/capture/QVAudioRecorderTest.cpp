@@ -200,6 +200,9 @@ TEST_F(QVAudioRecorderTest, RecordsWhatIsPlayedIntoTheVirtualDevice)
 TEST_F(QVAudioRecorderTest, TheAggregateDeviceIsOfferedAndKeptOnlyWhileTheSessionReadsIt)
 {
     ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    // The routing centre that builds the aggregate device is the program's:
+    // one an earlier test made hears of the new device a moment later.
+    ASSERT_TRUE(vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
     const QList<AudioCaptureDevice> offered = QVAudioRecorder::audioDevices();
     const auto aggregate = std::find_if(offered.begin(), offered.end(), [](const AudioCaptureDevice& d) {
         return d.uniqueID == AudioRoutingDevices::kAggregateUID;
