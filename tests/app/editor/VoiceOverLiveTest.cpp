@@ -123,7 +123,9 @@ TEST_F(VoiceOverLiveTest, AVoiceOverRecordedUnderPlaybackGrowsOnTheTimelineAndBe
     ASSERT_TRUE(waitUntil([&] { return voice->duration() > 1.0 && clipWidth(voice) > 0; }));
     const int early = clipWidth(voice);
     ASSERT_TRUE(waitUntil([&] { return voice->duration() > 2.5; }));
-    EXPECT_GT(clipWidth(voice), early) << "the clip grows as it records";
+    // The row lays the clip out again on the main thread after the sound grew.
+    EXPECT_TRUE(waitUntil([&] { return clipWidth(voice) > early; }))
+        << "the clip grows as it records: " << clipWidth(voice) << " px, " << early << " px at first";
     EXPECT_TRUE(keepScreenshot(editor->grab().toImage(), QStringLiteral("voice-over-recording")));
     EXPECT_FALSE(app::QVUndoManager::defaultManager().canUndo()) << "nothing to undo while it records";
 
