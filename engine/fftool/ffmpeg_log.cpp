@@ -3,12 +3,17 @@
 #include "engine/fftool/cmdutils_help.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 namespace run_log_local {
@@ -42,6 +47,11 @@ struct RunLog
     std::mutex mutex;
     Report report;
     Folding folding;
+    // The run's contexts and their codecs' opaque pointers, asked about by
+    // every thread that logs while a run is on.
+    std::atomic<bool> hasContexts{false};
+    std::mutex contextsMutex;
+    std::vector<const void*> contexts;
 };
 
 RunLog& runLog()
@@ -125,9 +135,52 @@ void routeRunLine(void* object, int level, const char* format, va_list arguments
     passOn(object, level, format, arguments);
 }
 
+// A class names where its object keeps the context it logs for; a chain of
+// them is never long.
+constexpr int kMaxParents = 8;
+
+const void* parentOf(const void* object)
+{
+    const AVClass* cls = *static_cast<const AVClass* const*>(object);
+    if (!cls || cls->parent_log_context_offset <= 0)
+        return nullptr;
+    return *reinterpret_cast<const void* const*>(static_cast<const uint8_t*>(object)
+                                                 + cls->parent_log_context_offset);
+}
+
+// Whether the object a line is logged with, or one of its parents, is one of
+// the run's contexts or a worker thread's copy of one of its codecs.
+bool loggedWithRunContext(const void* object)
+{
+    RunLog& log = runLog();
+    if (!object || !log.hasContexts)
+        return false;
+    const std::lock_guard lock(log.contextsMutex);
+    const auto adopted = [&log](const void* pointer) {
+        return pointer && std::find(log.contexts.begin(), log.contexts.end(), pointer) != log.contexts.end();
+    };
+    for (int depth = 0; object && depth < kMaxParents; ++depth) {
+        if (adopted(object))
+            return true;
+        if (*static_cast<const AVClass* const*>(object) == avcodec_get_class()
+            && adopted(static_cast<const AVCodecContext*>(object)->opaque))
+            return true;
+        object = parentOf(object);
+    }
+    return false;
+}
+
+void adopt(const void* pointer)
+{
+    RunLog& log = runLog();
+    const std::lock_guard lock(log.contextsMutex);
+    log.contexts.push_back(pointer);
+    log.hasContexts = true;
+}
+
 void route(void* object, int level, const char* format, va_list arguments)
 {
-    if (t_logsForRun) {
+    if (t_logsForRun || loggedWithRunContext(object)) {
         routeRunLine(object, level, format, arguments);
         return;
     }
@@ -168,8 +221,25 @@ void fftool_reset_run_log()
     log.level = av_log_get_level();
     log.fold = true;
     log.listing = false;
+    {
+        const std::lock_guard lock(log.contextsMutex);
+        log.contexts.clear();
+        log.hasContexts = false;
+    }
     const std::lock_guard lock(log.mutex);
     log.folding = {};
+}
+
+void fftool_adopt_run_log_context(const AVCodecContext* context)
+{
+    run_log_local::adopt(context);
+    if (context->opaque)
+        run_log_local::adopt(context->opaque);
+}
+
+void fftool_adopt_run_log_context(const AVFormatContext* context)
+{
+    run_log_local::adopt(context);
 }
 
 int fftool_run_log_level()

@@ -4,6 +4,7 @@
 #include "engine/fftool/ffmpeg_opt_files.h"
 
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 extern "C" {
@@ -399,6 +400,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
         fftool_log_error(filename, AVERROR(ENOMEM));
         fftool_exit(1);
     }
+    fftool_adopt_run_log_context(ic);
     ic->video_codec_id = forced[0] ? forced[0]->id : AV_CODEC_ID_NONE;
     ic->audio_codec_id = forced[1] ? forced[1]->id : AV_CODEC_ID_NONE;
     ic->subtitle_codec_id = forced[2] ? forced[2]->id : AV_CODEC_ID_NONE;

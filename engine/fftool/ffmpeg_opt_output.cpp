@@ -5,6 +5,7 @@
 #include "engine/fftool/ffmpeg_opt_files.h"
 
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 extern "C" {
@@ -556,6 +557,7 @@ int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const ch
         fftool_exit(1);
     }
     of.ctx.reset(oc);
+    fftool_adopt_run_log_context(oc);
     if (o->t != INT64_MAX)
         oc->duration = o->t;
     oc->interrupt_callback = fftool_interrupt_cb;
