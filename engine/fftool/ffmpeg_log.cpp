@@ -22,10 +22,24 @@ thread_local bool t_logsForRun = false;
 
 struct Report
 {
-    std::FILE* file = nullptr;
+    bool wanted = false;
+    std::FILE* file = nullptr; // none yet while the lines are held
+    std::string held;
     int level = AV_LOG_DEBUG;
     int printPrefix = 1;
 };
+
+// Into the report's file, or among its held lines until it has one. Under
+// the run log's lock.
+void putIntoReport(Report& report, const char* text)
+{
+    if (!report.file) {
+        report.held += text;
+        return;
+    }
+    std::fputs(text, report.file);
+    std::fflush(report.file);
+}
 
 // The last run line passed on and how often it came again since.
 struct Folding
@@ -81,12 +95,11 @@ void writeToReport(void* object, int level, const char* format, va_list argument
 {
     RunLog& log = runLog();
     const std::lock_guard lock(log.mutex);
-    if (!log.report.file || level > log.report.level)
+    if (!log.report.wanted || level > log.report.level)
         return;
     char line[1024];
     av_log_format_line(object, level, format, arguments, line, sizeof line, &log.report.printPrefix);
-    std::fputs(line, log.report.file);
-    std::fflush(log.report.file);
+    putIntoReport(log.report, line);
 }
 
 // True when the line repeats the one before and is only counted; a line
@@ -267,32 +280,42 @@ void fftool_send_run_log_to_listing()
     run_log_local::runLog().listing = true;
 }
 
-void fftool_attach_report(std::FILE* file, int level)
+void fftool_hold_report(int level)
 {
     run_log_local::RunLog& log = run_log_local::runLog();
     const std::lock_guard lock(log.mutex);
-    if (log.report.file) {
+    if (log.report.wanted)
+        return;
+    log.report = {};
+    log.report.wanted = true;
+    log.report.level = level;
+}
+
+void fftool_attach_report(std::FILE* file)
+{
+    run_log_local::RunLog& log = run_log_local::runLog();
+    const std::lock_guard lock(log.mutex);
+    if (log.report.file || !log.report.wanted) {
         std::fclose(file);
         return;
     }
-    log.report = {file, level, 1};
+    log.report.file = file;
+    run_log_local::putIntoReport(log.report, std::exchange(log.report.held, {}).c_str());
 }
 
 bool fftool_has_report()
 {
     run_log_local::RunLog& log = run_log_local::runLog();
     const std::lock_guard lock(log.mutex);
-    return log.report.file != nullptr;
+    return log.report.wanted;
 }
 
 void fftool_write_report(const std::string& text)
 {
     run_log_local::RunLog& log = run_log_local::runLog();
     const std::lock_guard lock(log.mutex);
-    if (!log.report.file)
-        return;
-    std::fputs(text.c_str(), log.report.file);
-    std::fflush(log.report.file);
+    if (log.report.wanted)
+        run_log_local::putIntoReport(log.report, text.c_str());
 }
 
 void fftool_close_report()

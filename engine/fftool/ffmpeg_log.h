@@ -79,12 +79,17 @@ void fftool_set_run_log_folding(bool fold);
 // (the help and version listings print them with their own text).
 void fftool_send_run_log_to_listing();
 
-// The report file: every run line up to `level` is written there as well,
-// whatever the run's level. Takes the file; a second one while one is
-// attached is closed at once.
-void fftool_attach_report(std::FILE* file, int level);
+// A report: every run line up to `level` goes there as well, whatever the
+// run's level. Until its file is attached the lines are held in memory (the
+// file opens only once the run's inputs are open).
+void fftool_hold_report(int level);
+// Takes the report's file and writes the held lines into it first; a second
+// file while one is attached is closed at once.
+void fftool_attach_report(std::FILE* file);
+// Whether a report is held or attached.
 bool fftool_has_report();
 // Writes `text` into the report as it is, when there is one.
 void fftool_write_report(const std::string& text);
-// Closes the report file and forgets it, so the next run decides afresh.
+// Closes the report file (or drops the held lines) and forgets it, so the
+// next run decides afresh.
 void fftool_close_report();

@@ -431,6 +431,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
     auto file = std::make_unique<FftoolInputFile>();
     file->ctx.reset(ic);
     file->name = filename;
+    fftool_note_files_read(*file);
     if (scanAllPmtsSet)
         av_dict_set(formatOpts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE);
 

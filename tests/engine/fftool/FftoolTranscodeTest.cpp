@@ -510,11 +510,12 @@ TEST_F(FftoolTranscodeTest, AQuietRunIsQuietOnItsDecodersThreadsToo)
 
 TEST_F(FftoolTranscodeTest, DecoderThatNeverGivesAPictureStillEndsTheRun)
 {
-    // No hardware decoding here: every picture fails to decode, and the
-    // picture's graph must still learn that its input ended.
+    // A decoder of another codec forced onto the pictures: it opens with a
+    // picture format of its own but decodes none of them, and the picture's
+    // graph must still learn that its input ended.
     FftoolLogCapture log;
-    EXPECT_EQ(runFftoolArguments({"-hwaccel", "videotoolbox", "-i", path("in.mp4"), "-c:v", "libx264",
-                                  "-preset", "ultrafast", "-c:a", "aac", "-y", path("no-pictures.mp4")}),
+    EXPECT_EQ(runFftoolArguments({"-c:v", "msmpeg4v3", "-i", path("in.mp4"), "-c:v", "libx264", "-preset",
+                                  "ultrafast", "-c:a", "aac", "-y", path("no-pictures.mp4")}),
               0);
     EXPECT_TRUE(log.contains("Error while decoding stream #0:0")) << log.all();
 }
