@@ -455,8 +455,8 @@ struct FftoolRunTables
     // Subtitle encoding buffer.
     std::vector<uint8_t> subtitleOut;
 
-    // The local files the run has written (absolute paths), which it may
-    // write again without -y.
+    // The local files the run's muxers have written (absolute paths), which
+    // they may write again without -y.
     std::vector<std::string> writtenFiles;
     // A muxer was refused a file it wanted to write: the run ends as soon as
     // the muxer returns.

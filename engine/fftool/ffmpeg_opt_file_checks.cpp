@@ -116,8 +116,9 @@ bool refusedAsStream(const char* url, const char* use)
     return stream;
 }
 
-// Whether the run itself wrote the file already: what it wrote it may
-// write again (a playlist rewritten after every segment), -y or not.
+// Whether one of the run's muxers wrote the file already: what a muxer
+// wrote it may write again (a playlist rewritten after every segment), -y
+// or not.
 bool writtenByRun(const std::string& file)
 {
     for (const std::string& written : fftool_run().writtenFiles) {
@@ -230,6 +231,9 @@ int checkedIoOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int fla
             fftool_run().fileRefused = true;
             return ret;
         }
+        noteWritten(url);
+        if (!target.empty())
+            noteWritten(target.c_str());
     }
     return libraryIoOpen()(s, pb, url, flags, options);
 }
@@ -286,12 +290,8 @@ int fftool_check_written_file(const char* url, const char* use)
     using namespace file_checks_local;
     if (refusedAsStream(url, use))
         return AVERROR(EPERM);
-    int ret = refuseInput(url, use);
-    if (ret >= 0)
-        ret = refuseExisting(url);
-    if (ret >= 0)
-        noteWritten(url);
-    return ret;
+    const int ret = refuseInput(url, use);
+    return ret < 0 ? ret : refuseExisting(url);
 }
 
 void fftool_check_output_overwrite(const char* filename, const char* use)

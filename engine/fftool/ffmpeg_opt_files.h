@@ -60,11 +60,10 @@ const AVCodec* fftool_find_codec_or_fail(const char* name, AVMediaType type, int
 // The checks before a run writes a file, whatever writes it (an output, a
 // muxer, a dumped attachment, a log of the run's). Refuses the file when it
 // is one of the program's standard streams, when one of the inputs opened so
-// far reads it (whatever -y says), or when it exists, was not written by the
-// run itself and may not be replaced. Never asks: standard input is not read
-// in process. Logs the refusal and returns a negative status; on success the
-// file counts as the run's own from then on. `use` starts the messages:
-// "Output", "Progress output", ...
+// far reads it (whatever -y says), or when it exists, was not written by one
+// of the run's muxers and may not be replaced. Never asks: standard input is
+// not read in process. Logs the refusal and returns a negative status. `use`
+// starts the messages: "Output", "Progress output", ...
 int fftool_check_written_file(const char* url, const char* use);
 
 // The same for a caller that may end the run: a refusal ends it.

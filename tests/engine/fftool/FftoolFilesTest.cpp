@@ -400,6 +400,22 @@ TEST_F(FftoolFilesTest, NoRouteWritesOverAnInputOrAnExistingFile)
     QDir::setCurrent(previous);
 }
 
+// What a muxer wrote itself it may write again without -y: a playlist or a
+// segment list is rewritten after every segment.
+TEST_F(FftoolFilesTest, MuxersRewriteTheirOwnFilesWithoutY)
+{
+    QTemporaryDir work(path("rewrites-XXXXXX"));
+    const QStringList pictures{"-i", path("video.mp4"), "-c:v", "mpeg4", "-g", "5"};
+    EXPECT_EQ(runFftoolArguments(pictures + QStringList{"-f", "hls", "-hls_time", "0.2", "-hls_list_size", "0",
+                                                        work.filePath("play.m3u8")}),
+              0);
+    EXPECT_GE(vdtest::readFile(work.filePath("play.m3u8")).count("#EXTINF"), 3);
+    EXPECT_EQ(runFftoolArguments(pictures + QStringList{"-f", "segment", "-segment_time", "0.2", "-segment_list",
+                                                        work.filePath("parts.m3u8"), work.filePath("part%d.ts")}),
+              0);
+    EXPECT_GE(vdtest::readFile(work.filePath("parts.m3u8")).count("part"), 3);
+}
+
 // A segment that may not be written ends the run there, though the segments
 // before it were written: no later one follows.
 TEST_F(FftoolFilesTest, AFileRefusedWhilePacketsFlowEndsTheRunThere)
