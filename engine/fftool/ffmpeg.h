@@ -41,6 +41,7 @@ extern "C" {
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FftoolInputFile;
@@ -189,6 +190,9 @@ struct FftoolInputFile
     bool joined = false;
     std::string name;                       // as given on the command line
     std::vector<std::string> listedFiles;   // what a concat list names, read as the input plays
+    // -dump_attachment: the streams and the names given, written once every
+    // input is open (fftool_dump_attachments).
+    std::vector<std::pair<AVStream*, std::string>> attachmentDumps;
 };
 
 struct FftoolInputStream

@@ -79,6 +79,7 @@ int fftool_parse_options(int argc, char** argv, const char* tag)
     ret = fftool_open_files(&octx.groups[FFTOOL_GROUP_INFILE], "input", tag, fftool_open_input_file);
     if (ret < 0)
         return failStage("Error opening input files: ", ret);
+    fftool_dump_attachments();
     fftool_open_run_logs();
 
     FftoolRunTables& run = fftool_run();

@@ -268,6 +268,15 @@ void fftool_input_dump_attachment(AVStream* st, const std::string& given, int fi
 
 } // namespace
 
+void fftool_dump_attachments()
+{
+    const FftoolRunTables& run = fftool_run();
+    for (std::size_t i = 0; i < run.inputFiles.size(); ++i) {
+        for (const auto& [st, given] : run.inputFiles[i]->attachmentDumps)
+            fftool_input_dump_attachment(st, given, int(i));
+    }
+}
+
 void fftool_files_check_unused_options(const AVDictionary* codecOpts,
                                        const std::vector<const AVDictionary*>& streamOpts, bool output,
                                        int fileIndex, const char* filename)
@@ -515,7 +524,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
             if (match < 0)
                 fftool_exit(1);
             if (match > 0)
-                fftool_input_dump_attachment(ic->streams[j], dump.str, fileIndex);
+                added.attachmentDumps.emplace_back(ic->streams[j], dump.str);
         }
     }
 

@@ -44,6 +44,10 @@ int fftool_open_files(FftoolOptionGroupList* groups, const char* inout, const ch
 // host through its duration hook with the job tag.
 int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const char* tag);
 
+// Writes the attachments the inputs' -dump_attachment options ask for, once
+// every input is open: none of them may replace a file the run reads.
+void fftool_dump_attachments();
+
 // Creates one output container with its streams, opens its file and copies
 // metadata, chapters and programs. The tag is accepted for symmetry only.
 int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const char* tag);

@@ -80,7 +80,8 @@ Dialogue: 0,0:00:00.20,0:00:01.00,Default,,0,0,0,,Hello
 )";
 
 // Small files made once: pictures of two sizes, sound of two, six and no
-// channels, an ASS file and a Matroska file carrying an attachment.
+// channels, an ASS file and a Matroska file carrying an attachment named
+// font.bin.
 class FftoolFilesTest : public ::testing::Test
 {
 protected:
@@ -106,6 +107,11 @@ protected:
         ass.close();
         QFile font(d + "font.bin");
         s_ready = s_ready && font.open(QIODevice::WriteOnly) && font.write("attached bytes") > 0;
+        font.close();
+        s_ready = s_ready
+                  && runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=0.2", "-c:v", "libx264",
+                                "-attach", d + "font.bin", "-metadata:s:t", "mimetype=application/octet-stream",
+                                d + "font.mkv"});
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
@@ -353,6 +359,10 @@ TEST_F(FftoolFilesTest, NoRouteWritesOverAnInputOrAnExistingFile)
          "twopass-0.log",
          isInput},
         {"report", {"-report", "-i", "IN", "-c", "copy", "fresh.mkv"}, reportFile, isInput, true, "file=report.mp4"},
+        {"dumped attachment",
+         {"-dump_attachment:t", "", "-i", path("font.mkv"), "-i", "IN", "-map", "1", "-c", "copy", "fresh.mkv"},
+         "font.bin",
+         "is input file #1"},
         {"hardware decoding with sound",
          {"-hwaccel", "videotoolbox", "-i", "IN", "-c:v", "mpeg4", "-c:a", "aac", "decoded.mkv"},
          "decoded.mkv",
