@@ -368,11 +368,26 @@ TEST_F(FftoolFilesTest, NoRouteWritesOverAnInputOrAnExistingFile)
          "decoded.mkv",
          "videotoolbox hwaccel requested for input stream #0:0, but cannot be initialized.\n",
          false},
+        // Read as a raw stream of a codec this system has no decoder for.
+        {"missing decoder",
+         {"-f", "avs2", "-i", "IN", "-map", "0", "-c:v", "mpeg4", "decoded.mkv"},
+         "decoded.mkv",
+         "Decoder (codec avs2) not found for input stream #0:0\n",
+         false},
     };
     const QByteArray media = vdtest::readFile(path("small.mp4"));
     ASSERT_FALSE(media.isEmpty());
     const QByteArray kept = "keep me";
-    const QString previous = QDir::currentPath();
+    // Whichever way the test leaves, the next one starts where this one did.
+    struct Restore
+    {
+        QString folder = QDir::currentPath();
+        ~Restore()
+        {
+            unsetenv("FFREPORT");
+            QDir::setCurrent(folder);
+        }
+    } restore;
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
         if (route.report)
@@ -406,8 +421,6 @@ TEST_F(FftoolFilesTest, NoRouteWritesOverAnInputOrAnExistingFile)
         }
         QFile::remove(reportFile);
     }
-    unsetenv("FFREPORT");
-    QDir::setCurrent(previous);
 }
 
 // What a muxer wrote itself it may write again without -y: a playlist or a
