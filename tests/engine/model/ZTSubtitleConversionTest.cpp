@@ -151,17 +151,21 @@ TEST(ZTSubtitleConversion, FfmpegReadsWrittenLyrics)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("written.lrc");
-    ASSERT_TRUE(vdtest::writeFile(path, srtDocument()->lrcData()));
+    // A line timed to the millisecond, as an SRT cue is, keeps it for FFmpeg too.
+    const auto document = srtDocument();
+    document->setItems(document->items() << item(3700.125, 3701, "Four"));
+    ASSERT_TRUE(vdtest::writeFile(path, document->lrcData()));
     const QString viaFfmpeg = ffmpegAsSrt(path);
     ASSERT_FALSE(viaFfmpeg.isEmpty());
     ASSERT_TRUE(vdtest::writeFile(dir.filePath("back.srt"), viaFfmpeg.toUtf8()));
     const auto back = ZTSubtitleSRT::subtitleInfoWithSRTFilePath(dir.filePath("back.srt"));
     const auto items = back->items();
-    ASSERT_EQ(items.size(), 3);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_DOUBLE_EQ(items[0]->start(), 1);
     EXPECT_EQ(items[0]->text(), "One");
     EXPECT_DOUBLE_EQ(items[1]->start(), 65.5);
     EXPECT_DOUBLE_EQ(items[2]->start(), 3661.5);
+    EXPECT_DOUBLE_EQ(items[3]->start(), 3700.125);
 }
 
 TEST(ZTSubtitleConversion, RoundTripsThroughFilesKeepStartsAndLines)
