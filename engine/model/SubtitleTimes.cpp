@@ -76,7 +76,8 @@ double subtitleTimeValue(QStringView text)
     if (fields.size() == 2)
         return 60 * double(platform::integerValue(fields[0])) + platform::doubleValue(fields[1]);
     if (fields.size() == 3)
-        return (3600 * double(platform::integerValue(fields[0])) + 60 * double(platform::integerValue(fields[1]))) +
+        return (3600 * double(platform::integerValue(fields[0])) +
+                60 * double(platform::integerValue(fields[1]))) +
                platform::doubleValue(fields[2]);
     return 0;
 }

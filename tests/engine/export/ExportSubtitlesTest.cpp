@@ -287,7 +287,8 @@ TEST(ExportSubtitleEvents, OpenEndsLastToTheEndOfTheMovie)
     };
     for (const auto& [start, duration, expected] : ranges) {
         SCOPED_TRACE(start);
-        auto project = projectWithSubtitle({line(start + 1, start + 3, "first"), line(start + 3, open, "last")});
+        auto project =
+            projectWithSubtitle({line(start + 1, start + 3, "first"), line(start + 3, open, "last")});
         SubtitleRig rig(project, {320, 240}, "o.mkv", "o.mkv", start, duration);
         const QString content = rig.subtitles->projectSubtitleTrack(1)->assContent();
         EXPECT_TRUE(content.contains(QString::fromLatin1(expected))) << content.toStdString();

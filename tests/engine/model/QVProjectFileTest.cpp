@@ -3,8 +3,8 @@
 #include "engine/model/QVAudioSource.h"
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
-#include "engine/model/QVTransition.h"
 #include "engine/model/QVTextSource.h"
+#include "engine/model/QVTransition.h"
 #include "engine/model/StoredFilterSource.h"
 
 #include "platform/foundation/PropertyList.h"
@@ -224,8 +224,8 @@ TEST_F(QVProjectFileTest, AwkwardTimesReadBackExactly)
         position->transform()->setOpacity(0.3);
         position->audio()->setVolume(0.7);
         first->parameter()->keyFramesParameter()->setPositionArray({position});
-        ASSERT_TRUE(project->appendSource(std::make_shared<StoredFilterSource>(
-            QVariantMap{{"filterType", 7}, {"startTime", third}, {"duration", 2 * third}, {"trackIndex", 0}})));
+        ASSERT_TRUE(project->appendSource(std::make_shared<StoredFilterSource>(QVariantMap{
+            {"filterType", 7}, {"startTime", third}, {"duration", 2 * third}, {"trackIndex", 0}})));
         project->resetDuration();
         ASSERT_EQ(project->duration(), c.duration);
         ASSERT_TRUE(project->save());
@@ -248,7 +248,8 @@ TEST_F(QVProjectFileTest, RecordsWrittenByEarlierVersionsReadTheSame)
     // through single precision before (the speed) stay what they were.
     const QString folder = home.filePath("video/Earlier");
     QDir().mkpath(folder);
-    ASSERT_TRUE(vdtest::writeFile(QDir(folder).filePath("data.plist"), R"(<?xml version="1.0" encoding="UTF-8"?>
+    ASSERT_TRUE(
+        vdtest::writeFile(QDir(folder).filePath("data.plist"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>
@@ -315,7 +316,8 @@ TEST_F(QVProjectFileTest, RecordsWrittenByEarlierVersionsReadTheSame)
 </dict>
 </plist>
 )"));
-    ASSERT_TRUE(vdtest::writeFile(QDir(folder).filePath("1704110400_17.plist"), R"(<?xml version="1.0" encoding="UTF-8"?>
+    ASSERT_TRUE(vdtest::writeFile(QDir(folder).filePath("1704110400_17.plist"),
+                                  R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>

@@ -173,12 +173,14 @@ TEST(ZTSubtitleConversion, RoundTripsThroughFilesKeepStartsAndLines)
     const QString srt = "1\n00:00:01,234 --> 00:00:02,500\nOne\nUno\n\n"
                         "2\n00:01:05,500 --> 00:01:07,000\nTwo\n\n"
                         "3\n01:01:01,001 --> 01:01:02,000\nThree\n";
-    const QString ass = "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
-                        "Dialogue: 0,0:00:00.50,0:00:01.00,Default,,0,0,0,,{\\b1}Bold\n"
-                        "Dialogue: 0,0:01:00.99,0:01:02.00,Default,,0,0,0,,Up\\Ndown\n"
-                        "Dialogue: 0,1:00:00.00,1:00:03.00,Default,,0,0,0,,Late\n";
+    const QString ass =
+        "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+        "Dialogue: 0,0:00:00.50,0:00:01.00,Default,,0,0,0,,{\\b1}Bold\n"
+        "Dialogue: 0,0:01:00.99,0:01:02.00,Default,,0,0,0,,Up\\Ndown\n"
+        "Dialogue: 0,1:00:00.00,1:00:03.00,Default,,0,0,0,,Late\n";
     const QString lyrics = "[ti:Song]\n[ar:Band]\n[00:01.50]Hello\n[00:04.00]World\n";
-    const QString chorus = "[00:01.00][00:05.00]Chorus\n[00:03.00]\n[00:04.25][Aside] spoken\n[61:02.07]Past an hour\n";
+    const QString chorus =
+        "[00:01.00][00:05.00]Chorus\n[00:03.00]\n[00:04.25][Aside] spoken\n[61:02.07]Past an hour\n";
     // ASS times have hundredths only, so lyrics with milliseconds go
     // through SRT alone.
     const QString milliseconds = "[00:00.123]a\n[01:02.5]b\n";
