@@ -133,13 +133,13 @@ bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData
     m_projectID = info.value(kProjectIdKey).toString();
     if (m_projectID.isEmpty())
         m_projectID = randomProjectID();
-    m_fps = platform::storedFloat(info.value(kFpsKey));
+    m_fps = platform::storedDouble(info.value(kFpsKey));
     m_viewState.scale = platform::storedFloat(info.value(kScaleKey));
     m_backgroundColor = PVGeneral::colorWithHexString(info.value(kBackgroundColorKey).toString());
     m_projectName = info.value(kProjectNameKey).toString();
     const QString coverName = info.value(kCoverImageNameKey).toString();
     m_coverImageName = isPlainFileName(coverName) ? coverName : QString();
-    m_duration = platform::storedFloat(info.value(kDurationKey));
+    m_duration = platform::storedDouble(info.value(kDurationKey));
 
     const auto sourcesOf = [&](const QString& key, bool fetch, bool adoptThem) {
         SourceList list;
