@@ -38,9 +38,9 @@ void AirDeviceRecorderWindow::setClock(Clock clock)
     });
 }
 
-void AirDeviceRecorderWindow::videoBufferArrived(const platform::media::PixelBufferPtr& buffer)
+void AirDeviceRecorderWindow::videoBufferArrived(const platform::media::PixelBufferPtr& buffer, double arrivedAt)
 {
-    m_pictureFeed->pictureArrived(buffer);
+    m_pictureFeed->pictureArrived(buffer, arrivedAt);
 }
 
 void AirDeviceRecorderWindow::showNewestPicture()
