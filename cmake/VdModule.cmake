@@ -64,6 +64,12 @@ function(vd_test module)
   add_executable(${target} ${sources})
   vd_compile_in_batches(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} vd_test_support GTest::gtest GTest::gmock)
+  # The cases themselves are glue around the modules' code, which keeps its
+  # optimisation: at -O1 the test programs compile in about two thirds of the
+  # time -O2 takes, the largest single share of a cold build.
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   # An unoptimised build (the sanitizers' is one) runs the picture loops
   # tens of times slower.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
@@ -73,7 +79,7 @@ function(vd_test module)
   endif()
   set(properties "")
   if(ARG_DESKTOP)
-    list(APPEND properties RESOURCE_GROUPS desktops:1)
+    list(APPEND properties RESOURCE_GROUPS desktops:1 LABELS desktop)
   endif()
   if(ARG_NETWORK)
     list(APPEND properties ENVIRONMENT VD_TEST_NETWORK=own SKIP_REGULAR_EXPRESSION "no network namespace of its own")

@@ -21,6 +21,7 @@
 #include "support/Widgets.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -277,10 +278,16 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     window->recordAction();
     ASSERT_TRUE(window->isRecording());
     EXPECT_FALSE(window->volumePV()->isEnabled());
+    // The movie's length is checked against the wall clock's recording
+    // spans: the shown time reaches the main thread late on a busy machine,
+    // while the pause and the stop take effect when they are pressed.
+    QElapsedTimer span;
+    span.start();
     const QRect frame = window->geometry();
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordTimeLbl()->text() == "00:00:01"; }, 10000));
     keepScreenshot(window, QStringLiteral("recording"));
     window->pauseAction();
+    const double beforePause = double(span.elapsed()) / 1000;
     ASSERT_TRUE(window->isPausing());
     mirror(kLandscape);
     vdtest::spin(1000);
@@ -288,9 +295,11 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     EXPECT_EQ(window->geometry(), frame) << "a recording window keeps its frame";
     EXPECT_EQ(window->audioRecordTimeLbl()->text(), "00:00:01");
     window->pauseAction();
+    span.restart();
     mirror(kPortrait);
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordTimeLbl()->text() == "00:00:02"; }, 10000));
     window->recordAction();
+    const double recorded = beforePause + double(span.elapsed()) / 1000;
     EXPECT_FALSE(window->isRecording());
     EXPECT_TRUE(window->processAlertContentView()->isVisible());
     EXPECT_EQ(window->indicator()->maximum(), 0) << "busy";
@@ -303,7 +312,7 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     EXPECT_TRUE(done.audio.isEmpty());
     const auto asset = platform::media::MediaAsset::open(done.video);
     ASSERT_TRUE(asset) << done.video.toStdString();
-    EXPECT_NEAR(asset->duration(), 2.0, 0.35);
+    EXPECT_NEAR(asset->duration(), recorded, 0.35);
     EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).value(0).size, QSize(720, 1558));
     EXPECT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 1);
     EXPECT_TRUE(QDir(ScreenRecorder::audioCachePath()).entryList({"*.wav", "*.m4a"}, QDir::Files).isEmpty())
