@@ -187,9 +187,9 @@ void AirDeviceRecorderWindow::installSessionCallbacks(DeviceControl& control)
         });
     });
     const std::weak_ptr<AirSoundFeed> feed = m_soundFeed;
-    control.setAudioHander([feed](DeviceControl*, const QByteArray& pcm, int, double) {
+    control.setAudioHander([feed](DeviceControl*, const QByteArray& pcm, int, double arrivedAt) {
         if (const std::shared_ptr<AirSoundFeed> live = feed.lock())
-            live->packetArrived(pcm);
+            live->packetArrived(pcm, arrivedAt);
     });
 }
 

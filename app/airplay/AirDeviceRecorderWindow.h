@@ -135,8 +135,9 @@ public:
     void videoBufferArrived(const platform::media::PixelBufferPtr& buffer, double arrivedAt);
     // The sender's audio stream came (with its format) or went.
     void audioConnectionChanged(bool connected, const std::optional<AirSoundFormat>& format);
-    // One packet of the sender's interleaved 16-bit PCM.
-    void audioArrived(const QByteArray& pcm);
+    // One packet of the sender's interleaved 16-bit PCM, whose datagram
+    // arrived at `arrivedAt` (on the window's clock).
+    void audioArrived(const QByteArray& pcm, double arrivedAt);
 
     // State ------------------------------------------------------------------------
     bool didConnect() const { return m_didConnect; }

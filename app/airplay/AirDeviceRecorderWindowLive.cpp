@@ -87,9 +87,9 @@ void AirDeviceRecorderWindow::changeEvent(QEvent* event)
 
 // Sound -------------------------------------------------------------------------------------------
 
-void AirDeviceRecorderWindow::audioArrived(const QByteArray& pcm)
+void AirDeviceRecorderWindow::audioArrived(const QByteArray& pcm, double arrivedAt)
 {
-    m_soundFeed->packetArrived(pcm);
+    m_soundFeed->packetArrived(pcm, arrivedAt);
 }
 
 void AirDeviceRecorderWindow::audioConnectionChanged(bool connected, const std::optional<AirSoundFormat>& format)

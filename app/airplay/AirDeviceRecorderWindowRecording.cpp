@@ -95,7 +95,10 @@ void AirDeviceRecorderWindow::startRecording()
     }
     m_marker = RecordingMarker::write({files.videoPath, QString()});
     m_recorded = AirRecordingDelivery::Recorded{};
-    m_segments = std::make_shared<AirSoundSegments>(files.audioBasePath);
+    m_segments = std::make_shared<AirSoundSegments>(
+        files.audioBasePath, [clock = m_pictureFeed->frameClock()](double moment) {
+            return clock->timelineSecondsAt(moment);
+        });
     m_soundFeed->setSegments(m_segments);
 
     SNAnalyticsiOSRecord::defaultAnalytics().startRecord();

@@ -53,7 +53,8 @@ public:
     // it ends.
     using AudioConnectHander = std::function<void(DeviceControl* control, bool connected, std::int32_t framesPerPacket,
                                                   std::int32_t bits, std::int32_t channels, std::int32_t sampleRate)>;
-    // (the session, interleaved 16-bit PCM, always 1, always 0.0)
+    // (the session, interleaved 16-bit PCM, always 1, when the datagram that
+    // completed it arrived in steadySeconds())
     using AudioHander = std::function<void(DeviceControl* control, const QByteArray& pcm, int count, double time)>;
     // (the session, the photo a "reverse" request carried)
     using PhotoDataHander = std::function<void(DeviceControl* control, const QByteArray& photo)>;

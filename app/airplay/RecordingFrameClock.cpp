@@ -199,6 +199,11 @@ double RecordingFrameClock::timelineSeconds() const
     return double(std::max<qint64>(m_frameIndex, 0)) / AirRecordingRules::kFramesPerSecond;
 }
 
+double RecordingFrameClock::timelineSecondsAt(double moment) const
+{
+    return m_state.with([moment](const State& s) { return recordedSeconds(s, moment); });
+}
+
 quint64 RecordingFrameClock::droppedPictures() const
 {
     return m_state.with([](const State& s) { return s.dropped; });

@@ -109,6 +109,9 @@ public:
     // The current slot's time on the recording's timeline (0 before the
     // first tick): where a sound segment begins or ends.
     double timelineSeconds() const;
+    // Where `moment` (on the clock) falls on the recording's timeline, the
+    // pauses before it left out: where sound that arrived then belongs.
+    double timelineSecondsAt(double moment) const;
     // Pictures dropped since start().
     quint64 droppedPictures() const;
 

@@ -126,7 +126,7 @@ protected:
                 // Each picture is a new one, as the decoder's are.
                 window->videoBufferArrived(picture(shown, QColor(40, 120, 200)), steadySeconds());
                 for (int i = 0; i < 2; ++i, toneFrame += kSound.framesPerPacket)
-                    window->audioArrived(tonePacket(toneFrame));
+                    window->audioArrived(tonePacket(toneFrame), steadySeconds());
             });
             sender.start(16);
         }
