@@ -55,7 +55,7 @@ struct SessionEvents
             const QMutexLocker locked(&lock);
             packets.append({payload, type});
         });
-        session->setVideoBufferHander([this](app::DeviceControl*, const platform::media::PixelBufferPtr& buffer) {
+        session->setVideoBufferHander([this](app::DeviceControl*, const platform::media::PixelBufferPtr& buffer, double) {
             const QMutexLocker locked(&lock);
             pictures.append(QSize(buffer->width(), buffer->height()));
         });
