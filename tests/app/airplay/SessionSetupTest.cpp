@@ -3,6 +3,7 @@
 #include "app/airplay/HexBytes.h"
 #include "app/airplay/RSATools.h"
 #include "app/airplay/SessionKeyUnwrapper.h"
+#include "app/airplay/SteadySeconds.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "support/ListeningSockets.h"
@@ -61,7 +62,9 @@ struct SessionEvents
         });
         session->setAudioHander([this](app::DeviceControl*, const QByteArray& block, int count, double time) {
             EXPECT_EQ(count, 1);
-            EXPECT_EQ(time, 0.0);
+            // Stamped when its datagram arrived, which was before now.
+            EXPECT_GT(time, 0.0);
+            EXPECT_LE(time, app::steadySeconds());
             const QMutexLocker locked(&lock);
             pcm += block;
         });
