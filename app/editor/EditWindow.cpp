@@ -158,6 +158,13 @@ void EditWindow::finishedEditForQuit(std::function<void()> ended)
         ended();
         return;
     }
+    if (WindowPresentation::attachedSheet(this)) {
+        // The editor asks something already (an earlier Quit's prompt among
+        // others): that answer comes first, and a second prompt would stack
+        // on it.
+        bringForward();
+        return;
+    }
     // A voice-over under way is part of what the prompt saves or discards.
     m_voiceOver.finishRecording();
     if (hasUnsavedWork()) {
