@@ -457,7 +457,6 @@ void AppDelegate::terminate()
 
 void AppDelegate::applicationWillTerminate()
 {
-    m_shared->neighbours->cancelAllConvertTasks();
     m_shared->neighbours->resetAudioConfig();
     QDir(ImageCache::imagePathWithAppendName(QStringLiteral("Thumbs"))).removeRecursively();
 }

@@ -94,9 +94,8 @@ public:
     // do (the home window, the preferences and the converter hide rather than
     // close). Cancel in an editor's prompt keeps the program running.
     void terminate();
-    // As the event loop ends, on Quit or a termination signal: cuts off a
-    // running conversion, puts the audio routing back and deletes the
-    // thumbnail cache.
+    // As the event loop ends, on Quit or a termination signal: puts the
+    // audio routing back and deletes the thumbnail cache.
     void applicationWillTerminate();
 
     // The configuration request and what follows it; blocks the calling

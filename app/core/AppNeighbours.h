@@ -72,9 +72,6 @@ public:
     // editor with unsaved work asking the user first; `done` runs once none
     // is left, and never when the user keeps one (Cancel).
     virtual void finishedEditsForQuit(std::function<void()> done) = 0;
-    // Stops the converter's running and waiting jobs; a running one leaves no
-    // partial file.
-    virtual void cancelAllConvertTasks() = 0;
     // Ends the event loop with status 0; the termination steps run as it ends
     // (aboutToQuit), before the process does.
     virtual void endEventLoop() = 0;

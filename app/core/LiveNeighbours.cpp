@@ -171,11 +171,6 @@ void LiveNeighbours::finishedEditsForQuit(std::function<void()> done)
     finishNextEditForQuit(waiting, std::move(done));
 }
 
-void LiveNeighbours::cancelAllConvertTasks()
-{
-    ConvertDataManager::defaultManager().cancelAllConvertTasks();
-}
-
 void LiveNeighbours::endEventLoop()
 {
     QCoreApplication::exit(0);

@@ -38,7 +38,6 @@ public:
     void resetAudioConfig() override;
 
     void finishedEditsForQuit(std::function<void()> done) override;
-    void cancelAllConvertTasks() override;
     void endEventLoop() override;
 
     void setCanPopWindow(bool canPop) override;

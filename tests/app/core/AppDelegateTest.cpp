@@ -512,7 +512,7 @@ TEST_F(AppDelegateTest, PauseAndStopItemsFollowTheScreenRecording)
     expectItems("finished", {false, false, "Pause Dedudo Recording"});
 }
 
-TEST_F(AppDelegateTest, TerminationCutsConversionsOffPutsTheAudioRoutingBackAndDropsTheThumbnails)
+TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)
 {
     auto delegate = launch();
     QImage thumbnail(8, 8, QImage::Format_RGB32);
@@ -522,7 +522,6 @@ TEST_F(AppDelegateTest, TerminationCutsConversionsOffPutsTheAudioRoutingBackAndD
     ASSERT_TRUE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Thumbs/clip/0.jpg")));
 
     delegate->applicationWillTerminate();
-    EXPECT_EQ(neighbours->count("cancelAllConvertTasks"), 1);
     EXPECT_EQ(neighbours->count("resetAudioConfig"), 1);
     EXPECT_FALSE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Thumbs")));
     EXPECT_TRUE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Remote/kept.jpg")));

@@ -73,7 +73,6 @@ public:
         if (editFinished)
             done();
     }
-    void cancelAllConvertTasks() override { record("cancelAllConvertTasks"); }
     void endEventLoop() override { record("endEventLoop"); }
     void setCanPopWindow(bool canPop) override
     {
