@@ -16,11 +16,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -37,34 +40,43 @@ const QString kEditorWindow = QStringLiteral("Edit");
 // How long Quit may take to end the program.
 constexpr int kQuitMs = 5000;
 
-// A few pixels of the screen around `point`: enough to see a menu come.
-QRect around(const QPoint& point)
-{
-    return QRect(point - QPoint(10, 3), QSize(20, 6));
-}
-
-// Where a menu of the program's menu bars lies, read from the program's own
-// menu made here: its title in the bar, in the window's coordinates, and,
-// for an item of the main menu, the item in the menu, which drops from the
-// title's bottom-left. The home window's bar and the editor's begin alike:
-// the application menu, then File.
+// Where a menu of the program's menu bars and its items lie, read from the
+// program's own menu made here: the menu's title in the bar, in the
+// window's coordinates, and, in the menu, the item of an action name, the
+// height of an item and the margin below the last one. The home window's
+// bar and the editor's begin alike: the application menu, then File, to
+// which the editor adds items of its own at the end.
 struct MenuPlaces
 {
     QRect title;
     QRect item;
+    int itemHeight = 0;
+    int bottomMargin = 0;
 
-    static MenuPlaces measured(int menuIndex, const QString& itemName = {})
+    static MenuPlaces measured(int menuIndex, const QString& itemName)
     {
-        app::MainMenu menu;
-        QMenuBar* bar = menu.menuBar();
+        app::MainMenu mainMenu;
+        QMenuBar* bar = mainMenu.menuBar();
         bar->setAttribute(Qt::WA_DontShowOnScreen);
         bar->adjustSize();
         bar->show();
         QAction* title = bar->actions().value(menuIndex);
-        QAction* item = itemName.isEmpty() ? nullptr : menu.action(itemName);
-        return {bar->actionGeometry(title), item ? title->menu()->actionGeometry(item) : QRect()};
+        QMenu* menu = title->menu();
+        const QRect last = menu->actionGeometry(menu->actions().last());
+        QAction* item = itemName.isEmpty() ? nullptr : mainMenu.action(itemName);
+        return {bar->actionGeometry(title), item ? menu->actionGeometry(item) : QRect(), last.height(),
+                menu->sizeHint().height() - last.bottom() - 1};
     }
 };
+
+// Runs xdotool; its output's lines.
+QStringList xdotool(const QStringList& arguments)
+{
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    run.waitForFinished();
+    return QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // The centre of a button of the editor's save prompt shown at `size`, read
 // from the same prompt made here.
@@ -214,48 +226,67 @@ protected:
         return vdtest::waitUntil(inFront, 10000);
     }
 
-    // Opens a menu of the menu bar at the top of `window` (in front) and,
-    // with `itemName`, clicks that item of the main menu; without, runs
-    // `keys` in the menu.
-    bool chooseInMenu(const WindowInfo& window, int menuIndex, const QString& itemName,
-                      const QStringList& keys = {})
+    // The program's pop-up menu that covers `point`, in root pixels: its
+    // window is one of the program's that the window manager does not
+    // manage. A menu may show elsewhere for a moment before it moves below
+    // its title.
+    std::optional<QRect> shownMenuAt(const QPoint& point) const
+    {
+        QList<platform::WindowNumber> managed;
+        for (const WindowInfo& info : WindowList::windows())
+            managed.append(info.number);
+        for (const QString& window :
+             xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                      QString::number(program.processId())})) {
+            if (managed.contains(window.toULong()))
+                continue;
+            QMap<QString, int> geometry;
+            for (const QString& line :
+                 xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}))
+                geometry.insert(line.section(QLatin1Char('='), 0, 0),
+                                line.section(QLatin1Char('='), 1).toInt());
+            const QRect menu(geometry.value("X"), geometry.value("Y"), geometry.value("WIDTH"),
+                             geometry.value("HEIGHT"));
+            if (menu.contains(point))
+                return menu;
+        }
+        return std::nullopt;
+    }
+
+    // Opens a menu of the menu bar at the top of `window` (in front) and
+    // clicks an item: the main menu's item of the action `itemName`, or,
+    // without a name, the item `fromEnd` places from the menu's end.
+    bool chooseInMenu(const WindowInfo& window, int menuIndex, const QString& itemName, int fromEnd = 0)
     {
         const MenuPlaces places = MenuPlaces::measured(menuIndex, itemName);
         const QPoint bar = window.contentBounds.topLeft();
-        const QPoint popup = bar + places.title.bottomLeft() + QPoint(0, 1);
-        const QPoint item = popup + (itemName.isEmpty() ? QPoint(10, 8) : places.item.center());
-        const vdtest::ScreenArea closed(around(item));
-        if (!vdtest::clickAtUntil(bar + places.title.center(), [&] { return closed.changed(); }))
+        // The menu drops from its title's bottom-left.
+        const QPoint below = bar + places.title.bottomLeft() + QPoint(2, 3);
+        std::optional<QRect> menu;
+        if (!vdtest::clickAtUntil(bar + places.title.center(),
+                                  [&] { return (menu = shownMenuAt(below)).has_value(); }))
             return false;
-        if (itemName.isEmpty()) {
-            for (const QString& key : keys)
-                vdtest::SyntheticInput::key(key);
-            return true;
-        }
-        // Pointed at, the item lights up; a click that took it closes the
-        // menu.
-        const vdtest::ScreenArea open(around(item));
-        vdtest::SyntheticInput::moveTo(item);
-        if (!vdtest::waitUntil([&] { return open.changed(); }, vdtest::kOtherProgramClickMs))
-            return false;
-        const vdtest::ScreenArea lit(around(item));
-        return vdtest::clickAtUntil(item, [&] { return lit.changed(); });
+        const QPoint item =
+            itemName.isEmpty()
+                ? QPoint(menu->center().x(), menu->bottom() - places.bottomMargin -
+                                                 places.itemHeight * fromEnd + places.itemHeight / 2)
+                : menu->topLeft() + places.item.center();
+        return vdtest::clickAtUntil(item, [&] { return !shownMenuAt(below); });
     }
 
     // The application menu's Quit, from the home window.
-    bool quitFromHomeMenu()
+    void quitFromHomeMenu()
     {
-        return bringToFront(homeWindow.number, homeWindow.contentBounds) &&
-               chooseInMenu(homeWindow, 0, QStringLiteral("terminate"));
+        ASSERT_TRUE(bringToFront(homeWindow.number, homeWindow.contentBounds))
+            << "the home window did not come back to the front";
+        ASSERT_TRUE(chooseInMenu(homeWindow, 0, QStringLiteral("terminate"))) << "Quit was not chosen";
     }
 
     // Ctrl+Q in the window of that number, brought to the front first.
-    bool quitWithKeyIn(platform::WindowNumber number)
+    void quitWithKeyIn(platform::WindowNumber number)
     {
-        if (!bringToFront(number))
-            return false;
+        ASSERT_TRUE(bringToFront(number)) << "the window did not come to the front";
         vdtest::SyntheticInput::key(QStringLiteral("ctrl+q"));
-        return true;
     }
 
     void expectQuitCleanly()
@@ -302,6 +333,11 @@ struct QuitCase
     Situation situation;
     Way way;
 };
+
+void PrintTo(const QuitCase& quit, std::ostream* out)
+{
+    *out << quit.name;
+}
 
 class ProgramQuitCaseTest : public ProgramQuitTest, public ::testing::WithParamInterface<QuitCase>
 {
@@ -351,7 +387,11 @@ TEST_P(ProgramQuitCaseTest, QuitEndsTheProgramAndPutsTheSoundOutputBack)
     }
     }
 
-    ASSERT_TRUE(quit.way == Way::Menu ? quitFromHomeMenu() : quitWithKeyIn(keyWindow));
+    if (quit.way == Way::Menu)
+        quitFromHomeMenu();
+    else
+        quitWithKeyIn(keyWindow);
+    ASSERT_FALSE(HasFatalFailure());
     expectQuitCleanly();
     if (quit.situation == Situation::UnchangedEditorOpen) {
         EXPECT_FALSE(QFileInfo::exists(projectFolder())) << "the unchanged project made for the movie stays";
@@ -385,7 +425,7 @@ TEST_F(ProgramQuitTest, CancelInAChangedEditorsPromptKeepsTheProgramRunning)
     // File > Insert Photo..., the second item from the end, and the photo
     // chosen in the dialog: the project holds a copy of it then.
     ASSERT_TRUE(bringToFront(editor->number));
-    ASSERT_TRUE(chooseInMenu(*editor, 1, {}, {"Up", "Up", "Return"}));
+    ASSERT_TRUE(chooseInMenu(*editor, 1, {}, 2));
     ASSERT_TRUE(vdtest::waitUntil([&] {
         const std::optional<WindowInfo> front =
             WindowList::windows(WindowList::Option::OnScreenOnly).value(0);
@@ -399,8 +439,8 @@ TEST_F(ProgramQuitTest, CancelInAChangedEditorsPromptKeepsTheProgramRunning)
 
     const auto answerPrompt = [&](QPushButton* (app::FileNotFoundWindow::*button)() const) {
         std::optional<WindowInfo> prompt;
-        if (!quitWithKeyIn(editor->number) ||
-            !vdtest::waitUntil([&] { return (prompt = shownBesideHome()).has_value(); }))
+        quitWithKeyIn(editor->number);
+        if (!vdtest::waitUntil([&] { return (prompt = shownBesideHome()).has_value(); }))
             return false;
         const QPoint target =
             prompt->contentBounds.topLeft() + promptButtonCentre(prompt->contentBounds.size(), button);
