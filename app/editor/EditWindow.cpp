@@ -140,6 +140,41 @@ void EditWindow::finishedCurrentEditWithBlock(GiveWayBlock block)
     EditorGiveWay(EditorAlerts::shared()).finishedCurrentEditWithBlock(currentWindow(), std::move(block));
 }
 
+// --- Quitting ---
+
+QList<EditWindow*> EditWindow::openWindows()
+{
+    QList<EditWindow*> open;
+    for (EditWindow* editor : openEditors()) {
+        if (!editor->m_isTornDown)
+            open.append(editor);
+    }
+    return open;
+}
+
+void EditWindow::finishedEditForQuit(std::function<void()> ended)
+{
+    if (m_isTornDown) {
+        ended();
+        return;
+    }
+    if (WindowPresentation::attachedSheet(this)) {
+        // The editor asks something already (an earlier Quit's prompt among
+        // others): that answer comes first, and a second prompt would stack
+        // on it.
+        bringForward();
+        return;
+    }
+    // A voice-over under way is part of what the prompt saves or discards.
+    m_voiceOver.finishRecording();
+    if (hasUnsavedWork()) {
+        EditorGiveWay(EditorAlerts::shared()).finishedCurrentEditWithBlock(this, [ended](bool) { ended(); });
+        return;
+    }
+    if (windowShouldClose())
+        ended();
+}
+
 EditWindow* EditWindow::windowWithProjectAtPath(const QString& path)
 {
     const engine::QVProjectPtr project = engine::QVProject::projectWithFilePath(path);

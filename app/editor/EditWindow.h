@@ -134,6 +134,16 @@ public:
     static EditWindow* windowWithProjectAtPath(const QString& path);
     static constexpr double kSavedProjectDelay = 0.1;
 
+    // --- Quitting ---
+
+    // Every editor not yet closed, oldest first.
+    static QList<EditWindow*> openWindows();
+    // Ends this editor for the program's Quit as closing it would, except
+    // that an editor with unsaved work asks as giving way does (Save, Don't
+    // Save or Delete, Cancel). `ended` runs once the editor has gone; never
+    // when the user keeps it.
+    void finishedEditForQuit(std::function<void()> ended);
+
     ~EditWindow() override;
 
     // --- Opening ---
