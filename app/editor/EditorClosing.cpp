@@ -29,9 +29,9 @@ void EditorClosing::discard(EditorSession& editor)
 {
     // The path is read before the tear-down lets the project go.
     const QString path = editor.projectPath();
-    const bool madeForMediaFile = editor.hasVideoPath();
+    const bool deleteFolder = editor.discardDeletesProject();
     editor.closeProject();
-    if (madeForMediaFile && !path.isEmpty())
+    if (deleteFolder && !path.isEmpty())
         DiscardedProjectFolder::deleteOnCloseQueue(path);
     editor.releaseWindow();
 }
@@ -41,7 +41,7 @@ void EditorClosing::showAlertWindow(EditorSession& editor)
     const QPointer<QWidget> guard(editor.sheetWindow());
     EditorSession* session = &editor;
     EditorAlerts* alerts = &m_alerts;
-    m_alerts.showSheet(editor.sheetWindow(), EditorPrompts::saveAndExitPrompt(editor.hasVideoPath()),
+    m_alerts.showSheet(editor.sheetWindow(), EditorPrompts::saveAndExitPrompt(editor.discardDeletesProject()),
                        [alerts, guard, session](qint64 code) {
                            if (!guard)
                                return;

@@ -12,12 +12,12 @@ class EditorSession;
 // How an editor ends: the close decision of its window, the save prompt
 // with its three answers, the saved-file tip and File > Save's note.
 //
-// A project that holds more than it was opened with (two or more library
-// entries) or was changed since it opened is never closed without asking.
-// "Save" writes the project when it is pressed; the tip that may follow only
-// informs, so quitting while it shows loses nothing. Discarding a project
-// made for a media file deletes its folder; one opened from the saved list
-// keeps its folder as last saved.
+// A project changed since it was opened or last saved is never closed
+// without asking; an unchanged one closes at once. "Save" writes the project
+// when it is pressed; the tip that may follow only informs, so quitting
+// while it shows loses nothing. Discarding a project made for a media file
+// deletes its folder unless the user saved it; one opened from the saved
+// list keeps its folder.
 //
 // Delayed steps hold the editor weakly (through its sheet window) and do
 // nothing once it is gone; they keep no reference to this object, which may

@@ -27,9 +27,28 @@ void EditorGiveWay::finishedCurrentEditForProject(EditorSession* current, const 
     block(true);
 }
 
+namespace {
+
+void discardNow(EditorSession& editor)
+{
+    const QString path = editor.projectPath();
+    const bool deleteFolder = editor.discardDeletesProject();
+    editor.closeProject();
+    if (deleteFolder && !path.isEmpty())
+        DiscardedProjectFolder::deleteNow(path);
+}
+
+} // namespace
+
 void EditorGiveWay::finishedCurrentEditWithBlock(EditorSession* current, Block block)
 {
     if (!current) {
+        block(true);
+        return;
+    }
+    // Nothing to lose: it goes as its close button would take it.
+    if (!current->hasUnsavedWork()) {
+        discardNow(*current);
         block(true);
         return;
     }
@@ -37,16 +56,12 @@ void EditorGiveWay::finishedCurrentEditWithBlock(EditorSession* current, Block b
     const QPointer<QWidget> guard(current->sheetWindow());
     EditorAlerts* alerts = &m_alerts;
     m_alerts.showSheet(
-        current->sheetWindow(), EditorPrompts::saveAndExitPrompt(current->hasVideoPath()),
+        current->sheetWindow(), EditorPrompts::saveAndExitPrompt(current->discardDeletesProject()),
         [alerts, guard, current, block](qint64 code) {
             if (!guard)
                 return;
             if (code == EditorClosing::DiscardAnswer) {
-                const QString path = current->projectPath();
-                const bool madeForMediaFile = current->hasVideoPath();
-                current->closeProject();
-                if (madeForMediaFile && !path.isEmpty())
-                    DiscardedProjectFolder::deleteNow(path);
+                discardNow(*current);
                 block(true);
             } else if (code == EditorClosing::SaveAnswer) {
                 EditorClosing(*alerts).saveThenTip(*current, [current, block] {

@@ -73,6 +73,7 @@ void EditorPlayControls::speedChanged(float speed)
     if (!source)
         return;
     source->parameter()->setSpeed(speed);
+    m_host.projectChanged();
     if (m_views.trackView)
         m_views.trackView->updateSource(source);
     const engine::QVProjectPtr project = m_canvas.project();
@@ -165,6 +166,7 @@ void EditorPlayControls::volumeChanged(bool soundOn, bool soundToggled, float vo
         if (source->sourceType() == engine::QVSource::AudioSource)
             setSound(source);
     }
+    m_host.projectChanged();
     if (soundToggled && m_modes.isPlaying() && m_views.operatePlayToolView) {
         // Playback restarts so that the new sound is heard.
         m_views.operatePlayToolView->pause();

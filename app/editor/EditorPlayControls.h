@@ -33,6 +33,8 @@ public:
         virtual engine::QVSourcePtr selectedCurrentSource() const = 0;
         virtual void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) = 0;
         virtual void removeQVDrawView() = 0;
+        // The project changed in what it saves, with no undo step filed.
+        virtual void projectChanged() = 0;
     };
 
     EditorPlayControls(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorModes& modes,

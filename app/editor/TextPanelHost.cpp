@@ -113,8 +113,10 @@ void TextPanelHost::styleRefreshed(bool needRefresh)
     if (!textCanvas)
         return;
     textCanvas->refreshView(needRefresh);
+    // Without a text the panel styles the next one, not the project.
     if (!textCanvas->source())
         return;
+    m_editor.projectChanged();
     const QPointer<QObject> owner = m_owner;
     m_updateDelay.restart(kUpdateDelay, [owner, this] {
         if (owner)
@@ -124,12 +126,17 @@ void TextPanelHost::styleRefreshed(bool needRefresh)
 
 void TextPanelHost::animationTypeChosen(int type)
 {
-    if (m_views.inputTextView)
-        m_views.inputTextView->updateSourceAnimationTextType(type);
+    InputTextView* textCanvas = m_views.inputTextView;
+    if (!textCanvas)
+        return;
+    textCanvas->updateSourceAnimationTextType(type);
+    if (textCanvas->source())
+        m_editor.projectChanged();
 }
 
 void TextPanelHost::textInput(const engine::QVSourcePtr& source, const QString&)
 {
+    m_editor.projectChanged();
     if (TracksView* tracks = m_views.trackView) {
         tracks->reloadSource(source);
         tracks->selectSourceWithoutRespond(source);
