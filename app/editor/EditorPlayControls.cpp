@@ -1,5 +1,6 @@
 #include "app/editor/EditorPlayControls.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/DelayedStep.h"
 #include "app/editor/EditorSourceKinds.h"
 #include "app/editor/timeline/SourceView.h"
@@ -69,16 +70,16 @@ void EditorPlayControls::zoomListShown(bool shown)
 void EditorPlayControls::speedChanged(float speed)
 {
     const engine::QVSourcePtr source = m_host.selectedCurrentSource();
-    // A pick with no clip selected has nothing to change.
-    if (!source)
-        return;
-    source->parameter()->setSpeed(speed);
-    m_host.projectChanged();
-    if (m_views.trackView)
-        m_views.trackView->updateSource(source);
     const engine::QVProjectPtr project = m_canvas.project();
+    // A pick with no clip selected has nothing to change.
+    if (!source || !project || !ClipEdits::setSpeed(*project, source, speed))
+        return;
+    // Its length, the main clips after it that moved with its end, and the
+    // project's duration.
+    if (m_views.trackView)
+        m_views.trackView->updateTimeLine();
     if (PlayToolView* playTool = m_views.operatePlayToolView) {
-        playTool->setDuration(project ? project->duration() : 0);
+        playTool->setDuration(project->duration());
         playTool->setCurrentTime(m_canvas.currentTime());
     }
 }

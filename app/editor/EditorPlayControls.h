@@ -45,7 +45,8 @@ public:
     void zoomChanged(float zoom);
     // The zoom list opened (true) or closed.
     void zoomListShown(bool shown);
-    // A speed picked for the selected clip; nothing without one.
+    // A speed picked for the selected clip, as one undo step
+    // (ClipEdits::setSpeed); nothing without one.
     void speedChanged(float speed);
     void playStatusChanged(bool isPlaying);
     void fullScreen();
