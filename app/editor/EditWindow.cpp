@@ -559,6 +559,7 @@ void EditWindow::setProject(const engine::QVProjectPtr& project)
     m_project = project;
     if (!m_project)
         return;
+    m_savedFiles.take(m_project->projectPath());
     m_project->setEditorExport(std::make_shared<ScreenExport>());
     m_project->setBackgroundColor(Qt::black);
     buildCanvas();
@@ -658,6 +659,7 @@ void EditWindow::saveProject()
         return;
     m_project->save();
     m_changes.markSaved();
+    m_savedFiles.take(m_project->projectPath());
 }
 
 void EditWindow::leaveSlot()

@@ -30,6 +30,7 @@
 #include "app/editor/EditorWiring.h"
 #include "app/editor/PanelHostEditor.h"
 #include "app/editor/ProjectEditCanvas.h"
+#include "app/editor/SavedProjectFiles.h"
 #include "app/editor/ShapePanelHost.h"
 #include "app/editor/SingleShotDelay.h"
 #include "app/editor/SourceViewFetch.h"
@@ -382,6 +383,7 @@ public:
     // since it was opened or last saved.
     bool hasUnsavedWork() const override;
     void saveProject() override;
+    void discardChanges() override { m_savedFiles.putBack(); }
     void removeFromWindowMenu() override;
     void releaseWindow() override;
 
@@ -475,6 +477,8 @@ private:
     CloseHandle m_closeHandle;
     bool m_isTornDown = false;
     EditorChangeState m_changes;
+    // The folder's record as the user last saved it, or as it was opened.
+    SavedProjectFiles m_savedFiles;
 
     EditorViews m_views;
     ProjectEditCanvas m_canvas;

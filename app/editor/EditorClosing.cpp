@@ -30,9 +30,12 @@ void EditorClosing::discard(EditorSession& editor)
     // The path is read before the tear-down lets the project go.
     const QString path = editor.projectPath();
     const bool deleteFolder = editor.discardDeletesProject();
+    const bool changed = editor.hasUnsavedWork();
     editor.closeProject();
     if (deleteFolder && !path.isEmpty())
         DiscardedProjectFolder::deleteOnCloseQueue(path);
+    else if (changed)
+        editor.discardChanges();
     editor.releaseWindow();
 }
 

@@ -16,8 +16,8 @@ class EditorSession;
 // without asking; an unchanged one closes at once. "Save" writes the project
 // when it is pressed; the tip that may follow only informs, so quitting
 // while it shows loses nothing. Discarding a project made for a media file
-// deletes its folder unless the user saved it; one opened from the saved
-// list keeps its folder.
+// deletes its folder unless the user saved it; any other keeps its folder as
+// last saved.
 //
 // Delayed steps hold the editor weakly (through its sheet window) and do
 // nothing once it is gone; they keep no reference to this object, which may

@@ -33,9 +33,12 @@ void discardNow(EditorSession& editor)
 {
     const QString path = editor.projectPath();
     const bool deleteFolder = editor.discardDeletesProject();
+    const bool changed = editor.hasUnsavedWork();
     editor.closeProject();
     if (deleteFolder && !path.isEmpty())
         DiscardedProjectFolder::deleteNow(path);
+    else if (changed)
+        editor.discardChanges();
 }
 
 } // namespace

@@ -36,6 +36,9 @@ public:
     // The two tear-downs: without and with saving; each closes the window.
     virtual void closeProject() = 0;
     virtual void saveAndClose() = 0;
+    // After a tear-down without saving, of a folder that stays: puts its
+    // record back as the user last saved it, or as it was opened.
+    virtual void discardChanges() = 0;
     virtual void removeFromWindowMenu() = 0;
     // What follows every close: out of the slot and the Window menu, the
     // close handle once, and the status notice 0.3 s later.

@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/EditorClosing.h"
 #include "app/editor/QVUndoManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -57,8 +58,8 @@ protected:
         alerts->shown.clear();
         return editor;
     }
-    // An edit is a step the undo history files; a save is File > Save,
-    // its note answered.
+    // A save is File > Save, its note answered; an edit doubles the clip's
+    // speed, which the project writes to its folder at once.
     void edit(EditWindow& editor, Change change)
     {
         if (change == Change::Saved || change == Change::SavedThenEdited) {
@@ -66,10 +67,28 @@ protected:
             alerts->answer(1);
             alerts->shown.clear();
         }
-        if (change == Change::Edited || change == Change::SavedThenEdited)
-            app::QVUndoManager::defaultManager().addSource(editor.project()->assetClips().first());
+        savedRecord = recordFiles(editor.projectPath());
+        if (change == Change::Edited || change == Change::SavedThenEdited) {
+            ASSERT_TRUE(app::ClipEdits::setSpeed(*editor.project(), editor.project()->assetClips().first(), 2));
+            EXPECT_TRUE(waitUntil([&] { return recordFiles(editor.projectPath()) != savedRecord; }))
+                << "the project writes its folder after an edit";
+        }
         EXPECT_EQ(editor.hasUnsavedWork(), change == Change::Edited || change == Change::SavedThenEdited);
     }
+    // The record files of a project folder, by name.
+    static QMap<QString, QByteArray> recordFiles(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({"*.plist"}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(name, file.readAll());
+        }
+        return files;
+    }
+
+    QMap<QString, QByteArray> savedRecord;
 };
 
 TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWasMadeForAFile)
@@ -143,6 +162,8 @@ TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWas
             EXPECT_EQ(closeHandles, 0);
         }
         EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(folder) == c.folderKept; }));
+        if (c.answer == Answer::Discard && c.folderKept)
+            EXPECT_EQ(recordFiles(folder), savedRecord) << "the folder as last saved";
         eventually([&] { EXPECT_EQ(events, c.events) << events.join(", ").toStdString(); });
         if (editor)
             delete editor.data();
