@@ -59,6 +59,12 @@ bool ClipEdits::setSpeed(engine::QVProject& project, const engine::QVSourcePtr& 
     return true;
 }
 
+bool ClipEdits::putBack(engine::QVProject& project, const engine::QVSourcePtr& source)
+{
+    const std::int64_t index = source->isClipSource() ? source->trackIndex() : source->container()->index();
+    return bool(project.addSource(source, source->startTime(), index, kRecordedPlace));
+}
+
 bool ClipEdits::fileTimingChange(const engine::QVSourcePtr& source, const QVariantMap& before)
 {
     if (!source || before.isEmpty() || UndoClipRecord::timingOf(source) == before)

@@ -37,6 +37,11 @@ public:
     static bool fileTimingChange(const engine::QVSourcePtr& source, const QVariantMap& before);
     // The row a clip's records name: its video row, or its overlay row.
     static std::int64_t rowIndexOf(const engine::QVSource& source);
+    // Puts a source the project let go of back where it was, nothing
+    // rearranged: a clip on its track at its start, an overlay at its start
+    // and at the place it had among the overlays (which orders what is
+    // saved). False when the project refuses it.
+    static bool putBack(engine::QVProject& project, const engine::QVSourcePtr& source);
 };
 
 } // namespace app

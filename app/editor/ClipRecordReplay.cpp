@@ -1,5 +1,6 @@
 #include "app/editor/ClipRecordReplay.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/UndoClipRecord.h"
 #include "app/editor/timeline/TrackLayerIndex.h"
 
@@ -92,7 +93,7 @@ void ClipRecordReplay::applyOnRow(const QVariantMap& record, QVariantList& inver
     const QString action = record.value(UndoClipRecord::kActionKey).toString();
     const std::int64_t rowBefore = source->trackIndex();
     if (action == UndoClipRecord::kAddAction) {
-        if (addOnRow(source, *row))
+        if (ClipEdits::putBack(m_project, source))
             inverse << UndoClipRecord::onRow(source, *row, UndoClipRecord::kDeleteAction);
     } else if (action == UndoClipRecord::kDeleteAction) {
         if (takeOff(source))
@@ -135,7 +136,7 @@ void ClipRecordReplay::applyToClip(const QVariantMap& record, QVariantList& inve
     const std::int64_t rowBefore = clip->trackIndex();
     if (action == UndoClipRecord::kAddAction) {
         const std::optional<std::int64_t> row = UndoClipRecord::row(record);
-        if (row && addOnRow(clip, *row))
+        if (row && ClipEdits::putBack(m_project, clip))
             inverse << UndoClipRecord::clip(clip, std::nullopt, UndoClipRecord::kDeleteAction, *row);
     } else if (action == UndoClipRecord::kDeleteAction) {
         if (takeOff(clip))
@@ -152,11 +153,6 @@ void ClipRecordReplay::applyToTrack(const QVariantMap& record, QVariantList& inv
         return;
     inverse << UndoClipRecord::trackMuteOf(*track);
     track->setIsMute(*isMute);
-}
-
-bool ClipRecordReplay::addOnRow(const engine::QVSourcePtr& source, std::int64_t row)
-{
-    return bool(m_project.addSourceOnTrack(source, source->startTime(), row, kExactPlace));
 }
 
 bool ClipRecordReplay::takeOff(const engine::QVSourcePtr& source)

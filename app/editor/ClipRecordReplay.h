@@ -31,7 +31,6 @@ private:
     void applyOnRow(const QVariantMap& record, QVariantList& inverse);
     void applyToClip(const QVariantMap& record, QVariantList& inverse);
     void applyToTrack(const QVariantMap& record, QVariantList& inverse);
-    bool addOnRow(const engine::QVSourcePtr& source, std::int64_t row);
     bool takeOff(const engine::QVSourcePtr& source);
     void setDuration(const engine::QVSourcePtr& source, double duration);
     engine::QVSourcePtr sourceWithID(const QString& sourceID) const;

@@ -715,8 +715,11 @@ void TracksView::addSource(const engine::QVSourcePtr& source, SourceView* view, 
         while (kind.layers.size() <= row)
             kind.layers << SourceList{};
     } else {
+        // Put back exactly (`force`: a drop, an undo), it takes its former
+        // place among the overlays.
         if (!m_project->annotations().contains(source) &&
-            !m_project->addSource(source, source->startTime(), source->trackIndex(), kPlacedExactly))
+            !(force ? ClipEdits::putBack(*m_project, source)
+                    : bool(m_project->addSource(source, source->startTime(), source->trackIndex(), kPlacedExactly))))
             return;
         for (qsizetype i = 0; i < kind.layers.size(); ++i) {
             if (i != row && kind.layers[i].removeAll(source) && i < kind.rows.size())
