@@ -9,6 +9,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 namespace app {
 
 TextPanelHost::TextPanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorPanelArea& area,
@@ -113,10 +115,10 @@ void TextPanelHost::styleRefreshed(bool needRefresh)
     if (!textCanvas)
         return;
     textCanvas->refreshView(needRefresh);
-    // Without a text the panel styles the next one, not the project.
+    if (stylesAProjectText())
+        m_editor.projectChanged();
     if (!textCanvas->source())
         return;
-    m_editor.projectChanged();
     const QPointer<QObject> owner = m_owner;
     m_updateDelay.restart(kUpdateDelay, [owner, this] {
         if (owner)
@@ -132,6 +134,18 @@ void TextPanelHost::animationTypeChosen(int type)
     textCanvas->updateSourceAnimationTextType(type);
     if (textCanvas->source())
         m_editor.projectChanged();
+}
+
+bool TextPanelHost::stylesAProjectText() const
+{
+    const TextEditInfoView* panel = m_views.textEditInfoView;
+    const engine::QVProjectPtr project = m_canvas.project();
+    if (!panel || !project || !panel->sourceParameter())
+        return false;
+    const engine::QVProject::SourceList& annotations = project->annotations();
+    return std::any_of(annotations.begin(), annotations.end(), [panel](const engine::QVSourcePtr& source) {
+        return source->parameter() == panel->sourceParameter();
+    });
 }
 
 void TextPanelHost::textInput(const engine::QVSourcePtr& source, const QString&)

@@ -16,8 +16,9 @@
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,33 +57,6 @@ const QList<quint32> kFoundSeeds{};
 // rounding of what was saved.
 constexpr double kReadBackTolerance = 1e-6;
 
-// What a reopened project must hold as saved. A speed list of the one point
-// of the clip's own speed says what an empty list says, and reading a record
-// makes the one from the other: both read as empty here. A container's
-// number is the project's bookkeeping, numbered afresh whenever a track
-// gathers its sources, reading included: it is left out.
-QVariantMap comparableOnReopening(QVariantMap fields)
-{
-    for (const QString& key : fields.keys()) {
-        if (key.endsWith(QStringLiteral("/container/index")))
-            fields.remove(key);
-    }
-    const QRegularExpression speeds(QStringLiteral("^(.*/parameter/)speeds/count$"));
-    for (const QString& key : fields.keys()) {
-        const QRegularExpressionMatch match = speeds.match(key);
-        if (!match.hasMatch() || fields.value(key).toInt() != 1)
-            continue;
-        const QString parameter = match.captured(1);
-        if (fields.value(parameter + "speeds/0/value").toDouble() != fields.value(parameter + "speed").toDouble())
-            continue;
-        for (const QString& part : fields.keys()) {
-            if (part.startsWith(parameter + "speeds/"))
-                fields.remove(part);
-        }
-        fields.insert(key, 0);
-    }
-    return fields;
-}
 
 // The fields the undoable edits change, source by source in list order:
 // the undo history restores exactly these (the board's volume and the
@@ -393,8 +367,8 @@ private:
         m_project.reset();
         const std::shared_ptr<QVProject> reopened = QVProject::projectWithFilePath(m_folder, false);
         ASSERT_TRUE(reopened);
-        EXPECT_EQ(differingFields(comparableOnReopening(saved),
-                                  comparableOnReopening(savedProjectFields(*reopened)), kReadBackTolerance),
+        EXPECT_EQ(differingFields(withoutBookkeeping(saved),
+                                  withoutBookkeeping(savedProjectFields(*reopened)), kReadBackTolerance),
                   QStringList())
             << "the reopened project is the one saved";
         open(reopened);
@@ -642,8 +616,12 @@ protected:
 
 TEST_F(ProjectHistoryRandomTest, EveryStepKeepsTheProjectWholeAndUndoRedoSaveAndReopenGiveItBackExactly)
 {
+    // The sequences write their projects hundreds of times, each file synced
+    // to its disk: in memory, where there is room, that costs nothing.
+    const QTemporaryDir inMemory(QStringLiteral("/dev/shm/vd-project-history-XXXXXX"));
+    const QDir folders(inMemory.isValid() ? inMemory.path() : home.path());
     for (const quint32 seed : seedsToRun()) {
-        Sequence sequence(seed, home.filePath(QStringLiteral("project-%1").arg(seed)));
+        Sequence sequence(seed, folders.filePath(QStringLiteral("project-%1").arg(seed)));
         sequence.run();
         if (HasFailure()) {
             ADD_FAILURE() << "seed " << seed << " failed after: " << sequence.log().join(", ").toStdString();

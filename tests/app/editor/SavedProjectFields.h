@@ -3,6 +3,7 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVSourceParameter.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -79,6 +80,35 @@ inline QStringList differingFields(const QVariantMap& before, const QVariantMap&
         differing << QStringLiteral("%1: %2 -> %3").arg(key, a.toString(), b.toString());
     }
     return differing;
+}
+
+// The fields without what the project numbers or normalises by itself,
+// which a reopened or undone project need not repeat. A speed list of the
+// one point of the clip's own speed says what an empty list says, and
+// reading a record makes the one from the other: both read as empty here. A
+// container's number is the project's bookkeeping, numbered afresh whenever
+// a track gathers its sources, reading included: it is left out.
+inline QVariantMap withoutBookkeeping(QVariantMap fields)
+{
+    for (const QString& key : fields.keys()) {
+        if (key.endsWith(QStringLiteral("/container/index")))
+            fields.remove(key);
+    }
+    const QRegularExpression speeds(QStringLiteral("^(.*/parameter/)speeds/count$"));
+    for (const QString& key : fields.keys()) {
+        const QRegularExpressionMatch match = speeds.match(key);
+        if (!match.hasMatch() || fields.value(key).toInt() != 1)
+            continue;
+        const QString parameter = match.captured(1);
+        if (fields.value(parameter + "speeds/0/value").toDouble() != fields.value(parameter + "speed").toDouble())
+            continue;
+        for (const QString& part : fields.keys()) {
+            if (part.startsWith(parameter + "speeds/"))
+                fields.remove(part);
+        }
+        fields.insert(key, 0);
+    }
+    return fields;
 }
 
 } // namespace vdtest
