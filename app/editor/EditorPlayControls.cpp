@@ -78,6 +78,8 @@ void EditorPlayControls::speedChanged(float speed)
     // project's duration.
     if (m_views.trackView)
         m_views.trackView->updateTimeLine();
+    if (m_views.timeLineView)
+        m_views.timeLineView->setDuration(project->duration());
     if (PlayToolView* playTool = m_views.operatePlayToolView) {
         playTool->setDuration(project->duration());
         playTool->setCurrentTime(m_canvas.currentTime());
