@@ -27,16 +27,25 @@ bool EditorClosing::windowShouldClose(EditorSession& editor)
 
 void EditorClosing::discard(EditorSession& editor)
 {
-    // The path is read before the tear-down lets the project go.
+    discardProject(editor, FolderDeletion::OnCloseQueue);
+    editor.releaseWindow();
+}
+
+void EditorClosing::discardProject(EditorSession& editor, FolderDeletion deletion)
+{
+    // Read before the tear-down lets the project go.
     const QString path = editor.projectPath();
     const bool deleteFolder = editor.discardDeletesProject();
     const bool changed = editor.hasUnsavedWork();
     editor.closeProject();
-    if (deleteFolder && !path.isEmpty())
-        DiscardedProjectFolder::deleteOnCloseQueue(path);
-    else if (changed)
+    if (deleteFolder && !path.isEmpty()) {
+        if (deletion == FolderDeletion::Now)
+            DiscardedProjectFolder::deleteNow(path);
+        else
+            DiscardedProjectFolder::deleteOnCloseQueue(path);
+    } else if (changed) {
         editor.discardChanges();
-    editor.releaseWindow();
+    }
 }
 
 void EditorClosing::showAlertWindow(EditorSession& editor)

@@ -45,6 +45,13 @@ public:
     // the tip, or at once without it. Shared with giving way.
     void saveThenTip(EditorSession& editor, std::function<void()> then);
 
+    // Where a discarded project's folder that goes is deleted.
+    enum class FolderDeletion { OnCloseQueue, Now };
+    // Tears the editor down without saving: a folder that goes is deleted,
+    // one that stays gets back its record as last saved. Shared with giving
+    // way.
+    static void discardProject(EditorSession& editor, FolderDeletion deletion);
+
 private:
     void discard(EditorSession& editor);
 

@@ -1,6 +1,5 @@
 #include "app/editor/EditorGiveWay.h"
 
-#include "app/editor/DiscardedProjectFolder.h"
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorClosing.h"
 #include "app/editor/EditorNotices.h"
@@ -27,22 +26,6 @@ void EditorGiveWay::finishedCurrentEditForProject(EditorSession* current, const 
     block(true);
 }
 
-namespace {
-
-void discardNow(EditorSession& editor)
-{
-    const QString path = editor.projectPath();
-    const bool deleteFolder = editor.discardDeletesProject();
-    const bool changed = editor.hasUnsavedWork();
-    editor.closeProject();
-    if (deleteFolder && !path.isEmpty())
-        DiscardedProjectFolder::deleteNow(path);
-    else if (changed)
-        editor.discardChanges();
-}
-
-} // namespace
-
 void EditorGiveWay::finishedCurrentEditWithBlock(EditorSession* current, Block block)
 {
     if (!current) {
@@ -51,7 +34,7 @@ void EditorGiveWay::finishedCurrentEditWithBlock(EditorSession* current, Block b
     }
     // Nothing to lose: it goes as its close button would take it.
     if (!current->hasUnsavedWork()) {
-        discardNow(*current);
+        EditorClosing::discardProject(*current, EditorClosing::FolderDeletion::Now);
         block(true);
         return;
     }
@@ -64,7 +47,7 @@ void EditorGiveWay::finishedCurrentEditWithBlock(EditorSession* current, Block b
             if (!guard)
                 return;
             if (code == EditorClosing::DiscardAnswer) {
-                discardNow(*current);
+                EditorClosing::discardProject(*current, EditorClosing::FolderDeletion::Now);
                 block(true);
             } else if (code == EditorClosing::SaveAnswer) {
                 EditorClosing(*alerts).saveThenTip(*current, [current, block] {
