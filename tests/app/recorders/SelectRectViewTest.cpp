@@ -7,6 +7,7 @@
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -96,6 +97,19 @@ protected:
     }
 
     QPoint at(int x, int y) const { return m_screen.topLeft() + QPoint(x, y); }
+    // Qt reports no move to the place where it last saw the pointer, even
+    // when the pointer went elsewhere over no window of ours in between (as
+    // after an earlier case), and it merges moves it reads together: a
+    // case's first move stops beside its goal until Qt has reported that.
+    void moveOnto(const QPoint& goal) const
+    {
+        vdtest::EventCounter moves(QEvent::MouseMove);
+        QCoreApplication::instance()->installEventFilter(&moves);
+        moveTo(goal + QPoint(1, 1));
+        EXPECT_TRUE(vdtest::waitUntil([&] { return moves.count > 0; })) << "the pointer's move beside the goal";
+        QCoreApplication::instance()->removeEventFilter(&moves);
+        moveTo(goal);
+    }
     // A place on the screen (y down) in the picker's coordinates (y up).
     QRectF local(const QRect& place) const
     {
@@ -127,7 +141,7 @@ TEST_F(SelectRectViewTest, HoverHighlightsAWindowAndAClickPicksIt)
     const quint32 number = quint32(target->winId());
     showPicker();
 
-    moveTo(at(500, 300));
+    moveOnto(at(500, 300));
     ASSERT_TRUE(vdtest::waitUntil([&] { return m_picker->cropRect() == local(place); }));
     EXPECT_FALSE(m_picker->didFinishPicker());
     EXPECT_EQ(m_calls.back(), (SelectRectCall{false, 0, local(place)}));
@@ -144,7 +158,7 @@ TEST_F(SelectRectViewTest, HoverHighlightsAWindowAndAClickPicksIt)
 TEST_F(SelectRectViewTest, ClickOnTheDesktopPicksTheWholeScreen)
 {
     showPicker();
-    moveTo(at(1500, 900));
+    moveOnto(at(1500, 900));
     ASSERT_TRUE(vdtest::waitUntil([&] { return m_picker->cropRect() == bounds(); }));
     click(at(1500, 900));
     ASSERT_TRUE(vdtest::waitUntil([&] { return m_picker->didFinishPicker(); }));
@@ -252,7 +266,7 @@ TEST_F(SelectRectViewTest, WhileRecordingPressesPassAndAPickedWindowIsFollowed)
     auto target = showTarget(place);
     const quint32 number = quint32(target->winId());
     showPicker();
-    moveTo(at(500, 300));
+    moveOnto(at(500, 300));
     click(at(500, 300));
     ASSERT_TRUE(vdtest::waitUntil([&] { return m_picker->selectWindow() == number; }));
 
