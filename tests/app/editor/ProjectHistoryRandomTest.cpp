@@ -51,8 +51,11 @@ constexpr auto kNoPlacement = QVProject::QVSourceHandleTypeNone;
 constexpr int kSequences = 300;
 constexpr int kShortest = 30;
 constexpr int kLongest = 50;
-// Seeds that once failed, run before the others.
-const QList<quint32> kFoundSeeds{};
+// Seeds that once failed, run before the others: 1, an overlay put back by
+// an undo or a drop took another place among the overlays; 14, a move
+// landed a rounding away from its start; 72, a move left the clips out of
+// time order.
+const QList<quint32> kFoundSeeds{1, 14, 72};
 // A reopened project's times are read from the file: within a float's
 // rounding of what was saved.
 constexpr double kReadBackTolerance = 1e-6;
