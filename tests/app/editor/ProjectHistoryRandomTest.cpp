@@ -268,7 +268,8 @@ private:
             {"paste", 1, [this] { edit("paste", [this] { return paste(); }); }},
             {"mute", 2, [this] { edit("mute", [this] { return switchRow(true); }); }},
             {"hide", 2, [this] { edit("hide", [this] { return switchRow(false); }); }},
-            {"voice-over", 1, [this] { edit("voice-over", [this] { return addSound(engine::QVSource::VoiceSubType); }); }},
+            {"voice-over", 1,
+             [this] { edit("voice-over", [this] { return addSound(engine::QVSource::VoiceSubType); }); }},
             {"music", 1, [this] { edit("music", [this] { return addSound(engine::QVSource::MusicSubType); }); }},
             {"volume", 1, [this] { restyle("volume", [this] { return volume(); }); }},
             {"text style", 1, [this] { restyle("text style", [this] { return textStyle(); }); }},
@@ -523,7 +524,8 @@ private:
         const QVProject::SourceList clips = rowClips(kind, row);
         QVariantList records;
         if (sound) {
-            const engine::QVTrackItemPtr track = kind == TrackLayerIndex::Video ? m_project->trackAtIndex(row) : nullptr;
+            const engine::QVTrackItemPtr track =
+                kind == TrackLayerIndex::Video ? m_project->trackAtIndex(row) : nullptr;
             records = app::TrackRowSwitch::switchSound(clips, !app::TrackRowSwitch::soundIsOn(clips), track.get());
         } else {
             records = app::TrackRowSwitch::switchVisibility(clips, !app::TrackRowSwitch::isShown(clips, nullptr));
