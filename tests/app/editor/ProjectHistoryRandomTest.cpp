@@ -51,8 +51,11 @@ constexpr auto kNoPlacement = QVProject::QVSourceHandleTypeNone;
 constexpr int kSequences = 300;
 constexpr int kShortest = 30;
 constexpr int kLongest = 50;
-// Seeds that once failed, run before the others.
-const QList<quint32> kFoundSeeds{};
+// Seeds that once failed, run before the others: 1, an overlay put back by
+// an undo or a drop took another place among the overlays; 14, a move
+// landed a rounding away from its start; 72, a move left the clips out of
+// time order.
+const QList<quint32> kFoundSeeds{1, 14, 72};
 // A reopened project's times are read from the file: within a float's
 // rounding of what was saved.
 constexpr double kReadBackTolerance = 1e-6;
@@ -265,7 +268,8 @@ private:
             {"paste", 1, [this] { edit("paste", [this] { return paste(); }); }},
             {"mute", 2, [this] { edit("mute", [this] { return switchRow(true); }); }},
             {"hide", 2, [this] { edit("hide", [this] { return switchRow(false); }); }},
-            {"voice-over", 1, [this] { edit("voice-over", [this] { return addSound(engine::QVSource::VoiceSubType); }); }},
+            {"voice-over", 1,
+             [this] { edit("voice-over", [this] { return addSound(engine::QVSource::VoiceSubType); }); }},
             {"music", 1, [this] { edit("music", [this] { return addSound(engine::QVSource::MusicSubType); }); }},
             {"volume", 1, [this] { restyle("volume", [this] { return volume(); }); }},
             {"text style", 1, [this] { restyle("text style", [this] { return textStyle(); }); }},
@@ -520,7 +524,8 @@ private:
         const QVProject::SourceList clips = rowClips(kind, row);
         QVariantList records;
         if (sound) {
-            const engine::QVTrackItemPtr track = kind == TrackLayerIndex::Video ? m_project->trackAtIndex(row) : nullptr;
+            const engine::QVTrackItemPtr track =
+                kind == TrackLayerIndex::Video ? m_project->trackAtIndex(row) : nullptr;
             records = app::TrackRowSwitch::switchSound(clips, !app::TrackRowSwitch::soundIsOn(clips), track.get());
         } else {
             records = app::TrackRowSwitch::switchVisibility(clips, !app::TrackRowSwitch::isShown(clips, nullptr));

@@ -227,6 +227,35 @@ TEST_F(ProjectEditsTest, ASourceTakenOutCanComeBackButNotGoElsewhere)
     expectConsistent(*other);
 }
 
+TEST_F(ProjectEditsTest, AMoveLandsExactlyWhereAskedAndTheClipsStayInTimeOrder)
+{
+    // 0.1 + (0.3 - 0.1) is not 0.3 in binary: the start is set, not worked out.
+    ASSERT_TRUE(project->moveSource(a, 0.1, 0, 0, QVProject::MoveSourceOptions{}));
+    ASSERT_TRUE(project->moveSource(a, 0.3, 0, 0, QVProject::MoveSourceOptions{}));
+    EXPECT_EQ(a->startTime(), 0.3);
+    ASSERT_TRUE(project->moveSource(a, 5, 0, 0, QVProject::MoveSourceOptions{}));
+    EXPECT_EQ(project->fetchClipSourcesAtTrackIndex(0), (QVProject::SourceList{b, a}));
+    const QVProject::SourceList clips = project->assetClips();
+    EXPECT_LT(clips.indexOf(b), clips.indexOf(a)) << "the clip list follows the times";
+    expectConsistent(*project);
+}
+
+TEST_F(ProjectEditsTest, AnOverlayTakenOutKeepsItsPlaceAmongTheOverlays)
+{
+    const std::shared_ptr<QVImageSource> second = QVImageSource::create();
+    second->setSubType(QVSource::StickerSubType);
+    second->setDuration(1);
+    ASSERT_TRUE(project->addSource(second, 12, 1, QVProject::QVSourceHandleTypeNone));
+    ASSERT_EQ(project->annotations(), (QVProject::SourceList{overlay, second}));
+    // A track gathering its sources numbers their containers by time.
+    ASSERT_TRUE(project->moveSource(a, 0.5, 0, 0, QVProject::MoveSourceOptions{}));
+    ASSERT_TRUE(project->removeSource(overlay, QVProject::QVSourceHandleTypeNone));
+    EXPECT_EQ(overlay->container()->index(), 0);
+    ASSERT_TRUE(project->addSource(overlay, 10, overlay->container()->index(), QVProject::QVSourceHandleTypeNone));
+    EXPECT_EQ(project->annotations(), (QVProject::SourceList{overlay, second})) << "back in its place";
+    expectConsistent(*project);
+}
+
 // Faults that no edit makes, brought about through the pieces' own setters.
 TEST(ProjectConsistency, NamesEachKindOfFault)
 {
