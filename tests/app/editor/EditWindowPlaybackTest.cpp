@@ -70,7 +70,10 @@ TEST_F(EditWindowPlaybackTest, ThePlayButtonPlaysAndPausesTheCanvas)
 {
     if (!SyntheticInput::available())
         GTEST_SKIP() << "needs an X display with XTEST";
-    const QPointer<EditWindow> editor = openRecording();
+    // Long enough that a loaded machine does not reach the end before the
+    // second click, which would then play again instead of pausing.
+    const QPointer<EditWindow> editor =
+        openRecording(media("long.mp4", {.seconds = 20, .width = 640, .height = 360, .audioFrequency = 440}));
     ASSERT_TRUE(editor);
     engine::QVProjectEditView* canvas = editor->projectEditView();
     app::PlayToolView* playTool = editor->operatePlayToolView();

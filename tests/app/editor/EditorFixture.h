@@ -135,11 +135,11 @@ protected:
         }
         return editor;
     }
-    // A shown editor on a 2 s 1920x1080 recording, wired and in the text
-    // tool.
-    QPointer<app::EditWindow> openRecording()
+    // A shown editor on a recording (by default the 2 s 1920x1080 one),
+    // wired and in the text tool.
+    QPointer<app::EditWindow> openRecording(const QString& path = {})
     {
-        const QPointer<app::EditWindow> editor = openEditor(recording());
+        const QPointer<app::EditWindow> editor = openEditor(path.isEmpty() ? recording() : path);
         if (editor) {
             editor->move(0, 0);
             waitForMainQueueDelay(app::EditWindow::kTextToolDelay);
