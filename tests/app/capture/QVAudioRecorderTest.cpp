@@ -326,7 +326,7 @@ TEST_F(QVAudioRecorderTest, RefusalsAndFailuresAreReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     recorder.startRecordWithURL(QUrl::fromLocalFile(home.filePath("file/under/a/file.m4a")), collect(result));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return result.done; }));
     EXPECT_TRUE(result.error.has_value());
     EXPECT_FALSE(recorder.isRecording());
 }

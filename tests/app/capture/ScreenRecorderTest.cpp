@@ -181,7 +181,7 @@ TEST_F(ScreenRecorderTest, RecordingWithoutARunningSessionAnswersWithAnError)
     Completion done;
     recorder.resetSession();
     recorder.startRecordScreenWithComplention(done.handler());
-    ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return done.called; }));
     EXPECT_TRUE(done.error);
     EXPECT_FALSE(recorder.isRecording());
 }

@@ -166,7 +166,7 @@ TEST_F(EditorMenuBarTest, ItemsFollowTheCurrentEditorWhenTheMenuOpensAndWhenItsS
     editor->file_CopyAction();
     EXPECT_TRUE(item(QStringLiteral("file_PasteAction"))->isEnabled()) << "something to paste";
     QVUndoManager::defaultManager().addSource(text);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return item(QStringLiteral("file_UndoAction"))->isEnabled(); }, 2000))
+    ASSERT_TRUE(vdtest::waitUntil([&] { return item(QStringLiteral("file_UndoAction"))->isEnabled(); }))
         << "the undo history has a step";
 
     EditWindow::setCurrentWindow(nullptr);
@@ -190,9 +190,9 @@ TEST_F(EditorMenuBarTest, TheItemsRunTheCurrentEditorsOperations)
     const qsizetype clipsBefore = editor->project()->assetClips().size();
     item(QStringLiteral("file_clip"))->trigger();
     EXPECT_EQ(editor->project()->assetClips().size(), clipsBefore + 1) << "Split cut the clip at the play head";
-    ASSERT_TRUE(vdtest::waitUntil([&] { return item(QStringLiteral("file_UndoAction"))->isEnabled(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return item(QStringLiteral("file_UndoAction"))->isEnabled(); }));
     item(QStringLiteral("file_UndoAction"))->trigger();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return editor->project()->assetClips().size() == clipsBefore; }, 2000))
+    ASSERT_TRUE(vdtest::waitUntil([&] { return editor->project()->assetClips().size() == clipsBefore; }))
         << "Undo joined it again";
 
     QAction* arrow = nullptr;

@@ -3,6 +3,8 @@
 #include "app/base/SnapwellModel.h"
 #include "app/editor/DrawingPanelHost.h"
 
+#include <QElapsedTimer>
+
 using namespace vdtest;
 using app::DrawingPanelHost;
 using app::EditorModes;
@@ -92,16 +94,18 @@ TEST_F(DrawingPanelHostTest, LeavingWithUnsavedStrokesSavesThemAndTheCanvasStays
     saving->drawViewDidDrawEnd(nullptr, {});
     editor.log.clear();
 
+    QElapsedTimer sinceLeaving;
+    sinceLeaving.start();
     host.removeQVDrawView();
     EXPECT_FALSE(saving->needSaveData()) << "saved at once";
     EXPECT_FALSE(panel());
     EXPECT_EQ(drawingCanvas(), saving.data());
     EXPECT_TRUE(saving->isVisible()) << "on screen while it saves";
-    waitForMainQueueDelay(DrawingPanelHost::kSaveDelay / 2);
-    ASSERT_TRUE(saving);
     EXPECT_FALSE(editor.log.contains("showQVDrawView"));
 
     EXPECT_TRUE(waitDeleted(saving));
+    // However late the test came back, the canvas went no sooner.
+    EXPECT_GE(sinceLeaving.elapsed(), qint64(DrawingPanelHost::kSaveDelay * 1000) - 5) << "it stays its delay";
     EXPECT_FALSE(drawingCanvas());
     EXPECT_TRUE(editor.log.contains("showQVDrawView")) << "the current tool is set up afresh";
 }

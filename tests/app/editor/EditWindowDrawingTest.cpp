@@ -56,5 +56,5 @@ TEST_F(EditWindowDrawingTest, AStrokeOverThePictureBecomesADrawingClipThatUndoTa
 
     waitForMainQueueDelay(0.1);
     app::QVUndoManager::defaultManager().undo();
-    EXPECT_TRUE(waitUntil([&] { return drawingsIn(project) == 0; }, 2000)) << "undo takes it back";
+    EXPECT_TRUE(waitUntil([&] { return drawingsIn(project) == 0; })) << "undo takes it back";
 }

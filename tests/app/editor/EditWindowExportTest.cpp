@@ -237,7 +237,9 @@ QPoint screenCentreOf(const QWidget* widget)
 // The dialog runs modally inside the click that opened it, so a user is
 // played from a timer: once the dialog shows, it notes the name and mode the
 // dialog opened with, picks the media type and the container, then presses
-// Export, each by XTEST and a step per tick.
+// Export, each by XTEST. A step waits for the one before it to show, and the
+// container is clicked until its row is selected: a loaded machine may lay
+// out the audio rows after a click meant for them.
 class DialogUser : public QObject
 {
 public:
@@ -258,24 +260,29 @@ private:
         app::ExportWindow* dialog = app::ExportWindow::window();
         if (!dialog->isVisible() || !dialog->isActiveWindow())
             return;
-        switch (m_step++) {
+        switch (m_step) {
         case 0:
             openedName = dialog->nameLabel()->text();
             openedAudio = dialog->onlyAudio();
             if (m_audio)
                 SyntheticInput::click(screenCentreOf(dialog->audioBtn()));
+            ++m_step;
             return;
-        case 1:
-            for (int row = 0; row < dialog->formatTableView()->count(); ++row) {
-                app::VideoTypeItemView* cell = dialog->rowView(row);
-                if (cell && cell->videoType() == m_format) {
-                    dialog->formatTableView()->scrollToItem(dialog->formatTableView()->item(row));
-                    SyntheticInput::click(screenCentreOf(cell));
-                    return;
-                }
+        case 1: {
+            if (dialog->onlyAudio() != m_audio)
+                return;
+            app::VideoTypeItemView* cell = formatCell(dialog);
+            if (!cell) {
+                ADD_FAILURE() << "no row for " << m_format.toStdString();
+                m_timer.stop();
+            } else if (cell->isSelected()) {
+                ++m_step;
+            } else {
+                dialog->formatTableView()->scrollToItem(dialog->formatTableView()->item(m_row));
+                SyntheticInput::click(screenCentreOf(cell));
             }
-            ADD_FAILURE() << "no row for " << m_format.toStdString();
             return;
+        }
         default:
             SyntheticInput::click(screenCentreOf(dialog->exportBtn()));
             exported = true;
@@ -283,9 +290,20 @@ private:
         }
     }
 
+    app::VideoTypeItemView* formatCell(app::ExportWindow* dialog)
+    {
+        for (m_row = 0; m_row < dialog->formatTableView()->count(); ++m_row) {
+            app::VideoTypeItemView* cell = dialog->rowView(m_row);
+            if (cell && cell->videoType() == m_format)
+                return cell;
+        }
+        return nullptr;
+    }
+
     QString m_format;
     bool m_audio;
     int m_step = 0;
+    int m_row = 0;
     QTimer m_timer;
 };
 

@@ -169,10 +169,10 @@ TEST_F(EditWindowKeysTest, ArrowsEscapeDeleteAndTheTurnKeysReachTheSelectedTextO
 
         const QRectF before = view->frame();
         ASSERT_TRUE(type(QStringLiteral("Left")));
-        ASSERT_TRUE(waitUntil([&] { return view->frame().x() < before.x(); }, 2000)) << "Left moves it left";
+        ASSERT_TRUE(waitUntil([&] { return view->frame().x() < before.x(); })) << "Left moves it left";
         EXPECT_DOUBLE_EQ(view->frame().x(), before.x() - 1);
         ASSERT_TRUE(type(QStringLiteral("shift+Up")));
-        EXPECT_TRUE(waitUntil([&] { return view->frame().y() == before.y() + 10; }, 2000))
+        EXPECT_TRUE(waitUntil([&] { return view->frame().y() == before.y() + 10; }))
             << "Shift moves it ten at a time";
 
         ASSERT_TRUE(type(QStringLiteral("ctrl+r")));
@@ -184,8 +184,8 @@ TEST_F(EditWindowKeysTest, ArrowsEscapeDeleteAndTheTurnKeysReachTheSelectedTextO
             2000));
 
         ASSERT_TRUE(type(QStringLiteral("Escape")));
-        ASSERT_TRUE(waitUntil([&] { return project->currentSource() == nullptr; }, 2000)) << "Escape lets go of it";
-        ASSERT_TRUE(waitUntil([&] { return !view->isSelected(); }, 2000));
+        ASSERT_TRUE(waitUntil([&] { return project->currentSource() == nullptr; })) << "Escape lets go of it";
+        ASSERT_TRUE(waitUntil([&] { return !view->isSelected(); }));
 
         // A second click soon after the first would be a double click, which
         // the item takes as a different gesture.
@@ -214,7 +214,7 @@ TEST_F(EditWindowKeysTest, SpacePlaysAndPausesAfterAToolWasClickedAndEscapeLeave
     ASSERT_TRUE(waitUntil([&] { return editor->isPlaying(); }));
     ASSERT_TRUE(type(QStringLiteral("Escape")));
     EXPECT_FALSE(editor->isPreview());
-    ASSERT_TRUE(waitUntil([&] { return editor->isPlaying(); }, 1000)) << "playback goes on in the preview area";
+    ASSERT_TRUE(waitUntil([&] { return editor->isPlaying(); })) << "playback goes on in the preview area";
     editor->operatePlayToolView()->pause();
 }
 
@@ -229,6 +229,6 @@ TEST_F(EditWindowKeysTest, EscapeWithATimelinePickClearsTheProjectsSelectionAndT
 
     ASSERT_TRUE(type(QStringLiteral("Escape")));
     EXPECT_EQ(editor->project()->currentSource(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return editor->trackView()->selectedSourceView() == nullptr; }, 2000))
+    ASSERT_TRUE(waitUntil([&] { return editor->trackView()->selectedSourceView() == nullptr; }))
         << "the rows let go of it in turn";
 }

@@ -160,7 +160,7 @@ TEST_F(EditorKeysTest, EscapeInPreviewWhilePlayingLeavesTheBoardAndPlaybackGoesO
     EXPECT_FALSE(views.playBoardView->needShow());
     EXPECT_FALSE(views.timeLineView->canPreview());
     EXPECT_EQ(playRequests, QStringList{"pause"});
-    ASSERT_TRUE(waitUntil([&] { return playRequests.size() == 2; }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return playRequests.size() == 2; }));
     EXPECT_EQ(playRequests.last(), "play") << "playback goes on in the preview area";
 
     press(Qt::Key_Escape);

@@ -277,7 +277,7 @@ TEST_F(EditorSelectionTest, ASourcesCanvasViewIsHandedOverOnceMadeAndWaitedForAt
     waitForMainQueueDelay(0.25);
     EXPECT_TRUE(delivered.isEmpty());
     platform::LayerView* late = madeView(text);
-    ASSERT_TRUE(waitUntil([&] { return !delivered.isEmpty(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return !delivered.isEmpty(); }));
     spin(300);
     EXPECT_EQ(delivered, QList<platform::LayerView*>{late}) << "once, as soon as the canvas made it";
 

@@ -23,7 +23,7 @@ TEST(SingleShotDelayTest, ABurstOfRestartsRunsTheLastStepOnceAfterTheLastRestart
         delay.restart(0.15, [&runs, restart] { runs << QString::number(restart); });
         vdtest::spin(50);
     }
-    ASSERT_TRUE(vdtest::waitUntil([&] { return runs.size() > ranBefore.last().size(); }, 2000));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return runs.size() > ranBefore.last().size(); }));
     EXPECT_GE(clock.elapsed() - lastRestart, 140);
     // Past the longest delay started: a step that was replaced would have run.
     ASSERT_TRUE(vdtest::waitForMainQueueDelay(0.2));

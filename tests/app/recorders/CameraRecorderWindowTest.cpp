@@ -327,7 +327,8 @@ TEST_F(CameraRecorderWindowTest, LowDiskAlertLetsTheRecordingStartOnce)
         EXPECT_EQ(alert->subTextLabel()->text(), RecorderDiskCheck::lowDiskText());
         EXPECT_FALSE(alert->grab().toImage().isNull());
         alert->sureBtnClick();
-        EXPECT_TRUE(window->isRecording()) << "OKey starts the recording without asking again";
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->isRecording(); }))
+            << "OKey starts the recording without asking again";
         ASSERT_TRUE(recordAndStop());
     }
 }

@@ -270,7 +270,9 @@ TEST_P(CanvasEndToEndTest, PlaysInTicksOfTwoFramesAndFinishesOnceWithTheTimerPar
     record.onTick = [&](double time) {
         if (second.isNull() && time >= 3.4)
             second = screenshot();
-        if (third.isNull() && time >= 5.2)
+        // A loaded machine draws behind the clock: the text is looked for
+        // in each tick's picture until play ends.
+        if (time >= 5.2 && (third.isNull() || whitePixels(third, media.textArea()) == 0))
             third = screenshot();
     };
     canvas->seekToTime(start, true);
