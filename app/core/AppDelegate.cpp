@@ -1,6 +1,5 @@
 #include "app/core/AppDelegate.h"
 
-#include "app/base/ImageCache.h"
 #include "app/base/SNAnalytics.h"
 #include "app/capture/RecordingRecovery.h"
 #include "app/capture/XRAccessableTool.h"
@@ -21,11 +20,11 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserFolders.h"
 #include "platform/ui/ServiceRequest.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,6 +101,9 @@ void AppDelegate::applicationDidFinishLaunching()
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     // Before anything asks whether this is a new user.
     XRAccessableTool::updateVersionMarker();
+    // What instances that ended without quitting left behind; before this
+    // instance puts anything of its own there.
+    platform::removeAbandonedTemporaryFolders();
 
     const QPointer<AppDelegate> self = this;
     neighbours.becomeServicesProvider({[self](const QString& url, const QString& userData) {
@@ -458,7 +460,9 @@ void AppDelegate::terminate()
 void AppDelegate::applicationWillTerminate()
 {
     m_shared->neighbours->resetAudioConfig();
-    QDir(ImageCache::imagePathWithAppendName(QStringLiteral("Thumbs"))).removeRecursively();
+    // Thumbnails and every other file of this instance's: no later instance
+    // reads them.
+    platform::removeTemporaryFolder();
 }
 
 } // namespace app

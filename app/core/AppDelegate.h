@@ -36,7 +36,8 @@ struct LaunchTimings
 // controller and the menu items through sharedDelegate().
 //
 // Launch (applicationDidFinishLaunching), in this order: the first-run
-// version marker; services provider;
+// version marker; the removal of the temporary folders of instances that no
+// longer run; services provider;
 // the crash-on-exceptions default; export presets; telemetry; on a first run
 // (no "setCanPopWindow" yet) the first-run usage events; the new-user funnels;
 // the main menu; the home controller and window; the rating prompt; the recovery of recordings
@@ -95,7 +96,8 @@ public:
     // close). Cancel in an editor's prompt keeps the program running.
     void terminate();
     // As the event loop ends, on Quit or a termination signal: puts the
-    // audio routing back and deletes the thumbnail cache.
+    // audio routing back and deletes this instance's temporary folder, the
+    // thumbnail cache with it.
     void applicationWillTerminate();
 
     // The configuration request and what follows it; blocks the calling

@@ -1,5 +1,7 @@
 #include "platform/foundation/UserFolders.h"
 
+#include "platform/foundation/InstanceFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -21,7 +23,7 @@ QString programFolder(QStandardPaths::StandardLocation shared)
     return QDir(writable(shared)).filePath(kProgramFolderName);
 }
 
-QString temporaryFolder()
+QString userTemporaryFolder()
 {
     const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("vidlark-dedudo-%1").arg(getuid()));
     QDir().mkpath(path);
@@ -53,9 +55,21 @@ QString userFolder(UserFolder folder)
     case UserFolder::Caches:
         return programFolder(QStandardPaths::GenericCacheLocation);
     case UserFolder::Temporary:
-        return temporaryFolder();
+        return InstanceFolder::instance().pathIn(userTemporaryFolder());
+    case UserFolder::UserTemporary:
+        return userTemporaryFolder();
     }
     return {};
+}
+
+void removeAbandonedTemporaryFolders()
+{
+    InstanceFolder::removeAbandonedIn(userTemporaryFolder());
+}
+
+void removeTemporaryFolder()
+{
+    InstanceFolder::instance().remove();
 }
 
 QString resolveUserPath(const QString& path)

@@ -19,12 +19,24 @@ enum class UserFolder {
     Desktop,   // the XDG desktop folder
     Library,   // the program's data folder ($XDG_DATA_HOME/Vidlark Dedudo)
     Caches,    // the program's cache folder ($XDG_CACHE_HOME/Vidlark Dedudo)
-    Temporary, // a folder of this user's inside the system temporary folder
+    // This running instance's own folder inside UserTemporary, for files
+    // that last no longer than the instance: other instances of the user
+    // neither see nor remove them.
+    Temporary,
+    // This user's folder inside the system temporary folder, shared by every
+    // instance of the program.
+    UserTemporary,
 };
 
-// The folder's absolute path. Only the temporary folder is created (mode
+// The folder's absolute path. Only the temporary folders are created (mode
 // 0700); the others are whatever the desktop configuration names.
 QString userFolder(UserFolder folder);
+
+// Removes the temporary folders of instances that no longer run (at start,
+// after a crash, say); the running ones keep theirs.
+void removeAbandonedTemporaryFolders();
+// Removes this instance's temporary folder with everything in it (at quit).
+void removeTemporaryFolder();
 
 // Resolves a home-relative path in the traditional form ("~/Movies/Vidlark
 // Dedudo/Record", "~/Library/video", "~/Library/Caches/thumbs") onto this

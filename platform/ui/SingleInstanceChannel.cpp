@@ -38,7 +38,7 @@ QString SingleInstanceChannel::defaultSocketPath()
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists())
-        folder = userFolder(UserFolder::Temporary);
+        folder = userFolder(UserFolder::UserTemporary);
     return QDir(folder).filePath(QStringLiteral("vidlark-dedudo.instance"));
 }
 

@@ -64,15 +64,19 @@ protected:
 
 TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
 {
-    // Thumbnails left from an earlier run; quitting removes them.
-    const QString thumbs =
-        QDir(platform::userFolder(platform::UserFolder::Temporary)).filePath("Cache Sources/Thumbs");
-    ASSERT_TRUE(vdtest::writeFile(QDir(thumbs).filePath("frame.jpg")));
+    // Thumbnails of a run that crashed: the start removes them. Those of an
+    // instance that runs (this test's) stay.
+    const QDir shared(platform::userFolder(platform::UserFolder::UserTemporary));
+    const QString crashed = shared.filePath("99-crashed");
+    ASSERT_TRUE(vdtest::writeFile(QDir(crashed).filePath("Cache Sources/Thumbs/a/frame.jpg")));
+    const QString ours = platform::userFolder(platform::UserFolder::Temporary);
+    ASSERT_TRUE(vdtest::writeFile(QDir(ours).filePath("Cache Sources/Thumbs/b/frame.jpg")));
 
     QProcess program;
     start(program);
     ASSERT_TRUE(vdtest::waitUntil([&] { return QFileInfo::exists(socketPath()); }, 20000))
         << "the program did not become the running instance";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !QFileInfo::exists(crashed); }, 20000));
 
     // The home window appears, when a window manager lists windows.
     if (!platform::WindowList::windows().isEmpty() ||
@@ -121,7 +125,9 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(socketPath()));
-    EXPECT_FALSE(QFileInfo::exists(thumbs));
+    // The program's own temporary folder went with it.
+    EXPECT_EQ(shared.entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QFileInfo(ours).fileName()});
+    EXPECT_TRUE(QFileInfo::exists(QDir(ours).filePath("Cache Sources/Thumbs/b/frame.jpg")));
 }
 
 TEST_F(ProgramTest, RefusesCommandLinesItDoesNotUnderstand)

@@ -1,5 +1,7 @@
 #include "app/editor/panels/ImageClipManager.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace app {
@@ -44,6 +46,30 @@ ImageClipManager ImageClipManager::clipImageWithImage(const QImage& image)
     clip.m_clipRect = QRect(QPoint(left, top), QPoint(right, bottom));
     clip.m_clipImage = image.copy(clip.m_clipRect);
     return clip;
+}
+
+ImageClipManager ImageClipManager::fullImageWithClipImage(const QImage& clipImage, const QRect& clipRect,
+                                                          const QSize& fullImageSize)
+{
+    ImageClipManager full;
+    full.m_clipImage = clipImage;
+    full.m_clipRect = clipRect;
+    if (fullImageSize.isEmpty())
+        return full;
+    // The format drawing canvases paint in, whatever the part's.
+    QImage picture(fullImageSize, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    if (!clipImage.isNull() && !clipRect.isEmpty()) {
+        QPainter painter(&picture);
+        // The part's pixels replace the clear ones, alpha and all.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // Top-left pixel terms on both sides: the part goes back where it
+        // was cut from, not mirrored about the middle.
+        painter.drawImage(clipRect, clipImage, clipImage.rect());
+    }
+    picture.setDevicePixelRatio(clipImage.isNull() ? 1.0 : clipImage.devicePixelRatio());
+    full.m_fullImage = picture;
+    return full;
 }
 
 } // namespace app

@@ -31,34 +31,51 @@ struct ScanRequest
     float step = 0;
     QString folderName;
     QList<VideoThumbCache::CachedThumb> cached;
+    // The view's newest pass, against this one's: an older scan stops.
+    std::shared_ptr<const std::atomic<std::uint64_t>> latestGeneration;
+    std::uint64_t generation = 0;
 };
 
-// Looks each slot's picture up in the cache, nearest its middle; hands the
-// pictures found to `found` and returns the times of the slots without one.
-// Stops early when the shared flag is raised.
-QList<float> scanSlots(const ScanRequest& request, const std::atomic<bool>& cancelled,
-                       const std::function<void(int slot, const QImage& image)>& found)
+// What a scan found wanting: the times of the slots to make pictures for,
+// and the index keys whose files could not be read.
+struct ScanResult
 {
+    QList<float> missing;
+    QList<QString> unreadable;
+};
+
+// Looks each slot's picture up in the cache, nearest its middle, and hands
+// the pictures found to `found`. A slot without one, or whose file is gone
+// or unreadable, is wanting. Stops early once the view has started a newer
+// pass.
+ScanResult scanSlots(const ScanRequest& request,
+                     const std::function<void(int slot, const QImage& image)>& found)
+{
+    const auto superseded = [&request] {
+        return request.latestGeneration->load() != request.generation;
+    };
     QList<float> cachedTimes;
     for (const VideoThumbCache::CachedThumb& thumb : request.cached)
         cachedTimes.append(thumb.time);
-    QList<float> missing;
+    ScanResult result;
     int position = 0;
-    for (int slot = request.first; slot <= request.last && !cancelled.load(); ++slot) {
+    for (int slot = request.first; slot <= request.last && !superseded(); ++slot) {
         const VideoThumbSlots::SlotTimes times =
             VideoThumbSlots::slotTimes(slot, request.step, request.trimLocation, request.originalDuration);
         const std::optional<int> kept = VideoThumbSlots::pickCached(cachedTimes, times, &position);
-        if (!kept) {
-            missing.append(VideoThumbSlots::requestTime(times));
-            continue;
-        }
-        const QImage image = VideoThumbCache::image(
-            VideoThumbCache::fileNameForKey(request.folderName, request.cached[*kept].key));
-        if (cancelled.load())
+        const QImage image = kept ? VideoThumbCache::image(VideoThumbCache::fileNameForKey(
+                                        request.folderName, request.cached[*kept].key))
+                                  : QImage();
+        if (superseded())
             break;
-        found(slot, image);
+        if (kept && image.isNull())
+            result.unreadable.append(request.cached[*kept].key);
+        if (image.isNull())
+            result.missing.append(VideoThumbSlots::requestTime(times));
+        else
+            found(slot, image);
     }
-    return missing;
+    return result;
 }
 
 // Thumbnails are written in the order they are made, on one queue, so that
@@ -77,15 +94,10 @@ std::unique_ptr<SourceView> VideoSourceTrackView::viewForSource(const engine::QV
     return viewOfKind(VideoKind, source, [] { return new VideoSourceTrackView; });
 }
 
-std::atomic<bool>& VideoSourceTrackView::sharedCancelFlag()
-{
-    static std::atomic<bool> cancelled{false};
-    return cancelled;
-}
-
 VideoSourceTrackView::VideoSourceTrackView()
     : SourceView(Look{HexColors::hex(kSelectionColor), 0.15, 4}),
-      ui(std::make_unique<Ui::VideoSourceTrackView>())
+      ui(std::make_unique<Ui::VideoSourceTrackView>()),
+      m_latestGeneration(std::make_shared<std::atomic<std::uint64_t>>(0))
 {
     ui->setupUi(this);
     ui->contentView->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -102,6 +114,7 @@ VideoSourceTrackView::~VideoSourceTrackView()
     m_thumbObserver.reset();
     m_pending.cancel();
     cancelGeneral();
+    nextGeneration();
 }
 
 void VideoSourceTrackView::setSource(const engine::QVSourcePtr& source)
@@ -109,8 +122,18 @@ void VideoSourceTrackView::setSource(const engine::QVSourcePtr& source)
     if (source == this->source())
         return;
     SourceView::setSource(source);
-    if (source && !source->filePath().isEmpty())
-        setFileMD5String(VideoThumbCache::folderNameForFile(source->filePath()));
+    // The row hands a view on to another clip (an undo, a redo): what it
+    // showed, found or was making belongs to the clip before.
+    nextGeneration();
+    cancelGeneral();
+    for (int slot : m_thumbViewsInfo.keys())
+        recycleSlot(slot);
+    const QString folderName = source && !source->filePath().isEmpty()
+                                   ? VideoThumbCache::folderNameForFile(source->filePath())
+                                   : QString();
+    if (folderName != m_fileMD5String)
+        m_thumbImagesInfo.clear();
+    setFileMD5String(folderName);
     const QPointer<VideoSourceTrackView> self(this);
     m_pending.restart(kRefreshDelay, [self] {
         if (self)
@@ -122,7 +145,7 @@ void VideoSourceTrackView::setFileMD5String(const QString& name)
 {
     m_fileMD5String = name;
     m_thumbIndexStale = false;
-    // Entries are only ever added: a picture once found stays known.
+    // Entries found stay known until their file turns out unreadable.
     const QMap<QString, QString> found = VideoThumbCache::cachedKeys(name);
     for (auto entry = found.cbegin(); entry != found.cend(); ++entry)
         m_thumbImagesInfo.insert(entry.key(), entry.value());
@@ -165,12 +188,19 @@ QWidget* VideoSourceTrackView::contentView() const
     return ui->contentView;
 }
 
+std::uint64_t VideoSourceTrackView::nextGeneration()
+{
+    // Whatever an older pass still brings belongs to another generation,
+    // and its scan stops.
+    ++m_generation;
+    m_latestGeneration->store(m_generation);
+    return m_generation;
+}
+
 void VideoSourceTrackView::refresh()
 {
     SourceView::refresh();
-    sharedCancelFlag().store(true);
-    // Whatever an older pass still brings belongs to another generation.
-    ++m_generation;
+    nextGeneration();
     resizePool();
     const QPointer<VideoSourceTrackView> self(this);
     m_pending.restart(kPlacementDelay, [self] {
@@ -231,35 +261,46 @@ void VideoSourceTrackView::reflushImages(bool requestMissing)
 
     if (m_thumbIndexStale)
         setFileMD5String(m_fileMD5String);
-    ScanRequest request;
-    request.first = range->first;
-    request.last = range->last;
-    request.trimLocation = clip.trimLocation;
-    request.originalDuration = clip.originalDuration;
-    request.step = slotStep;
-    request.folderName = m_fileMD5String;
-    request.cached = VideoThumbCache::thumbsWithin(m_thumbImagesInfo.keys(), range->low, range->high);
-    const std::uint64_t generation = ++m_generation;
+    // A pass that would make the missing pictures hands that on to the
+    // passes after it until one makes its request: a layout pass must not
+    // swallow it.
+    const bool request = requestMissing || m_requestOwed;
+    m_requestOwed = request;
+    ScanRequest scan;
+    scan.first = range->first;
+    scan.last = range->last;
+    scan.trimLocation = clip.trimLocation;
+    scan.originalDuration = clip.originalDuration;
+    scan.step = slotStep;
+    scan.folderName = m_fileMD5String;
+    scan.cached = VideoThumbCache::thumbsWithin(m_thumbImagesInfo.keys(), range->low, range->high);
+    scan.latestGeneration = m_latestGeneration;
+    scan.generation = nextGeneration();
     const QPointer<VideoSourceTrackView> self(this);
-    platform::Dispatch::global()->async([self, generation, request, requestMissing] {
-        std::atomic<bool>& cancelled = sharedCancelFlag();
-        cancelled.store(false);
-        const QList<float> missing =
-            scanSlots(request, cancelled, [self, generation](int slot, const QImage& image) {
-                platform::Dispatch::main()->async([self, generation, slot, image] {
-                    if (self)
-                        self->setSlotImage(slot, generation, image);
-                });
-            });
-        if (!requestMissing)
-            return;
-        platform::Dispatch::main()->async([self, generation, missing] {
-            // A newer pass has its own request to make.
-            if (!self || self->m_generation != generation)
-                return;
-            self->m_pending.restart(kFetchDelay, [self, missing] {
+    platform::Dispatch::global()->async([self, scan, request] {
+        const std::uint64_t generation = scan.generation;
+        const ScanResult result = scanSlots(scan, [self, generation](int slot, const QImage& image) {
+            platform::Dispatch::main()->async([self, generation, slot, image] {
                 if (self)
-                    self->asyncFetchImageForTimes(missing);
+                    self->setSlotImage(slot, generation, image);
+            });
+        });
+        platform::Dispatch::main()->async([self, generation, result, request] {
+            if (!self)
+                return;
+            // Files that went (another program's clean-up, say) are made
+            // again rather than looked for again.
+            for (const QString& key : result.unreadable)
+                self->m_thumbImagesInfo.remove(key);
+            // A newer pass has its own request to make.
+            if (!request || self->m_generation != generation)
+                return;
+            const QList<float> missing = result.missing;
+            self->m_pending.restart(kFetchDelay, [self, missing] {
+                if (!self)
+                    return;
+                self->m_requestOwed = false;
+                self->asyncFetchImageForTimes(missing);
             });
         });
     });
@@ -299,7 +340,9 @@ void VideoSourceTrackView::asyncFetchImageForTimes(const QList<float>& times)
     m_general->fetchThumbnailImagesWithTimesArray(
         seconds,
         [self, folderName](const engine::QVFramePtr& frame) {
-            if (!self || !frame || frame->content().isNull())
+            // A request goes on delivering after it was cancelled: its
+            // pictures are of no use to a view handed on to another file.
+            if (!self || self->m_fileMD5String != folderName || !frame || frame->content().isNull())
                 return;
             const QString name = VideoThumbCache::fileNameForTime(folderName, frame->position());
             self->m_thumbImagesInfo.insert(VideoThumbCache::keyOfFileName(name), name);

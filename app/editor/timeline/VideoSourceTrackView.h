@@ -34,11 +34,13 @@ namespace app {
 // pass looks the slots up on a background queue, and the missing pictures
 // are made by a frame generator of the view's own, written to the cache,
 // shown, and announced to the other views of the file, which then show them
-// without asking. Every step waits a moment and newer work cancels older:
-// each update raises one cancel flag shared by every video clip view, drops
-// the view's pending steps, and starts a new generation, so that a late
-// picture of an older pass never lands in a slot that was handed on.
-// Nothing is made while the timeline is busy.
+// without asking. A picture whose file went is made again. Every step waits
+// a moment and newer work of the view cancels its older work: each update
+// drops the view's pending steps and starts a new generation, which stops
+// the scan of the one before, so that a late picture of an older pass never
+// lands in a slot that was handed on. A pass that would make the missing
+// pictures hands that on to the passes after it until one makes its
+// request. Nothing is made while the timeline is busy.
 //
 // Main thread only; owned by its Qt parent. Scans run on a global queue and
 // hand their pictures back through the main queue, holding the view weakly.
@@ -112,8 +114,8 @@ protected:
 
 private:
     VideoSourceTrackView();
-    // The one flag every video clip view's refresh raises to stop the scans.
-    static std::atomic<bool>& sharedCancelFlag();
+    // Starts a new generation of the view's work and returns it.
+    std::uint64_t nextGeneration();
     void resizePool();
     void recycleSlot(int slot);
     void setSlotImage(int slot, std::uint64_t generation, const QImage& image);
@@ -131,6 +133,10 @@ private:
     std::unique_ptr<engine::QVThumbnailGeneral> m_general;
     QRectF m_originFrame;
     std::uint64_t m_generation = 0;
+    // The same, for the scans on their queue.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_latestGeneration;
+    // Missing pictures are to be made once a pass has found them.
+    bool m_requestOwed = false;
     // The view's one pending step: a refresh, a pass or a request.
     SingleShotDelay m_pending;
     platform::ObserverToken m_thumbObserver;

@@ -16,12 +16,15 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/UserFolders.h"
+#include "support/Files.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MediaFixture.h"
 #include "support/MovieChecks.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -512,19 +515,25 @@ TEST_F(AppDelegateTest, PauseAndStopItemsFollowTheScreenRecording)
     expectItems("finished", {false, false, "Pause Dedudo Recording"});
 }
 
-TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheThumbnails)
+TEST_F(AppDelegateTest, TerminationPutsTheAudioRoutingBackAndDropsTheInstancesTemporaryFiles)
 {
+    // A folder that no running instance holds, as a crash leaves it: the
+    // launch removes it.
+    const QDir shared(platform::userFolder(platform::UserFolder::UserTemporary));
+    ASSERT_TRUE(vdtest::writeFile(shared.filePath("4242-crashed/Cache Sources/Thumbs/a/1.00.jpg")));
     auto delegate = launch();
+    EXPECT_FALSE(QFileInfo::exists(shared.filePath("4242-crashed")));
+
     QImage thumbnail(8, 8, QImage::Format_RGB32);
     thumbnail.fill(Qt::red);
     ASSERT_TRUE(ImageCache::writeImage(thumbnail, "Thumbs/clip/0.jpg"));
-    ASSERT_TRUE(ImageCache::writeImage(thumbnail, "Remote/kept.jpg"));
-    ASSERT_TRUE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Thumbs/clip/0.jpg")));
+    ASSERT_TRUE(ImageCache::writeImage(thumbnail, "Remote/fetched.jpg"));
+    const QString own = platform::userFolder(platform::UserFolder::Temporary);
+    ASSERT_TRUE(QFileInfo::exists(QDir(own).filePath("Cache Sources/Thumbs/clip/0.jpg")));
 
     delegate->applicationWillTerminate();
     EXPECT_EQ(neighbours->count("resetAudioConfig"), 1);
-    EXPECT_FALSE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Thumbs")));
-    EXPECT_TRUE(QFileInfo::exists(ImageCache::imagePathWithAppendName("Remote/kept.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(own)) << "the thumbnails and everything else of this instance's";
     delegate.reset();
     EXPECT_EQ(neighbours->count("resetAudioConfig"), 2);
 }

@@ -172,12 +172,7 @@ TEST_F(EditWindowPlaybackTest, TheBoardFillsTheWindowAndLeavingRestoresTheToolAn
     // Leaving brings the panel back and playback goes on.
     playTool->play();
     ASSERT_TRUE(waitUntil([&] { return canvas->isPlaying(); }));
-    SyntheticInput::moveTo(centreOf(board));
-    auto* exit = board->findChild<QPushButton*>(QStringLiteral("exitBtn"));
-    ASSERT_TRUE(exit);
-    ASSERT_TRUE(waitUntil([&] { return exit->isVisible(); }));
-    ASSERT_TRUE(clickOnce(exit));
-    ASSERT_TRUE(waitUntil([&] { return !board->isVisible(); }));
+    ASSERT_TRUE(leavePlayBoard(board));
     EXPECT_FALSE(editor->isPreview());
     EXPECT_EQ(canvas->parentWidget(), editor->editPlayView());
     EXPECT_EQ(editor->operateType(), EditWindow::TextTool);

@@ -6,6 +6,7 @@
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/EditorNotices.h"
+#include "app/editor/PlayBoardView.h"
 #include "app/editor/QVUndoManager.h"
 #include "engine/model/QVProjectManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,6 +14,7 @@
 #include "support/DecodedPlayerItems.h"
 #include "support/Eventually.h"
 #include "support/MediaFixture.h"
+#include "support/PointerClicks.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 #include "support/TempHome.h"
@@ -21,12 +23,23 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace vdtest {
+
+// Leaves the preview board as a user does: the pointer over the board shows
+// its exit button, which is clicked. False when the board stays.
+inline bool leavePlayBoard(app::PlayBoardView* board)
+{
+    SyntheticInput::moveTo(board->mapToGlobal(board->rect().center()));
+    auto* exit = board->findChild<QPushButton*>(QStringLiteral("exitBtn"));
+    return exit && waitUntil([&] { return exit->isVisible(); }) && clickOnce(exit) &&
+           waitUntil([&] { return !board->isVisible(); });
+}
 
 // Alerts that record what the editor asks and answer when the test says:
 // sheets wait for answer(), modal runs take `modalAnswer` at once.

@@ -210,4 +210,40 @@ TEST_F(VideoSourceTrackViewTest, AnEdgeTrimStaysWithinTheMedia)
     EXPECT_NEAR(source->trimLocation() + source->duration(), source->originalDuration(), 1e-3);
 }
 
+TEST_F(VideoSourceTrackViewTest, PicturesWhoseFilesWentAreMadeAgainAndAViewHandedOnShowsItsNewClip)
+{
+    const QString path = movie("lost.mp4");
+    VideoSourceTrackView* view = viewOf(clipOf(path));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return allShown(view); }, 20000));
+
+    // Another program's clean-up takes the files; the strip is scrolled
+    // past its first slot and back, so that the slot looks its picture up
+    // again.
+    ASSERT_TRUE(vdtest::waitUntil(
+        [] { return QDir(app::ImageCache::imagePathWithAppendName("Thumbs")).removeRecursively(); }));
+    view->setOriginTime(8);
+    view->refresh();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !view->thumbViewsInfo().contains(0); }));
+    view->setOriginTime(0);
+    view->refresh();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return allShown(view); }, 20000)) << "made again";
+    const QDir folder(app::ImageCache::imagePathWithAppendName("Thumbs/" + view->fileMD5String()));
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return folder.entryList(QDir::Files, QDir::Name) ==
+               QStringList{"12.00.jpg", "16.00.jpg", "19.00.jpg"};
+    })) << "and cached again";
+
+    // Handed on to a clip of another file, as the row does on an undo: no
+    // picture of the first file stays, and those of the new one come.
+    const QString otherPath = home.filePath("other.mp4");
+    ASSERT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=20", "-c:v",
+                                   "libx264", "-pix_fmt", "yuv420p", otherPath}));
+    view->setSource(clipOf(otherPath));
+    EXPECT_TRUE(view->thumbViewsInfo().isEmpty());
+    EXPECT_EQ(view->fileMD5String(), VideoThumbCache::folderNameForFile(otherPath));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return allShown(view); }, 20000));
+    const QImage shown = view->thumbViewsInfo().value(1)->pixmap().toImage();
+    EXPECT_LT(difference(shown, ffmpegFrame(otherPath, 16)), difference(shown, ffmpegFrame(path, 16)));
+}
+
 } // namespace

@@ -294,11 +294,12 @@ TEST_F(QVASSGeneraterTest, ProjectLookAndEvents)
 
 TEST_F(QVASSGeneraterTest, ReportsAFailedWrite)
 {
-    // A plain file where the temporary folder should be makes every write
-    // fail, whoever runs the test.
+    // A plain file where the user's temporary folder should be makes every
+    // write fail, whoever runs the test.
+    const QString shared = platform::userFolder(platform::UserFolder::UserTemporary);
+    ASSERT_TRUE(QDir(shared).removeRecursively());
+    ASSERT_TRUE(vdtest::writeFile(shared));
     const QString folder = platform::userFolder(platform::UserFolder::Temporary);
-    ASSERT_TRUE(QDir(folder).removeRecursively());
-    ASSERT_TRUE(vdtest::writeFile(folder));
 
     QVASSGenerater generator;
     platform::Error error;
