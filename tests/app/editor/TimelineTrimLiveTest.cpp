@@ -1,9 +1,9 @@
 #include "EditorSourceMakers.h"
+#include "SmallProjectExport.h"
 #include "TimelineLiveFixture.h"
 
 #include "app/editor/PlayToolView.h"
 #include "app/editor/timeline/TrackLayerIndex.h"
-#include "engine/export/QVExport.h"
 #include "engine/model/QVAudioSource.h"
 #include "engine/model/QVVideoSource.h"
 
@@ -13,9 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-
-#include <atomic>
-#include <memory>
 
 using namespace vdtest;
 using app::SourceView;
@@ -105,28 +102,6 @@ protected:
         const auto clip = engine::QVVideoSource::sourceWithFilePath(path, true);
         EXPECT_TRUE(clip);
         return clip;
-    }
-    // Exports the editor's project small, as MP4; empty on failure.
-    QString exportProject(const QString& name)
-    {
-        const QString path = home.filePath(name);
-        const auto exporter = engine::QVExport::initWithProject(project());
-        auto done = std::make_shared<std::atomic<int>>(0);
-        exporter->exportWithPath({.path = path,
-                                  .outputSize = QSizeF(480, 270),
-                                  .fps = 30,
-                                  .videoCodec = QStringLiteral("H264"),
-                                  .videoBitRate = 2000,
-                                  .audioCodec = QStringLiteral("AAC"),
-                                  .audioBitRate = 128,
-                                  .sampleRate = 44100,
-                                  .channel = QStringLiteral("Stereo")},
-                                 nullptr, [done](bool success, const std::optional<platform::Error>&) {
-                                     *done = success ? 1 : -1;
-                                 });
-        EXPECT_TRUE(waitUntil([&] { return *done != 0; }, 120000)) << "the export ended";
-        EXPECT_EQ(*done, 1) << "the export succeeded";
-        return *done == 1 ? path : QString();
     }
     static double lengthOf(const QString& path)
     {
@@ -266,7 +241,8 @@ TEST_F(TimelineTrimLiveTest, AHeadTrimOnTheMainRowClosesTheRowInTheExportAndUndo
         EXPECT_NEAR(view->frame().x(), start * tracks()->pixPerSeconds(), 1) << "the clip shows at its start";
 
         // The export: no gap, the new in-point first on the row.
-        const QString exported = exportProject(QStringLiteral("trimmed-%1.mp4").arg(c.firstClip));
+        const QString exported =
+            exportSmall(project(), home.filePath(QStringLiteral("trimmed-%1.mp4").arg(c.firstClip)));
         ASSERT_FALSE(exported.isEmpty());
         EXPECT_NEAR(lengthOf(exported), first->duration() + second->duration(), 0.1)
             << "as long as the clips together";

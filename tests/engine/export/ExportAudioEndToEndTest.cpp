@@ -6,9 +6,8 @@
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVTrackItem.h"
+#include "support/MovieChecks.h"
 #include "support/ToneAnalysis.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,22 +21,6 @@ using exporttest::ExportSettings;
 
 constexpr double kToneClipSeconds = 2;
 constexpr int kListenRate = 44100;
-
-// The written sound folded to one channel, as floats.
-std::vector<float> writtenSound(const QString& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-ac", "1", "-ar",
-                                           QString::number(kListenRate), "-f", "s16le", "-acodec", "pcm_s16le", "-"});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return {};
-    const QByteArray bytes = ffmpeg.readAllStandardOutput();
-    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.constData());
-    std::vector<float> sound(size_t(bytes.size()) / 2);
-    for (size_t i = 0; i < sound.size(); ++i)
-        sound[i] = float(samples[i]) / 32768.0f;
-    return sound;
-}
 
 // The loudness of 0.2 s of sound around `time`.
 double levelAround(const std::vector<float>& sound, double time)
@@ -73,7 +56,7 @@ protected:
         EXPECT_TRUE(run.waitForCompletion()) << "no completion";
         run.settle();
         EXPECT_TRUE(run.succeeded()) << qPrintable(run.errorText());
-        return writtenSound(output);
+        return vdtest::monoSound(output, kListenRate);
     }
 };
 
@@ -127,7 +110,7 @@ TEST_P(ExportAudioEndToEnd, SoundFollowsVolumeKeysTracksAndMutes)
 TEST_P(ExportAudioEndToEnd, OneClipIsWrittenAtItsSourcesLevelByEveryWriter)
 {
     const QString source = tone(440);
-    const std::vector<float> original = writtenSound(source);
+    const std::vector<float> original = vdtest::monoSound(source, kListenRate);
     const double sourceLevel = levelAround(original, 1.0);
     ASSERT_GT(sourceLevel, 0.01);
     const struct
