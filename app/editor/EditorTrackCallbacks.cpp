@@ -186,9 +186,6 @@ void EditorTrackCallbacks::clipDragged(SourceView* view, int phase)
         }
     }
     if (ended) {
-        // A drag that shortened the project leaves no play head past its end.
-        if (ruler && ruler->currentTime() > projectDuration)
-            movePlayHead(float(projectDuration));
         if (ruler)
             m_host.diselectSoureForTime(float(ruler->currentTime()));
         m_canvas.stopSeek();

@@ -261,7 +261,12 @@ TEST_F(EditorTrackCallbacksTest, AClipHeldStillAfterAStepTooSoonShowsItsLastPlac
 TEST_F(EditorTrackCallbacksTest, TheRulerKeepsItsScaleWhileAClipIsHeldAndFitsTheProjectOnceLetGo)
 {
     // The 10 s clip fills the ruler; its tail trimmed to 4 s shortens the
-    // project, and a body dragged past the end lengthens it.
+    // project, and a body dragged past the end lengthens it. The play tool
+    // bar follows the ruler, as in the editor.
+    views.timeLineView->setUpdateHander(
+        [this](app::TimeLineView*, double time, float, float progress, float percent) {
+            fit.timeLineUpdated(time, progress, percent);
+        });
     views.timeLineView->updateCurrentTime(8);
     const double scale = views.timeLineView->pixPerSeconds();
     ASSERT_GT(scale, 0);
