@@ -65,11 +65,12 @@ bool ClipEdits::putBack(engine::QVProject& project, const engine::QVSourcePtr& s
     return bool(project.addSource(source, source->startTime(), index, kRecordedPlace));
 }
 
-bool ClipEdits::fileTimingChange(const engine::QVSourcePtr& source, const QVariantMap& before)
+bool ClipEdits::fileTimingChange(const engine::QVSourcePtr& source, const QVariantMap& before,
+                                 const QVariantList& moved)
 {
     if (!source || before.isEmpty() || UndoClipRecord::timingOf(source) == before)
         return false;
-    QVUndoManager::defaultManager().changeSourceInfoWithDictArrM({before});
+    QVUndoManager::defaultManager().changeSourceInfoWithDictArrM(QVariantList{before} + moved);
     return true;
 }
 

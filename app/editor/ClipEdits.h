@@ -33,8 +33,10 @@ public:
     static bool setSpeed(engine::QVProject& project, const engine::QVSourcePtr& source, double speed);
     // One step that gives `source` back the timing `before`
     // (UndoClipRecord::timingOf, taken before a trim), when it changed
-    // since; answers whether it did.
-    static bool fileTimingChange(const engine::QVSourcePtr& source, const QVariantMap& before);
+    // since, and puts back the other clips the trim moved (`moved`, their
+    // records); answers whether it did.
+    static bool fileTimingChange(const engine::QVSourcePtr& source, const QVariantMap& before,
+                                 const QVariantList& moved = {});
     // The row a clip's records name: its video row, or its overlay row.
     static std::int64_t rowIndexOf(const engine::QVSource& source);
     // Puts a source the project let go of back where it was, nothing

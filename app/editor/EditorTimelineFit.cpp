@@ -90,6 +90,10 @@ void EditorTimelineFit::adjustTimeLineForCurrentTime(float time, double projectD
             bar->setScale(clamped);
         }
     }
+    // A project that became shorter than where the play head stood takes
+    // it back to its end: the readout never shows a time past the end.
+    if (projectDuration > 0 && ruler->currentTime() > projectDuration)
+        ruler->updateCurrentTime(projectDuration);
     if (scrolls) {
         const double pixPerSeconds = ruler->pixPerSeconds();
         const float visibleWidth = float(double(ruler->width()) - ruler->frontOffset() - TimeLineView::kRightMargin);

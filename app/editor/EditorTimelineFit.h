@@ -11,7 +11,7 @@ namespace app {
 
 // Keeps the timeline and the canvas in proportion to the project: the
 // ruler's length, zoom and scroll follow the project's duration with the
-// play head in sight; the canvas fits the space left for it, zoomed as the
+// play head in sight and never past the end; the canvas fits the space left for it, zoomed as the
 // play tool bar says; the tool overlays and side panels follow the canvas.
 //
 // Main thread only. Draws nothing.

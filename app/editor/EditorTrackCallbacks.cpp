@@ -56,15 +56,7 @@ void EditorTrackCallbacks::trackSelected(SourceView* view, double time)
     if (clicked) {
         const engine::QVProjectPtr project = m_canvas.project();
         const float playHead = float(project ? std::min(time, project->duration()) : time);
-        if (TimeLineView* ruler = m_views.timeLineView) {
-            EditorScrubbing::moveRulerFromOutside(m_owner, ruler, [this, ruler, playHead] {
-                if (m_views.operatePlayToolView)
-                    m_views.operatePlayToolView->setCurrentTime(playHead);
-                ruler->updateCurrentTime(playHead);
-                if (m_views.trackView)
-                    m_views.trackView->setCurrentTime(playHead);
-            });
-        }
+        movePlayHead(playHead);
         m_host.diselectSoureForTime(playHead);
         m_modes.seekToTime(playHead, true, true);
     }
@@ -122,60 +114,125 @@ void EditorTrackCallbacks::markAnnotationSelected(const engine::QVSourcePtr& sou
     }
 }
 
+EditorTrackCallbacks::DraggedFrame EditorTrackCallbacks::draggedFrame(const SourceView& view)
+{
+    // In single precision, as the clip view keeps its times. An edge is read
+    // from the clip itself, where the row puts it at each step.
+    const engine::QVSourcePtr& source = view.source();
+    const float start = float(source->startTime());
+    const float duration = float(source->duration());
+    DraggedFrame frame;
+    switch (view.controlType()) {
+    case SourceView::LeftEdge:
+        frame.edge = true;
+        frame.end = start + duration;
+        frame.shown = frame.focus = start + kEdgeFrameOffset;
+        break;
+    case SourceView::RightEdge:
+        frame.edge = true;
+        frame.end = start + duration;
+        frame.shown = frame.focus = frame.end - kEdgeFrameOffset;
+        break;
+    case SourceView::Middle:
+        frame.end = view.showStartTime() + duration;
+        frame.shown = view.showStartTime() + kEdgeFrameOffset;
+        frame.focus = view.pixPerSeconds() > 0
+                          ? frame.shown + float(view.controlPoint().x() / view.pixPerSeconds())
+                          : frame.shown;
+        break;
+    default:
+        break;
+    }
+    return frame;
+}
+
 void EditorTrackCallbacks::clipDragged(SourceView* view, int phase)
 {
     TracksView* tracks = m_views.trackView;
     TimeLineView* ruler = m_views.timeLineView;
+    const bool ended = phase == TracksView::DragEnded;
     if (phase == TracksView::DragBegan)
         EditorScrubbing::setTrackOperateBit(tracks, TracksView::ClipDrag, true);
     if (m_modes.isPlaying())
         m_modes.pause();
-    if (phase == TracksView::DragEnded) {
+    if (!ended && ruler)
+        ruler->setCanPreview(false);
+    const engine::QVProjectPtr project = m_canvas.project();
+    const double projectDuration = project ? project->duration() : 0.0;
+    // The canvas takes the clips where the drop or the trim left them
+    // before it shows the last frame.
+    if (ended) {
+        m_dragged = nullptr;
+        m_canvas.refreshTrackViewsData();
+    }
+    if (view && view->source()) {
+        const DraggedFrame frame = draggedFrame(*view);
+        // While the button is down the ruler keeps its scale, so that the
+        // clip stays under the pointer: its length may grow then, but only
+        // once released does it fit the project again.
+        const double length =
+            ended ? projectDuration
+                  : std::max({double(frame.end), projectDuration, ruler ? ruler->duration() : 0.0});
+        m_fit.adjustTimeLineForCurrentTime(frame.focus, length);
+        if (!ended) {
+            m_dragged = view;
+            followDrag();
+        } else if (frame.edge) {
+            // The last frame of a trim is the exact one, where the row put
+            // the edge at the release.
+            showDraggedFrame(frame, true);
+        } else if (SeekThrottle::shared().hasPassed(kDragSeekInterval)) {
+            showDraggedFrame(frame, false);
+        }
+    }
+    if (ended) {
         if (ruler)
             m_host.diselectSoureForTime(float(ruler->currentTime()));
-        m_canvas.refreshTrackViewsData();
         m_canvas.stopSeek();
-    } else if (ruler) {
-        ruler->setCanPreview(false);
-    }
-    if (view) {
-        // The clip's end, the time whose frame shows and the time under the
-        // pointer, in single precision as the clip view keeps them.
-        const engine::QVSourcePtr& source = view->source();
-        const float start = float(source->startTime());
-        const float duration = float(source->duration());
-        float end = 0;
-        float shown = 0;
-        float focus = 0;
-        switch (view->controlType()) {
-        case SourceView::LeftEdge:
-            end = start + duration;
-            shown = focus = start + kEdgeFrameOffset;
-            break;
-        case SourceView::RightEdge:
-            end = start + duration;
-            shown = focus = end - kEdgeFrameOffset;
-            break;
-        case SourceView::Middle:
-            end = view->showStartTime() + duration;
-            shown = view->showStartTime() + kEdgeFrameOffset;
-            focus = view->pixPerSeconds() > 0
-                        ? shown + float(view->controlPoint().x() / view->pixPerSeconds())
-                        : shown;
-            break;
-        default:
-            break;
-        }
-        const engine::QVProjectPtr project = m_canvas.project();
-        m_fit.adjustTimeLineForCurrentTime(focus, std::max(double(end), project ? project->duration() : 0.0));
-        SeekThrottle& throttle = SeekThrottle::shared();
-        if (throttle.hasPassed(kDragSeekInterval)) {
-            m_modes.seekToTime(std::max(0.0f, std::min(shown, end - kEdgeFrameOffset)), false, true);
-            throttle.stamp();
-        }
-    }
-    if (phase == TracksView::DragEnded)
         EditorScrubbing::setTrackOperateBit(tracks, TracksView::ClipDrag, false);
+    }
+}
+
+void EditorTrackCallbacks::followDrag()
+{
+    if (SeekThrottle::shared().hasPassed(kDragSeekInterval)) {
+        showDraggedFrame(draggedFrame(*m_dragged), false);
+        return;
+    }
+    // Held still after a step too soon to show, the clip still shows its
+    // last place once the interval is over.
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    runLaterWhileAlive(m_owner, kDragSeekInterval, [this] {
+        m_followPending = false;
+        if (m_dragged && m_dragged->source())
+            showDraggedFrame(draggedFrame(*m_dragged), false);
+    });
+}
+
+void EditorTrackCallbacks::showDraggedFrame(const DraggedFrame& frame, bool isAccurate)
+{
+    const float time = std::max(0.0f, std::min(frame.shown, frame.end - kEdgeFrameOffset));
+    // The play head goes along with a trimmed edge.
+    if (frame.edge)
+        movePlayHead(time);
+    m_modes.seekToTime(time, isAccurate, true);
+    SeekThrottle::shared().stamp();
+}
+
+void EditorTrackCallbacks::movePlayHead(float time)
+{
+    TimeLineView* ruler = m_views.timeLineView;
+    if (!ruler)
+        return;
+    EditorScrubbing::moveRulerFromOutside(m_owner, ruler, [this, ruler, time] {
+        if (m_views.operatePlayToolView)
+            m_views.operatePlayToolView->setCurrentTime(time);
+        ruler->updateCurrentTime(time);
+        if (m_views.trackView)
+            m_views.trackView->setCurrentTime(time);
+    });
 }
 
 void EditorTrackCallbacks::mediaInserted()

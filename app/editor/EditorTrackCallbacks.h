@@ -18,13 +18,15 @@ namespace app {
 
 // What the editor does for the track area's reports: a clip or a row
 // selected, or an empty place clicked (the play head goes there, never
-// past the project's end); a clip moved or trimmed at an edge (the play
-// head follows the pointer and the canvas shows the clip's first frame,
-// or the last of an end trimmed); media inserted; clips placed after a
-// drag; and playback restarted or paused around a row's change.
+// past the project's end); a clip moved or trimmed at an edge (the canvas
+// shows the clip's first frame, or the last of an end trimmed, and the play
+// head follows a trimmed edge; the ruler keeps its scale until the release);
+// media inserted; clips placed after a drag; and playback restarted or
+// paused around a row's change.
 //
 // The clip drag's seeks share SeekThrottle with the scrub and the hover:
-// at most one per 1/6 s. Delayed steps hold the editor (`owner`) weakly.
+// at most one per 1/6 s, and one more at the end of the interval for the
+// place the clip was last held at. Delayed steps hold the editor (`owner`) weakly.
 // Main thread only; draws nothing.
 class EditorTrackCallbacks
 {
@@ -64,6 +66,21 @@ public:
     void trackOperation(bool flag);
 
 private:
+    // What a dragged clip shows: the time of its frame on the canvas, its
+    // end, the time under the pointer, and whether an edge is dragged.
+    struct DraggedFrame
+    {
+        float shown = 0;
+        float end = 0;
+        float focus = 0;
+        bool edge = false;
+    };
+    static DraggedFrame draggedFrame(const SourceView& view);
+    // Shows the held clip's frame now, or once the seeks' interval is over.
+    void followDrag();
+    void showDraggedFrame(const DraggedFrame& frame, bool isAccurate);
+    // The play head, on the ruler, the play tool bar and the rows.
+    void movePlayHead(float time);
     void markAnnotationSelected(const engine::QVSourcePtr& source);
     engine::QVSourcePtr selectedClipSource() const;
 
@@ -73,6 +90,10 @@ private:
     EditorModes& m_modes;
     EditorTimelineFit& m_fit;
     Host& m_host;
+    // The clip held by a drag under way, and whether a late frame of it is
+    // due.
+    QPointer<SourceView> m_dragged;
+    bool m_followPending = false;
 };
 
 } // namespace app

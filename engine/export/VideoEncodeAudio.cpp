@@ -1,5 +1,6 @@
 #include "engine/export/VideoEncode.h"
 #include "engine/export/VideoEncodeState.h"
+#include "platform/media/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,23 +63,14 @@ void VideoEncode::addAudioSamples(const std::int16_t* samples, int samplesPerCha
         // What the resampler still holds belongs to the earlier format.
         if (state.resampler)
             encodeFifoFrames(true);
-        AVChannelLayout inLayout{};
-        av_channel_layout_default(&inLayout, channels);
-        AVChannelLayout outLayout{};
-        if (state.audioCodec)
-            av_channel_layout_copy(&outLayout, &state.audioCodec->ch_layout);
-        else
-            av_channel_layout_default(&outLayout, state.fifoChannels);
-        SwrContext* resampler = nullptr;
-        const int made = swr_alloc_set_opts2(&resampler, &outLayout, state.fifoFormat, state.outputRate, &inLayout,
-                                             AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr);
-        state.resampler.reset(resampler);
-        av_channel_layout_uninit(&inLayout);
-        av_channel_layout_uninit(&outLayout);
-        if (made < 0 || swr_init(resampler) < 0) {
-            state.resampler.reset();
+        // One channel of mixed sound goes into every channel of the file at
+        // its own level, as the preview plays it.
+        const int outChannels =
+            state.audioCodec ? state.audioCodec->ch_layout.nb_channels : state.fifoChannels;
+        state.resampler = platform::media::makeResampler(channels, AV_SAMPLE_FMT_S16, sampleRate, outChannels,
+                                                         state.fifoFormat, state.outputRate);
+        if (!state.resampler)
             return;
-        }
         state.resamplerInRate = sampleRate;
         state.resamplerInChannels = channels;
     }

@@ -6,6 +6,7 @@
 #include "platform/media/FragmentedMovie.h"
 #include "platform/media/MediaLog.h"
 #include "platform/media/MuxerFile.h"
+#include "platform/media/Resampler.h"
 #include "platform/media/VideoGeometry.h"
 
 extern "C" {
@@ -332,13 +333,9 @@ struct MovieWriter::State
         AudioTrack& track = *audio[size_t(index)];
         AVCodecContext* c = track.encoder.get();
         if (!track.resampler || track.resamplerRate != sampleRate || track.resamplerChannels != channels) {
-            AVChannelLayout input{};
-            av_channel_layout_default(&input, channels);
-            SwrContext* swr = nullptr;
-            const int made = swr_alloc_set_opts2(&swr, &c->ch_layout, c->sample_fmt, c->sample_rate, &input,
-                                                 AV_SAMPLE_FMT_FLT, sampleRate, 0, nullptr);
-            SwrContextPtr resampler(swr);
-            if (made < 0 || swr_init(swr) < 0)
+            SwrContextPtr resampler = makeResampler(channels, AV_SAMPLE_FMT_FLT, sampleRate,
+                                                    c->ch_layout.nb_channels, c->sample_fmt, c->sample_rate);
+            if (!resampler)
                 return fail(writerError(QStringLiteral("Cannot convert the sound")), error);
             track.resampler = std::move(resampler);
             track.resamplerRate = sampleRate;

@@ -56,4 +56,19 @@ DecodedStream decodeStream(const QString& path, StreamKind kind)
     return decoded;
 }
 
+std::vector<float> monoSound(const QString& path, int sampleRate)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar",
+                            QString::number(sampleRate), "-f", "s16le", "-acodec", "pcm_s16le", "-"});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+        ffmpeg.exitCode() != 0)
+        return {};
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    std::vector<float> sound(size_t(bytes.size()) / 2);
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = float(qFromLittleEndian<qint16>(bytes.constData() + 2 * i)) / 32768.0f;
+    return sound;
+}
+
 } // namespace vdtest

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace vdtest {
 
 // The types of the top-level boxes of an MP4 or QuickTime file, in file
@@ -24,5 +26,9 @@ enum class StreamKind { Picture, Sound };
 
 // Decodes the first stream of `kind` with the `ffmpeg` program.
 DecodedStream decodeStream(const QString& path, StreamKind kind);
+
+// The sound of a file as the `ffmpeg` program decodes it, folded to one
+// channel at `sampleRate`, in floats; empty when it cannot.
+std::vector<float> monoSound(const QString& path, int sampleRate);
 
 } // namespace vdtest

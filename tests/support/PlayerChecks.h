@@ -12,9 +12,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -119,6 +121,33 @@ struct SpeakersMonitor
         stream.stop();
         std::lock_guard lock(mutex);
         return samples;
+    }
+
+    // As listen, and calls `start` on the main thread once the monitor
+    // records (a monitor that was idle may take a second or two to start),
+    // so that what it sets playing is heard from its beginning.
+    static std::vector<float> listenFromStart(double seconds, const std::function<void()>& start,
+                                              const std::function<double()>& probe = {},
+                                              std::vector<std::pair<int64_t, double>>* probes = nullptr)
+    {
+        std::atomic<bool> recording{false};
+        QTimer starter;
+        QObject::connect(&starter, &QTimer::timeout, [&] {
+            if (!recording)
+                return;
+            starter.stop();
+            start();
+        });
+        starter.start(10);
+        std::vector<float> heard = listen(
+            seconds,
+            [&] {
+                recording = true;
+                return probe ? probe() : 0.0;
+            },
+            probes);
+        EXPECT_FALSE(starter.isActive()) << "it never started";
+        return heard;
     }
 
     static double decibels(double ratio) { return 20 * std::log10(ratio); }

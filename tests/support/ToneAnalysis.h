@@ -87,25 +87,44 @@ struct ToneAnalysis
     static int strongestFrequency(const std::vector<float>& samples, int channels, int sampleRate, int low,
                                   int high, int channel = 0)
     {
-        const size_t frames = samples.size() / size_t(channels);
         int best = 0;
         double bestPower = -1;
         for (int frequency = low; frequency <= high; ++frequency) {
-            double re = 0;
-            double im = 0;
-            const double step = 2 * M_PI * frequency / sampleRate;
-            for (size_t f = 0; f < frames; ++f) {
-                const double v = samples[f * size_t(channels) + size_t(channel)];
-                re += v * std::cos(step * double(f));
-                im += v * std::sin(step * double(f));
-            }
-            const double power = re * re + im * im;
+            const double power = powerAt(samples, channels, sampleRate, frequency, channel);
             if (power > bestPower) {
                 bestPower = power;
                 best = frequency;
             }
         }
         return best;
+    }
+
+    // The amplitude of the sine of `frequency` Hz in one channel, from the
+    // spectrum there: tones far apart in one sound are told apart (good
+    // over a stretch of many of their cycles).
+    static double amplitude(const std::vector<float>& samples, int channels, int sampleRate, double frequency,
+                            int channel = 0)
+    {
+        const size_t frames = samples.size() / size_t(channels);
+        if (frames == 0)
+            return 0;
+        return 2 * std::sqrt(powerAt(samples, channels, sampleRate, frequency, channel)) / double(frames);
+    }
+
+private:
+    static double powerAt(const std::vector<float>& samples, int channels, int sampleRate, double frequency,
+                          int channel)
+    {
+        const size_t frames = samples.size() / size_t(channels);
+        double re = 0;
+        double im = 0;
+        const double step = 2 * M_PI * frequency / sampleRate;
+        for (size_t f = 0; f < frames; ++f) {
+            const double v = samples[f * size_t(channels) + size_t(channel)];
+            re += v * std::cos(step * double(f));
+            im += v * std::sin(step * double(f));
+        }
+        return re * re + im * im;
     }
 };
 

@@ -642,6 +642,7 @@ void SourceView::press(const QPointF& point)
     m_showTrimLocation = m_previewTrimLocation = float(m_source->trimLocation());
     m_controlType = controlTypeForPress(float(point.x()), float(m_frame.width()), *m_source);
     m_timingBeforeTrim = m_controlType != Middle ? UndoClipRecord::timingOf(m_source) : QVariantMap();
+    m_movedByTrim.clear();
 }
 
 void SourceView::drag(const platform::MouseEvent& event)
@@ -687,8 +688,9 @@ void SourceView::release(const QPointF& point)
         const QVariantMap before = std::exchange(m_timingBeforeTrim, {});
         if (hander)
             hander(this, DragEnded);
-        // Once the row has snapped the edge for the last time.
-        ClipEdits::fileTimingChange(source, before);
+        // Once the row has snapped the edge for the last time and closed up
+        // (a handler may have taken this view away, and its records with it).
+        ClipEdits::fileTimingChange(source, before, self ? std::exchange(m_movedByTrim, {}) : QVariantList());
         if (!self)
             return;
     }

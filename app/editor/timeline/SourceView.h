@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -197,6 +198,11 @@ public:
     SourceView* previewView() const { return m_previewView; }
     void setPreviewView(SourceView* view) { m_previewView = view; }
 
+    // Records (UndoClipRecord) that put back other clips the edge trim
+    // under way moved, as the main row closes up behind it: the trim's one
+    // undo step takes them along with the clip's own timing.
+    void addRecordsMovedByTrim(const QVariantList& records) { m_movedByTrim << records; }
+
     void setSelectHander(SelectHander hander) { m_selectHander = std::move(hander); }
     void setDragHander(DragHander hander) { m_dragHander = std::move(hander); }
     void setClipHander(DragHander hander) { m_clipHander = std::move(hander); }
@@ -331,8 +337,10 @@ private:
     float m_previewStartTime = 0;
     float m_previewDuration = 0;
     float m_previewTrimLocation = 0;
-    // The clip's timing at the press of a trim, which undoing it restores.
+    // The clip's timing at the press of a trim, which undoing it restores,
+    // and the records of the other clips the trim moved.
     QVariantMap m_timingBeforeTrim;
+    QVariantList m_movedByTrim;
     float m_originTime = 0;
     double m_pixPerSeconds = 0;
     float m_clipWidth = 0;

@@ -346,6 +346,12 @@ void TracksView::rowDragged(TrackView* row, TrackLayerIndex::Kind kind, SourceVi
     if (m_selectedSourceView && m_selectedSourceView != view)
         diselectAllViews();
     if (trim) {
+        if (kind == TrackLayerIndex::Video && view && view->source()) {
+            if (state == DragBegan)
+                m_trimmed = {view, view->source()->startTime(), view->source()->endTime()};
+            else if (state == DragEnded)
+                closeMainRowAfterTrim(view);
+        }
         if (m_clipHander)
             m_clipHander(this, view, state);
         if (state == DragEnded)

@@ -323,6 +323,10 @@ private:
     void commitVideoDrop(SourceView* sourceView, TrackView* from, TrackView* target);
     void commitRowDrop(SourceView* sourceView, TrackView* from, TrackView* target);
     void moveClip(const engine::QVSourcePtr& clip, double startTime);
+    // The main row keeps its clips end to end: once an edge trim of one of
+    // them ends, the gap it opened closes, and the trim's undo step takes
+    // the clips that moved along.
+    void closeMainRowAfterTrim(SourceView* sourceView);
 
     std::unique_ptr<Ui::TracksView> ui;
     engine::QVProjectPtr m_project;
@@ -343,6 +347,14 @@ private:
     QPointer<TrackView> m_dragTrackView;
     QPointer<TrackView> m_willInTrackView;
     QVariantList m_undoUpdateArrM;
+    // The main-row clip an edge trim holds, with its times at the press.
+    struct TrimmedClip
+    {
+        QPointer<SourceView> view;
+        double startTime = 0;
+        double endTime = 0;
+    };
+    TrimmedClip m_trimmed;
     QMenu* m_operateMenu = nullptr;
     platform::MouseMonitorToken m_monitor;
     SelectHander m_selectHander;

@@ -4,6 +4,7 @@
 
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/UndoClipRecord.h"
+#include "app/editor/timeline/MainRowTrimClosing.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/ViewGeometry.h"
 
@@ -208,6 +209,38 @@ void TracksView::moveClip(const engine::QVSourcePtr& clip, double startTime)
             engine::QVProject::MoveSourceOptions{{}, engine::QVProject::QVSourceHandleTypeNone});
     else
         clip->setStartTime(startTime);
+}
+
+void TracksView::closeMainRowAfterTrim(SourceView* sourceView)
+{
+    const TrimmedClip trimmed = std::exchange(m_trimmed, {});
+    const engine::QVSourcePtr source = sourceView->source();
+    if (trimmed.view != sourceView || !m_project || !m_project->holds(source))
+        return;
+    const engine::QVProject::SourceList row = m_project->fetchClipSourcesAtTrackIndex(source->trackIndex());
+    QList<MainRowTrimClosing::Clip> clips;
+    for (const engine::QVSourcePtr& clip : row)
+        clips << MainRowTrimClosing::Clip{clip->startTime(), clip->duration()};
+    const QList<double> starts =
+        MainRowTrimClosing::startsAfterTrim(clips, row.indexOf(source), trimmed.startTime, trimmed.endTime);
+    QVariantList moved;
+    bool closed = false;
+    // In time order, each moving left into room already free.
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const engine::QVSourcePtr& clip = row[i];
+        if (starts[i] == clip->startTime())
+            continue;
+        // The trim's own record gives the trimmed clip back its whole timing.
+        if (clip != source)
+            moved << UndoClipRecord::byIdentifier(clip, clip->startTime(), std::nullopt);
+        moveClip(clip, starts[i]);
+        closed = true;
+    }
+    if (!closed)
+        return;
+    sourceView->addRecordsMovedByTrim(moved);
+    updateViews();
+    updateTimeLine();
 }
 
 void TracksView::commitVideoDrop(SourceView* sourceView, TrackView* from, TrackView* target)

@@ -83,6 +83,33 @@ TEST_F(EditorTimelineFitTest, TheRulerFollowsTheProjectsDurationUnlessAtItsClose
     }
 }
 
+TEST_F(EditorTimelineFitTest, AShorterProjectBringsThePlayHeadBackToItsEnd)
+{
+    app::TimeLineView* ruler = views.timeLineView;
+    ruler->setUpdateHander([this](app::TimeLineView*, double time, float, float progress, float percent) {
+        fit.timeLineUpdated(time, progress, percent);
+    });
+    const struct
+    {
+        const char* name;
+        double projectDuration;
+        double playHead;
+    } cases[] = {
+        {"shorter than the play head", 4, 4},
+        {"longer", 20, 8},
+        {"empty", 0, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ruler->setDuration(10);
+        ruler->updateCurrentTime(8);
+        fit.adjustTimeLineForCurrentTime(8, c.projectDuration);
+        EXPECT_DOUBLE_EQ(ruler->currentTime(), c.playHead);
+        EXPECT_DOUBLE_EQ(views.operatePlayToolView->currentTime(), c.playHead);
+        EXPECT_FALSE(ruler->outDrag());
+    }
+}
+
 TEST_F(EditorTimelineFitTest, TheTouchBarSliderShowsThePlayHeadAsAPercentageOfTheDuration)
 {
     struct Case

@@ -194,9 +194,13 @@ TEST_F(EditorTrackCallbacksTest, ADraggedClipShowsTheFrameInsideTheEdgeItMovesAt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.controlType);
+        const bool edge = c.controlType != SourceView::Middle;
         clipView->setControlType(c.controlType);
         clipView->setShowStartTime(c.showStartTime);
         clipView->setControlPoint(QPointF(50, 10));
+        views.timeLineView->updateCurrentTime(1);
+        views.operatePlayToolView->setCurrentTime(1);
+        views.trackView->setCurrentTime(1);
         canvas.time = -1;
         now += 1;
         modes.setIsPlaying(true);
@@ -206,17 +210,98 @@ TEST_F(EditorTrackCallbacksTest, ADraggedClipShowsTheFrameInsideTheEdgeItMovesAt
         EXPECT_TRUE(views.trackView->operateType() & TracksView::ClipDrag);
         EXPECT_FALSE(views.timeLineView->canPreview());
         EXPECT_NEAR(canvas.time, c.seek, 1e-5);
+        // The play head goes along with an edge only.
+        const double playHead = edge ? c.seek : 1;
+        EXPECT_NEAR(views.timeLineView->currentTime(), playHead, 1e-5);
+        EXPECT_NEAR(views.operatePlayToolView->currentTime(), playHead, 1e-5);
+        EXPECT_NEAR(views.trackView->currentTime(), playHead, 1e-5);
         now += 0.1;
         callbacks.clipDragged(clipView, TracksView::Dragged);
         now += 0.1;
         callbacks.clipDragged(clipView, TracksView::Dragged);
-        callbacks.clipDragged(clipView, TracksView::DragEnded);
         EXPECT_EQ(canvas.log.filter("seek ").size(), 2) << "the first, and one 1/6 s later";
+        callbacks.clipDragged(clipView, TracksView::DragEnded);
+        // A trim ends on the exact frame inside its edge, once the canvas
+        // took the clips where they are.
+        EXPECT_EQ(canvas.log.filter("seek ").size(), edge ? 3 : 2);
+        const QStringList ending{"refreshTracks", "willSeek",
+                                 QStringLiteral("seek %1 accurate").arg(c.seek, 0, 'f', 3), "stopSeek"};
+        if (edge)
+            EXPECT_EQ(canvas.log.last(4), ending);
+        else
+            EXPECT_EQ(canvas.log.last(2), QStringList({"refreshTracks", "stopSeek"}));
         EXPECT_FALSE(views.trackView->operateType() & TracksView::ClipDrag);
-        EXPECT_EQ(canvas.log.last(2), QStringList({"refreshTracks", "stopSeek"}));
         EXPECT_EQ(host.log.filter("diselect").size(), 1) << "at the end";
         views.timeLineView->setCanPreview(true);
     }
+}
+
+TEST_F(EditorTrackCallbacksTest, AClipHeldStillAfterAStepTooSoonShowsItsLastPlaceOnceTheIntervalIsOver)
+{
+    clip->setStartTime(2);
+    clip->setDuration(4);
+    clipView->setControlType(SourceView::LeftEdge);
+    now += 1;
+    callbacks.clipDragged(clipView, TracksView::DragBegan);
+    clearLogs();
+    // The row moved the edge, too soon after the last seek to show it.
+    clip->setStartTime(3);
+    clip->setDuration(3);
+    now += 0.05;
+    callbacks.clipDragged(clipView, TracksView::Dragged);
+    EXPECT_TRUE(canvas.log.filter("seek ").isEmpty());
+    EXPECT_NEAR(views.timeLineView->currentTime(), 2.01, 1e-5);
+    ASSERT_TRUE(waitUntil([&] { return !canvas.log.filter("seek ").isEmpty(); }));
+    EXPECT_EQ(canvas.log.filter("seek "), QStringList({"seek 3.010"}));
+    EXPECT_NEAR(views.timeLineView->currentTime(), 3.01, 1e-5);
+    callbacks.clipDragged(clipView, TracksView::DragEnded);
+    EXPECT_FALSE(views.trackView->operateType() & TracksView::ClipDrag);
+}
+
+TEST_F(EditorTrackCallbacksTest, TheRulerKeepsItsScaleWhileAClipIsHeldAndFitsTheProjectOnceLetGo)
+{
+    // The 10 s clip fills the ruler; its tail trimmed to 4 s shortens the
+    // project, and a body dragged past the end lengthens it. The play tool
+    // bar follows the ruler, as in the editor.
+    views.timeLineView->setUpdateHander(
+        [this](app::TimeLineView*, double time, float, float progress, float percent) {
+            fit.timeLineUpdated(time, progress, percent);
+        });
+    views.timeLineView->updateCurrentTime(8);
+    const double scale = views.timeLineView->pixPerSeconds();
+    ASSERT_GT(scale, 0);
+    clipView->setControlType(SourceView::RightEdge);
+    now += 1;
+    callbacks.clipDragged(clipView, TracksView::DragBegan);
+    clip->setDuration(4);
+    ASSERT_DOUBLE_EQ(project->duration(), 4);
+    for (int step = 0; step < 3; ++step) {
+        now += 0.2;
+        callbacks.clipDragged(clipView, TracksView::Dragged);
+        EXPECT_DOUBLE_EQ(views.timeLineView->pixPerSeconds(), scale);
+        EXPECT_DOUBLE_EQ(views.timeLineView->duration(), 10);
+    }
+    EXPECT_NEAR(views.timeLineView->currentTime(), 3.99, 1e-5) << "with the edge";
+    callbacks.clipDragged(clipView, TracksView::DragEnded);
+    EXPECT_DOUBLE_EQ(views.timeLineView->duration(), 4);
+    EXPECT_DOUBLE_EQ(views.operatePlayToolView->duration(), 4);
+    EXPECT_GT(views.timeLineView->pixPerSeconds(), 1.5 * scale) << "the ruler fits the shorter project";
+
+    // A body let go where the project ends earlier than the play head: the
+    // play head comes back to the end.
+    const double fitted = views.timeLineView->pixPerSeconds();
+    views.timeLineView->updateCurrentTime(3.5);
+    clipView->setControlType(SourceView::Middle);
+    clipView->setShowStartTime(5);
+    now += 1;
+    callbacks.clipDragged(clipView, TracksView::DragBegan);
+    EXPECT_NEAR(views.timeLineView->pixPerSeconds(), fitted, 1e-4) << "a longer ruler keeps the scale";
+    EXPECT_DOUBLE_EQ(views.timeLineView->duration(), 9);
+    clip->setDuration(3);
+    callbacks.clipDragged(clipView, TracksView::DragEnded);
+    EXPECT_DOUBLE_EQ(views.timeLineView->duration(), 3);
+    EXPECT_DOUBLE_EQ(views.timeLineView->currentTime(), 3);
+    EXPECT_DOUBLE_EQ(views.operatePlayToolView->currentTime(), 3);
 }
 
 TEST_F(EditorTrackCallbacksTest, InsertedMediaLengthenTheBarsAndTheBoard)

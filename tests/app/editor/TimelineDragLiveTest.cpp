@@ -30,12 +30,6 @@ protected:
         editor->timeLineView()->setDuration(project()->duration());
         ASSERT_TRUE(rowsFollowTheRuler());
     }
-    SourceView* viewOf(const engine::QVSourcePtr& source) const
-    {
-        const int row = tracks()->rowOfSource(source);
-        const QList<TrackView*>& rows = tracks()->trackViewsOfKind(TrackLayerIndex::kindOfSource(*source));
-        return row >= 0 ? rows[row]->sourceViewForSource(source) : nullptr;
-    }
     // A row's point at a time, in the row and on the screen.
     QPoint inRow(const TrackView* row, double time) const
     {

@@ -1,6 +1,7 @@
 #include "EditorSourceMakers.h"
 
 #include "app/editor/timeline/MainRowArrangement.h"
+#include "app/editor/timeline/MainRowTrimClosing.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/editor/timeline/TrackView.h"
 #include "app/editor/timeline/VideoTrackView.h"
@@ -385,4 +386,35 @@ TEST_F(TimelineDragRulesTest, TheMainRowMakesRoomEndToEndWhereTheProposedStartFa
     main->setPreviewSV(nullptr);
     EXPECT_NEAR(main->sourceViewForSource(second)->frame().x(), 5 * kSnapRate, kSnapTolerance);
     EXPECT_DOUBLE_EQ(second->startTime(), 5) << "the preview moves no clip";
+}
+
+TEST(MainRowTrimClosingTest, ATrimClosesTheGapItOpenedAndKeepsTheGapsTheRowHad)
+{
+    // Clips at 0-5 and 5-10 s, and one at 12-15 s after a gap the project
+    // was saved with; the trimmed clip's entry holds its times after the trim.
+    using Clip = app::MainRowTrimClosing::Clip;
+    const struct
+    {
+        const char* name;
+        qsizetype trimmed;
+        Clip after;
+        QList<double> starts;
+    } cases[] = {
+        {"the first clip's head trimmed to 2 s", 0, {2, 3}, {0, 3, 10}},
+        {"the middle clip's head trimmed to 7 s", 1, {7, 3}, {0, 5, 10}},
+        {"the first clip's tail trimmed to 3 s", 0, {0, 3}, {0, 3, 10}},
+        {"the last clip's head lengthened into the gap", 2, {11, 4}, {0, 5, 11}},
+        {"the last clip's tail lengthened", 2, {12, 5}, {0, 5, 12}},
+        {"no clip of the row", 3, {0, 0}, {0, 5, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Clip> clips{{0, 5}, {5, 5}, {12, 3}};
+        const Clip before = c.trimmed < clips.size() ? clips[c.trimmed] : Clip{};
+        if (c.trimmed < clips.size())
+            clips[c.trimmed] = c.after;
+        EXPECT_EQ(app::MainRowTrimClosing::startsAfterTrim(clips, c.trimmed, before.startTime,
+                                                           before.startTime + before.duration),
+                  c.starts);
+    }
 }

@@ -10,6 +10,7 @@
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/SourceView.h"
 #include "app/editor/timeline/TimeLineView.h"
+#include "app/editor/timeline/TrackLayerIndex.h"
 #include "app/editor/timeline/TracksView.h"
 #include "engine/model/QVImageSource.h"
 
@@ -62,6 +63,19 @@ protected:
     }
 
     app::TracksView* tracks() const { return editor->trackView(); }
+    // The row that shows a clip, and its clip view there.
+    app::TrackView* rowOf(const engine::QVSourcePtr& source) const
+    {
+        const int row = tracks()->rowOfSource(source);
+        const QList<app::TrackView*>& rows =
+            tracks()->trackViewsOfKind(app::TrackLayerIndex::kindOfSource(*source));
+        return row >= 0 ? rows[row] : nullptr;
+    }
+    app::SourceView* viewOf(const engine::QVSourcePtr& source) const
+    {
+        const app::TrackView* row = rowOf(source);
+        return row ? row->sourceViewForSource(source) : nullptr;
+    }
     engine::QVProjectPtr project() const { return editor->project(); }
     void expectConsistent(const char* step)
     {

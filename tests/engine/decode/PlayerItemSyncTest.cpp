@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -171,29 +170,12 @@ TEST_P(PlayerItemSyncTest, EachBeepIsHeardWithItsFlash)
     });
     latencyReader.start(50);
 
-    // It plays once the speakers' monitor records: a monitor that was idle
-    // may take a second or two to start.
-    std::atomic<bool> recording{false};
-    QTimer starter;
-    QObject::connect(&starter, &QTimer::timeout, [&] {
-        if (!recording)
-            return;
-        starter.stop();
-        item->play();
-    });
-    starter.start(10);
-
-    // The movie's length and room for a slow start.
+    // It plays once the speakers' monitor records, for the movie's length
+    // and room for a slow start.
     std::vector<std::pair<int64_t, double>> probes;
-    const std::vector<float> heard = vdtest::SpeakersMonitor::listen(
-        kMovieSeconds + 2,
-        [&] {
-            recording = true;
-            return syncTestSteadySeconds();
-        },
-        &probes);
+    const std::vector<float> heard = vdtest::SpeakersMonitor::listenFromStart(
+        kMovieSeconds + 2, [&] { item->play(); }, syncTestSteadySeconds, &probes);
     latencyReader.stop();
-    ASSERT_FALSE(starter.isActive()) << "it never played";
     item->pause();
     vdtest::waitForMainQueue();
 

@@ -6,9 +6,8 @@
 #include "engine/model/QVKeyFramesParameter.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVTrackItem.h"
+#include "support/MovieChecks.h"
 #include "support/ToneAnalysis.h"
-
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -22,22 +21,6 @@ using exporttest::ExportSettings;
 
 constexpr double kToneClipSeconds = 2;
 constexpr int kListenRate = 44100;
-
-// The written sound folded to one channel, as floats.
-std::vector<float> writtenSound(const QString& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-map", "0:a", "-ac", "1", "-ar",
-                                           QString::number(kListenRate), "-f", "s16le", "-acodec", "pcm_s16le", "-"});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
-        return {};
-    const QByteArray bytes = ffmpeg.readAllStandardOutput();
-    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.constData());
-    std::vector<float> sound(size_t(bytes.size()) / 2);
-    for (size_t i = 0; i < sound.size(); ++i)
-        sound[i] = float(samples[i]) / 32768.0f;
-    return sound;
-}
 
 // The loudness of 0.2 s of sound around `time`.
 double levelAround(const std::vector<float>& sound, double time)
@@ -62,16 +45,18 @@ protected:
         return exporttest::clipFile(spec);
     }
 
-    // Exports the project to MP4 with AAC sound and answers that sound.
-    std::vector<float> exportedSound(ExportProject& project, const QString& name)
+    // Exports the project with AAC sound (to MP4 unless the name says
+    // otherwise) and answers that sound.
+    std::vector<float> exportedSound(ExportProject& project, const QString& name,
+                                     const ExportSettings& settings = {})
     {
         ExportRun run(project.project);
         const QString output = QDir(outputFolder()).filePath(name);
-        run.start(output, ExportSettings{});
+        run.start(output, settings);
         EXPECT_TRUE(run.waitForCompletion()) << "no completion";
         run.settle();
         EXPECT_TRUE(run.succeeded()) << qPrintable(run.errorText());
-        return writtenSound(output);
+        return vdtest::monoSound(output, kListenRate);
     }
 };
 
@@ -117,6 +102,46 @@ TEST_P(ExportAudioEndToEnd, SoundFollowsVolumeKeysTracksAndMutes)
     EXPECT_NEAR(levelAround(sound, 1.0) / oneLevel, 1.0, 0.06);
     const auto middle = std::vector<float>(sound.begin() + kListenRate / 2, sound.begin() + 3 * kListenRate / 2);
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(middle, 1, kListenRate), 440, 5);
+}
+
+// A clip exported alone sounds as loud as its own file, whichever writer
+// takes the sound: the mixed sound is one channel, and going into the
+// file's two it keeps its level in each.
+TEST_P(ExportAudioEndToEnd, OneClipIsWrittenAtItsSourcesLevelByEveryWriter)
+{
+    const QString source = tone(440);
+    const std::vector<float> original = vdtest::monoSound(source, kListenRate);
+    const double sourceLevel = levelAround(original, 1.0);
+    ASSERT_GT(sourceLevel, 0.01);
+    const struct
+    {
+        const char* name;
+        int sampleRate;
+        const char* channel;
+    } writers[] = {
+        // The movie writer with the sound in the movie.
+        {"direct.mp4", 44100, "Stereo"},
+        // The movie writer with the sound written apart and joined after.
+        {"joined.mp4", 48000, "Stereo"},
+        // The transcoder.
+        {"transcoded.mkv", 44100, "Stereo"},
+        {"mono.mkv", 44100, "Mono"},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        ExportProject single(projectFolder() + "-" + writer.name, QSize(320, 180));
+        single.addClip(source, 0, kToneClipSeconds);
+        ExportSettings settings;
+        settings.sampleRate = writer.sampleRate;
+        settings.channel = QString::fromLatin1(writer.channel);
+        const std::vector<float> sound = exportedSound(single, QString::fromLatin1(writer.name), settings);
+        for (double time : {0.5, 1.0, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "at " << time << " s");
+            const double level = levelAround(sound, time);
+            ASSERT_GT(level, 0);
+            EXPECT_NEAR(20 * std::log10(level / sourceLevel), 0, 0.5) << "dB against the source";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ExportAudioEndToEnd, ::testing::Values(ExportPath::Compute),
