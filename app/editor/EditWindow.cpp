@@ -267,9 +267,7 @@ void EditWindow::awakeFromNib()
     setAutoFillBackground(true);
     setLayerBackground(centralWidget(), hex("#29272E"));
     setLayerBackground(m_views.editToolView, hex("#29272E"));
-    // The panel area's colour shows through the scroll view that holds the panels.
-    setLayerBackground(m_editToolScroll, Qt::transparent);
-    m_editToolScroll->viewport()->setAutoFillBackground(false);
+    EditorPanelArea::styleArea(m_editToolScroll);
     WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Edit"));
     setLayerBackground(m_views.editView, hex("#1A1A1A"));
     configSourceItemLook();

@@ -1,6 +1,21 @@
 #include "app/editor/EditorPanelArea.h"
 
+#include "app/ui/LayerStyle.h"
+
+#include <QScrollBar>
+
 namespace app {
+
+void EditorPanelArea::styleArea(QScrollArea* scroll)
+{
+    setLayerBackground(scroll, Qt::transparent);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 8px; margin: 0; background: transparent; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 64); border-radius: 4px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+}
 
 void EditorPanelArea::show(QWidget* panel)
 {

@@ -29,8 +29,6 @@ void TextPanelHost::showTextEditView(bool show, const engine::QVSourcePtr& sourc
     if (!m_views.textEditInfoView)
         m_views.textEditInfoView = new TextEditInfoView;
     TextEditInfoView* panel = m_views.textEditInfoView;
-    const int width = m_views.editToolView ? m_views.editToolView->width() : panel->width();
-    panel->setGeometry(0, 0, width, kPanelHeight);
     installPanelHandlers(panel);
 
     if (!m_views.inputTextView) {

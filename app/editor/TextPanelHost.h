@@ -26,8 +26,6 @@ namespace app {
 class TextPanelHost
 {
 public:
-    // The style panel's height in the panel area.
-    static constexpr int kPanelHeight = 518;
     // The selected text's view follows style changes this long after the last.
     static constexpr double kUpdateDelay = 1.0;
     // The engine canvas's view takes an edited text back this long after the

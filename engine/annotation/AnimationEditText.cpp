@@ -39,8 +39,13 @@ void setAttributedText(QTextEdit& editor, const QVAttributedText& text)
     if (attributes.strokeWidth != 0)
         character.setTextOutline(
             QPen(attributes.strokeColor, std::abs(attributes.strokeWidth) / 100 * fontSize(attributes.font)));
+    // Lines break where the drawn text's break: by character when it does,
+    // as far apart as its lines.
+    const QVParagraphStyle& paragraph = attributes.paragraphStyle;
     QTextBlockFormat block;
-    block.setAlignment(attributes.paragraphStyle.qtAlignment());
+    block.setAlignment(paragraph.qtAlignment());
+    block.setLineHeight(paragraph.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    editor.setWordWrapMode(paragraph.lineBreakByCharacter ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
 
     editor.setPlainText(text.string);
     QTextCursor all(editor.document());

@@ -268,30 +268,21 @@ QVTextAttributes QVAnimationTextView::fetchAttribute()
 {
     const QVTextParameter* look = textLook();
     const double factor = isPreviewState() ? 1.0 : scale();
+    // The text is laid out as the export lays it out, at this view's scale.
     QVTextAttributes attributes;
-    const QColor clear(Qt::transparent);
-    attributes.foregroundColor = look && look->textColor().isValid() ? look->textColor() : clear;
-    attributes.strokeColor = look && look->outlineColor().isValid() ? look->outlineColor() : clear;
-    const double size = look && look->textFont() ? fontSize(*look->textFont()) * factor : 0;
-    if (size > 0 && !look->textFont()->family().isEmpty()) {
-        attributes.font = *look->textFont();
-        attributes.font.setPointSizeF(size);
+    if (look) {
+        attributes = QVTextSource::attributesWithScale(*look, factor);
     } else {
         attributes.font = systemFont(kAnimationTextFallbackFontSize);
+        attributes.foregroundColor = QColor(Qt::transparent);
+        attributes.strokeColor = QColor(Qt::transparent);
+        attributes.underlineStyle = QStringLiteral("0");
     }
     // Characters of the jump animations line up from the left.
     if (isJumpType())
         attributes.paragraphStyle.alignment = QVTextParameter::Left;
     else if (state() == StateUnscaledPreview)
         attributes.paragraphStyle.alignment = QVTextParameter::Center;
-    else
-        attributes.paragraphStyle.alignment = look ? look->textAligment() : QVTextParameter::Left;
-    attributes.paragraphStyle.lineBreakByCharacter = false;
-    attributes.paragraphStyle.lineSpacing = 0;
-    attributes.strokeWidth = (look ? look->thickness() : 0) * -0.3;
-    attributes.underlineStyle = look && look->textAttributed() == QVTextParameter::kUnderline
-                                    ? QStringLiteral("1")
-                                    : QStringLiteral("0");
     if (state() == StateUnscaledPreview)
         setAlphaValue(1.0);
     else

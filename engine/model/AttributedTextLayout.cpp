@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,9 @@ namespace {
 // Text layout keeps positions in 26.6 fixed point; wider lines mean
 // "unbounded".
 constexpr double kAttributedTextWidestLine = 1e7;
+// The size every text is laid out at: large enough that rounding positions
+// to 1/64 of a pixel shifts no break.
+constexpr double kAttributedTextReferenceSize = 256;
 
 QString attributedTextLineBreaks(QString text)
 {
@@ -26,24 +30,47 @@ QString attributedTextLineBreaks(QString text)
     return text;
 }
 
+// Lengths drawn per length laid out for a font of `size` (points or
+// pixels, as the font is sized); 1 for a font without a size.
+double attributedTextScale(double size)
+{
+    return size > 0 ? size / kAttributedTextReferenceSize : 1;
+}
+
+// The font the lines are laid out in: the drawing font at the reference
+// size, unhinted, so that its advances are the font's own, scaled.
+QFont attributedTextReferenceFont(const QVTextAttributes& attributes, double scale)
+{
+    QFont font = attributes.drawingFont();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() / scale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() / scale));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, attributes.kern / scale);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 } // namespace
 
 AttributedTextLayout::AttributedTextLayout(const QVAttributedText& text, double lineWidth)
     : m_attributes(text.attributes),
-      m_layout(attributedTextLineBreaks(text.string), text.attributes.drawingFont())
+      m_scale(attributedTextScale(fontSize(text.attributes.font))),
+      m_layout(attributedTextLineBreaks(text.string), attributedTextReferenceFont(text.attributes, m_scale))
 {
     const QVParagraphStyle& paragraph = m_attributes.paragraphStyle;
     QTextOption option(paragraph.qtAlignment());
     option.setWrapMode(paragraph.lineBreakByCharacter ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
     m_layout.setTextOption(option);
-    const double width = std::clamp(lineWidth, 0.0, kAttributedTextWidestLine);
+    const double width = std::clamp(lineWidth / m_scale, 0.0, kAttributedTextWidestLine);
+    const double spacing = paragraph.lineSpacing / m_scale;
 
     double height = 0;
     double widest = 0;
     m_layout.beginLayout();
     for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
         if (height > 0)
-            height += paragraph.lineSpacing;
+            height += spacing;
         line.setLeadingIncluded(true);
         line.setLineWidth(width);
         line.setPosition(QPointF(0, height));
@@ -51,7 +78,7 @@ AttributedTextLayout::AttributedTextLayout(const QVAttributedText& text, double 
         widest = std::max(widest, line.horizontalAdvance());
     }
     m_layout.endLayout();
-    m_size = QSizeF(widest, height);
+    m_size = QSizeF(widest * m_scale, height * m_scale);
 }
 
 void AttributedTextLayout::draw(QPainter& painter, const QPointF& topLeft) const
@@ -73,10 +100,10 @@ void AttributedTextLayout::draw(QPainter& painter, const QPointF& topLeft) const
             if (covered.width() <= 0)
                 continue;
             const double y = line.y() + line.ascent() + metrics.underlinePos();
-            path.addRect(QRectF(covered.x(), y, covered.width(), std::max(metrics.lineWidth(), 1.0)));
+            path.addRect(QRectF(covered.x(), y, covered.width(), std::max(metrics.lineWidth(), 1.0 / m_scale)));
         }
     }
-    path.translate(topLeft);
+    path = QTransform(m_scale, 0, 0, m_scale, topLeft.x(), topLeft.y()).map(path);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

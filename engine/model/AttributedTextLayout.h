@@ -16,7 +16,14 @@ namespace engine {
 // both lay text out through this class, so a measured size is the size the
 // drawn text takes.
 //
-// Needs a QGuiApplication. Main thread only.
+// The lines are laid out once at one reference size of the font, unhinted,
+// and scaled to the size asked for: a text breaks at the same characters at
+// every scale, and its picture at one scale is its picture at another,
+// scaled. So the editor's canvas, drawing at the canvas's scale, shows the
+// lines that an export, drawing at the project's, holds. The kern and the
+// line spacing are lengths at the font's size and scale with it.
+//
+// Needs a QGuiApplication. Any one thread at a time.
 class AttributedTextLayout
 {
 public:
@@ -35,6 +42,8 @@ public:
 
 private:
     QVTextAttributes m_attributes;
+    // Lengths drawn per length laid out.
+    double m_scale = 1;
     QTextLayout m_layout;
     QSizeF m_size;
 };

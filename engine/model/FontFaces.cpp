@@ -1,6 +1,9 @@
 #include "engine/model/FontFaces.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace engine {
 
@@ -16,6 +19,13 @@ bool styleNameIsItalic(const QString& style)
 {
     return style.contains(QLatin1String("Italic"), Qt::CaseInsensitive) ||
            style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+}
+
+// Qt names a family that several foundries make "Family [Foundry]".
+QString withoutFoundry(QString family)
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return family.remove(foundry);
 }
 
 void applySize(QFont& font, double pointSize)
@@ -41,6 +51,32 @@ QList<FontFace> fontFacesOfFamily(const QString& family)
         faces << face;
     }
     return faces;
+}
+
+QString drawnFontFamily(const QFont& font)
+{
+    return withoutFoundry(QFontInfo(font).family());
+}
+
+QStringList installedFontFamilies()
+{
+    // Read once a run: telling a family from a name that stands for another
+    // asks the font configuration for each name, which takes a while.
+    static const QStringList families = [] {
+        QStringList found;
+        QSet<QString> seen;
+        for (const QString& tagged : QFontDatabase::families()) {
+            const QString family = withoutFoundry(tagged);
+            if (seen.contains(family) || QFontDatabase::isPrivateFamily(tagged))
+                continue;
+            seen.insert(family);
+            if (drawnFontFamily(QFont(family)) == family)
+                found << family;
+        }
+        found.sort(Qt::CaseInsensitive);
+        return found;
+    }();
+    return families;
 }
 
 QFont fontWithFamily(const QString& family, double pointSize, bool bold, bool italic)

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace engine {
 
@@ -24,6 +25,17 @@ struct FontFace
 
 // The installed faces of a family; empty when it is not installed.
 QList<FontFace> fontFacesOfFamily(const QString& family);
+
+// The family `font` is drawn in: the installed family the font
+// configuration picks for it ("Nimbus Sans" where that stands in for
+// "Helvetica"), named without the foundry Qt tags some names with.
+QString drawnFontFamily(const QFont& font);
+
+// The installed families a text can be set in, each once, named without
+// foundry tags, in alphabetical order, as they were at the first call. Names
+// that only stand for another family ("Sans Serif", "Monospace") are not
+// among them.
+QStringList installedFontFamilies();
 
 // The face of `family` that is bold exactly when `bold` and italic exactly
 // when `italic`, at `pointSize` (the default size when not above 0). Without

@@ -21,6 +21,9 @@ QFont QVTextAttributes::drawingFont() const
     QFont drawn = font;
     drawn.setLetterSpacing(QFont::AbsoluteSpacing, kern);
     drawn.setUnderline(underlineStyle == QLatin1String("1"));
+    // Unhinted advances are the font's own at every size, so that the lines
+    // break alike at every scale.
+    drawn.setHintingPreference(QFont::PreferNoHinting);
     return drawn;
 }
 

@@ -35,7 +35,8 @@ struct QVTextAttributes
     // "1" underlines, "0" does not.
     QString underlineStyle;
 
-    // The font with the kerning and underline applied, as drawing needs it.
+    // The font with the kerning and underline applied, unhinted, as drawing
+    // needs it.
     QFont drawingFont() const;
 };
 

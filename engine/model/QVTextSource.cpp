@@ -57,14 +57,19 @@ void QVTextSource::copyInto(QVSource& copy)
 
 QVTextAttributes QVTextSource::fetchAtttributeWithScale(double scale)
 {
-    const QVTextParameter& look = *parameter()->textParameter();
+    return attributesWithScale(*parameter()->textParameter(), scale);
+}
+
+QVTextAttributes QVTextSource::attributesWithScale(const QVTextParameter& look, double scale)
+{
     QVTextAttributes attributes;
     attributes.paragraphStyle.alignment = look.textAligment();
     attributes.paragraphStyle.lineBreakByCharacter = true;
-    attributes.paragraphStyle.lineSpacing = look.lineSpacing();
-    if (look.textFont()) {
-        attributes.font = *look.textFont();
-        attributes.font.setPointSizeF(fontSize(*look.textFont()) * scale);
+    attributes.paragraphStyle.lineSpacing = look.lineSpacing() * scale;
+    const std::optional<QFont>& font = look.textFont();
+    if (font && fontSize(*font) > 0 && !font->family().isEmpty()) {
+        attributes.font = *font;
+        attributes.font.setPointSizeF(fontSize(*font) * scale);
     } else {
         attributes.font = systemFont(18 * scale);
     }
@@ -73,7 +78,7 @@ QVTextAttributes QVTextSource::fetchAtttributeWithScale(double scale)
     attributes.underlineStyle =
         look.textAttributed() == QVTextParameter::kUnderline ? QStringLiteral("1") : QStringLiteral("0");
     attributes.strokeWidth = look.thickness() * -0.3;
-    attributes.kern = look.kern();
+    attributes.kern = look.kern() * scale;
     return attributes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/model/QVSource.h"
 #include "engine/model/QVTextAttributes.h"
+#include "engine/model/QVTextParameter.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -33,10 +34,15 @@ public:
     QVariantMap sourceInfo() const override;
 
     QVTextAttributes fetchAtttribute() { return fetchAtttributeWithScale(1); }
-    // Font at the parameter's size times `scale` (the interface font at 18
-    // times `scale` without one), colours (clear when missing), alignment,
-    // line spacing, kerning, outline and underline.
+    // attributesWithScale of the source's look.
     QVTextAttributes fetchAtttributeWithScale(double scale);
+    // What a text in `look` is drawn with at `scale`: the look's font at its
+    // size times `scale` (the interface font at 18 times `scale` without a
+    // sized one), colours (clear when missing), alignment, breaking by
+    // character, line spacing and kerning (both times `scale`, so that the
+    // text is the same picture at every scale), outline and underline.
+    // Every view of a text, and its export, draws with these.
+    static QVTextAttributes attributesWithScale(const QVTextParameter& look, double scale);
     // The size the text takes inside `size` with those attributes, each side
     // rounded up and increased by 1; (1, 1) for no text.
     static QSizeF calculateRowHeight(const QString& text, const QVTextAttributes& attributes,

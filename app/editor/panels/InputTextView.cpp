@@ -6,6 +6,7 @@
 #include "app/editor/panels/CustomTextView.h"
 #include "app/ui/UiImages.h"
 #include "engine/annotation/QVAnimationTextView.h"
+#include "engine/model/AttributedTextLayout.h"
 #include "engine/model/QVSourceParameter.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -27,6 +28,17 @@ constexpr double kPlaceholderInset = 5.5;
 constexpr int kPlaceholderRoom = 16;
 // A text view's state while it is not selected.
 constexpr std::int64_t kNotSelectedState = 3;
+
+// How many times wider the text's widest line is in `now` than in `before`;
+// 1 for a text without width.
+double textWidthChange(const QString& text, const engine::QVTextAttributes& before,
+                       const engine::QVTextAttributes& now)
+{
+    const double unbounded = std::numeric_limits<double>::max();
+    const double was = engine::AttributedTextLayout({text, before}, unbounded).size().width();
+    const double is = engine::AttributedTextLayout({text, now}, unbounded).size().width();
+    return was > 0 && is > 0 ? is / was : 1;
+}
 
 QCursor namedCursor(const QString& image)
 {
@@ -279,11 +291,12 @@ void InputTextView::selectAniTextViewWithSource(const engine::QVSourcePtr& sourc
         if (view->source() != source)
             continue;
         m_aniTextView = view;
+        const auto text = std::dynamic_pointer_cast<engine::QVTextSource>(source);
         if (m_source != source) {
             m_source = source;
+            m_measuredLook = text ? std::optional(text->fetchAtttribute()) : std::nullopt;
             updatePlaceHolder();
         }
-        const auto text = std::dynamic_pointer_cast<engine::QVTextSource>(source);
         m_placeholderLabel->setVisible(text && text->text().isEmpty());
         placeWidget(m_placeholderLabel, view);
         m_placeholderLabel->setContentsMargins(int(kPlaceholderInset), int(view->borderWidth()),
@@ -496,20 +509,29 @@ void InputTextView::refreshView(bool resize)
         const engine::QVTextSourcePtr source = textSource();
         if (source && m_aniTextView) {
             m_aniTextView->setScale(float(m_projectScale));
-            if (resize) {
-                const QRectF frame = source->baseFrame();
-                const double width = frame.width() > 50 ? frame.width() - 20 : frame.width();
-                const QSizeF size = m_aniTextView->textSizeWhenScaledAndWidth(float(width));
-                m_aniTextView->setContainerRect(QRectF(frame.x(), 0, frame.width(), size.height()));
-                // y up: the bottom-left corner stays.
-                source->setBaseFrame(QRectF(frame.topLeft(), QSizeF(size.width() + 20, size.height() + 20)));
-            }
+            if (resize)
+                fitFrameToText(*source);
+            m_measuredLook = source->fetchAtttribute();
             m_aniTextView->refreshSource(source);
             m_aniTextView->updateFrameWithKeyframe();
             finishEdit();
         }
         updatePlaceHolder();
     });
+}
+
+void InputTextView::fitFrameToText(engine::QVTextSource& source)
+{
+    const QRectF frame = source.baseFrame();
+    // Measured in project pixels, as the frame is. A new look keeps the
+    // text's lines: the width they break at grows or shrinks with them.
+    const double inside = frame.width() > 50 ? frame.width() - 20 : frame.width();
+    const engine::QVTextAttributes look = source.fetchAtttribute();
+    const double width = inside * textWidthChange(source.text(), m_measuredLook.value_or(look), look);
+    const QSizeF size = source.textSize(QSizeF(width, double(std::numeric_limits<float>::max())), 1);
+    m_aniTextView->setContainerRect(QRectF(frame.x(), 0, frame.width(), size.height()));
+    // y up: the bottom-left corner stays.
+    source.setBaseFrame(QRectF(frame.topLeft(), QSizeF(size.width() + 20, size.height() + 20)));
 }
 
 void InputTextView::updatePlaceHolder()
@@ -551,9 +573,10 @@ void InputTextView::adjustView()
 void InputTextView::updateCustomEditView()
 {
     if (m_isEditing && m_aniTextView) {
-        const int border = int(std::ceil(m_aniTextView->borderWidth()));
-        m_customTextView->setGeometry(1, border - 1, m_textBGView->width() - border,
-                                      m_textBGView->height() - 2 * border + 2);
+        // Over the text view's content, where the text is drawn: the typed
+        // lines break and stand where the drawn ones do.
+        const int border = int(std::lround(m_aniTextView->borderWidth()));
+        m_customTextView->setGeometry(m_textBGView->rect().adjusted(border, border, -border, -border));
     } else {
         m_customTextView->setGeometry(m_textBGView->rect());
     }

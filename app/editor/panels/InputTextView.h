@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -65,7 +66,8 @@ public:
     void setIsOnlySelectText(bool only) { m_isOnlySelectText = only; }
     bool isOnlySelectText() const { return m_isOnlySelectText; }
     // Re-applies the selected text after a change of its look; with
-    // `resize` its frame takes the text's measured size.
+    // `resize` its frame takes the text's size measured in the new look,
+    // breaking where it broke before.
     void refreshView(bool resize);
     void updateSourceAnimationTextType(int type);
     void createNewTextViewWithSource(const engine::QVSourcePtr& source);
@@ -134,12 +136,16 @@ private:
     void adjustView();
     void updateCustomEditView();
     void refreshCustomTextViewFrame();
+    // The current text's frame takes the text's measured size plus a margin.
+    void fitFrameToText(engine::QVTextSource& source);
 
     InputTextViewDelegate* m_delegate = nullptr;
     double m_projectScale = 1;
     bool m_isOnlySelectText = false;
     bool m_isEditing = false;
     engine::QVSourcePtr m_source;
+    // The look the current text was last measured in.
+    std::optional<engine::QVTextAttributes> m_measuredLook;
     std::unique_ptr<platform::LayerView> m_contendView;
     // The view of the current text; it can go with its text at any time.
     QPointer<engine::QVAnimationTextView> m_aniTextView;

@@ -256,6 +256,9 @@ void ShapeEditView::setCurrentColor(const QColor& color)
 {
     m_currentColor = color;
     ui->colorTextField->setText(HexColorField::stringForColor(color));
+    // A colour shown without a change (a picked shape, an undo) shows on the
+    // pop-up's swatch as well as in the field.
+    ui->borderColorPopView->setColorString(HexColorField::colorString(color));
     SnapwellModel::shareModel().setShapeColor(color);
 }
 
@@ -263,6 +266,7 @@ void ShapeEditView::setCurrentFillColor(const QColor& color)
 {
     m_currentFillColor = color;
     ui->fillColorTF->setText(HexColorField::stringForColor(color));
+    ui->fillColorPopView->setColorString(HexColorField::colorString(color));
     SnapwellModel::shareModel().setShapeFillColor(color);
 }
 
@@ -272,8 +276,6 @@ void ShapeEditView::refresh()
         m_beginInputHandle();
     if (m_refreshHandle)
         m_refreshHandle(this);
-    ui->borderColorPopView->setColorString(HexColorField::colorString(m_currentColor));
-    ui->fillColorPopView->setColorString(HexColorField::colorString(m_currentFillColor));
 }
 
 void ShapeEditView::recordStateBeforeChange()

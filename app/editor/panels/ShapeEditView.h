@@ -76,13 +76,15 @@ public:
     std::uint64_t shapeStyle() const { return m_shapeStyle; }
     void setShapeStyle(std::uint64_t style);
     const QColor& currentColor() const { return m_currentColor; }
+    // Shows the colour in its field and on its pop-up's swatch and makes it
+    // the next shape's.
     void setCurrentColor(const QColor& color);
     const QColor& currentFillColor() const { return m_currentFillColor; }
     void setCurrentFillColor(const QColor& color);
     int colorViewType() const { return m_colorViewType; }
     // Hides or shows the four fill controls together.
     void hiddenFillBG(bool hidden);
-    // Tells the handlers and updates the pop-ups' swatches.
+    // Tells the handlers.
     void refresh();
     // Whether one of the colour fields is being typed in: the editor then
     // leaves Delete to it.

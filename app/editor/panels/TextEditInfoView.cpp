@@ -403,17 +403,17 @@ void TextEditInfoView::setCurrentFontName(const QString& name)
     const QStringList& families = ui->namePopView->items();
     if (families.isEmpty())
         return;
-    if (const qsizetype index = families.indexOf(name); index >= 0) {
-        ui->namePopView->setIndexOfSelected(quint64(index));
-        return;
-    }
-    if (name.contains(QLatin1Char('-'))) {
+    // A face's full name ("Helvetica-Bold") names its family before the dash.
+    if (!families.contains(name) && name.contains(QLatin1Char('-')))
         m_currentFontName = name.section(QLatin1Char('-'), 0, 0);
-        if (const qsizetype index = families.indexOf(m_currentFontName); index >= 0)
-            ui->namePopView->setIndexOfSelected(quint64(index));
-        return;
-    }
-    m_currentFontName = families.first();
+    // The text keeps the family it names; the list shows the one it is drawn
+    // in, which differs where the family is not installed.
+    const QString drawn =
+        families.contains(m_currentFontName) ? m_currentFontName : engine::drawnFontFamily(QFont(m_currentFontName));
+    if (const qsizetype index = families.indexOf(drawn); index >= 0)
+        ui->namePopView->setIndexOfSelected(quint64(index));
+    else
+        ui->namePopView->setTitle(drawn);
 }
 
 void TextEditInfoView::setCurFontSize(int size)

@@ -38,7 +38,7 @@ QStringList TextFontStyles::sizes()
 
 QStringList TextFontStyles::families()
 {
-    return QFontDatabase::families();
+    return engine::installedFontFamilies();
 }
 
 TextFontStyle TextFontStyles::styleForDecoration(bool bold, bool italic)
@@ -74,8 +74,13 @@ std::optional<QFont> TextFontStyles::fontForRequest(const TextFontRequest& reque
     const bool italic = request.traits & kItalicTrait;
     const bool bold = request.traits & kBoldTrait;
     const int wanted = fontWeight(request.weight);
+    // A family that is not installed is drawn in the one that stands in for
+    // it: its faces are that family's, its name stays the one asked for.
+    QList<engine::FontFace> faces = engine::fontFacesOfFamily(request.family);
+    if (faces.isEmpty())
+        faces = engine::fontFacesOfFamily(engine::drawnFontFamily(QFont(request.family)));
     std::optional<engine::FontFace> best;
-    for (const engine::FontFace& face : engine::fontFacesOfFamily(request.family)) {
+    for (const engine::FontFace& face : std::as_const(faces)) {
         if (face.italic != italic || face.bold != bold)
             continue;
         if (!best || std::abs(face.weight - wanted) < std::abs(best->weight - wanted))
@@ -84,7 +89,7 @@ std::optional<QFont> TextFontStyles::fontForRequest(const TextFontRequest& reque
     if (!best)
         return std::nullopt;
     QFont font = QFontDatabase::font(best->family, best->styleName, request.size);
-    font.setFamily(best->family);
+    font.setFamily(request.family);
     // The face's name keeps bold and italic with the font, as the panel reads
     // them back.
     font.setStyleName(best->styleName);

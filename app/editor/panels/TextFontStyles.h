@@ -36,7 +36,9 @@ struct TextFontRequest
 // The font choices of the text panel and how a choice becomes a font. A
 // lookup answers the family's face that is italic exactly when the mask
 // asks (1) and bold exactly when it asks (2), of the nearest weight, at the
-// size; or none. Mask 8 asks for a face that is neither.
+// size; or none. Mask 8 asks for a face that is neither. A family that is
+// not installed offers the faces of the family drawn in its place and
+// keeps its own name.
 //
 // Stateless. The lists and the lookup may run on any thread once the
 // application object exists.
@@ -55,7 +57,7 @@ public:
     static QList<TextFontStyle> fontStyleArr();
     // "8", "12", … "800".
     static QStringList sizes();
-    // The installed families, in the order the font database gives them.
+    // The installed families, each once, alphabetically.
     static QStringList families();
     // The row that the bold and italic buttons stand for.
     static TextFontStyle styleForDecoration(bool bold, bool italic);

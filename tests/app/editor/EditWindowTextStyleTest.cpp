@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 #include "EditorSourceMakers.h"
+#include "FontconfigMatch.h"
 
+#include "app/base/SnapwellModel.h"
 #include "app/editor/TextPanelHost.h"
 #include "app/editor/panels/InputTextView.h"
 #include "app/editor/panels/TextEditInfoView.h"
@@ -78,4 +80,24 @@ TEST_F(EditWindowTextStyleTest, AColourPickedInTheTextPanelShowsOnTheCanvas)
     EXPECT_TRUE(waitUntil([&] { return pixelsOf(red) > before + 200; }))
         << "the text's letters turn red on the canvas: " << pixelsOf(red) << " red pixels, " << before
         << " before";
+}
+
+TEST_F(EditWindowTextStyleTest, TheFontBoxShowsTheFamilyTheDefaultTextIsDrawnIn)
+{
+    const QPointer<EditWindow> editor = openRecording();
+    ASSERT_TRUE(editor);
+    editor->setOperateType(EditWindow::TextTool);
+    app::TextEditInfoView* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        panel = editor->textEditInfoView();
+        return panel && panel->isVisible();
+    }));
+    auto* families = panel->findChild<app::BasePopView*>(QStringLiteral("namePopView"));
+    ASSERT_TRUE(families);
+    ASSERT_TRUE(waitUntil([&] { return !families->items().isEmpty(); }, 15000)) << "the font lists arrive";
+    const QString defaultFamily = app::SnapwellModel::shareModel().textFoneName();
+    const QString drawn = fontconfigFamily(defaultFamily);
+    ASSERT_FALSE(drawn.isEmpty());
+    EXPECT_EQ(families->titleLbl()->text(), drawn);
+    EXPECT_EQ(panel->currentFontName(), defaultFamily) << "the text keeps the family it names";
 }

@@ -3,6 +3,8 @@
 #include "app/base/SnapwellModel.h"
 #include "app/editor/panels/CustomTextView.h"
 #include "app/editor/panels/InputTextView.h"
+#include "app/editor/timeline/TrackView.h"
+#include "app/editor/timeline/TracksView.h"
 #include "engine/annotation/QVAnimationTextView.h"
 #include "engine/views/QVProjectEditView.h"
 
@@ -216,6 +218,54 @@ TEST_F(InputTextViewLiveTest, ATextLeftEmptyGoes)
     EXPECT_FALSE(app::SnapwellModel::shareModel().isTextEditing());
     spin(700);
     EXPECT_EQ(editor->project()->annotations().size(), 0) << "that click only ended the typing";
+}
+
+TEST_F(InputTextViewLiveTest, HidingAndShowingTheObjectRowShowsTheTextAgain)
+{
+    const engine::QVTextSourcePtr text =
+        typedText(QPoint(100, 120), {QStringLiteral("m"), QStringLiteral("m")}, QStringLiteral("mm"));
+    ASSERT_TRUE(text);
+    // Whichever view draws it: the canvas where the text stands.
+    const auto shownInk = [&] {
+        const QWidget* canvas = editor->projectEditView();
+        const double scale = editor->project()->viewState().scale;
+        const QRectF frame = text->baseFrame();
+        const QRect area = QRectF(frame.x() * scale, canvas->height() - (frame.y() + frame.height()) * scale,
+                                  frame.width() * scale, frame.height() * scale)
+                               .toAlignedRect()
+                               .translated(canvas->mapTo(editor, QPoint()));
+        const QImage shot = editor->grab(area).toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += closeColour(shot.pixelColor(x, y), kDefaultTextColour, 40);
+        return count;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownInk() > 20; }));
+    const int shown = shownInk();
+
+    const auto rowSwitch = [&] {
+        for (app::TrackView* row : editor->trackView()->o_trackViews())
+            if (row->sources().contains(text))
+                return row->controlBtn()->mapToGlobal(row->controlBtn()->rect().center());
+        ADD_FAILURE() << "the text has no row";
+        return QPoint();
+    };
+    // Selected on the text canvas, then as a new visit of the tool finds it.
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "selected" : "in a new visit");
+        if (!selected) {
+            editor->setOperateType(EditWindow::ShapeTool);
+            editor->setOperateType(EditWindow::TextTool);
+        }
+        ASSERT_TRUE(waitUntil([&] { return shownInk() > shown / 2; }));
+        SyntheticInput::click(rowSwitch());
+        ASSERT_TRUE(waitUntil([&] { return text->hidden(); })) << "the row's switch hides its clips";
+        EXPECT_TRUE(waitUntil([&] { return shownInk() < shown / 4; })) << "the canvas hides the text";
+        SyntheticInput::click(rowSwitch());
+        ASSERT_TRUE(waitUntil([&] { return !text->hidden(); }));
+        EXPECT_TRUE(waitUntil([&] { return shownInk() > shown / 2; }, 3000)) << "the text shows again: " << shownInk();
+    }
 }
 
 TEST_F(InputTextViewLiveTest, PreEditShowsButIsNotTheTextsUntilCommitted)

@@ -251,6 +251,51 @@ TEST_F(InputTextViewTest, AStyleRefreshWithResizeMeasuresInsideTheMarginAndKeeps
     }
 }
 
+TEST_F(InputTextViewTest, AStyleRefreshMeasuresInTheNewLookAndKeepsTheLinesBreaks)
+{
+    // At half scale, as the canvas of a full-HD project shows it.
+    overlay->setProjectScale(0.5);
+    const double unbounded = 1e6;
+    const auto resizedTo = [&](const engine::QVTextSourcePtr& text, double points) {
+        QFont font = *text->parameter()->textParameter()->textFont();
+        font.setPointSizeF(points);
+        text->parameter()->textParameter()->setTextFont(font);
+        const QRectF before = text->baseFrame();
+        overlay->refreshView(true);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return text->baseFrame() != before; }, 500));
+        return text->baseFrame();
+    };
+
+    // A word grows on its line: the frame is its size in the new look.
+    const auto word = shown(QStringLiteral("Hello"));
+    overlay->selectSource(word);
+    for (const double points : {48.0, 72.0, 120.0}) {
+        SCOPED_TRACE(points);
+        const QRectF frame = resizedTo(word, points);
+        const QSizeF oneLine = word->textSize(QSizeF(unbounded, unbounded), 1);
+        EXPECT_EQ(frame, QRectF(100, 200, oneLine.width() + 20, oneLine.height() + 20));
+        EXPECT_NEAR(overlay->aniTextView()->frame().width(),
+                    overlay->aniTextView()->addBorder(QRectF(QPointF(), frame.size() * 0.5)).width(), 1e-9)
+            << "the text view shows all of it";
+    }
+    overlay->removeAllAnitextView();
+
+    // A paragraph broken in its box keeps its lines.
+    const auto paragraph = shown(QStringLiteral("Wrapping by character in a box that is too narrow"));
+    overlay->selectSource(paragraph);
+    const auto lines = [&] {
+        const QSizeF all = paragraph->textSize(QSizeF(paragraph->baseFrame().width() - 20, unbounded), 1);
+        return std::lround(all.height() / paragraph->textSize(QSizeF(unbounded, unbounded), 1).height());
+    };
+    resizedTo(paragraph, 40);
+    const long before = lines();
+    ASSERT_GT(before, 1);
+    resizedTo(paragraph, 60);
+    EXPECT_EQ(lines(), before);
+    resizedTo(paragraph, 30);
+    EXPECT_EQ(lines(), before);
+}
+
 // The in-canvas editor on its own.
 class CustomTextViewTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "app/editor/panels/TextEditInfoView.h"
 
 #include "EditorModelState.h"
+#include "FontconfigMatch.h"
 
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorNotices.h"
@@ -20,13 +21,15 @@
 #include "support/Widgets.h"
 
 #include <QColorDialog>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
 using app::TextEditInfoView;
+using vdtest::fontconfigFamily;
 
 namespace {
 
@@ -122,8 +125,11 @@ TEST_F(TextEditInfoViewTest, LoadingShowsTheRecordsSizeFamilyAndAlignment)
         {30, kFamily, 0, 30, "30", kFamily, kFamily, "leftAlignmtnBtn"},
         {40, kFamily, 1, 40, "40", kFamily, kFamily, "rightAlignmentBtn"},
         {40, "Foo-Regular", 2, 40, "40", "Foo", "Foo", "centerAlignmentBtn"},
-        {40, "Bar-Regular", 3, 40, "40", "Bar", "Foo", "bothAlignmentBtn"},
-        {40, "Unlisted", 4, 40, "40", "Foo", "Foo", nullptr},
+        // A family that is not installed keeps its name; the list shows the
+        // family drawn for it.
+        {40, "Bar-Regular", 3, 40, "40", "Bar", fontconfigFamily("Bar"), "bothAlignmentBtn"},
+        {40, "Unlisted", 4, 40, "40", "Unlisted", fontconfigFamily("Unlisted"), nullptr},
+        {40, "Helvetica", 0, 40, "40", "Helvetica", fontconfigFamily("Helvetica"), "leftAlignmtnBtn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family.toStdString() + " " + std::to_string(c.size));
@@ -164,13 +170,34 @@ TEST_F(TextEditInfoViewTest, ALoadedTextKeepsItsBoldItalicAndUnderlineThroughASi
     EXPECT_EQ(text().textAttributed(), engine::QVTextParameter::kUnderline);
     EXPECT_EQ(app::SnapwellModel::shareModel().textFontSize(), 20);
 
-    // A family without any face keeps the text's font.
-    const QFont before = *text().textFont();
+    // A family that is not installed keeps its name and takes the faces of
+    // the family drawn in its place.
     choose("namePopView", 0); // "Foo"
-    EXPECT_EQ(text().textFont(), before);
+    EXPECT_EQ(text().textFont()->family(), QStringLiteral("Foo"));
+    EXPECT_EQ(text().textFont()->pointSize(), 20);
+    EXPECT_TRUE(engine::fontIsBold(*text().textFont()));
+    EXPECT_TRUE(engine::fontIsItalic(*text().textFont()));
     choose("namePopView", 2);
     EXPECT_EQ(text().textFont()->family(), QStringLiteral("DejaVu Sans"));
     EXPECT_TRUE(engine::fontIsBold(*text().textFont()));
+}
+
+TEST_F(TextEditInfoViewTest, ASizeChangeKeepsAFamilyThatIsNotInstalledDrawnWhereItWas)
+{
+    // The model's default family is not installed here: its stand-in draws.
+    const QString standIn = fontconfigFamily(QStringLiteral("Helvetica"));
+    ASSERT_FALSE(standIn.isEmpty());
+    ASSERT_NE(standIn, QStringLiteral("Helvetica")) << "the test machine's fonts";
+    text().setTextFont(engine::QVTextParameter::defaultFont(40));
+    panel->setSourceParameter(parameter);
+    EXPECT_EQ(title("namePopView"), standIn);
+
+    choose("sizePopView", 3); // 20
+    ASSERT_TRUE(text().textFont());
+    EXPECT_EQ(text().textFont()->family(), QStringLiteral("Helvetica")) << "the project keeps the name";
+    EXPECT_EQ(text().textFont()->pointSize(), 20);
+    EXPECT_TRUE(QFontInfo(*text().textFont()).family().startsWith(standIn)) << "and is drawn as before";
+    EXPECT_EQ(title("namePopView"), standIn);
 }
 
 TEST_F(TextEditInfoViewTest, EachChangePostsAStopAndRefreshesWithItsResizeFlag)
@@ -385,7 +412,19 @@ TEST(TextEditInfoViewLists, TheFontListsArriveOnTheirOwnAndTakeANameSetBefore)
     panel->setCurFontSize(44);
     auto* families = panel->findChild<app::BasePopView*>(QStringLiteral("namePopView"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !families->items().isEmpty(); }, 15000));
-    EXPECT_EQ(families->items(), QFontDatabase::families());
+    // Each family once, by its own name: Qt's tagged names ("Nimbus Sans
+    // [urw]") and its generic ones go.
+    const QStringList items = families->items();
+    EXPECT_EQ(QSet<QString>(items.begin(), items.end()).size(), items.size());
+    for (const QString& family : items)
+        EXPECT_FALSE(family.contains(QLatin1Char('['))) << family.toStdString();
+    QStringList sorted = items;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(items, sorted);
+    for (const char* installed : {"Liberation Sans", "DejaVu Serif", "Nimbus Sans"})
+        EXPECT_TRUE(items.contains(QString::fromLatin1(installed))) << installed;
+    for (const char* generic : {"Sans Serif", "Serif", "Monospace"})
+        EXPECT_FALSE(items.contains(QString::fromLatin1(generic))) << generic;
     EXPECT_EQ(families->titleLbl()->text(), kFamily);
     EXPECT_EQ(panel->findChild<app::BasePopView*>(QStringLiteral("sizePopView"))->titleLbl()->text(), "44");
     EXPECT_EQ(panel->findChild<app::BasePopView*>(QStringLiteral("stylePopView"))->items().size(), 12);

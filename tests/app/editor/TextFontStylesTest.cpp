@@ -2,6 +2,10 @@
 
 #include "engine/model/FontFaces.h"
 
+#include "FontconfigMatch.h"
+
+#include <QFontInfo>
+
 #include <gtest/gtest.h>
 
 using app::TextFontRequest;
@@ -121,8 +125,19 @@ TEST(TextFontStylesTest, TheInstalledFacesAnswerByTraitAndNearestWeight)
         EXPECT_EQ(engine::fontIsBold(*font), c.bold) << font->styleName().toStdString();
         EXPECT_EQ(engine::fontIsItalic(*font), c.italic) << font->styleName().toStdString();
     }
-    EXPECT_FALSE(TextFontStyles::fontForRequest({QStringLiteral("No Such Family"), 8, 5, 30}));
     EXPECT_TRUE(TextFontStyles::families().contains(family));
+
+    // A family that is not installed answers with the faces of the one drawn
+    // in its place, under its own name.
+    const QString missing = QStringLiteral("No Such Family");
+    const QString standIn = vdtest::fontconfigFamily(missing);
+    ASSERT_FALSE(engine::fontFacesOfFamily(standIn).isEmpty());
+    const std::optional<QFont> bold = TextFontStyles::fontForRequest({missing, 2, 5, 30});
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->family(), missing);
+    EXPECT_TRUE(engine::fontIsBold(*bold));
+    EXPECT_TRUE(QFontInfo(*bold).family().startsWith(standIn));
+    EXPECT_TRUE(QFontInfo(*bold).bold());
 }
 
 } // namespace

@@ -122,8 +122,7 @@ TEST_F(TextPanelHostTest, FiveStyleChangesApartReachTheSelectedTextsViewOnceASec
     EXPECT_NEAR(delay.runs.front(), 0.8 + TextPanelHost::kUpdateDelay, 1e-9);
     EXPECT_EQ(editor.log.count("fetchSource"), 1);
     EXPECT_FALSE(view->isHidden()) << "the view takes the text a moment later";
-    waitForMainQueueDelay(TextPanelHost::kViewUpdateDelay + 0.05);
-    EXPECT_TRUE(view->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return view->isHidden(); }));
     EXPECT_EQ(view->source(), text);
 }
 
@@ -167,8 +166,7 @@ TEST_F(TextPanelHostTest, TheTextCanvasReportsReachThePanelTheRowsAndTheCanvasVi
     model.setTextStringColor(QColor(QStringLiteral("#3B99FC")));
     EXPECT_TRUE(editor.log.contains("trackViewSelectTimeFinish"));
     view->setSource(nullptr);
-    waitForMainQueueDelay(TextPanelHost::kViewUpdateDelay + 0.05);
-    EXPECT_EQ(view->source(), text) << "the view takes the edited text back";
+    EXPECT_TRUE(waitUntil([&] { return view->source() == text; })) << "the view takes the edited text back";
     EXPECT_TRUE(view->isHidden());
 }
 

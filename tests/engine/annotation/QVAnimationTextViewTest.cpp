@@ -2,6 +2,7 @@
 #include "engine/annotation/AnimationEditText.h"
 #include "engine/annotation/AnimationText.h"
 #include "engine/annotation/QVAnimationTextView.h"
+#include "engine/annotation/QVSourceAnimationContentView.h"
 #include "engine/annotation/QVSourceItemViewConfig.h"
 #include "engine/model/FontFaces.h"
 #include "engine/model/QVProject.h"
@@ -108,7 +109,7 @@ TEST_F(AnimationTextViewTest, AttributesFollowStateScaleAndAnimationType)
     view.setSource(source);
     const QVTextAttributes fallback = view.fetchAttribute();
     EXPECT_EQ(fallback.underlineStyle, QStringLiteral("0"));
-    EXPECT_DOUBLE_EQ(fallback.font.pointSizeF(), 16);
+    EXPECT_DOUBLE_EQ(fallback.font.pointSizeF(), 18) << "the interface font, as the export draws it";
     EXPECT_EQ(fallback.foregroundColor.alpha(), 0);
     EXPECT_EQ(fallback.strokeColor.alpha(), 0);
 }
@@ -402,6 +403,67 @@ TEST_F(AnimationTextViewTest, APictureAtATimeShowsTheTextAsItStandsThen)
               QSize(int(std::ceil(view.bounds().width())), int(std::ceil(view.bounds().height()))));
     EXPECT_GT(redPixels(settled), 50);
     EXPECT_LT(redPixels(early), redPixels(settled));
+}
+
+TEST_F(AnimationTextViewTest, ThePreviewAtItsScaleDrawsTheLinesTheExportDraws)
+{
+    const struct
+    {
+        const char* text;
+        const char* family;
+        double points;
+        double width;
+    } cases[] = {
+        {"Hi", "DejaVu Sans", 28, 200},
+        // Two words that fill the new text's box: the second breaks inside.
+        {"Hello world", "Liberation Sans", 48, 300},
+        {"two\nlines", "DejaVu Serif", 36, 300},
+        {"Wrapping by character in a narrow box", "Liberation Serif", 24, 180},
+        {"Big", "DejaVu Sans", 72, 300},
+    };
+    // The text's ink: how much of each pixel is text.
+    const auto ink = [](const QImage& picture, int x, int y) {
+        const QColor pixel = picture.pixelColor(x, y);
+        return pixel.red() > 2 * pixel.green() ? pixel.alphaF() : 0.0;
+    };
+    look().setTextColor(Qt::red);
+    look().setTextOpacity(1);
+    look().setThickness(0);
+    for (const auto& c : cases) {
+        source->setText(QString::fromUtf8(c.text));
+        look().setTextFont(fontWithFamily(QString::fromLatin1(c.family), c.points));
+        const QSizeF size = source->textSize(QSizeF(c.width, 1e6), 1);
+        source->setBaseFrame(QRectF(40, 60, c.width, size.height() + 10));
+
+        QVSourceAnimationContentView exported(source->baseFrame());
+        exported.setSource(source);
+        exported.updateWithTime(1);
+        const QImage exportPicture = exported.screenshot();
+        for (const double scale : {0.5, 0.75}) {
+            SCOPED_TRACE(testing::Message() << c.text << " in " << c.family << " " << c.points << " at " << scale);
+            QVAnimationTextView preview(source->baseFrame());
+            preview.setScale(float(scale));
+            preview.setSource(source);
+            preview.setState(QVBaseItemView::StateNotSelected);
+            const QImage framed = preview.animationTextViewWithCurrentTime(1);
+            const int border = int(std::lround(preview.borderWidth()));
+            const QImage shown = framed.copy(border, border, framed.width() - 2 * border, framed.height() - 2 * border);
+            const QImage expected =
+                exportPicture.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            double inked = 0;
+            double differ = 0;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x) {
+                    const double a = ink(shown, x, y);
+                    const double b = ink(expected, x, y);
+                    inked += std::max(a, b);
+                    differ += std::abs(a - b);
+                }
+            }
+            ASSERT_GT(inked, 30);
+            EXPECT_LT(differ, 0.2 * inked) << differ << " of " << inked;
+        }
+    }
 }
 
 TEST_F(AnimationTextViewTest, TextSizesBreakBetweenCharactersInTheInterfaceFont)

@@ -121,3 +121,73 @@ TEST(AttributedTextDrawing, AlignsLinesInTheRectangle)
     EXPECT_NEAR(right.right(), rect.right(), 8);
     EXPECT_GT(right.left(), rect.center().x());
 }
+
+TEST(AttributedTextLayoutScale, ATextBreaksAtTheSameCharactersAtEveryScale)
+{
+    // Widths just around a break, so that an advance rounded otherwise at
+    // one scale would move it.
+    const struct
+    {
+        const char* text;
+        double width; // at 40 points
+    } texts[] = {{"Hi", 300}, {"Hello world", 160}, {"Hello world", 161}, {"one\ntwo three four", 120},
+                 {"Wrapping by character", 93.5}};
+    for (const char* family : {"Liberation Sans", "DejaVu Serif"}) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(family) + " " + t.text + " " + std::to_string(t.width));
+            QVTextAttributes attributes = textDrawingAttributes(0);
+            attributes.font = fontWithFamily(QString::fromLatin1(family), 40);
+            attributes.kern = 1.5;
+            attributes.paragraphStyle.lineSpacing = 6;
+            const QSizeF unscaled = AttributedTextLayout({QString::fromLatin1(t.text), attributes}, t.width).size();
+            for (const double scale : {0.31, 0.5, 1.7, 3.0}) {
+                QVTextAttributes scaled = attributes;
+                scaled.font.setPointSizeF(40 * scale);
+                scaled.kern = attributes.kern * scale;
+                scaled.paragraphStyle.lineSpacing = attributes.paragraphStyle.lineSpacing * scale;
+                const QSizeF size =
+                    AttributedTextLayout({QString::fromLatin1(t.text), scaled}, t.width * scale).size();
+                EXPECT_NEAR(size.width(), unscaled.width() * scale, 1e-6 * size.width()) << scale;
+                EXPECT_NEAR(size.height(), unscaled.height() * scale, 1e-6 * size.height()) << scale;
+            }
+        }
+    }
+}
+
+TEST(AttributedTextLayoutScale, CharacterBreaksSplitAWordWhereWordBreaksKeepIt)
+{
+    QVTextAttributes attributes = textDrawingAttributes(0);
+    const QString text = QStringLiteral("Hello world");
+    const double oneLine = AttributedTextLayout({text, attributes}, 1e6).size().height();
+    const double helloWo = AttributedTextLayout({QStringLiteral("Hello wo"), attributes}, 1e6).size().width();
+    const double width = helloWo + 1;
+    const QSizeF byCharacter = AttributedTextLayout({text, attributes}, width).size();
+    EXPECT_NEAR(byCharacter.height(), 2 * oneLine, 0.01) << "two lines";
+    EXPECT_NEAR(byCharacter.width(), helloWo, 0.01) << "the first ends inside the second word";
+    attributes.paragraphStyle.lineBreakByCharacter = false;
+    const QSizeF byWord = AttributedTextLayout({text, attributes}, width).size();
+    EXPECT_LT(byWord.width(), 0.8 * helloWo) << "the first line holds one word";
+}
+
+TEST(AttributedTextLayoutScale, ThePictureAtOneScaleIsThePictureAtAnotherScaled)
+{
+    QVTextAttributes attributes = textDrawingAttributes(-6);
+    attributes.font = fontWithFamily(QStringLiteral("DejaVu Serif"), 30);
+    const QString text = QStringLiteral("Scaled lines wrap alike");
+    const QImage big = drawnText({text, attributes}, {0, 0, 240, 200}, {240, 200});
+    attributes.font.setPointSizeF(15);
+    const QImage small = drawnText({text, attributes}, {0, 0, 120, 100}, {120, 100});
+    const QImage shrunk = big.scaled(small.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int inked = 0;
+    int differ = 0;
+    for (int y = 0; y < small.height(); ++y) {
+        for (int x = 0; x < small.width(); ++x) {
+            const bool a = small.pixelColor(x, y).alpha() > 128;
+            const bool b = shrunk.pixelColor(x, y).alpha() > 128;
+            inked += a || b;
+            differ += a != b;
+        }
+    }
+    ASSERT_GT(inked, 200);
+    EXPECT_LT(differ, inked / 8) << differ << " of " << inked;
+}
