@@ -44,14 +44,8 @@ protected:
     QPointer<EditWindow> editorFor(Opened opened)
     {
         QPointer<EditWindow> editor = openEditor(recording());
-        if (opened == Opened::FromSavedList) {
-            const QString path = editor->projectPath();
-            editor->saveAndClose();
-            editor->releaseWindow();
-            waitGone(editor);
-            editor = EditWindow::windowWithProjectAtPath(path);
-            waitUntil([&] { return editor && editor->project(); });
-        }
+        if (opened == Opened::FromSavedList)
+            editor = reopenSaved(editor);
         waitForMainQueueDelay(EditWindow::kStatusNoticeDelay);
         app::QVUndoManager::defaultManager().clearActions();
         events.clear();

@@ -193,12 +193,8 @@ TEST_F(EditorAlertPicturesTest, TheCloseGiveWayAndSaveSheetsAreDrawnAsTheirAnswe
         QPointer<EditWindow> editor = openEditor(recording());
         ASSERT_TRUE(editor);
         if (c.savedProject) {
-            const QString folder = editor->projectPath();
-            editor->saveAndClose();
-            editor->releaseWindow();
-            ASSERT_TRUE(waitGone(editor));
-            editor = EditWindow::windowWithProjectAtPath(folder);
-            ASSERT_TRUE(waitUntil([&] { return editor && editor->project(); }));
+            editor = reopenSaved(editor);
+            ASSERT_TRUE(editor);
         }
         // An edit files a step in the undo history.
         if (c.edited)

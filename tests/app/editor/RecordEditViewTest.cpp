@@ -5,6 +5,7 @@
 #include "app/editor/panels/RecordEditView.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/PopMenu.h"
+#include "app/ui/ProgressView.h"
 #include "app/ui/RollingLevelPlot.h"
 #include "platform/media/MediaAsset.h"
 
