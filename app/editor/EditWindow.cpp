@@ -419,6 +419,10 @@ void EditWindow::configTopToolsView()
         if (self)
             self->openEditorApp();
     });
+    // A link that leads nowhere is not offered.
+    const QString editorLink =
+        platform::UserDefaults::standardUserDefaults().stringForKey(EditorNotices::kVideoEditorStoreLinkKey);
+    m_views.topToolsView->setEditorLinkShown(!editorLink.isEmpty());
 }
 
 void EditWindow::openEditorApp()

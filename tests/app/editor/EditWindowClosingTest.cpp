@@ -14,7 +14,7 @@ using app::EditWindow;
 namespace {
 
 const QString kQuestion = QStringLiteral("The file is under editing. Are you sure to save and exit \uFF1F");
-const QString kTip = QStringLiteral("The file is saved in Recently Edited Files under File on the main menu.");
+const QString kTip = QStringLiteral("The file is saved. Find it under Edit > Open Recent Project on the main menu.");
 
 enum class Opened { FromFile, FromSavedList };
 enum class Answer { None, Save, Cancel, Discard };

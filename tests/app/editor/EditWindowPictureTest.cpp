@@ -162,7 +162,7 @@ TEST_F(EditWindowPictureTest, TheExportsFirstPictureCarriesTheTextThatStartsAtZe
     const DefaultExportFolder defaultFolder(folder);
     QStringList listed;
     app::EditorHandOffs::shared().addFileWithPath = [&](const QString& path) { listed << path; };
-    editor->exportFlow().setFileRevealer([](const QStringList&) {});
+    editor->exportFlow().setFileRevealer([](const QStringList&, const platform::FileManagerReveal::NotShown&) {});
     editor->exportVideoWithParams(
         app::ScreenExportManager::paramsWithFormat(app::ScreenExportManager::manager().exportParams(), "MP4"), {},
         "keyed-vidlark");
@@ -176,3 +176,28 @@ TEST_F(EditWindowPictureTest, TheExportsFirstPictureCarriesTheTextThatStartsAtZe
     EXPECT_FALSE(fieldShown(exported.at(4), frames.at(4))) << "not after it";
 }
 
+
+// A Matroska movie, which the engine decodes itself rather than through the
+// player that takes MP4 files.
+class EditWindowDecodedPictureTest : public KeyedMovieEditorTest
+{
+};
+
+TEST_F(EditWindowDecodedPictureTest, AMovieTheEngineDecodesShowsTheExactPictureAfterClicksAndAHover)
+{
+    openKeyedMovie(8, {1280, 800}, QStringLiteral("keyed.mkv"));
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitUntil([&] { return editor->timeLineView()->pixPerSeconds() > 0; }));
+    // Far, then a few pictures on, then back across a key frame.
+    for (double time : {5.2, 5.3, 4.45}) {
+        SCOPED_TRACE(time);
+        SyntheticInput::click(onRuler(time));
+        ASSERT_TRUE(waitUntil([&] { return std::abs(editor->timeLineView()->currentTime() - time) < 0.05; }));
+        EXPECT_TRUE(comesToShow(editor->timeLineView()->currentTime()))
+            << describe(editor->timeLineView()->currentTime());
+    }
+    const QPoint over = onRuler(2.9);
+    SyntheticInput::moveTo(over);
+    EXPECT_TRUE(comesToShow(timeAt(over))) << describe(timeAt(over));
+}

@@ -17,7 +17,7 @@ using app::FileNotFoundWindow;
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("The file is under editing. Are you sure to save and exit \uFF1F");
-const QString kSavedTip = QStringLiteral("The file is saved in Recently Edited Files under File on the main menu.");
+const QString kSavedTip = QStringLiteral("The file is saved. Find it under Edit > Open Recent Project on the main menu.");
 
 // What an alert must show: its texts, and each button's title (empty for a
 // hidden button).

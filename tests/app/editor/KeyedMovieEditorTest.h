@@ -28,13 +28,14 @@ protected:
     // load; on a quiet one it comes within 0.3 s of the seek that asks for it.
     static constexpr int kExactPictureMs = 3000;
 
-    // Opens `editor` on a movie `seconds` long, its window at the screen's
-    // top left and of `size` when one is given. Skips without XTEST.
-    void openKeyedMovie(double seconds, QSize size = {})
+    // Opens `editor` on a movie `seconds` long in a file of that name (its
+    // extension picks the container), the window at the screen's top left
+    // and of `size` when one is given. Skips without XTEST.
+    void openKeyedMovie(double seconds, QSize size = {}, const QString& name = QStringLiteral("keyed.mp4"))
     {
         if (!SyntheticInput::available())
             GTEST_SKIP() << "needs an X display with XTEST";
-        const QString movie = home.filePath("keyed.mp4");
+        const QString movie = home.filePath(name);
         ASSERT_TRUE(frames.make(movie, seconds));
         editor = openEditor(movie);
         ASSERT_TRUE(editor);
