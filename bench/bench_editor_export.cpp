@@ -124,7 +124,7 @@ void BM_EditorExportsTo720pVersusFfmpeg(benchmark::State& state)
     }
     editor->bringForward();
     bench::spin(1000);
-    editor->exportFlow().setFileRevealer([](const QStringList&) {});
+    editor->exportFlow().setFileRevealer([](const QStringList&, const platform::FileManagerReveal::NotShown&) {});
     const bench::ConversionSettings settings = exportSettings(*preset, editor->project()->videoSize());
     std::fprintf(stderr, "export settings: %dx%d at %.0f fps, %d kbit/s, key frame every %.0f, AAC %d kbit/s\n",
                  settings.width, settings.height, double(settings.fps), settings.videoKbps,

@@ -208,6 +208,7 @@ EditWindow::EditWindow()
       m_canvasCallbacks(this, m_views, m_canvas, m_modes, *this),
       m_overlayRequests(m_views, m_canvas, m_sources, m_sourceViewFetch),
       m_exportFlow(this, *this),
+      m_loadingWindow(this, [this] { windowShouldClose(); }),
       m_undoApplication(this, m_views, m_canvas, m_modes, *this),
       m_scrubbing(this, m_views, m_canvas, m_modes, *this),
       m_trackCallbacks(this, m_views, m_canvas, m_modes, m_fit, *this),
@@ -417,6 +418,10 @@ void EditWindow::configTopToolsView()
         if (self)
             self->openEditorApp();
     });
+    // A link that leads nowhere is not offered.
+    const QString editorLink =
+        platform::UserDefaults::standardUserDefaults().stringForKey(EditorNotices::kVideoEditorStoreLinkKey);
+    m_views.topToolsView->setEditorLinkShown(!editorLink.isEmpty());
 }
 
 void EditWindow::openEditorApp()

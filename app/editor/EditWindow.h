@@ -9,6 +9,7 @@
 #include "app/editor/EditorEditOperations.h"
 #include "app/editor/EditorExportFlow.h"
 #include "app/editor/EditorKeys.h"
+#include "app/editor/EditorLoadingWindow.h"
 #include "app/editor/EditorMediaOpening.h"
 #include "app/editor/EditorMenuActions.h"
 #include "app/editor/EditorModes.h"
@@ -173,6 +174,13 @@ public:
     void removeAllViews();
     // The close button's decision (EditorClosing).
     bool windowShouldClose();
+    // Shows the loading window over the editor (EditorLoadingWindow); closing
+    // it asks the editor to close.
+    void processViewConfig() { m_loadingWindow.show(); }
+    // The loading window's close button: asks the editor to close.
+    void processViewCloseBtnClick() { windowShouldClose(); }
+    // The loading window shown over the editor, or null.
+    EditWindowProcessWindow* processWindow() const { return m_loadingWindow.window(); }
     void showAlertWindow();
     // File > Save: saves and shows where saved projects are listed.
     void file_saveAction();
@@ -507,6 +515,7 @@ private:
     EditorCanvasCallbacks m_canvasCallbacks;
     EditorOverlayRequests m_overlayRequests;
     EditorExportFlow m_exportFlow;
+    EditorLoadingWindow m_loadingWindow;
     EditorUndoApplication m_undoApplication;
     EditorScrubbing m_scrubbing;
     EditorTrackCallbacks m_trackCallbacks;

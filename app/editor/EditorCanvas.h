@@ -41,6 +41,8 @@ public:
     // subtitle.
     virtual void reloadData(int kind) = 0;
     virtual void refreshTrackViewsData() = 0;
+    // The clips play at the speeds their sources now give.
+    virtual void resetSpeed() = 0;
     // The clip or item view that shows the source; null while the canvas
     // has not made it.
     virtual platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const = 0;

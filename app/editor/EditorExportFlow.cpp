@@ -14,8 +14,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/StoredValues.h"
-#include "platform/ui/FileManagerReveal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -306,10 +306,24 @@ void EditorExportFlow::endProgressSheet()
 
 void EditorExportFlow::revealFile(const QString& path) const
 {
+    const NoticeDeliverer deliver =
+        m_noticeDeliverer ? m_noticeDeliverer : [](const platform::UserNotification& notice) {
+            platform::UserNotificationCenter::defaultUserNotificationCenter().deliverNotification(notice);
+        };
+    // Without a file manager the user still learns where the file went.
+    const auto notShown = [deliver](const QStringList& paths) {
+        for (const QString& shown : paths) {
+            platform::UserNotification notice;
+            notice.identifier = kNotRevealedNotice;
+            notice.title = platform::localized("Export finished");
+            notice.informativeText = platform::localized("Saved as %1").arg(QDir::toNativeSeparators(shown));
+            deliver(notice);
+        }
+    };
     if (m_fileRevealer)
-        m_fileRevealer({path});
+        m_fileRevealer({path}, notShown);
     else
-        platform::FileManagerReveal::revealFiles({path});
+        platform::FileManagerReveal::revealFiles({path}, notShown);
 }
 
 // --- The GIF entry ---

@@ -7,6 +7,8 @@
 #include "engine/export/ExportRequest.h"
 #include "engine/model/QVProject.h"
 #include "platform/foundation/Error.h"
+#include "platform/ui/FileManagerReveal.h"
+#include "platform/ui/UserNotificationCenter.h"
 
 #include <QPointer>
 #include <QSizeF>
@@ -26,7 +28,8 @@ class VideoParams;
 // The editor's export: the Export command fills the project's export record
 // (name, folder, first preset) and runs the export dialog; the chosen preset
 // is exported by the engine's exporter behind the progress sheet; a finished
-// file is revealed in the file manager and joins the recordings list. While
+// file is revealed in the file manager and joins the recordings list; where
+// no file manager can show it, a desktop notice names it instead. While
 // the dialog is open and while an export runs the editor is in exporting
 // mode. Cancel on the sheet (or its touch-bar item) stops the export and
 // removes what it wrote. A failed export ends the sheet and exporting mode
@@ -66,7 +69,13 @@ public:
     };
 
     using DialogFactory = std::function<std::shared_ptr<EditorExportDialog>()>;
-    using FileRevealer = std::function<void(const QStringList& paths)>;
+    // Shows the paths in the file manager and hands `notShown` those it
+    // could not show.
+    using FileRevealer =
+        std::function<void(const QStringList& paths, const platform::FileManagerReveal::NotShown& notShown)>;
+    using NoticeDeliverer = std::function<void(const platform::UserNotification& notice)>;
+    // The notice that names an exported file no file manager could show.
+    static inline const QString kNotRevealedNotice = QStringLiteral("exportNotRevealed");
 
     EditorExportFlow(QObject* owner, Host& host);
     ~EditorExportFlow();
@@ -109,10 +118,12 @@ public:
     QString outputPath() const;
     std::shared_ptr<EditorExportDialog> exportWindow() const { return m_exportWindow; }
 
-    // Stand-ins for tests: the exporter, the dialog and the file manager.
+    // Stand-ins for tests: the exporter, the dialog, the file manager and
+    // the desktop's notices.
     void setExporterFactory(EditorExporter::Factory factory) { m_exporterFactory = std::move(factory); }
     void setDialogFactory(DialogFactory factory) { m_dialogFactory = std::move(factory); }
     void setFileRevealer(FileRevealer revealer) { m_fileRevealer = std::move(revealer); }
+    void setNoticeDeliverer(NoticeDeliverer deliverer) { m_noticeDeliverer = std::move(deliverer); }
 
 private:
     struct Run;
@@ -138,6 +149,7 @@ private:
     EditorExporter::Factory m_exporterFactory;
     DialogFactory m_dialogFactory;
     FileRevealer m_fileRevealer;
+    NoticeDeliverer m_noticeDeliverer;
 };
 
 } // namespace app

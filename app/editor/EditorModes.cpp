@@ -28,6 +28,11 @@ EditorModes::EditorModes(EditorViews& views, EditorCanvas& canvas, Host& host)
 void EditorModes::setIsPlaying(bool isPlaying)
 {
     m_isPlaying = isPlaying;
+    if (isPlaying) {
+        // Playback shows every picture in turn from where it starts.
+        m_exactPicture.cancel();
+        m_showsFastSeek = false;
+    }
     if (PlayToolView* playTool = m_views.operatePlayToolView) {
         playTool->setIsPlaying(isPlaying);
         playTool->setIsReserve(false);
@@ -228,10 +233,27 @@ void EditorModes::hiddenTextSource(bool hidden)
 
 void EditorModes::seekToTime(float time, bool isAccurate, bool force)
 {
-    if (!force && std::abs(m_canvas.currentTime() - double(time)) <= kSeekTolerance)
+    // The canvas's time says where it seeked, not how exactly: after a fast
+    // seek to this very time an accurate one still has a picture to bring.
+    const bool shownAsAsked = std::abs(m_canvas.currentTime() - double(time)) <= kSeekTolerance &&
+                              (!isAccurate || !m_showsFastSeek);
+    if (!force && shownAsAsked)
         return;
     m_canvas.willSeek();
     m_canvas.seekToTime(double(time), isAccurate);
+    m_showsFastSeek = !isAccurate;
+    if (isAccurate)
+        m_exactPicture.cancel();
+    else
+        seekAccuratelyWhenSettled(time);
+}
+
+void EditorModes::seekAccuratelyWhenSettled(float time)
+{
+    m_exactPicture.restart(kExactPictureDelay, [this, time] {
+        if (!m_isPlaying)
+            seekToTime(time, true, false);
+    });
 }
 
 } // namespace app

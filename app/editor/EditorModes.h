@@ -2,6 +2,7 @@
 
 #include "app/editor/EditorCanvas.h"
 #include "app/editor/EditorViews.h"
+#include "app/editor/SingleShotDelay.h"
 #include "engine/model/QVSource.h"
 
 #include <functional>
@@ -22,6 +23,11 @@ namespace app {
 // voice-over panel stays until its own mode goes); asking for the current
 // tool again repeats only its entry.
 //
+// A fast seek shows the key frame at or before the time, which may lie
+// seconds earlier; the exact picture follows by itself: once seeks have
+// paused for kExactPictureDelay, one accurate seek goes to the latest time
+// asked for, unless an accurate seek or playback came first.
+//
 // Main thread only. Draws nothing; the panels and overlays are put up and
 // taken down by the editor (Host).
 class EditorModes
@@ -29,8 +35,11 @@ class EditorModes
 public:
     // Tool modes (`operateType`).
     enum OperateType { NoTool = 0, TextTool = 1, ShapeTool = 2, DrawingTool = 3, MusicTool = 4, VoiceOverTool = 5 };
-    // Seeks closer than this to the canvas time are skipped unless forced.
+    // Seeks closer than this to the canvas time are skipped unless forced,
+    // or unless they are accurate and the canvas shows a fast seek's picture.
     static constexpr double kSeekTolerance = 0.01;
+    // How long seeks pause before the exact picture follows a fast one.
+    static constexpr double kExactPictureDelay = 0.05;
 
     // What the modes ask of the editor that holds the panels and overlays.
     class Host
@@ -77,6 +86,9 @@ public:
     // Hides or shows every text of the canvas's project.
     void hiddenTextSource(bool hidden);
     void seekToTime(float time, bool isAccurate, bool force);
+    // A seek to `time` put off (a throttled scrub or hover): the exact
+    // picture there follows once seeks pause.
+    void seekAccuratelyWhenSettled(float time);
 
 private:
     void showOverlaysForPlayback();
@@ -92,6 +104,9 @@ private:
     bool m_isExporting = false;
     int m_operateType = NoTool;
     int m_lastOperateType = NoTool;
+    // The canvas shows the picture of a fast seek.
+    bool m_showsFastSeek = false;
+    SingleShotDelay m_exactPicture;
 };
 
 } // namespace app

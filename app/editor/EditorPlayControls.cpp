@@ -74,6 +74,10 @@ void EditorPlayControls::speedChanged(float speed)
     // A pick with no clip selected has nothing to change.
     if (!source || !project || !ClipEdits::setSpeed(*project, source, speed))
         return;
+    // The canvas plays the clip at its new speed from the picture now at
+    // the play head.
+    m_canvas.resetSpeed();
+    m_canvas.reloadData(2);
     // Its length, the main clips after it that moved with its end, and the
     // project's duration.
     if (m_views.trackView)

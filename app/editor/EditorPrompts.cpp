@@ -9,7 +9,7 @@ using platform::localized;
 
 namespace {
 
-const char kSavedFileText[] = "The file is saved in Recently Edited Files under File on the main menu.";
+const char kSavedFileText[] = "The file is saved. Find it under Edit > Open Recent Project on the main menu.";
 
 } // namespace
 

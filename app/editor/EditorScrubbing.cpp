@@ -91,6 +91,10 @@ void EditorScrubbing::rulerDragged(int phase, double time)
         if (throttle.hasPassed(kScrubSeekInterval)) {
             m_modes.seekToTime(float(time), true, false);
             throttle.stamp();
+        } else {
+            // A pointer that rests before the next seek is due still gets
+            // its picture.
+            m_modes.seekAccuratelyWhenSettled(float(time));
         }
         setTrackOperateBit(m_views.trackView, TracksView::PlayHeadDrag, true);
         break;
@@ -120,6 +124,8 @@ void EditorScrubbing::rulerPreviewed(int phase, double time)
         if (throttle.hasPassed(kHoverSeekInterval)) {
             m_modes.seekToTime(float(time), false, false);
             throttle.stamp();
+        } else {
+            m_modes.seekAccuratelyWhenSettled(float(time));
         }
         if (phase == TimeLineView::PreviewMoved)
             return;

@@ -25,7 +25,9 @@ namespace app {
 //
 // Seeks are spaced by SeekThrottle: at most one per 1/11 s while scrubbing
 // and one per 1/6 s while hovering; the scrub's first seek is fast, its
-// last one accurate. Delayed steps hold the editor (`owner`) weakly.
+// last one accurate, and the hover's fast. Wherever the pointer rests, the
+// exact picture under it follows (EditorModes), also when the throttle held
+// back the seek to it. Delayed steps hold the editor (`owner`) weakly.
 // Main thread only; draws nothing.
 class EditorScrubbing
 {

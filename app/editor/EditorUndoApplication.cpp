@@ -148,6 +148,8 @@ std::int64_t EditorUndoApplication::applyClipRecords(const QVariantList& records
 void EditorUndoApplication::realignWithProject()
 {
     const engine::QVProjectPtr project = m_canvas.project();
+    // A step may give a clip back its former speed.
+    m_canvas.resetSpeed();
     m_canvas.refreshTrackViewsData();
     m_host.updatePreviewStatus();
     m_host.updateOperateToolsStatus();

@@ -65,6 +65,12 @@ void ProjectEditCanvas::refreshTrackViewsData()
         m_editView->refreshTrackViewsData();
 }
 
+void ProjectEditCanvas::resetSpeed()
+{
+    if (m_editView)
+        m_editView->resetSpeed();
+}
+
 platform::LayerView* ProjectEditCanvas::fetchSourceViewFromSource(const engine::QVSourcePtr& source) const
 {
     return m_editView ? m_editView->fetchSourceViewFromSource(source) : nullptr;

@@ -29,6 +29,7 @@ public:
     void setViewScale(double fitScale, double zoom) override;
     void reloadData(int kind) override;
     void refreshTrackViewsData() override;
+    void resetSpeed() override;
     platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override;
 
 private:

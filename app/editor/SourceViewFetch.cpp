@@ -22,7 +22,8 @@ void SourceViewFetch::fetchSource(const engine::QVSourcePtr& source, Completion 
 
 void SourceViewFetch::fetchSource(const engine::QVSourcePtr& source, Completion completion, int retriesLeft)
 {
-    if (!source || !completion)
+    // Sounds play without a view on the canvas: there is nothing to wait for.
+    if (!source || !completion || source->sourceType() == engine::QVSource::AudioSource)
         return;
     if (platform::LayerView* view = m_canvas.fetchSourceViewFromSource(source)) {
         completion(view);

@@ -18,7 +18,8 @@ namespace app {
 // canvas makes its views on its next reload, so a source that never shows
 // (one the canvas was not reloaded for, or a torn-down editor) would keep
 // asking for ever: after five seconds it gives up with a log line and the
-// completion is never called.
+// completion is never called. Sounds never get a view: for them the
+// completion is never called, without asking or a log line.
 //
 // The retries hold the editor (`owner`) weakly and stop once it is gone.
 // Main thread only.

@@ -103,6 +103,11 @@ void TopToolBarView::makeEditorLink(QHBoxLayout* layout)
     layout->addSpacing(12);
 }
 
+void TopToolBarView::setEditorLinkShown(bool shown)
+{
+    m_editorBgView->setVisible(shown);
+}
+
 void TopToolBarView::makeExportBarView()
 {
     // Shown by the touch bar only, never in the strip.

@@ -49,6 +49,8 @@ public:
     void setOperateHander(OperateHander hander) { m_operateHander = std::move(hander); }
     void setExportHander(ExportHander hander) { m_exportHander = std::move(hander); }
     void setEditorBlock(EditorBlock block) { m_editorBlock = std::move(block); }
+    // Shows or hides the link to the separate video editor (shown at first).
+    void setEditorLinkShown(bool shown);
 
     // The tool buttons in mode order 1 to 5.
     const QList<QPushButton*>& toolButtons() const { return m_toolButtons; }

@@ -57,19 +57,17 @@ PromptAlertWindow::PromptAlertWindow() : ui(std::make_unique<Ui::PromptAlertWind
     const QFont font = UiFonts::named(QStringLiteral("Helvetica Neue"), 13);
     setTextColor(ui->alertLbl, whiteAt(0.6));
     const QString message =
-        platform::localized("The file is saved in Recently Edited Files under File on the main menu.");
+        platform::localized("The file is saved. Find it under Edit > Open Recent Project on the main menu.");
     const TextAttributes body{
         .font = font, .foregroundColor = defaultTextcolor(ui->alertLbl), .alignment = Qt::AlignLeft};
-    // The menu names keep the font but not the message's colour, so they
-    // stand out in the ordinary text colour.
+    // The menu path keeps the font but not the message's colour, so it
+    // stands out in the ordinary text colour.
     const TextAttributes menuName{.font = font, .alignment = Qt::AlignLeft};
     AttributedString styled(message, body);
-    for (const QString& phrase :
-         {platform::localized("Recently Edited Files"), platform::localized(" File ")}) {
-        const qsizetype at = message.indexOf(phrase);
-        if (at >= 0)
-            styled.setAttributes(at, phrase.length(), menuName);
-    }
+    const QString menuPath = platform::localized("Edit > Open Recent Project");
+    const qsizetype at = message.indexOf(menuPath);
+    if (at >= 0)
+        styled.setAttributes(at, menuPath.length(), menuName);
     setAttributedMessageText(styled);
 
     const QColor accent = HexColors::accentColor();

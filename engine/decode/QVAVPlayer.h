@@ -3,6 +3,7 @@
 #include "engine/decode/QVFrame.h"
 #include "engine/decode/QVPixelBufferFrame.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/media/AudioMix.h"
 #include "platform/media/MediaAsset.h"
 
@@ -159,8 +160,10 @@ public:
     // Seeks and, once the seek finished, hands `handler` the picture at
     // `time` on the main thread; an interrupted seek calls nothing.
     void getVideoFrameAtTime(double time, bool isAccurate, bool isAsync, FrameHandler handler);
-    // getVideoFrameAtTime at `seconds`, started from a new serial queue when
-    // `isAsync`, else from the caller's thread.
+    // getVideoFrameAtTime at `seconds` from the wrapper's serial seek queue,
+    // without waiting when `isAsync`, else waiting for it to start. Seeks
+    // reach the player in the order they were asked for: the last one asked
+    // for is the one that shows.
     void fetchFrameAtTime(double seconds, bool isAccurate, bool isAsync, FrameHandler handler);
     // The exact-time image generator, made on first use; its maximum size
     // follows outputSize (turned back for quarter turns) on every use.
@@ -209,6 +212,8 @@ private:
     QSizeF m_outputSize;
 
     std::unique_ptr<platform::media::MediaPlayer> m_player;
+    // Where asynchronous seeks start, one after another.
+    const platform::DispatchQueuePtr m_seekQueue = platform::Dispatch::createSerial(QStringLiteral("seekTime"));
     std::shared_ptr<QVAVPlayerAudioEffectManager> m_audioem;
     // The generator is made on first use by whichever thread asks first.
     std::mutex m_imageGeneratorLock;

@@ -168,15 +168,16 @@ void QVAVPlayer::getVideoFrameAtTime(double time, bool isAccurate, bool, FrameHa
 void QVAVPlayer::fetchFrameAtTime(double seconds, bool isAccurate, bool isAsync, FrameHandler handler)
 {
     const double time = onTimeGrid(seconds, 10000);
+    // Through the one queue either way: a seek asked for now must not be
+    // overtaken by one asked for earlier that has yet to start.
     if (!isAsync) {
-        getVideoFrameAtTime(time, isAccurate, isAsync, std::move(handler));
+        m_seekQueue->sync([&] { getVideoFrameAtTime(time, isAccurate, isAsync, std::move(handler)); });
         return;
     }
-    platform::Dispatch::createSerial(QStringLiteral("seekTime"))
-        ->async([weak = weak_from_this(), time, isAccurate, isAsync, handler] {
-            if (const std::shared_ptr<QVAVPlayer> wrapper = weak.lock())
-                wrapper->getVideoFrameAtTime(time, isAccurate, isAsync, handler);
-        });
+    m_seekQueue->async([weak = weak_from_this(), time, isAccurate, isAsync, handler] {
+        if (const std::shared_ptr<QVAVPlayer> wrapper = weak.lock())
+            wrapper->getVideoFrameAtTime(time, isAccurate, isAsync, handler);
+    });
 }
 
 void QVAVPlayer::fetchThumbnailImageWithTimes(const QList<double>& times, ThumbnailsCompletion completion,

@@ -17,7 +17,8 @@ namespace engine {
 
 namespace {
 
-// A target this close to the current frame keeps the picture as it is.
+// A fast seek to a target this close to the current frame keeps the
+// picture as it is.
 constexpr double kSeekStayDistance = 0.2;
 // An accurate seek this little ahead decodes on instead of repositioning.
 constexpr double kDecodeOnDistance = 3.0;
@@ -134,7 +135,10 @@ bool VideoDecode::seekVideo(bool accurate, bool ignoreStop, float t)
     if (!claimVideo(ignoreStop))
         return false;
     const double current = hasVideoFrame() ? frameTime(*m_videoFrame) - m_startOffset : 0;
-    if (hasVideoFrame() && std::abs(current - t) < kSeekStayDistance) {
+    // An accurate seek keeps only the picture that is the one at the target.
+    const bool stays = accurate ? current <= t + kSeekTimeSlack && currentFrameCovers(m_startOffset + t)
+                                : std::abs(current - t) < kSeekStayDistance;
+    if (hasVideoFrame() && stays) {
         releaseVideo();
         return true;
     }

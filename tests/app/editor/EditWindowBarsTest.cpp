@@ -7,6 +7,7 @@
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/TopToolBarView.h"
 #include "engine/views/QVProjectEditView.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "support/Images.h"
 #include "support/PointerClicks.h"
@@ -80,6 +81,7 @@ TEST_F(EditWindowBarsTest, TheTopToolBarSwitchesToolsAndMovesItsMarkerUnderClick
 {
     app::TopToolBarView* bar = editor->topToolsView();
     const QList<QPushButton*>& tools = bar->toolButtons();
+    EXPECT_FALSE(bar->jumpToEditorBtn()->isVisibleTo(bar)) << "no link to another editor is configured here";
     // The tip's key keeps its old words; the English strings say what it does here.
     EXPECT_EQ(tools[3]->toolTip(), "Insert music from your Music folder or add more music");
     EXPECT_EQ(tools[0]->toolTip(), "Text box");
@@ -261,4 +263,19 @@ TEST_F(EditWindowBarsTest, AResizeWhilePlayingStopsPlayback)
     ASSERT_TRUE(resizedTo(editor->size() - QSize(40, 40)));
     ASSERT_TRUE(waitUntil([&] { return !editor->isPlaying(); }));
     EXPECT_FALSE(editor->operatePlayToolView()->isPlaying());
+}
+
+class EditWindowEditorLinkTest : public EditorTest
+{
+};
+
+TEST_F(EditWindowEditorLinkTest, AConfiguredLinkToTheVideoEditorIsOffered)
+{
+    platform::UserDefaults::standardUserDefaults().setObject(QStringLiteral("https://example.invalid/editor"),
+                                                             app::EditorNotices::kVideoEditorStoreLinkKey);
+    const QPointer<EditWindow> editor = openRecording();
+    platform::UserDefaults::standardUserDefaults().removeObjectForKey(app::EditorNotices::kVideoEditorStoreLinkKey);
+    ASSERT_TRUE(editor);
+    app::TopToolBarView* bar = editor->topToolsView();
+    EXPECT_TRUE(bar->jumpToEditorBtn()->isVisibleTo(bar));
 }

@@ -14,7 +14,7 @@ using app::EditWindow;
 namespace {
 
 const QString kQuestion = QStringLiteral("The file is under editing. Are you sure to save and exit \uFF1F");
-const QString kTip = QStringLiteral("The file is saved in Recently Edited Files under File on the main menu.");
+const QString kTip = QStringLiteral("The file is saved. Find it under Edit > Open Recent Project on the main menu.");
 
 enum class Opened { FromFile, FromSavedList };
 enum class Answer { None, Save, Cancel, Discard };
@@ -44,14 +44,8 @@ protected:
     QPointer<EditWindow> editorFor(Opened opened)
     {
         QPointer<EditWindow> editor = openEditor(recording());
-        if (opened == Opened::FromSavedList) {
-            const QString path = editor->projectPath();
-            editor->saveAndClose();
-            editor->releaseWindow();
-            waitGone(editor);
-            editor = EditWindow::windowWithProjectAtPath(path);
-            waitUntil([&] { return editor && editor->project(); });
-        }
+        if (opened == Opened::FromSavedList)
+            editor = reopenSaved(editor);
         waitForMainQueueDelay(EditWindow::kStatusNoticeDelay);
         app::QVUndoManager::defaultManager().clearActions();
         events.clear();

@@ -99,7 +99,8 @@ protected:
     {
         editor = openEditor(media("Demo.mov", spec));
         if (editor) {
-            editor->exportFlow().setFileRevealer([this](const QStringList& paths) { revealed << paths; });
+            editor->exportFlow().setFileRevealer(
+                [this](const QStringList& paths, const platform::FileManagerReveal::NotShown&) { revealed << paths; });
             EXPECT_TRUE(waitForMainQueueDelay(EditWindow::kTextToolDelay));
         }
         return editor;

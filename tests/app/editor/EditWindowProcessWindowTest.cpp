@@ -1,3 +1,5 @@
+#include "EditorFixture.h"
+
 #include "app/editor/EditWindowProcessWindow.h"
 
 #include "app/ui/WindowLevel.h"
@@ -10,6 +12,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -212,6 +215,76 @@ TEST_F(EditWindowProcessWindowTest, ScreenshotOfTheWindowAtAThird)
         for (int x = label.left(); x <= label.right(); ++x)
             light += qGray(picture.pixel(QPoint(x, y) * scale)) > 200;
     EXPECT_GT(light, 10);
+}
+
+// The loading window over a real editor, its loader held by the case.
+class EditWindowLoadingTest : public vdtest::EditorTest
+{
+protected:
+    QPointer<EditWindowProcessWindow> showLoading(EditWindow& editor)
+    {
+        editor.processViewConfig();
+        EditWindowProcessWindow* shown = editor.processWindow();
+        if (shown)
+            shown->setLoader([this](EditWindowProcessWindow::LoadingProgress progress,
+                                    EditWindowProcessWindow::LoadingCompletion completion) {
+                ++loader.starts;
+                loader.progress = std::move(progress);
+                loader.completion = std::move(completion);
+            });
+        return shown;
+    }
+
+    HeldLoader loader;
+};
+
+TEST_F(EditWindowLoadingTest, TheEditorShowsItAboveItselfCentredAndItGoesOnceTheLoadingHasEnded)
+{
+    const QPointer<EditWindow> editor = openRecording();
+    ASSERT_TRUE(editor);
+    const QPointer<EditWindowProcessWindow> shown = showLoading(*editor);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->isWindow());
+    EXPECT_EQ(shown->parentWidget(), editor.data()) << "a window above the editor's, gone with it";
+    EXPECT_EQ(windowLevel(shown), kMainMenuWindowLevel);
+    EXPECT_EQ(shown->size(), QSize(400, 106)) << "room for the whole bar and the percentage";
+    const QPoint screenCentre = shown->screen()->availableGeometry().center();
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return (shown->frameGeometry().center() - screenCentre).manhattanLength() <= 4;
+    })) << "centred on the screen";
+
+    ASSERT_TRUE(vdtest::waitUntil([&] { return loader.starts == 1; })) << "the loading starts by itself";
+    loader.progress(21, 63, {});
+    ASSERT_TRUE(vdtest::waitUntil([&] { return shown->processVIewValueLabel()->text() == "33%"; }));
+    loader.completion(true);
+    ASSERT_TRUE(vdtest::waitDeleted(shown, 5000));
+    EXPECT_EQ(editor->processWindow(), nullptr);
+    EXPECT_TRUE(editor->isVisible()) << "the editor goes on";
+
+    // A window shown again is a new one.
+    const QPointer<EditWindowProcessWindow> again = showLoading(*editor);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.data(), shown.data());
+}
+
+TEST_F(EditWindowLoadingTest, ClosingItOrPressingItsCloseButtonAsksTheEditorToClose)
+{
+    for (const bool button : {false, true}) {
+        SCOPED_TRACE(button ? "the close button's handler" : "the window closed");
+        const QPointer<EditWindow> editor = openRecording();
+        ASSERT_TRUE(editor);
+        const QPointer<EditWindowProcessWindow> shown = showLoading(*editor);
+        ASSERT_TRUE(shown);
+        if (button)
+            editor->processViewCloseBtnClick();
+        else
+            shown->close();
+        ASSERT_TRUE(waitGone(editor)) << "an unchanged recording closes without a question";
+        EXPECT_TRUE(alerts->shown.isEmpty());
+        EXPECT_FALSE(shown) << "the window went with the editor";
+        app::EditWindow::setCurrentWindow(nullptr);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "KeyedMovieEditorTest.h"
 
 #include "app/editor/timeline/BottomToolView.h"
 #include "app/editor/timeline/TimeLineView.h"
@@ -24,24 +24,20 @@ using app::TimeLineView;
 
 namespace {
 
-// A real editor on a 20 s recording, its ruler, bar and canvas driven
-// through the X server's XTEST input.
-class EditWindowRulerTest : public EditorTest
+// A real editor on a 20 s recording keyed as the program's own are, its
+// ruler, bar and canvas driven through the X server's XTEST input.
+class EditWindowRulerTest : public KeyedMovieEditorTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
+        KeyedMovieEditorTest::SetUp();
         if (IsSkipped())
             return;
-        if (!SyntheticInput::available())
-            GTEST_SKIP() << "needs an X display with XTEST";
-        editor = openEditor(media("long.mp4", {.seconds = 20, .width = 640, .height = 360, .frameRate = 10}));
-        ASSERT_TRUE(editor);
         // Room right of the window for a drag that leaves it.
-        editor->resize(1280, 800);
-        editor->move(0, 0);
-        waitForMainQueueDelay(EditWindow::kTextToolDelay);
+        openKeyedMovie(20, {1280, 800});
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ruler = editor->timeLineView();
         bar = editor->bottomToolView();
         ASSERT_TRUE(waitUntil([&] { return ruler->pixPerSeconds() > 0 && editor->width() == 1280; }))
@@ -56,22 +52,7 @@ protected:
         });
     }
 
-    // Where `time` lies on the ruler, on the screen.
-    QPoint onRuler(double time) const
-    {
-        const double x = ruler->frontOffset() + ruler->pixPerSeconds() * (time - ruler->originTime());
-        return ruler->mapToGlobal(QPoint(int(std::lround(x)), ruler->height() / 2));
-    }
     static QPoint centreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
-    engine::QVProjectEditView* canvas() const { return editor->projectEditView(); }
-    // The frame ffmpeg shows at `seconds` of the recording.
-    QImage ffmpegFrame(double seconds)
-    {
-        const QString out = home.filePath(QStringLiteral("frame-%1.png").arg(seconds));
-        EXPECT_TRUE(runFfmpeg(
-            {"-y", "-ss", QString::number(seconds), "-i", home.filePath("long.mp4"), "-frames:v", "1", out}));
-        return QImage(out);
-    }
     // Zooms in all the way with the bar's slider.
     void zoomIn()
     {
@@ -83,7 +64,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return bar->enableSlider(); }));
     }
 
-    QPointer<EditWindow> editor;
     QPointer<TimeLineView> ruler;
     QPointer<app::BottomToolView> bar;
     QList<int> phases;
@@ -100,16 +80,6 @@ int lightPixels(const QImage& image, int top, int bottom, int left)
         }
     }
     return count;
-}
-
-// Mean difference per channel of two pictures brought to one small size.
-double difference(const QImage& a, const QImage& b)
-{
-    const QSize size(64, 36);
-    return meanChannelDifference(
-        a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32),
-        b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32));
 }
 
 // Columns of the picture that hold the play-head red down most of the
@@ -130,15 +100,27 @@ QList<int> redColumns(const QImage& image)
     return columns;
 }
 
-TEST_F(EditWindowRulerTest, AClickOnTheRulerSeeksAndItsPictureShowsTicksLabelsAndThePlayHead)
+TEST_F(EditWindowRulerTest, AClickOnTheRulerShowsTheExactPictureAtThePlayHead)
+{
+    // Between key frames, just after one, on one, before the first key frame
+    // after a later one, and the very start.
+    for (double time : {5.0, 9.25, 6.0, 1.4, 0.0}) {
+        SCOPED_TRACE(time);
+        phases.clear();
+        SyntheticInput::click(onRuler(time));
+        ASSERT_TRUE(waitUntil([&] { return phases.contains(TimeLineView::DragEnded); }));
+        EXPECT_EQ(phases, (QList<int>{TimeLineView::DragBegan, TimeLineView::DragEnded}));
+        const double playHead = ruler->currentTime();
+        EXPECT_NEAR(playHead, time, 0.05);
+        EXPECT_TRUE(comesToShow(playHead)) << describe(playHead);
+        EXPECT_FALSE(editor->trackView()->operateType() & app::TracksView::PlayHeadDrag);
+    }
+}
+
+TEST_F(EditWindowRulerTest, TheRulersPictureShowsTicksLabelsAndThePlayHead)
 {
     SyntheticInput::click(onRuler(7.5));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 7.5) < 0.1; }))
-        << canvas()->currentTime();
-    EXPECT_NEAR(ruler->currentTime(), 7.5, 0.05);
-    EXPECT_EQ(phases, (QList<int>{TimeLineView::DragBegan, TimeLineView::DragEnded}));
-    EXPECT_FALSE(editor->trackView()->operateType() & app::TracksView::PlayHeadDrag);
-
+    ASSERT_TRUE(waitUntil([&] { return std::abs(ruler->currentTime() - 7.5) < 0.05; })) << ruler->currentTime();
     waitForMainQueueDelay(0.3); // the play head's animation
     const QImage picture = ruler->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal dpr = picture.devicePixelRatio();
@@ -155,6 +137,22 @@ TEST_F(EditWindowRulerTest, AClickOnTheRulerSeeksAndItsPictureShowsTicksLabelsAn
     ASSERT_FALSE(red.isEmpty()) << "the play head";
     const double headX = ruler->frontOffset() + ruler->pixPerSeconds() * (7.5 - ruler->originTime());
     EXPECT_NEAR(red.first() / dpr, headX, 3);
+}
+
+TEST_F(EditWindowRulerTest, ADragShowsTheExactPictureWhereItIsLetGo)
+{
+    SyntheticInput::moveTo(onRuler(3));
+    SyntheticInput::press();
+    ASSERT_TRUE(waitUntil([&] { return ruler->isDraging(); }));
+    for (double time : {4.0, 6.1, 8.45}) {
+        spin(50);
+        SyntheticInput::moveTo(onRuler(time));
+    }
+    ASSERT_TRUE(waitUntil([&] { return std::abs(ruler->currentTime() - 8.45) < 0.05; })) << ruler->currentTime();
+    SyntheticInput::release();
+    ASSERT_TRUE(waitUntil([&] { return phases.contains(TimeLineView::DragEnded); }));
+    const double playHead = ruler->currentTime();
+    EXPECT_TRUE(comesToShow(playHead)) << describe(playHead);
 }
 
 TEST_F(EditWindowRulerTest, TheBarZoomsAndScrollsTheTimeline)
@@ -211,38 +209,44 @@ TEST_F(EditWindowRulerTest, ADragPastTheRightEndAutoscrollsAndEndsWhenReleasedOu
     const float stopped = ruler->originTime();
     spin(150);
     EXPECT_FLOAT_EQ(ruler->originTime(), stopped);
-    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - ruler->currentTime()) < 0.15; }))
-        << "the canvas shows where it was let go: " << canvas()->currentTime() << " " << ruler->currentTime();
+    EXPECT_TRUE(comesToShow(ruler->currentTime()))
+        << "where it was let go: " << describe(ruler->currentTime());
 }
 
-TEST_F(EditWindowRulerTest, HoveringTheRulerPreviewsUnderTheMarker)
+TEST_F(EditWindowRulerTest, HoveringShowsTheExactPictureUnderTheMarkerAndLeavingThatAtThePlayHead)
 {
-    SyntheticInput::click(onRuler(2));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 2) < 0.1; }));
-    waitForMainQueueDelay(0.3);
-    SyntheticInput::moveTo(onRuler(12));
-    ASSERT_TRUE(waitUntil([&] { return ruler->isPreview(); }));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 12) < 0.2; }))
-        << canvas()->currentTime();
-    EXPECT_NEAR(ruler->currentTime(), 2, 0.05) << "the play head stays";
+    SyntheticInput::click(onRuler(2.2));
+    ASSERT_TRUE(waitUntil([&] { return phases.contains(TimeLineView::DragEnded); }));
+    const double playHead = ruler->currentTime();
+    ASSERT_TRUE(comesToShow(playHead)) << describe(playHead);
+    // A hop, a step of a few pictures, one back across a key frame.
+    for (double time : {12.3, 12.45, 11.9}) {
+        SCOPED_TRACE(time);
+        const QPoint point = onRuler(time);
+        SyntheticInput::moveTo(point);
+        ASSERT_TRUE(waitUntil([&] { return ruler->isPreview(); }));
+        EXPECT_TRUE(comesToShow(timeAt(point))) << describe(timeAt(point));
+        EXPECT_DOUBLE_EQ(ruler->currentTime(), playHead) << "the play head stays";
+    }
 
     const QImage picture = ruler->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal dpr = picture.devicePixelRatio();
     const QList<int> red = redColumns(picture);
-    const double markerX = ruler->frontOffset() + ruler->pixPerSeconds() * (12 - ruler->originTime());
+    const double markerX = ruler->frontOffset() + ruler->pixPerSeconds() * (11.9 - ruler->originTime());
     const auto near = [&](double x) {
         return std::any_of(red.begin(), red.end(),
                            [&](int column) { return std::abs(column / dpr - x) < 3; });
     };
     EXPECT_TRUE(near(markerX)) << "the hover marker";
 
-    // Up towards the canvas: the preview ends on the play head's frame.
+    // Up towards the canvas: the preview ends on the play head's picture.
     SyntheticInput::moveTo(centreOf(editor->projectEditView()));
     ASSERT_TRUE(waitUntil([&] { return !ruler->isPreview(); }));
-    ASSERT_TRUE(waitUntil([&] { return std::abs(canvas()->currentTime() - 2) < 0.05; }));
+    EXPECT_TRUE(comesToShow(playHead)) << describe(playHead);
     waitForMainQueueDelay(0.3);
     EXPECT_FALSE(ruler->isPreview());
     EXPECT_FALSE(ruler->previewView()->isVisible());
+    EXPECT_TRUE(frames.shows(canvasPicture(), playHead)) << describe(playHead);
 }
 
 } // namespace
@@ -270,8 +274,9 @@ TEST_F(EditWindowRulerTest, TheVideoClipShowsTheFramesOfItsSlotsOnScreen)
         const auto times = app::VideoThumbSlots::slotTimes(slot, clip->step(), clip->trimLocation(),
                                                            clip->source()->originalDuration());
         const double time = app::VideoThumbSlots::requestTime(times);
-        const double atSlot = difference(shown, ffmpegFrame(time));
+        const double atSlot = meanChannelDifference(ExactFrames::small(shown), frames.at(time));
         EXPECT_LT(atSlot, 15) << "the frame at " << time << " s";
-        EXPECT_LT(atSlot, difference(shown, ffmpegFrame(std::fmod(time + 8, 20)))) << "not another time's";
+        EXPECT_LT(atSlot, meanChannelDifference(ExactFrames::small(shown), frames.at(std::fmod(time + 8.5, 20))))
+            << "not another time's";
     }
 }

@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "KeyedMovieEditorTest.h"
 
 #include "app/editor/EditToolView.h"
 #include "app/editor/PlayToolView.h"
@@ -16,59 +16,27 @@ using app::EditWindow;
 
 namespace {
 
-class EditWindowTimelineTest : public EditorTest
+// A real editor on a 2 s recording with key frames at 0 and 1.5 s.
+class EditWindowTimelineTest : public KeyedMovieEditorTest
 {
 protected:
     void SetUp() override
     {
-        EditorTest::SetUp();
+        KeyedMovieEditorTest::SetUp();
         if (IsSkipped())
             return;
-        if (!SyntheticInput::available())
-            GTEST_SKIP() << "needs an X display with XTEST";
-        editor = openEditor(keyedRecording());
-        ASSERT_TRUE(editor);
-        editor->move(0, 0);
-        waitForMainQueueDelay(EditWindow::kTextToolDelay);
+        openKeyedMovie(2);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ASSERT_GT(editor->timeLineView()->pixPerSeconds(), 0) << "the ruler is laid out";
     }
 
-    // A 2 s pattern with a tone whose key frames lie 0.2 s apart, so that a
-    // fast seek shows a picture near where it was asked.
-    QString keyedRecording()
-    {
-        const QString path = home.filePath("keyed.mp4");
-        EXPECT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=960x540:rate=25:duration=2", "-f", "lavfi",
-                               "-i", "sine=frequency=440:duration=2", "-c:v", "libx264", "-g", "5",
-                               "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path}));
-        return path;
-    }
-    // Where `time` lies on the ruler, and on the rows' empty second row.
-    QPoint onRuler(double time) const
-    {
-        return at(editor->timeLineView(), time, editor->timeLineView()->height() / 2);
-    }
+    // Where `time` lies on the rows' empty second row.
     QPoint onRows(double time) const
     {
-        return at(editor->trackView(), time, std::min(editor->trackView()->height() - 4, 64));
+        return onTimeline(editor->trackView(), time, std::min(editor->trackView()->height() - 4, 64));
     }
     static QPoint centreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
-    QImage picture() const { return editor->editPlayView()->grab().toImage(); }
-    engine::QVProjectEditView* canvas() const { return editor->projectEditView(); }
-    bool canvasNear(double time, double tolerance = 0.05) const
-    {
-        return std::abs(canvas()->currentTime() - time) < tolerance;
-    }
-
-    QPointer<EditWindow> editor;
-
-private:
-    QPoint at(const QWidget* view, double time, int y) const
-    {
-        const app::TimeLineView* ruler = editor->timeLineView();
-        const double x = ruler->frontOffset() + ruler->pixPerSeconds() * (time - ruler->originTime());
-        return view->mapToGlobal(QPoint(int(std::lround(x)), y));
-    }
 };
 
 } // namespace
@@ -78,27 +46,28 @@ TEST_F(EditWindowTimelineTest, ADragOnTheRulerDuringPlaybackPausesShowsTheFrames
     editor->operatePlayToolView()->play();
     ASSERT_TRUE(waitUntil([&] { return canvas()->isPlaying(); }));
 
-    SyntheticInput::moveTo(onRuler(0.5));
+    const QPoint pressed = onRuler(0.5);
+    SyntheticInput::moveTo(pressed);
     SyntheticInput::press();
     ASSERT_TRUE(waitUntil([&] { return !editor->isPlaying(); })) << "the press pauses";
     EXPECT_FALSE(canvas()->isPlaying());
     EXPECT_TRUE(editor->trackView()->operateType() & app::TracksView::PlayHeadDrag);
-    ASSERT_TRUE(waitUntil([&] { return canvasNear(0.5); })) << canvas()->currentTime();
-    spin(200);
-    const QImage early = picture();
+    const double pressedAt = timeAt(pressed);
+    EXPECT_TRUE(comesToShow(pressedAt)) << "held still: " << describe(pressedAt);
 
     SyntheticInput::moveTo(onRuler(1.0));
     spin(150);
-    SyntheticInput::moveTo(onRuler(1.5));
-    ASSERT_TRUE(waitUntil([&] { return canvasNear(1.5); })) << "the frames follow the pointer";
-    EXPECT_NEAR(editor->timeLineView()->currentTime(), 1.5, 0.05);
+    const QPoint held = onRuler(1.6);
+    SyntheticInput::moveTo(held);
+    const double heldAt = timeAt(held);
+    EXPECT_TRUE(comesToShow(heldAt)) << "the pictures follow the pointer: " << describe(heldAt);
+    EXPECT_NEAR(editor->timeLineView()->currentTime(), heldAt, 1e-6);
     EXPECT_FALSE(editor->isPlaying()) << "still held";
-    ASSERT_TRUE(waitUntil([&] { return picture() != early; })) << "another frame shows";
 
     SyntheticInput::release();
     ASSERT_TRUE(waitUntil([&] { return editor->isPlaying() && canvas()->isPlaying(); })) << "plays on";
     EXPECT_FALSE(editor->trackView()->operateType() & app::TracksView::PlayHeadDrag);
-    ASSERT_TRUE(waitUntil([&] { return canvas()->currentTime() > 1.6; })) << "from where it was let go";
+    ASSERT_TRUE(waitUntil([&] { return canvas()->currentTime() > 1.7; })) << "from where it was let go";
     editor->operatePlayToolView()->pause();
 }
 
@@ -107,21 +76,25 @@ TEST_F(EditWindowTimelineTest, HoveringTheRowsPreviewsWithoutMovingThePlayHead)
     // A click on the ruler while paused puts the play head there and stays
     // paused.
     SyntheticInput::click(onRuler(0.5));
-    ASSERT_TRUE(waitUntil([&] { return canvasNear(0.5, 0.02); }));
-    EXPECT_FALSE(editor->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return std::abs(editor->timeLineView()->currentTime() - 0.5) < 0.05; }));
     const double playHead = editor->timeLineView()->currentTime();
-    spin(200);
-    const QImage atPlayHead = picture();
+    EXPECT_TRUE(comesToShow(playHead)) << describe(playHead);
+    EXPECT_FALSE(editor->isPlaying());
 
-    SyntheticInput::moveTo(onRows(1.6));
-    ASSERT_TRUE(waitUntil([&] { return canvasNear(1.6, 0.1); })) << canvas()->currentTime();
-    EXPECT_TRUE(editor->timeLineView()->isPreview());
-    EXPECT_DOUBLE_EQ(editor->timeLineView()->currentTime(), playHead) << "the play head stays";
-    ASSERT_TRUE(waitUntil([&] { return picture() != atPlayHead; })) << "the frame under the pointer shows";
+    // Past the key frame at 1.5 s, then a few pictures on.
+    for (double time : {1.6, 1.7}) {
+        SCOPED_TRACE(time);
+        const QPoint over = onRows(time);
+        SyntheticInput::moveTo(over);
+        const double overAt = timeAt(over, editor->trackView());
+        EXPECT_TRUE(comesToShow(overAt)) << "the picture under the pointer: " << describe(overAt);
+        EXPECT_TRUE(editor->timeLineView()->isPreview());
+        EXPECT_DOUBLE_EQ(editor->timeLineView()->currentTime(), playHead) << "the play head stays";
+    }
 
     SyntheticInput::moveTo(centreOf(editor->operateEditToolView()));
     ASSERT_TRUE(waitUntil([&] { return !editor->timeLineView()->isPreview(); }));
-    ASSERT_TRUE(waitUntil([&] { return canvasNear(playHead, 0.001); })) << "back to the play head's frame";
+    EXPECT_TRUE(comesToShow(playHead)) << "back to the play head's picture: " << describe(playHead);
     waitForMainQueueDelay(0.3);
     EXPECT_FALSE(editor->timeLineView()->isPreview());
     EXPECT_DOUBLE_EQ(editor->timeLineView()->currentTime(), playHead);

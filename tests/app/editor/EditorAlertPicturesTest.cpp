@@ -17,7 +17,7 @@ using app::FileNotFoundWindow;
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("The file is under editing. Are you sure to save and exit \uFF1F");
-const QString kSavedTip = QStringLiteral("The file is saved in Recently Edited Files under File on the main menu.");
+const QString kSavedTip = QStringLiteral("The file is saved. Find it under Edit > Open Recent Project on the main menu.");
 
 // What an alert must show: its texts, and each button's title (empty for a
 // hidden button).
@@ -193,12 +193,8 @@ TEST_F(EditorAlertPicturesTest, TheCloseGiveWayAndSaveSheetsAreDrawnAsTheirAnswe
         QPointer<EditWindow> editor = openEditor(recording());
         ASSERT_TRUE(editor);
         if (c.savedProject) {
-            const QString folder = editor->projectPath();
-            editor->saveAndClose();
-            editor->releaseWindow();
-            ASSERT_TRUE(waitGone(editor));
-            editor = EditWindow::windowWithProjectAtPath(folder);
-            ASSERT_TRUE(waitUntil([&] { return editor && editor->project(); }));
+            editor = reopenSaved(editor);
+            ASSERT_TRUE(editor);
         }
         // An edit files a step in the undo history.
         if (c.edited)

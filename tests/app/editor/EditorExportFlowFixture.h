@@ -229,7 +229,15 @@ protected:
             return exporter;
         });
         flow->setDialogFactory([this] { return dialog; });
-        flow->setFileRevealer([this](const QStringList& paths) { revealed << paths; });
+        // A file manager that shows what it is given, unless the case says
+        // there is none.
+        flow->setFileRevealer(
+            [this](const QStringList& paths, const platform::FileManagerReveal::NotShown& notShown) {
+                revealed << paths;
+                if (!fileManager)
+                    notShown(paths);
+            });
+        flow->setNoticeDeliverer([this](const platform::UserNotification& notice) { notices << notice; });
         app::EditorHandOffs::shared().addFileWithPath = [this](const QString& path) { listed << path; };
         app::EditorAlerts::setShared(alerts);
     }
@@ -265,6 +273,8 @@ protected:
     std::shared_ptr<RecordingDialog> dialog = std::make_shared<RecordingDialog>();
     std::shared_ptr<KeptAlerts> alerts = std::make_shared<KeptAlerts>();
     QStringList revealed;
+    bool fileManager = true;
+    QList<platform::UserNotification> notices;
     QStringList listed;
 };
 

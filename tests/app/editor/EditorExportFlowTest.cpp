@@ -128,6 +128,7 @@ TEST_F(ExportFlowTest, AnExportFromTheDialogRisesToAHundredThenIsRevealedAndList
     ASSERT_TRUE(vdtest::waitUntil([&] { return !listed.isEmpty(); }));
     EXPECT_EQ(listed, QStringList{expectedPath});
     EXPECT_EQ(revealed, QStringList{expectedPath});
+    EXPECT_TRUE(notices.isEmpty()) << "the file manager shows it";
     EXPECT_FALSE(sheetIsUp());
     EXPECT_FALSE(sheet()->isVisible());
     EXPECT_FALSE(host->exporting);
@@ -144,6 +145,21 @@ TEST_F(ExportFlowTest, ExtraInfoAndAGivenNameNameTheFileAndAnUnsetFolderIsTheDef
     EXPECT_EQ(exporter->request->path, exportFolder + "/Demo.mkv") << "the project's name";
     EXPECT_EQ(exportersMade, 2) << "each export has its own exporter";
     EXPECT_EQ(flow->videoExport(), exporter);
+}
+
+TEST_F(ExportFlowTest, AFinishedFileNoFileManagerShowsIsNamedInADesktopNotice)
+{
+    fileManager = false;
+    flow->exportVideoWithParams(preset("MP4"), {}, "Take");
+    ASSERT_TRUE(exporter && exporter->request);
+    const QString path = exportFolder + "/Take.mp4";
+    exporter->finish(path);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !listed.isEmpty(); }));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices.first().identifier, EditorExportFlow::kNotRevealedNotice);
+    EXPECT_EQ(notices.first().title, "Export finished");
+    EXPECT_EQ(notices.first().informativeText, "Saved as " + path);
+    EXPECT_EQ(listed, QStringList{path}) << "and it is listed all the same";
 }
 
 TEST_F(ExportFlowTest, CancelOnTheSheetOrItsTouchBarItemRemovesTheFileAndListsNothing)

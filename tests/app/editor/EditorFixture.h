@@ -160,6 +160,18 @@ protected:
         return editor;
     }
     bool waitGone(const QPointer<app::EditWindow>& editor) { return waitDeleted(editor, 5000); }
+    // The editor's project saved, the editor closed and gone, and the
+    // project opened again from its folder in a new editor, or null.
+    QPointer<app::EditWindow> reopenSaved(QPointer<app::EditWindow> editor)
+    {
+        const QString folder = editor->projectPath();
+        editor->saveAndClose();
+        editor->releaseWindow();
+        if (!waitGone(editor))
+            return nullptr;
+        QPointer<app::EditWindow> reopened = app::EditWindow::windowWithProjectAtPath(folder);
+        return waitUntil([&] { return reopened && reopened->project(); }) ? reopened : nullptr;
+    }
 
     DecodedPlayerItems playerItems;
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();

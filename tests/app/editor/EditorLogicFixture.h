@@ -57,6 +57,7 @@ public:
     void stopSeek() override { log << "stopSeek"; }
     void reloadData(int kind) override { log << QStringLiteral("reload %1").arg(kind); }
     void refreshTrackViewsData() override { log << "refreshTracks"; }
+    void resetSpeed() override { log << "resetSpeed"; }
     platform::LayerView* fetchSourceViewFromSource(const engine::QVSourcePtr& source) const override
     {
         return itemViews.value(source.get());

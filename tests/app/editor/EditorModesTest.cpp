@@ -133,31 +133,62 @@ TEST_F(EditorModesTest, PreviewLocksTheTimelineAndTheCanvasAndLeavingMovesTheRul
     EXPECT_FALSE(views.trackView->disableMonitorEvent());
 }
 
-TEST_F(EditorModesTest, ASeekWithinAHundredthOfASecondIsSkippedUnlessForced)
+TEST_F(EditorModesTest, ASeekWithinAHundredthOfASecondIsSkippedUnlessForcedOrTheCanvasShowsAFastSeek)
 {
     struct Case
     {
-        double canvasTime;
+        const char* name;
+        bool fastSeekBefore; // the canvas came to its time by a fast seek
         float time;
+        bool isAccurate;
         bool force;
         QStringList calls;
     } cases[] = {
-        {2.0, 2.005f, false, {}},
-        {2.0, 2.005f, true, {"willSeek", "seek 2.005 accurate"}},
-        {2.0, 2.5f, false, {"willSeek", "seek 2.500 accurate"}},
-        {2.0, 1.98f, false, {"willSeek", "seek 1.980 accurate"}},
+        {"near", false, 2.005f, true, false, {}},
+        {"near, forced", false, 2.005f, true, true, {"willSeek", "seek 2.005 accurate"}},
+        {"later", false, 2.5f, true, false, {"willSeek", "seek 2.500 accurate"}},
+        {"earlier", false, 1.98f, true, false, {"willSeek", "seek 1.980 accurate"}},
+        {"near a fast seek's picture", true, 2.0f, true, false, {"willSeek", "seek 2.000 accurate"}},
+        {"near a fast seek's picture, fast again", true, 2.005f, false, false, {}},
+        {"a fast seek away", false, 3.0f, false, false, {"willSeek", "seek 3.000"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.time);
-        canvas.time = c.canvasTime;
+        SCOPED_TRACE(c.name);
+        canvas.time = 0;
+        modes.seekToTime(2, !c.fastSeekBefore, true);
         canvas.log.clear();
-        modes.seekToTime(c.time, true, c.force);
+        modes.seekToTime(c.time, c.isAccurate, c.force);
         EXPECT_EQ(canvas.log, c.calls);
     }
-    canvas.time = 0;
-    canvas.log.clear();
+}
+
+TEST_F(EditorModesTest, TheExactPictureFollowsAFastSeekOnceSeeksPauseUnlessAnAccurateSeekOrPlaybackCameFirst)
+{
+    const auto accurateSeeks = [&] { return canvas.log.filter("accurate"); };
     modes.seekToTime(3, false, false);
-    EXPECT_EQ(canvas.log, (QStringList{"willSeek", "seek 3.000"})) << "a fast seek when not asked to be accurate";
+    EXPECT_EQ(canvas.log, QStringList({"willSeek", "seek 3.000"})) << "fast at first";
+    ASSERT_TRUE(waitUntil([&] { return !accurateSeeks().isEmpty(); }));
+    EXPECT_EQ(canvas.log.mid(2), QStringList({"willSeek", "seek 3.000 accurate"}));
+
+    // A seek put off in the meantime takes the place of the fast one's.
+    canvas.log.clear();
+    modes.seekToTime(4, false, false);
+    modes.seekAccuratelyWhenSettled(4.5f);
+    ASSERT_TRUE(waitUntil([&] { return !accurateSeeks().isEmpty(); }));
+    EXPECT_EQ(accurateSeeks(), QStringList({"seek 4.500 accurate"}));
+
+    for (const char* first : {"an accurate seek", "playback"}) {
+        SCOPED_TRACE(first);
+        canvas.log.clear();
+        modes.seekToTime(5, false, false);
+        if (first == std::string("playback"))
+            modes.setIsPlaying(true);
+        else
+            modes.seekToTime(6, true, false);
+        waitForMainQueueDelay(EditorModes::kExactPictureDelay);
+        EXPECT_FALSE(accurateSeeks().contains("seek 5.000 accurate"));
+        modes.setIsPlaying(false);
+    }
 }
 
 TEST_F(EditorModesTest, TextsHideAndShowTogether)

@@ -65,8 +65,10 @@ TEST_F(EditorPlayControlsTest, ASpeedAppliesToTheSelectedClipOnlyAsOneStepAndThe
 
     editor.selected = clip;
     canvas.time = 3;
+    canvas.log.clear();
     controls.speedChanged(2.0f);
     EXPECT_DOUBLE_EQ(clip->parameter()->speed(), 2.0);
+    EXPECT_EQ(canvas.log, QStringList({"resetSpeed", "reload 2"})) << "the canvas plays the clip at its new speed";
     EXPECT_DOUBLE_EQ(clip->duration(), 5);
     EXPECT_DOUBLE_EQ(next->startTime(), 5) << "the main row stays end to end";
     EXPECT_DOUBLE_EQ(views.operatePlayToolView->duration(), project->duration());

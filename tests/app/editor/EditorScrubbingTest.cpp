@@ -98,6 +98,31 @@ TEST_F(EditorScrubbingTest, HoveringTheRulerPreviewsWithoutMovingThePlayHead)
     EXPECT_TRUE(waitUntil([&] { return host.log.contains("trackViewSelectTimeFinish"); }));
 }
 
+TEST_F(EditorScrubbingTest, WhereThePointerRestsItsExactPictureFollowsAlsoWhenTheThrottleHeldTheSeekBack)
+{
+    const auto accurateSeeks = [&] { return canvas.log.filter("accurate"); };
+    clearLogs();
+    scrubbing.rulerPreviewed(TimeLineView::PreviewBegan, -1);
+    scrubbing.rulerPreviewed(TimeLineView::PreviewMoved, 5);
+    now += 0.05;
+    scrubbing.rulerPreviewed(TimeLineView::PreviewMoved, 5.2);
+    EXPECT_EQ(canvas.log.filter("seek "), QStringList({"seek 5.000"})) << "a fast seek, then one held back";
+    ASSERT_TRUE(waitUntil([&] { return !accurateSeeks().isEmpty(); })) << "the hover rests";
+    EXPECT_EQ(accurateSeeks(), QStringList({"seek 5.200 accurate"}));
+    scrubbing.rulerPreviewed(TimeLineView::PreviewEnded, -1);
+
+    clearLogs();
+    now += 1;
+    scrubbing.rulerDragged(TimeLineView::DragBegan, 1);
+    now += 0.05;
+    scrubbing.rulerDragged(TimeLineView::Dragged, 1.5);
+    EXPECT_EQ(canvas.log.filter("seek "), QStringList({"seek 1.000"}));
+    ASSERT_TRUE(waitUntil([&] { return !accurateSeeks().isEmpty(); })) << "the scrub rests, the button still down";
+    EXPECT_EQ(accurateSeeks(), QStringList({"seek 1.500 accurate"}));
+    EXPECT_TRUE(playHeadDragBit());
+    scrubbing.rulerDragged(TimeLineView::DragEnded, 1.5);
+}
+
 TEST_F(EditorScrubbingTest, TheScrubTheHoverAndTheClipDragShareOneSeekStamp)
 {
     app::EditorTrackCallbacks callbacks{&window, views, canvas, modes, fit, host};

@@ -261,7 +261,7 @@ TEST_F(EditorSelectionTest, TheRulerPreviewsUnderThePointerOnlyForTheMainClipsWh
     }
 }
 
-TEST_F(EditorSelectionTest, ASourcesCanvasViewIsHandedOverOnceMadeAndWaitedForAtMostFiveSeconds)
+TEST_F(EditorSelectionTest, ASourcesCanvasViewIsHandedOverOnceMadeAndWaitedForAtMostFiveSecondsButNeverForASound)
 {
     const auto text = EditorSourceMakers::text(0, 2);
     QList<platform::LayerView*> delivered;
@@ -286,8 +286,11 @@ TEST_F(EditorSelectionTest, ASourcesCanvasViewIsHandedOverOnceMadeAndWaitedForAt
     {
         LogLines log;
         fetch.fetchSource(unseen, record);
+        // A sound never has a view: nothing is waited for or logged.
+        fetch.fetchSource(EditorSourceMakers::music(0, 2), record);
         ASSERT_TRUE(waitUntil([&] { return !log.containing("gave up waiting").isEmpty(); }, 8000));
-        EXPECT_EQ(log.containing("gave up waiting").size(), 1);
+        spin(300);
+        EXPECT_EQ(log.containing("gave up waiting").size(), 1) << "for the text alone";
         madeView(unseen);
         spin(300);
     }

@@ -178,7 +178,7 @@ TEST_F(EditorUndoApplicationTest, EveryStepReseeksThePreviewAndReappliesTheDurat
         canvas.time = 0;
         clearLogs();
         c.step();
-        EXPECT_EQ(canvas.log, QStringList({"refreshTracks", "willSeek", "seek 6.500 accurate"}));
+        EXPECT_EQ(canvas.log, QStringList({"resetSpeed", "refreshTracks", "willSeek", "seek 6.500 accurate"}));
         EXPECT_EQ(host.log, QStringList({"updatePreviewStatus", "updateOperateToolsStatus"}));
         EXPECT_DOUBLE_EQ(views.timeLineView->duration(), 10);
         EXPECT_DOUBLE_EQ(views.operatePlayToolView->duration(), 10);

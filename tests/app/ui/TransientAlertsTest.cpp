@@ -82,12 +82,14 @@ TEST_F(PromptAlertWindowTest, DrawsButtonsRightAlignedOnItsPanel)
     auto panel = PromptAlertWindow::window();
     EXPECT_EQ(panel->cancelBtn()->geometry().right() + 1, panel->width() - 18);
     EXPECT_EQ(panel->noPromptBtn()->geometry().right() + 1, panel->cancelBtn()->x() - 5);
-    EXPECT_TRUE(panel->alertLbl()->text().contains(QStringLiteral("Recently Edited Files")));
-    // The menu names are left without the message's own colour.
+    EXPECT_TRUE(panel->alertLbl()->text().contains(QStringLiteral("Edit &gt; Open Recent Project")));
+    // The menu path is left without the message's own colour.
     const AttributedString& message = panel->attributedMessageText();
-    const qsizetype at = message.string().indexOf(QStringLiteral("Recently"));
+    const qsizetype at = message.string().indexOf(QStringLiteral("Edit > Open Recent Project"));
     EXPECT_TRUE(message.attributesAt(0).foregroundColor.has_value());
     EXPECT_FALSE(message.attributesAt(at).foregroundColor.has_value());
+    EXPECT_FALSE(message.attributesAt(at + 25).foregroundColor.has_value());
+    EXPECT_TRUE(message.attributesAt(at + 26).foregroundColor.has_value());
 
     panel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));

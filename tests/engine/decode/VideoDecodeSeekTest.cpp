@@ -70,15 +70,19 @@ TEST(VideoDecodeSeek, FlashVideoInSwfNeverSeeks)
     EXPECT_NEAR(currentFrameTime(decoder), 0.2f, 0.001);
 }
 
-TEST(VideoDecodeSeek, NearTargetKeepsThePictureAndPositionFollowsTheFrame)
+TEST(VideoDecodeSeek, AFastSeekNearThePictureKeepsItAnAccurateOneShowsItsTargetAndPositionFollowsTheFrame)
 {
     VideoDecode decoder;
     ASSERT_TRUE(decoder.openFile(decoderFixture("h264.mp4"), 2, 44100));
     ASSERT_TRUE(decoder.seek(true, false, 2.0f));
     EXPECT_NEAR(currentFrameTime(decoder), 2.0f, 0.001);
     EXPECT_EQ(decoder.frameIndex(), 50);
-    ASSERT_TRUE(decoder.seek(true, false, 2.12f));
-    EXPECT_NEAR(currentFrameTime(decoder), 2.0f, 0.001);
+    ASSERT_TRUE(decoder.seek(false, false, 2.12f));
+    EXPECT_NEAR(currentFrameTime(decoder), 2.0f, 0.001) << "fast, near the picture";
+    for (const float target : {2.12f, 2.04f, 1.96f}) {
+        ASSERT_TRUE(decoder.seek(true, false, target));
+        EXPECT_NEAR(currentFrameTime(decoder), target, 0.001) << "accurate, a few pictures either way";
+    }
     // Decoding on a little ahead and repositioning further give the same frame
     // as reading there.
     for (const float target : {2.6f, 0.32f, 3.72f}) {

@@ -6,10 +6,15 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -53,35 +58,93 @@ TEST(FileManagerRevealTest, TheFileManagerSelectsTheFilesAndNoFolderOpens)
     FakeFileManager manager;
     ASSERT_TRUE(manager.registered);
     QStringList opened;
-    FileManagerReveal::revealFiles({QStringLiteral("/tmp/a b/clip #1.mp4"), QStringLiteral("/tmp/c.mp4")},
-                                   QDBusConnection::sessionBus(), manager.serviceName,
-                                   [&](const QString& folder) { opened << folder; });
+    QStringList notShown;
+    FileManagerReveal::revealFiles(
+        {QStringLiteral("/tmp/a b/clip #1.mp4"), QStringLiteral("/tmp/c.mp4")}, QDBusConnection::sessionBus(),
+        manager.serviceName, [&](const QString& folder, const FileManagerReveal::Opened&) { opened << folder; },
+        [&](const QStringList& paths) { notShown << paths; });
     ASSERT_TRUE(vdtest::waitUntil([&] { return !manager.shown.isEmpty(); }, 10000));
     // File names travel as encoded URIs, so spaces and '#' survive.
     EXPECT_EQ(manager.shown.first(),
               QStringList({QStringLiteral("file:///tmp/a%20b/clip%20%231.mp4"), QStringLiteral("file:///tmp/c.mp4")}));
     vdtest::spin(100);
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(notShown.isEmpty());
 }
 
-TEST(FileManagerRevealTest, WithoutAFileManagerEachFolderOpensOnce)
+TEST(FileManagerRevealTest, WithoutAFileManagerEachFolderOpensOnceAndTheFilesOfFoldersNoProgramTookAreReported)
 {
-    QStringList opened;
     const QStringList files{QStringLiteral("/tmp/x/a.mp4"), QStringLiteral("/tmp/x/b.mp4"), QStringLiteral("/tmp/y/c.mp4")};
-    auto record = [&](const QString& folder) { opened << folder; };
-
-    // Nobody answers on the bus under that name.
-    if (QDBusConnection::sessionBus().isConnected()) {
-        FileManagerReveal::revealFiles(files, QDBusConnection::sessionBus(),
-                                       QStringLiteral("org.vidlark.test.NoFileManager"), record);
-        ASSERT_TRUE(vdtest::waitUntil([&] { return opened.size() == 2; }, 6000));
+    struct Case
+    {
+        const char* name;
+        QStringList taken; // the folders a program opens
+        QStringList notShown;
+    } cases[] = {
+        {"both folders open", {"/tmp/x", "/tmp/y"}, {}},
+        {"one does not", {"/tmp/y"}, {"/tmp/x/a.mp4", "/tmp/x/b.mp4"}},
+        {"none does", {}, files},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList opened;
+        QList<QStringList> notShown;
+        const auto open = [&](const QString& folder, const FileManagerReveal::Opened& answered) {
+            opened << folder;
+            answered(c.taken.contains(folder));
+        };
+        const auto report = [&](const QStringList& paths) { notShown << paths; };
+        // Nobody answers on the bus under that name.
+        if (QDBusConnection::sessionBus().isConnected()) {
+            FileManagerReveal::revealFiles(files, QDBusConnection::sessionBus(),
+                                           QStringLiteral("org.vidlark.test.NoFileManager"), open, report);
+            ASSERT_TRUE(vdtest::waitUntil([&] { return opened.size() == 2; }, 6000));
+            EXPECT_EQ(opened, QStringList({QStringLiteral("/tmp/x"), QStringLiteral("/tmp/y")}));
+            EXPECT_EQ(notShown, c.notShown.isEmpty() ? QList<QStringList>() : QList<QStringList>{c.notShown});
+            opened.clear();
+            notShown.clear();
+        }
+        // No bus at all: the folders open at once.
+        FileManagerReveal::revealFiles(files, QDBusConnection(QStringLiteral("no-such-connection")),
+                                       FileManagerReveal::kService, open, report);
         EXPECT_EQ(opened, QStringList({QStringLiteral("/tmp/x"), QStringLiteral("/tmp/y")}));
-        opened.clear();
+        EXPECT_EQ(notShown, c.notShown.isEmpty() ? QList<QStringList>() : QList<QStringList>{c.notShown});
     }
-    // No bus at all: the folders open at once.
-    FileManagerReveal::revealFiles(files, QDBusConnection(QStringLiteral("no-such-connection")),
-                                   FileManagerReveal::kService, record);
-    EXPECT_EQ(opened, QStringList({QStringLiteral("/tmp/x"), QStringLiteral("/tmp/y")}));
+}
+
+TEST(FileManagerRevealTest, TheDesktopsOpenerSaysWhetherAProgramTookTheFolder)
+{
+    // Stand-ins for the desktop's opener, found on the path as it is.
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    qputenv("PATH", bin.path().toLocal8Bit());
+    struct Case
+    {
+        const char* name;
+        const char* script; // none: no opener at all
+        bool taken;
+    } cases[] = {
+        {"a program took it", "#!/bin/sh\nexit 0\n", true},
+        {"no program for folders", "#!/bin/sh\necho 'no method available' >&2\nexit 3\n", false},
+        {"no opener", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        opener.remove();
+        if (c.script) {
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+            opener.write(c.script);
+            opener.close();
+            opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        std::optional<bool> taken;
+        FileManagerReveal::openFolder(QDir::tempPath(), [&](bool opened) { taken = opened; });
+        ASSERT_TRUE(vdtest::waitUntil([&] { return taken.has_value(); }, 10000));
+        EXPECT_EQ(*taken, c.taken);
+    }
 }
 
 class SharingServiceTest : public vdtest::TempHomeTest
