@@ -1,10 +1,10 @@
 #include "ProgramFixture.h"
 
-#include <QFileInfo>
-
 #include "support/MediaFixture.h"
 #include "support/ProcessMemory.h"
 #include "support/WindowManagerRequests.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
