@@ -9,6 +9,7 @@
 #include "ui_AirDeviceRecorderWindow.h"
 
 #include "app/airplay/AirDevice.h"
+#include "app/airplay/AirPictureFeed.h"
 #include "app/airplay/AirSoundFeed.h"
 #include "app/airplay/DeviceControl.h"
 #include "app/recorders/DeviceWindowRules.h"
@@ -170,11 +171,10 @@ void AirDeviceRecorderWindow::installSessionCallbacks(DeviceControl& control)
     });
     // The stream callbacks come on the streams' threads: the window's
     // address is only looked at on the main thread.
-    control.setVideoBufferHander([self](DeviceControl*, const platform::media::PixelBufferPtr& buffer) {
-        platform::Dispatch::async([self, buffer] {
-            if (self)
-                self->showPicture(buffer);
-        });
+    const std::weak_ptr<AirPictureFeed> pictures = m_pictureFeed;
+    control.setVideoBufferHander([pictures](DeviceControl*, const platform::media::PixelBufferPtr& buffer) {
+        if (const std::shared_ptr<AirPictureFeed> live = pictures.lock())
+            live->pictureArrived(buffer);
     });
     control.setAudioConnectHander([self](DeviceControl*, bool connected, std::int32_t frames, std::int32_t bits,
                                          std::int32_t channels, std::int32_t sampleRate) {

@@ -4,6 +4,7 @@
 #include "app/airplay/AirSoundFormat.h"
 #include "app/airplay/LiveDrawThrottle.h"
 #include "app/airplay/RecordingFrameClock.h"
+#include "app/airplay/RecordingFrameTicker.h"
 #include "app/capture/AVEncoder.h"
 #include "app/capture/BufferObject.h"
 #include "app/capture/RecordingMarker.h"
@@ -33,6 +34,7 @@ class AirDeviceRecorderWindow;
 namespace app {
 
 class AirDevice;
+class AirPictureFeed;
 class AirPlaybackQueue;
 class AirSoundFeed;
 class AirSoundSegments;
@@ -126,7 +128,8 @@ public:
     // The session's reports (any thread) ---------------------------------------------
     // The sender's picture session is up (true) or the sender is gone.
     void connectionChanged(bool connected);
-    // A decoded picture.
+    // A decoded picture: stamped for the recording at once, drawn when the
+    // main thread comes to it, unless a newer one came first.
     void videoBufferArrived(const platform::media::PixelBufferPtr& buffer);
     // The sender's audio stream came (with its format) or went.
     void audioConnectionChanged(bool connected, const std::optional<AirSoundFormat>& format);
@@ -211,6 +214,7 @@ private:
     void layoutControls();
     void applyPlaybackVolume();
     // Main-thread halves of the session's reports.
+    void showNewestPicture();
     void showPicture(const platform::media::PixelBufferPtr& buffer);
     void senderConnectionChanged(bool connected);
     // The live player: begun for the sender's sound, stopped and dropped.
@@ -221,7 +225,7 @@ private:
 
     // The recording.
     void startRecording();
-    void processImage();
+    void showRecordTime(unsigned long seconds);
     // Stops the clock, the picture and the sound; the movie is finished and
     // the sound merged, then `merged` runs.
     void stopRecording(std::function<void()> merged);
@@ -252,16 +256,18 @@ private:
     bool m_menuLocked = false;
     bool m_closing = false;
 
+    // The live picture as the decoder's thread hands it over, stamped for
+    // the recording on the way.
+    std::shared_ptr<AirPictureFeed> m_pictureFeed;
     // The live sound: what the session's audio thread reaches, the format
     // of the running audio stream, and the player.
     std::shared_ptr<AirSoundFeed> m_soundFeed;
     std::optional<AirSoundFormat> m_soundFormat;
     std::unique_ptr<AudioUnitPlayer> m_audioBufferPlayer;
 
-    // The recording: its 0.05 s clock (present exactly while recording),
-    // its picture clock, the movie, the sound and what they left.
-    QTimer* m_timer = nullptr;
-    std::unique_ptr<RecordingFrameClock> m_frameClock;
+    // The recording: the ticks of its picture clock (present exactly while
+    // recording), the movie, the sound and what they left.
+    std::unique_ptr<RecordingFrameTicker> m_ticker;
     AVEncoderPtr m_encoder;
     std::optional<RecordingMarker> m_marker;
     std::shared_ptr<AirSoundSegments> m_segments;

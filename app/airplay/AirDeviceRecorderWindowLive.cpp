@@ -6,6 +6,7 @@
 
 #include "ui_AirDeviceRecorderWindow.h"
 
+#include "app/airplay/AirPictureFeed.h"
 #include "app/airplay/AirSoundFeed.h"
 #include "app/airplay/AirSoundSegments.h"
 #include "app/capture/AudioUnitPlayer.h"
@@ -23,6 +24,12 @@ void AirDeviceRecorderWindow::setClock(Clock clock)
 {
     m_clock = std::move(clock);
     QPointer<AirDeviceRecorderWindow> self(this);
+    m_pictureFeed = std::make_shared<AirPictureFeed>(m_clock, [self] {
+        platform::Dispatch::async([self] {
+            if (self)
+                self->showNewestPicture();
+        });
+    });
     m_soundFeed = std::make_shared<AirSoundFeed>(m_clock, [self] {
         platform::Dispatch::async([self] {
             if (self)
@@ -33,11 +40,12 @@ void AirDeviceRecorderWindow::setClock(Clock clock)
 
 void AirDeviceRecorderWindow::videoBufferArrived(const platform::media::PixelBufferPtr& buffer)
 {
-    QPointer<AirDeviceRecorderWindow> self(this);
-    platform::Dispatch::async([self, buffer] {
-        if (self)
-            self->showPicture(buffer);
-    });
+    m_pictureFeed->pictureArrived(buffer);
+}
+
+void AirDeviceRecorderWindow::showNewestPicture()
+{
+    showPicture(m_pictureFeed->takeNewest());
 }
 
 void AirDeviceRecorderWindow::showPicture(const platform::media::PixelBufferPtr& buffer)
@@ -97,9 +105,9 @@ void AirDeviceRecorderWindow::audioConnectionChanged(bool connected, const std::
     if (!isRecording())
         return;
     if (connected)
-        m_segments->startAudioRecord(m_frameClock->timelineSeconds(), m_soundFormat);
+        m_segments->startAudioRecord(m_pictureFeed->frameClock()->timelineSeconds(), m_soundFormat);
     else
-        m_segments->stopAudioRecord(m_frameClock->timelineSeconds());
+        m_segments->stopAudioRecord(m_pictureFeed->frameClock()->timelineSeconds());
 }
 
 void AirDeviceRecorderWindow::beginAudioPlay()

@@ -6,6 +6,7 @@
 
 #include "ui_AirDeviceRecorderWindow.h"
 
+#include "app/airplay/AirPictureFeed.h"
 #include "app/airplay/AirRecordingRules.h"
 #include "app/airplay/AirSoundFeed.h"
 #include "app/airplay/AirSoundSegments.h"
@@ -44,7 +45,7 @@ QUrl fileUrl(const QString& path)
 
 bool AirDeviceRecorderWindow::isRecording() const
 {
-    return m_timer != nullptr;
+    return m_ticker != nullptr;
 }
 
 bool AirDeviceRecorderWindow::isPausing() const
@@ -98,17 +99,16 @@ void AirDeviceRecorderWindow::startRecording()
     m_soundFeed->setSegments(m_segments);
 
     SNAnalyticsiOSRecord::defaultAnalytics().startRecord();
-    m_frameClock = std::make_unique<RecordingFrameClock>(m_clock);
-    m_frameClock->start();
-    m_timer = new QTimer(this);
-    m_timer->setInterval(50);
-    // A coarse timer may tick a little before its slot begins, which the
-    // clock takes as a tick too early and the next as one late: a slot lost.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &AirDeviceRecorderWindow::processImage);
-    m_timer->start();
-    processImage();
-    m_segments->startAudioRecord(m_frameClock->timelineSeconds(), m_soundFormat);
+    QPointer<AirDeviceRecorderWindow> self(this);
+    m_ticker = std::make_unique<RecordingFrameTicker>(m_pictureFeed->frameClock(), m_encoder,
+                                                      [self](unsigned long seconds) {
+                                                          if (self)
+                                                              self->showRecordTime(seconds);
+                                                      });
+    m_ticker->start();
+    showRecordTime(0);
+    m_segments->startAudioRecord(m_pictureFeed->frameClock()->timelineSeconds(), m_soundFormat);
+    qCInfo(lcAirRecorder) << "the recording starts";
 
     setMenuLocked(true);
     m_frame->setVolumeControlsEnabled(false);
@@ -119,18 +119,16 @@ void AirDeviceRecorderWindow::startRecording()
     layoutControls();
 }
 
-void AirDeviceRecorderWindow::processImage()
+void AirDeviceRecorderWindow::showRecordTime(unsigned long seconds)
 {
-    const RecordingFrameClock::Tick tick = m_frameClock->processImage(m_videoBuffer);
-    if (tick.encodeAt)
-        m_encoder->encodeFrameWithBuffer(m_videoBuffer, *tick.encodeAt);
-    if (tick.counted)
-        m_frame->showRecordTime(float(m_frameClock->seconds()), kStatusItemKind);
+    // A report that was on its way as the recording stopped is old news.
+    if (isRecording())
+        m_frame->showRecordTime(float(seconds), kStatusItemKind);
 }
 
 void AirDeviceRecorderWindow::updateTimeLine()
 {
-    m_frame->showStripTime(m_frameClock ? float(m_frameClock->seconds()) : 0.0f);
+    m_frame->showStripTime(float(m_pictureFeed->frameClock()->seconds()));
 }
 
 void AirDeviceRecorderWindow::pauseAction()
@@ -139,9 +137,10 @@ void AirDeviceRecorderWindow::pauseAction()
     if (!isRecording())
         return;
     const bool pausing = !isPausing();
-    m_frameClock->setPaused(pausing);
+    m_pictureFeed->frameClock()->setPaused(pausing);
     m_segments->setPaused(pausing);
     m_frame->setPausing(pausing);
+    qCInfo(lcAirRecorder) << (pausing ? "the recording pauses" : "the recording resumes");
 }
 
 void AirDeviceRecorderWindow::setMenuLocked(bool locked)
@@ -152,11 +151,13 @@ void AirDeviceRecorderWindow::setMenuLocked(bool locked)
 
 void AirDeviceRecorderWindow::stopRecording(std::function<void()> merged)
 {
-    delete m_timer;
-    m_timer = nullptr;
-    if (const std::optional<MediaTime> last = m_frameClock->processFinishedImage(m_videoBuffer))
-        m_encoder->encodeFrameWithBuffer(m_videoBuffer, *last);
-    m_segments->stopAudioRecord(m_frameClock->timelineSeconds());
+    m_ticker->stop();
+    m_ticker.reset();
+    const std::shared_ptr<RecordingFrameClock>& clock = m_pictureFeed->frameClock();
+    m_segments->stopAudioRecord(clock->timelineSeconds());
+    qCInfo(lcAirRecorder).nospace() << "the recording stops at " << clock->timelineSeconds() << " s; "
+                                    << clock->droppedPictures() << " pictures gave their slot to a newer one, "
+                                    << m_pictureFeed->droppedPictures() << " live pictures went undrawn";
     m_soundFeed->setSegments(nullptr);
     // The picture freezes; the player drains what is queued.
     m_stopRender = true;

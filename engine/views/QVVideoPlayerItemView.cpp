@@ -58,7 +58,6 @@ QVVideoPlayerItemView::QVVideoPlayerItemView(const QRectF& frame) : QVBaseClipVi
 
 QVVideoPlayerItemView::~QVVideoPlayerItemView()
 {
-    m_renderLifeline.cut();
     unbindPreviousSource();
 }
 

@@ -71,6 +71,7 @@ TEST_F(QVDrawViewInputPointerTest, LeavingThroughTheRightEdgeEndsTheStrokeOnceAt
     input::moveTo(at({100, 60}));
     release();
 
+    EXPECT_TRUE(vdtest::waitUntil([&] { return recorder.count("didEnd") > 0; }));
     EXPECT_EQ(recorder.count("didEnd"), 1);
     const std::vector<Call> end = {{"shouldEnd", {200, 50}}, {"willEnd", {200, 50}}, {"didEnd", {400, 100}}};
     ASSERT_GE(recorder.calls.size(), 3u);

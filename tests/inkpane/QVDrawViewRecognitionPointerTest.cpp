@@ -41,7 +41,8 @@ protected:
     inkpane::QVDrawView& view() { return m_window->view(); }
 
     // Draws a stroke through `points` (view points) and answers what the
-    // recogniser made of it.
+    // recogniser made of it, which it has done before the stroke's end is
+    // reported.
     ShapeResult stroke(const std::vector<QPointF>& points)
     {
         const int32_t slot = inkpane::recognitionHistory().numberInput;
@@ -51,7 +52,6 @@ protected:
             moveTo(points[i]);
         vdtest::SyntheticInput::release();
         EXPECT_TRUE(vdtest::waitUntil([&] { return m_window->recorder.count("didEnd") > ends; }));
-        vdtest::spin(100);
         return inkpane::recognitionHistory().shapeResult[size_t(slot)];
     }
 

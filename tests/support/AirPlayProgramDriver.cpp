@@ -16,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "support/ListeningSockets.h"
+#include "support/OtherProgramClicks.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 
@@ -34,8 +35,17 @@ namespace vdtest {
 
 namespace {
 
-// Menus and windows settle this long after they show, before a click.
-constexpr int kSettleMs = 500;
+// What the program logs as a recording starts, pauses or resumes, and stops.
+const QString kRecordingStarts = QStringLiteral("the recording starts");
+const QString kRecordingPauses = QStringLiteral("the recording pauses");
+const QString kRecordingResumes = QStringLiteral("the recording resumes");
+const QString kRecordingStops = QStringLiteral("the recording stops");
+
+// A few pixels of the screen around `point`: enough to see a menu come.
+QRect around(const QPoint& point)
+{
+    return QRect(point - QPoint(10, 3), QSize(20, 6));
+}
 
 // Where the File menu and its iOS entry lie, read from the program's own
 // menu made here: the File title in the menu bar, the iOS entry in the
@@ -163,8 +173,12 @@ bool AirPlayProgramDriver::start(int timeoutMs)
     if (!m_program.waitForStarted(10000))
         return false;
     const QList<ListeningSocket> receiver{{QHostAddress(QHostAddress::AnyIPv6), app::OMAirplayManager::kFirstPort}};
-    return waitForWindow(kHomeWindowName, timeoutMs) &&
-           waitUntil([&] { return listeningTcpSockets().contains(receiver.first()); }, timeoutMs);
+    if (!waitForWindow(kHomeWindowName, timeoutMs) ||
+        !waitUntil([&] { return listeningTcpSockets().contains(receiver.first()); }, timeoutMs))
+        return false;
+    // Placed by now: the receiver started after the window showed.
+    m_homeBounds = shownWindow(kHomeWindowName).value_or(platform::WindowInfo()).contentBounds;
+    return true;
 }
 
 QString AirPlayProgramDriver::output()
@@ -198,16 +212,25 @@ std::optional<platform::WindowInfo> AirPlayProgramDriver::raiseHomeWindow()
     }
     if (!home)
         return std::nullopt;
-    if (!home->isOnScreen || platform::WindowList::windows(platform::WindowList::Option::OnScreenOnly)
-                                     .value(0)
-                                     .number != home->number) {
+    const auto inFront = [number = home->number] {
+        const platform::WindowInfo front =
+            platform::WindowList::windows(platform::WindowList::Option::OnScreenOnly).value(0);
+        return front.number == number && front.isOnScreen;
+    };
+    if (!inFront()) {
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(home->number)});
     }
-    home = waitForWindow(kHomeWindowName, 10000);
-    // Placed by the window manager, then ready for the pointer.
-    spin(kSettleMs);
-    return home ? shownWindow(kHomeWindowName) : std::nullopt;
+    // In front, then back where it stood since the start: the window comes
+    // back from its icon (a recorder window minimises it) through other
+    // places.
+    const bool placed = waitUntil(
+        [&] {
+            home = shownWindow(kHomeWindowName);
+            return inFront() && home && home->contentBounds == m_homeBounds;
+        },
+        10000);
+    return placed ? home : std::nullopt;
 }
 
 std::optional<platform::WindowInfo> AirPlayProgramDriver::openSenderWindow(const QString& senderName, QSize picture,
@@ -218,17 +241,23 @@ std::optional<platform::WindowInfo> AirPlayProgramDriver::openSenderWindow(const
         return std::nullopt;
     const HomeMenuLayout layout = HomeMenuLayout::measured(home->contentBounds.width());
     const QPoint bar = home->contentBounds.topLeft();
-    SyntheticInput::click(bar + layout.fileTitle.center());
-    spin(kSettleMs);
     // The menu drops from the title's bottom-left; a click on an entry with
     // a submenu opens the submenu beside it, its first entry level with it.
+    // Each click is made again while the menu it was for stays as it was.
     const QPoint menu = bar + layout.fileTitle.bottomLeft() + QPoint(0, 1);
     const QPoint iOSEntry = menu + layout.iOSEntry.center();
-    SyntheticInput::click(iOSEntry);
-    spin(kSettleMs);
-    SyntheticInput::click(QPoint(menu.x() + layout.fileMenuWidth + 40, iOSEntry.y()));
-
+    const QPoint senderEntry(menu.x() + layout.fileMenuWidth + 40, iOSEntry.y());
+    const ScreenArea fileMenu(around(iOSEntry));
+    if (!clickAtUntil(bar + layout.fileTitle.center(), [&] { return fileMenu.changed(); }))
+        return std::nullopt;
+    const ScreenArea submenu(around(senderEntry));
+    if (!clickAtUntil(iOSEntry, [&] { return submenu.changed(); }, [&] { return fileMenu.changed(); }))
+        return std::nullopt;
     const QString title = QStringLiteral("[WiFi]") + senderName;
+    if (!clickAtUntil(senderEntry, [&] { return shownWindow(title).has_value(); },
+                      [&] { return submenu.changed(); }))
+        return std::nullopt;
+
     const double shape = double(picture.width()) / picture.height();
     std::optional<platform::WindowInfo> window;
     const bool fitted = waitUntil(
@@ -240,6 +269,9 @@ std::optional<platform::WindowInfo> AirPlayProgramDriver::openSenderWindow(const
         timeoutMs);
     if (!fitted)
         return std::nullopt;
+    // The pointer rests on the window from now on, so that its control bar
+    // shows when a button is to be clicked.
+    SyntheticInput::moveTo(window->contentBounds.center());
     const QRect middle(window->contentBounds.center() - QPoint(100, 100), QSize(200, 200));
     QImage first;
     const bool live =
@@ -250,17 +282,29 @@ std::optional<platform::WindowInfo> AirPlayProgramDriver::openSenderWindow(const
             },
             timeoutMs) &&
         waitUntil([&] { return platform::WindowImage::capture(window->number, middle) != first; }, timeoutMs);
-    return live ? window : std::nullopt;
+    return live ? shownWindow(title) : std::nullopt;
 }
 
-void AirPlayProgramDriver::clickRecorderButton(const platform::WindowInfo& window, RecorderButton button)
+bool AirPlayProgramDriver::clickRecorderButton(const platform::WindowInfo& window, RecorderButton button)
 {
     const QPoint target = window.contentBounds.topLeft() + recorderButtonCentre(window.contentBounds.size(), button);
-    SyntheticInput::moveTo(window.contentBounds.center());
-    spin(kSettleMs);
+    QStringList effects;
+    switch (button) {
+    case RecorderButton::Record:
+        effects = {kRecordingStarts};
+        break;
+    case RecorderButton::Pause:
+        effects = {kRecordingPauses, kRecordingResumes};
+        break;
+    case RecorderButton::Stop:
+        effects = {kRecordingStops};
+        break;
+    }
+    const qsizetype before = loggedCount(effects);
+    // Moving onto the button keeps the pointer on the window: its control
+    // bar stays.
     SyntheticInput::moveTo(target);
-    spin(kSettleMs / 2);
-    SyntheticInput::click(target);
+    return clickAtUntil(target, [&] { return loggedCount(effects) > before; });
 }
 
 bool AirPlayProgramDriver::chooseFirstStatusEntry()
@@ -268,14 +312,27 @@ bool AirPlayProgramDriver::chooseFirstStatusEntry()
     const std::optional<platform::WindowInfo> home = raiseHomeWindow();
     if (!home)
         return false;
-    // The status item's button is the menu bar's right-hand corner widget.
+    // The status item's button is the menu bar's right-hand corner widget;
+    // its menu drops below it.
     const HomeMenuLayout layout = HomeMenuLayout::measured(home->contentBounds.width());
-    SyntheticInput::click(QPoint(home->contentBounds.right() - layout.barHeight / 2,
-                                 home->contentBounds.top() + layout.barHeight / 2));
-    spin(kSettleMs);
+    const QPoint statusButton(home->contentBounds.right() - layout.barHeight / 2,
+                              home->contentBounds.top() + layout.barHeight / 2);
+    const ScreenArea statusMenu(around(statusButton + QPoint(0, layout.barHeight)));
+    const qsizetype before = loggedCount({kRecordingStops});
+    if (!clickAtUntil(statusButton, [&] { return statusMenu.changed(); }))
+        return false;
     SyntheticInput::key(QStringLiteral("Down"));
     SyntheticInput::key(QStringLiteral("Return"));
-    return true;
+    return waitUntil([&] { return loggedCount({kRecordingStops}) > before; }, kOtherProgramClickMs);
+}
+
+qsizetype AirPlayProgramDriver::loggedCount(const QStringList& texts)
+{
+    const QString log = output();
+    qsizetype count = 0;
+    for (const QString& text : texts)
+        count += log.count(text);
+    return count;
 }
 
 bool AirPlayProgramDriver::recordingMarked()

@@ -3,6 +3,7 @@
 #include "platform/display/WindowList.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -69,12 +70,14 @@ public:
     // it did not.
     std::optional<platform::WindowInfo> openSenderWindow(const QString& senderName, QSize picture,
                                                          int timeoutMs = 30000);
-    // Clicks a button of the recorder window `window`; the pointer rests on
-    // the window first, so that its control bar shows.
-    void clickRecorderButton(const platform::WindowInfo& window, RecorderButton button);
+    // Clicks a button of the recorder window `window`, which the pointer
+    // rests on since openSenderWindow(), until the program logs that the
+    // recording started, paused or resumed, or stopped; false when it did
+    // not.
+    bool clickRecorderButton(const platform::WindowInfo& window, RecorderButton button);
     // Chooses the status item's first entry (a running recording's, which
     // stops it) in the home window's menu bar, the home window brought to
-    // the front first.
+    // the front first; false when the recording did not stop.
     bool chooseFirstStatusEntry();
 
     // Whether a recording is under way: it leaves its marker from its start
@@ -91,11 +94,16 @@ private:
     // Brings the home window to the front, as a click on its task-bar
     // entry does, and answers where it is.
     std::optional<platform::WindowInfo> raiseHomeWindow();
+    // How often the program has logged any of `texts` so far.
+    qsizetype loggedCount(const QStringList& texts);
 
     QString m_programPath;
     QProcessEnvironment m_environment;
     QProcess m_program;
     QString m_output;
+    // Where the home window stands: the window manager placed it at the
+    // start, and nothing moves it.
+    QRect m_homeBounds;
 };
 
 } // namespace vdtest

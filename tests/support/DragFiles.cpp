@@ -2,8 +2,8 @@
 // does: it shows a borderless square at the place it is given and, when the
 // square is pressed, starts a drag of the files named on its command line as
 // file addresses (text/uri-list, with their text beside them). It prints
-// "ready" once the square shows and "done" after each drag, and runs until
-// it is ended.
+// "ready" once the square shows, "dragging" as a press starts a drag and
+// "done" after each drag, and runs until it is ended.
 //
 // Use: vd_drag_files X Y SIZE FILE...
 
@@ -43,6 +43,8 @@ protected:
         // Qt keeps the drag, and with it the data, until the target has read it.
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        std::puts("dragging");
+        std::fflush(stdout);
         drag->exec(Qt::CopyAction);
         std::puts("done");
         std::fflush(stdout);

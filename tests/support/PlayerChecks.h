@@ -1,10 +1,13 @@
 #pragma once
 
 #include "platform/audio/AudioStream.h"
+#include "platform/audio/SoundServer.h"
 #include "platform/media/PixelBuffer.h"
 
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
+#include "support/TestDevices.h"
+#include "support/ToneAnalysis.h"
 
 #include <QImage>
 #include <QProcess>
@@ -68,6 +71,18 @@ struct SpeakersMonitor
 {
     static constexpr int kRate = 44100;
 
+    // Makes the speakers the default output, where the players under test
+    // play: an earlier test of the same program may have chosen another.
+    static ::testing::AssertionResult makeDefaultOutput()
+    {
+        platform::audio::SoundServer& server = platform::audio::SoundServer::shared();
+        if (!server.isConnected())
+            return ::testing::AssertionFailure() << "the test sound server is not running";
+        if (!server.setDefaultDevice(false, testSpeakers()))
+            return ::testing::AssertionFailure() << "the test speakers cannot be the default output";
+        return ::testing::AssertionSuccess();
+    }
+
     // Records for `seconds` from the monitor's first block on; with `probe`,
     // notes what it answers at each block, against the frames recorded by
     // the end of that block.
@@ -78,7 +93,7 @@ struct SpeakersMonitor
         std::mutex mutex;
         std::vector<float> samples;
         platform::audio::RecordStream stream(
-            QStringLiteral("vd_test_speakers.monitor"), {SampleFormat::Float32, kRate, 1},
+            testSpeakers() + QStringLiteral(".monitor"), {SampleFormat::Float32, kRate, 1},
             [&](const void* data, size_t bytes) {
                 const double answer = probe ? probe() : 0;
                 std::lock_guard lock(mutex);
@@ -108,5 +123,14 @@ struct SpeakersMonitor
 
     static double decibels(double ratio) { return 20 * std::log10(ratio); }
 };
+
+// Waits until the test speakers, heard a tenth of a second at a time, sound
+// at a level (the RMS of their first channel) that `wanted` accepts: a
+// change a player makes reaches them a moment later, and later still on a
+// loaded machine.
+inline bool waitForSpeakersLevel(const std::function<bool(double)>& wanted, int timeoutMs = 10000)
+{
+    return waitUntil([&] { return wanted(ToneAnalysis::rms(SpeakersMonitor::listen(0.1), 1)); }, timeoutMs);
+}
 
 } // namespace vdtest

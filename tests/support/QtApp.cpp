@@ -10,10 +10,7 @@
 
 namespace vdtest {
 
-namespace {
-
-// Spins the event loop until `done` answers true or `timeoutMs` passes.
-bool spinUntil(const std::function<bool()>& done, int timeoutMs)
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -24,13 +21,6 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
-}
-
-} // namespace
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    return spinUntil(done, timeoutMs * VD_TEST_TIME_SCALE);
 }
 
 bool waitForMainQueue(int timeoutMs)
@@ -49,7 +39,7 @@ bool waitForMainQueueDelay(double seconds, int timeoutMs)
 
 void spin(int ms)
 {
-    spinUntil([] { return false; }, ms);
+    waitUntil([] { return false; }, ms);
 }
 
 bool hasDisplay()

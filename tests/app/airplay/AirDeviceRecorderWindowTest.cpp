@@ -20,6 +20,7 @@
 #include "support/Widgets.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,12 +29,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QtMath>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace app {
 
@@ -156,9 +160,12 @@ TEST_F(AirDeviceRecorderWindowTest, FitsThePictureAndFollowsATurnWhileIdle)
     keepScreenshot(window, QStringLiteral("before-picture"));
     window->recordAction();
     EXPECT_FALSE(window->isRecording());
+    // Resized once the window manager has shown it, not before: its own
+    // placement would undo the resize.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     window->resize(500, 400);
-    vdtest::spin(300);
-    EXPECT_EQ(window->size(), QSize(500, 400));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->size() == QSize(500, 400); }, 5000))
+        << window->width() << " x " << window->height();
 
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     mirror(kPortrait);
@@ -184,8 +191,10 @@ TEST_F(AirDeviceRecorderWindowTest, FitsThePictureAndFollowsATurnWhileIdle)
     EXPECT_TRUE(vdtest::waitUntil([&] { return window->size() == QSize(600, 277); }, 5000));
 }
 
-// A burst of pictures is one draw at once and one of the newest a twelfth
-// of a second later; a minimised window draws none until it comes back.
+// A burst of pictures that the main thread takes one by one is one draw at
+// once and one of the newest a twelfth of a second later; a burst that
+// comes while the main thread is busy is one draw of the newest; a
+// minimised window draws none until it comes back.
 TEST_F(AirDeviceRecorderWindowTest, DrawsABurstTwiceAndNothingWhileMinimised)
 {
     // The clock stands still within a burst.
@@ -197,12 +206,22 @@ TEST_F(AirDeviceRecorderWindowTest, DrawsABurstTwiceAndNothingWhileMinimised)
     vdtest::spin(2 * int(AirDeviceRecorderWindow::kResizeRedrawDelay * 1000));
     now = 200.0;
     QSignalSpy draws(window.data(), &AirDeviceRecorderWindow::pictureDrawn);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         window->videoBufferArrived(picture(QSize(400, 300), Qt::red));
+        ASSERT_TRUE(vdtest::waitForMainQueue());
+    }
     ASSERT_TRUE(vdtest::waitUntil([&] { return draws.count() >= 1; }));
     ASSERT_TRUE(vdtest::waitUntil([&] { return draws.count() >= 2; }));
     vdtest::spin(300);
     EXPECT_EQ(draws.count(), 2);
+
+    now = 250.0;
+    draws.clear();
+    for (int i = 0; i < 5; ++i)
+        window->videoBufferArrived(picture(QSize(400, 300), Qt::yellow));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return draws.count() >= 1; }));
+    vdtest::spin(300);
+    EXPECT_EQ(draws.count(), 1) << "the newest only";
 
     window->showMinimized();
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->isMinimized(); }));
@@ -258,10 +277,16 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     window->recordAction();
     ASSERT_TRUE(window->isRecording());
     EXPECT_FALSE(window->volumePV()->isEnabled());
+    // The movie's length is checked against the wall clock's recording
+    // spans: the shown time reaches the main thread late on a busy machine,
+    // while the pause and the stop take effect when they are pressed.
+    QElapsedTimer span;
+    span.start();
     const QRect frame = window->geometry();
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordTimeLbl()->text() == "00:00:01"; }, 10000));
     keepScreenshot(window, QStringLiteral("recording"));
     window->pauseAction();
+    const double beforePause = double(span.elapsed()) / 1000;
     ASSERT_TRUE(window->isPausing());
     mirror(kLandscape);
     vdtest::spin(1000);
@@ -269,9 +294,11 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     EXPECT_EQ(window->geometry(), frame) << "a recording window keeps its frame";
     EXPECT_EQ(window->audioRecordTimeLbl()->text(), "00:00:01");
     window->pauseAction();
+    span.restart();
     mirror(kPortrait);
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordTimeLbl()->text() == "00:00:02"; }, 10000));
     window->recordAction();
+    const double recorded = beforePause + double(span.elapsed()) / 1000;
     EXPECT_FALSE(window->isRecording());
     EXPECT_TRUE(window->processAlertContentView()->isVisible());
     EXPECT_EQ(window->indicator()->maximum(), 0) << "busy";
@@ -284,7 +311,7 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     EXPECT_TRUE(done.audio.isEmpty());
     const auto asset = platform::media::MediaAsset::open(done.video);
     ASSERT_TRUE(asset) << done.video.toStdString();
-    EXPECT_NEAR(asset->duration(), 2.0, 0.35);
+    EXPECT_NEAR(asset->duration(), recorded, 0.35);
     EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).value(0).size, QSize(720, 1558));
     EXPECT_EQ(asset->tracksWithMediaType(MediaType::Audio).size(), 1);
     EXPECT_TRUE(QDir(ScreenRecorder::audioCachePath()).entryList({"*.wav", "*.m4a"}, QDir::Files).isEmpty())
@@ -294,6 +321,53 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     ASSERT_FALSE(statusItem.times.isEmpty());
     EXPECT_EQ(statusItem.times.last(), std::make_pair(quint64(2), 4));
     QFile::remove(done.video);
+}
+
+// The decoder's pictures keep in the movie the time they came at, however
+// late the main thread gets to them: a recording whose main thread is away
+// from its start to its stop still has each picture at the first slot
+// after it came, and the newest again at the stop.
+TEST_F(AirDeviceRecorderWindowTest, PicturesKeepTheirTimeWhileTheMainThreadIsBusy)
+{
+    const QSize size(400, 300);
+    std::atomic<double> now{100.0};
+    window->setClock([&now] { return now.load(); });
+    window->videoBufferArrived(picture(size, Qt::blue));
+    ASSERT_TRUE(waitFitted(size));
+    window->recordAction();
+    ASSERT_TRUE(window->isRecording());
+    // No event loop runs from here to the stop.
+    AirDeviceRecorderWindow* receiver = window.data();
+    std::thread decoder([&] {
+        now = 100.32;
+        receiver->videoBufferArrived(picture(size, Qt::red));
+        now = 100.62;
+        receiver->videoBufferArrived(picture(size, Qt::green));
+        now = 101.01;
+    });
+    decoder.join();
+    window->recordAction();
+
+    ASSERT_TRUE(vdtest::waitUntil([&] { return completions.size() == 1; }, 30000));
+    const QString movie = completions.first().video;
+    std::vector<std::pair<QRgb, double>> frames;
+    ASSERT_TRUE(platform::media::MediaAsset::readVideoFrames(movie, [&](const PixelBufferPtr& frame, double seconds) {
+        frames.emplace_back(frame->toImage().pixel(size.width() / 2, size.height() / 2), seconds);
+        return true;
+    }));
+    const std::vector<std::pair<QColor, double>> expected{
+        {Qt::blue, 0.0}, {Qt::red, 0.35}, {Qt::green, 0.65}, {Qt::green, 1.0}};
+    ASSERT_EQ(frames.size(), expected.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QColor seen(frames[i].first);
+        const QColor wanted = expected[i].first;
+        EXPECT_NEAR(seen.red(), wanted.red(), 24);
+        EXPECT_NEAR(seen.green(), wanted.green(), 24);
+        EXPECT_NEAR(seen.blue(), wanted.blue(), 24);
+        EXPECT_NEAR(frames[i].second, expected[i].second, 0.01);
+    }
+    QFile::remove(movie);
 }
 
 // The sender leaving while recording brings the interruption overlay:

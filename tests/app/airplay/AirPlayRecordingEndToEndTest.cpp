@@ -191,19 +191,19 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
     // as its encoder opens and its clock starts: opening the encoder may take
     // a busy machine a few tenths of a second after the click.
     QElapsedTimer clock;
-    program->clickRecorderButton(*window, Button::Record);
+    ASSERT_TRUE(program->clickRecorderButton(*window, Button::Record)) << program->output().toStdString();
     ASSERT_TRUE(vdtest::waitUntil([] { return AirPlayProgramDriver::recordingMarked(); }, 10000))
         << "the recording started";
     clock.start();
-    vdtest::waitUntil([&] { return clock.elapsed() >= 4300; }, 10000);
-    program->clickRecorderButton(*window, Button::Pause);
+    vdtest::waitUntil([&] { return clock.elapsed() >= 4900; }, 10000);
+    ASSERT_TRUE(program->clickRecorderButton(*window, Button::Pause)) << program->output().toStdString();
     const double beforePause = double(clock.restart()) / 1000;
     vdtest::keepScreenshot(platform::WindowImage::capture(window->number), QStringLiteral("airplay-e2e-paused"));
-    vdtest::waitUntil([&] { return clock.elapsed() >= 1300; }, 10000);
-    program->clickRecorderButton(*window, Button::Pause);
+    vdtest::waitUntil([&] { return clock.elapsed() >= 1900; }, 10000);
+    ASSERT_TRUE(program->clickRecorderButton(*window, Button::Pause)) << program->output().toStdString();
     clock.restart();
-    vdtest::waitUntil([&] { return clock.elapsed() >= 2300; }, 10000);
-    program->clickRecorderButton(*window, Button::Stop);
+    vdtest::waitUntil([&] { return clock.elapsed() >= 2900; }, 10000);
+    ASSERT_TRUE(program->clickRecorderButton(*window, Button::Stop)) << program->output().toStdString();
     const double afterPause = double(clock.elapsed()) / 1000;
     EXPECT_TRUE(processingOverlayShows(*window));
 
@@ -249,11 +249,11 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
     // too.
     window = openPhoneWindow();
     ASSERT_TRUE(window) << program->output().toStdString();
-    program->clickRecorderButton(*window, Button::Record);
+    ASSERT_TRUE(program->clickRecorderButton(*window, Button::Record)) << program->output().toStdString();
     ASSERT_TRUE(vdtest::waitUntil([] { return AirPlayProgramDriver::recordingMarked(); }, 10000));
     clock.restart();
     vdtest::waitUntil([&] { return clock.elapsed() >= 2000; }, 10000);
-    ASSERT_TRUE(program->chooseFirstStatusEntry());
+    ASSERT_TRUE(program->chooseFirstStatusEntry()) << program->output().toStdString();
     const double secondSpan = double(clock.elapsed()) / 1000;
     const QString second = waitForRegistration(1);
     ASSERT_FALSE(second.isEmpty()) << program->output().toStdString();

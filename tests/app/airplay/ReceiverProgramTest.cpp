@@ -7,6 +7,7 @@
 #include "ProgramInNamespaceFixture.h"
 #include "ReceiverFixture.h"
 #include "support/ListeningSockets.h"
+#include "support/OtherProgramClicks.h"
 #include "support/PrivateAvahiDaemon.h"
 #include "support/SyntheticInput.h"
 #include "support/Widgets.h"
@@ -120,33 +121,36 @@ TEST_F(ReceiverInTheProgram, TheSwitchRunsTheReceiver)
     std::optional<platform::WindowInfo> homeWindow;
     ASSERT_TRUE(vdtest::waitUntil([&] { return (homeWindow = shownWindow("Vidlark Dedudo")).has_value(); }, 20000))
         << output.toStdString();
+    // Nothing is to come: a while to let a receiver that should not start
+    // show itself.
     vdtest::spin(1500);
     EXPECT_TRUE(vdtest::listeningTcpSockets().isEmpty());
     EXPECT_TRUE(receiverServices(app::ReceiverAdvertisement::kRaopType).isEmpty());
 
     // Preferences... is the first entry of the application menu, the menu
-    // bar's first.
-    vdtest::SyntheticInput::click(homeWindow->contentBounds.topLeft() + QPoint(20, 10));
-    vdtest::spin(500);
+    // bar's first, which drops over the home window's top left.
+    const vdtest::ScreenArea applicationMenu(
+        QRect(homeWindow->contentBounds.topLeft() + QPoint(10, 40), QSize(20, 6)));
+    ASSERT_TRUE(vdtest::clickAtUntil(homeWindow->contentBounds.topLeft() + QPoint(20, 10),
+                                     [&] { return applicationMenu.changed(); }));
     vdtest::SyntheticInput::key("Down");
     vdtest::SyntheticInput::key("Return");
     std::optional<platform::WindowInfo> preferences;
     ASSERT_TRUE(vdtest::waitUntil([&] { return (preferences = shownWindow("Preferences")).has_value(); }, 10000));
-    // Placed by the window manager, then ready for the pointer.
-    vdtest::spin(1000);
-    preferences = shownWindow("Preferences");
-    ASSERT_TRUE(preferences);
-    vdtest::SyntheticInput::click(preferences->contentBounds.topLeft() + layout.recordingPageButton);
-    ASSERT_TRUE(vdtest::waitUntil(
-        [&] {
-            preferences = shownWindow("Preferences");
-            return preferences && preferences->contentBounds.height() == layout.recordingPageHeight;
-        },
-        10000));
-    const QPoint box = preferences->contentBounds.topLeft() + layout.airPlayBox;
+    // The window manager may still be placing the window: each click goes
+    // where it is at that moment.
+    const auto inPreferences = [&](QPoint point) {
+        return [&, point] {
+            const std::optional<platform::WindowInfo> now = shownWindow("Preferences");
+            return (now ? now->contentBounds.topLeft() : QPoint()) + point;
+        };
+    };
+    ASSERT_TRUE(vdtest::clickAtUntil(inPreferences(layout.recordingPageButton), [&] {
+        preferences = shownWindow("Preferences");
+        return preferences && preferences->contentBounds.height() == layout.recordingPageHeight;
+    }));
 
-    vdtest::SyntheticInput::click(box);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return receiverListens(); }, 10000))
+    ASSERT_TRUE(vdtest::clickAtUntil(inPreferences(layout.airPlayBox), [&] { return receiverListens(); }))
         << output.toStdString();
     for (const QString& type : {app::ReceiverAdvertisement::kRaopType, app::ReceiverAdvertisement::kAirplayType}) {
         EXPECT_TRUE(vdtest::waitUntil([&] { return receiverServices(type).size() == 1; }, 20000))
@@ -162,8 +166,8 @@ TEST_F(ReceiverInTheProgram, TheSwitchRunsTheReceiver)
     EXPECT_TRUE(vdtest::waitUntil([&] { return logged("An AirPlay sender left; 0 remain"); }, 10000))
         << output.toStdString();
 
-    vdtest::SyntheticInput::click(box);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return vdtest::listeningTcpSockets().isEmpty(); }, 10000));
+    EXPECT_TRUE(vdtest::clickAtUntil(inPreferences(layout.airPlayBox),
+                                     [&] { return vdtest::listeningTcpSockets().isEmpty(); }));
     for (const QString& type : {app::ReceiverAdvertisement::kRaopType, app::ReceiverAdvertisement::kAirplayType})
         EXPECT_TRUE(vdtest::waitUntil([&] { return receiverServices(type).isEmpty(); }, 20000)) << type.toStdString();
 }

@@ -167,11 +167,11 @@ TEST(CapturePreviewViewTest, AFrameRateLimitPacesTheDrawing)
     counter.count = 0;
     QElapsedTimer clock;
     clock.start();
-    vdtest::spin(2000);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return counter.count >= 10; }, 20000)) << "drawing goes on";
     const double seconds = clock.elapsed() / 1000.0;
-    // Five a second, with one more for a turn that began just before.
-    EXPECT_LE(counter.count, int(seconds * 5) + 2);
-    EXPECT_GE(counter.count, 3);
+    // No more than five a second, with one more for a turn that began just
+    // before, however long the drawing took.
+    EXPECT_LE(counter.count, int(seconds * 5) + 2) << seconds << " s";
     EXPECT_EQ(view.picture().size(), layer->frameSize());
     recorder.stopCameraPreview();
 }

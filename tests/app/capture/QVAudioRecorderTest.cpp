@@ -190,13 +190,19 @@ TEST_F(QVAudioRecorderTest, RecordsWhatIsPlayedIntoTheVirtualDevice)
     const std::vector<float> samples = decode(url, &info);
     const std::vector<float> middle(samples.begin() + long(samples.size() / 4),
                                     samples.end() - long(samples.size() / 4));
-    EXPECT_NEAR(ToneAnalysis::frequency(middle, 2, 44100), 1000.0, 10.0);
-    EXPECT_NEAR(ToneAnalysis::rms(middle, 2), 0.4 / std::sqrt(2.0), 0.05);
+    // The tone without the gaps a busy machine's sound server may leave.
+    const std::vector<float> tone = ToneAnalysis::longestSoundingRun(middle, 2);
+    ASSERT_GT(tone.size(), size_t(2 * 44100 / 5)) << "a fifth of a second of tone";
+    EXPECT_NEAR(ToneAnalysis::frequency(tone, 2, 44100), 1000.0, 10.0);
+    EXPECT_NEAR(ToneAnalysis::rms(tone, 2), 0.4 / std::sqrt(2.0), 0.05);
 }
 
 TEST_F(QVAudioRecorderTest, TheAggregateDeviceIsOfferedAndKeptOnlyWhileTheSessionReadsIt)
 {
     ASSERT_TRUE(VirtualAudioDriver::createDevice());
+    // The routing centre that builds the aggregate device is the program's:
+    // one an earlier test made hears of the new device a moment later.
+    ASSERT_TRUE(vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
     const QList<AudioCaptureDevice> offered = QVAudioRecorder::audioDevices();
     const auto aggregate = std::find_if(offered.begin(), offered.end(), [](const AudioCaptureDevice& d) {
         return d.uniqueID == AudioRoutingDevices::kAggregateUID;
@@ -231,7 +237,7 @@ TEST_F(QVAudioRecorderTest, DefaultFilesAreNamedByTimeAndNeverShared)
     EXPECT_TRUE(fileA.completeBaseName().contains(QRegularExpression(QStringLiteral("^\\d{14}(-\\d+)?$"))))
         << fileA.fileName().toStdString();
     EXPECT_EQ(fileA.suffix(), QStringLiteral("m4a"));
-    vdtest::spin(300);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return first.duration() >= 0.3 && second.duration() >= 0.3; }, 4000));
     first.stopRecording();
     second.stopRecording();
     ASSERT_TRUE(vdtest::waitUntil([&] { return a.done && b.done; }, 4000));

@@ -40,6 +40,15 @@ protected:
         ASSERT_TRUE(VirtualAudioDriver::createDevice());
     }
 
+    // The program's routing centre once it knows the virtual device: one
+    // an earlier test made hears of the new device a moment later.
+    static AutoAudioCenter& routingCenter()
+    {
+        AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return center.hasVidlarkDriver(); }));
+        return center;
+    }
+
     static ScreenRecorder::Device listedDevice(const QString& uid)
     {
         for (const ScreenRecorder::Device& device : ScreenRecorder::audioDevices()) {
@@ -111,7 +120,7 @@ TEST_F(ScreenRecorderRoutingTest, ComputerSoundIsRecordedThroughTheVirtualDevice
 
 TEST_F(ScreenRecorderRoutingTest, ResetDuringARecordingFinishesTheFileBeforeTakingTheDevicesAway)
 {
-    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    AutoAudioCenter& center = routingCenter();
     center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
     ASSERT_NE(server().defaultSinkName(), kSpeakers);
     // A device kept from an earlier list: the recorder asks the centre for
@@ -200,7 +209,7 @@ TEST_F(ScreenRecorderRoutingTest, ResetDuringAWindowRecordingFinishesPictureAndS
 
 TEST_F(ScreenRecorderRoutingTest, TheMicrophoneIsOpenOnlyWhileASessionRecordsThroughTheAggregateDevice)
 {
-    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    AutoAudioCenter& center = routingCenter();
     center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
     vdtest::spin(250); // the routing's own change events pass
     const std::string routed = moduleList();
@@ -226,7 +235,7 @@ TEST_F(ScreenRecorderRoutingTest, TheMicrophoneIsOpenOnlyWhileASessionRecordsThr
 
 TEST_F(ScreenRecorderRoutingTest, ADeviceSessionKeepsTheAggregateDeviceOnlyWhileItRuns)
 {
-    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    AutoAudioCenter& center = routingCenter();
     center.configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
     vdtest::spin(250);
     const ScreenRecorder::Device aggregate = listedDevice(AudioRoutingDevices::kAggregateUID);

@@ -66,7 +66,6 @@ class ConfigPane : public vdtest::TempHomeTest
 protected:
     void SetUp() override
     {
-        saved = {store().allVideoParams(), store().recentParamsArrM(), store().deviceParams()};
         host.resize(980, 632);
         vdtest::moveClearOfPointer(&host);
         ASSERT_TRUE(vdtest::showPassive(&host));
@@ -78,9 +77,6 @@ protected:
         sheet->setDisapperHandle({});
         sheet->hide();
         delete pane.data();
-        store().allVideoParams() = saved[0];
-        store().recentParamsArrM() = saved[1];
-        store().deviceParams() = saved[2];
     }
 
     // A pane opened on `params` as the window opens it, recording what it
@@ -102,7 +98,7 @@ protected:
     QWidget host;
     QPointer<ConfigContendView> pane;
     ParamsList handedBack;
-    std::array<ParamsList, 3> saved;
+    StoredPresets saved;
 };
 
 TEST_F(ConfigPane, TheVideoTabSelectsTheSetsFormatAndMarksThePresetInUse)
@@ -223,7 +219,7 @@ TEST_F(ConfigPane, TabsBuildTheirListsAfreshAndADevicePresetOpensOnTheDeviceTab)
     EXPECT_TRUE(device->presetItems().isEmpty());
 
     // A click on a device preset closes the pane with it.
-    store().deviceParams() = saved[2];
+    store().deviceParams() = saved.devices();
     device->reloadData();
     ASSERT_FALSE(device->presetItems().isEmpty());
     ASSERT_TRUE(laidOut(device->configTableView()));
@@ -347,7 +343,7 @@ TEST_F(ConfigPane, ThePaneDrawsEachTabWithItsSelectionAndHover)
     for (const std::uint64_t tab : {0u, 1u, 3u}) {
         SCOPED_TRACE(tab);
         pane->setSettingConfigType(tab);
-        vdtest::spin(50);
+        QCoreApplication::sendPostedEvents(); // the new list's layout
         const QImage shot = pane->grab().toImage();
         // The panel over a dimmed window, the tab strip in the panel's colour.
         const QPoint strip = pane->typeInfoView()->mapTo(pane, QPoint(8, 8));

@@ -173,6 +173,8 @@ protected:
     }
     // The engine's sources read their files as the program's do.
     vdtest::DecodedPlayerItems playerItems;
+    // Choosing a preset puts a new set in its place in the program's store.
+    StoredPresets presets;
     ConvertWindow* window = nullptr;
     std::shared_ptr<VideoParams> global;
     QStringList chosen;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/base/VideoParams.h"
+#include "app/base/VideoParamsManager.h"
 #include "app/converter/ConfigContendView.h"
 #include "app/converter/VideoConfigItem.h"
 #include "app/converter/VideoConfigView.h"
@@ -65,5 +67,44 @@ inline VideoConfigItem* presetItem(ConfigContendView* pane, std::uint64_t kbps)
     }
     return nullptr;
 }
+
+// The preset store's lists as they stand, each preset copied: the store is
+// the program's, and tests edit its presets in place. Put back, as copies
+// again, when it goes.
+class StoredPresets
+{
+public:
+    using List = QList<std::shared_ptr<VideoParams>>;
+
+    StoredPresets()
+        : m_all(copies(manager().allVideoParams())), m_recent(copies(manager().recentParamsArrM())),
+          m_devices(copies(manager().deviceParams()))
+    {}
+    ~StoredPresets()
+    {
+        manager().allVideoParams() = copies(m_all);
+        manager().recentParamsArrM() = copies(m_recent);
+        manager().deviceParams() = copies(m_devices);
+    }
+    StoredPresets(const StoredPresets&) = delete;
+    StoredPresets& operator=(const StoredPresets&) = delete;
+
+    // The device presets as they stood, as new copies.
+    List devices() const { return copies(m_devices); }
+
+private:
+    static VideoParamsManager& manager() { return VideoParamsManager::defaultManager(); }
+    static List copies(const List& list)
+    {
+        List copied;
+        for (const std::shared_ptr<VideoParams>& params : list)
+            copied.append(params->copy());
+        return copied;
+    }
+
+    const List m_all;
+    const List m_recent;
+    const List m_devices;
+};
 
 } // namespace app

@@ -22,6 +22,7 @@
 #include "tests/app/home/HomePromptsAnswered.h"
 
 #include "support/MediaFixture.h"
+#include "support/PointerClicks.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 #include "support/TempHome.h"
@@ -129,7 +130,7 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
     // user clicks it.
     delegate->window()->activateWindow();
     ASSERT_TRUE(vdtest::waitUntil([&] { return delegate->window()->isActiveWindow(); }));
-    vdtest::SyntheticInput::click(card->mapToGlobal(card->rect().center()));
+    ASSERT_TRUE(vdtest::clickOnce(card));
     QFileDialog* chooser = nullptr;
     ASSERT_TRUE(
         vdtest::waitUntil([&] { return (chooser = delegate->viewController()->convertFileDialog()); }));
@@ -152,13 +153,10 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
 
     // With a job unfinished the card brings the converter forward at once.
     // (The window manager puts the restored home window back in its place a
-    // moment after Qt reports it shown: the click is repeated until it lands.)
-    for (int attempt = 0; attempt < 5 && !converterShows(); ++attempt) {
-        delegate->window()->activateWindow();
-        vdtest::waitUntil([&] { return delegate->window()->isActiveWindow(); });
-        vdtest::SyntheticInput::click(card->mapToGlobal(card->rect().center()));
-        vdtest::waitUntil([&] { return converterShows(); }, 1000);
-    }
+    // moment after Qt reports it shown: a click that missed is made again.)
+    delegate->window()->activateWindow();
+    vdtest::waitUntil([&] { return delegate->window()->isActiveWindow(); });
+    ASSERT_TRUE(vdtest::clickOnce(card));
     {
         SCOPED_TRACE("open");
         expectConverterOpen();

@@ -1,3 +1,5 @@
+#include "EditorModelState.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/panels/DrawEditView.h"
@@ -45,6 +47,9 @@ struct BrushModelSetUp
 class DrawEditViewTest : public ::testing::Test
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    vdtest::EditorModelState modelState;
+
     DrawEditViewTest()
     {
         panel.setBrushDict(DrawEditView::originalInfoDict());

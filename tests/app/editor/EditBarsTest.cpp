@@ -21,11 +21,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace vdtest;
 
 namespace {
+
+// Runs `moved` each time a widget it filters is moved.
+class MoveWatch : public QObject
+{
+public:
+    explicit MoveWatch(std::function<void()> moved) : m_moved(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move)
+            m_moved();
+        return false;
+    }
+
+private:
+    std::function<void()> m_moved;
+};
 
 struct Operation
 {
@@ -54,6 +74,7 @@ protected:
     {
         if (!hasDisplay())
             GTEST_SKIP() << "needs the X display";
+        history().clearActions();
         auto* layout = new QVBoxLayout(&window);
         bar = new app::EditToolView(&window);
         target = new KeyTarget(&window);
@@ -104,16 +125,14 @@ TEST_F(EditToolViewTest, UndoAndRedoWaitForTheHistorysReportAndFollowItAtOnce)
     EXPECT_EQ(bar->enableType(), 0) << "the editor sets the bits itself";
 
     history().undo();
-    ASSERT_TRUE(waitForMainQueueDelay(app::QVUndoManager::kStatusDelay));
-    EXPECT_FALSE(button(0)->isEnabled());
-    EXPECT_TRUE(button(1)->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return !button(0)->isEnabled() && button(1)->isEnabled(); }))
+        << "the report after the undo";
 }
 
 TEST_F(EditToolViewTest, TheEnableBitsGoverDeleteAndSplitOnlyAndEachButtonHandsOnItsBit)
 {
     history().addSource(engine::QVTextSource::create());
-    ASSERT_TRUE(waitForMainQueueDelay(app::QVUndoManager::kStatusDelay));
-    ASSERT_TRUE(button(0)->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return button(0)->isEnabled(); })) << "the history's report";
 
     bar->setEnableType(12);
     EXPECT_TRUE(button(2)->isEnabled());
@@ -127,7 +146,7 @@ TEST_F(EditToolViewTest, TheEnableBitsGoverDeleteAndSplitOnlyAndEachButtonHandsO
 
     bar->setEnableType(15);
     history().undo();
-    ASSERT_TRUE(waitForMainQueueDelay(app::QVUndoManager::kStatusDelay));
+    ASSERT_TRUE(waitUntil([&] { return !button(0)->isEnabled() && button(1)->isEnabled(); }));
     for (int i = 0; i < 4; ++i)
         click(button(i));
     QPushButton stranger;
@@ -259,12 +278,17 @@ TEST_F(TopToolBarViewTest, TheMarkerSlidesUnderTheActiveToolAndStaysWhenNoneIs)
     EXPECT_TRUE(bar->markIV()->isVisible());
     EXPECT_TRUE(markerSettled(1)) << "the first tool shows it in place";
 
+    // Where the marker stands each time it moves.
+    QList<int> path;
+    MoveWatch watch([&] { path << markerCentre(); });
+    bar->markIV()->installEventFilter(&watch);
     bar->setOperateType(4);
     EXPECT_EQ(checked(), QList<int>{4});
-    spin(app::TopToolBarView::kMarkerMilliseconds / 3);
-    EXPECT_GT(markerCentre(), buttonCentre(1));
-    EXPECT_LT(markerCentre(), buttonCentre(4)) << "it slides";
     ASSERT_TRUE(waitUntil([&] { return markerSettled(4); })) << markerCentre() << " " << buttonCentre(4);
+    bar->markIV()->removeEventFilter(&watch);
+    EXPECT_TRUE(std::any_of(path.begin(), path.end(), [&](int centre) {
+        return buttonCentre(1) < centre && centre < buttonCentre(4);
+    })) << "it slides";
     const QImage underMusic = bar->grab().toImage();
 
     bar->setOperateType(0);

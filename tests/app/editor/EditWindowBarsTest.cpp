@@ -9,6 +9,7 @@
 #include "engine/views/QVProjectEditView.h"
 
 #include "support/Images.h"
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 
 #include <QGuiApplication>
@@ -83,19 +84,19 @@ TEST_F(EditWindowBarsTest, TheTopToolBarSwitchesToolsAndMovesItsMarkerUnderClick
     EXPECT_EQ(tools[3]->toolTip(), "Insert music from your Music folder or add more music");
     EXPECT_EQ(tools[0]->toolTip(), "Text box");
 
-    SyntheticInput::click(centreOf(tools[1]));
+    ASSERT_TRUE(clickOnce(tools[1]));
     ASSERT_TRUE(waitUntil([&] { return editor->operateType() == EditWindow::ShapeTool; }));
     EXPECT_EQ(bar->operateType(), 2);
     EXPECT_TRUE(tools[1]->isChecked());
     EXPECT_FALSE(tools[0]->isChecked());
 
-    SyntheticInput::click(centreOf(tools[1]));
+    ASSERT_TRUE(clickOnce(tools[1]));
     ASSERT_TRUE(waitUntil([&] { return editor->operateType() == EditWindow::NoTool; }));
     EXPECT_EQ(bar->operateType(), 0);
     for (const QPushButton* tool : tools)
         EXPECT_FALSE(tool->isChecked());
 
-    SyntheticInput::click(centreOf(tools[3]));
+    ASSERT_TRUE(clickOnce(tools[3]));
     ASSERT_TRUE(waitUntil([&] { return editor->operateType() == EditWindow::MusicTool; }));
     const QWidget* marker = bar->markIV();
     ASSERT_TRUE(waitUntil([&] {
@@ -116,7 +117,7 @@ TEST_F(EditWindowBarsTest, SplitAndTheDeleteKeyReachTheEditButtonsHandlerAndUndo
         });
     editor->timeLineView()->setCurrentTime(1.0);
     ASSERT_TRUE(waitUntil([&] { return buttons[3]->isEnabled(); }));
-    SyntheticInput::click(centreOf(buttons[3]));
+    ASSERT_TRUE(clickOnce(buttons[3]));
     ASSERT_TRUE(waitUntil([&] { return editor->project()->assetClips().size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return !atReport.isEmpty(); }));
     EXPECT_EQ(atReport.front(), (std::pair{true, 0}));
@@ -127,9 +128,9 @@ TEST_F(EditWindowBarsTest, SplitAndTheDeleteKeyReachTheEditButtonsHandlerAndUndo
         operations << std::pair{operation, fromKey};
     });
     tool->setEnableType(app::EditToolView::Delete | app::EditToolView::Split);
-    spin(50);
+    ASSERT_TRUE(buttons[2]->isEnabled() && buttons[3]->isEnabled());
     const QImage on = tool->grab().toImage();
-    SyntheticInput::click(centreOf(buttons[3]));
+    ASSERT_TRUE(clickOnce(buttons[3]));
     ASSERT_TRUE(waitUntil([&] { return operations.size() == 1; }));
     SyntheticInput::key(QStringLiteral("BackSpace"));
     ASSERT_TRUE(waitUntil([&] { return operations.size() == 2; }));
@@ -138,7 +139,7 @@ TEST_F(EditWindowBarsTest, SplitAndTheDeleteKeyReachTheEditButtonsHandlerAndUndo
     EXPECT_EQ(operations, (QList<std::pair<int, bool>>{{8, false}, {4, true}}));
 
     tool->setEnableType(0);
-    spin(50);
+    ASSERT_FALSE(buttons[2]->isEnabled() || buttons[3]->isEnabled());
     const QImage off = tool->grab().toImage();
     for (const QPushButton* button : {buttons[2], buttons[3]}) {
         const QRect place = button->geometry();
@@ -224,10 +225,10 @@ TEST_F(EditWindowBarsTest, ZoomFillsTheScreensAvailableAreaAndGoesBackToTheFrame
     editor->zoomAction();
     ASSERT_TRUE(waitUntil([&] { return editor->frameGeometry() == filled; })) << "filled";
     EXPECT_EQ(editor->windowZoom().originFrame(), before) << "the filled frame is never kept";
-    waitForMainQueueDelay(app::EditorWindowZoom::kZoomDelay);
-    const QImage zoomed = editor->grab().toImage();
-    EXPECT_EQ(zoomed.size(), editor->size());
-    EXPECT_GT(editor->editPlayView()->width(), 1000) << "the preview grew with the window";
+    eventually([&] {
+        EXPECT_EQ(editor->grab().toImage().size(), editor->size());
+        EXPECT_GT(editor->editPlayView()->width(), 1000) << "the preview grew with the window";
+    });
 
     editor->zoomAction();
     ASSERT_TRUE(waitUntil([&] { return editor->frameGeometry() == before; })) << "back";

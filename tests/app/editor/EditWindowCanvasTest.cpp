@@ -75,19 +75,6 @@ TEST_F(EditWindowCanvasTest, ATextPickedOnTheCanvasShowsSelectedThereAndOnTheTim
     for (app::SourceView* view : editor->trackView()->findChildren<app::SourceView*>())
         clipView = view->source() == text ? view : clipView;
     ASSERT_TRUE(clipView);
-    spin(200);
-    const QImage before = editor->grab().toImage();
-
-    // What a click on the item does: it marks itself and reports the pick.
-    item->setIsSelected(true);
-    ASSERT_TRUE(waitUntil([&] { return clipView->isSelected(); }));
-    spin(300);
-    const QImage after = editor->grab().toImage();
-
-    // A selected clip wears the selection colour on its border.
-    const QPoint clipBorder = clipView->mapTo(editor, QPoint(clipView->width() / 2, 1));
-    EXPECT_TRUE(closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8)) << "the timeline's clip is marked";
-    EXPECT_FALSE(closeColour(before.pixelColor(clipBorder), kSelectionBlue, 8));
     // The item's frame in the window: the base frame at the canvas's scale,
     // measured up from the canvas's bottom edge.
     const engine::QVProjectEditView* canvas = editor->projectEditView();
@@ -96,14 +83,48 @@ TEST_F(EditWindowCanvasTest, ATextPickedOnTheCanvasShowsSelectedThereAndOnTheTim
     const QRect frame = QRectF(canvasFrame.left() + 200 * scale, canvasFrame.bottom() + 1 - 500 * scale, 900 * scale,
                                300 * scale)
                             .toRect();
-    const auto changedAlong = [&](int y) {
+    const QColor letters = text->parameter()->textParameter()->textColor();
+    const auto lettersIn = [&](const QImage& shot) {
+        int count = 0;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                count += closeColour(shot.pixelColor(x, y), letters, 80);
+        return count;
+    };
+    QImage before;
+    ASSERT_TRUE(waitUntil([&] {
+        before = editor->grab().toImage();
+        return lettersIn(before) > 5;
+    })) << "the canvas draws the text";
+
+    // What a click on the item does: it marks itself and reports the pick.
+    item->setIsSelected(true);
+    ASSERT_TRUE(waitUntil([&] { return clipView->isSelected(); }));
+
+    // A selected clip wears the selection colour on its border.
+    const QPoint clipBorder = clipView->mapTo(editor, QPoint(clipView->width() / 2, 1));
+    const auto changedAlong = [&](const QImage& after, int y) {
         int changed = 0;
         for (int x = frame.left() + 8; x < frame.right() - 8; ++x)
             changed += !closeColour(after.pixelColor(x, y), before.pixelColor(x, y), 40);
         return changed;
     };
-    const int edge = std::max({changedAlong(frame.top() - 1), changedAlong(frame.top()), changedAlong(frame.top() + 1)});
-    EXPECT_GT(edge, frame.width() / 4) << "the canvas draws the selection frame along the item's top edge";
-    EXPECT_LT(changedAlong(frame.center().y() + frame.height() / 4), 8) << "and leaves the picture inside alone";
+    const auto edgeChanges = [&](const QImage& after) {
+        return std::max({changedAlong(after, frame.top() - 1), changedAlong(after, frame.top()),
+                         changedAlong(after, frame.top() + 1)});
+    };
+    QImage after;
+    waitUntil([&] {
+        after = editor->grab().toImage();
+        return closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8) &&
+               edgeChanges(after) > frame.width() / 4;
+    });
+    EXPECT_TRUE(closeColour(after.pixelColor(clipBorder), kSelectionBlue, 8))
+        << "the timeline's clip is marked";
+    EXPECT_FALSE(closeColour(before.pixelColor(clipBorder), kSelectionBlue, 8));
+    EXPECT_GT(edgeChanges(after), frame.width() / 4)
+        << "the canvas draws the selection frame along the item's top edge";
+    EXPECT_LT(changedAlong(after, frame.center().y() + frame.height() / 4), 8)
+        << "and leaves the picture inside alone";
     EXPECT_EQ(editor->trackView()->selectedSourceView(), clipView);
 }

@@ -136,8 +136,7 @@ TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWas
             EXPECT_EQ(closeHandles, 0);
         }
         EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(folder) == c.folderKept; }));
-        ASSERT_TRUE(waitForMainQueueDelay(EditWindow::kStatusNoticeDelay));
-        EXPECT_EQ(events, c.events) << events.join(", ").toStdString();
+        eventually([&] { EXPECT_EQ(events, c.events) << events.join(", ").toStdString(); });
         if (editor)
             delete editor.data();
     }

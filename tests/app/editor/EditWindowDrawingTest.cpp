@@ -36,9 +36,11 @@ TEST_F(EditWindowDrawingTest, AStrokeOverThePictureBecomesADrawingClipThatUndoTa
     ASSERT_TRUE(editor);
     waitForMainQueueDelay(EditWindow::kTimelineWiringDelay);
     editor->setOperateType(EditWindow::DrawingTool);
-    spin(300);
-    app::QVDrawContendView* overlay = editor->drawContendView();
-    ASSERT_TRUE(overlay);
+    app::QVDrawContendView* overlay = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        overlay = editor->drawContendView();
+        return overlay && overlay->isVisible();
+    })) << "the drawing tool lays its canvas over the picture";
     if (!SyntheticInput::available() || !overlay->qvDrawView())
         GTEST_SKIP() << "no XTEST or no OpenGL drawing view here";
     const engine::QVProjectPtr project = editor->project();

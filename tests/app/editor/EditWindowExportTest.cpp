@@ -1,3 +1,4 @@
+#include "DefaultExportFolder.h"
 #include "EditorFixture.h"
 
 #include "app/base/ResolutionPresets.h"
@@ -81,7 +82,7 @@ protected:
             return;
         exportFolder = home.filePath("Export");
         ASSERT_TRUE(QDir().mkpath(exportFolder));
-        app::SnapwellModel::shareModel().setDefaultExportPath(exportFolder);
+        defaultFolder.emplace(exportFolder);
         app::EditorHandOffs::shared().addFileWithPath = [this](const QString& path) { listed << path; };
     }
     void TearDown() override
@@ -122,6 +123,7 @@ protected:
 
     QPointer<EditWindow> editor;
     QString exportFolder;
+    std::optional<DefaultExportFolder> defaultFolder;
     QStringList listed;
     QStringList revealed;
 };

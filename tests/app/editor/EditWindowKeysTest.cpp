@@ -7,6 +7,7 @@
 #include "engine/views/QVProjectEditView.h"
 #include "platform/ui/LayerViewHost.h"
 
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 
 #include <QGuiApplication>
@@ -164,7 +165,7 @@ TEST_F(EditWindowKeysTest, ArrowsEscapeDeleteAndTheTurnKeysReachTheSelectedTextO
         const QPointer<engine::QVBaseAnnotationItemView> view(item);
         SyntheticInput::click(screenCentre(view));
         ASSERT_TRUE(waitUntil([&] { return view->isSelected() && project->currentSource() == source; }));
-        spin(100);
+        ASSERT_TRUE(waitUntil([&] { return !view->isPressDown(); })) << "the click's release is in";
 
         const QRectF before = view->frame();
         ASSERT_TRUE(type(QStringLiteral("Left")));
@@ -200,17 +201,17 @@ TEST_F(EditWindowKeysTest, ArrowsEscapeDeleteAndTheTurnKeysReachTheSelectedTextO
 TEST_F(EditWindowKeysTest, SpacePlaysAndPausesAfterAToolWasClickedAndEscapeLeavesThePreviewPlaying)
 {
     QPushButton* shapes = editor->topToolsView()->toolButtons().at(EditWindow::ShapeTool - 1);
-    SyntheticInput::click(shapes->mapToGlobal(shapes->rect().center()));
+    ASSERT_TRUE(clickOnce(shapes));
     ASSERT_TRUE(waitUntil([&] { return editor->operateType() == EditWindow::ShapeTool; }));
     ASSERT_TRUE(type(QStringLiteral("space")));
-    EXPECT_TRUE(editor->isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return editor->isPlaying(); }));
     EXPECT_EQ(editor->operateType(), EditWindow::ShapeTool) << "the tool button was not pressed again";
     ASSERT_TRUE(type(QStringLiteral("space")));
-    EXPECT_FALSE(editor->isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return !editor->isPlaying(); }));
 
     editor->setIsPreview(true);
     ASSERT_TRUE(type(QStringLiteral("space")));
-    ASSERT_TRUE(editor->isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return editor->isPlaying(); }));
     ASSERT_TRUE(type(QStringLiteral("Escape")));
     EXPECT_FALSE(editor->isPreview());
     ASSERT_TRUE(waitUntil([&] { return editor->isPlaying(); }, 1000)) << "playback goes on in the preview area";

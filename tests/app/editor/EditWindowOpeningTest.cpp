@@ -77,8 +77,8 @@ TEST_F(EditWindowOpeningTest, ARecordingOpensAsTheBoundProjectOfTheCurrentEditor
     EXPECT_EQ(canvas->defaultSize(), QSizeF(1920, 1080));
 
     EXPECT_EQ(editor->operateType(), EditWindow::NoTool);
-    ASSERT_TRUE(waitForMainQueueDelay(EditWindow::kTextToolDelay));
-    EXPECT_EQ(editor->operateType(), EditWindow::TextTool) << "the text tool 0.3 s after binding";
+    EXPECT_TRUE(waitUntil([&] { return editor->operateType() == EditWindow::TextTool; }))
+        << "the text tool 0.3 s after binding";
     EXPECT_EQ(editor->topToolsView()->operateType(), EditWindow::TextTool);
     EXPECT_EQ(editor->timeLineView()->duration(), project->duration());
     EXPECT_EQ(editor->trackView()->project(), project);

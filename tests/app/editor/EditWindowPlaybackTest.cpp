@@ -7,6 +7,7 @@
 #include "engine/annotation/QVVideoCustomConfig.h"
 #include "engine/views/QVProjectEditView.h"
 
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 
 #include <QImage>
@@ -76,24 +77,26 @@ TEST_F(EditWindowPlaybackTest, ThePlayButtonPlaysAndPausesTheCanvas)
     const QImage bound = editor->grab().toImage();
     const QRect button(playTool->playBtn()->mapTo(editor, QPoint()), playTool->playBtn()->size());
 
-    SyntheticInput::click(centreOf(playTool->playBtn()));
+    ASSERT_TRUE(clickOnce(playTool->playBtn()));
     ASSERT_TRUE(waitUntil([&] { return canvas->isPlaying(); })) << "the canvas plays 0.1 s after the press";
     EXPECT_TRUE(editor->isPlaying());
     EXPECT_TRUE(playTool->isPlaying());
     EXPECT_EQ(editor->trackView()->operateType() & app::TracksView::Playing, app::TracksView::Playing);
     ASSERT_TRUE(waitUntil([&] { return canvas->currentTime() > 0.4; }));
-    const QImage playing = editor->grab().toImage();
-    EXPECT_TRUE(differ(playing.copy(button), bound.copy(button))) << "the button shows pause";
+    EXPECT_TRUE(waitUntil([&] { return differ(editor->grab().toImage().copy(button), bound.copy(button)); }))
+        << "the button shows pause";
     const QRect picture(editor->editPlayView()->mapTo(editor, QPoint()), editor->editPlayView()->size());
-    EXPECT_TRUE(differ(playing.copy(picture), bound.copy(picture))) << "the picture moves on";
+    EXPECT_TRUE(waitUntil([&] { return differ(editor->grab().toImage().copy(picture), bound.copy(picture)); }))
+        << "the picture moves on";
 
-    SyntheticInput::click(centreOf(playTool->playBtn()));
+    ASSERT_TRUE(clickOnce(playTool->playBtn()));
     ASSERT_TRUE(waitUntil([&] { return !editor->isPlaying(); }));
     EXPECT_FALSE(canvas->isPlaying());
     const double pausedAt = canvas->currentTime();
     spin(300);
     EXPECT_DOUBLE_EQ(canvas->currentTime(), pausedAt);
-    EXPECT_FALSE(differ(editor->grab().toImage().copy(button), bound.copy(button))) << "play again";
+    EXPECT_TRUE(waitUntil([&] { return !differ(editor->grab().toImage().copy(button), bound.copy(button)); }))
+        << "play again";
 }
 
 TEST_F(EditWindowPlaybackTest, TheBoardFillsTheWindowAndLeavingRestoresTheToolAndKeepsPlaying)
@@ -109,7 +112,7 @@ TEST_F(EditWindowPlaybackTest, TheBoardFillsTheWindowAndLeavingRestoresTheToolAn
     playTool->play();
     ASSERT_TRUE(waitUntil([&] { return canvas->isPlaying(); }));
 
-    SyntheticInput::click(centreOf(playTool->fullScreenBtn()));
+    ASSERT_TRUE(clickOnce(playTool->fullScreenBtn()));
     ASSERT_TRUE(waitUntil([&] { return board->isVisible(); }));
     EXPECT_TRUE(editor->isPreview());
     EXPECT_EQ(editor->operateType(), EditWindow::NoTool) << "the panel closes";
@@ -121,28 +124,30 @@ TEST_F(EditWindowPlaybackTest, TheBoardFillsTheWindowAndLeavingRestoresTheToolAn
     // The picture fills the board's width, centred, with the board above and
     // below it.
     SyntheticInput::moveTo(editor->mapToGlobal(QPoint(editor->width() + 100, 10)));
-    spin(200);
-    const QImage idle = board->grab().toImage();
     const int pictureHeight = board->width() * 1080 / 1920;
     const int top = (board->height() - pictureHeight) / 2;
-    const QColor boardColour = idle.pixelColor(20, top / 2);
-    EXPECT_EQ(boardColour.name(), "#1a1a1a");
-    EXPECT_EQ(idle.pixelColor(board->width() - 20, board->height() - 8), boardColour);
-    for (const QPoint inside : {QPoint(4, top + 6), QPoint(board->width() - 5, board->height() - top - 7),
-                                QPoint(board->width() / 2, board->height() / 2)})
-        EXPECT_NE(idle.pixelColor(inside), boardColour) << inside.x() << "," << inside.y();
+    QImage idle;
+    eventually([&] {
+        idle = board->grab().toImage();
+        const QColor boardColour = idle.pixelColor(20, top / 2);
+        EXPECT_EQ(boardColour.name(), "#1a1a1a");
+        EXPECT_EQ(idle.pixelColor(board->width() - 20, board->height() - 8), boardColour);
+        for (const QPoint inside : {QPoint(4, top + 6), QPoint(board->width() - 5, board->height() - top - 7),
+                                    QPoint(board->width() / 2, board->height() / 2)})
+            EXPECT_NE(idle.pixelColor(inside), boardColour) << inside.x() << "," << inside.y();
+        EXPECT_EQ(board->timeLineView()->height(), app::PlayBoardView::kThinBarHeight) << "the bar is thin";
+    });
 
     // Hovering the bar grows it from 6 to 10 points.
-    EXPECT_EQ(board->timeLineView()->height(), app::PlayBoardView::kThinBarHeight);
     SyntheticInput::moveTo(board->timeLineView()->mapToGlobal(board->timeLineView()->rect().center()));
     ASSERT_TRUE(waitUntil([&] { return board->timeLineView()->height() == app::PlayBoardView::kTallBarHeight; }));
     EXPECT_TRUE(differ(board->grab().toImage(), idle));
 
     // The sound button mutes every clip, and again unmutes it.
     const engine::QVSourcePtr clip = editor->project()->assetClips().first();
-    SyntheticInput::click(centreOf(board->volumeBtn()));
+    ASSERT_TRUE(clickOnce(board->volumeBtn()));
     ASSERT_TRUE(waitUntil([&] { return clip->parameter()->isMute(); }));
-    SyntheticInput::click(centreOf(board->volumeBtn()));
+    ASSERT_TRUE(clickOnce(board->volumeBtn()));
     ASSERT_TRUE(waitUntil([&] { return !clip->parameter()->isMute(); }));
 
     // A scrub on the bar seeks the canvas there.
@@ -153,6 +158,8 @@ TEST_F(EditWindowPlaybackTest, TheBoardFillsTheWindowAndLeavingRestoresTheToolAn
     SyntheticInput::drag(quarter, quarter + QPoint(bar->width() / 4, 0));
     ASSERT_TRUE(waitUntil([&] { return std::abs(canvas->currentTime() - 1.0) < 0.1; }))
         << canvas->currentTime();
+    // The board shows the dragged time until the release is in.
+    ASSERT_TRUE(waitUntil([&] { return !board->isDraging(); })) << "the scrub ended";
 
     board->setDuration(3725);
     board->setCurrentTime(75);
@@ -166,7 +173,7 @@ TEST_F(EditWindowPlaybackTest, TheBoardFillsTheWindowAndLeavingRestoresTheToolAn
     auto* exit = board->findChild<QPushButton*>(QStringLiteral("exitBtn"));
     ASSERT_TRUE(exit);
     ASSERT_TRUE(waitUntil([&] { return exit->isVisible(); }));
-    SyntheticInput::click(centreOf(exit));
+    ASSERT_TRUE(clickOnce(exit));
     ASSERT_TRUE(waitUntil([&] { return !board->isVisible(); }));
     EXPECT_FALSE(editor->isPreview());
     EXPECT_EQ(canvas->parentWidget(), editor->editPlayView());
@@ -190,14 +197,14 @@ TEST_F(EditWindowPlaybackTest, TheEditButtonsSplitAtThePlayHeadAndDeleteTheSelec
     EXPECT_FALSE(buttons[2]->isEnabled()) << "the project's only video stays";
     editor->trackView()->diselectAllViews();
 
-    SyntheticInput::click(centreOf(buttons[3]));
+    ASSERT_TRUE(clickOnce(buttons[3]));
     ASSERT_TRUE(waitUntil([&] { return project->assetClips().size() == 2; }));
     EXPECT_NEAR(project->assetClips().at(1)->startTime(), 1.2, 1e-6);
     EXPECT_EQ(editor->trackView()->findChildren<app::SourceView*>().size(), 2);
 
     editor->trackView()->selectSource(project->assetClips().at(1));
     ASSERT_TRUE(buttons[2]->isEnabled());
-    SyntheticInput::click(centreOf(buttons[2]));
+    ASSERT_TRUE(clickOnce(buttons[2]));
     ASSERT_TRUE(waitUntil([&] { return project->assetClips().size() == 1; }));
     EXPECT_NEAR(project->duration(), 1.2, 1e-6);
     EXPECT_NEAR(editor->timeLineView()->duration(), 1.2, 1e-6);

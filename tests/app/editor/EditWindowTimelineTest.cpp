@@ -5,6 +5,7 @@
 #include "app/editor/timeline/SourceView.h"
 #include "engine/views/QVProjectEditView.h"
 
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 
 #include <QImage>
@@ -136,19 +137,19 @@ TEST_F(EditWindowTimelineTest, TheUndoAndRedoButtonsTakeASplitBackAndForth)
     };
     EXPECT_FALSE(buttons[0]->isEnabled());
     editor->timeLineView()->setCurrentTime(1.2);
-    SyntheticInput::click(centreOf(buttons[3]));
+    ASSERT_TRUE(clickOnce(buttons[3]));
     ASSERT_TRUE(waitUntil([&] { return project->assetClips().size() == 2; }));
     ASSERT_TRUE(waitUntil([&] { return buttons[0]->isEnabled(); })) << "Undo follows the history";
     EXPECT_FALSE(buttons[1]->isEnabled());
 
-    SyntheticInput::click(centreOf(buttons[0]));
+    ASSERT_TRUE(clickOnce(buttons[0]));
     ASSERT_TRUE(waitUntil([&] { return project->assetClips().size() == 1; }));
     EXPECT_NEAR(project->duration(), 2, 0.05);
     EXPECT_EQ(clipViews(), 1);
     EXPECT_NEAR(editor->timeLineView()->duration(), project->duration(), 1e-9);
     ASSERT_TRUE(waitUntil([&] { return buttons[1]->isEnabled() && !buttons[0]->isEnabled(); }));
 
-    SyntheticInput::click(centreOf(buttons[1]));
+    ASSERT_TRUE(clickOnce(buttons[1]));
     ASSERT_TRUE(waitUntil([&] { return project->assetClips().size() == 2; }));
     EXPECT_NEAR(project->assetClips().at(1)->startTime(), 1.2, 1e-6);
     EXPECT_EQ(clipViews(), 2);

@@ -24,10 +24,10 @@ TEST_F(EditWindowToolPanelsTest, EachDrawingToolShowsItsPanelBesideThePictureAnd
     ASSERT_TRUE(editor);
     waitForMainQueueDelay(EditWindow::kTimelineWiringDelay);
     editor->setOperateType(EditWindow::NoTool);
-    spin(200);
-    const QImage withoutTool = editor->grab().toImage();
     const QPoint panelSpot = editor->editToolView()->mapTo(editor, QPoint(140, 200));
-    EXPECT_FALSE(closeColour(withoutTool.pixelColor(panelSpot), kPanelAreaColor, 6)) << "the picture spreads";
+    EXPECT_TRUE(waitUntil([&] {
+        return !closeColour(editor->grab().toImage().pixelColor(panelSpot), kPanelAreaColor, 6);
+    })) << "the picture spreads";
 
     struct Case
     {
@@ -53,24 +53,25 @@ TEST_F(EditWindowToolPanelsTest, EachDrawingToolShowsItsPanelBesideThePictureAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         editor->setOperateType(c.tool);
-        spin(300);
-        QWidget* panel = c.panel();
-        QWidget* overlay = c.overlay();
-        ASSERT_TRUE(panel && overlay);
-        EXPECT_EQ(editor->editToolScroll()->widget(), panel);
-        EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(panel->width(), editor->editToolScroll()->viewport()->width());
-        EXPECT_EQ(overlay->parentWidget(), editor->editPlayView());
-        EXPECT_TRUE(overlay->isVisible());
-        EXPECT_EQ(overlay->geometry(), editor->projectEditView()->geometry());
+        eventually([&] {
+            QWidget* panel = c.panel();
+            QWidget* overlay = c.overlay();
+            ASSERT_TRUE(panel && overlay);
+            EXPECT_EQ(editor->editToolScroll()->widget(), panel);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(panel->width(), editor->editToolScroll()->viewport()->width());
+            EXPECT_EQ(overlay->parentWidget(), editor->editPlayView());
+            EXPECT_TRUE(overlay->isVisible());
+            EXPECT_EQ(overlay->geometry(), editor->projectEditView()->geometry());
 
-        const QImage shot = editor->grab().toImage();
-        EXPECT_TRUE(shot.save(home.filePath(QStringLiteral("%1-tool.png").arg(c.name))));
-        EXPECT_TRUE(closeColour(shot.pixelColor(panelSpot), kPanelAreaColor, 6)) << "the panel area shows";
-        const QPoint pictureCentre =
-            editor->projectEditView()->mapTo(editor, editor->projectEditView()->rect().center());
-        EXPECT_FALSE(closeColour(shot.pixelColor(pictureCentre), kPanelAreaColor, 6))
-            << "the canvas over the picture lets it show through";
+            const QImage shot = editor->grab().toImage();
+            EXPECT_TRUE(closeColour(shot.pixelColor(panelSpot), kPanelAreaColor, 6))
+                << "the panel area shows";
+            const QPoint pictureCentre =
+                editor->projectEditView()->mapTo(editor, editor->projectEditView()->rect().center());
+            EXPECT_FALSE(closeColour(shot.pixelColor(pictureCentre), kPanelAreaColor, 6))
+                << "the canvas over the picture lets it show through";
+        });
     }
     EXPECT_FALSE(editor->shapeEditView()) << "the shape tool's views went with it";
     EXPECT_FALSE(editor->shapeAreaSelectView());

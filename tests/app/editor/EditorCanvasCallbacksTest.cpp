@@ -54,8 +54,7 @@ TEST_F(EditorCanvasCallbacksTest, PlayTicksMoveTheBarsOrTheBoardAndTheEndRewinds
     EXPECT_FLOAT_EQ(views.timeLineView->trackOffset(), 0);
     waitForMainQueueDelay(0.2);
     EXPECT_TRUE(canvas.log.isEmpty()) << "the canvas waits";
-    waitForMainQueueDelay(0.15);
-    EXPECT_EQ(canvas.log, (QStringList{"willSeek", "seek 0.000 accurate"}));
+    eventually([&] { EXPECT_EQ(canvas.log, (QStringList{"willSeek", "seek 0.000 accurate"})); });
 }
 
 TEST_F(EditorCanvasCallbacksTest, DelayedStepsDoNothingOnceTheEditorIsGone)
@@ -196,8 +195,11 @@ TEST_F(EditorCanvasCallbacksTest, ADoubleClickOpensTheToolOfItsKind)
         const app::SourceView* selected = views.trackView->selectedSourceView();
         EXPECT_EQ(selected && selected->source() == drawing, c.source == drawing);
         EXPECT_FALSE(views.inputTextView->isEditing());
+        if (c.typing)
+            EXPECT_TRUE(waitUntil([&] { return views.inputTextView->isEditing(); }))
+                << "opened for typing 0.15 s later";
         waitForMainQueueDelay(EditorCanvasCallbacks::kTypingDelay);
-        EXPECT_EQ(views.inputTextView->isEditing(), c.typing) << "opened for typing 0.15 s later";
+        EXPECT_EQ(views.inputTextView->isEditing(), c.typing);
     }
 }
 

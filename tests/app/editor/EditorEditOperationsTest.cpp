@@ -76,13 +76,13 @@ TEST_F(EditorEditOperationsTest, TheFirstSplitOfAllOffersTheTutorialAndTheNextSp
     EXPECT_TRUE(tutorialOffered);
     EXPECT_EQ(project->assetClips().size(), 2) << "nothing is split";
     EXPECT_FALSE(editor.log.contains("adjustTimeLine"));
-    ASSERT_TRUE(waitForMainQueueDelay(EditorEditOperations::kTutorialDelay));
+    ASSERT_TRUE(waitUntil([&] { return !tutorials.isEmpty(); }));
     ASSERT_EQ(tutorials.size(), 1);
     EXPECT_EQ(tutorials.first(), EditorEditOperations::tutorialMovie());
     EXPECT_TRUE(tutorials.first().isLocalFile());
     EXPECT_EQ(tutorialStarts, 0);
-    ASSERT_TRUE(waitForMainQueueDelay(EditorEditOperations::kTutorialPlayDelay));
-    EXPECT_EQ(tutorialStarts, 1) << "it plays 3 s later";
+    EXPECT_TRUE(waitUntil([&] { return tutorialStarts > 0; }, 10000)) << "it plays 3 s later";
+    EXPECT_EQ(tutorialStarts, 1);
 
     operations.operate(EditorEditOperations::SplitOperation, false);
     ASSERT_EQ(project->assetClips().size(), 3);

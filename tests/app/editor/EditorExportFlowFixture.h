@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DefaultExportFolder.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorExportDialog.h"
@@ -12,6 +14,7 @@
 #include "engine/export/ExportErrors.h"
 #include "engine/model/QVProject.h"
 
+#include "support/Eventually.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
@@ -211,7 +214,7 @@ protected:
     {
         exportFolder = home.filePath("Export");
         ASSERT_TRUE(QDir().mkpath(exportFolder));
-        app::SnapwellModel::shareModel().setDefaultExportPath(exportFolder);
+        defaultFolder.emplace(exportFolder);
         host = std::make_unique<ExportHost>();
         host->window.resize(800, 600);
         host->shownProject = engine::QVProject::create();
@@ -254,6 +257,7 @@ protected:
     bool sheetIsUp() const { return app::WindowPresentation::attachedSheet(&host->window) == sheet(); }
 
     QString exportFolder;
+    std::optional<DefaultExportFolder> defaultFolder;
     std::unique_ptr<ExportHost> host;
     std::unique_ptr<app::EditorExportFlow> flow;
     std::shared_ptr<RecordingExporter> exporter;

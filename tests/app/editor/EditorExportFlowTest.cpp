@@ -93,9 +93,10 @@ TEST_F(ExportFlowTest, ADismissedDialogLeavesExportingModeATenthOfASecondLaterAn
     dialog->answer = [](vdtest::RecordingDialog&) { return std::pair{false, app::ScreenExportParamsPtr()}; };
     flow->showExportWindow();
     EXPECT_TRUE(host->exporting) << "not at once: the modal run ends first";
-    ASSERT_TRUE(vdtest::waitForMainQueueDelay(EditorExportFlow::kDialogAnswerDelay));
-    EXPECT_FALSE(host->exporting);
-    EXPECT_EQ(host->log.mid(2), QStringList({"exporting 0", "updatePreviewStatus"}));
+    vdtest::eventually([&] {
+        EXPECT_FALSE(host->exporting);
+        EXPECT_EQ(host->log.mid(2), QStringList({"exporting 0", "updatePreviewStatus"}));
+    });
     EXPECT_EQ(exportersMade, 0);
 }
 

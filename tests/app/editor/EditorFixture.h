@@ -1,13 +1,17 @@
 #pragma once
 
+#include "EditorModelState.h"
+
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/EditorNotices.h"
+#include "app/editor/QVUndoManager.h"
 #include "engine/model/QVProjectManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include "support/DecodedPlayerItems.h"
+#include "support/Eventually.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
@@ -76,11 +80,17 @@ public:
 class EditorTest : public TempHomeTest
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    EditorModelState modelState;
+
     void SetUp() override
     {
         if (!hasDisplay())
             GTEST_SKIP() << "needs the X display";
         engine::QVProjectManager::defaultManager().setProjectDirectory(home.filePath("projects"));
+        // The history is the whole process's; an earlier case may have left
+        // steps in it.
+        app::QVUndoManager::defaultManager().clearActions();
         app::EditorAlerts::setShared(alerts);
         app::EditorHandOffs::shared().setMenuItemEnabled = [this](app::EditorHandOffs::MenuItem item,
                                                                   bool enabled) { menuItems[int(item)] = enabled; };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditorModelState.h"
+
 #include "app/editor/EditorCanvas.h"
 #include "app/editor/EditorCanvasCallbacks.h"
 #include "app/editor/EditorEditOperations.h"
@@ -15,6 +17,7 @@
 #include "engine/model/QVTextSource.h"
 #include "engine/model/QVVideoSource.h"
 
+#include "support/Eventually.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/Widgets.h"
@@ -135,6 +138,9 @@ public:
 class EditorLogicTest : public TempHomeTest
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    EditorModelState modelState;
+
     EditorLogicTest()
     {
         window.resize(1280, 800);

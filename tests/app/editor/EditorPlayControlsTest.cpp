@@ -38,8 +38,7 @@ TEST_F(EditorPlayControlsTest, ThePlayButtonPlaysTheCanvasALittleLaterAndPausesI
     views.operatePlayToolView->playAction();
     EXPECT_TRUE(modes.isPlaying());
     EXPECT_FALSE(canvas.log.contains("play")) << "the canvas starts 0.1 s later";
-    ASSERT_TRUE(waitForMainQueueDelay(EditorPlayControls::kCanvasPlayDelay));
-    EXPECT_EQ(canvas.log, QStringList{"play"});
+    eventually([&] { EXPECT_EQ(canvas.log, QStringList{"play"}); });
     views.operatePlayToolView->playAction();
     EXPECT_FALSE(modes.isPlaying());
     EXPECT_EQ(canvas.log, (QStringList{"play", "pause"}));

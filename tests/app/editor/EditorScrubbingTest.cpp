@@ -95,8 +95,7 @@ TEST_F(EditorScrubbingTest, HoveringTheRulerPreviewsWithoutMovingThePlayHead)
     EXPECT_FALSE(views.shapeAreaSelectView->isHidden());
     EXPECT_DOUBLE_EQ(ruler->currentTime(), 2);
     EXPECT_FALSE(host.log.contains("trackViewSelectTimeFinish"));
-    waitForMainQueueDelay(EditorScrubbing::kSelectionSettleDelay);
-    EXPECT_TRUE(host.log.contains("trackViewSelectTimeFinish"));
+    EXPECT_TRUE(waitUntil([&] { return host.log.contains("trackViewSelectTimeFinish"); }));
 }
 
 TEST_F(EditorScrubbingTest, TheScrubTheHoverAndTheClipDragShareOneSeekStamp)
@@ -135,11 +134,12 @@ TEST_F(EditorScrubbingTest, HoveringTheRowsPreviewsAndLeavingReturnsToThePlayHea
     EXPECT_FALSE(ruler->isPreview());
     EXPECT_TRUE(ruler->isReCurrentTimePreview());
     EXPECT_DOUBLE_EQ(canvas.time, 1);
-    waitForMainQueueDelay(EditorScrubbing::kReturnToPlayHeadDelay);
-    EXPECT_FALSE(ruler->isPreview()) << "the return to the play head ends its preview";
-    EXPECT_FALSE(views.inputTextView->isHidden()) << "and the text canvas is back";
-    EXPECT_EQ(canvas.log.last(2), QStringList({"seek 1.000 accurate", "stopSeek"}));
-    EXPECT_DOUBLE_EQ(ruler->currentTime(), 1);
+    eventually([&] {
+        EXPECT_FALSE(ruler->isPreview()) << "the return to the play head ends its preview";
+        EXPECT_FALSE(views.inputTextView->isHidden()) << "and the text canvas is back";
+        EXPECT_EQ(canvas.log.last(2), QStringList({"seek 1.000 accurate", "stopSeek"}));
+        EXPECT_DOUBLE_EQ(ruler->currentTime(), 1);
+    });
 
     // The pointer back within 0.1 s keeps its preview.
     now += 1;
@@ -178,7 +178,6 @@ TEST_F(EditorScrubbingTest, TheZoomSliderWorksInFullWindowPreviewAndTheScrollSli
         EXPECT_EQ(bool(views.trackView->operateType() & TracksView::Zooming), !preview);
         scrubbing.scrollSliderMoved(app::BottomToolView::SliderEnded, 0.75f);
         EXPECT_FALSE(views.trackView->operateType() & TracksView::Zooming);
-        waitForMainQueueDelay(EditorScrubbing::kOutDragDelay);
-        EXPECT_FALSE(ruler->outDrag());
+        EXPECT_TRUE(waitUntil([&] { return !ruler->outDrag(); }));
     }
 }

@@ -166,9 +166,10 @@ TEST_F(EditorTrackCallbacksTest, AVideoClipOrNoneSettlesTheCurrentToolAFifthOfAS
         select(selected);
         EXPECT_EQ(host.selected, selected);
         EXPECT_FALSE(host.log.contains("showTextEditView"));
-        waitForMainQueueDelay(EditorTrackCallbacks::kSelectionSettleDelay);
-        EXPECT_EQ(host.log.filter("showTextEditView").size(), 1) << "the text tool entered again";
-        EXPECT_EQ(host.log.last(), "trackViewSelectTimeFinish");
+        eventually([&] {
+            EXPECT_EQ(host.log.filter("showTextEditView").size(), 1) << "the text tool entered again";
+            EXPECT_EQ(host.log.last(), "trackViewSelectTimeFinish");
+        });
     }
     EXPECT_FALSE(views.operatePlayToolView->speedClickEnable());
 }
@@ -253,6 +254,8 @@ TEST_F(EditorTrackCallbacksTest, ARowsChangeRestartsRunningPlaybackOnly)
         EXPECT_EQ(popUpsClosed, c.restarts ? 1 : 0);
         EXPECT_EQ(views.trackView->selectedSourceView() == nullptr, c.restarts);
         EXPECT_TRUE(canvas.log.isEmpty()) << "the canvas plays 0.1 s later";
+        if (c.restarts)
+            EXPECT_TRUE(waitUntil([&] { return canvas.log.contains("play"); })) << "the canvas plays";
         waitForMainQueueDelay(EditorTrackCallbacks::kCanvasPlayDelay);
         EXPECT_EQ(canvas.log.contains("play"), c.restarts);
         EXPECT_EQ(modes.isPlaying(), c.playing);

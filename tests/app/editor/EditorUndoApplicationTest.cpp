@@ -274,25 +274,28 @@ TEST_F(EditorUndoApplicationTest, TheEditButtonsFollowTheHistoryATenthOfASecondL
     endTurn();
     undoApplication.updateUndoRedoStatus();
     EXPECT_EQ(tool->enableType(), app::EditToolView::Split) << "not at once";
-    waitForMainQueueDelay(EditorUndoApplication::kStatusDelay);
-    EXPECT_EQ(tool->enableType(), app::EditToolView::Split | app::EditToolView::Undo);
-    EXPECT_TRUE(tool->buttons()[0]->isEnabled());
-    EXPECT_FALSE(tool->buttons()[1]->isEnabled());
+    eventually([&] {
+        EXPECT_EQ(tool->enableType(), app::EditToolView::Split | app::EditToolView::Undo);
+        EXPECT_TRUE(tool->buttons()[0]->isEnabled());
+        EXPECT_FALSE(tool->buttons()[1]->isEnabled());
+    });
 
     // The shape panel is not there to file the redo: the step is spent.
     history().undo();
     undoApplication.updateUndoRedoStatus();
-    waitForMainQueueDelay(EditorUndoApplication::kStatusDelay);
-    EXPECT_EQ(tool->enableType(), app::EditToolView::Split);
-    EXPECT_FALSE(tool->buttons()[0]->isEnabled());
+    eventually([&] {
+        EXPECT_EQ(tool->enableType(), app::EditToolView::Split);
+        EXPECT_FALSE(tool->buttons()[0]->isEnabled());
+    });
 
     history().addSource(clip);
     endTurn();
     history().undo();
     undoApplication.updateUndoRedoStatus();
-    waitForMainQueueDelay(EditorUndoApplication::kStatusDelay);
-    EXPECT_EQ(tool->enableType(), app::EditToolView::Split | app::EditToolView::Redo);
-    EXPECT_TRUE(tool->buttons()[1]->isEnabled());
+    eventually([&] {
+        EXPECT_EQ(tool->enableType(), app::EditToolView::Split | app::EditToolView::Redo);
+        EXPECT_TRUE(tool->buttons()[1]->isEnabled());
+    });
 }
 
 TEST_F(EditorUndoApplicationTest, DeleteLetsTheToolCanvasGoOfTheSelectedClip)

@@ -10,6 +10,7 @@
 #include "app/ui/WindowPresentation.h"
 #include "engine/model/QVConvertManager.h"
 
+#include "DefaultExportFolder.h"
 #include "support/Images.h"
 #include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
@@ -392,7 +393,10 @@ TEST_F(ExportWindowTest, FolderChoiceUpdatesWhereAndTheDefaultFolder)
     show();
     const QString folder = home.filePath("Chosen");
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString before = SnapwellModel::shareModel().defaultExportPath();
+    // The panel opens where the default folder is, which must exist.
+    const QString before = home.filePath("Exports");
+    ASSERT_TRUE(QDir().mkpath(before));
+    const vdtest::DefaultExportFolder startsIn(before);
 
     QTimer::singleShot(0, [] {
         if (auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
@@ -416,7 +420,6 @@ TEST_F(ExportWindowTest, FolderChoiceUpdatesWhereAndTheDefaultFolder)
     EXPECT_EQ(recordOf(project)->exportFilePath(), folder);
     EXPECT_EQ(dialog->locationField()->text(), folder);
     EXPECT_EQ(SnapwellModel::shareModel().defaultExportPath(), folder);
-    SnapwellModel::shareModel().setDefaultExportPath(before);
 }
 
 TEST_F(ExportWindowTest, TouchBarOffersExportAndCancel)

@@ -230,11 +230,12 @@ TEST_F(InputTextViewLiveTest, PreEditShowsButIsNotTheTextsUntilCommitted)
     QInputMethodEvent preedit(QStringLiteral("ni"), {});
     QApplication::sendEvent(edit, &preedit);
     ASSERT_TRUE(waitUntil([&] { return typing()->hasMarkedText(); }));
-    spin(100);
+    eventually([&] {
+        EXPECT_FALSE(overlay()->placeholderLabel()->isVisible()) << "the hint gives way to the pre-edit";
+        EXPECT_GT(pixelsNear(text, kDefaultTextColour), blueBefore) << "the pre-edit shows";
+        EXPECT_DOUBLE_EQ(text->baseFrame().height(), fittedHeight(text));
+    });
     EXPECT_TRUE(text->text().isEmpty()) << "pre-edit is not yet the text's";
-    EXPECT_FALSE(overlay()->placeholderLabel()->isVisible()) << "the hint gives way to the pre-edit";
-    EXPECT_GT(pixelsNear(text, kDefaultTextColour), blueBefore) << "the pre-edit shows";
-    EXPECT_DOUBLE_EQ(text->baseFrame().height(), fittedHeight(text));
 
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("你"));

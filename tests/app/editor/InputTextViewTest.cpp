@@ -1,5 +1,7 @@
 #include "app/editor/panels/InputTextView.h"
 
+#include "EditorModelState.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorNotices.h"
 #include "app/editor/panels/CustomTextView.h"
@@ -64,6 +66,9 @@ engine::QVTextSourcePtr styledText(const QString& content, double points, double
 class InputTextViewTest : public vdtest::TempHomeTest
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    vdtest::EditorModelState modelState;
+
     void SetUp() override
     {
         if (!vdtest::hasDisplay())

@@ -2,6 +2,7 @@
 
 #include "app/ui/ProgressView.h"
 #include "app/ui/ZTMoveView.h"
+#include "support/Eventually.h"
 #include "support/QtApp.h"
 #include "support/QtPrinters.h"
 #include "support/SyntheticInput.h"
@@ -210,12 +211,14 @@ TEST_F(PlayBoardViewTest, ThePointerGrowsTheBarAndScrubsAndLeavingRestores)
 
     // Idle, pointer away: the board, the canvas in the middle, no strip.
     vdtest::SyntheticInput::moveTo(global(QPointF(500, 300)) + QPoint(0, 600));
-    vdtest::spin(100);
-    const QImage idle = board->grab().toImage();
-    EXPECT_EQ(idle.pixelColor(500, 300).name(), "#ff0000");
-    EXPECT_EQ(idle.pixelColor(50, 50).name(), "#1a1a1a");
-    EXPECT_EQ(idle.pixelColor(800, 580).name(), "#1a1a1a");
-    EXPECT_EQ(board->timeLineView()->height(), PlayBoardView::kThinBarHeight);
+    QImage idle;
+    vdtest::eventually([&] {
+        idle = board->grab().toImage();
+        EXPECT_EQ(idle.pixelColor(500, 300).name(), "#ff0000");
+        EXPECT_EQ(idle.pixelColor(50, 50).name(), "#1a1a1a");
+        EXPECT_EQ(idle.pixelColor(800, 580).name(), "#1a1a1a");
+        EXPECT_EQ(board->timeLineView()->height(), PlayBoardView::kThinBarHeight);
+    });
 
     // Over the bar: the strip, a 10-point bar and its knob.
     vdtest::SyntheticInput::moveTo(global(onBar(700)));

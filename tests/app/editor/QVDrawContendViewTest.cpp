@@ -1,3 +1,5 @@
+#include "EditorModelState.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorSourceKinds.h"
@@ -49,6 +51,9 @@ public:
 class QVDrawContendViewTest : public ::testing::Test
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    vdtest::EditorModelState modelState;
+
     void SetUp() override
     {
         inkpane::InkpaneSetResourceFolder(platform::Bundle::mainBundle().resourcePath());

@@ -1,3 +1,5 @@
+#include "VoiceOverInput.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/capture/QVAudioRecorder.h"
 #include "app/editor/panels/RecordEditView.h"
@@ -19,14 +21,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using app::RecordEditView;
 using vdtest::ToneAnalysis;
 
 namespace {
 
-// The panel on the private sound server, whose default input is a 440 Hz
-// sine source, with what it reports to the editor noted. The server's sine
+// The panel on the private sound server, recording its test microphone (a
+// 440 Hz sine source), with what it reports to the editor noted. The server's sine
 // sources hand over their sound in blocks of two seconds: a recording here
 // runs long enough to hold one.
 class RecordEditViewTest : public vdtest::SoundServerTest
@@ -54,6 +57,7 @@ protected:
         panel->show();
         ASSERT_TRUE(vdtest::waitUntil([&] { return panel->recordBtn()->isEnabled(); }))
             << "the default input's session starts";
+        ASSERT_TRUE(vdtest::chooseTestMicrophone(*panel)) << "the panel records the test microphone";
     }
     void TearDown() override
     {
@@ -137,7 +141,10 @@ TEST_F(RecordEditViewTest, ANewInputJoinsTheMenuAndAVoiceOverTakesTheOneChosenTh
         panel->audioRecord();
         ASSERT_TRUE(vdtest::waitUntil([&] { return plotHearsSound(); }, kBlockWaitMs));
         // Past the next block too, so that the tone fills the file's middle.
-        vdtest::spin(kBlockWaitMs / 2);
+        const double heard = std::max(panel->audioRecorder()->duration(), 2.0);
+        ASSERT_TRUE(
+            vdtest::waitUntil([&] { return panel->audioRecorder()->duration() > heard + 1.5; }, kBlockWaitMs))
+            << "the recorder wrote the next block";
         const std::optional<app::AudioCaptureDevice> chosen = panel->audioDevice();
         panel->sourcePopView()->popMenu()->hide();
         panel->setAudioDevice(panel->audioDevices().value(qsizetype(before.indexOf(before.value(0)))));
@@ -223,18 +230,38 @@ TEST_F(RecordEditViewTest, VolumeGoesToEveryRecordingChannel)
     EXPECT_EQ(panel->audioRecorder()->audioChannelCount(), 2u);
 }
 
-TEST_F(RecordEditViewTest, Pictures)
+TEST_F(RecordEditViewTest, ThePlotDrawsTheInputsLevelOnlyWhileRecording)
 {
-    for (bool recording : {false, true}) {
-        if (recording) {
-            panel->setProjectTime(100);
-            panel->audioRecord();
-            ASSERT_TRUE(vdtest::waitUntil([&] { return plotRolls(); }, kBlockWaitMs));
-            vdtest::spin(300);
+    QWidget* plot = panel->audioPlotTime();
+    const auto wavePixels = [&] {
+        // Lit pixels off the plot's centre line, where a level above
+        // silence reaches.
+        const QImage picture = panel->grab(QRect(plot->mapTo(panel.get(), QPoint()), plot->size())).toImage();
+        const int middle = picture.height() / 2;
+        int lit = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            if (std::abs(y - middle) < 2)
+                continue;
+            for (int x = 0; x < picture.width(); ++x)
+                lit += picture.pixelColor(x, y).lightness() > 160;
         }
-        const QImage picture = panel->grab().toImage();
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_TRUE(vdtest::keepScreenshot(picture, recording ? "voice-over-panel-recording" : "voice-over-panel"));
-    }
+        return lit;
+    };
+    const auto buttonPicture = [&] {
+        return panel->recordBtn()->grab().toImage();
+    };
+    const QImage idleButton = buttonPicture();
+    EXPECT_EQ(wavePixels(), 0) << "a flat line before recording";
+    EXPECT_TRUE(vdtest::keepScreenshot(panel->grab().toImage(), "voice-over-panel"));
+
+    panel->setProjectTime(100);
+    panel->audioRecord();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return plotHearsSound(); }, kBlockWaitMs));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return wavePixels() > 50; })) << "the level rolls across the plot";
+    EXPECT_NE(buttonPicture(), idleButton) << "the button shows the recording";
+    EXPECT_TRUE(vdtest::keepScreenshot(panel->grab().toImage(), "voice-over-panel-recording"));
+
     panel->finishRecording();
+    EXPECT_EQ(wavePixels(), 0) << "flat again for the next";
+    EXPECT_TRUE(vdtest::waitUntil([&] { return buttonPicture() == idleButton; })) << "ready to record again";
 }

@@ -11,7 +11,9 @@
 #include "engine/model/QVProjectManager.h"
 #include "engine/model/QVSourceParameter.h"
 
+#include "EditorModelState.h"
 #include "PanelHostFixture.h"
+#include "support/Eventually.h"
 #include "support/QtApp.h"
 #include "support/TempHome.h"
 #include "support/UnprivilegedFileAccess.h"
@@ -28,7 +30,8 @@
 using app::ShapeAreaSelectView;
 using app::ShapeGeometry;
 using app::ShapeInfoDict;
-using vdtest::spin;
+using vdtest::waitForMainQueue;
+using vdtest::waitUntil;
 
 namespace {
 
@@ -105,6 +108,9 @@ TEST(ShapeRenderThrottle, ABurstRendersAtOnceAndOnceMoreAfterItsLastChange)
 class ShapeAreaSelectViewTest : public ::testing::Test
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    vdtest::EditorModelState modelState;
+
     void SetUp() override
     {
         project->setProjectPath(home.filePath("project"));
@@ -137,15 +143,20 @@ protected:
                                                           {ShapeInfoDict::kShapeFillColorKey, "None"}}));
     }
 
-    // A drag in widget coordinates (y down), then the deferred save.
-    void drag(QPoint from, QPoint to)
+    // A drag in widget coordinates (y down), then the save the release
+    // defers; true once it made a shape or raised an alert (a drag that
+    // makes nothing is given two seconds to show it made nothing).
+    bool drag(QPoint from, QPoint to)
     {
+        const qsizetype savedBefore = saved.size();
+        const qsizetype alertsBefore = alerts->shown.size();
         QTest::mousePress(overlay, Qt::LeftButton, {}, from);
         QMouseEvent move(QEvent::MouseMove, QPointF(to), overlay->mapToGlobal(QPointF(to)), Qt::NoButton,
                          Qt::LeftButton, {});
         QApplication::sendEvent(overlay, &move);
         QTest::mouseRelease(overlay, Qt::LeftButton, {}, to);
-        QTest::qWait(60);
+        return waitUntil([&] { return saved.size() > savedBefore || alerts->shown.size() > alertsBefore; },
+                         2000);
     }
 
     QString shapeFolder() const { return QDir(project->projectPath()).filePath("ShapeImg"); }
@@ -159,7 +170,9 @@ protected:
         if (saved.size() != before + 1)
             return nullptr;
         overlay->selectSource(saved.last());
-        spin(20);
+        // The selection is taken on the main queue.
+        if (!waitForMainQueue())
+            return nullptr;
         return saved.last();
     }
     static QByteArray bytesOf(const QString& path)
@@ -318,17 +331,19 @@ TEST_F(ShapeAreaSelectViewTest, UndoRestoresDictionaryPictureAndFrameAndRedoTake
         SCOPED_TRACE(round);
         ASSERT_TRUE(history.canUndo());
         history.undo();
-        spin(20);
-        EXPECT_EQ(source->parameter()->customParameter().toMap(), redDict);
-        EXPECT_EQ(bytesOf(path), redBytes);
-        EXPECT_EQ(source->baseFrame(), redFrame);
-        EXPECT_EQ(overlay->sourceDict().value(ShapeInfoDict::kShapeLineColorKey).toString(), "#FFFF0000");
+        vdtest::eventually([&] {
+            EXPECT_EQ(source->parameter()->customParameter().toMap(), redDict);
+            EXPECT_EQ(bytesOf(path), redBytes);
+            EXPECT_EQ(source->baseFrame(), redFrame);
+            EXPECT_EQ(overlay->sourceDict().value(ShapeInfoDict::kShapeLineColorKey).toString(), "#FFFF0000");
+        });
         ASSERT_TRUE(history.canRedo());
         history.redo();
-        spin(20);
-        EXPECT_EQ(source->parameter()->customParameter().toMap(), blueDict);
-        EXPECT_EQ(bytesOf(path), blueBytes);
-        EXPECT_EQ(source->baseFrame(), redFrame) << "a style change leaves the frame";
+        vdtest::eventually([&] {
+            EXPECT_EQ(source->parameter()->customParameter().toMap(), blueDict);
+            EXPECT_EQ(bytesOf(path), blueBytes);
+            EXPECT_EQ(source->baseFrame(), redFrame) << "a style change leaves the frame";
+        });
     }
     EXPECT_EQ(refreshed.size(), 5);
 }

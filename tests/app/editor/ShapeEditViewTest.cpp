@@ -1,3 +1,5 @@
+#include "EditorModelState.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/ShapeInfoDict.h"
@@ -36,6 +38,9 @@ public:
 class ShapeEditViewTest : public ::testing::Test
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    vdtest::EditorModelState modelState;
+
     ShapeEditViewTest()
     {
         undo().clearActions();

@@ -10,6 +10,7 @@
 #include "engine/model/QVProject.h"
 #include "engine/model/QVSourceParameter.h"
 
+#include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 
 #include <QAbstractButton>
@@ -38,7 +39,8 @@ protected:
         editor->setOperateType(EditWindow::ShapeTool);
         ASSERT_TRUE(waitUntil([this] { return editor->shapeAreaSelectView() && editor->shapeEditView(); }));
         overlay = editor->shapeAreaSelectView();
-        spin(300);
+        ASSERT_TRUE(
+            waitUntil([this] { return overlay->isVisible() && editor->shapeEditView()->isVisible(); }));
     }
 
     QList<engine::QVSourcePtr> shapes() const
@@ -56,7 +58,6 @@ protected:
     {
         return QRectF(treeRect.x(), overlay->height() - treeRect.bottom(), treeRect.width(), treeRect.height());
     }
-    void shot(const QString& name) { EXPECT_TRUE(editor->grab().save(home.filePath(name + ".png"))); }
     static QImage pictureOf(const engine::QVSourcePtr& source)
     {
         const QString path = source->parameter()
@@ -82,7 +83,7 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
     ASSERT_TRUE(overlay->isVisible());
     QAbstractButton* oval = editor->shapeEditView()->kindButton(ShapeEditView::Oval);
     ASSERT_TRUE(oval);
-    SyntheticInput::click(oval->mapToGlobal(oval->rect().center()));
+    ASSERT_TRUE(clickOnce(oval));
     ASSERT_TRUE(waitUntil([&] { return overlay->sourceDict().value(app::ShapeInfoDict::kShapeStyleKey).toInt() == 1; }))
         << "the panel's pick reaches the canvas";
 
@@ -90,27 +91,32 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
     const QPointF to(overlay->width() * 0.6, overlay->height() * 0.7);
     SyntheticInput::moveTo(onScreen(from));
     SyntheticInput::press();
-    for (int step = 1; step <= 6; ++step) {
+    for (int step = 1; step <= 6; ++step)
         SyntheticInput::moveTo(onScreen(from + (to - from) * step / 6));
-        spin(30);
-    }
-    spin(100);
-    shot(QStringLiteral("shape-tool-dragging"));
+    // The overlay draws the shape under the pointer before the release.
+    ASSERT_TRUE(waitUntil([&] {
+        return overlay->finalViewRect().width() > 0.9 * (to - from).x() &&
+               overlay->finalViewRect().height() > 0.9 * (to - from).y();
+    })) << "the drag reached the overlay";
     SyntheticInput::release();
     ASSERT_TRUE(waitUntil([&] { return shapes().size() == 1; }, 5000)) << "the release made a shape clip";
     const engine::QVSourcePtr source = shapes().first();
-    spin(300);
-    shot(QStringLiteral("shape-tool-drawn"));
 
     // The shape is a clip of the timeline, drawn in the picked style, and
     // the canvas keeps it selected.
-    EXPECT_GE(editor->trackView()->rowOfSource(source), 0);
-    EXPECT_EQ(source->parameter()->customParameter().toMap().value(app::ShapeInfoDict::kShapeStyleKey).toInt(), 1);
-    EXPECT_EQ(overlay->imageSource(), source);
-    engine::QVStickerView* sticker = overlay->stickViewWithSource(source);
+    engine::QVStickerView* sticker = nullptr;
+    eventually([&] {
+        EXPECT_GE(editor->trackView()->rowOfSource(source), 0);
+        EXPECT_EQ(overlay->imageSource(), source);
+        sticker = overlay->stickViewWithSource(source);
+        ASSERT_TRUE(sticker);
+        EXPECT_TRUE(sticker->isSelected());
+        EXPECT_FALSE(sticker->isHidden()) << "the canvas shows its sticker";
+        EXPECT_FALSE(pictureOf(source).isNull()) << "its picture is written";
+    });
     ASSERT_TRUE(sticker);
-    EXPECT_TRUE(sticker->isSelected());
-    EXPECT_FALSE(sticker->isHidden()) << "the canvas shows its sticker";
+    EXPECT_EQ(
+        source->parameter()->customParameter().toMap().value(app::ShapeInfoDict::kShapeStyleKey).toInt(), 1);
     const QImage drawn = pictureOf(source);
     ASSERT_FALSE(drawn.isNull());
     const QSizeF area = sticker->removeBorder(sticker->frame()).size();
@@ -123,21 +129,23 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
     const QRectF before = sticker->frame();
     const QPointF middle = widgetRect(before).center();
     SyntheticInput::drag(onScreen(middle), onScreen(middle + QPointF(60, 40)), 6);
-    ASSERT_TRUE(waitUntil([&] { return sticker->frame().x() > before.x() + 30; }, 3000)) << "the sticker moved";
+    // Moved, and let go: the release is in.
+    ASSERT_TRUE(
+        waitUntil([&] { return sticker->frame().x() > before.x() + 30 && !sticker->isPressDown(); }, 3000))
+        << "the sticker moved";
     EXPECT_LT(sticker->frame().y(), before.y() - 20) << "down the screen is down the tree";
-    spin(200);
-    shot(QStringLiteral("shape-tool-moved"));
 
     // Resized by its lower right handle: the picture is drawn anew at the
-    // new size.
+    // new size. The press after the sticker's click sequence ended is a
+    // first click, which a gesture starts from.
+    ASSERT_TRUE(waitUntil([&] { return sticker->clickNumber() == 0; }));
     const QRectF moved = widgetRect(sticker->frame());
     const QPointF corner = moved.bottomRight() - QPointF(sticker->borderWidth() / 2, sticker->borderWidth() / 2);
     SyntheticInput::drag(onScreen(corner), onScreen(corner + QPointF(80, 50)), 6);
     ASSERT_TRUE(waitUntil([&] { return sticker->frame().width() > moved.width() + 40; }, 3000)) << "it grew";
-    ASSERT_TRUE(waitUntil([&] { return pictureOf(source).width() > drawn.width() + 40; }, 3000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return pictureOf(source).width() > drawn.width() + 40 && !sticker->isPressDown(); }, 3000))
         << "the file holds the larger shape";
-    spin(200);
-    shot(QStringLiteral("shape-tool-resized"));
 
     // Undo takes the resize back to the moved frame, then the rest, the
     // shape's adding last.
@@ -145,18 +153,18 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
     waitForMainQueueDelay(0.1);
     ASSERT_TRUE(history.canUndo());
     history.undo();
-    spin(200);
-    EXPECT_NEAR(widgetRect(sticker->frame()).width(), moved.width(), 1.5);
-    EXPECT_NEAR(widgetRect(sticker->frame()).x(), moved.x(), 1.5);
-    EXPECT_NEAR(widgetRect(sticker->frame()).y(), moved.y(), 1.5);
-    EXPECT_NEAR(pictureOf(source).width(), drawn.width(), 1.5) << "and the smaller picture";
-    shot(QStringLiteral("shape-tool-resize-undone"));
+    eventually([&] {
+        EXPECT_NEAR(widgetRect(sticker->frame()).width(), moved.width(), 1.5);
+        EXPECT_NEAR(widgetRect(sticker->frame()).x(), moved.x(), 1.5);
+        EXPECT_NEAR(widgetRect(sticker->frame()).y(), moved.y(), 1.5);
+        EXPECT_NEAR(pictureOf(source).width(), drawn.width(), 1.5) << "and the smaller picture";
+    });
+    // The rest, step by step: each step's effect is in before the next.
     for (int step = 0; step < 10 && history.canUndo() && !shapes().isEmpty(); ++step) {
         waitForMainQueueDelay(0.1);
         history.undo();
-        spin(100);
+        waitForMainQueue();
     }
-    EXPECT_TRUE(shapes().isEmpty()) << "undo took the shape away";
+    EXPECT_TRUE(waitUntil([&] { return shapes().isEmpty(); })) << "undo took the shape away";
     EXPECT_LT(editor->trackView()->rowOfSource(source), 0);
-    shot(QStringLiteral("shape-tool-undone"));
 }

@@ -1,5 +1,7 @@
 #include "app/editor/panels/TextEditInfoView.h"
 
+#include "EditorModelState.h"
+
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorNotices.h"
 #include "app/editor/panels/AniTextItemView.h"
@@ -33,6 +35,9 @@ const QString kFamily = QStringLiteral("Liberation Sans");
 class TextEditInfoViewTest : public ::testing::Test
 {
 protected:
+    // The model's editing defaults as the case found them, put back after it.
+    vdtest::EditorModelState modelState;
+
     void SetUp() override
     {
         app::SnapwellModel::shareModel().setColorPanelEnabled(false);
@@ -303,9 +308,33 @@ TEST_F(TextEditInfoViewTest, TheAnimationTilesSelectTheirKindAndReportIt)
 {
     QList<int> chosen;
     panel->setAnimationTypeHandler([&](int type) { chosen << type; });
-    ASSERT_EQ(panel->aniTextItemArr().size(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(panel->aniTextItemArr()[i]->geometry(), TextEditInfoView::aniTextItemFrame(i));
+    const QList<app::AniTextItemView*>& tiles = panel->aniTextItemArr();
+    ASSERT_EQ(tiles.size(), 3);
+    // On the panel's picture the tiles stand whole, side by side in kind
+    // order: a line across the middle of their sample boxes meets three
+    // boxes of a tile's width, the panel's ground around each.
+    const QImage shot = panel->grab().toImage();
+    const QColor ground(0x29, 0x27, 0x2E);
+    const int y = tiles[0]->mapTo(panel, QPoint(0, 43)).y();
+    QList<std::pair<int, int>> boxes; // first and last x
+    for (int x = 0; x < shot.width(); ++x) {
+        if (vdtest::closeColour(shot.pixelColor(x, y), ground, 3))
+            continue;
+        if (!boxes.isEmpty() && boxes.last().second == x - 1)
+            boxes.last().second = x;
+        else
+            boxes.append({x, x});
+    }
+    ASSERT_EQ(boxes.size(), 3) << "three boxes on the panel";
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i].second - boxes[i].first + 1, tiles[i]->width()) << "the whole box shows";
+        EXPECT_GT(boxes[i].first, 0);
+        EXPECT_LT(boxes[i].second, panel->width() - 1);
+        const int middle = tiles[i]->mapTo(panel, tiles[i]->rect().center()).x();
+        EXPECT_TRUE(boxes[i].first < middle && middle < boxes[i].second) << "tile " << i << " is box " << i;
+        EXPECT_EQ(tiles[i]->animationType(), i) << "none, fly in left, fly in right";
+    }
     vdtest::click(panel->aniTextItemArr()[2]->selectBtn());
     EXPECT_EQ(chosen, QList<int>{2});
     EXPECT_EQ(panel->animationType(), 2);

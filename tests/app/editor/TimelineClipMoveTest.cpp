@@ -25,7 +25,8 @@ protected:
     {
         tracks().setProject(project);
         tracks().updateOriginTime(0, kMoveRate);
-        spin(20);
+        // The rows lay themselves out from work they queue.
+        ASSERT_TRUE(waitForMainQueue());
     }
     engine::QVSourcePtr onRow(const engine::QVSourcePtr& source, TrackLayerIndex::Kind kind, int row)
     {

@@ -23,11 +23,12 @@ constexpr double kRecordedTime = 1e-5;
 class TimelineDragLiveTest : public TimelineLiveTest
 {
 protected:
-    // Shows the project's new length on the ruler, so every clip is in view.
+    // Shows the project's new length on the ruler, so every clip is in
+    // view, and waits for the rows to follow the ruler's new scale.
     void settle()
     {
         editor->timeLineView()->setDuration(project()->duration());
-        spin(400);
+        ASSERT_TRUE(rowsFollowTheRuler());
     }
     SourceView* viewOf(const engine::QVSourcePtr& source) const
     {
@@ -68,14 +69,20 @@ protected:
             SyntheticInput::moveTo(from + (to - from) * step / 5);
             spin(40);
         }
-        ASSERT_TRUE(waitUntil([&] { return tracks()->dragView() && !ghosts().isEmpty(); }));
-        spin(100);
+        // The ghost is held by its middle: it follows the pointer's last
+        // move along the rows.
+        ASSERT_TRUE(waitUntil([&] {
+            return tracks()->dragView() && !ghosts().isEmpty() &&
+                   std::abs(ghosts().first()->mapToGlobal(ghosts().first()->rect().center()).x() - to.x()) <=
+                       2;
+        })) << "the ghost reached the pointer";
+        ASSERT_TRUE(waitForMainQueue());
     }
     void letGo()
     {
         SyntheticInput::release();
         ASSERT_TRUE(waitUntil([&] { return !tracks()->dragView(); }));
-        spin(200);
+        ASSERT_TRUE(waitForMainQueue());
     }
     QList<SourceView*> ghosts() const
     {
@@ -88,20 +95,19 @@ protected:
     void undoAndRedo(const std::function<void()>& dropped, const std::function<void()>& before)
     {
         app::QVUndoManager& history = app::QVUndoManager::defaultManager();
-        dropped();
+        eventually(dropped);
         expectConsistent("dropped");
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round);
-            spin(50);
+            // The step's registrations close with the turn of the event loop.
+            ASSERT_TRUE(waitForMainQueue());
             ASSERT_TRUE(history.canUndo());
             history.undo();
-            spin(100);
-            before();
+            eventually(before);
             expectConsistent("undone");
             ASSERT_TRUE(history.canRedo());
             history.redo();
-            spin(100);
-            dropped();
+            eventually(dropped);
             expectConsistent("redone");
         }
     }

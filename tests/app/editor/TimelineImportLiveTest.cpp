@@ -16,20 +16,43 @@
 #include "support/SyntheticInput.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace vdtest;
 using app::TrackLayerIndex;
 using app::TracksView;
 
 namespace {
+
+// Where this program last heard a drag from outside rest, on the screen:
+// the position of the last drag move any of its widgets was sent.
+class HeardDragPosition : public QObject
+{
+public:
+    HeardDragPosition() { qApp->installEventFilter(this); }
+    ~HeardDragPosition() override { qApp->removeEventFilter(this); }
+
+    std::optional<QPoint> position;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            if (auto* widget = qobject_cast<QWidget*>(receiver))
+                position = widget->mapToGlobal(static_cast<QDragMoveEvent*>(event)->position()).toPoint();
+        }
+        return false;
+    }
+};
 
 // Another program that drags files: a small square that starts a drag of
 // its files when pressed (vd_drag_files), ended with the case.
@@ -48,38 +71,64 @@ public:
         m_process.kill();
         m_process.waitForFinished(3000);
     }
-    bool ready()
-    {
-        return waitUntil([this] { return m_process.canReadLine() && m_process.readLine().startsWith("ready"); },
-                         10000);
-    }
+    bool ready() { return saidLine("ready", 10000); }
     // Presses the square and carries the drag to `to` as a hand does, in
-    // steps a quarter of a second apart (the window manager needs them),
-    // `whileOver` running once it is there, before the release.
+    // steps, `whileOver` running once it is there, before the release. The
+    // drag's source tells the target a new position only once the target
+    // answered the one before, and drops the moves in between: where the
+    // target has not heard that the drag rests at a spot, the pointer moves
+    // there again.
     void dragTo(const QPoint& to, const std::function<void()>& whileOver = {})
     {
         const QPoint from = m_at + QPoint(kSize / 2, kSize / 2);
         SyntheticInput::moveTo(from);
-        QTest::qWait(250);
         SyntheticInput::press();
+        ASSERT_TRUE(saidLine("dragging", 5000)) << "the other program started its drag";
+        m_heard.emplace();
         constexpr int kSteps = 8;
         const QPoint nearby = to + QPoint(1, 0);
-        for (int step = 1; step <= kSteps; ++step) {
+        for (int step = 1; step <= kSteps; ++step)
             SyntheticInput::moveTo(from + (nearby - from) * step / kSteps);
-            QTest::qWait(250);
-        }
+        EXPECT_TRUE(moveUntil(nearby, [&] { return heardAt(nearby); })) << "the drag reached the target";
         // The last step onto the spot: the target hears where the drag rests.
-        SyntheticInput::moveTo(to);
-        QTest::qWait(250);
+        EXPECT_TRUE(moveUntil(to, [&] { return heardAt(to); })) << "the target heard where it rests";
         if (whileOver)
             whileOver();
         SyntheticInput::release();
-        waitUntil([this] { return m_process.canReadLine() && m_process.readLine().startsWith("done"); }, 5000);
+        EXPECT_TRUE(saidLine("done", 5000)) << "the other program ended its drag";
+        m_heard.reset();
+    }
+
+    // During the drag, moves the pointer onto `spot` while `reached` does
+    // not hold: a step aside first, answered before the pointer goes onto
+    // the spot again, so that the source does not drop that move too.
+    bool moveUntil(const QPoint& spot, const std::function<bool()>& reached)
+    {
+        const QPoint aside = spot + QPoint(0, 1);
+        for (int attempt = 0; attempt < 20 && !reached(); ++attempt) {
+            if (attempt > 0) {
+                SyntheticInput::moveTo(aside);
+                waitUntil([&] { return heardAt(aside); }, 250);
+            }
+            SyntheticInput::moveTo(spot);
+            waitUntil(reached, 250);
+        }
+        return reached();
     }
 
 private:
+    // Waits for the program to print a line starting with `word`.
+    bool saidLine(const char* word, int timeoutMs)
+    {
+        return waitUntil([&] { return m_process.canReadLine() && m_process.readLine().startsWith(word); },
+                         timeoutMs);
+    }
+
+    bool heardAt(const QPoint& spot) const { return m_heard && m_heard->position == spot; }
+
     QPoint m_at;
     QProcess m_process;
+    std::optional<HeardDragPosition> m_heard;
 };
 
 // Media brought into a real editor as a user brings it: files dragged in
@@ -226,11 +275,8 @@ TEST_F(TimelineImportLiveTest, ADragThatLeavesTheRowsTakesItsCoverAlong)
     const QPoint away = ruler->mapToGlobal(ruler->rect().center());
     program.dragTo(onTracks(QPoint(tracks()->width() / 2, tracks()->height() / 2)), [&] {
         EXPECT_TRUE(tracks()->dragPopView()->isVisible());
-        SyntheticInput::moveTo(away - QPoint(4, 0));
-        QTest::qWait(250);
-        SyntheticInput::moveTo(away);
-        QTest::qWait(250);
-        EXPECT_FALSE(tracks()->dragPopView()->isVisible()) << "gone once the drag left the rows";
+        EXPECT_TRUE(program.moveUntil(away, [&] { return !tracks()->dragPopView()->isVisible(); }))
+            << "gone once the drag left the rows";
     });
     waitForMainQueueDelay(0.4);
     EXPECT_EQ(project()->assetClips().size(), 1) << "dropped where nothing takes it";

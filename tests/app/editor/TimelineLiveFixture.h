@@ -7,12 +7,15 @@
 
 #include "app/editor/EditToolView.h"
 #include "app/editor/QVUndoManager.h"
+#include "app/editor/timeline/TimeLineView.h"
 #include "app/editor/timeline/TracksView.h"
 #include "engine/model/QVImageSource.h"
 
 #include <QImage>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <cmath>
 
 #include <string>
 
@@ -52,7 +55,18 @@ protected:
     void showRow(const app::TrackView* row) const
     {
         tracks()->findChild<QScrollArea*>()->ensureWidgetVisible(const_cast<app::TrackView*>(row), 0, 0);
-        spin(30);
+        waitForMainQueue();
+    }
+    // Waits until the rows took the ruler's scale and origin, then for the
+    // work they queued on the way.
+    bool rowsFollowTheRuler() const
+    {
+        const app::TimeLineView* ruler = editor->timeLineView();
+        return waitUntil([&] {
+                   return std::abs(tracks()->pixPerSeconds() - ruler->pixPerSeconds()) < 1e-6 &&
+                          std::abs(tracks()->originTime() - ruler->originTime()) < 1e-6;
+               }) &&
+               waitForMainQueue();
     }
     static QPoint centreOf(const QWidget* view) { return view->mapToGlobal(view->rect().center()); }
     QPushButton* button(int index) const { return editor->operateEditToolView()->buttons().at(index); }

@@ -45,8 +45,8 @@ protected:
         tracks()->addSource(EditorSourceMakers::text(2.5, 1, QStringLiteral("Two")));
         tracks()->addSource(EditorSourceMakers::shape(1, 2));
         editor->timeLineView()->setDuration(project()->duration());
-        waitUntil([&] { return tracks()->o_trackViews().size() == 4; });
-        spin(100);
+        ASSERT_TRUE(waitUntil([&] { return tracks()->o_trackViews().size() == 4; }));
+        ASSERT_TRUE(rowsFollowTheRuler());
     }
     // Global positions: a row's header left of its switch.
     QPoint onHeader(const TrackView* row) const
@@ -124,10 +124,11 @@ TEST_F(TimelineRowsLiveTest, AClickedHeaderSelectsItsRowAndDeleteTakesItOutUntil
     SyntheticInput::click(onHeader(row));
     ASSERT_TRUE(waitUntil([&] { return tracks()->selectedTrackView() == row; }));
     EXPECT_TRUE(row->selected());
-    spin(50);
-    const QColor border = pixel(row, QPoint(row->frontOffset() + 1, row->height() / 2));
-    EXPECT_TRUE(near(border, app::HexColors::hex("#3B9AFC"), 24)) << border.name().toStdString();
-    EXPECT_NE(border, before);
+    eventually([&] {
+        const QColor border = pixel(row, QPoint(row->frontOffset() + 1, row->height() / 2));
+        EXPECT_TRUE(near(border, app::HexColors::hex("#3B9AFC"), 24)) << border.name().toStdString();
+        EXPECT_NE(border, before);
+    });
 
     const engine::QVSourcePtr text = row->sources().first();
     SyntheticInput::click(centreOf(tracks()->o_trackViews().at(1)->clipViews().first()));
@@ -204,10 +205,11 @@ TEST_F(TimelineRowsLiveTest, SwitchedOffRowsDimAndReachTheSavedProjectMutedAndHi
     ASSERT_TRUE(waitUntil([&] { return !audio->enabled(); }));
     SyntheticInput::click(onSwitch(objects));
     ASSERT_TRUE(waitUntil([&] { return !objects->enabled(); }));
-    spin(50);
     // The mask, grey 0.2 at 0.4, over the first audio row's colour.
-    const QColor dimmed = pixel(audio, empty);
-    EXPECT_TRUE(near(dimmed, QColor(40, 39, 42), 3)) << dimmed.name().toStdString();
+    eventually([&] {
+        const QColor dimmed = pixel(audio, empty);
+        EXPECT_TRUE(near(dimmed, QColor(40, 39, 42), 3)) << dimmed.name().toStdString();
+    });
     EXPECT_TRUE(near(lit, app::HexColors::hex("#201F24"), 3)) << lit.name().toStdString();
     EXPECT_TRUE(song->parameter()->isMute());
     EXPECT_TRUE(first->hidden());

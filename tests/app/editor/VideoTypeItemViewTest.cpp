@@ -2,12 +2,12 @@
 #include "app/ui/HexColors.h"
 
 #include "support/Images.h"
+#include "support/PointerClicks.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
 #include "support/Widgets.h"
 
 #include <QLabel>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,12 +86,11 @@ TEST_F(VideoTypeItemViewTest, ThePointerLightensOnlyUnselectedCellsAndAClickOnly
     pointAt(cells[1]);
     EXPECT_TRUE(vdtest::waitUntil(
         [&] { return vdtest::closeColour(colourOf(cells[0]), HexColors::hex("#3F3D47"), 3); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return cells[1]->underMouse(); })) << "the pointer rests on it";
     EXPECT_TRUE(vdtest::closeColour(colourOf(cells[1]), HexColors::hex("#3B83FC"), 3))
         << "selected ignores hover";
 
-    vdtest::SyntheticInput::click(cells[2]->mapToGlobal(cells[2]->rect().center()));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return !log.clicked.empty(); }));
+    ASSERT_TRUE(vdtest::clickUntil(cells[2], [&] { return !log.clicked.empty(); }));
     EXPECT_EQ(log.clicked, std::vector<VideoTypeItemView*>{cells[2]});
     EXPECT_FALSE(cells[2]->isSelected());
     EXPECT_TRUE(cells[1]->isSelected());

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "VoiceOverInput.h"
 
 #include "app/base/SnapwellModel.h"
 #include "app/capture/QVAudioRecorder.h"
@@ -10,9 +11,9 @@
 #include "app/editor/timeline/TracksView.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/RollingLevelPlot.h"
-#include "platform/audio/SoundServer.h"
 #include "platform/media/MediaAsset.h"
 
+#include "support/PointerClicks.h"
 #include "support/Screenshots.h"
 #include "support/SyntheticInput.h"
 #include "support/ToneAnalysis.h"
@@ -30,10 +31,10 @@ using app::RecordEditView;
 namespace {
 
 // The voice-over tool in the running editor on a 5 s recording, recording
-// the private sound server's default input (a 440 Hz sine source) through
-// clicks the X server delivers. That source hands its sound over in blocks
-// of two seconds: the panel's session runs until the first has come before
-// a case records.
+// the test desktop's microphone (a 440 Hz sine source), chosen in the
+// panel's input menu, through clicks the X server delivers. That source
+// hands its sound over in blocks of two seconds: the panel's session runs
+// until the first has come before a case records.
 class VoiceOverLiveTest : public EditorTest
 {
 protected:
@@ -46,18 +47,20 @@ protected:
             return;
         if (!SyntheticInput::available())
             GTEST_SKIP() << "needs an X display with XTEST";
-        platform::audio::SoundServer::shared().setDefaultDevice(true, QStringLiteral("vd_test_microphone"));
         app::QVUndoManager::defaultManager().clearActions();
         model().setStampAudioSource(nullptr);
         editor = openEditor(media(QStringLiteral("talk.mp4"), {.seconds = kProjectSeconds, .width = 1920, .height = 1080}));
         ASSERT_TRUE(editor);
         editor->move(0, 0);
         waitForMainQueueDelay(EditWindow::kTextToolDelay);
-        clickOn(editor->topToolsView()->findChild<QPushButton*>(QStringLiteral("recordBtn")));
+        auto* tool = editor->topToolsView()->findChild<QPushButton*>(QStringLiteral("recordBtn"));
+        ASSERT_TRUE(tool);
+        ASSERT_TRUE(clickOnce(tool));
         ASSERT_TRUE(waitUntil([this] { return editor->operateType() == EditWindow::VoiceOverTool; }));
         panel = editor->recordEditView();
         ASSERT_TRUE(panel);
         ASSERT_TRUE(waitUntil([this] { return panel->recordBtn()->isEnabled(); }));
+        ASSERT_TRUE(chooseTestMicrophone(*panel)) << "the panel records the test microphone";
         ASSERT_TRUE(waitUntil([this] { return panel->audioRecorder()->averagePowerForChannel(0) > -100; }, 5000));
     }
     void TearDown() override
@@ -67,16 +70,11 @@ protected:
     }
 
     static app::SnapwellModel& model() { return app::SnapwellModel::shareModel(); }
-    static void clickOn(QWidget* widget)
-    {
-        ASSERT_TRUE(widget);
-        SyntheticInput::click(widget->mapToGlobal(widget->rect().center()));
-    }
     // Starts a voice-over with the panel's button; the source growing on the
     // timeline.
     engine::QVAudioSourcePtr startVoiceOver()
     {
-        clickOn(panel->recordBtn());
+        EXPECT_TRUE(clickOnce(panel->recordBtn()));
         EXPECT_TRUE(waitUntil([this] { return panel->isRecording(); }));
         return std::dynamic_pointer_cast<engine::QVAudioSource>(model().stampAudioSource());
     }
@@ -125,7 +123,9 @@ TEST_F(VoiceOverLiveTest, AVoiceOverRecordedUnderPlaybackGrowsOnTheTimelineAndBe
     ASSERT_TRUE(waitUntil([&] { return voice->duration() > 1.0 && clipWidth(voice) > 0; }));
     const int early = clipWidth(voice);
     ASSERT_TRUE(waitUntil([&] { return voice->duration() > 2.5; }));
-    EXPECT_GT(clipWidth(voice), early) << "the clip grows as it records";
+    // The row lays the clip out again on the main thread after the sound grew.
+    EXPECT_TRUE(waitUntil([&] { return clipWidth(voice) > early; }))
+        << "the clip grows as it records: " << clipWidth(voice) << " px, " << early << " px at first";
     EXPECT_TRUE(keepScreenshot(editor->grab().toImage(), QStringLiteral("voice-over-recording")));
     EXPECT_FALSE(app::QVUndoManager::defaultManager().canUndo()) << "nothing to undo while it records";
 

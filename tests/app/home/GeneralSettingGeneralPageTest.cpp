@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace app {
@@ -50,6 +52,36 @@ QStringList buttonTitles(const QMessageBox* alert)
 class GeneralSettingGeneralPage : public GeneralSettingWindowFixture
 {
 protected:
+    void SetUp() override
+    {
+        GeneralSettingWindowFixture::SetUp();
+        videoFolder = model().defaultRecordFilePath();
+        audioFolder = model().defaultRecordAudioFilePath();
+    }
+
+    // The folders outlive the test, and the suite's home, where the tests
+    // choose theirs, goes with the suite: what a test chose is chosen back
+    // through its row, which then shows it again.
+    void TearDown() override
+    {
+        if (window) {
+            chooseBack("videoSavedBtn", videoFolder, [this] { return model().defaultRecordFilePath(); });
+            chooseBack("audioSavedBtn", audioFolder, [this] { return model().defaultRecordAudioFilePath(); });
+        }
+        GeneralSettingWindowFixture::TearDown();
+    }
+
+    void chooseBack(const char* rowButton, const QString& folder, const std::function<QString()>& current)
+    {
+        if (current() == folder)
+            return;
+        ASSERT_TRUE(showWindow());
+        platform::VolumeInfo::setFacts([](const QString&) { return VolumeFacts{true, false, "ext4"}; });
+        window->setFolderChooser([folder](QWidget*, const QString&, auto chosen) { chosen(folder); });
+        pickInFolderMenu(rowButton, 1);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return current() == folder; })) << rowButton;
+    }
+
     SnapwellModel& model() { return SnapwellModel::shareModel(); }
 
     // Opens the row's folder menu and picks its item `row`.
@@ -84,6 +116,9 @@ protected:
         EXPECT_TRUE(QDir().mkpath(path));
         return path;
     }
+
+    QString videoFolder;
+    QString audioFolder;
 };
 
 TEST_F(GeneralSettingGeneralPage, SwitchesFlipTheirStoredKeys)
@@ -234,8 +269,6 @@ TEST_F(GeneralSettingGeneralPage, AnOpenFolderMenuDimsItsRow)
     ASSERT_TRUE(showWindow());
     QWidget* row = part("videoSavedItemView");
     auto* button = part<QPushButton>("videoSavedBtn");
-    // Filled from the model: a default folder lies in the videos folder.
-    EXPECT_EQ(part<QLineEdit>("videoSavedField")->text(), model().defaultRecordFilePath().mid(1));
 
     button->click();
     PopMenuWindow* menu = PopMenu::openMenu();

@@ -20,6 +20,15 @@ namespace {
 class GeneralSettingShell : public GeneralSettingWindowFixture
 {
 protected:
+    // The page switches keep the window's top edge: it stands where its
+    // tallest page fits on the screen, wherever an earlier test left it.
+    void SetUp() override
+    {
+        GeneralSettingWindowFixture::SetUp();
+        if (window)
+            window->move(100, 60);
+    }
+
     QList<QWidget*> pages() const
     {
         return {part("generalSettingView"), part("shortCutSettingView"), part("recordSetSettingView")};

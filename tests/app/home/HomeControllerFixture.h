@@ -43,6 +43,15 @@ protected:
         SNStatusBar::statusBar()->setIsTimerView(false);
         recordings = home.filePath(QStringLiteral("Recordings"));
         QDir().mkpath(recordings);
+        // The recording folders are the program's, made in the home of the
+        // test that first asked for them: this test's recordings go to
+        // folders in its own home.
+        SnapwellModel& model = SnapwellModel::shareModel();
+        programFolders = {model.defaultRecordFilePath(), model.defaultRecordAudioFilePath()};
+        model.setDefaultRecordFilePath(home.filePath(QStringLiteral("Record/Video")));
+        model.setDefaultRecordAudioFilePath(home.filePath(QStringLiteral("Record/Audio")));
+        QDir().mkpath(model.defaultRecordFilePath());
+        QDir().mkpath(model.defaultRecordAudioFilePath());
         controller = std::make_unique<ViewController>();
         controller->setClock(&fixedNow);
         controller->setFolderOpener([this](const QString& folder) { shownFolders.append(folder); });
@@ -54,8 +63,13 @@ protected:
         finished.reset();
         controller.reset();
         vdtest::spin(150); // closes what the controller left to close later
+        if (!programFolders.isEmpty()) {
+            SnapwellModel::shareModel().setDefaultRecordFilePath(programFolders[0]);
+            SnapwellModel::shareModel().setDefaultRecordAudioFilePath(programFolders[1]);
+        }
     }
 
+    QStringList programFolders;
     QString recordings;
     QStringList shownFolders;
     std::unique_ptr<ViewController> controller;

@@ -12,8 +12,9 @@
 
 namespace app {
 
-// The one status item with a recording command callback, put back to idle
-// after each test (the item lives as long as the test program).
+// The one status item with a recording command callback, idle before and
+// after each test (the item lives as long as the test program, and other
+// suites' recorders leave it as they leave it).
 class StatusBarFixture : public ::testing::Test
 {
 protected:
@@ -29,6 +30,7 @@ protected:
         if (!vdtest::hasDisplay())
             GTEST_SKIP() << "needs the X display";
         bar = SNStatusBar::statusBar();
+        putBackToIdle();
         bar->setHander([this](int kind, int action, const QVariant& object) {
             commands.push_back({kind, action, object});
         });
@@ -36,8 +38,12 @@ protected:
 
     void TearDown() override
     {
-        if (!bar)
-            return;
+        if (bar)
+            putBackToIdle();
+    }
+
+    void putBackToIdle()
+    {
         bar->setHander(nullptr);
         bar->setWindowHander(nullptr);
         bar->setMenuActions({});

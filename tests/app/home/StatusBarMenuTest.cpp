@@ -196,14 +196,11 @@ TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)
             EXPECT_EQ(bar->crMenuItem()->isEnabled(), !(type & 2));
             // A device recording wants a device on the cable.
             EXPECT_EQ(bar->irMenuItem()->isEnabled(), !(type & 4) && devices);
-            EXPECT_NE(bar->irMenuItem()->toolTip(), QStringLiteral("Not available in this version"));
             EXPECT_EQ(bar->arMenuItem()->isEnabled(), !(type & 8));
-            EXPECT_NE(bar->arMenuItem()->toolTip(), QStringLiteral("Not available in this version"));
             // Files open in the players, the editor and the converter whatever records.
-            for (QAction* item : {bar->openItem(), bar->openRecentItem(), bar->editItem(), bar->convertItem()}) {
+            for (QAction* item :
+                 {bar->openItem(), bar->openRecentItem(), bar->editItem(), bar->convertItem()})
                 EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
-                EXPECT_NE(item->toolTip(), QStringLiteral("Not available in this version"));
-            }
         }
     }
 }

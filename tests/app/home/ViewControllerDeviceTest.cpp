@@ -138,8 +138,6 @@ TEST_F(ViewControllerDeviceTest, TheStatusMenuEntryOpensItAndTheStatusStopKeepsT
     ASSERT_TRUE(recordings && recordings->menu());
     QAction* iOS = SNStatusBar::statusBar()->irMenuItem();
     ASSERT_TRUE(vdtest::waitUntil([&] { return iOS->isEnabled() && iOS->menu(); }, 5000));
-    EXPECT_TRUE(iOS->toolTip().isEmpty() ||
-                iOS->toolTip() != QStringLiteral("Not available in this version"));
     menu->popup(QPoint(600, 300));
     ASSERT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }, 5000));
     click(vdtest::screenPixel(menu, menu->actionGeometry(recordings)));

@@ -250,12 +250,16 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
         command(c.kind, c.action);
         EXPECT_EQ(controller->screenRecorder(), before.data()) << "nothing happens at once";
         EXPECT_EQ(controller->recodeType(), typeBefore);
-        // The actions' delays pass, so that what must not happen has its
-        // chance; a recorder that must be there is waited for beyond them.
-        vdtest::spin(250);
-        if (c.after != NoRecorder) {
+        // The command runs once its delay has passed. A recorder that must
+        // open or close is waited for; then what must not happen has a
+        // moment more to show.
+        ASSERT_TRUE(vdtest::waitForMainQueueDelay(VC::kStatusCommandDelay));
+        if (c.after == NoRecorder && before) {
+            ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() == nullptr; }));
+        } else if (c.after != NoRecorder) {
             ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }));
         }
+        vdtest::spin(200);
 
         ScreenRecorderWindow* now = controller->screenRecorder();
         switch (c.after) {
@@ -284,7 +288,7 @@ TEST_F(ViewControllerTest, StatusCommandsByKindActionAndState)
             }
         }
         ASSERT_EQ(controller->recodeType(), 0);
-        vdtest::spin(150);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() == nullptr; }));
     }
 }
 

@@ -465,7 +465,8 @@ TEST_F(PlayerSaveTest, TheEditorGetsTheMovieWithItsSoundOnceItGivesWay)
     ASSERT_TRUE(window);
     editorGivesWay = false;
     window->editAction();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitForCall("finishedCurrentEdit"));
+    vdtest::spin(50); // an editor opened anyway would follow at once
     EXPECT_EQ(calls, QStringList({"finishedCurrentEdit"})) << "the user kept the open edit";
     EXPECT_FALSE(window->needEdit());
 

@@ -326,12 +326,19 @@ TEST_F(PlayerWindowTest, TheEnginePlayerLetsGoOfADamagedFileAtOnce)
     platform::ObserverToken token = platform::NotificationCenter::defaultCenter().addObserverForName(
         PlayerWindowBase::kPlayWindowStatueUpdateNotificationKey, nullptr, [&](const auto&) { ++statusPosts; });
 
+    // An alert an earlier test left open is not this one.
+    QList<QWidget*> shownBefore;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<FileNotFoundWindow*>(widget) && widget->isVisible())
+            shownBefore << widget;
+    }
     EXPECT_EQ(PlayWindow_Pro::windowWithFile(QUrl::fromLocalFile(broken)), nullptr);
     EXPECT_FALSE(PlayerWindowBase::hasPlayWindow()) << "no longer listed";
     EXPECT_EQ(statusPosts, 2) << "listed, then gone";
     FileNotFoundWindow* alert = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* shown = qobject_cast<FileNotFoundWindow*>(widget); shown && shown->isVisible())
+        if (auto* shown = qobject_cast<FileNotFoundWindow*>(widget);
+            shown && shown->isVisible() && !shownBefore.contains(shown))
             alert = shown;
     }
     ASSERT_TRUE(alert) << "the damaged-file alert";

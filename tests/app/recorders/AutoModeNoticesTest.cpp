@@ -293,14 +293,16 @@ TEST_F(AutoModeNoticeTest, TheDescriptionNoticeFromAWorkerLaysOutOnTheMainThread
     notice->hide();
     const QSize laidOut = notice->size();
     const QRect points = notice->descCV()->geometry();
-    notice->resize(laidOut.width(), laidOut.height() + 60);
-    notice->descCV()->move(points.x(), points.y() + 30);
+    // Only the points are put out of place: the window is the program's,
+    // and a layout puts them back.
+    const QRect displaced = points.translated(0, 30);
+    notice->descCV()->setGeometry(displaced);
 
     std::thread([] {
         platform::NotificationCenter::defaultCenter().postNotificationName(
             RecommendationWindow::kUpdateRecommendationDescriptionKey);
     }).join();
-    EXPECT_EQ(notice->height(), laidOut.height() + 60) << "nothing is laid out on the worker";
+    EXPECT_EQ(notice->descCV()->geometry(), displaced) << "nothing is laid out on the worker";
 
     ASSERT_TRUE(vdtest::waitForMainQueue());
     EXPECT_EQ(notice->size(), laidOut);

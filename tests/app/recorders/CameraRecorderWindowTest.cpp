@@ -100,6 +100,9 @@ TEST_F(CameraRecorderWindowTest, StatesAsDrawn)
     window->recordAction(); // within the first second: the buttons rest
     EXPECT_TRUE(window->isRecording());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordPauseBtn()->isEnabled(); }, 3000));
+    // A recording that holds no picture ends in an error: a busy machine's
+    // camera may deliver its first one late.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() > 0; }, 15000));
     const QImage recording = window->settingCV()->grab().toImage();
     window->pauseAction();
     EXPECT_TRUE(window->isPausing());
@@ -277,12 +280,16 @@ TEST_F(CameraRecorderWindowTest, TouchBarAndElapsedTime)
     window->recordAction();
     EXPECT_EQ(window->touchBarWidth(), 214);
     EXPECT_TRUE(window->tbRecordPauseBtn()->isVisibleTo(window->recordTouchBar()));
-    ASSERT_TRUE(vdtest::waitUntil([&] { return window->recorder()->duration() >= 2.0f; }, 15000));
-    vdtest::spin(100);
-    EXPECT_EQ(window->audioRecordTimeLbl()->text(), QStringLiteral("00:00:02"));
-    EXPECT_EQ(window->timeLbl()->text(), QStringLiteral("00:00:02"));
-    ASSERT_FALSE(statusItem.times.isEmpty());
-    EXPECT_EQ(statusItem.times.last(), (std::pair<quint64, int>{2, 2}));
+    // The second second shows in the window, its strip and the status
+    // item together; each holds it for a whole second.
+    const auto showsTwoSeconds = [&] {
+        return window->audioRecordTimeLbl()->text() == QStringLiteral("00:00:02") &&
+               window->timeLbl()->text() == QStringLiteral("00:00:02") && !statusItem.times.isEmpty() &&
+               statusItem.times.last() == std::pair<quint64, int>{2, 2};
+    };
+    EXPECT_TRUE(vdtest::waitUntil(showsTwoSeconds, 15000))
+        << window->audioRecordTimeLbl()->text().toStdString() << " "
+        << window->timeLbl()->text().toStdString();
     window->finishWithComplention(nullptr);
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions.size() == 1; }, 15000));
     EXPECT_EQ(window->touchBarWidth(), 152);

@@ -1,5 +1,6 @@
 #include "app/recorders/VSAccessableGuideWindow.h"
 
+#include "app/capture/ScreenRecordAccessable.h"
 #include "app/capture/XRAccessableTool.h"
 #include "app/recorders/VSAccessableGuideModel.h"
 #include "app/recorders/VSAccessableGuideView.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,18 @@ protected:
 
     static VSAccessableGuideWindow* guide() { return VSAccessableGuideWindow::window(); }
 
+    // Waits until a screen probe an earlier test started has answered, as
+    // it does by its time-out at the latest: a timer a tenth longer (a
+    // coarse timer may run a twentieth late) started now runs out after it.
+    static bool letProbesUnderWayAnswer()
+    {
+        bool passed = false;
+        QTimer::singleShot(ScreenRecordAccessable::kTimeoutMs * 11 / 10, Qt::PreciseTimer,
+                           [&passed] { passed = true; });
+        return vdtest::waitUntil([&] { return passed; }, ScreenRecordAccessable::kTimeoutMs + 10000) &&
+               vdtest::waitForMainQueue();
+    }
+
     static bool mainButtonReads(const QString& title, int timeoutMs = 5000)
     {
         return vdtest::waitUntil([&] { return guide()->nextBtn()->text() == title; }, timeoutMs);
@@ -177,6 +191,7 @@ TEST_F(PermissionGuideTest, PagesAndPermissionKindsMapBothWays)
 // asked, anyone else is sent to the settings.
 TEST_F(PermissionGuideTest, TheScreenPageJudgesANeverProbedStatusByTheUser)
 {
+    ASSERT_TRUE(letProbesUnderWayAnswer());
     ProjectUpdateCounter updates;
     for (const bool newUser : {true, false}) {
         SCOPED_TRACE(newUser);
@@ -200,8 +215,10 @@ TEST_F(PermissionGuideTest, AStoredScreenStatusIsProbedAgain)
     // Denied before, but this display can be read now.
     storeScreenStatus(XRAccessableTool::Denied);
     guide()->showWithGuide(2);
+    // The button may read so from an earlier showing already: the probe's
+    // answer is waited for first.
+    EXPECT_TRUE(vdtest::waitUntil([] { return storedScreenStatus() == XRAccessableTool::Authorized; }));
     EXPECT_TRUE(mainButtonReads(kGuideNextStep)) << guide()->nextBtn()->text().toStdString();
-    EXPECT_EQ(storedScreenStatus(), XRAccessableTool::Authorized);
     guide()->close();
 
     // Granted before, but the screen grabber meets a display that is not

@@ -30,12 +30,14 @@ bool listedInWindowsMenu(const QWidget* window)
                        [window](const WindowMenuEntries::Entry& entry) { return entry.window == window; });
 }
 
-// Each case gets the shared window fresh, as the first caller finds it.
+// Each case gets the shared window fresh, as the first caller finds it,
+// whatever window an earlier suite's recorder left loaded.
 class RecordTimerWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        delete RecordTimerWindow::loadedWindow();
         window = RecordTimerWindow::window();
         window->setAttribute(Qt::WA_ShowWithoutActivating);
         window->setHander([this](qint64 start, qint64 length) { handed.emplace_back(start, length); });

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -166,10 +167,14 @@ TEST_F(RecorderWindowFrameTest, AFitWaitsForItsSizeThenResizesKeepTheShape)
         return QSize(proposed.width(), proposed.width() * 3 / 4);
     };
     frame->keepShape(fourByThree);
+    // The frame asks for its shape on the event loop's next pass: a pass
+    // queued after the resize's runs after that ask.
     const auto resizeTo = [&](QSize size) {
         window->resize(size);
         frame->windowResized();
-        vdtest::spin(50);
+        bool passed = false;
+        QTimer::singleShot(0, window.get(), [&passed] { passed = true; });
+        ASSERT_TRUE(vdtest::waitUntil([&] { return passed; }));
     };
 
     frame->fitTo(QRect(100, 50, 400, 300));
@@ -184,8 +189,8 @@ TEST_F(RecorderWindowFrameTest, AFitWaitsForItsSizeThenResizesKeepTheShape)
     resizeTo(QSize(700, 700));
     EXPECT_EQ(window->size(), QSize(700, 700));
     // A fit undone by then is asked for once more...
-    vdtest::spin(RecorderWindowFrame::kFitSettleMs + 100);
-    EXPECT_EQ(window->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->geometry() == QRect(0, 0, 800, 600); },
+                                  RecorderWindowFrame::kFitSettleMs + 10000));
     resizeTo(QSize(700, 700));
     // ...and stops holding the window after its second settle time.
     vdtest::spin(RecorderWindowFrame::kFitSettleMs + 100);

@@ -58,7 +58,10 @@ TEST_F(SWSTAnswerButtonTest, DefaultsAreInvisibleUntilOpacitiesAreSet)
 
 TEST_F(SWSTAnswerButtonTest, ClicksToggleTheSelectedStateAndSendTheActionOnce)
 {
-    // Widgets hear the pointer enter only once it moves within the window.
+    // Widgets hear the pointer enter only once it moves within the window,
+    // and a move to where an earlier test left the pointer is no move: two
+    // places, one of them new, bring it in.
+    vdtest::move(outside, QPoint(0, 0));
     vdtest::move(outside);
     vdtest::move(button);
     EXPECT_EQ(button->buttonState(), B::HoverState);

@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/LayerViewHost.h"
 
+#include "support/Eventually.h"
 #include "support/Images.h"
 #include "support/QtApp.h"
 #include "support/SyntheticInput.h"
@@ -47,8 +48,6 @@ const QColor kEndToEndYellow(255, 255, 0);
 // The selection frame's default line colour.
 const QColor kEndToEndFrameLine(0x1c, 0xce, 0x85);
 constexpr int kEndToEndTolerance = 24;
-// Longer than an item's click sequence, so that the next press is a first click.
-constexpr int kEndToEndClickPause = 300;
 
 // The editor window as far as overlays need it: the picture, the layer's host
 // over it, and the key presses that no widget takes posted as
@@ -200,9 +199,11 @@ protected:
         return shot.pixelColor(QPoint(int(point.x()), int(shot.height() - 1 - point.y())));
     }
 
-    static void settle(int milliseconds = kEndToEndClickPause)
+    // Waits until the item's click sequence ended, so that its next press is
+    // a first click.
+    static void clickSequenceEnds(const QVBaseAnnotationItemView* view)
     {
-        QTest::qWait(milliseconds);
+        ASSERT_TRUE(vdtest::waitUntil([view] { return view->clickNumber() == 0; }));
     }
 
     QTemporaryDir dir;
@@ -260,20 +261,25 @@ TEST_F(AnnotationEndToEndTest, ASelectedStickerMovesResizesByItsTopRightHandleAn
     vdtest::SyntheticInput::click(screenCentre(view));
     ASSERT_TRUE(vdtest::waitUntil([&] { return project->currentSource() == sticker && view->isSelected(); }));
     EXPECT_EQ(layer->editAnnotationView(), view);
-    settle();
-    const QImage selected = screenshot();
-    EXPECT_GT(pixelsOfColour(selected, QRectF(280, 130, 160, 100), kEndToEndFrameLine), 20) << "frame and handles";
-    EXPECT_TRUE(isClose(pixelAtLayerPoint(selected, {330, 180}), kEndToEndMagenta));
+    vdtest::eventually([&] {
+        const QImage selected = screenshot();
+        EXPECT_GT(pixelsOfColour(selected, QRectF(280, 130, 160, 100), kEndToEndFrameLine), 20)
+            << "frame and handles";
+        EXPECT_TRUE(isClose(pixelAtLayerPoint(selected, {330, 180}), kEndToEndMagenta));
+    });
+    clickSequenceEnds(view);
 
     // Drag 60 right and 40 up.
     const QPoint centre = screenCentre(view);
     drag(centre, centre + QPoint(60, -40), 6);
     ASSERT_TRUE(vdtest::waitUntil([&] { return sticker->baseFrame().topLeft() == QPointF(420, 220); }))
         << sticker->baseFrame().x() << ", " << sticker->baseFrame().y();
-    settle();
-    const QImage moved = screenshot();
-    EXPECT_TRUE(isClose(pixelAtLayerPoint(moved, {390, 220}), kEndToEndMagenta));
-    EXPECT_TRUE(isClose(pixelAtLayerPoint(moved, {310, 160}), kEndToEndPicture)) << "nothing left behind";
+    vdtest::eventually([&] {
+        const QImage moved = screenshot();
+        EXPECT_TRUE(isClose(pixelAtLayerPoint(moved, {390, 220}), kEndToEndMagenta));
+        EXPECT_TRUE(isClose(pixelAtLayerPoint(moved, {310, 160}), kEndToEndPicture)) << "nothing left behind";
+    });
+    clickSequenceEnds(view);
 
     // Handle 8 is the top-right one: 30 wider, 20 taller.
     DottedView* frame = view->dottedView();
@@ -286,7 +292,7 @@ TEST_F(AnnotationEndToEndTest, ASelectedStickerMovesResizesByItsTopRightHandleAn
     EXPECT_NEAR(view->frame().height(), before.height() + 20, 1.5);
     EXPECT_NEAR(sticker->scalePoint().x(), 150.0 / 120, 0.02);
     EXPECT_NEAR(sticker->scalePoint().y(), 80.0 / 60, 0.03);
-    settle();
+    clickSequenceEnds(view);
 
     // Command-R, then a quarter turn counter-clockwise about the centre.
     key(QStringLiteral("ctrl+r"));
@@ -297,12 +303,13 @@ TEST_F(AnnotationEndToEndTest, ASelectedStickerMovesResizesByItsTopRightHandleAn
     ASSERT_TRUE(vdtest::waitUntil([&] { return !view->isPressDown() && view->angle() == 90; }))
         << view->angle();
     EXPECT_FLOAT_EQ(sticker->parameter()->rotate(), 90);
-    settle();
-    const QImage turned = screenshot();
     const QPoint above = window.mapFromGlobal(pivot + QPoint(0, -25));
     const QPoint below = window.mapFromGlobal(pivot + QPoint(0, 25));
-    EXPECT_TRUE(isClose(turned.pixelColor(above), kEndToEndCyan)) << "the right half went up";
-    EXPECT_TRUE(isClose(turned.pixelColor(below), kEndToEndMagenta));
+    vdtest::eventually([&] {
+        const QImage turned = screenshot();
+        EXPECT_TRUE(isClose(turned.pixelColor(above), kEndToEndCyan)) << "the right half went up";
+        EXPECT_TRUE(isClose(turned.pixelColor(below), kEndToEndMagenta));
+    });
 }
 
 TEST_F(AnnotationEndToEndTest, TheDeleteKeyRemovesTheSelectedGifAndHidingLeavesThePicture)
@@ -311,13 +318,14 @@ TEST_F(AnnotationEndToEndTest, TheDeleteKeyRemovesTheSelectedGifAndHidingLeavesT
     ASSERT_NE(gifView, nullptr);
     vdtest::SyntheticInput::click(screenCentre(gifView));
     ASSERT_TRUE(vdtest::waitUntil([&] { return gifView->isSelected(); }));
-    settle();
+    clickSequenceEnds(gifView);
 
     key(QStringLiteral("BackSpace"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return viewOf(gif) == nullptr; }));
     EXPECT_FALSE(project->annotations().contains(gif));
-    settle();
-    EXPECT_TRUE(isClose(pixelAtLayerPoint(screenshot(), {510, 290}), kEndToEndPicture));
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return isClose(pixelAtLayerPoint(screenshot(), {510, 290}), kEndToEndPicture);
+    })) << "the picture shows where the GIF was";
 
     // Hidden from the item's menu; the canvas reloads after the change.
     QVBaseAnnotationItemView* stickerView = viewOf(sticker);
@@ -325,11 +333,12 @@ TEST_F(AnnotationEndToEndTest, TheDeleteKeyRemovesTheSelectedGifAndHidingLeavesT
     stickerView->menuActionWithTitle(QStringLiteral("Hidden"));
     layer->refresh();
     EXPECT_TRUE(stickerView->isHidden());
-    settle(50);
-    const QImage hidden = screenshot();
-    EXPECT_TRUE(isClose(pixelAtLayerPoint(hidden, {330, 180}), kEndToEndPicture));
-    EXPECT_TRUE(isClose(pixelAtLayerPoint(hidden, {390, 180}), kEndToEndPicture));
-    EXPECT_TRUE(isClose(pixelAtLayerPoint(hidden, {110, 65}), kEndToEndYellow)) << "the others stay";
+    vdtest::eventually([&] {
+        const QImage hidden = screenshot();
+        EXPECT_TRUE(isClose(pixelAtLayerPoint(hidden, {330, 180}), kEndToEndPicture));
+        EXPECT_TRUE(isClose(pixelAtLayerPoint(hidden, {390, 180}), kEndToEndPicture));
+        EXPECT_TRUE(isClose(pixelAtLayerPoint(hidden, {110, 65}), kEndToEndYellow)) << "the others stay";
+    });
 }
 
 TEST_F(AnnotationEndToEndTest, ClickingATextInTextModeOpensItsEditorAndTypingReachesTheSource)
@@ -352,13 +361,16 @@ TEST_F(AnnotationEndToEndTest, ClickingATextInTextModeOpensItsEditorAndTypingRea
     key(QStringLiteral("e"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return text->text() == QStringLiteral("bye"); }))
         << text->text().toStdString();
-    settle(50);
-    const QImage editing = screenshot();
-    int typed = 0;
-    for (int x = editorArea.left(); x <= editorArea.right(); ++x) {
-        for (int y = editorArea.top(); y <= editorArea.bottom(); ++y)
-            typed += isClose(editing.pixelColor(x, y), kEndToEndYellow) ? 1 : 0;
-    }
-    EXPECT_GT(typed, 20) << "the typed text shows in its colour";
+    const auto typedPixels = [&] {
+        const QImage editing = screenshot();
+        int typed = 0;
+        for (int x = editorArea.left(); x <= editorArea.right(); ++x) {
+            for (int y = editorArea.top(); y <= editorArea.bottom(); ++y)
+                typed += isClose(editing.pixelColor(x, y), kEndToEndYellow) ? 1 : 0;
+        }
+        return typed;
+    };
+    EXPECT_TRUE(vdtest::waitUntil([&] { return typedPixels() > 20; }))
+        << "the typed text shows in its colour";
     EXPECT_EQ(viewOf(text), textView) << "typing is not a key for the layer's items";
 }

@@ -88,15 +88,15 @@ TEST_F(AnnotationItemPointerTest, AClickSelectsADragMovesAndTheCornerHandleResiz
     click(onScreen(item.bounds().center()));
     ASSERT_TRUE(vdtest::waitUntil([&] { return source->selected() && item.isSelected(); }));
     ASSERT_TRUE(vdtest::waitUntil([&] { return host.grab().toImage().pixelColor(handlePixel) == Qt::red; }));
-    // Past the double-click window, so the next press starts a gesture.
-    vdtest::spin(300);
+    // Past the item's click sequence, so the next press starts a gesture.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return item.clickNumber() == 0; }));
 
     // Screen y grows downward: 30 down on the screen is 30 down in the tree.
     const QPoint centre = onScreen(item.bounds().center());
     drag(centre, centre + QPoint(60, 30));
     ASSERT_TRUE(vdtest::waitUntil([&] { return frameIs(QRectF(106, 16, 108, 58)) && !item.isPressDown(); }));
     EXPECT_EQ(source->baseFrame(), QRectF(220, 40, 200, 100));
-    vdtest::spin(300);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return item.clickNumber() == 0; }));
 
     const QPoint corner = onScreen(topRightHandle());
     drag(corner, corner + QPoint(40, -10));

@@ -417,19 +417,30 @@ TEST_F(AnimationTextViewTest, TextSizesBreakBetweenCharactersInTheInterfaceFont)
     EXPECT_NEAR(broken.height(), 2 * line.height(), 1);
 }
 
-TEST_F(AnimationTextViewTest, TheRefreshHandlerIsTheCallersAndThePreviewShiftIsNone)
+TEST_F(AnimationTextViewTest, TheViewNeverCallsTheRefreshHandlerItKeepsForItsCaller)
 {
+    platform::LayerViewHost host;
+    host.resize(600, 400);
+    host.show();
     QVAnimationTextView view;
+    host.rootView()->addSubview(&view);
     int refreshes = 0;
     view.setRefreshHandler([&] { ++refreshes; });
     view.setSource(source);
+    // Every state, a time in the animation, a relayout, a picture, and
+    // typing into the text: what the view does on its own calls nobody.
     for (std::int64_t state : {1, 2, 3, 4, 5}) {
         view.setState(state);
         view.setCurrentTime(1);
         view.refreshText();
-        EXPECT_EQ(view.previewOriginX(), 0) << state;
+        EXPECT_FALSE(view.animationTextViewWithCurrentTime(0.5).isNull()) << state;
     }
+    view.setState(QVBaseItemView::StateEditing);
+    QTextCursor cursor = view.animationEditText()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" there, a longer line"));
+    view.setState(QVBaseItemView::StateNotSelected);
+    EXPECT_EQ(source->text(), QStringLiteral("Hello there, a longer line"));
     EXPECT_EQ(refreshes, 0);
-    view.refreshHandler()();
-    EXPECT_EQ(refreshes, 1);
+    view.removeFromSuperview();
 }

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,12 @@ protected:
         QCoreApplication::processEvents();
         item.snapshot();
     }
+    // Waits until the item's click sequence ended, so that the next press
+    // is a first click.
+    void clickSequenceEnds()
+    {
+        ASSERT_TRUE(vdtest::waitUntil([&] { return item.clickNumber() == 0; }));
+    }
 
     // Mouse events at window points, routed like the host: the press to the
     // deepest view, its drags and release to that view.
@@ -263,33 +270,40 @@ TEST_F(AnnotationItemViewTest, AFirstPressSelectsThroughTheProjectOrTheItemItsel
 
 TEST_F(AnnotationItemViewTest, PressesWithinTheClickWindowCountUpAndAPauseStartsAgain)
 {
-    const struct
-    {
-        int pauseMs;
-        QStringList taps;
-    } cases[] = {
-        {150, {ItemView::kSingleTapEventNotification, ItemView::kDoubleTapEventNotification}},
-        {250, {ItemView::kSingleTapEventNotification, ItemView::kSingleTapEventNotification}},
-    };
-    select();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pauseMs);
-        vdtest::spin(250);
-        log.posts.clear();
-        click(itemCentre());
-        vdtest::spin(c.pauseMs);
-        click(itemCentre());
-        QStringList taps;
+    const auto taps = [&] {
+        QStringList names;
         for (const auto& post : log.posts) {
             if (post.name == ItemView::kSingleTapEventNotification ||
                 post.name == ItemView::kDoubleTapEventNotification) {
-                taps << post.name;
+                names << post.name;
                 EXPECT_EQ(post.sender, &item);
                 EXPECT_EQ(post.object().value<ItemView*>(), &item);
             }
         }
-        EXPECT_EQ(taps, c.taps);
-    }
+        return names;
+    };
+    select();
+    clickSequenceEnds();
+
+    // A second press at once is the sequence's second.
+    log.posts.clear();
+    click(itemCentre());
+    click(itemCentre());
+    EXPECT_EQ(taps(),
+              QStringList({ItemView::kSingleTapEventNotification, ItemView::kDoubleTapEventNotification}));
+
+    // One after the window closed starts a sequence again; the window lasts
+    // its 0.2 s however late it is noticed.
+    clickSequenceEnds();
+    log.posts.clear();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    click(itemCentre());
+    clickSequenceEnds();
+    EXPECT_GE(sinceFirst.elapsed(), ItemView::kClickResetMilliseconds * 95 / 100);
+    click(itemCentre());
+    EXPECT_EQ(taps(),
+              QStringList({ItemView::kSingleTapEventNotification, ItemView::kSingleTapEventNotification}));
 }
 
 TEST_F(AnnotationItemViewTest, DraggingMovesTheItemAndWritesThePosition)
@@ -340,7 +354,7 @@ TEST_F(AnnotationItemViewTest, DraggingWithPositionKeyFramesAddsOrReplacesTheOne
         press(start);
         drag(start + QPointF(10, 20));
         release(start + QPointF(10, 20));
-        vdtest::spin(250);
+        clickSequenceEnds();
         ASSERT_EQ(positions.size(), c.count);
         const auto written = QVKeyFramesParameter::currentParameterWithCurrentTime(c.time, positions);
         ASSERT_NE(written, nullptr);
@@ -386,7 +400,7 @@ TEST_F(AnnotationItemViewTest, ResizingKeepsTheMinimumAndTheAspectWhenAsked)
     drag(leftHandle + QPointF(300, 0));
     expectItemRectNear(item.frame(), QRectF(104, 46, 50, 58));
     release(leftHandle + QPointF(300, 0));
-    vdtest::spin(250);
+    clickSequenceEnds();
 
     // With the aspect kept the item takes the source's 4 : 1 shape.
     item.setScaleType(1);
@@ -418,7 +432,7 @@ TEST_F(AnnotationItemViewTest, TurningSnapsToRightAnglesAboutTheAnchor)
         SCOPED_TRACE(c.pointed);
         source->parameter()->setRotate(0);
         item.updateFrameWithKeyframe();
-        vdtest::spin(250);
+        clickSequenceEnds();
         const QPointF pivot = inWindow(item.bounds().center());
         const QPointF start = pivot + QPointF(20, 0);
         const double radians = c.pointed * std::numbers::pi / 180;
@@ -448,7 +462,7 @@ TEST_F(AnnotationItemViewTest, EndNotificationsFollowOnlyAGestureAndCarryItsOwnV
     press(start);
     drag(start + QPointF(30, 0));
     release(start + QPointF(30, 0));
-    vdtest::spin(250);
+    clickSequenceEnds();
 
     // The model moves the source elsewhere; a press without movement reports
     // where the item now is, not where the earlier drag left it.
@@ -459,7 +473,7 @@ TEST_F(AnnotationItemViewTest, EndNotificationsFollowOnlyAGestureAndCarryItsOwnV
     auto ends = log.keyFrameChanges(ItemView::GestureEnded);
     ASSERT_EQ(ends.size(), 1u);
     expectItemPointNear(ends.front().value(ItemView::kValueKey).toPointF(), QPointF(300, 300));
-    vdtest::spin(250);
+    clickSequenceEnds();
 
     // A press during playback begins nothing, so its release ends nothing.
     project->viewStateForViews().isPlaying = true;
@@ -467,7 +481,7 @@ TEST_F(AnnotationItemViewTest, EndNotificationsFollowOnlyAGestureAndCarryItsOwnV
     click(itemCentre());
     EXPECT_EQ(log.names(), QStringList({ItemView::kDidBeginChangeKeyFrameNotification}));
     project->viewStateForViews().isPlaying = false;
-    vdtest::spin(250);
+    clickSequenceEnds();
 
     // Playback starting between press and release: the release posts none.
     log.posts.clear();

@@ -12,6 +12,7 @@
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -162,11 +163,13 @@ TEST_F(SketchViewTest, SizeAndTypeFollowAtOnceColourAndOpacityAFifthOfASecondLat
     ASSERT_TRUE(vdtest::waitUntil([&] { return surface->renderColor() == QColor(0, 0, 255); }));
     EXPECT_FLOAT_EQ(surface->opacity(), 0.5f);
 
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     sketch()->setBrushColor(QColor(255, 0, 0));
     sketch()->setBrushOpacity(0.25);
-    vdtest::spin(100);
-    EXPECT_EQ(surface->renderColor(), QColor(0, 0, 255));
+    EXPECT_EQ(surface->renderColor(), QColor(0, 0, 255)) << "not at once";
     EXPECT_TRUE(vdtest::waitUntil([&] { return surface->renderColor() == QColor(255, 0, 0); }, 1000));
+    EXPECT_GE(sinceChange.elapsed(), 190) << "a fifth of a second later";
     EXPECT_FLOAT_EQ(surface->opacity(), 0.25f);
 
     sketch()->setBrushSize(40);
@@ -182,8 +185,8 @@ TEST_F(SketchViewTest, SizeAndTypeFollowAtOnceColourAndOpacityAFifthOfASecondLat
     sketch()->setBrushColor(QColor(0, 255, 0));
     surface.reset();
     sketch()->setBrushSize(12);
-    EXPECT_TRUE(vdtest::waitForMainQueue());
-    vdtest::spin(300);
+    // Past the delay the gone surface had started.
+    EXPECT_TRUE(vdtest::waitForMainQueueDelay(0.25));
 }
 
 TEST_F(SketchViewTest, StartsFromTheStoredDrawingOnlyForADrawing)

@@ -5,12 +5,9 @@
 #include "engine/model/QVSource.h"
 #include "engine/model/QVSourceParameter.h"
 
-#include "platform/audio/SoundServer.h"
-
 #include "support/PlayerChecks.h"
 #include "support/ToneAnalysis.h"
 #include "tests/engine/decode/EffectSignals.h"
-#include "tests/engine/decode/SpeakersLevel.h"
 
 #include <QTemporaryDir>
 
@@ -362,8 +359,7 @@ protected:
     void SetUp() override
     {
         PlayerItemSound::SetUp();
-        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
-            << "the test sound server is not running";
+        ASSERT_TRUE(vdtest::SpeakersMonitor::makeDefaultOutput());
     }
     static std::vector<float> listen(double seconds) { return vdtest::SpeakersMonitor::listen(seconds); }
 };

@@ -4,8 +4,6 @@
 #include "engine/decode/QVPixelBufferFrame.h"
 #include "engine/decode/QVYUVFrame.h"
 
-#include "platform/audio/SoundServer.h"
-
 #include "support/PlayerChecks.h"
 #include "support/QtApp.h"
 
@@ -104,11 +102,7 @@ protected:
     }
     static QString fixture(const QString& name) { return folder->filePath(name); }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
-            << "the test sound server is not running";
-    }
+    void SetUp() override { ASSERT_TRUE(vdtest::SpeakersMonitor::makeDefaultOutput()); }
 
     // Steady-clock times of the deliveries that turned the picture white.
     static std::vector<double> flashTimes(const std::vector<std::pair<double, bool>>& deliveries)

@@ -1,7 +1,6 @@
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/decode/QVChannelManager.h"
 
-#include "platform/audio/SoundServer.h"
 #include "platform/media/MediaPlayer.h"
 
 #include "support/Files.h"
@@ -9,7 +8,6 @@
 #include "support/QtApp.h"
 #include "support/ToneAnalysis.h"
 #include "tests/engine/decode/DecoderFixtures.h"
-#include "tests/engine/decode/SpeakersLevel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -427,11 +425,7 @@ class QVAVPlayerSoundTest : public QVAVPlayerTest
 protected:
     static constexpr int kRate = vdtest::SpeakersMonitor::kRate;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
-            << "the test sound server is not running";
-    }
+    void SetUp() override { ASSERT_TRUE(vdtest::SpeakersMonitor::makeDefaultOutput()); }
     static std::vector<float> listen(double seconds) { return vdtest::SpeakersMonitor::listen(seconds); }
     static std::shared_ptr<QVAVPlayer> tone(const QString& name, double seconds)
     {
@@ -457,7 +451,8 @@ TEST_F(QVAVPlayerSoundTest, PlaysTheToneAtItsPitchVolumeAndMute)
     };
     ASSERT_TRUE(vdtest::waitForSpeakersLevel(loudAsATone));
     const std::vector<float> full = listen(0.5);
-    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
+    EXPECT_NEAR(vdtest::ToneAnalysis::frequency(vdtest::ToneAnalysis::longestSoundingRun(full, 1), 1, kRate),
+                1000, 5);
     const double loud = vdtest::ToneAnalysis::rms(full, 1);
     EXPECT_GT(loud, 0.05);
 

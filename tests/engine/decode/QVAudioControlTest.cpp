@@ -1,14 +1,12 @@
 #include "engine/decode/QVAudioControl.h"
 #include "engine/decode/QVAVPlayerAudioEffectManager.h"
 
-#include "platform/audio/SoundServer.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include "support/PlayerChecks.h"
 #include "support/QtApp.h"
 #include "support/ToneAnalysis.h"
 #include "tests/engine/decode/DecoderFixtures.h"
-#include "tests/engine/decode/SpeakersLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -64,11 +62,7 @@ std::unique_ptr<PlaybackStream> audioControlIdleStream(const QVAudioControl::Str
 class QVAudioControlSoundTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
-            << "the test sound server is not running";
-    }
+    void SetUp() override { ASSERT_TRUE(vdtest::SpeakersMonitor::makeDefaultOutput()); }
 };
 
 } // namespace

@@ -280,17 +280,21 @@ TEST_F(SoundReading, ReadsDuringSeeksGiveNothingOrWholeRecords)
 {
     VideoDecode decoder;
     ASSERT_TRUE(decoder.openFile(mp3, 2, 44100));
+    // The seeks start once the reads have: on a busy machine the seeker
+    // could otherwise be done before the first read.
+    std::atomic<bool> reading{false};
     std::atomic<bool> done{false};
     std::thread seeker([&] {
+        while (!reading)
+            std::this_thread::yield();
         for (int i = 0; i < 200; ++i)
             decoder.seek(true, false, float(i % 3));
         done = true;
     });
-    int whole = 0;
-    int empty = 0;
-    for (int i = 0; !done; ++i) {
-        std::vector<AVFrameData> read = decoder.readAudioAtTime(true, false, float(i % 30) * 0.1f);
-        empty += read.empty();
+    int step = 0;
+    do {
+        reading = true;
+        std::vector<AVFrameData> read = decoder.readAudioAtTime(true, false, float(step++ % 30) * 0.1f);
         for (AVFrameData& record : read) {
             EXPECT_TRUE(record.data);
             EXPECT_GT(record.size, 0); // the file's first frame is shorter
@@ -298,11 +302,9 @@ TEST_F(SoundReading, ReadsDuringSeeksGiveNothingOrWholeRecords)
             EXPECT_GE(record.displayTime, -0.1f);
             EXPECT_LT(record.displayTime, 3.1f);
             std::free(record.data);
-            ++whole;
         }
-    }
+    } while (!done);
     seeker.join();
-    EXPECT_GT(whole + empty, 0);
 }
 
 } // namespace

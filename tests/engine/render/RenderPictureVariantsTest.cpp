@@ -276,6 +276,11 @@ TEST(RenderPictureVariants, PlacesAStillPictureAgainOnlyWhenSomethingChanged)
         return node->image();
     };
 
+    // A program's first pass draws with the general kernel while the
+    // variant builds, and the variant, another kernel, then draws anew: the
+    // still picture is placed again once it draws with the variant.
+    ASSERT_EQ(vdtest::metal::processChain(source).calls, 1);
+    ASSERT_TRUE(MetalKernelVariants::shared().waitForBuilds(60000));
     ASSERT_EQ(vdtest::metal::processChain(source).calls, 1);
     const QImage marked = markOutput();
     ASSERT_EQ(vdtest::metal::processChain(source).calls, 1);

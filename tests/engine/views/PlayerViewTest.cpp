@@ -4,7 +4,6 @@
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/QVVideoSource.h"
 
-#include "platform/audio/SoundServer.h"
 #include "platform/gl/GLThread.h"
 
 #include "support/ForcedOpenGLPath.h"
@@ -315,8 +314,7 @@ protected:
     void SetUp() override
     {
         PlayerViewFiles::SetUp();
-        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
-            << "the test sound server is not running";
+        ASSERT_TRUE(vdtest::SpeakersMonitor::makeDefaultOutput());
     }
 };
 

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 using platform::DisplayLink;
 
@@ -20,18 +22,22 @@ void sleepForTicks(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// Counts a link's ticks and the threads they ran on.
+using Clock = std::chrono::steady_clock;
+
+// Counts a link's ticks and notes when and on which threads they ran.
 struct TickRecord
 {
     std::atomic<int> count{0};
     std::mutex mutex;
     std::set<std::thread::id> threads;
+    std::vector<Clock::time_point> times;
 
     void note()
     {
         {
             std::lock_guard lock(mutex);
             threads.insert(std::this_thread::get_id());
+            times.push_back(Clock::now());
         }
         ++count;
     }
@@ -39,6 +45,18 @@ struct TickRecord
     {
         std::lock_guard lock(mutex);
         return threads;
+    }
+    // The middle of the gaps between ticks, in seconds.
+    double medianGap()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<double> gaps;
+        for (std::size_t i = 1; i < times.size(); ++i)
+            gaps.push_back(std::chrono::duration<double>(times[i] - times[i - 1]).count());
+        if (gaps.empty())
+            return 0;
+        std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+        return gaps[gaps.size() / 2];
     }
 };
 
@@ -59,17 +77,24 @@ TEST(DisplayLinkTest, TicksSixtyTimesASecondOnOneThreadOfItsOwn)
     EXPECT_EQ(record.count.load(), 0) << "not running before start";
     EXPECT_FALSE(link.isRunning());
 
+    const Clock::time_point started = Clock::now();
     link.start();
     link.start(); // a second start adds no second thread
     EXPECT_TRUE(link.isRunning());
-    sleepForTicks(1.0);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return record.count >= 60; }, 20000));
     link.stop();
     link.stop();
+    const double ran = std::chrono::duration<double>(Clock::now() - started).count();
     EXPECT_FALSE(link.isRunning());
     const int ticks = record.count;
-    // A busy machine may skip a few ticks; it never makes them up in a burst.
-    EXPECT_GE(ticks, 45);
-    EXPECT_LE(ticks, 61);
+    // Tick n is due n sixtieths of a second after the start: however late
+    // the ticks came, there were never more than the time held, as a
+    // busy machine's missed ticks are skipped rather than made up in a
+    // burst.
+    EXPECT_LE(ticks, int(ran / DisplayLink::kTickSeconds) + 1) << ran << " s";
+    // A skipped tick leaves a longer gap, but most follow each other a
+    // sixtieth of a second apart.
+    EXPECT_NEAR(record.medianGap(), DisplayLink::kTickSeconds, DisplayLink::kTickSeconds / 2);
     const auto threads = record.tickThreads();
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());

@@ -1,9 +1,8 @@
-#include "platform/media/MediaAsset.h"
-#include "platform/media/MediaDecoding.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/audio/AudioStream.h"
-#include "platform/audio/SoundServer.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaAsset.h"
+#include "platform/media/MediaDecoding.h"
 
 #include "support/Files.h"
 #include "support/PlayerChecks.h"
@@ -470,11 +469,7 @@ class MediaPlayerSoundTest : public MediaPlayerTest
 protected:
     static constexpr int kRate = SpeakersMonitor::kRate;
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::audio::SoundServer::shared().isConnected())
-            << "the test sound server is not running";
-    }
+    void SetUp() override { ASSERT_TRUE(vdtest::SpeakersMonitor::makeDefaultOutput()); }
 };
 
 TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
@@ -485,29 +480,42 @@ TEST_F(MediaPlayerSoundTest, PlaysTheToneAtItsPitchAndLoudness)
     MediaPlayer player(path);
     ASSERT_TRUE(player.hasAudio());
     EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 1e-4) << "paused is silent";
+    // Each change reaches the speakers a moment later; once it has, it holds.
+    const auto silent = [](double level) {
+        return level < 1e-4;
+    };
     player.setRate(1);
-    vdtest::spin(300);
-    const std::vector<float> full = SpeakersMonitor::listen(0.5);
+    ASSERT_TRUE(vdtest::waitForSpeakersLevel([](double level) { return level > 0.05; }));
+    // Pitch and loudness from the tone without the gaps a busy machine's
+    // sound server may leave.
+    const auto heard = [](double seconds) {
+        return vdtest::ToneAnalysis::longestSoundingRun(SpeakersMonitor::listen(seconds), 1);
+    };
+    const std::vector<float> full = heard(0.5);
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(full, 1, kRate), 1000, 5);
     const double loud = vdtest::ToneAnalysis::rms(full, 1);
     EXPECT_GT(loud, 0.05);
 
     player.setVolume(0.5);
-    vdtest::spin(300);
-    EXPECT_NEAR(SpeakersMonitor::decibels(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.5), 1) / loud), -6.02, 1.0);
+    const auto decibelsDown = [loud](double level) {
+        return SpeakersMonitor::decibels(level / loud);
+    };
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(
+        [&](double level) { return std::abs(decibelsDown(level) + 6.02) < 1.0; }));
+    EXPECT_NEAR(decibelsDown(vdtest::ToneAnalysis::rms(heard(0.5), 1)), -6.02, 1.0);
 
     player.setMuted(true);
-    vdtest::spin(300);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(silent));
     EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.4), 1), 1e-4) << "muted";
     player.setMuted(false);
     player.pause();
-    vdtest::spin(300);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(silent));
     EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.4), 1), 1e-4) << "paused";
 
     // Backwards: no sound, and the clock holds.
     player.setRate(-1);
     const double held = player.currentTime();
-    vdtest::spin(300);
+    vdtest::spin(300); // sound or a moving clock would show within this
     EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.4), 1), 1e-4) << "backwards";
     EXPECT_EQ(player.currentTime(), held);
     EXPECT_EQ(player.rate(), -1);
@@ -587,19 +595,21 @@ TEST_F(MediaPlayerSoundTest, TheTapSeesAndChangesTheSoundInSeparateChannels)
     };
     player.setAudioMix(mix);
     EXPECT_EQ(player.audioMix(), mix);
+    // Each change reaches the speakers a moment later.
+    const auto sounding = [](double level) {
+        return level > 0.05;
+    };
     player.setRate(1);
-    vdtest::spin(300);
-    EXPECT_GT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 0.05);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(sounding));
     silence = true;
-    vdtest::spin(300);
-    EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 1e-4);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel([](double level) { return level < 1e-4; }));
+    EXPECT_LT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 1e-4) << "the tap's silence holds";
     EXPECT_GT(calls, 10);
     EXPECT_LE(largest, 4096);
     EXPECT_EQ(channelCount, 2);
     player.setAudioMix(nullptr);
     silence = false;
-    vdtest::spin(300);
-    EXPECT_GT(vdtest::ToneAnalysis::rms(SpeakersMonitor::listen(0.3), 1), 0.05);
+    EXPECT_TRUE(vdtest::waitForSpeakersLevel(sounding)) << "untapped again";
 }
 
 TEST_F(MediaPlayerSoundTest, ThePictureFollowsTheClockWhilePlaying)
