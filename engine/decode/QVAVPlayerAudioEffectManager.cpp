@@ -118,16 +118,16 @@ void QVAVPlayerAudioEffectManager::releaseEffectManager()
 
 QVSourcePtr QVAVPlayerAudioEffectManager::source() const
 {
-    return m_tap.with([](const TapState& state) { return state.source; });
+    return m_tap.with([](const TapState& state) { return state.source.lock(); });
 }
 
-void QVAVPlayerAudioEffectManager::setSource(QVSourcePtr source)
+void QVAVPlayerAudioEffectManager::setSource(const QVSourcePtr& source)
 {
     // The parameter record is read from its file on first access: do that
     // here, not on the sound thread.
     if (source)
         source->parameter();
-    m_tap.with([&](TapState& state) { state.source = std::move(source); });
+    m_tap.with([&](TapState& state) { state.source = source; });
 }
 
 std::vector<std::shared_ptr<QVAudioEffectManager>> QVAVPlayerAudioEffectManager::effectManagerArr() const
@@ -168,6 +168,7 @@ std::int16_t QVAVPlayerAudioEffectManager::denoiseSample(float sample)
 int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCount, int frames,
                                           const platform::media::SourceAudio& sourceAudio)
 {
+    const QVSourceParameterPtr parameter = soundParameter();
     std::vector<BlockLevel> levels;
     const int delivered = m_tap.with([&](TapState& state) {
         if (state.released)
@@ -178,7 +179,8 @@ int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCou
             const int wanted = std::min(frames - done, kTapPieceFrames);
             std::transform(channels, channels + piece.size(), piece.begin(),
                            [done](float* channel) { return channel + done; });
-            const int served = processPiece(state, piece.data(), channelCount, wanted, sourceAudio, levels);
+            const int served =
+                processPiece(state, parameter.get(), piece.data(), channelCount, wanted, sourceAudio, levels);
             done += served;
             if (served < wanted)
                 break;
@@ -195,8 +197,23 @@ int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCou
     return delivered;
 }
 
-int QVAVPlayerAudioEffectManager::processPiece(TapState& state, float* const* channels, int channelCount,
-                                               int frames, const platform::media::SourceAudio& sourceAudio,
+QVSourceParameterPtr QVAVPlayerAudioEffectManager::soundParameter() const
+{
+    QVSourcePtr source = this->source();
+    if (!source)
+        return nullptr;
+    QVSourceParameterPtr parameter = source->parameter();
+    // Should every owner of the source have let go meanwhile, the source goes
+    // on the main thread, where the model lives: freeing it frees its player
+    // item, which stops the sound this thread is in the middle of.
+    if (source.use_count() == 1)
+        platform::Dispatch::main()->async([source = std::move(source)] {});
+    return parameter;
+}
+
+int QVAVPlayerAudioEffectManager::processPiece(TapState& state, const QVSourceParameter* parameter,
+                                               float* const* channels, int channelCount, int frames,
+                                               const platform::media::SourceAudio& sourceAudio,
                                                std::vector<BlockLevel>& levels)
 {
     const auto ringCount = std::size_t(std::max(channelCount, 0));
@@ -221,7 +238,7 @@ int QVAVPlayerAudioEffectManager::processPiece(TapState& state, float* const* ch
         growManagerArray(state, ringCount);
         while (tapRingDistance(state.endIndex, state.processIndex) >= kTapBlock) {
             for (std::size_t ring = 0; ring < state.cacheDatas.size(); ++ring)
-                processBlock(state, ring, levels);
+                processBlock(state, parameter, ring, levels);
             state.processIndex = (state.processIndex + kTapBlock) % kTapRing;
         }
         // A source that gives nothing (end of the item, an error) ends the pulls.
@@ -239,16 +256,14 @@ int QVAVPlayerAudioEffectManager::processPiece(TapState& state, float* const* ch
     return frames;
 }
 
-void QVAVPlayerAudioEffectManager::processBlock(TapState& state, std::size_t ring,
-                                                std::vector<BlockLevel>& levels)
+void QVAVPlayerAudioEffectManager::processBlock(TapState& state, const QVSourceParameter* parameter,
+                                                std::size_t ring, std::vector<BlockLevel>& levels)
 {
     // Blocks start at multiples of their length, which divides the ring's.
     float* block = state.cacheDatas[ring].data() + state.processIndex;
-    const QVSourceParameterPtr sourceParameter = state.source ? state.source->parameter() : nullptr;
-    const QVAudioRenderParameter* parameter =
-        sourceParameter ? sourceParameter->audioRenderParameter().get() : nullptr;
-    if (parameter) {
-        SourceAudioEffects::process(*state.effectManagerArr[ring], *parameter, block, kTapBlock, int(ring),
+    const QVAudioRenderParameter* effects = parameter ? parameter->audioRenderParameter().get() : nullptr;
+    if (effects) {
+        SourceAudioEffects::process(*state.effectManagerArr[ring], *effects, block, kTapBlock, int(ring),
                                     SourceAudioEffects::SampleScale::OneStepShort);
     }
     float sum = 0;

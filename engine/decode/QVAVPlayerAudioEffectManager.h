@@ -29,6 +29,8 @@ class QVAudioRenderParameter;
 // thread; the other members may be called from any thread and wait for a
 // running process call. The source's audio render parameters are read on the
 // sound thread for every block, so a change of settings is heard at once.
+// The source is held weakly: it owns the player item whose player owns this
+// manager.
 class QVAVPlayerAudioEffectManager : public std::enable_shared_from_this<QVAVPlayerAudioEffectManager>
 {
 public:
@@ -68,7 +70,7 @@ public:
     void releaseEffectManager();
 
     QVSourcePtr source() const;
-    void setSource(QVSourcePtr source);
+    void setSource(const QVSourcePtr& source);
 
     // Snapshots for observers and tests; taken under the process lock.
     std::vector<std::shared_ptr<QVAudioEffectManager>> effectManagerArr() const;
@@ -96,7 +98,7 @@ private:
     {
         bool released = false;
         platform::media::AudioMixPtr audioMix;
-        QVSourcePtr source;
+        std::weak_ptr<QVSource> source;
         std::vector<std::shared_ptr<QVAudioEffectManager>> effectManagerArr;
         std::vector<std::vector<float>> cacheDatas;
         std::uint64_t useIndex = 0;
@@ -110,10 +112,15 @@ private:
         std::size_t ring = 0;
     };
 
+    // The source's parameter record for one process call; none without a
+    // source. Taken outside the tap's lock.
+    QVSourceParameterPtr soundParameter() const;
     static void growManagerArray(TapState& state, std::uint64_t count);
-    static int processPiece(TapState& state, float* const* channels, int channelCount, int frames,
-                            const platform::media::SourceAudio& sourceAudio, std::vector<BlockLevel>& levels);
-    static void processBlock(TapState& state, std::size_t ring, std::vector<BlockLevel>& levels);
+    static int processPiece(TapState& state, const QVSourceParameter* parameter, float* const* channels,
+                            int channelCount, int frames, const platform::media::SourceAudio& sourceAudio,
+                            std::vector<BlockLevel>& levels);
+    static void processBlock(TapState& state, const QVSourceParameter* parameter, std::size_t ring,
+                             std::vector<BlockLevel>& levels);
 
     platform::Guarded<TapState> m_tap;
 };

@@ -240,11 +240,13 @@ TEST(QVAVPlayerAudioEffectManager, PostsTheLevelOfEveryBlockPerChannel)
 TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesEqualiserPerChannel)
 {
     auto manager = std::make_shared<QVAVPlayerAudioEffectManager>();
-    manager->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
+    // The manager holds its source weakly: the clip keeps it.
+    const auto clip = sourceWithEffects([](QVAudioRenderParameter& parameter) {
         parameter.setEnableEQFilter(true);
         parameter.setAudioPeakEffectType(QVAudioRenderParameter::kEQEffectCustom);
         parameter.setS1KGain(6);
-    }));
+    });
+    manager->setSource(clip);
     const std::vector<float> tone = EffectSignals::sine(1000, 0.25, 44100);
     FakeTapSource source{Channels{tone, tone}};
     Channels out;
@@ -267,10 +269,11 @@ TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesVoiceShiftAndNoiseSuppression)
     };
 
     auto shifting = std::make_shared<QVAVPlayerAudioEffectManager>();
-    shifting->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
+    const auto shiftingClip = sourceWithEffects([](QVAudioRenderParameter& parameter) {
         parameter.setEnablePitchShift(true);
         parameter.setShiftDegree(12.7f);
-    }));
+    });
+    shifting->setSource(shiftingClip);
     FakeTapSource toneSource{Channels{tone}};
     Channels shifted;
     while (requestFrames(*shifting, toneSource, 1024, &shifted) == 1024) {
@@ -279,10 +282,11 @@ TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesVoiceShiftAndNoiseSuppression)
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(lastSecond(shifted[0]), 1, 44100), 880.0, 880.0 * 0.02);
 
     auto denoising = std::make_shared<QVAVPlayerAudioEffectManager>();
-    denoising->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
+    const auto denoisingClip = sourceWithEffects([](QVAudioRenderParameter& parameter) {
         parameter.setEnableDenoise(true);
         parameter.setDenoiseLevel(2);
-    }));
+    });
+    denoising->setSource(denoisingClip);
     FakeTapSource noiseSource{Channels{noise, noise}};
     Channels denoised;
     while (requestFrames(*denoising, noiseSource, 1024, &denoised) == 1024) {
