@@ -123,11 +123,14 @@ QVSourcePtr QVAVPlayerAudioEffectManager::source() const
 
 void QVAVPlayerAudioEffectManager::setSource(const QVSourcePtr& source)
 {
-    // The parameter record is read from its file on first access: do that
-    // here, not on the sound thread.
-    if (source)
-        source->parameter();
-    m_tap.with([&](TapState& state) { state.source = source; });
+    // Taken here, where the model lives: the record is read from its file
+    // on first access, and the sound thread never holds the source, whose
+    // last owner would free its player item there.
+    QVSourceParameterPtr parameter = source ? source->parameter() : nullptr;
+    m_tap.with([&](TapState& state) {
+        state.source = source;
+        std::swap(state.parameter, parameter);
+    });
 }
 
 std::vector<std::shared_ptr<QVAudioEffectManager>> QVAVPlayerAudioEffectManager::effectManagerArr() const
@@ -168,7 +171,6 @@ std::int16_t QVAVPlayerAudioEffectManager::denoiseSample(float sample)
 int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCount, int frames,
                                           const platform::media::SourceAudio& sourceAudio)
 {
-    const QVSourceParameterPtr parameter = soundParameter();
     std::vector<BlockLevel> levels;
     const int delivered = m_tap.with([&](TapState& state) {
         if (state.released)
@@ -179,8 +181,7 @@ int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCou
             const int wanted = std::min(frames - done, kTapPieceFrames);
             std::transform(channels, channels + piece.size(), piece.begin(),
                            [done](float* channel) { return channel + done; });
-            const int served =
-                processPiece(state, parameter.get(), piece.data(), channelCount, wanted, sourceAudio, levels);
+            const int served = processPiece(state, piece.data(), channelCount, wanted, sourceAudio, levels);
             done += served;
             if (served < wanted)
                 break;
@@ -197,23 +198,8 @@ int QVAVPlayerAudioEffectManager::process(float* const* channels, int channelCou
     return delivered;
 }
 
-QVSourceParameterPtr QVAVPlayerAudioEffectManager::soundParameter() const
-{
-    QVSourcePtr source = this->source();
-    if (!source)
-        return nullptr;
-    QVSourceParameterPtr parameter = source->parameter();
-    // Should every owner of the source have let go meanwhile, the source goes
-    // on the main thread, where the model lives: freeing it frees its player
-    // item, which stops the sound this thread is in the middle of.
-    if (source.use_count() == 1)
-        platform::Dispatch::main()->async([source = std::move(source)] {});
-    return parameter;
-}
-
-int QVAVPlayerAudioEffectManager::processPiece(TapState& state, const QVSourceParameter* parameter,
-                                               float* const* channels, int channelCount, int frames,
-                                               const platform::media::SourceAudio& sourceAudio,
+int QVAVPlayerAudioEffectManager::processPiece(TapState& state, float* const* channels, int channelCount,
+                                               int frames, const platform::media::SourceAudio& sourceAudio,
                                                std::vector<BlockLevel>& levels)
 {
     const auto ringCount = std::size_t(std::max(channelCount, 0));
@@ -238,7 +224,7 @@ int QVAVPlayerAudioEffectManager::processPiece(TapState& state, const QVSourcePa
         growManagerArray(state, ringCount);
         while (tapRingDistance(state.endIndex, state.processIndex) >= kTapBlock) {
             for (std::size_t ring = 0; ring < state.cacheDatas.size(); ++ring)
-                processBlock(state, parameter, ring, levels);
+                processBlock(state, ring, levels);
             state.processIndex = (state.processIndex + kTapBlock) % kTapRing;
         }
         // A source that gives nothing (end of the item, an error) ends the pulls.
@@ -256,14 +242,15 @@ int QVAVPlayerAudioEffectManager::processPiece(TapState& state, const QVSourcePa
     return frames;
 }
 
-void QVAVPlayerAudioEffectManager::processBlock(TapState& state, const QVSourceParameter* parameter,
-                                                std::size_t ring, std::vector<BlockLevel>& levels)
+void QVAVPlayerAudioEffectManager::processBlock(TapState& state, std::size_t ring,
+                                                std::vector<BlockLevel>& levels)
 {
     // Blocks start at multiples of their length, which divides the ring's.
     float* block = state.cacheDatas[ring].data() + state.processIndex;
-    const QVAudioRenderParameter* effects = parameter ? parameter->audioRenderParameter().get() : nullptr;
-    if (effects) {
-        SourceAudioEffects::process(*state.effectManagerArr[ring], *effects, block, kTapBlock, int(ring),
+    const QVAudioRenderParameter* parameter =
+        state.parameter ? state.parameter->audioRenderParameter().get() : nullptr;
+    if (parameter) {
+        SourceAudioEffects::process(*state.effectManagerArr[ring], *parameter, block, kTapBlock, int(ring),
                                     SourceAudioEffects::SampleScale::OneStepShort);
     }
     float sum = 0;

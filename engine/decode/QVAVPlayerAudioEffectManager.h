@@ -28,9 +28,10 @@ class QVAudioRenderParameter;
 // unprocessed once the manager is released or gone). The tap runs on the sound
 // thread; the other members may be called from any thread and wait for a
 // running process call. The source's audio render parameters are read on the
-// sound thread for every block, so a change of settings is heard at once.
-// The source is held weakly: it owns the player item whose player owns this
-// manager.
+// sound thread for every block, so a change of settings is heard at once. The
+// source is held weakly (it owns the player item whose player wrapper owns
+// this manager), its parameter record strongly: the record the source had
+// when it was set.
 class QVAVPlayerAudioEffectManager : public std::enable_shared_from_this<QVAVPlayerAudioEffectManager>
 {
 public:
@@ -99,6 +100,7 @@ private:
         bool released = false;
         platform::media::AudioMixPtr audioMix;
         std::weak_ptr<QVSource> source;
+        QVSourceParameterPtr parameter;
         std::vector<std::shared_ptr<QVAudioEffectManager>> effectManagerArr;
         std::vector<std::vector<float>> cacheDatas;
         std::uint64_t useIndex = 0;
@@ -112,15 +114,10 @@ private:
         std::size_t ring = 0;
     };
 
-    // The source's parameter record for one process call; none without a
-    // source. Taken outside the tap's lock.
-    QVSourceParameterPtr soundParameter() const;
     static void growManagerArray(TapState& state, std::uint64_t count);
-    static int processPiece(TapState& state, const QVSourceParameter* parameter, float* const* channels,
-                            int channelCount, int frames, const platform::media::SourceAudio& sourceAudio,
-                            std::vector<BlockLevel>& levels);
-    static void processBlock(TapState& state, const QVSourceParameter* parameter, std::size_t ring,
-                             std::vector<BlockLevel>& levels);
+    static int processPiece(TapState& state, float* const* channels, int channelCount, int frames,
+                            const platform::media::SourceAudio& sourceAudio, std::vector<BlockLevel>& levels);
+    static void processBlock(TapState& state, std::size_t ring, std::vector<BlockLevel>& levels);
 
     platform::Guarded<TapState> m_tap;
 };

@@ -240,13 +240,15 @@ TEST(QVAVPlayerAudioEffectManager, PostsTheLevelOfEveryBlockPerChannel)
 TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesEqualiserPerChannel)
 {
     auto manager = std::make_shared<QVAVPlayerAudioEffectManager>();
-    // The manager holds its source weakly: the clip keeps it.
-    const auto clip = sourceWithEffects([](QVAudioRenderParameter& parameter) {
+    // The clip owns the player that owns the manager, which holds the clip
+    // weakly and its settings as they were when it was set: the clip may go
+    // first.
+    manager->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
         parameter.setEnableEQFilter(true);
         parameter.setAudioPeakEffectType(QVAudioRenderParameter::kEQEffectCustom);
         parameter.setS1KGain(6);
-    });
-    manager->setSource(clip);
+    }));
+    EXPECT_EQ(manager->source(), nullptr);
     const std::vector<float> tone = EffectSignals::sine(1000, 0.25, 44100);
     FakeTapSource source{Channels{tone, tone}};
     Channels out;
@@ -269,11 +271,10 @@ TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesVoiceShiftAndNoiseSuppression)
     };
 
     auto shifting = std::make_shared<QVAVPlayerAudioEffectManager>();
-    const auto shiftingClip = sourceWithEffects([](QVAudioRenderParameter& parameter) {
+    shifting->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
         parameter.setEnablePitchShift(true);
         parameter.setShiftDegree(12.7f);
-    });
-    shifting->setSource(shiftingClip);
+    }));
     FakeTapSource toneSource{Channels{tone}};
     Channels shifted;
     while (requestFrames(*shifting, toneSource, 1024, &shifted) == 1024) {
@@ -282,11 +283,10 @@ TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesVoiceShiftAndNoiseSuppression)
     EXPECT_NEAR(vdtest::ToneAnalysis::frequency(lastSecond(shifted[0]), 1, 44100), 880.0, 880.0 * 0.02);
 
     auto denoising = std::make_shared<QVAVPlayerAudioEffectManager>();
-    const auto denoisingClip = sourceWithEffects([](QVAudioRenderParameter& parameter) {
+    denoising->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
         parameter.setEnableDenoise(true);
         parameter.setDenoiseLevel(2);
-    });
-    denoising->setSource(denoisingClip);
+    }));
     FakeTapSource noiseSource{Channels{noise, noise}};
     Channels denoised;
     while (requestFrames(*denoising, noiseSource, 1024, &denoised) == 1024) {
