@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -82,8 +83,8 @@ std::array<uint8_t, 16> array16(const airplaysender::Bytes& bytes)
 // them (64 KiB at a time); the number of pictures.
 int receive(const QByteArray& connectionBytes)
 {
-    int pictures = 0;
-    app::MirroringVideo video({}, [&](const platform::media::PixelBufferPtr&) { ++pictures; });
+    std::atomic<int> pictures = 0;
+    app::MirroringVideo video({}, [&](const platform::media::PixelBufferPtr&, double) { ++pictures; });
     video.setStreamKey(array16(kKey), array16(kIv));
     app::MirroringPacketReader reader;
     app::MirroringPacketReader::Packet packet;
@@ -91,8 +92,10 @@ int receive(const QByteArray& connectionBytes)
     for (qsizetype at = 0; at < connectionBytes.size(); at += kReadSize) {
         reader.append(connectionBytes.constData() + at, std::min(kReadSize, connectionBytes.size() - at));
         while (reader.next(&packet) == app::MirroringPacketReader::Status::Packet)
-            video.handlePacket(packet.type, packet.payload);
+            video.handlePacket(packet.type, packet.payload, 0.0);
     }
+    // Once every packet is decoded.
+    video.videoDecoder();
     return pictures;
 }
 

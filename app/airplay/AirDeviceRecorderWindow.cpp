@@ -172,10 +172,11 @@ void AirDeviceRecorderWindow::installSessionCallbacks(DeviceControl& control)
     // The stream callbacks come on the streams' threads: the window's
     // address is only looked at on the main thread.
     const std::weak_ptr<AirPictureFeed> pictures = m_pictureFeed;
-    control.setVideoBufferHander([pictures](DeviceControl*, const platform::media::PixelBufferPtr& buffer) {
-        if (const std::shared_ptr<AirPictureFeed> live = pictures.lock())
-            live->pictureArrived(buffer);
-    });
+    control.setVideoBufferHander(
+        [pictures](DeviceControl*, const platform::media::PixelBufferPtr& buffer, double arrivedAt) {
+            if (const std::shared_ptr<AirPictureFeed> live = pictures.lock())
+                live->pictureArrived(buffer, arrivedAt);
+        });
     control.setAudioConnectHander([self](DeviceControl*, bool connected, std::int32_t frames, std::int32_t bits,
                                          std::int32_t channels, std::int32_t sampleRate) {
         const AirSoundFormat format{double(sampleRate), uint32_t(channels), uint32_t(bits ? bits : 16),
@@ -186,9 +187,9 @@ void AirDeviceRecorderWindow::installSessionCallbacks(DeviceControl& control)
         });
     });
     const std::weak_ptr<AirSoundFeed> feed = m_soundFeed;
-    control.setAudioHander([feed](DeviceControl*, const QByteArray& pcm, int, double) {
+    control.setAudioHander([feed](DeviceControl*, const QByteArray& pcm, int, double arrivedAt) {
         if (const std::shared_ptr<AirSoundFeed> live = feed.lock())
-            live->packetArrived(pcm);
+            live->packetArrived(pcm, arrivedAt);
     });
 }
 

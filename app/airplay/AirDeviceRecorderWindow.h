@@ -75,7 +75,8 @@ class AirDeviceRecorderWindow : public QWidget, public Recorder, public platform
 public:
     using ShowFilelistHandle = std::function<void()>;
     // Seconds on a steady clock: the draw throttle's, the recording's and
-    // the live sound's time.
+    // the live sound's time; steadySeconds() unless a test sets another,
+    // the clock the session stamps its pictures with.
     using Clock = RecordingFrameClock::Clock;
 
     static inline const QString kTouchBarItemIdentifier = QStringLiteral("com.vidlark.airplayRecord.recording");
@@ -128,13 +129,15 @@ public:
     // The session's reports (any thread) ---------------------------------------------
     // The sender's picture session is up (true) or the sender is gone.
     void connectionChanged(bool connected);
-    // A decoded picture: stamped for the recording at once, drawn when the
+    // A decoded picture whose packet arrived at `arrivedAt` (on the
+    // window's clock): stamped for the recording at once, drawn when the
     // main thread comes to it, unless a newer one came first.
-    void videoBufferArrived(const platform::media::PixelBufferPtr& buffer);
+    void videoBufferArrived(const platform::media::PixelBufferPtr& buffer, double arrivedAt);
     // The sender's audio stream came (with its format) or went.
     void audioConnectionChanged(bool connected, const std::optional<AirSoundFormat>& format);
-    // One packet of the sender's interleaved 16-bit PCM.
-    void audioArrived(const QByteArray& pcm);
+    // One packet of the sender's interleaved 16-bit PCM, whose datagram
+    // arrived at `arrivedAt` (on the window's clock).
+    void audioArrived(const QByteArray& pcm, double arrivedAt);
 
     // State ------------------------------------------------------------------------
     bool didConnect() const { return m_didConnect; }
@@ -226,9 +229,10 @@ private:
     // The recording.
     void startRecording();
     void showRecordTime(unsigned long seconds);
-    // Stops the clock, the picture and the sound; the movie is finished and
-    // the sound merged, then `merged` runs.
+    // Stops the clock, the picture and the sound; once the last pictures
+    // are in, the movie is finished and the sound merged, then `merged` runs.
     void stopRecording(std::function<void()> merged);
+    void finishMovie(const AVEncoderPtr& encoder, std::function<void()> merged);
     void deliver();
     void delivered(const AirRecordingResult& result);
     void recordingInterrupted();

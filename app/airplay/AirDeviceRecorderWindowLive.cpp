@@ -38,9 +38,9 @@ void AirDeviceRecorderWindow::setClock(Clock clock)
     });
 }
 
-void AirDeviceRecorderWindow::videoBufferArrived(const platform::media::PixelBufferPtr& buffer)
+void AirDeviceRecorderWindow::videoBufferArrived(const platform::media::PixelBufferPtr& buffer, double arrivedAt)
 {
-    m_pictureFeed->pictureArrived(buffer);
+    m_pictureFeed->pictureArrived(buffer, arrivedAt);
 }
 
 void AirDeviceRecorderWindow::showNewestPicture()
@@ -87,9 +87,9 @@ void AirDeviceRecorderWindow::changeEvent(QEvent* event)
 
 // Sound -------------------------------------------------------------------------------------------
 
-void AirDeviceRecorderWindow::audioArrived(const QByteArray& pcm)
+void AirDeviceRecorderWindow::audioArrived(const QByteArray& pcm, double arrivedAt)
 {
-    m_soundFeed->packetArrived(pcm);
+    m_soundFeed->packetArrived(pcm, arrivedAt);
 }
 
 void AirDeviceRecorderWindow::audioConnectionChanged(bool connected, const std::optional<AirSoundFormat>& format)

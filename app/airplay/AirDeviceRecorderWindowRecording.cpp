@@ -95,7 +95,10 @@ void AirDeviceRecorderWindow::startRecording()
     }
     m_marker = RecordingMarker::write({files.videoPath, QString()});
     m_recorded = AirRecordingDelivery::Recorded{};
-    m_segments = std::make_shared<AirSoundSegments>(files.audioBasePath);
+    m_segments = std::make_shared<AirSoundSegments>(
+        files.audioBasePath, [clock = m_pictureFeed->frameClock()](double moment) {
+            return clock->timelineSecondsAt(moment);
+        });
     m_soundFeed->setSegments(m_segments);
 
     SNAnalyticsiOSRecord::defaultAnalytics().startRecord();
@@ -151,13 +154,20 @@ void AirDeviceRecorderWindow::setMenuLocked(bool locked)
 
 void AirDeviceRecorderWindow::stopRecording(std::function<void()> merged)
 {
-    m_ticker->stop();
-    m_ticker.reset();
     const std::shared_ptr<RecordingFrameClock>& clock = m_pictureFeed->frameClock();
+    // The pictures that arrived before the stop may still be on their way
+    // from the decoder: the movie is finished once they are in.
+    QPointer<AirDeviceRecorderWindow> self(this);
+    m_ticker->stop([self, encoder = m_encoder, merged] {
+        if (self)
+            self->finishMovie(encoder, merged);
+        else
+            encoder->finishSessionWithHander(nullptr);
+    });
+    m_ticker.reset();
+    m_encoder.reset();
     m_segments->stopAudioRecord(clock->timelineSeconds());
-    qCInfo(lcAirRecorder).nospace() << "the recording stops at " << clock->timelineSeconds() << " s; "
-                                    << clock->droppedPictures() << " pictures gave their slot to a newer one, "
-                                    << m_pictureFeed->droppedPictures() << " live pictures went undrawn";
+    qCInfo(lcAirRecorder).nospace() << "the recording stops at " << clock->timelineSeconds() << " s";
     m_soundFeed->setSegments(nullptr);
     // The picture freezes; the player drains what is queued.
     m_stopRender = true;
@@ -168,11 +178,18 @@ void AirDeviceRecorderWindow::stopRecording(std::function<void()> merged)
     m_frame->setRecording(false);
     m_frame->setPausing(false);
     layoutControls();
-
     m_recorded.segments = m_segments->audioFiles();
+}
+
+void AirDeviceRecorderWindow::finishMovie(const AVEncoderPtr& encoder, std::function<void()> merged)
+{
+    qCInfo(lcAirRecorder).nospace() << "the last pictures are in the movie; "
+                                    << m_pictureFeed->frameClock()->droppedPictures()
+                                    << " pictures gave their slot to a newer one, "
+                                    << m_pictureFeed->droppedPictures() << " live pictures went undrawn";
     QPointer<AirDeviceRecorderWindow> self(this);
-    EncoderFinishWatch::finish(m_encoder, [self, merged](const QString& path,
-                                                         const std::optional<platform::Error>& error) {
+    EncoderFinishWatch::finish(encoder, [self, merged](const QString& path,
+                                                       const std::optional<platform::Error>& error) {
         if (!self)
             return;
         qCInfo(lcAirRecorder) << "the movie is written";
@@ -189,7 +206,6 @@ void AirDeviceRecorderWindow::stopRecording(std::function<void()> merged)
                 merged();
             });
     });
-    m_encoder.reset();
 }
 
 void AirDeviceRecorderWindow::deliver()

@@ -9,11 +9,11 @@ AirPictureFeed::AirPictureFeed(RecordingFrameClock::Clock clock, PictureWaiting 
       m_pictureWaiting(std::move(pictureWaiting))
 {}
 
-void AirPictureFeed::pictureArrived(const platform::media::PixelBufferPtr& picture)
+void AirPictureFeed::pictureArrived(const platform::media::PixelBufferPtr& picture, double arrivedAt)
 {
     if (!picture)
         return;
-    m_frameClock->pictureArrived(BufferObject::objectForPixbuffer(picture));
+    m_frameClock->pictureArrived(BufferObject::objectForPixbuffer(picture), arrivedAt);
     const bool wasEmpty = m_mailbox.with([&](Mailbox& box) {
         const bool empty = !box.newest;
         if (!empty)

@@ -9,15 +9,15 @@
 
 namespace app {
 
-// Where the sender's decoded pictures go as they arrive: the recording's
-// clock stamps each at once, on the decoder's thread, and the live view
-// gets them through a one-slot mailbox. A picture that finds an older one
-// still in the box replaces it (the older is dropped and counted), so
-// however many pictures come while the main thread is busy, it is asked
-// once and draws only the newest.
+// Where the sender's decoded pictures go as they come from the decoder: the
+// recording's clock stamps each at once, by when its packet arrived, and
+// the live view gets them through a one-slot mailbox. A picture that finds
+// an older one still in the box replaces it (the older is dropped and
+// counted), so however many pictures come while the main thread is busy,
+// it is asked once and draws only the newest.
 //
-// Thread-safe: pictures arrive on the decoder's thread, the main thread
-// takes them. Shared by the window and its session callback.
+// Thread-safe: pictures come on the decoder's queue, the main thread takes
+// them. Shared by the window and its session callback.
 class AirPictureFeed
 {
 public:
@@ -29,7 +29,8 @@ public:
 
     const std::shared_ptr<RecordingFrameClock>& frameClock() const { return m_frameClock; }
 
-    void pictureArrived(const platform::media::PixelBufferPtr& picture);
+    // A decoded picture whose packet arrived at `arrivedAt`.
+    void pictureArrived(const platform::media::PixelBufferPtr& picture, double arrivedAt);
     // The newest picture not yet taken; none when there is none.
     platform::media::PixelBufferPtr takeNewest();
     // Pictures replaced in the box before they were taken.

@@ -14,12 +14,12 @@ void AirSoundFeed::setSegments(std::shared_ptr<AirSoundSegments> segments)
     m_segments.with([&](std::shared_ptr<AirSoundSegments>& current) { current = std::move(segments); });
 }
 
-void AirSoundFeed::packetArrived(const QByteArray& pcm)
+void AirSoundFeed::packetArrived(const QByteArray& pcm, double arrivedAt)
 {
     if (!m_queue->isBegun() && !m_playerAsked.exchange(true) && m_playerWanted)
         m_playerWanted();
     if (const std::shared_ptr<AirSoundSegments> segments = m_segments.copy())
-        segments->appendPacket(pcm);
+        segments->appendPacket(pcm, arrivedAt);
     m_queue->addPacket(pcm);
 }
 

@@ -37,7 +37,8 @@ public:
     // none begun asks again.
     void playerRequestAnswered() { m_playerAsked = false; }
 
-    void packetArrived(const QByteArray& pcm);
+    // A packet whose datagram arrived at `arrivedAt` (steadySeconds()).
+    void packetArrived(const QByteArray& pcm, double arrivedAt);
 
 private:
     std::shared_ptr<AirPlaybackQueue> m_queue;

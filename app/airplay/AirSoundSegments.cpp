@@ -8,9 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
-AirSoundSegments::AirSoundSegments(QString audioBasePath) : m_baseAPath(std::move(audioBasePath)) {}
+AirSoundSegments::AirSoundSegments(QString audioBasePath, Timeline timeline)
+    : m_baseAPath(std::move(audioBasePath)), m_timeline(std::move(timeline))
+{
+}
 
 AirSoundSegments::~AirSoundSegments()
 {
@@ -29,6 +35,10 @@ void AirSoundSegments::startAudioRecord(double timelineSeconds, const std::optio
         if (state.audioRecorder)
             return;
         state.startDuration = timelineSeconds;
+        state.sampleRate = format->sampleRate;
+        state.frameBytes = int(format->channels * (format->bitsPerChannel / 8));
+        state.writtenBytes = 0;
+        state.earliestBegin.reset();
         state.audioRecorder = ZTRecorder::initWithAudioPath(
             AirRecordingRules::segmentPath(m_baseAPath, state.audioFiles.size()), format->sampleRate,
             format->channels, format->bitsPerChannel);
@@ -41,7 +51,15 @@ void AirSoundSegments::stopAudioRecord(double timelineSeconds)
         if (!state.audioRecorder)
             return;
         state.audioRecorder->stopRecord();
-        state.audioFiles.append({state.audioRecorder->audioPath(), state.startDuration, timelineSeconds});
+        // Sound sent only after the segment opened starts where it was sent;
+        // sound sent before is cut off at the opening, in whole frames.
+        const double earliest = state.earliestBegin.value_or(state.startDuration);
+        const double begin = std::max(state.startDuration, earliest);
+        const double skipped =
+            state.sampleRate > 0
+                ? std::floor(std::max(0.0, state.startDuration - earliest) * state.sampleRate) / state.sampleRate
+                : 0.0;
+        state.audioFiles.append({state.audioRecorder->audioPath(), begin, std::max(begin, timelineSeconds), skipped});
         state.audioRecorder.reset();
     });
 }
@@ -56,11 +74,18 @@ bool AirSoundSegments::isRecordingSegment() const
     return m_state.with([](const State& state) { return bool(state.audioRecorder); });
 }
 
-void AirSoundSegments::appendPacket(const QByteArray& pcm)
+void AirSoundSegments::appendPacket(const QByteArray& pcm, double arrivedAt)
 {
     m_state.with([&](State& state) {
-        if (state.audioRecorder && !state.paused)
-            state.audioRecorder->appendData(pcm);
+        if (!state.audioRecorder || state.paused)
+            return;
+        if (state.sampleRate > 0 && state.frameBytes > 0) {
+            const double written = double(state.writtenBytes / state.frameBytes) / state.sampleRate;
+            const double sentBy = m_timeline(arrivedAt) - written;
+            state.earliestBegin = std::min(sentBy, state.earliestBegin.value_or(sentBy));
+        }
+        state.audioRecorder->appendData(pcm);
+        state.writtenBytes += pcm.size();
     });
 }
 
@@ -80,8 +105,8 @@ void AirSoundSegments::combineAudioFiles(const QList<SoundSegment>& segments, Me
         auto mixer = AudioMixManager::initWithAudioPath(AirRecordingRules::mergedPath(segments.first().path));
         for (const SoundSegment& segment : segments) {
             if (!segment.path.isEmpty() && QFileInfo::exists(segment.path))
-                mixer->addAudioTrackWithFile(segment.path, float(segment.beginDuration),
-                                             float(segment.endDuration - segment.beginDuration));
+                mixer->addAudioTrackWithFile(segment.path, segment.beginDuration,
+                                             segment.endDuration - segment.beginDuration, segment.skippedSeconds);
         }
         mixer->exportWithBlock(
             [complention](const QString& path, const std::optional<platform::Error>& error) {

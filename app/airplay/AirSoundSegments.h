@@ -17,12 +17,14 @@ namespace app {
 class ZTRecorder;
 
 // One closed sound segment of a recording: its WAV file and where it lies on
-// the movie's timeline (seconds).
+// the movie's timeline (seconds). The file's first `skippedSeconds` were sent
+// before the segment began and are left out.
 struct SoundSegment
 {
     QString path;
     double beginDuration = 0;
     double endDuration = 0;
+    double skippedSeconds = 0;
 
     bool operator==(const SoundSegment&) const = default;
 };
@@ -37,6 +39,13 @@ struct SoundSegment
 // whole recording's sound behind its pictures by as much as the player
 // trails.
 //
+// The pictures are placed by when their packets arrived, so the sound is
+// too: every packet bounds when the segment's first sound was sent (its
+// arrival less the sound written before it), and the earliest bound places
+// the segment. Sound that waited to be read (a busy machine) thus neither
+// pushes the segment's sound late nor counts before the segment began: what
+// by that bound was sent before the segment opened is skipped.
+//
 // Thread-safe: segments open and close on the main thread or the session's
 // audio queue while packets arrive on the audio queue; one lock orders them,
 // so a packet never reaches a segment being closed.
@@ -48,8 +57,12 @@ public:
     using MergeComplention =
         std::function<void(const QString& mergedPath, const std::optional<platform::Error>& error)>;
 
+    // Where a moment (the clock packets are stamped with) falls on the
+    // recording's timeline.
+    using Timeline = std::function<double(double moment)>;
+
     // Segments numbered from `audioBasePath` ("N.wav": "N-0.wav", "N-1.wav"...).
-    explicit AirSoundSegments(QString audioBasePath);
+    AirSoundSegments(QString audioBasePath, Timeline timeline);
     ~AirSoundSegments();
     AirSoundSegments(const AirSoundSegments&) = delete;
     AirSoundSegments& operator=(const AirSoundSegments&) = delete;
@@ -65,8 +78,9 @@ public:
     void setPaused(bool paused);
     bool isRecordingSegment() const;
 
-    // One packet of the sender, written to the open segment.
-    void appendPacket(const QByteArray& pcm);
+    // One packet of the sender that arrived at `arrivedAt` (on the
+    // timeline's clock), written to the open segment.
+    void appendPacket(const QByteArray& pcm, double arrivedAt);
 
     // The closed segments, in order.
     QList<SoundSegment> audioFiles() const;
@@ -84,11 +98,18 @@ private:
     {
         std::shared_ptr<ZTRecorder> audioRecorder;
         double startDuration = 0;
+        // The open segment's stream: its format, the bytes written, and the
+        // earliest timeline time its first sound can have been sent at.
+        double sampleRate = 0;
+        int frameBytes = 0;
+        qint64 writtenBytes = 0;
+        std::optional<double> earliestBegin;
         bool paused = false;
         QList<SoundSegment> audioFiles;
     };
 
     const QString m_baseAPath;
+    const Timeline m_timeline;
     platform::Guarded<State> m_state;
 };
 

@@ -1,5 +1,6 @@
 #include "app/airplay/AudioStreamSockets.h"
 #include "app/airplay/PeerAddress.h"
+#include "app/airplay/SteadySeconds.h"
 
 #include <QNetworkDatagram>
 #include <QObject>
@@ -124,13 +125,15 @@ private:
     {
         while (udp_dataSocket && udp_dataSocket->hasPendingDatagrams()) {
             const QNetworkDatagram datagram = udp_dataSocket->receiveDatagram();
+            const double arrivedAt = steadySeconds();
             if (fromPeer(datagram) && m_rtp && raop_rtp_process_events(m_rtp) == 0) {
-                handlePacket(datagram.data());
+                handlePacket(datagram.data(), arrivedAt);
             }
         }
     }
 
-    void handlePacket(const QByteArray& packet)
+    // The sound it completes goes on stamped with when `packet` arrived.
+    void handlePacket(const QByteArray& packet, double arrivedAt)
     {
         if (packet.size() < kRaopRtpHeaderSize) {
             return;
@@ -144,7 +147,7 @@ private:
         int pcmLength = 0;
         while (const uint8_t* pcm = raop_buffer_dequeue(m_rtp->buffer, &pcmLength, noResend)) {
             if (callbacks.audio_process) {
-                callbacks.audio_process(callbacks.context, pcm, pcmLength, 1, 0.0);
+                callbacks.audio_process(callbacks.context, pcm, pcmLength, 1, arrivedAt);
             }
         }
         if (!noResend) {

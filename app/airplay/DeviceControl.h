@@ -44,15 +44,17 @@ public:
     using ConnectHander = std::function<void(DeviceControl* control, bool connected)>;
     // (the session, a mirroring payload, decrypted for video, its packet type)
     using VideoHander = std::function<void(DeviceControl* control, const QByteArray& payload, std::int32_t type)>;
-    // (the session, a decoded picture)
-    using VideoBufferHander =
-        std::function<void(DeviceControl* control, const platform::media::PixelBufferPtr& buffer)>;
+    // (the session, a decoded picture, when its packet arrived in
+    // steadySeconds(): the picture's moment, however late it was decoded)
+    using VideoBufferHander = std::function<void(DeviceControl* control, const platform::media::PixelBufferPtr& buffer,
+                                                 double arrivedAt)>;
     // (the session, whether an audio stream runs, frames per packet, bits per
     // sample, channels, sample rate): the format when one starts, zeros when
     // it ends.
     using AudioConnectHander = std::function<void(DeviceControl* control, bool connected, std::int32_t framesPerPacket,
                                                   std::int32_t bits, std::int32_t channels, std::int32_t sampleRate)>;
-    // (the session, interleaved 16-bit PCM, always 1, always 0.0)
+    // (the session, interleaved 16-bit PCM, always 1, when the datagram that
+    // completed it arrived in steadySeconds())
     using AudioHander = std::function<void(DeviceControl* control, const QByteArray& pcm, int count, double time)>;
     // (the session, the photo a "reverse" request carried)
     using PhotoDataHander = std::function<void(DeviceControl* control, const QByteArray& photo)>;

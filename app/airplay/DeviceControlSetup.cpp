@@ -224,11 +224,11 @@ void DeviceControl::openStreamSockets()
             if (hander)
                 hander(this, payload, type);
         });
-        m_mirroring->setVideoBufferHander([this](const platform::media::PixelBufferPtr& buffer) {
+        m_mirroring->setVideoBufferHander([this](const platform::media::PixelBufferPtr& buffer, double arrivedAt) {
             const VideoBufferHander hander =
                 m_streamHanders.with([](StreamHanders& handers) { return handers.videoBuffer; });
             if (hander)
-                hander(this, buffer);
+                hander(this, buffer, arrivedAt);
         });
         m_audio = std::make_unique<AudioStreamSockets>(peer);
     }

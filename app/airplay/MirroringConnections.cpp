@@ -1,6 +1,7 @@
 #include "app/airplay/MirroringConnections.h"
 
 #include "app/airplay/AirplayLogging.h"
+#include "app/airplay/SteadySeconds.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -104,12 +105,15 @@ void MirroringConnections::socketDidReadData(QTcpSocket* socket)
 {
     if (socket != m_dataConnection)
         return;
+    // The packets that this read completes arrived now: this thread only
+    // reads and decrypts, so it comes to them as they come.
+    const double arrivedAt = steadySeconds();
     m_reader.append(socket->readAll());
     MirroringPacketReader::Packet packet;
     for (;;) {
         switch (m_reader.next(&packet)) {
         case MirroringPacketReader::Status::Packet:
-            m_video.handlePacket(packet.type, packet.payload);
+            m_video.handlePacket(packet.type, packet.payload, arrivedAt);
             break;
         case MirroringPacketReader::Status::NeedMore:
             return;

@@ -30,10 +30,10 @@ MirroringStream::MirroringStream(const QHostAddress& peer)
             if (const VideoHander hander = handers->set.with([](Handers::Set& set) { return set.video; }))
                 hander(payload, type);
         },
-        [handers](const platform::media::PixelBufferPtr& pixelBuffer) {
+        [handers](const platform::media::PixelBufferPtr& pixelBuffer, double arrivedAt) {
             if (const VideoBufferHander hander =
                     handers->set.with([](Handers::Set& set) { return set.videoBuffer; }))
-                hander(pixelBuffer);
+                hander(pixelBuffer, arrivedAt);
         });
     m_connections->moveToThread(m_thread.get());
     m_thread->start();

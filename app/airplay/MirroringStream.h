@@ -23,10 +23,11 @@ class MirroringConnections;
 // (MirroringVideo); the event and audio-over-TCP connections are read and
 // their bytes dropped. Only the control connection's peer may connect.
 //
-// The sockets, the counter-mode stream and the H.264 decoder live on a
-// thread of this stream's own, with an event loop; the hander callbacks are
-// called there. Everything else is called on the session's (main) thread.
-// Owned by its session; destruction closes it.
+// The sockets and the counter-mode stream live on a thread of this stream's
+// own, with an event loop, where the video hander is called; the H.264
+// decoder works on a queue of its own, where the video-buffer hander is
+// called. Everything else is called on the session's (main) thread. Owned
+// by its session; destruction closes it.
 class MirroringStream
 {
 public:
@@ -36,8 +37,10 @@ public:
 
     // (the packet's payload, decrypted for video; its type)
     using VideoHander = std::function<void(const QByteArray& payload, int32_t type)>;
-    // (a decoded picture, never null)
-    using VideoBufferHander = std::function<void(const platform::media::PixelBufferPtr& pixelBuffer)>;
+    // (a decoded picture, never null; when its packet arrived, in
+    // steadySeconds())
+    using VideoBufferHander =
+        std::function<void(const platform::media::PixelBufferPtr& pixelBuffer, double arrivedAt)>;
 
     // Starts the stream's thread; connections are taken from `peer` only.
     explicit MirroringStream(const QHostAddress& peer);

@@ -1,12 +1,10 @@
 #include "app/airplay/RecordingFrameClock.h"
 
 #include "app/airplay/AirRecordingRules.h"
-
-#include <QElapsedTimer>
+#include "app/airplay/SteadySeconds.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace app {
 
@@ -21,31 +19,47 @@ MediaTime slotTime(qint64 slot)
 
 RecordingFrameClock::Clock RecordingFrameClock::steadyClock()
 {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    return [timer] {
-        return double(timer->nsecsElapsed()) / 1e9;
-    };
+    return steadySeconds;
 }
 
 RecordingFrameClock::RecordingFrameClock(Clock now) : m_now(std::move(now)) {}
 
-double RecordingFrameClock::recordedSeconds(const State& state, double now)
+double RecordingFrameClock::recordedSeconds(const State& state, double moment)
 {
-    // While paused the recording stands at the pause's start.
-    const double until = state.isPaused ? state.beginPauseTimeInterval : now;
-    return std::max(0.0, until - state.beginRecordTimeInterval - state.totalPauseTimeInterval);
+    double paused = 0;
+    for (const Pause& pause : state.pauses) {
+        if (pause.begin < moment)
+            paused += std::min(pause.end.value_or(moment), moment) - pause.begin;
+    }
+    return std::max(0.0, moment - state.beginRecordTimeInterval - paused);
 }
 
-void RecordingFrameClock::pictureArrived(const BufferObjectPtr& picture)
+qint64 RecordingFrameClock::slotOf(const State& state, double moment)
+{
+    return qint64(std::floor(recordedSeconds(state, moment) * AirRecordingRules::kFramesPerSecond));
+}
+
+qint64 RecordingFrameClock::firstSlotFrom(const State& state, double moment)
+{
+    return qint64(std::ceil(recordedSeconds(state, moment) * AirRecordingRules::kFramesPerSecond));
+}
+
+void RecordingFrameClock::pictureArrived(const BufferObjectPtr& picture, double arrivedAt)
 {
     const double now = m_now();
     m_state.with([&](State& s) {
-        s.newest = picture;
-        if (!s.running)
+        if (s.phase == Phase::Idle) {
+            s.newest = picture;
             return;
-        // The first slot that begins at or after the picture came.
-        const auto slot = qint64(std::ceil(recordedSeconds(s, now) * AirRecordingRules::kFramesPerSecond));
+        }
+        s.lastCameAt = now;
+        const qint64 slot = firstSlotFrom(s, arrivedAt);
+        // After the stop: everything before it has come.
+        if (s.phase == Phase::Stopping && slot > s.stopSlot) {
+            s.pastStop = true;
+            return;
+        }
+        s.newest = picture;
         if (slot <= s.lastFrameIndex) {
             ++s.dropped;
             return;
@@ -67,14 +81,16 @@ void RecordingFrameClock::start()
 {
     const double now = m_now();
     m_state.with([&](State& s) {
-        s.running = true;
+        s.phase = Phase::Recording;
         s.waiting.clear();
         if (s.newest)
             s.waiting.push_back({0, s.newest});
         s.lastFrameIndex = -1;
         s.beginRecordTimeInterval = now;
-        s.totalPauseTimeInterval = 0;
-        s.isPaused = false;
+        s.lastCameAt = now;
+        s.pauses.clear();
+        s.stopSlot = -1;
+        s.pastStop = false;
         s.dropped = 0;
         m_frameIndex = -1;
     });
@@ -90,45 +106,72 @@ void RecordingFrameClock::handOnUpTo(State& state, qint64 slot, std::vector<Fram
     }
 }
 
+void RecordingFrameClock::handOnFinal(State& state, qint64 slot, bool still, std::vector<Frame>& frames)
+{
+    // A picture followed by one of a later slot is its slot's newest.
+    while (!state.waiting.empty() && state.waiting.front().slot <= slot &&
+           (state.waiting.size() > 1 || still))
+        handOnUpTo(state, state.waiting.front().slot, frames);
+}
+
 RecordingFrameClock::Tick RecordingFrameClock::processImage()
 {
     const double now = m_now();
     return m_state.with([&](State& s) -> Tick {
-        if (!s.running || s.isPaused)
+        if (s.phase != Phase::Recording)
             return {};
+        Tick tick;
+        const bool still = now - s.lastCameAt >= kStillSeconds;
         qint64 frameIndex = m_frameIndex + 1;
         // The first tick takes slot 0 whatever the time.
-        if (frameIndex != 0) {
-            const auto slot =
-                qint64(std::floor(recordedSeconds(s, now) * AirRecordingRules::kFramesPerSecond));
-            if (frameIndex > slot)
-                return {};
-            frameIndex = slot;
+        if (frameIndex != 0)
+            frameIndex = slotOf(s, now);
+        // A paused or early tick counts no slot; a late one jumps to the
+        // clock's.
+        if (frameIndex > m_frameIndex) {
+            m_frameIndex = frameIndex;
+            tick.counted = true;
         }
-        m_frameIndex = frameIndex;
-        Tick tick{true, {}};
-        handOnUpTo(s, frameIndex, tick.frames);
+        handOnFinal(s, m_frameIndex, still, tick.frames);
         return tick;
     });
 }
 
-std::vector<RecordingFrameClock::Frame> RecordingFrameClock::processFinishedImage()
+void RecordingFrameClock::requestStop()
+{
+    const double now = m_now();
+    m_state.with([&](State& s) {
+        if (s.phase != Phase::Recording)
+            return;
+        s.stopSlot = std::max<qint64>(m_frameIndex, slotOf(s, now));
+        m_frameIndex = s.stopSlot;
+        s.stopRequestedAt = now;
+        s.pastStop = false;
+        s.phase = Phase::Stopping;
+    });
+}
+
+RecordingFrameClock::Stop RecordingFrameClock::processFinishedImage()
 {
     const double now = m_now();
     return m_state.with([&](State& s) {
-        std::vector<Frame> frames;
-        if (!s.running)
-            return frames;
-        const qint64 last = std::max<qint64>(
-            m_frameIndex, qint64(std::floor(recordedSeconds(s, now) * AirRecordingRules::kFramesPerSecond)));
-        m_frameIndex = last;
-        handOnUpTo(s, last, frames);
-        if (s.newest && s.lastFrameIndex < last)
-            frames.push_back({s.newest, slotTime(last)});
-        s.running = false;
+        Stop stop;
+        if (s.phase != Phase::Stopping)
+            return stop;
+        const bool still = now - std::max(s.lastCameAt, s.stopRequestedAt) >= kStillSeconds;
+        if (!s.pastStop && !still && now - s.stopRequestedAt < kStopWaitSeconds) {
+            // Meanwhile what is known to be final goes on.
+            handOnFinal(s, s.stopSlot, false, stop.frames);
+            return stop;
+        }
+        handOnUpTo(s, s.stopSlot, stop.frames);
+        if (s.newest && s.lastFrameIndex < s.stopSlot)
+            stop.frames.push_back({s.newest, slotTime(s.stopSlot)});
+        s.phase = Phase::Idle;
         s.waiting.clear();
         s.lastFrameIndex = -1;
-        return frames;
+        stop.finished = true;
+        return stop;
     });
 }
 
@@ -136,13 +179,13 @@ void RecordingFrameClock::setPaused(bool paused)
 {
     const double now = m_now();
     m_state.with([&](State& s) {
-        if (paused == s.isPaused)
+        const bool isPaused = !s.pauses.empty() && !s.pauses.back().end;
+        if (paused == isPaused)
             return;
         if (paused)
-            s.beginPauseTimeInterval = now;
+            s.pauses.push_back({now, std::nullopt});
         else
-            s.totalPauseTimeInterval += now - s.beginPauseTimeInterval;
-        s.isPaused = paused;
+            s.pauses.back().end = now;
     });
 }
 
@@ -154,6 +197,11 @@ unsigned long RecordingFrameClock::seconds() const
 double RecordingFrameClock::timelineSeconds() const
 {
     return double(std::max<qint64>(m_frameIndex, 0)) / AirRecordingRules::kFramesPerSecond;
+}
+
+double RecordingFrameClock::timelineSecondsAt(double moment) const
+{
+    return m_state.with([moment](const State& s) { return recordedSeconds(s, moment); });
 }
 
 quint64 RecordingFrameClock::droppedPictures() const

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace app {
@@ -17,37 +18,42 @@ namespace app {
 // 1/20 s that follow the wall clock less the pauses, so the movie has a
 // variable frame rate of at most 20 a second.
 //
-// A picture is stamped as it arrives, on the thread that decoded it, with
-// the first slot that begins at or after its arrival: the slot from which a
-// viewer of the live window sees it. The sound is placed by when it arrived
-// too, so the two stay in step however late the ticks that hand the
-// pictures on run:
-//   - of the pictures stamped with one slot only the newest is kept; the
-//     others are dropped and counted, as are the oldest beyond kMaxWaiting;
-//   - a tick (every 0.05 s) moves the current slot to the wall clock's and
-//     hands on every kept picture whose slot has begun, each at its own
-//     slot; a late tick hands on several, an early one (its slot already
-//     taken) nothing;
+// A picture comes stamped with the moment its packet arrived, and takes the
+// first slot that begins at or after that moment: the slot from which a
+// viewer of the live window would see it. The sound is placed by when it
+// arrived too, so the two stay in step however late the picture was
+// decoded and however late the ticks that hand it on run:
+//   - of the pictures of one slot only the newest is kept; the others are
+//     dropped and counted, as are the oldest beyond kMaxWaiting;
+//   - a picture is handed on, at its own slot, once a picture of a later
+//     slot came (pictures come in the order their packets arrived), or once
+//     no picture came for kStillSeconds (the screen stands still);
 //   - a slot without a new picture holds the last one (it is not handed on
-//     again);
-//   - at the stop the newest picture is handed on once more at the final
-//     slot, so that the movie lasts until the stop.
+//     again); a picture whose slot was handed on already is dropped;
+//   - the stop ends the recording at its slot, then waits for the pictures
+//     whose packets arrived before it: until one whose packet arrived after
+//     it comes, none came for kStillSeconds, or, for a decoder hopelessly
+//     behind, kStopWaitSeconds passed. It hands on the newest of them once
+//     more at the final slot, so that the movie lasts until the stop.
 // The time given is the slot's (value = slot, timescale = 20).
 //
-// Thread-safe: pictures arrive on the decoder's thread, the ticks come from
-// the recording's own queue, start, pause and stop from the main thread.
+// Thread-safe: pictures come on the decoder's queue, the ticks from the
+// recording's own queue, start, pause and the stop's request from the main
+// thread.
 class RecordingFrameClock
 {
 public:
     // Seconds from any fixed origin; never goes back.
     using Clock = std::function<double()>;
 
-    // At most this many stamped pictures (half a second of slots) wait for
-    // a tick: when the ticks stall longer the oldest are dropped, so decoded
-    // pictures never pile up in memory.
-    static constexpr size_t kMaxWaiting = 10;
+    // At most this many stamped pictures wait to be handed on (a second of
+    // slots): beyond that the oldest are dropped, so decoded pictures never
+    // pile up in memory when the ticks stall.
+    static constexpr size_t kMaxWaiting = 20;
+    static constexpr double kStillSeconds = 1.0;
+    static constexpr double kStopWaitSeconds = 10.0;
 
-    // A monotonic clock of this process.
+    // steadySeconds(): the clock the session stamps pictures with.
     static Clock steadyClock();
 
     explicit RecordingFrameClock(Clock now = steadyClock());
@@ -59,8 +65,9 @@ public:
         MediaTime time;
     };
 
-    // The newest decoded picture; stamped while a recording runs.
-    void pictureArrived(const BufferObjectPtr& picture);
+    // A decoded picture whose packet arrived at `arrivedAt` (on the clock);
+    // stamped while a recording runs or waits for its last pictures.
+    void pictureArrived(const BufferObjectPtr& picture, double arrivedAt);
 
     // A new recording starts now: no slot taken, no pause. The newest
     // picture so far is the first slot's.
@@ -75,13 +82,24 @@ public:
     };
     // One tick of the recording's timer.
     Tick processImage();
-    // The stop: the pictures still to hand to the encoder, in order; the
-    // current slot moves to the stop's. No picture is stamped after it.
-    std::vector<Frame> processFinishedImage();
 
-    // Pausing leaves the paused time out of the recording; ticks while
-    // paused do nothing, and a picture that arrives meanwhile is stamped
-    // with the slot the recording resumes in.
+    // The stop: the recording ends at the current slot, which
+    // timelineSeconds() gives from now on. Ticks count no more.
+    void requestStop();
+    struct Stop
+    {
+        // The stop waits no more: nothing follows.
+        bool finished = false;
+        // What to hand to the encoder, in order.
+        std::vector<Frame> frames;
+    };
+    // A tick while the stop waits for the last pictures.
+    Stop processFinishedImage();
+
+    // Pausing leaves the paused time out of the recording: ticks while
+    // paused count no slots (they still hand on the pictures from before
+    // the pause), and a picture whose packet arrived meanwhile takes the
+    // slot the recording resumes in.
     void setPaused(bool paused);
 
     // The current slot: -1 before the first tick.
@@ -91,7 +109,10 @@ public:
     // The current slot's time on the recording's timeline (0 before the
     // first tick): where a sound segment begins or ends.
     double timelineSeconds() const;
-    // Pictures dropped since start() because a newer one took their slot.
+    // Where `moment` (on the clock) falls on the recording's timeline, the
+    // pauses before it left out: where sound that arrived then belongs.
+    double timelineSecondsAt(double moment) const;
+    // Pictures dropped since start().
     quint64 droppedPictures() const;
 
 private:
@@ -100,24 +121,44 @@ private:
         qint64 slot = 0;
         BufferObjectPtr picture;
     };
+    struct Pause
+    {
+        double begin = 0;
+        std::optional<double> end;
+    };
+    enum class Phase { Idle, Recording, Stopping };
     struct State
     {
-        bool running = false;
+        Phase phase = Phase::Idle;
         BufferObjectPtr newest;
         // Stamped pictures not yet handed on, one per slot, oldest first.
         std::deque<Stamped> waiting;
         qint64 lastFrameIndex = -1;
         double beginRecordTimeInterval = 0;
-        double beginPauseTimeInterval = 0;
-        double totalPauseTimeInterval = 0;
-        bool isPaused = false;
+        std::vector<Pause> pauses;
+        // When the last picture came (the recording's start before the
+        // first).
+        double lastCameAt = 0;
+        // The stop: when it was asked for, its slot, whether a picture that
+        // arrived after it came.
+        double stopRequestedAt = 0;
+        qint64 stopSlot = -1;
+        bool pastStop = false;
         quint64 dropped = 0;
     };
 
-    // Seconds recorded at `now`, pauses left out.
-    static double recordedSeconds(const State& state, double now);
-    // Hands on the waiting pictures whose slot is `slot` or earlier.
+    // Seconds recorded at `moment`, the pauses until then left out.
+    static double recordedSeconds(const State& state, double moment);
+    // The slot in which `moment` falls, and the first that begins at or
+    // after it.
+    static qint64 slotOf(const State& state, double moment);
+    static qint64 firstSlotFrom(const State& state, double moment);
+    // Hands on the waiting pictures of slot `slot` or earlier.
     static void handOnUpTo(State& state, qint64 slot, std::vector<Frame>& frames);
+    // Hands on the waiting pictures of slot `slot` or earlier that are
+    // their slot's newest: all but the last, which waits for a follower
+    // unless `still`.
+    static void handOnFinal(State& state, qint64 slot, bool still, std::vector<Frame>& frames);
 
     Clock m_now;
     platform::Guarded<State> m_state;

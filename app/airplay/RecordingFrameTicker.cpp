@@ -3,6 +3,8 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -13,9 +15,12 @@ struct RecordingFrameTicker::Run
     SecondsChanged secondsChanged;
     platform::DispatchQueuePtr queue =
         platform::Dispatch::createSerial(QStringLiteral("com.airplay.recordclock"));
+    // No tick runs after it is set.
     std::atomic<bool> stopped{false};
-    // On the queue: the seconds last told to the main thread.
+    // On the queue: the seconds last told to the main thread, and what the
+    // stop asked to run when it finished.
     unsigned long shownSeconds = 0;
+    std::function<void()> finished;
 
     void handOn(const std::vector<RecordingFrameClock::Frame>& frames) const
     {
@@ -35,7 +40,8 @@ RecordingFrameTicker::RecordingFrameTicker(std::shared_ptr<RecordingFrameClock> 
 
 RecordingFrameTicker::~RecordingFrameTicker()
 {
-    m_run->stopped = true;
+    if (!m_stopping)
+        m_run->stopped = true;
 }
 
 void RecordingFrameTicker::start()
@@ -49,24 +55,36 @@ void RecordingFrameTicker::tick(const std::shared_ptr<Run>& run)
 {
     if (run->stopped)
         return;
-    const RecordingFrameClock::Tick tick = run->clock->processImage();
-    run->handOn(tick.frames);
-    const unsigned long seconds = run->clock->seconds();
-    if (tick.counted && seconds != run->shownSeconds) {
-        run->shownSeconds = seconds;
-        platform::Dispatch::async([changed = run->secondsChanged, seconds] { changed(seconds); });
+    if (run->finished) {
+        const RecordingFrameClock::Stop stop = run->clock->processFinishedImage();
+        run->handOn(stop.frames);
+        if (stop.finished) {
+            run->stopped = true;
+            platform::Dispatch::async(std::move(run->finished));
+            return;
+        }
+    } else {
+        const RecordingFrameClock::Tick tick = run->clock->processImage();
+        run->handOn(tick.frames);
+        const unsigned long seconds = run->clock->seconds();
+        if (tick.counted && seconds != run->shownSeconds) {
+            run->shownSeconds = seconds;
+            platform::Dispatch::async([changed = run->secondsChanged, seconds] { changed(seconds); });
+        }
     }
     run->queue->after(kTickInterval, [run] { RecordingFrameTicker::tick(run); });
 }
 
-void RecordingFrameTicker::stop()
+void RecordingFrameTicker::stop(std::function<void()> finished)
 {
+    if (std::exchange(m_stopping, true))
+        return;
+    m_run->clock->requestStop();
     const std::shared_ptr<Run> run = m_run;
-    run->queue->sync([run] {
-        if (run->stopped.exchange(true))
-            return;
-        run->handOn(run->clock->processFinishedImage());
-    });
+    // The next tick sees the request; the queue keeps the run until the
+    // stop has finished.
+    run->queue->async(
+        [run, finished = std::move(finished)]() mutable { run->finished = std::move(finished); });
 }
 
 } // namespace app

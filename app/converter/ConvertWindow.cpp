@@ -23,6 +23,7 @@
 #include "platform/foundation/UserFolders.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -130,6 +131,8 @@ ConvertWindow::ConvertWindow() : ui(std::make_unique<Ui::ConvertWindow>())
 {
     ui->setupUi(this);
     awakeFromNib();
+    // Jobs start only from this window, so it is there whenever one runs.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ConvertWindow::applicationWillTerminate);
 }
 
 ConvertWindow::~ConvertWindow()
@@ -607,6 +610,13 @@ void ConvertWindow::closeAction()
 {
     setIsVisible(false);
     WindowMenuEntries::shared().removeWindowsItem(this);
+}
+
+void ConvertWindow::applicationWillTerminate()
+{
+    ConvertDataManager& queue = ConvertDataManager::defaultManager();
+    if (!queue.waitingConvertTasks().isEmpty())
+        queue.cancelAllConvertTasks();
 }
 
 void ConvertWindow::closeEvent(QCloseEvent* event)

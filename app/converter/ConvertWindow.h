@@ -111,6 +111,10 @@ public:
     void exportToAction();
     void convertAction();
     void closeAction();
+    // The program ends (connected to aboutToQuit): a running conversion is
+    // cut off, leaving nothing of its output, and the waiting jobs are ready
+    // again for the next start.
+    void applicationWillTerminate();
 
     void setFileChoice(FileChoice choice) { m_fileChoice = std::move(choice); }
 

@@ -197,7 +197,10 @@ void AppDelegate::buildMenus()
     connect(m_menu->pauseMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::pauseScreenRecord);
     connect(m_menu->stopMenuItem, &QAction::triggered, m_menus.get(), &AppMenus::stopScreenRecord);
     RecordingMenuItems::setItems(m_menu->pauseSeplineItem, m_menu->pauseMenuItem, m_menu->stopMenuItem);
-    connect(m_menu->action(QStringLiteral("terminate")), &QAction::triggered, qApp, &QCoreApplication::quit);
+    QAction* terminateItem = m_menu->action(QStringLiteral("terminate"));
+    // Its key quits from every window of the program, as the item does.
+    terminateItem->setShortcutContext(Qt::ApplicationShortcut);
+    connect(terminateItem, &QAction::triggered, this, &AppDelegate::terminate);
     connect(m_menu->action(QStringLiteral("performMiniaturize")), &QAction::triggered, this, [] {
         if (QWidget* active = QApplication::activeWindow())
             active->showMinimized();
@@ -229,6 +232,11 @@ void AppDelegate::installStatusMenuActions()
     status.convert = [item = QPointer<QAction>(m_menu->convertMenuItem)] {
         if (item)
             item->trigger();
+    };
+    const QPointer<AppDelegate> self = this;
+    status.terminate = [self] {
+        if (self)
+            self->terminate();
     };
     m_menuNeighbours->setStatusMenuActions(std::move(status));
 }
@@ -436,6 +444,15 @@ void AppDelegate::didActivateNotification(const platform::UserNotification& noti
             qCWarning(lcCore) << "an update notice named an address that is not a web page; not opened";
     }
     neighbours.removeDeliveredNotification(notification.identifier);
+}
+
+void AppDelegate::terminate()
+{
+    std::weak_ptr<AppNeighbours> weakNeighbours = m_shared->neighbours;
+    m_shared->neighbours->finishedEditsForQuit([weakNeighbours] {
+        if (const std::shared_ptr<AppNeighbours> neighbours = weakNeighbours.lock())
+            neighbours->endEventLoop();
+    });
 }
 
 void AppDelegate::applicationWillTerminate()

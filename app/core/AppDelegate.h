@@ -88,7 +88,14 @@ public:
     // editor, "convert" anything else in the converter.
     void editDocumentFromURL(const QString& urlText, const QString& userData);
     void didActivateNotification(const platform::UserNotification& notification, int activationType);
-    // Puts the audio routing back and deletes the thumbnail cache.
+    // Quit (the application menu's item and its key, the status menu's
+    // item): every editor ends as closing it would, one with unsaved work
+    // asking first, and then the event loop ends, whatever the other windows
+    // do (the home window, the preferences and the converter hide rather than
+    // close). Cancel in an editor's prompt keeps the program running.
+    void terminate();
+    // As the event loop ends, on Quit or a termination signal: puts the
+    // audio routing back and deletes the thumbnail cache.
     void applicationWillTerminate();
 
     // The configuration request and what follows it; blocks the calling

@@ -67,6 +67,15 @@ public:
     virtual void configAudioFromPreferences() = 0;
     virtual void resetAudioConfig() = 0;
 
+    // --- Quitting ---
+    // Ends every open editor as closing it would, one after the other, an
+    // editor with unsaved work asking the user first; `done` runs once none
+    // is left, and never when the user keeps one (Cancel).
+    virtual void finishedEditsForQuit(std::function<void()> done) = 0;
+    // Ends the event loop with status 0; the termination steps run as it ends
+    // (aboutToQuit), before the process does.
+    virtual void endEventLoop() = 0;
+
     // --- End of the launch's background work ---
     // Lets the virtual audio driver alert appear. Thread-safe.
     virtual void setCanPopWindow(bool canPop) = 0;

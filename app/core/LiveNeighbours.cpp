@@ -21,6 +21,7 @@
 #include "platform/services/Telemetry.h"
 #include "platform/ui/SingleInstanceChannel.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QPointer>
@@ -53,6 +54,21 @@ void showRecordFileWindow(int recodeType, std::function<void()> closed, QPointer
     window->raise();
     window->activateWindow();
     window->scrollToTop();
+}
+
+// Ends the editors one at a time: each one's prompt waits for the answer to
+// the one before.
+void finishNextEditForQuit(const std::shared_ptr<QList<QPointer<EditWindow>>>& waiting,
+                           std::function<void()> done)
+{
+    while (!waiting->isEmpty()) {
+        const QPointer<EditWindow> editor = waiting->takeFirst();
+        if (!editor)
+            continue;
+        editor->finishedEditForQuit([waiting, done] { finishNextEditForQuit(waiting, done); });
+        return;
+    }
+    done();
 }
 
 } // namespace
@@ -145,6 +161,19 @@ void LiveNeighbours::configAudioFromPreferences()
 void LiveNeighbours::resetAudioConfig()
 {
     AutoAudioCenter::defaultCenter().resetAudioConfig();
+}
+
+void LiveNeighbours::finishedEditsForQuit(std::function<void()> done)
+{
+    auto waiting = std::make_shared<QList<QPointer<EditWindow>>>();
+    for (EditWindow* editor : EditWindow::openWindows())
+        waiting->append(editor);
+    finishNextEditForQuit(waiting, std::move(done));
+}
+
+void LiveNeighbours::endEventLoop()
+{
+    QCoreApplication::exit(0);
 }
 
 void LiveNeighbours::setCanPopWindow(bool canPop)

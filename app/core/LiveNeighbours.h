@@ -13,8 +13,8 @@ namespace app {
 
 // The application delegate's neighbours as the program runs them: the audio
 // routing centre, the home controller and window, the export presets, the
-// converter's queue, the recording windows' alert switch, the telemetry and
-// update clients, desktop notifications and the browser.
+// editors, the converter's queue, the recording windows' alert switch, the
+// telemetry and update clients, desktop notifications and the browser.
 //
 // Main thread only (setCanPopWindow: any thread). The channel must outlive
 // this object.
@@ -36,6 +36,9 @@ public:
     void configAudioForVidlarkDriver() override;
     void configAudioFromPreferences() override;
     void resetAudioConfig() override;
+
+    void finishedEditsForQuit(std::function<void()> done) override;
+    void endEventLoop() override;
 
     void setCanPopWindow(bool canPop) override;
     void startUpdater(platform::Updater::Handler updateFound) override;

@@ -94,22 +94,23 @@ int64_t AudioMixManager::trackLength() const
     return m_pieces.empty() ? 0 : m_pieces.back().trackStart + m_pieces.back().length;
 }
 
-void AudioMixManager::addAudioTrackWithFile(const QString& path, double startTime, double duration)
+void AudioMixManager::addAudioTrackWithFile(const QString& path, double startTime, double duration, double fileStart)
 {
     if (path.isEmpty()) {
         layPiece(Piece{QString(), 0, ticksOf(duration), ticksOf(startTime)});
         return;
     }
-    insertFile(path, startTime, duration);
+    insertFile(path, startTime, duration, fileStart);
 }
 
 void AudioMixManager::addAudioTrackWithFile(const QString& path, double startTime)
 {
     if (!path.isEmpty())
-        insertFile(path, startTime, std::nullopt);
+        insertFile(path, startTime, std::nullopt, 0);
 }
 
-void AudioMixManager::insertFile(const QString& path, double startTime, std::optional<double> duration)
+void AudioMixManager::insertFile(const QString& path, double startTime, std::optional<double> duration,
+                                 double fileStart)
 {
     AudioFileReader reader;
     platform::Error error;
@@ -120,7 +121,8 @@ void AudioMixManager::insertFile(const QString& path, double startTime, std::opt
     }
     // The segment's exact length: a recording's segments must keep every
     // fraction of a second, or the sound after them drifts early.
-    const int64_t fileLength = ticksOf(reader.info().duration);
+    const int64_t skipped = std::max<int64_t>(0, ticksOf(fileStart));
+    const int64_t fileLength = ticksOf(reader.info().duration) - skipped;
     const int64_t length = duration ? std::min(fileLength, ticksOf(*duration)) : fileLength;
     if (length <= 0)
         return;
@@ -128,7 +130,7 @@ void AudioMixManager::insertFile(const QString& path, double startTime, std::opt
         m_sampleRate = std::min(reader.info().sampleRate, kMaximumSampleRate);
         m_channels = std::clamp(reader.info().channels, 1, kMaximumChannels);
     }
-    layPiece(Piece{path, 0, length, ticksOf(startTime)});
+    layPiece(Piece{path, skipped, length, ticksOf(startTime)});
 }
 
 void AudioMixManager::layPiece(const Piece& piece)

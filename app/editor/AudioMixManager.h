@@ -36,10 +36,10 @@ public:
 
     const QString& audioPath() const { return m_audioPath; }
 
-    // Inserts up to `duration` seconds of the file's sound at `startTime`:
-    // the file's own length when that is shorter. Without a path, inserts
-    // that much silence. A file without sound adds nothing.
-    void addAudioTrackWithFile(const QString& path, double startTime, double duration);
+    // Inserts up to `duration` seconds of the file's sound from `fileStart`
+    // on at `startTime`: what the file holds when that is shorter. Without a
+    // path, inserts that much silence. A file without sound adds nothing.
+    void addAudioTrackWithFile(const QString& path, double startTime, double duration, double fileStart = 0);
     // Inserts the whole of the file's sound at `startTime`.
     void addAudioTrackWithFile(const QString& path, double startTime);
 
@@ -67,7 +67,7 @@ private:
     // Opens up the piece's length at its start and lays it there; a piece
     // without a path is silence.
     void layPiece(const Piece& piece);
-    void insertFile(const QString& path, double startTime, std::optional<double> duration);
+    void insertFile(const QString& path, double startTime, std::optional<double> duration, double fileStart);
     std::optional<platform::Error> render(const QString& outputPath) const;
 
     QString m_audioPath;

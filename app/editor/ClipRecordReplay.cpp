@@ -1,5 +1,6 @@
 #include "app/editor/ClipRecordReplay.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/UndoClipRecord.h"
 #include "app/editor/timeline/TrackLayerIndex.h"
 
@@ -32,6 +33,8 @@ QVariantList ClipRecordReplay::apply(const QVariantList& records)
             applyOnRow(map, inverse);
         if (map.contains(UndoClipRecord::kVideoSourceKey))
             applyToClip(map, inverse);
+        if (map.contains(UndoClipRecord::kTrackIndexKey))
+            applyToTrack(map, inverse);
     }
     return inverse;
 }
@@ -46,7 +49,10 @@ void ClipRecordReplay::applyByIdentifier(const QVariantMap& record, QVariantList
     const std::optional<double> startTime = UndoClipRecord::time(record, UndoClipRecord::kStartTimeKey);
     const std::optional<double> duration = UndoClipRecord::time(record, UndoClipRecord::kDurationKey);
     const std::optional<double> trimLocation = UndoClipRecord::time(record, UndoClipRecord::kTrimLocationKey);
-    if (!startTime && !duration)
+    const std::optional<double> speed = UndoClipRecord::time(record, UndoClipRecord::kSpeedKey);
+    const std::optional<bool> isMute = UndoClipRecord::flag(record, UndoClipRecord::kIsMuteKey);
+    const std::optional<bool> hidden = UndoClipRecord::flag(record, UndoClipRecord::kHiddenKey);
+    if (!startTime && !duration && !trimLocation && !speed && !isMute && !hidden)
         return;
     QVariantMap reverse = UndoClipRecord::byIdentifier(source,
                                                        startTime ? std::optional(source->startTime()) : std::nullopt,
@@ -54,6 +60,21 @@ void ClipRecordReplay::applyByIdentifier(const QVariantMap& record, QVariantList
     if (trimLocation) {
         reverse.insert(UndoClipRecord::kTrimLocationKey, UndoClipRecord::timeText(source->trimLocation()));
         source->setTrimLocation(*trimLocation);
+    }
+    // Set before the length, which it would otherwise stretch: a speed comes
+    // back with the length it had.
+    if (speed) {
+        reverse.insert(UndoClipRecord::kSpeedKey, UndoClipRecord::timeText(source->parameter()->speed()));
+        if (*speed != source->parameter()->speed())
+            source->parameter()->setSpeed(*speed);
+    }
+    if (isMute) {
+        reverse.insert(UndoClipRecord::kIsMuteKey, UndoClipRecord::flagText(source->parameter()->isMute()));
+        source->parameter()->setIsMute(*isMute);
+    }
+    if (hidden) {
+        reverse.insert(UndoClipRecord::kHiddenKey, UndoClipRecord::flagText(source->hidden()));
+        source->setHidden(*hidden);
     }
     inverse << reverse;
     if (duration)
@@ -72,7 +93,7 @@ void ClipRecordReplay::applyOnRow(const QVariantMap& record, QVariantList& inver
     const QString action = record.value(UndoClipRecord::kActionKey).toString();
     const std::int64_t rowBefore = source->trackIndex();
     if (action == UndoClipRecord::kAddAction) {
-        if (addOnRow(source, *row))
+        if (ClipEdits::putBack(m_project, source))
             inverse << UndoClipRecord::onRow(source, *row, UndoClipRecord::kDeleteAction);
     } else if (action == UndoClipRecord::kDeleteAction) {
         if (takeOff(source))
@@ -115,7 +136,7 @@ void ClipRecordReplay::applyToClip(const QVariantMap& record, QVariantList& inve
     const std::int64_t rowBefore = clip->trackIndex();
     if (action == UndoClipRecord::kAddAction) {
         const std::optional<std::int64_t> row = UndoClipRecord::row(record);
-        if (row && addOnRow(clip, *row))
+        if (row && ClipEdits::putBack(m_project, clip))
             inverse << UndoClipRecord::clip(clip, std::nullopt, UndoClipRecord::kDeleteAction, *row);
     } else if (action == UndoClipRecord::kDeleteAction) {
         if (takeOff(clip))
@@ -123,9 +144,15 @@ void ClipRecordReplay::applyToClip(const QVariantMap& record, QVariantList& inve
     }
 }
 
-bool ClipRecordReplay::addOnRow(const engine::QVSourcePtr& source, std::int64_t row)
+void ClipRecordReplay::applyToTrack(const QVariantMap& record, QVariantList& inverse)
 {
-    return bool(m_project.addSourceOnTrack(source, source->startTime(), row, kExactPlace));
+    const std::optional<std::int64_t> index = UndoClipRecord::row(record, UndoClipRecord::kTrackIndexKey);
+    const std::optional<bool> isMute = UndoClipRecord::flag(record, UndoClipRecord::kIsMuteKey);
+    const engine::QVTrackItemPtr track = index ? m_project.trackAtIndex(*index) : nullptr;
+    if (!track || !isMute)
+        return;
+    inverse << UndoClipRecord::trackMuteOf(*track);
+    track->setIsMute(*isMute);
 }
 
 bool ClipRecordReplay::takeOff(const engine::QVSourcePtr& source)

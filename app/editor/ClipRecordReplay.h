@@ -12,7 +12,8 @@ namespace app {
 // did it - the step's inverse, for the undo manager. Every change goes
 // through the project's edit operations (no placement: the records name the
 // exact places), never into its lists. A record naming a source the project
-// cannot take, cannot find or does not hold is skipped and leaves no inverse.
+// cannot take, cannot find or does not hold, or a track it lacks, is skipped
+// and leaves no inverse.
 //
 // Main thread, like the project.
 class ClipRecordReplay
@@ -29,7 +30,7 @@ private:
     void applyByIdentifier(const QVariantMap& record, QVariantList& inverse);
     void applyOnRow(const QVariantMap& record, QVariantList& inverse);
     void applyToClip(const QVariantMap& record, QVariantList& inverse);
-    bool addOnRow(const engine::QVSourcePtr& source, std::int64_t row);
+    void applyToTrack(const QVariantMap& record, QVariantList& inverse);
     bool takeOff(const engine::QVSourcePtr& source);
     void setDuration(const engine::QVSourcePtr& source, double duration);
     engine::QVSourcePtr sourceWithID(const QString& sourceID) const;

@@ -140,6 +140,41 @@ void EditWindow::finishedCurrentEditWithBlock(GiveWayBlock block)
     EditorGiveWay(EditorAlerts::shared()).finishedCurrentEditWithBlock(currentWindow(), std::move(block));
 }
 
+// --- Quitting ---
+
+QList<EditWindow*> EditWindow::openWindows()
+{
+    QList<EditWindow*> open;
+    for (EditWindow* editor : openEditors()) {
+        if (!editor->m_isTornDown)
+            open.append(editor);
+    }
+    return open;
+}
+
+void EditWindow::finishedEditForQuit(std::function<void()> ended)
+{
+    if (m_isTornDown) {
+        ended();
+        return;
+    }
+    if (WindowPresentation::attachedSheet(this)) {
+        // The editor asks something already (an earlier Quit's prompt among
+        // others): that answer comes first, and a second prompt would stack
+        // on it.
+        bringForward();
+        return;
+    }
+    // A voice-over under way is part of what the prompt saves or discards.
+    m_voiceOver.finishRecording();
+    if (hasUnsavedWork()) {
+        EditorGiveWay(EditorAlerts::shared()).finishedCurrentEditWithBlock(this, [ended](bool) { ended(); });
+        return;
+    }
+    if (windowShouldClose())
+        ended();
+}
+
 EditWindow* EditWindow::windowWithProjectAtPath(const QString& path)
 {
     const engine::QVProjectPtr project = engine::QVProject::projectWithFilePath(path);
@@ -161,6 +196,8 @@ EditWindow* EditWindow::windowWithProjectAtPath(const QString& path)
 EditWindow::EditWindow()
     : QMainWindow(nullptr),
       ui(std::make_unique<Ui::EditWindow>()),
+      // The shared history's steps are the current editor's.
+      m_changes([this] { return slot() == this && m_project; }),
       m_modes(m_views, m_canvas, *this),
       m_fit(m_views, m_canvas, m_modes),
       m_playControls(this, m_views, m_canvas, m_modes, m_fit, *this),
@@ -557,6 +594,7 @@ void EditWindow::setProject(const engine::QVProjectPtr& project)
     m_project = project;
     if (!m_project)
         return;
+    m_savedFiles.take(m_project->projectPath());
     m_project->setEditorExport(std::make_shared<ScreenExport>());
     m_project->setBackgroundColor(Qt::black);
     buildCanvas();
@@ -647,17 +685,16 @@ QString EditWindow::projectPath() const
 
 bool EditWindow::hasUnsavedWork() const
 {
-    const engine::QVProjectPtr project = m_canvas.project();
-    if (!project)
-        return false;
-    // More than the media it was opened with, or any change since.
-    return project->sourceLibrary().size() >= 2 || QVUndoManager::defaultManager().canUndo();
+    return m_canvas.project() && m_changes.isChanged();
 }
 
 void EditWindow::saveProject()
 {
-    if (m_project)
-        m_project->save();
+    if (!m_project)
+        return;
+    m_project->save();
+    m_changes.markSaved();
+    m_savedFiles.take(m_project->projectPath());
 }
 
 void EditWindow::leaveSlot()

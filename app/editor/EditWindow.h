@@ -3,6 +3,7 @@
 #include "app/editor/EditorAreaLayout.h"
 #include "app/editor/DrawingPanelHost.h"
 #include "app/editor/EditorCanvasCallbacks.h"
+#include "app/editor/EditorChangeState.h"
 #include "app/editor/EditorClipboard.h"
 #include "app/editor/EditorCurrentSourceObserver.h"
 #include "app/editor/EditorEditOperations.h"
@@ -29,6 +30,7 @@
 #include "app/editor/EditorWiring.h"
 #include "app/editor/PanelHostEditor.h"
 #include "app/editor/ProjectEditCanvas.h"
+#include "app/editor/SavedProjectFiles.h"
 #include "app/editor/ShapePanelHost.h"
 #include "app/editor/SingleShotDelay.h"
 #include "app/editor/SourceViewFetch.h"
@@ -67,8 +69,9 @@ namespace app {
 // (EditorWiring), closing (EditorClosing), the keys (EditorKeys,
 // EditorKeyFocus; the Delete key is the edit tool bar's), the menu items
 // (EditorMenuActions, EditorClipboard), the touch bar (EditorTouchBar), the
-// music and voice-over panels (EditorMusicList, EditorVoiceOver) and the
-// areas' sizes (EditorAreaLayout, EditorWindowZoom). It puts up the panels
+// music and voice-over panels (EditorMusicList, EditorVoiceOver), the
+// areas' sizes (EditorAreaLayout, EditorWindowZoom) and whether the project
+// holds unsaved work (EditorChangeState). It puts up the panels
 // and overlays those ask for. An editor is empty until it gets a file or a
 // project; it binds the project to the engine's canvas in the preview area and to
 // the timeline. A closed editor deletes itself once torn down; callbacks
@@ -133,6 +136,16 @@ public:
     // folder holds no project.
     static EditWindow* windowWithProjectAtPath(const QString& path);
     static constexpr double kSavedProjectDelay = 0.1;
+
+    // --- Quitting ---
+
+    // Every editor not yet closed, oldest first.
+    static QList<EditWindow*> openWindows();
+    // Ends this editor for the program's Quit as closing it would, except
+    // that an editor with unsaved work asks as giving way does (Save, Don't
+    // Save or Delete, Cancel). `ended` runs once the editor has gone; never
+    // when the user keeps it.
+    void finishedEditForQuit(std::function<void()> ended);
 
     ~EditWindow() override;
 
@@ -373,9 +386,14 @@ public:
     // De-miniaturised, shown, in front and key.
     void bringForward() override;
     QString projectPath() const override;
-    bool hasVideoPath() const override { return !m_videoPath.isNull(); }
+    // Made for a media file rather than opened from the saved list.
+    bool hasVideoPath() const { return !m_videoPath.isNull(); }
+    bool discardDeletesProject() const override { return hasVideoPath() && !m_changes.wasSavedByUser(); }
+    // What the close decision and quitting ask: whether the project changed
+    // since it was opened or last saved.
     bool hasUnsavedWork() const override;
     void saveProject() override;
+    void discardChanges() override { m_savedFiles.putBack(); }
     void removeFromWindowMenu() override;
     void releaseWindow() override;
 
@@ -423,6 +441,7 @@ private:
     // those land.
     void updatePreviewStatus() override { m_selection.updatePreviewStatus(); }
     void pausePlayback() override;
+    void projectChanged() override { m_changes.markChanged(); }
     void removeTextEditInfoView() override { m_textPanel.removeTextEditInfoView(); }
     void removeShapeEditView() override { m_shapePanel.removeShapeEditView(); }
     void removeMusicListView() override { m_musicList.removeMusicListView(); }
@@ -467,6 +486,9 @@ private:
     engine::QVSourcePtr m_selectedCurrentSource;
     CloseHandle m_closeHandle;
     bool m_isTornDown = false;
+    EditorChangeState m_changes;
+    // The folder's record as the user last saved it, or as it was opened.
+    SavedProjectFiles m_savedFiles;
 
     EditorViews m_views;
     ProjectEditCanvas m_canvas;

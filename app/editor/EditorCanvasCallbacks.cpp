@@ -197,6 +197,8 @@ void EditorCanvasCallbacks::didEndKeyFrameParameterWithSource(const engine::QVSo
 {
     if (!source)
         return;
+    // An item moved, turned or resized on the canvas keeps its new place.
+    m_host.projectChanged();
     if (EditorSourceKinds::isImageOfSubType(*source, engine::QVSource::DrawingSubType)) {
         if (m_views.shapeAreaSelectView)
             m_views.shapeAreaSelectView->updateStickerViewFrameFinish(true);

@@ -37,6 +37,8 @@ public:
         virtual void updatePreviewStatus() = 0;
         virtual void updateOperateToolsStatus() = 0;
         virtual void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) = 0;
+        // The project changed in what it saves, with no undo step filed.
+        virtual void projectChanged() = 0;
     };
 
     EditorCanvasCallbacks(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorModes& modes, Host& host);

@@ -1,5 +1,6 @@
 #include "app/editor/EditorClipboard.h"
 
+#include "app/editor/QVUndoManager.h"
 #include "app/editor/timeline/SourceView.h"
 #include "engine/model/QVProject.h"
 
@@ -35,6 +36,8 @@ void EditorClipboard::cut()
         return;
     m_cpItem.reset();
     m_cutItem = source;
+    // As a delete: its undo puts the very clip back where it was.
+    QVUndoManager::defaultManager().removeSource(source);
     m_views.trackView->removeSource(source);
     m_canvas.reloadData(0);
     m_adjustTimeLine();
@@ -67,6 +70,7 @@ void EditorClipboard::paste()
         return;
     m_views.trackView->addSource(pasted);
     pasted->setDuration(duration);
+    QVUndoManager::defaultManager().addSource(pasted);
     m_cutItem.reset();
     m_canvas.reloadData(0);
     m_adjustTimeLine();

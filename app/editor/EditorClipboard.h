@@ -11,7 +11,8 @@ namespace app {
 // The editor's own clipboard for clips: Cut takes the timeline's pick out of
 // the project and keeps it, Copy keeps a copy of it, Paste puts a copy of
 // what was kept at the play head. A cut clip is pasted once; a copied one
-// as often as wanted, until the next Cut.
+// as often as wanted, until the next Cut. Cut and Paste are each one undo
+// step, as a delete and an addition are.
 //
 // Main thread only. Draws nothing.
 class EditorClipboard

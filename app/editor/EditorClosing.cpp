@@ -27,13 +27,25 @@ bool EditorClosing::windowShouldClose(EditorSession& editor)
 
 void EditorClosing::discard(EditorSession& editor)
 {
-    // The path is read before the tear-down lets the project go.
-    const QString path = editor.projectPath();
-    const bool madeForMediaFile = editor.hasVideoPath();
-    editor.closeProject();
-    if (madeForMediaFile && !path.isEmpty())
-        DiscardedProjectFolder::deleteOnCloseQueue(path);
+    discardProject(editor, FolderDeletion::OnCloseQueue);
     editor.releaseWindow();
+}
+
+void EditorClosing::discardProject(EditorSession& editor, FolderDeletion deletion)
+{
+    // Read before the tear-down lets the project go.
+    const QString path = editor.projectPath();
+    const bool deleteFolder = editor.discardDeletesProject();
+    const bool changed = editor.hasUnsavedWork();
+    editor.closeProject();
+    if (deleteFolder && !path.isEmpty()) {
+        if (deletion == FolderDeletion::Now)
+            DiscardedProjectFolder::deleteNow(path);
+        else
+            DiscardedProjectFolder::deleteOnCloseQueue(path);
+    } else if (changed) {
+        editor.discardChanges();
+    }
 }
 
 void EditorClosing::showAlertWindow(EditorSession& editor)
@@ -41,7 +53,7 @@ void EditorClosing::showAlertWindow(EditorSession& editor)
     const QPointer<QWidget> guard(editor.sheetWindow());
     EditorSession* session = &editor;
     EditorAlerts* alerts = &m_alerts;
-    m_alerts.showSheet(editor.sheetWindow(), EditorPrompts::saveAndExitPrompt(editor.hasVideoPath()),
+    m_alerts.showSheet(editor.sheetWindow(), EditorPrompts::saveAndExitPrompt(editor.discardDeletesProject()),
                        [alerts, guard, session](qint64 code) {
                            if (!guard)
                                return;

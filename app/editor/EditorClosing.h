@@ -12,12 +12,12 @@ class EditorSession;
 // How an editor ends: the close decision of its window, the save prompt
 // with its three answers, the saved-file tip and File > Save's note.
 //
-// A project that holds more than it was opened with (two or more library
-// entries) or was changed since it opened is never closed without asking.
-// "Save" writes the project when it is pressed; the tip that may follow only
-// informs, so quitting while it shows loses nothing. Discarding a project
-// made for a media file deletes its folder; one opened from the saved list
-// keeps its folder as last saved.
+// A project changed since it was opened or last saved is never closed
+// without asking; an unchanged one closes at once. "Save" writes the project
+// when it is pressed; the tip that may follow only informs, so quitting
+// while it shows loses nothing. Discarding a project made for a media file
+// deletes its folder unless the user saved it; any other keeps its folder as
+// last saved.
 //
 // Delayed steps hold the editor weakly (through its sheet window) and do
 // nothing once it is gone; they keep no reference to this object, which may
@@ -44,6 +44,13 @@ public:
     // asked for no more tips, shows the tip 0.3 s later; `then` runs after
     // the tip, or at once without it. Shared with giving way.
     void saveThenTip(EditorSession& editor, std::function<void()> then);
+
+    // Where a discarded project's folder that goes is deleted.
+    enum class FolderDeletion { OnCloseQueue, Now };
+    // Tears the editor down without saving: a folder that goes is deleted,
+    // one that stays gets back its record as last saved. Shared with giving
+    // way.
+    static void discardProject(EditorSession& editor, FolderDeletion deletion);
 
 private:
     void discard(EditorSession& editor);

@@ -1,6 +1,5 @@
 #include "app/editor/EditorGiveWay.h"
 
-#include "app/editor/DiscardedProjectFolder.h"
 #include "app/editor/EditorAlerts.h"
 #include "app/editor/EditorClosing.h"
 #include "app/editor/EditorNotices.h"
@@ -33,20 +32,22 @@ void EditorGiveWay::finishedCurrentEditWithBlock(EditorSession* current, Block b
         block(true);
         return;
     }
+    // Nothing to lose: it goes as its close button would take it.
+    if (!current->hasUnsavedWork()) {
+        EditorClosing::discardProject(*current, EditorClosing::FolderDeletion::Now);
+        block(true);
+        return;
+    }
     current->bringForward();
     const QPointer<QWidget> guard(current->sheetWindow());
     EditorAlerts* alerts = &m_alerts;
     m_alerts.showSheet(
-        current->sheetWindow(), EditorPrompts::saveAndExitPrompt(current->hasVideoPath()),
+        current->sheetWindow(), EditorPrompts::saveAndExitPrompt(current->discardDeletesProject()),
         [alerts, guard, current, block](qint64 code) {
             if (!guard)
                 return;
             if (code == EditorClosing::DiscardAnswer) {
-                const QString path = current->projectPath();
-                const bool madeForMediaFile = current->hasVideoPath();
-                current->closeProject();
-                if (madeForMediaFile && !path.isEmpty())
-                    DiscardedProjectFolder::deleteNow(path);
+                EditorClosing::discardProject(*current, EditorClosing::FolderDeletion::Now);
                 block(true);
             } else if (code == EditorClosing::SaveAnswer) {
                 EditorClosing(*alerts).saveThenTip(*current, [current, block] {

@@ -9,10 +9,12 @@ namespace app {
 class EditorAlerts;
 class EditorSession;
 
-// Making the current editor give way before something else opens: the user
-// saves, discards or keeps the edit, and the caller hears yes once the
-// editor has closed; no answer comes when the user keeps it. For a project,
-// the answer is no at once when the editor on screen already shows it.
+// Making the current editor give way before something else opens: with a
+// changed project the user saves, discards or keeps the edit, and the caller
+// hears yes once the editor has closed; no answer comes when the user keeps
+// it. An unchanged project goes without a question, as its close button
+// would take it. For a project, the answer is no at once when the editor on
+// screen already shows it.
 //
 // Delayed steps hold the editor weakly (through its sheet window) and do
 // nothing once it is gone. Main thread only.

@@ -1,5 +1,6 @@
 #include "app/editor/EditorPlayControls.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/DelayedStep.h"
 #include "app/editor/EditorSourceKinds.h"
 #include "app/editor/timeline/SourceView.h"
@@ -69,15 +70,18 @@ void EditorPlayControls::zoomListShown(bool shown)
 void EditorPlayControls::speedChanged(float speed)
 {
     const engine::QVSourcePtr source = m_host.selectedCurrentSource();
-    // A pick with no clip selected has nothing to change.
-    if (!source)
-        return;
-    source->parameter()->setSpeed(speed);
-    if (m_views.trackView)
-        m_views.trackView->updateSource(source);
     const engine::QVProjectPtr project = m_canvas.project();
+    // A pick with no clip selected has nothing to change.
+    if (!source || !project || !ClipEdits::setSpeed(*project, source, speed))
+        return;
+    // Its length, the main clips after it that moved with its end, and the
+    // project's duration.
+    if (m_views.trackView)
+        m_views.trackView->updateTimeLine();
+    if (m_views.timeLineView)
+        m_views.timeLineView->setDuration(project->duration());
     if (PlayToolView* playTool = m_views.operatePlayToolView) {
-        playTool->setDuration(project ? project->duration() : 0);
+        playTool->setDuration(project->duration());
         playTool->setCurrentTime(m_canvas.currentTime());
     }
 }
@@ -165,6 +169,7 @@ void EditorPlayControls::volumeChanged(bool soundOn, bool soundToggled, float vo
         if (source->sourceType() == engine::QVSource::AudioSource)
             setSound(source);
     }
+    m_host.projectChanged();
     if (soundToggled && m_modes.isPlaying() && m_views.operatePlayToolView) {
         // Playback restarts so that the new sound is heard.
         m_views.operatePlayToolView->pause();

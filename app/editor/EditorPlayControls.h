@@ -33,6 +33,8 @@ public:
         virtual engine::QVSourcePtr selectedCurrentSource() const = 0;
         virtual void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) = 0;
         virtual void removeQVDrawView() = 0;
+        // The project changed in what it saves, with no undo step filed.
+        virtual void projectChanged() = 0;
     };
 
     EditorPlayControls(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorModes& modes,
@@ -43,7 +45,8 @@ public:
     void zoomChanged(float zoom);
     // The zoom list opened (true) or closed.
     void zoomListShown(bool shown);
-    // A speed picked for the selected clip; nothing without one.
+    // A speed picked for the selected clip, as one undo step
+    // (ClipEdits::setSpeed); nothing without one.
     void speedChanged(float speed);
     void playStatusChanged(bool isPlaying);
     void fullScreen();

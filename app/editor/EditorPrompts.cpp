@@ -13,14 +13,14 @@ const char kSavedFileText[] = "The file is saved in Recently Edited Files under 
 
 } // namespace
 
-QVariantMap EditorPrompts::saveAndExitPrompt(bool madeForMediaFile)
+QVariantMap EditorPrompts::saveAndExitPrompt(bool discardDeletes)
 {
     // The question mark is the full-width one, after a blank.
     return {{kAlertWindowTitleKey, localized("The file is under editing. Are you sure to save and exit \uFF1F")},
             {kAlertWindowSubTitleKey, localized(" ")},
             {kAlertWindowCancelBtnKey, localized("Save")},
             {kAlertWindowConfirmBtnKey, localized("Cancel")},
-            {kAlertWindowOtherBtnKey, localized(madeForMediaFile ? "Delete" : "Don't Save")}};
+            {kAlertWindowOtherBtnKey, localized(discardDeletes ? "Delete" : "Don't Save")}};
 }
 
 QVariantMap EditorPrompts::savedFileTip()

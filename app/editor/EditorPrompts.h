@@ -13,9 +13,9 @@ public:
     EditorPrompts() = delete;
 
     // "Save" / "Cancel" / "Delete" or "Don't Save": the question before an
-    // editor with a project closes; "Delete" for a project made for a media
-    // file, which goes when discarded.
-    static QVariantMap saveAndExitPrompt(bool madeForMediaFile);
+    // editor with a changed project closes; "Delete" for a project whose
+    // folder goes when it is discarded.
+    static QVariantMap saveAndExitPrompt(bool discardDeletes);
     // Where saved projects are listed, with "No prompt any more" and "OK".
     static QVariantMap savedFileTip();
     // The same note with "OK" alone, after File > Save.

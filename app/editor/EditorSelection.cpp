@@ -55,9 +55,10 @@ void EditorSelection::trackViewSelectTimeFinishWithSelectSource(const engine::QV
 void EditorSelection::rebuildShapes(const engine::QVSourcePtr& selected)
 {
     const QPointer<ShapeAreaSelectView> shapes = m_views.shapeAreaSelectView;
-    shapes->removeAllStickerViews();
+    const engine::QVProject::SourceList shown = imagesShownNow(&EditorSourceKinds::isShape);
+    shapes->keepStickerViewsOf(shown, selected);
     shapes->setHidden(false);
-    for (const engine::QVSourcePtr& shape : imagesShownNow(&EditorSourceKinds::isShape)) {
+    for (const engine::QVSourcePtr& shape : shown) {
         m_fetch.fetchSource(shape, [shapes, shape, selected](platform::LayerView* view) {
             view->setHidden(true);
             if (!shapes)

@@ -1,5 +1,6 @@
 #include "app/editor/EditorSources.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/EditorSourceKinds.h"
 #include "engine/annotation/QVBaseAnnotationItemView.h"
 #include "platform/ui/LayerView.h"
@@ -37,8 +38,11 @@ void EditorSources::handBack(const engine::QVSourcePtr& source)
 void EditorSources::addNew(const engine::QVSourcePtr& source, bool needSelect, bool withResponed, bool undo)
 {
     const bool mainClip = EditorSourceKinds::isMainClip(*source);
-    // Main clips are placed in the project by whoever made them.
-    if (!mainClip)
+    // Main clips are placed in the project by whoever made them; an overlay
+    // that undo brings back takes its former place among the overlays.
+    if (!mainClip && undo)
+        ClipEdits::putBack(*m_canvas.project(), source);
+    else if (!mainClip)
         addToProject(source);
     TracksView* tracks = m_views.trackView;
     if (tracks) {

@@ -11,8 +11,8 @@ class LayerView;
 namespace app {
 
 // What the hosts of the tool panels ask of the editor beyond the sources
-// and the modes: the canvas's view of a source, and the selection's
-// follow-ups.
+// and the modes: the canvas's view of a source, the selection's follow-ups,
+// and word of an edit of the project that files no undo step.
 class PanelHostEditor
 {
 public:
@@ -24,6 +24,8 @@ public:
     virtual void trackViewSelectTimeFinishWithSelectSource(const engine::QVSourcePtr& source) = 0;
     virtual void updateOperateToolsStatus() = 0;
     virtual void updatePreviewStatus() = 0;
+    // The project changed in what it saves.
+    virtual void projectChanged() = 0;
 };
 
 } // namespace app

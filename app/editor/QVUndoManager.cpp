@@ -55,6 +55,7 @@ void QVUndoManager::clearActions()
 void QVUndoManager::registerReplay(std::function<void()> replay)
 {
     m_manager.registerUndo(std::move(replay));
+    platform::NotificationCenter::defaultCenter().postNotificationName(kUndoManagerStepNotification, this);
     updateStatus();
 }
 

@@ -16,7 +16,9 @@ namespace app {
 // an UndoPayload in "UndoManagerNotification" (sender: the manager) for the
 // owner to apply. Whether an undo or a redo is available is announced with
 // "kUndoManagerStatusChangeNotification" 0.1 s after every registration and
-// every replay.
+// every replay; every registration, a replay's inverse included, is also
+// announced at once with "kUndoManagerStepNotification", which is how the
+// editor knows its project changed.
 //
 // Sources, clips and timeline rows undo themselves both ways: their replay
 // registers the inverse. The panels' "reset" steps and the clip records' "Update" steps
@@ -32,6 +34,9 @@ public:
     static inline const QString kUndoManagerNotification = QStringLiteral("UndoManagerNotification");
     static inline const QString kUndoManagerStatusChangeNotification =
         QStringLiteral("kUndoManagerStatusChangeNotification");
+    // Posted synchronously, with the manager as sender, for every step
+    // registered.
+    static inline const QString kUndoManagerStepNotification = QStringLiteral("kUndoManagerStepNotification");
     static constexpr std::size_t kLevelsOfUndo = 30;
     static constexpr double kStatusDelay = 0.1;
 

@@ -1,10 +1,13 @@
 #include "app/editor/ShapePanelHost.h"
 
 #include "app/editor/AnnotationViewUpdates.h"
+#include "app/editor/EditorSourceKinds.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/ShapeInfoDict.h"
 #include "app/editor/WeakHandler.h"
 #include "app/ui/LayerStyle.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -91,8 +94,21 @@ void ShapePanelHost::pauseWhilePlaying()
 
 void ShapePanelHost::panelRefreshed(ShapeEditView* panel)
 {
-    if (panel && m_views.shapeAreaSelectView)
-        m_views.shapeAreaSelectView->setSourceDict(panel->sourceDict());
+    ShapeAreaSelectView* shapeCanvas = m_views.shapeAreaSelectView;
+    if (!panel || !shapeCanvas)
+        return;
+    shapeCanvas->setSourceDict(panel->sourceDict());
+    // The panel edits the very dictionary of a shape of the project, or
+    // the one the next shape is drawn with.
+    const engine::QVProjectPtr project = m_canvas.project();
+    if (!project)
+        return;
+    const engine::QVProject::SourceList& annotations = project->annotations();
+    if (std::any_of(annotations.begin(), annotations.end(), [panel](const engine::QVSourcePtr& source) {
+            return EditorSourceKinds::isShape(*source) &&
+                   panel->sourceDict().isSameDictionary(ShapeInfoDict::ofSource(source));
+        }))
+        m_editor.projectChanged();
 }
 
 void ShapePanelHost::shapeSaved(const engine::QVSourcePtr& source)

@@ -9,6 +9,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 namespace app {
 
 TextPanelHost::TextPanelHost(QObject* owner, EditorViews& views, EditorCanvas& canvas, EditorPanelArea& area,
@@ -113,6 +115,8 @@ void TextPanelHost::styleRefreshed(bool needRefresh)
     if (!textCanvas)
         return;
     textCanvas->refreshView(needRefresh);
+    if (stylesAProjectText())
+        m_editor.projectChanged();
     if (!textCanvas->source())
         return;
     const QPointer<QObject> owner = m_owner;
@@ -124,12 +128,29 @@ void TextPanelHost::styleRefreshed(bool needRefresh)
 
 void TextPanelHost::animationTypeChosen(int type)
 {
-    if (m_views.inputTextView)
-        m_views.inputTextView->updateSourceAnimationTextType(type);
+    InputTextView* textCanvas = m_views.inputTextView;
+    if (!textCanvas)
+        return;
+    textCanvas->updateSourceAnimationTextType(type);
+    if (textCanvas->source())
+        m_editor.projectChanged();
+}
+
+bool TextPanelHost::stylesAProjectText() const
+{
+    const TextEditInfoView* panel = m_views.textEditInfoView;
+    const engine::QVProjectPtr project = m_canvas.project();
+    if (!panel || !project || !panel->sourceParameter())
+        return false;
+    const engine::QVProject::SourceList& annotations = project->annotations();
+    return std::any_of(annotations.begin(), annotations.end(), [panel](const engine::QVSourcePtr& source) {
+        return source->parameter() == panel->sourceParameter();
+    });
 }
 
 void TextPanelHost::textInput(const engine::QVSourcePtr& source, const QString&)
 {
+    m_editor.projectChanged();
     if (TracksView* tracks = m_views.trackView) {
         tracks->reloadSource(source);
         tracks->selectSourceWithoutRespond(source);

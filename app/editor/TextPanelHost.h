@@ -61,6 +61,8 @@ private:
     void textSelected(const engine::QVSourcePtr& source);
     void selectionCancelled(const engine::QVSourcePtr& source);
     void textRefreshed(const engine::QVSourcePtr& source);
+    // The panel styles a text of the project (rather than the next one).
+    bool stylesAProjectText() const;
 
     QPointer<QObject> m_owner;
     EditorViews& m_views;

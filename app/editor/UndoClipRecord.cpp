@@ -1,6 +1,9 @@
 #include "app/editor/UndoClipRecord.h"
 
+#include "engine/model/QVSourceParameter.h"
 #include "engine/model/SourceIdentity.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -17,12 +20,17 @@ bool isClip(const engine::QVSourcePtr& source)
 
 QString UndoClipRecord::timeText(double seconds)
 {
-    return QString::asprintf("%f", seconds);
+    return QString::number(seconds, 'g', QLocale::FloatingPointShortest);
 }
 
 QString UndoClipRecord::rowText(std::int64_t row)
 {
     return QString::asprintf("%ld", long(row));
+}
+
+QString UndoClipRecord::flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 QVariantMap UndoClipRecord::byIdentifier(const engine::QVSourcePtr& source, std::optional<double> startTime,
@@ -36,6 +44,33 @@ QVariantMap UndoClipRecord::byIdentifier(const engine::QVSourcePtr& source, std:
     if (duration)
         record.insert(kDurationKey, timeText(*duration));
     return record;
+}
+
+QVariantMap UndoClipRecord::timingOf(const engine::QVSourcePtr& source)
+{
+    QVariantMap record = byIdentifier(source, source->startTime(), source->duration());
+    record.insert(kTrimLocationKey, timeText(source->trimLocation()));
+    record.insert(kSpeedKey, timeText(source->parameter()->speed()));
+    return record;
+}
+
+QVariantMap UndoClipRecord::muteOf(const engine::QVSourcePtr& source)
+{
+    QVariantMap record = byIdentifier(source, std::nullopt, std::nullopt);
+    record.insert(kIsMuteKey, flagText(source->parameter()->isMute()));
+    return record;
+}
+
+QVariantMap UndoClipRecord::hiddenOf(const engine::QVSourcePtr& source)
+{
+    QVariantMap record = byIdentifier(source, std::nullopt, std::nullopt);
+    record.insert(kHiddenKey, flagText(source->hidden()));
+    return record;
+}
+
+QVariantMap UndoClipRecord::trackMuteOf(const engine::QVTrackItem& track)
+{
+    return {{kTrackIndexKey, rowText(track.trackIndex())}, {kIsMuteKey, flagText(track.isMute())}};
 }
 
 QVariantMap UndoClipRecord::onRow(const engine::QVSourcePtr& source, std::int64_t layerIndex,
@@ -102,16 +137,27 @@ std::optional<double> UndoClipRecord::time(const QVariantMap& record, const QStr
     if (!record.contains(key))
         return std::nullopt;
     bool ok = false;
-    const float value = record.value(key).toString().toFloat(&ok);
+    const double value = record.value(key).toString().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
-    return double(value);
+    return value;
 }
 
-std::optional<std::int64_t> UndoClipRecord::row(const QVariantMap& record)
+std::optional<bool> UndoClipRecord::flag(const QVariantMap& record, const QString& key)
+{
+    if (!record.contains(key))
+        return std::nullopt;
+    bool ok = false;
+    const int value = record.value(key).toString().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value != 0;
+}
+
+std::optional<std::int64_t> UndoClipRecord::row(const QVariantMap& record, const QString& key)
 {
     bool ok = false;
-    const qlonglong value = record.value(kLayerIndexKey).toString().toLongLong(&ok);
+    const qlonglong value = record.value(key).toString().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return std::int64_t(value);

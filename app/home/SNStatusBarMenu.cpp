@@ -289,7 +289,8 @@ void SNStatusBar::prefrenceAction()
 
 void SNStatusBar::exit()
 {
-    QCoreApplication::quit();
+    if (m_menuActions.terminate)
+        m_menuActions.terminate();
 }
 
 } // namespace app

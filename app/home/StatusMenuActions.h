@@ -16,6 +16,7 @@ struct StatusMenuActions
     std::function<void()> clearRecentFiles;        // "Clear Menu" of "Open Recent"
     std::function<void()> clearRecentProjects;     // "Clear Menu" of "Recently Edited Files"
     std::function<void()> convert;                 // "Convert Videos"
+    std::function<void()> terminate;               // "Quit"
 };
 
 } // namespace app

@@ -62,14 +62,16 @@ bool covers(const ZTSubtitleItem& item, double time)
     return item.start() <= time && time <= item.end();
 }
 
-// A copy of the item's lines with its times moved back by `shift` seconds;
-// the item itself belongs to its document and stays as it is.
+// A copy of the item's lines with its times moved back by `shift` seconds
+// (an open end stays open); the item itself belongs to its document and
+// stays as it is.
 std::shared_ptr<ZTSubtitleItem> shiftedItem(const ZTSubtitleItem& item, double shift)
 {
     auto copy = std::make_shared<ZTSubtitleItem>();
     copy->takeTimingAndText(item);
     copy->setStart(item.start() - shift);
-    copy->setEnd(item.end() - shift);
+    if (!item.hasOpenEnd())
+        copy->setEnd(item.end() - shift);
     return copy;
 }
 
@@ -317,7 +319,11 @@ QString ExportSubtitles::subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitle
     if (!item)
         return {};
     const double shiftedStart = item->start() - double(startPoint);
-    const double end = shiftedStart + (item->end() - item->start()) / double(speed > 0 ? speed : 1.0f);
+    // A line without an end of its own (a lyric's last) lasts to the end of
+    // the movie.
+    const double end = item->hasOpenEnd()
+                           ? ZTSubtitleItem::closedEnd(shiftedStart, m_settings->rangeDuration)
+                           : shiftedStart + (item->end() - item->start()) / double(speed > 0 ? speed : 1.0f);
     // A line over before the movie starts has no place in it; one that
     // began before starts with the movie (ASS has no negative times).
     if (!(end > 0))

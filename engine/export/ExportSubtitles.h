@@ -67,8 +67,9 @@ public:
     void addSubtilteWithScale(QSizeF baseScale, ExportLoop& loop);
 
     // One ASS event line, "\r\n" included: the item's times less
-    // `startPoint`, its length divided by `speed`; a start before 0 becomes
-    // 0, and a line that ends by then gives an empty text.
+    // `startPoint`, its length divided by `speed`, an open end at the end of
+    // the exported range; a start before 0 becomes 0, and a line that ends
+    // by then gives an empty text.
     QString subtitleStreamWithInfo(const std::shared_ptr<ZTSubtitleItem>& item, const QFont& subFont,
                                    float startPoint, float speed) const;
     // The project subtitle's lines inside the export range, timed from its

@@ -2,6 +2,7 @@
 #include "engine/fftool/ffmpeg.h"
 #include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
+#include "engine/fftool/ffmpeg_opt_files.h"
 
 #include "platform/foundation/UserFolders.h"
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -592,7 +594,7 @@ void fftool_prescan_options(int argc, char** argv, const FftoolOptionDef* option
     idx = fftool_locate_option(argc, argv, options, "report");
     const char* env = std::getenv("FFREPORT");
     if (env || idx) {
-        fftool_open_report(env);
+        fftool_plan_report(env);
         std::string commandLine = "Command line:\n";
         for (int i = 0; i < argc && argv[i]; ++i) {
             cmdutils_local::appendQuotedArgument(commandLine, argv[i]);
@@ -645,9 +647,10 @@ std::string fftool_report_folder()
         .toStdString();
 }
 
-int fftool_open_report(const char* env)
+int fftool_plan_report(const char* env)
 {
     using namespace cmdutils_local;
+    FftoolOptionValues& values = fftool_options();
     if (fftool_has_report())
         return 0;
 
@@ -690,13 +693,29 @@ int fftool_open_report(const char* env)
     std::tm now{};
     localtime_r(&nowSeconds, &now);
     const std::string name = reportBaseName(expandReportTemplate(templ.empty() ? "%p-%t.log" : templ, now));
-    const std::string folder = fftool_report_folder();
-    const std::string path = folder + "/" + name;
+    const std::string path = fftool_report_folder() + "/" + name;
     if (name.empty()) {
         av_log(nullptr, AV_LOG_ERROR, "Failed to open report \"%s\": %s\n", path.c_str(), std::strerror(EINVAL));
         return AVERROR(EINVAL);
     }
-    QDir().mkpath(QString::fromStdString(folder));
+    values.report_path = path;
+    values.report_started = nowSeconds;
+    fftool_hold_report(level);
+    return 0;
+}
+
+int fftool_open_planned_report()
+{
+    FftoolOptionValues& values = fftool_options();
+    if (values.report_path.empty())
+        return 0;
+    const std::string path = std::exchange(values.report_path, {});
+    int ret = fftool_check_written_file(path.c_str(), "Report");
+    if (ret < 0) {
+        fftool_close_report();
+        return ret;
+    }
+    QDir().mkpath(QString::fromStdString(fftool_report_folder()));
     // No link in the log folder may send the report elsewhere.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     std::FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
@@ -704,13 +723,16 @@ int fftool_open_report(const char* env)
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
+        fftool_close_report();
         av_log(nullptr, AV_LOG_ERROR, "Failed to open report \"%s\": %s\n", path.c_str(), std::strerror(error));
         return AVERROR(error);
     }
-    fftool_attach_report(file, level);
+    fftool_attach_report(file);
+    std::tm started{};
+    localtime_r(&values.report_started, &started);
     av_log(nullptr, AV_LOG_INFO, "%s started on %04d-%02d-%02d at %02d:%02d:%02d\nReport written to \"%s\"\n",
-           "ffmpeg", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec,
-           path.c_str());
+           "ffmpeg", started.tm_year + 1900, started.tm_mon + 1, started.tm_mday, started.tm_hour, started.tm_min,
+           started.tm_sec, path.c_str());
     return 0;
 }
 

@@ -268,9 +268,19 @@ void fftool_prescan_options(int argc, char** argv, const FftoolOptionDef* option
 // The -loglevel/-v handler: sets the run's level and the folding of its
 // repeated lines (ffmpeg_log.h), never the process's.
 int fftool_set_log_level(void* optctx, const char* opt, const char* arg);
-// Opens the report file once and attaches it to the run's log; env is
-// FFREPORT's text or null. fftool_close_report (ffmpeg_log.h) closes it.
-int fftool_open_report(const char* env);
+// Decides the run's report as -report and FFREPORT ask (env is FFREPORT's
+// text or null): its name in the report folder and its level. From then on
+// the run's log lines are held for it; the file itself opens with
+// fftool_open_planned_report, once every input is open, so that no report
+// can write over a file the run reads. A second plan while one stands
+// changes nothing. 0, or a negative status when no report can be named
+// (logged). fftool_close_report (ffmpeg_log.h) drops it.
+int fftool_plan_report(const char* env);
+// Opens the planned report, when there is one that is not open yet, after
+// the checks every file a run writes passes, and writes the held lines into
+// it. 0, or a negative status when it was refused or could not be opened
+// (logged), and the report is dropped.
+int fftool_open_planned_report();
 // The folder report files go into.
 std::string fftool_report_folder();
 

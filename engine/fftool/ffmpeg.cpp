@@ -242,6 +242,8 @@ void releaseRunTables()
     fftool_stop_input_threads();
     run.inputFiles.clear();
     run.inputStreams.clear();
+    run.writtenFiles.clear();
+    run.fileRefused = false;
 }
 
 // A fatal end: the stored cleanup once, then the runner's exit hook. A
@@ -349,6 +351,10 @@ void fftool_cleanup(int status)
     if (options.benchmark)
         av_log(nullptr, AV_LOG_INFO, "bench: maxrss=%ikB\n", int(fftool_entry::maxResidentKilobytes()));
 
+    // A run that ended before its inputs were all open still leaves its
+    // report: the failure is what the report is for. Checked against the
+    // inputs opened so far, which are still listed.
+    fftool_open_planned_report();
     fftool_entry::releaseRunTables();
 
     if (run.vstatsFile) {

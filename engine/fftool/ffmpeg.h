@@ -41,6 +41,7 @@ extern "C" {
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FftoolInputFile;
@@ -149,6 +150,12 @@ int fftool_videotoolbox_init(AVCodecContext* decoder);
 void fftool_videotoolbox_uninit(AVCodecContext* decoder);
 int fftool_videotoolbox_retrieve(AVCodecContext* decoder, AVFrame* frame);
 
+// Ends the run when an input stream that is to be decoded cannot be: no
+// decoder for it here, or hardware decoding asked for by a name this
+// platform's table lacks. Called before an output file is opened, so that a
+// command that cannot decode writes nothing, not even a file of its sound.
+void fftool_refuse_impossible_decoding();
+
 // ---------------------------------------------------------------------------
 // Run records.
 
@@ -182,6 +189,10 @@ struct FftoolInputFile
     bool nonBlocking = false;
     bool joined = false;
     std::string name;                       // as given on the command line
+    std::vector<std::string> listedFiles;   // what a concat list names, read as the input plays
+    // -dump_attachment: the streams and the names given, written once every
+    // input is open (fftool_dump_attachments).
+    std::vector<std::pair<AVStream*, std::string>> attachmentDumps;
 };
 
 struct FftoolInputStream
@@ -447,6 +458,13 @@ struct FftoolRunTables
     FftoolFilePtr vstatsFile;
     // Subtitle encoding buffer.
     std::vector<uint8_t> subtitleOut;
+
+    // The local files the run's muxers have written (absolute paths), which
+    // they may write again without -y.
+    std::vector<std::string> writtenFiles;
+    // A muxer was refused a file it wanted to write: the run ends as soon as
+    // the muxer returns.
+    bool fileRefused = false;
 };
 
 FftoolRunTables& fftool_run();

@@ -6,6 +6,7 @@
 
 #include "engine/fftool/cmdutils.h"
 #include "engine/fftool/ffmpeg_filter.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 extern "C" {
@@ -636,6 +637,7 @@ int fftool_init_input_stream(FftoolInputStream* ist, std::string& error)
         return AVERROR(EINVAL);
     }
     avctx->opaque = ist;
+    fftool_adopt_run_log_context(avctx);
     // The tool's format and buffer callbacks matter only to hardware
     // decoding. Without it the library's own do the same, and a frame-threaded
     // decoder runs markedly faster with them (about a sixth on 1080p H.264).

@@ -5,6 +5,7 @@
 #include "engine/fftool/ffmpeg_transcode.h"
 
 #include "engine/fftool/cmdutils.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 extern "C" {
@@ -504,6 +505,9 @@ int fftool_init_output_stream_encode(FftoolOutputStream* ost, std::string& error
         av_dict_set(ost->encoderOpts.address(), "b", "128000", 0);
     }
 
+    // What the encoder's own threads log belongs to the run.
+    enc->opaque = ost;
+    fftool_adopt_run_log_context(enc);
     int ret = avcodec_open2(enc, codec, ost->encoderOpts.address());
     if (ret == AVERROR_EXPERIMENTAL) {
         av_log(nullptr, AV_LOG_FATAL,

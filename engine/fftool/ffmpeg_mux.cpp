@@ -3,6 +3,7 @@
 #include "engine/fftool/ffmpeg_transcode.h"
 
 #include "engine/fftool/ffmpeg_opt.h"
+#include "engine/fftool/ffmpeg_opt_files.h"
 
 extern "C" {
 #include <libavcodec/bsf.h>
@@ -126,6 +127,7 @@ void writePacket(FftoolOutputFile* of, AVPacket* pkt, FftoolOutputStream* ost)
     }
 
     const int ret = av_interleaved_write_frame(s, pkt);
+    fftool_end_run_if_file_refused();
     if (ret < 0) {
         av_log(nullptr, AV_LOG_ERROR, "%s: %s\n", "av_interleaved_write_frame()", fftool_error_text(ret).c_str());
         fftool_state().mainReturnCode = 1;

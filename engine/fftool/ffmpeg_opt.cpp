@@ -79,6 +79,8 @@ int fftool_parse_options(int argc, char** argv, const char* tag)
     ret = fftool_open_files(&octx.groups[FFTOOL_GROUP_INFILE], "input", tag, fftool_open_input_file);
     if (ret < 0)
         return failStage("Error opening input files: ", ret);
+    fftool_dump_attachments();
+    fftool_open_run_logs();
 
     FftoolRunTables& run = fftool_run();
     // Only the -filter_complex graphs exist yet; simple graphs come with the
@@ -121,5 +123,5 @@ int fftool_opt_timelimit(void*, const char* opt, const char*)
 
 int fftool_opt_report(void*, const char*, const char*)
 {
-    return fftool_open_report(nullptr);
+    return fftool_plan_report(nullptr);
 }

@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,13 +168,23 @@ struct FftoolOptionValues
     int abort_on_flags = 0;
     std::string vstats_filename;
     std::string sdp_filename;
+    std::string progress_url;    // opened with the run's other logs
     FftoolAvioPtr progress_avio;
+    std::string report_path;     // the planned report, until it opens
+    std::time_t report_started = 0;
     int input_stream_potentially_available = 0;
 };
 
 FftoolOptionValues& fftool_options();
 // Back to the initial values, closing the progress output and the report file.
 void fftool_reset_option_values();
+
+// Opens what the run writes about itself (the -progress output, the report)
+// and checks the -vstats file, which opens at the first encoded picture:
+// once every input is open and before any output is, so that none of them
+// writes over a file the run reads or, without -y, any existing file. A
+// refusal ends the run.
+void fftool_open_run_logs();
 
 // The table: fftool_option_count entries, then one without a name.
 inline constexpr int fftool_option_count = 165;

@@ -4,6 +4,7 @@
 #include "engine/fftool/ffmpeg_opt_files.h"
 
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 extern "C" {
@@ -267,6 +268,15 @@ void fftool_input_dump_attachment(AVStream* st, const std::string& given, int fi
 
 } // namespace
 
+void fftool_dump_attachments()
+{
+    const FftoolRunTables& run = fftool_run();
+    for (std::size_t i = 0; i < run.inputFiles.size(); ++i) {
+        for (const auto& [st, given] : run.inputFiles[i]->attachmentDumps)
+            fftool_input_dump_attachment(st, given, int(i));
+    }
+}
+
 void fftool_files_check_unused_options(const AVDictionary* codecOpts,
                                        const std::vector<const AVDictionary*>& streamOpts, bool output,
                                        int fileIndex, const char* filename)
@@ -399,6 +409,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
         fftool_log_error(filename, AVERROR(ENOMEM));
         fftool_exit(1);
     }
+    fftool_adopt_run_log_context(ic);
     ic->video_codec_id = forced[0] ? forced[0]->id : AV_CODEC_ID_NONE;
     ic->audio_codec_id = forced[1] ? forced[1]->id : AV_CODEC_ID_NONE;
     ic->subtitle_codec_id = forced[2] ? forced[2]->id : AV_CODEC_ID_NONE;
@@ -429,6 +440,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
     auto file = std::make_unique<FftoolInputFile>();
     file->ctx.reset(ic);
     file->name = filename;
+    fftool_note_files_read(*file);
     if (scanAllPmtsSet)
         av_dict_set(formatOpts, "scan_all_pmts", nullptr, AV_DICT_MATCH_CASE);
 
@@ -512,7 +524,7 @@ int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const cha
             if (match < 0)
                 fftool_exit(1);
             if (match > 0)
-                fftool_input_dump_attachment(ic->streams[j], dump.str, fileIndex);
+                added.attachmentDumps.emplace_back(ic->streams[j], dump.str);
         }
     }
 

@@ -21,6 +21,7 @@ struct AVCodec;
 struct AVDictionary;
 struct AVFormatContext;
 struct FftoolFileOptions;
+struct FftoolInputFile;
 struct FftoolOptionGroupList;
 struct FftoolOutputStream;
 
@@ -43,6 +44,10 @@ int fftool_open_files(FftoolOptionGroupList* groups, const char* inout, const ch
 // host through its duration hook with the job tag.
 int fftool_open_input_file(FftoolFileOptions* o, const char* filename, const char* tag);
 
+// Writes the attachments the inputs' -dump_attachment options ask for, once
+// every input is open: none of them may replace a file the run reads.
+void fftool_dump_attachments();
+
 // Creates one output container with its streams, opens its file and copies
 // metadata, chapters and programs. The tag is accepted for symmetry only.
 int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const char* tag);
@@ -56,12 +61,30 @@ FftoolOutputStream* fftool_new_output_stream(FftoolFileOptions* o, AVFormatConte
 // The encoder (encoder != 0) or decoder of that name and kind, else fatal.
 const AVCodec* fftool_find_codec_or_fail(const char* name, AVMediaType type, int encoder);
 
-// The checks before a run writes a file (an output, a dumped attachment).
-// Ends the run when the file is one of the program's standard streams, when
-// it is one of the inputs opened so far (whatever -y says), or when it
-// exists and may not be replaced. Never asks: standard input is not read in
-// process.
-void fftool_check_output_overwrite(const char* filename);
+// The checks before a run writes a file, whatever writes it (an output, a
+// muxer, a dumped attachment, a log of the run's). Refuses the file when it
+// is one of the program's standard streams, when one of the inputs opened so
+// far reads it (whatever -y says), or when it exists, was not written by one
+// of the run's muxers and may not be replaced. Never asks: standard input is
+// not read in process. Logs the refusal and returns a negative status. `use`
+// starts the messages: "Output", "Progress output", ...
+int fftool_check_written_file(const char* url, const char* use);
+
+// The same for a caller that may end the run: a refusal ends it.
+void fftool_check_output_overwrite(const char* filename, const char* use = "Output");
+
+// Notes the files an opened input reads besides its own name (the entries
+// of a concat list), so that no output may be one of them.
+void fftool_note_files_read(FftoolInputFile& input);
+
+// Every file the output's muxer opens for writing (tee outputs, segments,
+// segment lists, playlists, whatever it renames onto a name) passes the
+// checks above when the muxer opens it; so do those of the muxers it nests.
+void fftool_check_muxer_files(AVFormatContext* oc);
+
+// Ends the run when a muxer was refused a file; called after each call into
+// a muxer, since the refusal cannot end the run from inside it.
+void fftool_end_run_if_file_refused();
 
 // Ends the run when the URL names one of the program's own standard streams
 // ("-", the pipe protocol, /dev/stdin and the paths like it, a link to one),

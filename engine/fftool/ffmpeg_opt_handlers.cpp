@@ -650,19 +650,32 @@ int fftool_opt_abort_on(void*, const char*, const char* arg)
 
 int fftool_opt_progress(void*, const char*, const char* arg)
 {
-    fftool_refuse_standard_stream(arg, "Progress output");
-    FftoolDict options;
-    av_dict_set(options.address(), "protocol_whitelist", fftool_files_protocol_whitelist, 0);
-    AVIOContext* avio = nullptr;
-    const int ret = avio_open2(&avio, arg, AVIO_FLAG_WRITE, &fftool_interrupt_cb, options.address());
-    if (ret < 0) {
-        char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(ret, text, sizeof text);
-        av_log(nullptr, AV_LOG_ERROR, "Failed to open progress URL \"%s\": %s\n", arg, text);
-        return ret;
-    }
-    fftool_options().progress_avio.reset(avio);
+    fftool_options().progress_url = arg;
     return 0;
+}
+
+void fftool_open_run_logs()
+{
+    FftoolOptionValues& values = fftool_options();
+    if (!values.progress_url.empty()) {
+        const char* url = values.progress_url.c_str();
+        fftool_check_output_overwrite(url, "Progress output");
+        FftoolDict options;
+        av_dict_set(options.address(), "protocol_whitelist", fftool_files_protocol_whitelist, 0);
+        AVIOContext* avio = nullptr;
+        const int ret = avio_open2(&avio, url, AVIO_FLAG_WRITE, &fftool_interrupt_cb, options.address());
+        if (ret < 0) {
+            char text[AV_ERROR_MAX_STRING_SIZE] = {};
+            av_strerror(ret, text, sizeof text);
+            av_log(nullptr, AV_LOG_ERROR, "Failed to open progress URL \"%s\": %s\n", url, text);
+            fftool_exit(1);
+        }
+        values.progress_avio.reset(avio);
+    }
+    if (!values.vstats_filename.empty())
+        fftool_check_output_overwrite(values.vstats_filename.c_str(), "Video statistics");
+    if (fftool_open_planned_report() < 0)
+        fftool_exit(1);
 }
 
 int fftool_opt_vstats(void*, const char*, const char*)

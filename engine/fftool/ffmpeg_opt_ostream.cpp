@@ -270,6 +270,11 @@ void fftool_ostream_setup_passes(FftoolFileOptions& o, AVFormatContext* oc, Ffto
                   ost.logfilePrefix.empty() ? "ffmpeg2pass" : ost.logfilePrefix.c_str(),
                   int(fftool_run().outputStreams.size()) - 1);
     if (ost.enc && !std::strcmp(ost.enc->name, "libx264")) {
+        if (pass & 1) {
+            // The encoder writes its statistics and its macroblock tree itself.
+            fftool_check_output_overwrite(logname, "Two-pass log");
+            fftool_check_output_overwrite((std::string(logname) + ".mbtree").c_str(), "Two-pass log");
+        }
         av_dict_set(ost.encoderOpts.address(), "stats", logname, AV_DICT_DONT_OVERWRITE);
         return;
     }
@@ -281,6 +286,7 @@ void fftool_ostream_setup_passes(FftoolFileOptions& o, AVFormatContext* oc, Ffto
         enc->stats_in = ost.statsIn.data();
     }
     if (enc->flags & AV_CODEC_FLAG_PASS1) {
+        fftool_check_output_overwrite(logname, "Two-pass log");
         ost.logfile.reset(std::fopen(logname, "wb"));
         if (!ost.logfile) {
             av_log(nullptr, AV_LOG_FATAL, "Cannot write log file '%s' for pass-1 encoding: %s\n", logname,

@@ -5,6 +5,7 @@
 #include "engine/fftool/ffmpeg_opt_files.h"
 
 #include "engine/fftool/ffmpeg.h"
+#include "engine/fftool/ffmpeg_log.h"
 #include "engine/fftool/ffmpeg_opt.h"
 
 extern "C" {
@@ -556,6 +557,8 @@ int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const ch
         fftool_exit(1);
     }
     of.ctx.reset(oc);
+    fftool_adopt_run_log_context(oc);
+    fftool_check_muxer_files(oc);
     if (o->t != INT64_MAX)
         oc->duration = o->t;
     oc->interrupt_callback = fftool_interrupt_cb;
@@ -634,6 +637,8 @@ int fftool_open_output_file(FftoolFileOptions* o, const char* filename, const ch
         if (ost.encodingNeeded && ost.sourceIndex >= 0)
             run.inputStreams[ost.sourceIndex]->decodingNeeded |= FFTOOL_DECODING_FOR_OST;
     }
+
+    fftool_refuse_impossible_decoding();
 
     if ((oc->oformat->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(oc->url)) {
         fftool_log_error(oc->url, AVERROR(EINVAL));

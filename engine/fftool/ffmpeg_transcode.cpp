@@ -6,6 +6,7 @@
 
 #include "engine/fftool/ffmpeg_filter.h"
 #include "engine/fftool/ffmpeg_opt.h"
+#include "engine/fftool/ffmpeg_opt_files.h"
 
 extern "C" {
 #include <libavfilter/buffersrc.h>
@@ -231,6 +232,7 @@ int transcodeInit(std::string& error)
     for (size_t i = 0; i < run.outputFiles.size(); ++i) {
         FftoolOutputFile* of = run.outputFiles[i].get();
         const int ret = avformat_write_header(of->ctx.get(), of->opts.address());
+        fftool_end_run_if_file_refused();
         if (ret < 0) {
             std::snprintf(text, sizeof text,
                           "Could not write header for output file #%d (incorrect codec parameters ?): %s",
@@ -503,6 +505,7 @@ int fftool_transcode(const char* tag)
         if (!of->headerWritten)
             continue;
         ret = av_write_trailer(of->ctx.get());
+        fftool_end_run_if_file_refused();
         if (ret < 0) {
             av_log(nullptr, AV_LOG_ERROR, "Error writing trailer of %s: %s\n", of->ctx->url,
                    fftool_error_text(ret).c_str());

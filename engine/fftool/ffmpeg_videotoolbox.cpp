@@ -9,9 +9,10 @@ extern "C" {
 // The acceleration table of this platform. VideoToolbox exists only on the
 // desktop system it belongs to, so on Linux the table holds just its end row:
 // "auto" falls back to software decoding, and a stream that asks for
-// "videotoolbox" by name ends with the "cannot be initialized" message instead
-// of silently decoding in software. No picture is ever copied back from a
-// hardware surface here.
+// "videotoolbox" by name ends with the "cannot be initialized" message before
+// any output is opened, instead of silently decoding in software or writing
+// the command's sound alone. No picture is ever copied back from a hardware
+// surface here.
 const FftoolHWAccel fftool_hwaccels[] = {
     {nullptr, nullptr, FFTOOL_HWACCEL_NONE, AV_PIX_FMT_NONE},
 };
@@ -84,6 +85,28 @@ AVPixelFormat fftool_choose_format(AVCodecContext* decoder, const AVPixelFormat*
         return *format;
     }
     return AV_PIX_FMT_NONE;
+}
+
+void fftool_refuse_impossible_decoding()
+{
+    for (const auto& ist : fftool_run().inputStreams) {
+        if (!ist->decodingNeeded)
+            continue;
+        if (!ist->dec) {
+            av_log(nullptr, AV_LOG_FATAL, "Decoder (codec %s) not found for input stream #%d:%d\n",
+                   avcodec_get_name(ist->st->codecpar->codec_id), ist->fileIndex, ist->st->index);
+            fftool_exit(1);
+        }
+        if (ist->hwaccelId <= FFTOOL_HWACCEL_AUTO)
+            continue;
+        bool known = false;
+        for (const FftoolHWAccel* entry = fftool_hwaccels; entry->name; ++entry)
+            known = known || entry->id == ist->hwaccelId;
+        if (!known) {
+            fftool_hwaccel::logCannotInitialize(*ist, ist->hwaccelId);
+            fftool_exit(1);
+        }
+    }
 }
 
 int fftool_get_buffer(AVCodecContext* decoder, AVFrame* frame, int flags)

@@ -20,11 +20,11 @@ QVAnimation::QVAnimation(const QVariantMap& info)
     m_animationTypeCycleType = platform::storedInteger(info.value(kAnimationTypeCycleTypeKey));
     m_specialTextType = platform::storedInteger(info.value(kSpecialTextTypeKey));
     m_isEntrance = platform::storedBool(info.value(kIsEntranceKey));
-    m_cycleAnimationDuration = platform::storedFloat(info.value(kCycleAnimationDurationKey));
-    m_inAnimationDuration = platform::storedFloat(info.value(kInAnimationDurationKey));
-    m_outAnimationDuration = platform::storedFloat(info.value(kOutAnimationDurationKey));
-    m_specialTextDuration = platform::storedFloat(info.value(kSpecialTextDurationKey));
-    m_intervalDuration = platform::storedFloat(info.value(kIntervalDurationKey));
+    m_cycleAnimationDuration = platform::storedDouble(info.value(kCycleAnimationDurationKey));
+    m_inAnimationDuration = platform::storedDouble(info.value(kInAnimationDurationKey));
+    m_outAnimationDuration = platform::storedDouble(info.value(kOutAnimationDurationKey));
+    m_specialTextDuration = platform::storedDouble(info.value(kSpecialTextDurationKey));
+    m_intervalDuration = platform::storedDouble(info.value(kIntervalDurationKey));
 }
 
 QVariantMap QVAnimation::animationInfo() const

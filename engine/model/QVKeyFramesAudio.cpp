@@ -9,7 +9,7 @@ const QString kVolumeKey = QStringLiteral("volume");
 }
 
 QVKeyFramesAudio::QVKeyFramesAudio(const QVariantMap& info)
-    : m_volume(platform::storedFloat(info.value(kVolumeKey)))
+    : m_volume(platform::storedDouble(info.value(kVolumeKey)))
 {}
 
 QVariantMap QVKeyFramesAudio::keyFramesAudioInfo() const

@@ -12,7 +12,7 @@ class QVKeyFramesAudio
 {
 public:
     QVKeyFramesAudio() = default;
-    // Reads "volume" in single precision; missing reads as 0.
+    // Reads "volume"; missing reads as 0.
     explicit QVKeyFramesAudio(const QVariantMap& info);
 
     QVariantMap keyFramesAudioInfo() const;

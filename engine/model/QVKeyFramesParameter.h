@@ -58,7 +58,7 @@ public:
 
     QVKeyFramesParameter() = default;
     // Appends the entries of each key present; entries that are no point
-    // dictionary are skipped. Times and values come back in single precision.
+    // dictionary are skipped. Times and values come back as they were saved.
     explicit QVKeyFramesParameter(const QVariantMap& info);
 
     QVariantMap parameterInfo() const;

@@ -22,10 +22,10 @@ QVKeyFramesPoint::QVKeyFramesPoint()
 {}
 
 QVKeyFramesPoint::QVKeyFramesPoint(const QVariantMap& info)
-    : m_time(platform::storedFloat(info.value(kTimeKey))),
+    : m_time(platform::storedDouble(info.value(kTimeKey))),
       m_valueRect(platform::rectFromString(info.value(kRectKey).toString())),
       m_valuePoint(platform::pointFromString(info.value(kPointKey).toString())),
-      m_value(platform::storedFloat(info.value(kValueKey))),
+      m_value(platform::storedDouble(info.value(kValueKey))),
       m_keyFramesPointType(std::int32_t(platform::storedInteger(info.value(kPointTypeKey)))),
       m_transform(std::make_shared<QVKeyFramesTransform>(info.value(kTransformKey).toMap())),
       m_tailor(std::make_shared<QVKeyFramesTailor>(info.value(kPointTailorKey).toMap())),

@@ -17,8 +17,8 @@ QVKeyFramesTransform::QVKeyFramesTransform(const QVariantMap& info)
     : m_anchor(platform::pointFromString(info.value(kAnchorKey).toString())),
       m_position(platform::pointFromString(info.value(kPositionKey).toString())),
       m_scale(platform::pointFromString(info.value(kScaleKey).toString())),
-      m_rotate(platform::storedFloat(info.value(kRotateKey))),
-      m_opacity(platform::storedFloat(info.value(kOpacityKey)))
+      m_rotate(platform::storedDouble(info.value(kRotateKey))),
+      m_opacity(platform::storedDouble(info.value(kOpacityKey)))
 {}
 
 QVariantMap QVKeyFramesTransform::keyFramesTransformInfo() const

@@ -14,8 +14,8 @@ class QVKeyFramesTransform
 {
 public:
     QVKeyFramesTransform() = default;
-    // Reads "anchor", "position", "scale" (point texts), "rotate" and "opacity"
-    // (single precision); missing keys read as zero.
+    // Reads "anchor", "position", "scale" (point texts), "rotate" and
+    // "opacity"; missing keys read as zero.
     explicit QVKeyFramesTransform(const QVariantMap& info);
 
     QVariantMap keyFramesTransformInfo() const;

@@ -133,13 +133,13 @@ bool QVProject::resetProjectFormFilePath(const QString& folder, bool isFetchData
     m_projectID = info.value(kProjectIdKey).toString();
     if (m_projectID.isEmpty())
         m_projectID = randomProjectID();
-    m_fps = platform::storedFloat(info.value(kFpsKey));
+    m_fps = platform::storedDouble(info.value(kFpsKey));
     m_viewState.scale = platform::storedFloat(info.value(kScaleKey));
     m_backgroundColor = PVGeneral::colorWithHexString(info.value(kBackgroundColorKey).toString());
     m_projectName = info.value(kProjectNameKey).toString();
     const QString coverName = info.value(kCoverImageNameKey).toString();
     m_coverImageName = isPlainFileName(coverName) ? coverName : QString();
-    m_duration = platform::storedFloat(info.value(kDurationKey));
+    m_duration = platform::storedDouble(info.value(kDurationKey));
 
     const auto sourcesOf = [&](const QString& key, bool fetch, bool adoptThem) {
         SourceList list;
@@ -1371,7 +1371,9 @@ ProjectEdit QVProject::moveSource(const QVSourcePtr& source, double startTime, s
     for (const QVSourcePtr& item : moving) {
         SourceChangeModel record = SourceChangeModel::before(item);
         item->setTrackIndex(record.originalTrackIndex + trackOffset);
-        item->setStartTime(record.originalStartTime + timeOffset);
+        // The source lands exactly on the start asked for; its companions
+        // keep their distance from it.
+        item->setStartTime(item == source ? startTime : record.originalStartTime + timeOffset);
         edit.append(TimelinePlacement(*this).place(item, options.companions, options.handleType));
         if (item != source) {
             record.finish();
@@ -1381,6 +1383,8 @@ ProjectEdit QVProject::moveSource(const QVSourcePtr& source, double startTime, s
             old->resetSources();
         if (const QVTrackItemPtr now = trackAtIndex(item->trackIndex()))
             now->resetSources();
+        // The clips stay in time order, as every other edit leaves them.
+        updateSourceOrder(item);
     }
     if (m_sourceLink)
         m_sourceLink->updateSourceLink();
@@ -1430,6 +1434,10 @@ ProjectEdit QVProject::removeSources(const SourceList& sourcesToRemove, HandleTy
             continue;
         edit.removed << SourceChangeModel::asItIs(source);
         removeFileWithSource(source);
+        // An overlay taken out keeps its place among the overlays (which
+        // orders them), for whoever puts it back.
+        if (!source->isClipSource() && m_annotations.contains(source))
+            source->container()->setIndex(m_annotations.indexOf(source));
         takeFromItsList(source);
         if (const QVTrackItemPtr track = trackAtIndex(source->trackIndex()))
             track->resetSources();

@@ -408,7 +408,8 @@ public:
     ProjectEdit cutSource(const QVSourcePtr& source, double time, HandleType handleType);
     ProjectEdit removeSource(const QVSourcePtr& source, HandleType handleType);
     // Removal never closes gaps, whatever the mode. Refused (nothing
-    // removed) when one of the sources is not the project's.
+    // removed) when one of the sources is not the project's. A removed
+    // overlay's container keeps the place it had among the overlays.
     ProjectEdit removeSources(const SourceList& sources, HandleType handleType);
     // The sources after it on its track follow its new end.
     ProjectEdit modifyClipSourceSpeed(double speed, const QVSourcePtr& source);

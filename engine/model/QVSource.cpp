@@ -148,9 +148,9 @@ void QVSource::initWithDataInfo(const QVariantMap& info, const QString& projectP
     m_assetName = info.value(kAssetNameKey).toString();
     m_tempTagName = info.value(kTempTagNameKey).toString();
 
-    m_startTime = platform::storedFloat(info.value(kStartTimeKey));
-    m_duration = platform::storedFloat(info.value(kDurationKey));
-    m_trimLocation = platform::storedFloat(info.value(kTrimLocationKey));
+    m_startTime = platform::storedDouble(info.value(kStartTimeKey));
+    m_duration = platform::storedDouble(info.value(kDurationKey));
+    m_trimLocation = platform::storedDouble(info.value(kTrimLocationKey));
     m_baseFrame = rectValue(info.value(kBaseFrameKey).toString());
     m_originalSize = sizeValue(info.value(kOriginalSizeKey).toString());
     m_scalePoint = platform::pointFromString(info.value(kScalePointKey).toString());

@@ -36,7 +36,7 @@ QVSourceParameter::QVSourceParameter(const QVariantMap& info) : QVSourceParamete
     // A speed that is missing or not above 0 would stop the clip or divide
     // its duration by zero; such a record plays at normal speed and keeps
     // the speed list it was read with.
-    const float speed = platform::storedFloat(info.value(kSpeedKey));
+    const double speed = platform::storedDouble(info.value(kSpeedKey));
     if (speed > 0)
         setSpeed(speed);
     else
@@ -92,7 +92,7 @@ void QVSourceParameter::setSpeed(double speed)
 {
     const double old = m_speed;
     m_speed = speed;
-    if (double(float(old)) != speed && m_changedSpeedHandler)
+    if (old != speed && m_changedSpeedHandler)
         m_changedSpeedHandler(float(old), float(speed));
     auto point = std::make_shared<QVKeyFramesPoint>();
     point->setValue(speed);

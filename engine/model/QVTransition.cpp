@@ -12,7 +12,7 @@ const QString kSourceLocationTypeKey = QStringLiteral("sourceLocationType");
 
 QVTransition::QVTransition(const QVariantMap& info)
     : m_transitionType(std::int32_t(platform::storedInteger(info.value(kTransitionTypeKey)))),
-      m_duration(platform::storedFloat(info.value(kDurationKey))),
+      m_duration(platform::storedDouble(info.value(kDurationKey))),
       m_sourceLocationType(platform::storedInteger(info.value(kSourceLocationTypeKey)))
 {}
 

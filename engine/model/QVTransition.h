@@ -25,8 +25,8 @@ public:
     };
 
     QVTransition() = default;
-    // Reads "transitionType", "duration" (single precision) and
-    // "sourceLocationType"; missing keys read as 0.
+    // Reads "transitionType", "duration" and "sourceLocationType"; missing
+    // keys read as 0.
     explicit QVTransition(const QVariantMap& info);
 
     QVariantMap transitionInfo() const;

@@ -43,9 +43,9 @@ void QVVideoSource::initWithFilePath(const QString& path, bool isFetchData)
 void QVVideoSource::initWithDataInfo(const QVariantMap& info, const QString& projectPath, bool isFetchData)
 {
     QVSource::initWithDataInfo(info, projectPath, isFetchData);
-    const double kept = float(duration());
+    const double kept = duration();
     setIsRewind(platform::storedBool(info.value(kIsRewindKey)));
-    const float speed = platform::storedFloat(info.value(kSpeedKey));
+    const double speed = platform::storedDouble(info.value(kSpeedKey));
     if (speed > 0)
         parameter()->setSpeed(speed);
     m_audioTailTransitionDuration = platform::storedFloat(info.value(kAudioTailTransitionDurationKey));

@@ -11,13 +11,19 @@ namespace engine {
 
 namespace {
 
+// The most units a written time holds: far beyond any media, and a time past
+// it (an end that was never closed, a damaged file) saturates here instead of
+// wrapping round to a negative text.
+constexpr std::int64_t kMostUnits = std::int64_t(1) << 62;
+
 // Whole units of `unitsPerSecond` in a time, rounded once so that carries
 // land in the next field instead of giving "60" seconds or "1000" ms.
 std::int64_t units(double seconds, int unitsPerSecond)
 {
     if (!(seconds > 0))
         return 0;
-    return std::llround(seconds * unitsPerSecond);
+    const double scaled = seconds * unitsPerSecond;
+    return scaled < double(kMostUnits) ? std::llround(scaled) : kMostUnits;
 }
 
 bool isDigits(QStringView text)
@@ -51,18 +57,27 @@ QString srtTimeString(double seconds)
 
 QString lrcTimeString(double seconds)
 {
-    const std::int64_t cs = units(seconds, 100);
+    // Hundredths are the common form; a time that needs milliseconds (one
+    // read from SRT) keeps them, which lyric readers accept as well.
+    const std::int64_t ms = units(seconds, 1000);
+    if (ms % 10 != 0)
+        return QString::asprintf("%02lld:%02lld.%03lld", static_cast<long long>(ms / 60000),
+                                 static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+    const std::int64_t cs = ms / 10;
     return QString::asprintf("%02lld:%02lld.%02lld", static_cast<long long>(cs / 6000),
                              static_cast<long long>(cs / 100 % 60), static_cast<long long>(cs % 100));
 }
 
 double subtitleTimeValue(QStringView text)
 {
+    // Whole fields are summed as doubles: a damaged file's huge hour field
+    // must not overflow an integer.
     const auto fields = text.split(QLatin1Char(':'));
     if (fields.size() == 2)
-        return double(60 * platform::integerValue(fields[0])) + platform::doubleValue(fields[1]);
+        return 60 * double(platform::integerValue(fields[0])) + platform::doubleValue(fields[1]);
     if (fields.size() == 3)
-        return double(3600 * platform::integerValue(fields[0]) + 60 * platform::integerValue(fields[1])) +
+        return (3600 * double(platform::integerValue(fields[0])) +
+                60 * double(platform::integerValue(fields[1]))) +
                platform::doubleValue(fields[2]);
     return 0;
 }

@@ -77,7 +77,7 @@ void ZTSubtitle::setItems(QList<ZTSubtitleItemPtr> items)
 double ZTSubtitle::lastItemEnd() const
 {
     const QList<ZTSubtitleItemPtr> list = items();
-    return list.isEmpty() ? 0 : list.last()->end();
+    return list.isEmpty() ? 0 : list.last()->writtenEnd();
 }
 
 QString ZTSubtitle::stringForType(std::int32_t type) const
@@ -149,7 +149,7 @@ QString ZTSubtitle::srtString() const
     int number = 0;
     for (const ZTSubtitleItemPtr& item : items()) {
         text += QString::number(++number) + QStringLiteral("\r\n") + srtTimeString(item->start()) +
-                QStringLiteral(" --> ") + srtTimeString(item->end()) + QStringLiteral("\r\n");
+                QStringLiteral(" --> ") + srtTimeString(item->writtenEnd()) + QStringLiteral("\r\n");
         for (const QString& line : srtTextLines(*item))
             text += line + QStringLiteral("\r\n");
         text += QStringLiteral("\r\n");

@@ -76,7 +76,8 @@ public:
     std::shared_ptr<ZTSubtitle> lrcSubtitle();
 
 protected:
-    // The end of the last item, or 0: the running time that headers record.
+    // The written end of the last item, or 0: the running time that headers
+    // record.
     double lastItemEnd() const;
 
 private:

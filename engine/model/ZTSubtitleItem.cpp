@@ -1,6 +1,15 @@
 #include "engine/model/ZTSubtitleItem.h"
 
+#include <cmath>
+
 namespace engine {
+
+double ZTSubtitleItem::closedEnd(double start, std::optional<double> mediaEnd)
+{
+    if (mediaEnd && std::isfinite(*mediaEnd) && *mediaEnd > start)
+        return *mediaEnd;
+    return start + kOpenEndSeconds;
+}
 
 void ZTSubtitleItem::takeTimingAndText(const ZTSubtitleItem& other)
 {

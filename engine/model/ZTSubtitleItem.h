@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -14,6 +15,14 @@ namespace engine {
 class ZTSubtitleItem
 {
 public:
+    // The end of an item that lasts until the media ends, such as a lyric's
+    // last line: 2 to the power 64 seconds. Documents keep it as it is; files
+    // get a time in its place (writtenEnd).
+    static constexpr double kOpenEnd = 0x1p64;
+    // How long an item with an open end lasts in a file when the writer does
+    // not know where the media ends.
+    static constexpr double kOpenEndSeconds = 5;
+
     ZTSubtitleItem() = default;
     virtual ~ZTSubtitleItem() = default;
 
@@ -23,6 +32,16 @@ public:
     void setStart(double start) { m_start = start; }
     double end() const { return m_end; }
     void setEnd(double end) { m_end = end; }
+    // Whether the item lasts until the media ends (an end at or past
+    // kOpenEnd, or none at all).
+    bool hasOpenEnd() const { return !(m_end < kOpenEnd); }
+    // The end a file gets: the item's own, or for an open end what
+    // closedEnd gives when the media's end is not known.
+    double writtenEnd() const { return hasOpenEnd() ? closedEnd(m_start, std::nullopt) : m_end; }
+    // The end written for an open item that starts at `start`: the media's
+    // end when it is known and comes later, else kOpenEndSeconds after the
+    // start.
+    static double closedEnd(double start, std::optional<double> mediaEnd);
     QString text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }
     QString subText() const { return m_subText; }

@@ -170,7 +170,7 @@ QString ZTSubtitleItemASS::dialogueLine() const
     const QStringList fields = {
         QString::number(layer()),
         assTimeString(start()),
-        assTimeString(end()),
+        assTimeString(writtenEnd()),
         m_style.isEmpty() ? QStringLiteral("*Default") : m_style,
         m_name,
         QString::number(m_marginL),

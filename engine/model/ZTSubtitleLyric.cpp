@@ -138,7 +138,7 @@ void ZTSubtitleLyric::readLines(const QStringList& lines)
                      [](const auto& a, const auto& b) { return a->start() < b->start(); });
     QList<ZTSubtitleItemPtr> items;
     for (qsizetype i = 0; i < timed.size(); ++i) {
-        timed[i]->setEnd(i + 1 < timed.size() ? timed[i + 1]->start() : kOpenEnd);
+        timed[i]->setEnd(i + 1 < timed.size() ? timed[i + 1]->start() : ZTSubtitleItem::kOpenEnd);
         items << timed[i];
     }
     setItems(items);

@@ -14,16 +14,13 @@ namespace engine {
 // as such when the first line is no tag; files are written without it, since
 // other programs refuse lyrics that do not open with a tag. Written files end
 // with an "offset=" line, which readers pass over. Each item lasts until the
-// next one starts; the last lasts to the end (kOpenEnd).
+// next one starts; the last lasts to the end (ZTSubtitleItem::kOpenEnd).
 //
 // Reading never fails: an unreadable file gives a document without items,
 // lines that are neither tags nor times are skipped. One caller at a time.
 class ZTSubtitleLyric : public ZTSubtitle
 {
 public:
-    // The end of the last line: 2 to the power 64 seconds.
-    static constexpr double kOpenEnd = 18446744073709551616.0;
-
     // An empty document of type LRC.
     ZTSubtitleLyric();
 

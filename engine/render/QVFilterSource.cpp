@@ -105,8 +105,8 @@ QVariantMap QVFilterSource::filterParameter() const
 
 void QVFilterSource::readParameter(const QVariantMap& record)
 {
-    setStartTime(platform::storedFloat(record.value(kStartTimeKey)));
-    setDuration(platform::storedFloat(record.value(kDurationKey)));
+    setStartTime(platform::storedDouble(record.value(kStartTimeKey)));
+    setDuration(platform::storedDouble(record.value(kDurationKey)));
     setTrackIndex(platform::storedInteger(record.value(kTrackIndexKey)));
     m_filterType = std::int32_t(platform::storedInteger(record.value(kFilterTypeKey)));
     m_intensity = platform::storedFloat(record.value(kIntensityKey));

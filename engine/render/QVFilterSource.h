@@ -54,8 +54,9 @@ public:
     // The record: start, duration, track, type, intensity, aspect ratio and
     // identifier; each kind adds its own keys.
     virtual QVariantMap filterParameter() const;
-    // Reads the base keys (numbers in single precision, a missing one as 0);
-    // each kind reads its own keys after them.
+    // Reads the base keys (start and duration as saved, intensity and aspect
+    // ratio in single precision, a missing one as 0); each kind reads its own
+    // keys after them.
     virtual void readParameter(const QVariantMap& record);
     QVariantMap filterParameterInfo() const override { return filterParameter(); }
 

@@ -319,11 +319,20 @@ bool AirPlayProgramDriver::chooseFirstStatusEntry()
                               home->contentBounds.top() + layout.barHeight / 2);
     const ScreenArea statusMenu(around(statusButton + QPoint(0, layout.barHeight)));
     const qsizetype before = loggedCount({kRecordingStops});
-    if (!clickAtUntil(statusButton, [&] { return statusMenu.changed(); }))
-        return false;
-    SyntheticInput::key(QStringLiteral("Down"));
-    SyntheticInput::key(QStringLiteral("Return"));
-    return waitUntil([&] { return loggedCount({kRecordingStops}) > before; }, kOtherProgramClickMs);
+    const auto stopped = [&] { return loggedCount({kRecordingStops}) > before; };
+    // A busy program may show the menu before it takes the keyboard, and the
+    // keys then go nowhere: the menu is closed and chosen from again.
+    for (int attempt = 0; attempt < 3 && !stopped(); ++attempt) {
+        if (!clickAtUntil(statusButton, [&] { return statusMenu.changed(); }))
+            return false;
+        SyntheticInput::key(QStringLiteral("Down"));
+        SyntheticInput::key(QStringLiteral("Return"));
+        if (waitUntil(stopped, kOtherProgramClickMs))
+            return true;
+        SyntheticInput::key(QStringLiteral("Escape"));
+        waitUntil([&] { return !statusMenu.changed(); }, kOtherProgramClickMs);
+    }
+    return stopped();
 }
 
 qsizetype AirPlayProgramDriver::loggedCount(const QStringList& texts)

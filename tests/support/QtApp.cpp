@@ -42,8 +42,13 @@ bool waitForMainQueue(int timeoutMs)
 
 bool waitForMainQueueDelay(double seconds, int timeoutMs)
 {
+    // A delay's timer that fires a little early arms itself again for the
+    // millisecond that is left: a margin keeps ours behind one of the same
+    // length started just before it. Delays of none run in the order they
+    // were asked for, which a margin would upset.
+    constexpr double kMarginSeconds = 0.002;
     auto passed = std::make_shared<bool>(false);
-    platform::Dispatch::main()->after(seconds, [passed] { *passed = true; });
+    platform::Dispatch::main()->after(seconds > 0 ? seconds + kMarginSeconds : 0.0, [passed] { *passed = true; });
     return waitUntil([&] { return *passed; }, timeoutMs);
 }
 

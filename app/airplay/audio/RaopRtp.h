@@ -23,7 +23,8 @@ inline constexpr int kRaopNoFlush = -42;
 struct raop_rtp_callbacks
 {
     void* context;  // the first argument of every callback
-    // (context, PCM, length, 1, 0.0) for every block taken from the buffer
+    // (context, PCM, length, 1, when the datagram that completed it arrived
+    // in steadySeconds()) for every block taken from the buffer
     void (*audio_process)(void* context, const uint8_t* pcm, int length, unsigned int count, double time);
     void (*audio_flush)(void* context);
     void (*audio_set_volume)(void* context, int volume, float linear);

@@ -389,6 +389,7 @@ void ShapeAreaSelectView::selectNow(const engine::QVSourcePtr& source)
     if (isStickViewSelected())
         cancelSelectAllItemViewExceptSource(source);
     const bool wasEditing = bool(m_imageSource);
+    const bool sameSticker = view && view == m_stickerView && source == m_imageSource;
     if (view) {
         m_imageSource = source;
         m_stickerView = view;
@@ -403,10 +404,13 @@ void ShapeAreaSelectView::selectNow(const engine::QVSourcePtr& source)
         m_imageSource = source;
         m_stickerView = nullptr;
     }
-    m_lastStickerFrame = m_stickerView ? m_stickerView->frame() : QRectF();
+    // The sticker already edited keeps what its gestures so far left.
+    if (!sameSticker) {
+        m_lastStickerFrame = m_stickerView ? m_stickerView->frame() : QRectF();
+        m_frameUpdateArmed = false;
+    }
     m_needCleanData = true;
     update();
-    m_frameUpdateArmed = false;
 }
 
 void ShapeAreaSelectView::deSelectAllSources()
@@ -439,6 +443,33 @@ void ShapeAreaSelectView::removeAllStickerViews()
     }
     m_imageSource.reset();
     m_stickerView = nullptr;
+    m_needCleanData = true;
+    update();
+}
+
+void ShapeAreaSelectView::keepStickerViewsOf(const QList<engine::QVSourcePtr>& shown,
+                                             const engine::QVSourcePtr& selected)
+{
+    const QList<platform::LayerView*> views = m_contendView->rootView()->subviews();
+    for (platform::LayerView* view : views) {
+        auto* sticker = qobject_cast<engine::QVStickerView*>(view);
+        if (!sticker)
+            continue;
+        if (!shown.contains(sticker->source())) {
+            if (sticker == m_stickerView)
+                m_stickerView = nullptr;
+            dropStickerView(sticker);
+        } else if (!sticker->isPressDown()) {
+            // As a new sticker would: in the source's frame at this scale.
+            sticker->setScale(float(m_projectScale));
+            if (sticker->source() != selected)
+                sticker->setIsSelected(false);
+        }
+    }
+    if (m_imageSource != selected || !m_stickerView) {
+        m_imageSource.reset();
+        m_stickerView = nullptr;
+    }
     m_needCleanData = true;
     update();
 }

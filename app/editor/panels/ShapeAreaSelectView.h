@@ -96,6 +96,10 @@ public:
     void deleteSource(const engine::QVSourcePtr& source);
     void deSelectAllSources();
     void removeAllStickerViews();
+    // Drops the stickers of shapes not in `shown` and unselects the rest but
+    // `selected`'s. A shape that stays keeps its sticker, so a press or drag
+    // on it goes on through the canvas's rebuild.
+    void keepStickerViewsOf(const QList<engine::QVSourcePtr>& shown, const engine::QVSourcePtr& selected);
     // The selected sticker moved or was resized; `finished` when the
     // gesture ended, which draws the shape's picture in its new frame.
     void updateStickerViewFrameFinish(bool finished);

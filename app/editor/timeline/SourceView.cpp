@@ -5,7 +5,7 @@
 #include "app/base/CursorManager.h"
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorSourceKinds.h"
-#include "app/editor/QVUndoManager.h"
+#include "app/editor/ClipEdits.h"
 #include "app/editor/UndoClipRecord.h"
 #include "app/editor/timeline/ClipBorder.h"
 #include "app/editor/timeline/ClipEdgeTrim.h"
@@ -641,14 +641,7 @@ void SourceView::press(const QPointF& point)
     m_originDuration = m_showDuration = m_previewDuration = float(m_source->duration());
     m_showTrimLocation = m_previewTrimLocation = float(m_source->trimLocation());
     m_controlType = controlTypeForPress(float(point.x()), float(m_frame.width()), *m_source);
-    if (m_controlType != Middle)
-        recordTimesBeforeTrim();
-}
-
-void SourceView::recordTimesBeforeTrim()
-{
-    QVUndoManager::defaultManager().changeSourceInfoWithDictArrM(
-        {UndoClipRecord::byIdentifier(m_source, m_source->startTime(), m_source->duration())});
+    m_timingBeforeTrim = m_controlType != Middle ? UndoClipRecord::timingOf(m_source) : QVariantMap();
 }
 
 void SourceView::drag(const platform::MouseEvent& event)
@@ -690,8 +683,12 @@ void SourceView::release(const QPointF& point)
     const QPointer<SourceView> self(this);
     if (m_isDraging) {
         const DragHander hander = m_controlType == Middle ? m_dragHander : m_clipHander;
+        const engine::QVSourcePtr source = m_source;
+        const QVariantMap before = std::exchange(m_timingBeforeTrim, {});
         if (hander)
             hander(this, DragEnded);
+        // Once the row has snapped the edge for the last time.
+        ClipEdits::fileTimingChange(source, before);
         if (!self)
             return;
     }

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,8 +29,9 @@ class ClipBorder;
 // kind of view a source gets, and does what every kind shares: the hover
 // state with its time label and speed badge, the resize cursors on the two
 // edges, and the press, drag and release by which a clip is selected, moved
-// through a preview copy or trimmed at either edge (recording the clip's
-// times with the undo manager before a trim). An edge trim changes the
+// through a preview copy or trimmed at either edge (a trim that changed the
+// clip files its timing from before the press with the undo manager, once
+// the gesture ends, so the whole gesture is one step). An edge trim changes the
 // source's start and duration itself; snapping and moving the clip to its
 // final place belong to the row and the track area, which hear of the
 // gestures through the three handlers.
@@ -284,7 +286,6 @@ private:
     void press(const QPointF& point);
     void drag(const platform::MouseEvent& event);
     void release(const QPointF& point);
-    void recordTimesBeforeTrim();
     void updateSpeedBadge();
     void syncFrameFromGeometry();
     // The frame moved or changed size: the parts follow, now or once in view.
@@ -330,6 +331,8 @@ private:
     float m_previewStartTime = 0;
     float m_previewDuration = 0;
     float m_previewTrimLocation = 0;
+    // The clip's timing at the press of a trim, which undoing it restores.
+    QVariantMap m_timingBeforeTrim;
     float m_originTime = 0;
     double m_pixPerSeconds = 0;
     float m_clipWidth = 0;

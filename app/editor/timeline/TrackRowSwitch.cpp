@@ -1,8 +1,11 @@
 #include "app/editor/timeline/TrackRowSwitch.h"
 
 #include "app/base/SnapwellModel.h"
+#include "app/editor/UndoClipRecord.h"
 #include "engine/model/QVSourceParameter.h"
 #include "engine/model/SourcePlayerItem.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -27,6 +30,53 @@ void TrackRowSwitch::applyVisibility(const engine::QVSourcePtr& source, bool ena
 QString TrackRowSwitch::alternatingColor(std::int64_t layerIndex)
 {
     return layerIndex % 2 ? kOddRowColor : kEvenRowColor;
+}
+
+QVariantList TrackRowSwitch::switchSound(const SourceList& clips, bool on, engine::QVTrackItem* track)
+{
+    QVariantList records;
+    for (const engine::QVSourcePtr& clip : clips) {
+        if (clip->parameter()->isMute() != !on)
+            records << UndoClipRecord::muteOf(clip);
+        applySound(clip, on, true);
+    }
+    if (track && track->isMute() != !on) {
+        records << UndoClipRecord::trackMuteOf(*track);
+        track->setIsMute(!on);
+    }
+    return records;
+}
+
+QVariantList TrackRowSwitch::switchVisibility(const SourceList& clips, bool on)
+{
+    QVariantList records;
+    for (const engine::QVSourcePtr& clip : clips) {
+        if (clip->hidden() == on) {
+            records << UndoClipRecord::hiddenOf(clip);
+            clip->setHidden(!on);
+        }
+    }
+    return records;
+}
+
+bool TrackRowSwitch::soundIsOn(const SourceList& clips)
+{
+    return clips.isEmpty() || std::any_of(clips.begin(), clips.end(), [](const engine::QVSourcePtr& clip) {
+               return !clip->parameter()->isMute();
+           });
+}
+
+bool TrackRowSwitch::isShown(const SourceList& clips, const engine::QVSourcePtr& editedClip)
+{
+    bool counted = false;
+    for (const engine::QVSourcePtr& clip : clips) {
+        if (clip == editedClip)
+            continue;
+        if (!clip->hidden())
+            return true;
+        counted = true;
+    }
+    return !counted;
 }
 
 } // namespace app

@@ -304,6 +304,7 @@ void TrackView::setSources(const QList<engine::QVSourcePtr>& sources)
 {
     m_sources = sources;
     reloadViews();
+    followClips();
 }
 
 void TrackView::addSource(const engine::QVSourcePtr& source)
@@ -321,7 +322,7 @@ void TrackView::addSource(const engine::QVSourcePtr& source)
             view->show();
             updateViews();
         }
-        applySwitchToSource(source, false);
+        tookIn(source);
     }
     setIsEmptyLayer(false);
 }
@@ -343,7 +344,7 @@ void TrackView::addSourceView(SourceView* sourceView)
         sourceView->setWatchedByRow(true);
         sourceView->show();
         updateViews();
-        applySwitchToSource(source, false);
+        tookIn(source);
     }
     setIsEmptyLayer(false);
 }
@@ -361,6 +362,7 @@ void TrackView::removeSource(const engine::QVSourcePtr& source)
         view->setParent(nullptr);
         view->deleteLater();
     }
+    followClips();
 }
 
 void TrackView::removeSourceView(SourceView* sourceView)
@@ -374,6 +376,7 @@ void TrackView::removeSourceView(SourceView* sourceView)
     views->removeAll(sourceView);
     sourceView->setParent(nullptr);
     sourceView->setWatchedByRow(false);
+    followClips();
 }
 
 void TrackView::reloadViews()
@@ -509,21 +512,59 @@ void TrackView::applySwitchToSource(const engine::QVSourcePtr& source, bool from
 
 void TrackView::setEnabled(bool enabled)
 {
+    showEnabled(enabled);
+    for (const engine::QVSourcePtr& source : QList<engine::QVSourcePtr>(m_sources))
+        applySwitchToSource(source, true);
+}
+
+void TrackView::showEnabled(bool enabled)
+{
     m_enabled = enabled;
     ui->controlBtn->setChecked(enabled);
     ui->maskView->setHidden(enabled);
     for (SourceView* view : clipViews())
         view->setClipEnabled(enabled);
     updateSwitchLook();
-    for (const engine::QVSourcePtr& source : QList<engine::QVSourcePtr>(m_sources))
-        applySwitchToSource(source, true);
+}
+
+engine::QVSourcePtr TrackView::clipDrawnByTool() const
+{
+    const SnapwellModel& model = SnapwellModel::shareModel();
+    if (!m_selectedSourceView || !(model.isTextEditing() || model.isDrawAreaSelected()))
+        return nullptr;
+    return m_selectedSourceView->source();
+}
+
+void TrackView::followClips()
+{
+    switch (m_kind.switchAction) {
+    case RowKind::SoundSwitch:
+        showEnabled(TrackRowSwitch::soundIsOn(m_sources));
+        break;
+    case RowKind::VisibilitySwitch:
+        showEnabled(TrackRowSwitch::isShown(m_sources, clipDrawnByTool()));
+        break;
+    case RowKind::NoSwitch:
+        break;
+    }
+}
+
+void TrackView::tookIn(const engine::QVSourcePtr& source)
+{
+    // The clip a tool on the canvas draws itself hides from the row meanwhile.
+    if (m_kind.switchAction == RowKind::VisibilitySwitch && source == clipDrawnByTool())
+        applySwitchToSource(source, false);
+    followClips();
 }
 
 void TrackView::controlAction()
 {
-    setEnabled(!m_enabled);
+    const bool on = !m_enabled;
+    // The owner switches the clips and keeps the step for undo.
     if (m_controlHander)
-        m_controlHander(this, m_enabled);
+        m_controlHander(this, on);
+    else
+        setEnabled(on);
 }
 
 void TrackView::setSelected(bool selected)

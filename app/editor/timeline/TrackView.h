@@ -91,8 +91,9 @@ public:
 
     // --- Sources and clip views ---
     const QList<engine::QVSourcePtr>& sources() const { return m_sources; }
+    // Setting, adding and removing clips leave the switch showing what the
+    // clips hold (TrackRowSwitch); a clip keeps its own flag.
     void setSources(const QList<engine::QVSourcePtr>& sources);
-    // Each also applies the row's switch to the clip it takes in.
     void addSource(const engine::QVSourcePtr& source);
     void addSourceView(SourceView* sourceView);
     void removeSource(const engine::QVSourcePtr& source);
@@ -122,6 +123,8 @@ public:
     bool enabled() const { return m_enabled; }
     // Also applies the switch to every clip of the row.
     void setEnabled(bool enabled);
+    // The switch shows what the clips hold; the clips stay as they are.
+    void followClips();
     bool selected() const { return m_selected; }
     void setSelected(bool selected);
     bool isEmptyLayer() const { return m_isEmptyLayer; }
@@ -137,7 +140,9 @@ public:
     SourceView* dragSV() const { return m_dragSV; }
     SourceView* previewSV() const { return m_previewSV; }
     void setPreviewSV(SourceView* sourceView);
-    // The switch's action: flips `enabled`, then tells the control handler.
+    // The switch's action: asks the control handler to switch the row the
+    // other way (it switches the clips and the row); without one the row
+    // switches itself.
     void controlAction();
 
     // --- Layout ---
@@ -186,9 +191,16 @@ protected:
 private:
     void awakeFromNib();
     void updateSwitchLook();
+    // The switch's state and look, the clips untouched.
+    void showEnabled(bool enabled);
     // What the switch does to one clip (`fromSwitch`: the whole row is being
     // switched, not a clip added).
     void applySwitchToSource(const engine::QVSourcePtr& source, bool fromSwitch);
+    // The row's selected clip while a tool on the canvas draws it itself
+    // (a text being typed, a drawing area chosen); none otherwise.
+    engine::QVSourcePtr clipDrawnByTool() const;
+    // A clip came onto the row.
+    void tookIn(const engine::QVSourcePtr& source);
     void reloadForViews(QList<SourceView*>& views, const QList<engine::QVSourcePtr>& datas);
     QList<SourceView*>* kindList(const engine::QVSourcePtr& source);
     void layOutClipView(SourceView* sourceView, const QRectF& clipTouchRect, float minWidth);

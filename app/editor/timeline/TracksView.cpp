@@ -2,6 +2,7 @@
 
 #include "ui_TracksView.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/QVUndoManager.h"
 #include "app/editor/UndoClipRecord.h"
 #include "app/editor/timeline/AudiosTrackView.h"
@@ -283,6 +284,24 @@ void TracksView::wireRow(TrackView* row, TrackLayerIndex::Kind kind)
 
 void TracksView::rowSwitched(TrackView* row, TrackLayerIndex::Kind kind, bool on)
 {
+    // Every clip of the row and the project's record of a video row's track
+    // switch, as one undo step that puts all of them back.
+    QVariantList undo;
+    if (kind == TrackLayerIndex::Objects) {
+        undo = TrackRowSwitch::switchVisibility(row->sources(), on);
+    } else {
+        const engine::QVTrackItemPtr track =
+            kind == TrackLayerIndex::Video && m_project
+                ? m_project->trackAtIndex(row->layerIndex() & TrackLayerIndex::kRowMask)
+                : nullptr;
+        undo = TrackRowSwitch::switchSound(row->sources(), on, track.get());
+    }
+    row->setEnabled(on);
+    if (!undo.isEmpty()) {
+        QVUndoManager::defaultManager().changeSourceInfoWithDictArrM(undo);
+        if (m_project)
+            m_project->save(true);
+    }
     if (m_trackOperationHandle) {
         QTimer::singleShot(int(kStartPlayDelay * 1000), this, [this] {
             if (m_trackStartPlayHandle)
@@ -696,8 +715,11 @@ void TracksView::addSource(const engine::QVSourcePtr& source, SourceView* view, 
         while (kind.layers.size() <= row)
             kind.layers << SourceList{};
     } else {
+        // Put back exactly (`force`: a drop, an undo), it takes its former
+        // place among the overlays.
         if (!m_project->annotations().contains(source) &&
-            !m_project->addSource(source, source->startTime(), source->trackIndex(), kPlacedExactly))
+            !(force ? ClipEdits::putBack(*m_project, source)
+                    : bool(m_project->addSource(source, source->startTime(), source->trackIndex(), kPlacedExactly))))
             return;
         for (qsizetype i = 0; i < kind.layers.size(); ++i) {
             if (i != row && kind.layers[i].removeAll(source) && i < kind.rows.size())
@@ -952,25 +974,17 @@ bool TracksView::canTrimForTime(double time) const
 
 void TracksView::splitSource(const engine::QVSourcePtr& source, double time)
 {
-    const double duration = source->duration();
-    const engine::ProjectEdit split =
-        m_project->cutSource(source, time - source->startTime(), kPlacedExactly);
-    if (!split || split.added.isEmpty())
+    const engine::QVSourcePtr piece = ClipEdits::split(*m_project, source, time, m_undoUpdateArrM);
+    if (!piece)
         return;
-    const engine::QVSourcePtr piece = split.added.first().source;
-    const std::int32_t code = clipKindCode(source);
-    const std::int64_t layer = code == SourceView::VideoKind || code == SourceView::PhotoKind
-                                   ? TrackLayerIndex::index(source->trackIndex(), TrackLayerIndex::Video)
-                                   : source->annotaionLayerIndex();
-    m_undoUpdateArrM << UndoClipRecord::clip(source, duration);
+    // Onto the row of the first piece, exactly where the split left it.
     const double trim = piece->trimLocation();
     const double start = piece->startTime();
     const double tail = piece->duration();
-    addSource(piece, layer);
+    addSource(piece, ClipEdits::rowIndexOf(*source));
     piece->setTrimLocation(trim);
     piece->setDuration(tail);
     piece->setStartTime(start);
-    m_undoUpdateArrM << UndoClipRecord::clip(piece, std::nullopt, UndoClipRecord::kDeleteAction, layer);
 }
 
 void TracksView::trimSourceWithCurrentTime(double time)

@@ -5,6 +5,7 @@
 
 #include "app/airplay/AirDeviceRecorderWindow.h"
 
+#include "app/airplay/SteadySeconds.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/RecordedTimesStatusItem.h"
@@ -123,9 +124,9 @@ protected:
                 if (!window)
                     return;
                 // Each picture is a new one, as the decoder's are.
-                window->videoBufferArrived(picture(shown, QColor(40, 120, 200)));
+                window->videoBufferArrived(picture(shown, QColor(40, 120, 200)), steadySeconds());
                 for (int i = 0; i < 2; ++i, toneFrame += kSound.framesPerPacket)
-                    window->audioArrived(tonePacket(toneFrame));
+                    window->audioArrived(tonePacket(toneFrame), steadySeconds());
             });
             sender.start(16);
         }
@@ -200,14 +201,14 @@ TEST_F(AirDeviceRecorderWindowTest, DrawsABurstTwiceAndNothingWhileMinimised)
     // The clock stands still within a burst.
     double now = 100.0;
     window->setClock([&now] { return now; });
-    window->videoBufferArrived(picture(QSize(400, 300), Qt::blue));
+    window->videoBufferArrived(picture(QSize(400, 300), Qt::blue), now);
     // The first picture fits the window, which draws once more when settled.
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->videoSize() == QSize(400, 300); }));
     vdtest::spin(2 * int(AirDeviceRecorderWindow::kResizeRedrawDelay * 1000));
     now = 200.0;
     QSignalSpy draws(window.data(), &AirDeviceRecorderWindow::pictureDrawn);
     for (int i = 0; i < 5; ++i) {
-        window->videoBufferArrived(picture(QSize(400, 300), Qt::red));
+        window->videoBufferArrived(picture(QSize(400, 300), Qt::red), now);
         ASSERT_TRUE(vdtest::waitForMainQueue());
     }
     ASSERT_TRUE(vdtest::waitUntil([&] { return draws.count() >= 1; }));
@@ -218,7 +219,7 @@ TEST_F(AirDeviceRecorderWindowTest, DrawsABurstTwiceAndNothingWhileMinimised)
     now = 250.0;
     draws.clear();
     for (int i = 0; i < 5; ++i)
-        window->videoBufferArrived(picture(QSize(400, 300), Qt::yellow));
+        window->videoBufferArrived(picture(QSize(400, 300), Qt::yellow), now);
     ASSERT_TRUE(vdtest::waitUntil([&] { return draws.count() >= 1; }));
     vdtest::spin(300);
     EXPECT_EQ(draws.count(), 1) << "the newest only";
@@ -228,7 +229,7 @@ TEST_F(AirDeviceRecorderWindowTest, DrawsABurstTwiceAndNothingWhileMinimised)
     now = 300.0;
     draws.clear();
     for (int i = 0; i < 3; ++i)
-        window->videoBufferArrived(picture(QSize(400, 300), Qt::green));
+        window->videoBufferArrived(picture(QSize(400, 300), Qt::green), now);
     vdtest::spin(300);
     EXPECT_EQ(draws.count(), 0);
     window->showNormal();
@@ -323,30 +324,34 @@ TEST_F(AirDeviceRecorderWindowTest, RecordsWithPauseIntoOneMovieWithSound)
     QFile::remove(done.video);
 }
 
-// The decoder's pictures keep in the movie the time they came at, however
-// late the main thread gets to them: a recording whose main thread is away
-// from its start to its stop still has each picture at the first slot
-// after it came, and the newest again at the stop.
-TEST_F(AirDeviceRecorderWindowTest, PicturesKeepTheirTimeWhileTheMainThreadIsBusy)
+// The pictures keep in the movie the moments their packets arrived, however
+// late the decoder and the main thread get to them: a recording whose main
+// thread is away from its start to its stop, with pictures decoded a good
+// while after their packets came, still has each picture at the first slot
+// after its packet, and the newest again at the stop. A picture whose
+// packet came after the stop tells the stop that all has come, and is not
+// recorded.
+TEST_F(AirDeviceRecorderWindowTest, PicturesKeepTheMomentOfTheirPacketsWhileDecoderAndMainThreadLag)
 {
     const QSize size(400, 300);
     std::atomic<double> now{100.0};
     window->setClock([&now] { return now.load(); });
-    window->videoBufferArrived(picture(size, Qt::blue));
+    window->videoBufferArrived(picture(size, Qt::blue), 99.9);
     ASSERT_TRUE(waitFitted(size));
     window->recordAction();
     ASSERT_TRUE(window->isRecording());
     // No event loop runs from here to the stop.
     AirDeviceRecorderWindow* receiver = window.data();
     std::thread decoder([&] {
-        now = 100.32;
-        receiver->videoBufferArrived(picture(size, Qt::red));
-        now = 100.62;
-        receiver->videoBufferArrived(picture(size, Qt::green));
+        now = 100.80;
+        receiver->videoBufferArrived(picture(size, Qt::red), 100.32);
+        receiver->videoBufferArrived(picture(size, Qt::green), 100.62);
         now = 101.01;
     });
     decoder.join();
     window->recordAction();
+    EXPECT_FALSE(window->isRecording());
+    window->videoBufferArrived(picture(size, Qt::yellow), 101.05);
 
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions.size() == 1; }, 30000));
     const QString movie = completions.first().video;

@@ -31,7 +31,7 @@ TEST(AirPictureFeed, ABurstAsksOnceAndLeavesOnlyTheNewest)
     PixelBufferPtr last;
     for (int i = 0; i < 5; ++i) {
         now += 0.1;
-        feed.pictureArrived(last = picture());
+        feed.pictureArrived(last = picture(), now);
     }
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(feed.takeNewest(), last);
@@ -40,10 +40,10 @@ TEST(AirPictureFeed, ABurstAsksOnceAndLeavesOnlyTheNewest)
 
     // The next picture asks again.
     now += 0.1;
-    feed.pictureArrived(picture());
+    feed.pictureArrived(picture(), now);
     EXPECT_EQ(asked, 2);
 
-    now += 1.0;
+    now += 2.0;
     const app::RecordingFrameClock::Tick tick = feed.frameClock()->processImage();
     EXPECT_EQ(tick.frames.size(), 6u) << "each picture in a slot of its own";
     EXPECT_EQ(feed.frameClock()->droppedPictures(), 0u);

@@ -50,12 +50,27 @@ QList<QByteArray> tonePackets(double seconds, double frequency = 440, double amp
     return packets;
 }
 
-// One segment of tone from `begin` to `end` on the timeline.
+// Segments on a timeline that is the packets' own clock.
+AirSoundSegments::Timeline sameClock()
+{
+    return [](double moment) { return moment; };
+}
+
+double packetSeconds(const QByteArray& pcm)
+{
+    return double(pcm.size()) / 4 / kSampleRate;
+}
+
+// One segment of tone from `begin` to `end` on the timeline, each packet
+// arriving as it is due.
 void recordTone(AirSoundSegments& segments, double begin, double end)
 {
     segments.startAudioRecord(begin, kFormat);
-    for (const QByteArray& pcm : tonePackets(end - begin))
-        segments.appendPacket(pcm);
+    double due = begin;
+    for (const QByteArray& pcm : tonePackets(end - begin)) {
+        segments.appendPacket(pcm, due);
+        due += packetSeconds(pcm);
+    }
     segments.stopAudioRecord(end);
 }
 
@@ -117,7 +132,7 @@ protected:
 
 TEST_F(AirRecordingSoundTest, SegmentsFollowTheStreamAndMergeWithSilenceBetween)
 {
-    AirSoundSegments segments(base());
+    AirSoundSegments segments(base(), sameClock());
     // No stream, no segment.
     segments.startAudioRecord(0, std::nullopt);
     EXPECT_FALSE(segments.isRecordingSegment());
@@ -157,22 +172,65 @@ TEST_F(AirRecordingSoundTest, SegmentsFollowTheStreamAndMergeWithSilenceBetween)
 // A segment holds the sound that arrives while it is open and not paused.
 TEST_F(AirRecordingSoundTest, ASegmentTakesTheSoundArrivingWhileItIsOpenAndSkipsPausedSound)
 {
-    AirSoundSegments segments(base());
-    segments.appendPacket(QByteArray(8, 'b'));
+    AirSoundSegments segments(base(), sameClock());
+    segments.appendPacket(QByteArray(8, 'b'), 1.0);
     segments.startAudioRecord(1.5, kFormat);
-    segments.appendPacket(QByteArray(8, 'c'));
-    segments.appendPacket(QByteArray(8, 'd'));
+    segments.appendPacket(QByteArray(8, 'c'), 1.5);
+    segments.appendPacket(QByteArray(8, 'd'), 1.6);
     segments.setPaused(true);
-    segments.appendPacket(QByteArray(8, 'p'));
+    segments.appendPacket(QByteArray(8, 'p'), 1.7);
     segments.setPaused(false);
-    segments.appendPacket(QByteArray(8, 'e'));
+    segments.appendPacket(QByteArray(8, 'e'), 1.8);
     segments.stopAudioRecord(4.0);
-    segments.appendPacket(QByteArray(8, 'f'));
+    segments.appendPacket(QByteArray(8, 'f'), 4.1);
 
     const QList<SoundSegment> files = segments.audioFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].beginDuration, 1.5);
     EXPECT_EQ(vdtest::readFile(files[0].path).mid(44), QByteArray("ccccccccddddddddeeeeeeee"));
+}
+
+// The sound is placed where it was sent, as the pictures are placed where
+// their packets arrived, however late its packets were read.
+TEST_F(AirRecordingSoundTest, ASegmentsSoundLiesWhereItWasSentWhenItsPacketsAreReadLate)
+{
+    struct Case
+    {
+        const char* name;
+        double sentFrom;    // when the segment's first sound was sent
+        double toneFrom;    // when its tone begins (silence before)
+        double readAllUpTo; // every packet sent before was read only then
+    };
+    // The segment opens at 1.0 and closes at 3.0.
+    const Case cases[] = {
+        {"sound that waited to be read as the segment opened", 0.8, 1.5, 1.3},
+        {"sound that began after the segment opened", 1.4, 1.6, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir folder;
+        ASSERT_TRUE(QDir().mkpath(folder.filePath("Cache Files")));
+        AirSoundSegments segments(folder.filePath("Cache Files/N.wav"), sameClock());
+        segments.startAudioRecord(1.0, kFormat);
+        QList<QByteArray> packets(qsizetype((c.toneFrom - c.sentFrom) * kSampleRate / kFramesPerPacket),
+                                  QByteArray(kFramesPerPacket * 4, '\0'));
+        packets += tonePackets(3.0 - c.toneFrom);
+        double sent = c.sentFrom;
+        for (const QByteArray& pcm : packets) {
+            segments.appendPacket(pcm, std::max(sent, c.readAllUpTo) + 0.002);
+            sent += packetSeconds(pcm);
+        }
+        segments.stopAudioRecord(3.0);
+
+        const Merged merged = merge(segments.audioFiles());
+        ASSERT_FALSE(merged.error.has_value()) << merged.error->message().toStdString();
+        const std::vector<float> mono = leftChannel(merged.path);
+        const double tone = 0.5 / std::sqrt(2.0);
+        // Within a few hundredths of a second of where it was sent.
+        EXPECT_LT(level(mono, c.toneFrom - 0.1, c.toneFrom - 0.02), 0.005);
+        EXPECT_NEAR(level(mono, c.toneFrom + 0.02, c.toneFrom + 0.1), tone, 0.05);
+        EXPECT_NEAR(level(mono, c.toneFrom + 0.1, 2.95), tone, 0.05);
+    }
 }
 
 enum class Ending { Mux, NoSegments, FailedMerge, FailedMux, Declined };
@@ -206,7 +264,7 @@ TEST_F(AirRecordingSoundTest, DeliveryHandsOnWhatExistsAndRemovesOnlyWhatLivesOn
         else
             ASSERT_TRUE(vdtest::makeMedia(video, {.seconds = 3.0}));
 
-        AirSoundSegments segments(folder.filePath("N.wav"));
+        AirSoundSegments segments(folder.filePath("N.wav"), sameClock());
         if (c.ending != Ending::NoSegments)
             recordTone(segments, 0.5, 2.5);
         const QList<SoundSegment> files = segments.audioFiles();
@@ -252,7 +310,7 @@ TEST_F(AirRecordingSoundTest, AMovieCutShortStillGetsItsSoundAndSaysSo)
 {
     const QString video = dir.filePath("N.mp4");
     ASSERT_TRUE(vdtest::makeMedia(video, {.seconds = 2.0}));
-    AirSoundSegments segments(dir.filePath("N.wav"));
+    AirSoundSegments segments(dir.filePath("N.wav"), sameClock());
     recordTone(segments, 0.0, 2.0);
     const Merged merged = merge(segments.audioFiles());
     const platform::Error unfinished = platform::Error::make("EncoderFinishWatch", 1, "not finished");
@@ -262,7 +320,7 @@ TEST_F(AirRecordingSoundTest, AMovieCutShortStillGetsItsSoundAndSaysSo)
     EXPECT_EQ(result.error, unfinished);
 
     // No movie at all: the sound alone, with the reason.
-    AirSoundSegments other(dir.filePath("M.wav"));
+    AirSoundSegments other(dir.filePath("M.wav"), sameClock());
     recordTone(other, 0.0, 1.0);
     const Merged again = merge(other.audioFiles());
     const AirRecordingResult soundOnly =

@@ -49,7 +49,7 @@ struct LiveEvents
     void watch(app::DeviceControl* session)
     {
         session->setVideoBufferHander(
-            [this](app::DeviceControl*, const platform::media::PixelBufferPtr& picture) {
+            [this](app::DeviceControl*, const platform::media::PixelBufferPtr& picture, double) {
                 const bool white = airplaytest::isFlashPicture(picture, 240);
                 const QMutexLocker locked(&lock);
                 sizes.append(picture->size());

@@ -168,9 +168,9 @@ TEST(MirroringVideo, KeystreamRunsOnAcrossVideoPayloadsOnly)
     QByteArray first = sealed.left(20);
     QByteArray heartbeat("\x00\x01\x02\x03", 4);
     QByteArray second = sealed.mid(20);
-    video.handlePacket(MirroringVideo::Video, first);
-    video.handlePacket(2, heartbeat);
-    video.handlePacket(MirroringVideo::Video, second);
+    video.handlePacket(MirroringVideo::Video, first, 0.0);
+    video.handlePacket(2, heartbeat, 0.0);
+    video.handlePacket(MirroringVideo::Video, second, 0.0);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].payload + seen[2].payload, packetBytes(plain));
     EXPECT_EQ(seen[1].type, 2);
@@ -180,7 +180,7 @@ TEST(MirroringVideo, KeystreamRunsOnAcrossVideoPayloadsOnly)
     // A new key restarts the keystream.
     video.setStreamKey(kStreamKey, kStreamIv);
     QByteArray again = sealed.left(16);
-    video.handlePacket(MirroringVideo::Video, again);
+    video.handlePacket(MirroringVideo::Video, again, 0.0);
     EXPECT_EQ(again, packetBytes(plain).left(16));
     EXPECT_FALSE(video.videoDecoder());
 }
@@ -189,25 +189,32 @@ TEST(MirroringVideo, CodecRecordsMakeAndRebuildTheDecoder)
 {
     const airplaysender::MirrorStream upright = airplaysender::encodeMirrorPattern(1170, 2532, 2, 60);
     const airplaysender::MirrorStream turned = airplaysender::encodeMirrorPattern(2532, 1170, 2, 60);
+    // Decoded on the video's own queue, each picture with the moment its
+    // packet arrived.
     std::vector<QSize> sizes;
-    MirroringVideo video({}, [&](const platform::media::PixelBufferPtr& picture) { sizes.push_back(picture->size()); });
+    std::vector<double> arrivals;
+    MirroringVideo video({}, [&](const platform::media::PixelBufferPtr& picture, double arrivedAt) {
+        sizes.push_back(picture->size());
+        arrivals.push_back(arrivedAt);
+    });
     video.setStreamKey(kStreamKey, kStreamIv);
     airplaysender::CounterStream cipher = senderCipher();
+    double arrivedAt = 0;
     const auto send = [&](const airplaysender::MirrorStream& stream) {
         QByteArray record = packetBytes(airplaysender::codecRecord(stream.sps, stream.pps));
-        video.handlePacket(MirroringVideo::CodecRecord, record);
+        video.handlePacket(MirroringVideo::CodecRecord, record, arrivedAt += 1);
         for (const Bytes& unit : stream.units) {
             QByteArray payload = packetBytes(cipher.apply(unit));
-            video.handlePacket(MirroringVideo::Video, payload);
+            video.handlePacket(MirroringVideo::Video, payload, arrivedAt += 1);
         }
     };
 
     // Video before any codec record is decrypted (its keystream is used)
     // but not decoded; a record shorter than its lengths makes no decoder.
     QByteArray early = packetBytes(cipher.apply(upright.units.front()));
-    video.handlePacket(MirroringVideo::Video, early);
+    video.handlePacket(MirroringVideo::Video, early, 0.0);
     QByteArray shortRecord = packetBytes(airplaysender::codecRecord(upright.sps, upright.pps)).chopped(1);
-    video.handlePacket(MirroringVideo::CodecRecord, shortRecord);
+    video.handlePacket(MirroringVideo::CodecRecord, shortRecord, 0.0);
     EXPECT_FALSE(video.videoDecoder());
 
     send(upright);
@@ -216,4 +223,5 @@ TEST(MirroringVideo, CodecRecordsMakeAndRebuildTheDecoder)
     send(turned);
     EXPECT_EQ(video.videoDecoder(), decoder) << "one decoder serves the session";
     EXPECT_EQ(sizes, (std::vector<QSize>{{1170, 2532}, {1170, 2532}, {2532, 1170}, {2532, 1170}}));
+    EXPECT_EQ(arrivals, (std::vector<double>{2, 3, 5, 6})) << "each picture's own packet's";
 }

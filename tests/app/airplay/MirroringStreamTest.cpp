@@ -1,5 +1,6 @@
 #include "app/airplay/MirroringPacketReader.h"
 #include "app/airplay/MirroringStream.h"
+#include "app/airplay/SteadySeconds.h"
 
 #include "platform/foundation/Guarded.h"
 #include "support/NetworkNamespace.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using app::MirroringStream;
@@ -27,6 +29,7 @@ struct Seen
     std::vector<int32_t> types;
     std::vector<QByteArray> digests;
     std::vector<QSize> sizes;
+    std::vector<double> arrivals;
 };
 
 class MirroringStreamTest : public vdtest::NetworkTest
@@ -39,11 +42,12 @@ protected:
         stream->setVideoHander([this](const QByteArray&, int32_t type) {
             seen.with([&](Seen& s) { s.types.push_back(type); });
         });
-        stream->setVideoBufferHander([this](const platform::media::PixelBufferPtr& picture) {
+        stream->setVideoBufferHander([this](const platform::media::PixelBufferPtr& picture, double arrivedAt) {
             const QByteArray digest = airplaytest::pictureDigest(picture);
             seen.with([&](Seen& s) {
                 s.digests.push_back(digest);
                 s.sizes.push_back(picture->size());
+                s.arrivals.push_back(arrivedAt);
             });
         });
         std::array<uint8_t, 16> key{};
@@ -97,11 +101,18 @@ TEST_F(MirroringStreamTest, SixtyPicturesBetweenHeartbeatsDecodeAsFfmpegDoes)
     const airplaysender::MirrorStream mirror = airplaysender::encodeMirrorPattern(1170, 2532, 60, 60);
     const std::vector<QByteArray> reference = airplaytest::ffmpegPictureDigests(mirror);
     ASSERT_EQ(reference.size(), 60u);
+    const double sent = app::steadySeconds();
     ASSERT_EQ(airplaysender::sendMirroring("127.0.0.1", dataPort(), kSenderKey, kSenderIv, mirror), "");
     ASSERT_TRUE(vdtest::waitUntil([&] { return seen.with([](Seen& s) { return s.digests.size() >= 60; }); }, 60000));
+    const double decoded = app::steadySeconds();
+    // Nothing more is to come: a moment for a picture too many to show.
     vdtest::spin(100);
     const Seen result = seen.copy();
     ASSERT_EQ(result.digests.size(), 60u);
+    // Each picture carries when its packet came, in the packets' order.
+    EXPECT_TRUE(std::is_sorted(result.arrivals.begin(), result.arrivals.end()));
+    EXPECT_GE(result.arrivals.front(), sent);
+    EXPECT_LE(result.arrivals.back(), decoded);
     for (size_t i = 0; i < 60; ++i) {
         EXPECT_EQ(result.sizes[i], QSize(1170, 2532));
         EXPECT_EQ(result.digests[i], reference[i]) << "picture " << i;

@@ -3,6 +3,7 @@
 #include "app/airplay/HexBytes.h"
 #include "app/airplay/RSATools.h"
 #include "app/airplay/SessionKeyUnwrapper.h"
+#include "app/airplay/SteadySeconds.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include "support/ListeningSockets.h"
@@ -55,13 +56,15 @@ struct SessionEvents
             const QMutexLocker locked(&lock);
             packets.append({payload, type});
         });
-        session->setVideoBufferHander([this](app::DeviceControl*, const platform::media::PixelBufferPtr& buffer) {
+        session->setVideoBufferHander([this](app::DeviceControl*, const platform::media::PixelBufferPtr& buffer, double) {
             const QMutexLocker locked(&lock);
             pictures.append(QSize(buffer->width(), buffer->height()));
         });
         session->setAudioHander([this](app::DeviceControl*, const QByteArray& block, int count, double time) {
             EXPECT_EQ(count, 1);
-            EXPECT_EQ(time, 0.0);
+            // Stamped when its datagram arrived, which was before now.
+            EXPECT_GT(time, 0.0);
+            EXPECT_LE(time, app::steadySeconds());
             const QMutexLocker locked(&lock);
             pcm += block;
         });

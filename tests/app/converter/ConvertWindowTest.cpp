@@ -448,6 +448,29 @@ TEST_F(ConvertWindowTest, ConvertAllConvertsEveryJobWhileTheWindowIsHidden)
     EXPECT_TRUE(ConvertWindow::hasConvertTask());
 }
 
+// The program's end cuts the running conversion off, leaving nothing of its
+// output, and the next start finds every job ready.
+TEST_F(ConvertWindowTest, TheProgramsEndCutsTheRunningConversionOff)
+{
+    chosen = {movie("Long.mp4", {.seconds = 30, .width = 1280, .height = 720, .audioFrequency = 440}),
+              movie("Next.mp4")};
+    window->addFileAction();
+    ASSERT_EQ(queue().convertTasks().size(), 2);
+    ASSERT_TRUE(probed());
+    window->convertBtn()->click();
+    const QDir out(home.filePath("out"));
+    const auto written = [&] {
+        return out.entryList(QDir::Files | QDir::Hidden);
+    };
+    ASSERT_TRUE(vdtest::waitUntil([&] { return !written().isEmpty(); }, 30000)) << "no conversion began";
+
+    window->applicationWillTerminate();
+    for (const std::shared_ptr<ConvertTask>& task : queue().convertTasks())
+        EXPECT_EQ(task->status(), ConvertTask::Ready) << task->filePath().toStdString();
+    EXPECT_FALSE(queue().isConverting());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return written().isEmpty(); })) << written().join(", ").toStdString();
+}
+
 TEST_F(ConvertWindowTest, AllConvertToMakesANewGlobalSetAndOffersItToTheReadyJobs)
 {
     window->setIsVisible(true);

@@ -424,6 +424,33 @@ TEST_F(AppDelegateTest, StatusMenuItemsRunTheMainMenuActions)
     EXPECT_EQ(neighbours->count("chooseVideoFile"), 1);
 }
 
+// Quit ends the editors first and the event loop only once they have gone,
+// from the menu item, its key and the status menu alike; nothing asks the
+// other windows, which may refuse to close.
+TEST_F(AppDelegateTest, QuitEndsTheEditorsAndThenTheEventLoop)
+{
+    auto delegate = launch();
+    QAction* item = delegate->menu()->action(QStringLiteral("terminate"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    EXPECT_EQ(item->shortcutContext(), Qt::ApplicationShortcut) << "the key works in every window";
+    const std::function<void()> statusQuit = menuNeighbours->statusActions.terminate;
+    ASSERT_TRUE(statusQuit);
+
+    const QStringList quitting{"finishedEditsForQuit", "endEventLoop"};
+    const auto callsOf = [&](const std::function<void()>& quit) {
+        const qsizetype before = neighbours->calls().size();
+        quit();
+        return neighbours->calls().mid(before);
+    };
+    EXPECT_EQ(callsOf([&] { item->trigger(); }), quitting);
+    EXPECT_EQ(callsOf(statusQuit), quitting);
+    // The user kept an edit (Cancel): the program runs on.
+    neighbours->editFinished = false;
+    EXPECT_EQ(callsOf([&] { item->trigger(); }), QStringList{"finishedEditsForQuit"});
+    EXPECT_EQ(callsOf(statusQuit), QStringList{"finishedEditsForQuit"});
+}
+
 TEST_F(AppDelegateTest, PauseAndStopItemsCarryTheRecordingShortcuts)
 {
     auto delegate = launch();

@@ -4,6 +4,7 @@
 #include "app/editor/EditWindow.h"
 #include "app/editor/EditorHandOffs.h"
 #include "app/editor/ExportWindow.h"
+#include "app/editor/QVUndoManager.h"
 #include "app/home/ViewController.h"
 #include "app/library/PlayerHandOffs.h"
 #include "app/ui/FileNotFoundWindow.h"
@@ -157,6 +158,8 @@ TEST_F(LaunchedEditorEntriesTest, AnEditRequestOfALaterStartOpensTheFileOnceTheC
     const QPointer<EditWindow> first = openedEditor();
     expectEditing(first, movie);
     const QString firstFolder = first->projectPath();
+    // An edit: an unchanged editor would give way unasked.
+    app::QVUndoManager::defaultManager().addSource(first->project()->assetClips().first());
 
     // A second request asks the editor on screen to give way; its Delete
     // throws the first project away and the new file opens.

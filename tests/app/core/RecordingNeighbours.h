@@ -67,6 +67,13 @@ public:
     void configAudioForVidlarkDriver() override { record("configAudioForVidlarkDriver"); }
     void configAudioFromPreferences() override { record("configAudioFromPreferences"); }
     void resetAudioConfig() override { record("resetAudioConfig"); }
+    void finishedEditsForQuit(std::function<void()> done) override
+    {
+        record("finishedEditsForQuit");
+        if (editFinished)
+            done();
+    }
+    void endEventLoop() override { record("endEventLoop"); }
     void setCanPopWindow(bool canPop) override
     {
         record(canPop ? "setCanPopWindow YES" : "setCanPopWindow NO");

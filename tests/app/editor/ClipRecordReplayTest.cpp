@@ -4,6 +4,7 @@
 
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
+#include "engine/model/QVSourceParameter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "support/QtPrinters.h"
 
@@ -159,7 +160,7 @@ TEST_F(ClipRecordReplayTest, RecordsCarryTheirNumbersAsText)
 {
     a->setSourceID(QString());
     const QVariantMap byIdentifier = UndoClipRecord::byIdentifier(a, 1.25, std::nullopt);
-    EXPECT_EQ(byIdentifier.value("startTime").toString(), "1.250000");
+    EXPECT_EQ(byIdentifier.value("startTime").toString(), "1.25");
     EXPECT_FALSE(byIdentifier.contains("duration"));
     EXPECT_EQ(byIdentifier.value("action").toString(), "update");
     // A source without an identifier is given a new one of its own: two
@@ -171,18 +172,34 @@ TEST_F(ClipRecordReplayTest, RecordsCarryTheirNumbersAsText)
 
     const QVariantMap onRow = UndoClipRecord::onRow(sticker, 3, "sourceUpdate", 2.5);
     EXPECT_EQ(onRow.value("layerIndex").toString(), "3");
-    EXPECT_EQ(onRow.value("startTime").toString(), "2.500000");
+    EXPECT_EQ(onRow.value("startTime").toString(), "2.5");
     EXPECT_EQ(UndoClipRecord::source(onRow, "source"), sticker);
 
     const QVariantMap clip = UndoClipRecord::clip(b, 4, "delete", 0);
     EXPECT_EQ(clip.value("type").toString(), "QVVideoSourceUpdate");
-    EXPECT_EQ(clip.value("duration").toString(), "4.000000");
+    EXPECT_EQ(clip.value("duration").toString(), "4");
     EXPECT_EQ(clip.value("layerIndex").toString(), "0");
+
+    // The whole timing, and the row switch's flags as 1 and 0.
+    a->setTrimLocation(0.1 + 0.2);
+    const QVariantMap timing = UndoClipRecord::timingOf(a);
+    EXPECT_EQ(timing.value("startTime").toString(), "0");
+    EXPECT_EQ(timing.value("duration").toString(), "2");
+    EXPECT_EQ(timing.value("trimLocation").toString(), "0.30000000000000004") << "every digit a double needs";
+    EXPECT_EQ(timing.value("speed").toString(), "1");
+    a->parameter()->setIsMute(true);
+    EXPECT_EQ(UndoClipRecord::muteOf(a).value("isMute").toString(), "1");
+    EXPECT_EQ(UndoClipRecord::hiddenOf(a).value("hidden").toString(), "0");
+    EXPECT_EQ(UndoClipRecord::trackMuteOf(*project->trackAtIndex(1)),
+              (QVariantMap{{"trackIndex", "1"}, {"isMute", "0"}}));
 }
 
-TEST_F(ClipRecordReplayTest, ReadsTimesInSinglePrecisionAndSkipsWhatItCannotApply)
+TEST_F(ClipRecordReplayTest, ReadsTimesExactlyAndSkipsWhatItCannotApply)
 {
-    EXPECT_EQ(UndoClipRecord::time({{"startTime", "0.1"}}, "startTime"), double(0.1f));
+    EXPECT_EQ(UndoClipRecord::time({{"startTime", "0.1"}}, "startTime"), 0.1);
+    EXPECT_EQ(UndoClipRecord::time({{"startTime", UndoClipRecord::timeText(1.0 / 3)}}, "startTime"), 1.0 / 3);
+    EXPECT_EQ(UndoClipRecord::flag({{"hidden", "1"}}, "hidden"), true);
+    EXPECT_EQ(UndoClipRecord::flag({{"hidden", "no"}}, "hidden"), std::nullopt);
     EXPECT_EQ(UndoClipRecord::time({{"startTime", "soon"}}, "startTime"), std::nullopt);
     EXPECT_EQ(UndoClipRecord::row({{"layerIndex", "2"}}), 2);
     EXPECT_EQ(UndoClipRecord::row({}), std::nullopt);
@@ -196,9 +213,47 @@ TEST_F(ClipRecordReplayTest, ReadsTimesInSinglePrecisionAndSkipsWhatItCannotAppl
         UndoClipRecord::onRow(b, 0, "sourceUpdate"),
         UndoClipRecord::clip(stranger, 9),
         QVariantMap{{"action", "add"}},
+        QVariantMap{{"trackIndex", "5"}, {"isMute", "1"}},
     };
     EXPECT_TRUE(ClipRecordReplay(*project).apply(records).isEmpty());
     EXPECT_EQ(places(), before);
+    expectConsistent();
+}
+
+TEST_F(ClipRecordReplayTest, TheWholeTimingAndTheRowSwitchComeBackExactlyBothWays)
+{
+    a->setTrimLocation(1.0 / 3);
+    const engine::QVTrackItemPtr track = project->trackAtIndex(0);
+    const QVariantList records{UndoClipRecord::timingOf(a), UndoClipRecord::muteOf(b),
+                               UndoClipRecord::hiddenOf(sticker), UndoClipRecord::trackMuteOf(*track)};
+    // The edits they restore: a trimmed at its head and sped up, b muted,
+    // the sticker hidden and the track muted.
+    a->setStartTime(0.7);
+    a->setTrimLocation(1.0 / 3 + 0.7);
+    a->parameter()->setSpeed(2);
+    a->setDuration(0.65);
+    b->parameter()->setIsMute(true);
+    sticker->setHidden(true);
+    track->setIsMute(true);
+
+    const QVariantList inverse = ClipRecordReplay(*project).apply(records);
+    EXPECT_EQ(a->startTime(), 0);
+    EXPECT_EQ(a->duration(), 2) << "the length it had, not the one the speed gives";
+    EXPECT_EQ(a->trimLocation(), 1.0 / 3);
+    EXPECT_EQ(a->parameter()->speed(), 1);
+    EXPECT_FALSE(b->parameter()->isMute());
+    EXPECT_FALSE(sticker->hidden());
+    EXPECT_FALSE(track->isMute());
+    expectConsistent();
+
+    ClipRecordReplay(*project).apply(inverse);
+    EXPECT_EQ(a->startTime(), 0.7);
+    EXPECT_EQ(a->duration(), 0.65);
+    EXPECT_EQ(a->trimLocation(), 1.0 / 3 + 0.7);
+    EXPECT_EQ(a->parameter()->speed(), 2);
+    EXPECT_TRUE(b->parameter()->isMute());
+    EXPECT_TRUE(sticker->hidden());
+    EXPECT_TRUE(track->isMute());
     expectConsistent();
 }
 
@@ -212,7 +267,7 @@ TEST_F(ClipRecordReplayTest, AClipRecordSetsTheDurationAndTakesTheClipOffAndBack
     // The inverse, in the order the changes were made: a back on its row, b's old length.
     ASSERT_EQ(inverse.size(), 2);
     EXPECT_EQ(inverse[0].toMap().value("action").toString(), "add");
-    EXPECT_EQ(inverse[1].toMap().value("duration").toString(), "2.000000");
+    EXPECT_EQ(inverse[1].toMap().value("duration").toString(), "2");
     ClipRecordReplay(*project).apply(inverse);
     EXPECT_TRUE(project->holds(a));
     EXPECT_EQ(b->duration(), 2);

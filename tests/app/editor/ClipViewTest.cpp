@@ -335,7 +335,7 @@ TEST_F(ClipViewTest, ABodyDragMovesAPreviewCopyAndLeavesTheClipWhereItWas)
     EXPECT_FALSE(QVUndoManager::defaultManager().canUndo());
 }
 
-TEST_F(ClipViewTest, AnEdgeTrimRecordsTheTimesBeforeItAndStopsAtNeighboursAndHalfASecond)
+TEST_F(ClipViewTest, AnEdgeTrimRecordsTheTimingBeforeItAndStopsAtNeighboursAndHalfASecond)
 {
     auto before = EditorSourceMakers::text(0, 8);
     auto clip = EditorSourceMakers::text(10, 20);
@@ -363,8 +363,10 @@ TEST_F(ClipViewTest, AnEdgeTrimRecordsTheTimesBeforeItAndStopsAtNeighboursAndHal
     ASSERT_EQ(records.size(), 1);
     const QVariantMap record = records.first().toMap();
     EXPECT_EQ(record.value("sourceID").toString(), clip->sourceID());
-    EXPECT_EQ(record.value("startTime").toString(), "10.000000");
-    EXPECT_EQ(record.value("duration").toString(), "20.000000");
+    EXPECT_EQ(record.value("startTime").toString(), "10");
+    EXPECT_EQ(record.value("duration").toString(), "20");
+    EXPECT_EQ(record.value("trimLocation").toString(), "0");
+    EXPECT_EQ(record.value("speed").toString(), "1");
 
     // The left edge past the clip before stops at it; dragged right past
     // the right edge it stops half a second short.
@@ -388,7 +390,7 @@ TEST_F(ClipViewTest, AnEdgeTrimRecordsTheTimesBeforeItAndStopsAtNeighboursAndHal
     EXPECT_NEAR(clip->duration(), 0.5, 1e-4);
 }
 
-TEST_F(ClipViewTest, AnEdgePressGivesAClipWithoutIdentifierANewOneAndRecordsItEvenWithoutADrag)
+TEST_F(ClipViewTest, AnEdgePressGivesAClipWithoutIdentifierANewOneAndOnlyATrimThatChangedItIsAStep)
 {
     auto first = EditorSourceMakers::text(0, 20);
     auto second = EditorSourceMakers::text(30, 20);
@@ -404,8 +406,17 @@ TEST_F(ClipViewTest, AnEdgePressGivesAClipWithoutIdentifierANewOneAndRecordsItEv
     EXPECT_EQ(first->sourceID().size(), 36);
     EXPECT_NE(first->sourceID(), second->sourceID()) << "two clips pressed within one second";
     EXPECT_TRUE(firstView->isSelected()) << "a press without drag is a click";
+    EXPECT_FALSE(QVUndoManager::defaultManager().canUndo()) << "a click changes nothing to undo";
+    // A drag that comes back to where it started changes nothing either.
+    press(302);
+    moveTo(330);
+    moveTo(302);
+    release(302);
+    EXPECT_DOUBLE_EQ(second->startTime(), 30);
+    EXPECT_FALSE(QVUndoManager::defaultManager().canUndo());
+    drag(302, 330);
     const QVariantList records = undoRecords();
-    ASSERT_FALSE(records.isEmpty());
+    ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records.last().toMap().value("sourceID").toString(), second->sourceID());
 }
 

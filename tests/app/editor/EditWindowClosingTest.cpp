@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "app/editor/ClipEdits.h"
 #include "app/editor/EditorClosing.h"
 #include "app/editor/QVUndoManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -17,7 +18,7 @@ const QString kTip = QStringLiteral("The file is saved in Recently Edited Files 
 
 enum class Opened { FromFile, FromSavedList };
 enum class Answer { None, Save, Cancel, Discard };
-enum class Change { None, Added, Undoable };
+enum class Change { None, Edited, Saved, SavedThenEdited };
 
 struct CloseCase
 {
@@ -57,16 +58,37 @@ protected:
         alerts->shown.clear();
         return editor;
     }
-    // A text added (the library grows) or, for `changed`, a step the undo
-    // history holds.
-    static void edit(EditWindow& editor, Change change)
+    // A save is File > Save, its note answered; an edit doubles the clip's
+    // speed, which the project writes to its folder at once.
+    void edit(EditWindow& editor, Change change)
     {
-        const engine::QVProjectPtr& project = editor.project();
-        if (change == Change::Added)
-            project->addSourceToLibrary(project->assetClips().first());
-        else if (change == Change::Undoable)
-            app::QVUndoManager::defaultManager().addSource(project->assetClips().first());
+        if (change == Change::Saved || change == Change::SavedThenEdited) {
+            editor.file_saveAction();
+            alerts->answer(1);
+            alerts->shown.clear();
+        }
+        savedRecord = recordFiles(editor.projectPath());
+        if (change == Change::Edited || change == Change::SavedThenEdited) {
+            ASSERT_TRUE(app::ClipEdits::setSpeed(*editor.project(), editor.project()->assetClips().first(), 2));
+            EXPECT_TRUE(waitUntil([&] { return recordFiles(editor.projectPath()) != savedRecord; }))
+                << "the project writes its folder after an edit";
+        }
+        EXPECT_EQ(editor.hasUnsavedWork(), change == Change::Edited || change == Change::SavedThenEdited);
     }
+    // The record files of a project folder, by name.
+    static QMap<QString, QByteArray> recordFiles(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({"*.plist"}, QDir::Files)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(name, file.readAll());
+        }
+        return files;
+    }
+
+    QMap<QString, QByteArray> savedRecord;
 };
 
 TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWasMadeForAFile)
@@ -76,15 +98,19 @@ TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWas
          {"status(editor)", "projects", "status"}},
         {"unchanged saved project", Opened::FromSavedList, Change::None, Answer::None, false, "", true, true, false,
          {"status(editor)", "status"}},
-        {"edited recording, Cancel", Opened::FromFile, Change::Added, Answer::Cancel, false, "Delete", false, true, false, {}},
-        {"edited recording, Delete", Opened::FromFile, Change::Added, Answer::Discard, false, "Delete", true, false, false,
+        {"edited recording, Cancel", Opened::FromFile, Change::Edited, Answer::Cancel, false, "Delete", false, true, false, {}},
+        {"edited recording, Delete", Opened::FromFile, Change::Edited, Answer::Discard, false, "Delete", true, false, false,
          {"status(editor)", "projects", "status"}},
-        {"edited saved project, Don't Save", Opened::FromSavedList, Change::Added, Answer::Discard, false, "Don't Save", true,
+        {"edited saved project, Don't Save", Opened::FromSavedList, Change::Edited, Answer::Discard, false, "Don't Save", true,
          true, false, {"status(editor)", "status"}},
-        {"edited recording, Save with the tip", Opened::FromFile, Change::Added, Answer::Save, false, "Delete", true, true, true,
+        {"edited recording, Save with the tip", Opened::FromFile, Change::Edited, Answer::Save, false, "Delete", true, true, true,
          {"status(editor)", "status"}},
-        {"changed recording, Save without the tip", Opened::FromFile, Change::Undoable, Answer::Save, true, "Delete", true, true,
+        {"edited recording, Save without the tip", Opened::FromFile, Change::Edited, Answer::Save, true, "Delete", true, true,
          false, {"status(editor)", "status"}},
+        {"recording saved by the user", Opened::FromFile, Change::Saved, Answer::None, false, "", true, true, false,
+         {"status(editor)", "status"}},
+        {"recording saved, then edited, Don't Save", Opened::FromFile, Change::SavedThenEdited, Answer::Discard, false,
+         "Don't Save", true, true, false, {"status(editor)", "status"}},
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +162,8 @@ TEST_F(EditWindowClosingTest, TheCloseButtonAsksWhenThereIsWorkAndDeletesWhatWas
             EXPECT_EQ(closeHandles, 0);
         }
         EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(folder) == c.folderKept; }));
+        if (c.answer == Answer::Discard && c.folderKept)
+            EXPECT_EQ(recordFiles(folder), savedRecord) << "the folder as last saved";
         eventually([&] { EXPECT_EQ(events, c.events) << events.join(", ").toStdString(); });
         if (editor)
             delete editor.data();

@@ -183,7 +183,7 @@ TEST_F(EditorAlertPicturesTest, TheCloseGiveWayAndSaveSheetsAreDrawnAsTheirAnswe
          Press::Confirm,
          std::nullopt,
          false},
-        {"giving way, Delete", false, false, Raise::GiveWay, {kSaveQuestion, " ", "Save", "Cancel", "Delete"},
+        {"giving way, Delete", false, true, Raise::GiveWay, {kSaveQuestion, " ", "Save", "Cancel", "Delete"},
          Press::Other, std::nullopt, true},
         {"File > Save", false, false, Raise::FileSave, {kSavedTip, " ", "", "OK", ""}, Press::Confirm, std::nullopt,
          false},
@@ -200,8 +200,9 @@ TEST_F(EditorAlertPicturesTest, TheCloseGiveWayAndSaveSheetsAreDrawnAsTheirAnswe
             editor = EditWindow::windowWithProjectAtPath(folder);
             ASSERT_TRUE(waitUntil([&] { return editor && editor->project(); }));
         }
+        // An edit files a step in the undo history.
         if (c.edited)
-            editor->project()->addSourceToLibrary(editor->project()->assetClips().first());
+            app::QVUndoManager::defaultManager().addSource(editor->project()->assetClips().first());
         std::optional<bool> gaveWay;
         if (c.raise == Raise::Close)
             editor->close();

@@ -17,6 +17,8 @@ struct GiveWayCase
     const char* name;
     bool editorOpen;
     bool editorShown;
+    // The editor's project changed since it opened.
+    bool changed;
     Ask ask;
     std::optional<qint64> answer; // the prompt's button, when one is shown
     bool hideTip;
@@ -39,15 +41,18 @@ TEST_F(EditorGiveWayTest, TheCurrentEditorGivesWayAsTheUserAnswers)
     constexpr qint64 cancel = app::EditorClosing::CancelAnswer;
     constexpr qint64 discard = app::EditorClosing::DiscardAnswer;
     const GiveWayCase cases[] = {
-        {"no editor", false, false, Ask::WithBlock, {}, false, false, true, true, false},
-        {"no editor, for a project", false, false, Ask::ForOtherProject, {}, false, false, true, true, false},
-        {"the project on screen", true, true, Ask::ForSameProject, {}, false, false, false, true, false},
-        {"a hidden editor, for a project", true, false, Ask::ForOtherProject, {}, false, false, true, true, false},
-        {"a hidden editor, asked plainly", true, false, Ask::WithBlock, cancel, false, true, {}, true, false},
-        {"another project, Cancel", true, true, Ask::ForOtherProject, cancel, false, true, {}, true, false},
-        {"Delete", true, true, Ask::WithBlock, discard, false, true, true, false, false},
-        {"Save with the tip", true, true, Ask::WithBlock, save, false, true, true, true, true},
-        {"Save without the tip", true, true, Ask::ForOtherProject, save, true, true, true, true, false},
+        {"no editor", false, false, false, Ask::WithBlock, {}, false, false, true, true, false},
+        {"no editor, for a project", false, false, false, Ask::ForOtherProject, {}, false, false, true, true, false},
+        {"the project on screen", true, true, true, Ask::ForSameProject, {}, false, false, false, true, false},
+        {"a hidden editor, for a project", true, false, true, Ask::ForOtherProject, {}, false, false, true, true,
+         false},
+        {"a hidden editor, asked plainly", true, false, true, Ask::WithBlock, cancel, false, true, {}, true, false},
+        {"an unchanged editor goes unasked", true, true, false, Ask::ForOtherProject, {}, false, false, true, false,
+         false},
+        {"another project, Cancel", true, true, true, Ask::ForOtherProject, cancel, false, true, {}, true, false},
+        {"Delete", true, true, true, Ask::WithBlock, discard, false, true, true, false, false},
+        {"Save with the tip", true, true, true, Ask::WithBlock, save, false, true, true, true, true},
+        {"Save without the tip", true, true, true, Ask::ForOtherProject, save, true, true, true, true, false},
     };
     for (const GiveWayCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +64,8 @@ TEST_F(EditorGiveWayTest, TheCurrentEditorGivesWayAsTheUserAnswers)
             editor = openEditor(recording());
             ASSERT_TRUE(editor);
             folder = editor->projectPath();
+            if (c.changed)
+                app::QVUndoManager::defaultManager().addSource(editor->project()->assetClips().first());
             if (!c.editorShown)
                 editor->hide();
             waitForMainQueueDelay(EditWindow::kStatusNoticeDelay);
@@ -92,14 +99,14 @@ TEST_F(EditorGiveWayTest, TheCurrentEditorGivesWayAsTheUserAnswers)
             EXPECT_FALSE(result.has_value()) << "yes comes 0.3 s after the close";
             EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
             EXPECT_EQ(events, QStringList({"status(editor)", "status"})) << events.join(", ").toStdString();
-        } else if (c.answer == discard) {
+        } else if (c.answer == discard || (c.editorOpen && !c.changed)) {
             EXPECT_EQ(events, QStringList({"status(editor)", "projects"})) << events.join(", ").toStdString();
         } else {
             spin(400);
         }
         EXPECT_EQ(result, c.result);
         if (c.editorOpen) {
-            const bool closed = c.answer == save || c.answer == discard;
+            const bool closed = c.answer == save || c.answer == discard || !c.changed;
             EXPECT_EQ(waitGone(editor), closed);
             EXPECT_EQ(EditWindow::currentWindow() == nullptr, closed);
             EXPECT_EQ(QFileInfo::exists(folder), c.folderKept);

@@ -125,8 +125,11 @@ public:
     engine::QVSourcePtr selectedCurrentSource() const override { return selected; }
     void deleteTrackSourceComplention() override { log << "deleteTrackSourceComplention"; }
     void adjustTimeLine() override { log << "adjustTimeLine"; }
+    void projectChanged() override { ++changes; }
 
     engine::QVSourcePtr selected;
+    // Edits reported that file no undo step.
+    int changes = 0;
     // When set, fetched views come from that canvas at once.
     const FakeCanvas* viewsFrom = nullptr;
     QStringList log;

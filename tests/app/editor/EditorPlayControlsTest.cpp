@@ -1,8 +1,11 @@
 #include "EditorLogicFixture.h"
 
 #include "app/editor/EditorNotices.h"
+#include "app/editor/QVUndoManager.h"
 #include "app/ui/PopMenuWindow.h"
 #include "platform/foundation/NotificationCenter.h"
+
+#include <QCoreApplication>
 
 using namespace vdtest;
 using app::EditorModes;
@@ -46,19 +49,35 @@ TEST_F(EditorPlayControlsTest, ThePlayButtonPlaysTheCanvasALittleLaterAndPausesI
     EXPECT_EQ(popUpsClosed, 2);
 }
 
-TEST_F(EditorPlayControlsTest, ASpeedAppliesToTheSelectedClipOnlyAndUpdatesTheTotalTime)
+TEST_F(EditorPlayControlsTest, ASpeedAppliesToTheSelectedClipOnlyAsOneStepAndTheMainClipsAfterItFollowItsEnd)
 {
+    const auto next = videoSource(QStringLiteral("next.mp4"));
+    next->setDuration(4);
+    ASSERT_TRUE(project->addSource(next, 10, 0, engine::QVProject::QVSourceHandleTypeNone));
+    app::QVUndoManager& history = app::QVUndoManager::defaultManager();
+    history.clearActions();
     views.operatePlayToolView->setDuration(99);
+    views.timeLineView->setDuration(99);
     controls.speedChanged(2.0f);
     EXPECT_DOUBLE_EQ(clip->parameter()->speed(), 1.0) << "no clip selected: nothing changes";
     EXPECT_DOUBLE_EQ(views.operatePlayToolView->duration(), 99);
+    EXPECT_FALSE(history.canUndo());
 
     editor.selected = clip;
     canvas.time = 3;
     controls.speedChanged(2.0f);
     EXPECT_DOUBLE_EQ(clip->parameter()->speed(), 2.0);
+    EXPECT_DOUBLE_EQ(clip->duration(), 5);
+    EXPECT_DOUBLE_EQ(next->startTime(), 5) << "the main row stays end to end";
     EXPECT_DOUBLE_EQ(views.operatePlayToolView->duration(), project->duration());
+    EXPECT_DOUBLE_EQ(views.timeLineView->duration(), project->duration());
     EXPECT_DOUBLE_EQ(views.operatePlayToolView->currentTime(), 3);
+    EXPECT_TRUE(history.canUndo()) << "one step";
+    controls.speedChanged(2.0f);
+    QCoreApplication::processEvents();
+    history.undo();
+    EXPECT_FALSE(history.canUndo()) << "the same speed again changes nothing";
+    history.clearActions();
 }
 
 TEST_F(EditorPlayControlsTest, TheZoomListTurnsTheHoverPreviewOffAndClosingItTurnsItBackForClips)
@@ -138,11 +157,13 @@ TEST_F(EditorPlayControlsTest, TheBoardsSoundAndMuteReachEveryClipAndSound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int changes = editor.changes;
         controls.volumeChanged(c.soundOn, c.toggled, c.volume);
         for (const engine::QVSourcePtr& source : {clip, music}) {
             EXPECT_FLOAT_EQ(source->parameter()->volume(), c.volume);
             EXPECT_EQ(source->parameter()->isMute(), c.muted);
         }
+        EXPECT_EQ(editor.changes, changes + 1) << "a change to save, with no undo step";
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -300,6 +301,31 @@ TEST_F(ShapeAreaSelectViewTest, AStyleBurstRendersAtOnceAndOnceMoreAfterItsLastC
         yellow = png.pixelColor(x, png.height() / 2) == QColor(255, 255, 0);
     EXPECT_TRUE(yellow) << "the file holds the last change";
     EXPECT_TRUE(app::SnapwellModel::shareModel().tempDict().isEmpty());
+}
+
+// The canvas rebuilds its stickers whenever the timeline's selection
+// settles, which can come while the user already holds the new shape: the
+// shape keeps the sticker under the pointer, and its selection.
+TEST_F(ShapeAreaSelectViewTest, ARebuildKeepsTheStickersOfShapesStillShownAndDropsTheOthers)
+{
+    const engine::QVSourcePtr gone = drawSelected("#FFFF0000");
+    overlay->clickKeyboardWithType(ShapeAreaSelectView::CancelKey);
+    const engine::QVSourcePtr kept = drawSelected("#FF0000FF");
+    ASSERT_TRUE(gone && kept);
+    const QPointer<engine::QVStickerView> sticker = overlay->stickViewWithSource(kept);
+    ASSERT_TRUE(sticker && sticker->isSelected());
+
+    overlay->keepStickerViewsOf({kept}, kept);
+    EXPECT_EQ(overlay->stickViewWithSource(kept), sticker.data()) << "the same sticker";
+    EXPECT_TRUE(sticker->isSelected());
+    EXPECT_EQ(overlay->stickerView(), sticker.data()) << "still the one edited";
+    EXPECT_EQ(overlay->imageSource(), kept);
+    EXPECT_EQ(overlay->stickViewWithSource(gone), nullptr) << "a shape not shown loses its sticker";
+
+    overlay->keepStickerViewsOf({kept}, nullptr);
+    EXPECT_EQ(overlay->stickViewWithSource(kept), sticker.data());
+    EXPECT_FALSE(sticker->isSelected()) << "nothing selected: the sticker stays, unselected";
+    EXPECT_EQ(overlay->imageSource(), nullptr);
 }
 
 TEST_F(ShapeAreaSelectViewTest, UndoRestoresDictionaryPictureAndFrameAndRedoTakesThemBack)

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QPointer>
 
 using namespace vdtest;
 using app::EditWindow;
@@ -104,7 +105,7 @@ TEST_F(ShapeToolLiveTest, ADragDrawsTheChosenShapeThatBecomesAClipMovesResizesAn
 
     // The shape is a clip of the timeline, drawn in the picked style, and
     // the canvas keeps it selected.
-    engine::QVStickerView* sticker = nullptr;
+    QPointer<engine::QVStickerView> sticker;
     eventually([&] {
         EXPECT_GE(editor->trackView()->rowOfSource(source), 0);
         EXPECT_EQ(overlay->imageSource(), source);

@@ -52,19 +52,7 @@ protected:
         showRow(row);
         const QPoint from = view->mapToGlobal(QPoint(view->width() / 2, view->height() / 2));
         const QPoint to = onRow(row, start + source->duration() / 2);
-        // The window manager may hold back the first presses on a window
-        // just shown: the press is tried again until the clip takes it.
-        bool armed = false;
-        for (int attempt = 0; attempt < 5 && !armed; ++attempt) {
-            SyntheticInput::moveTo(from);
-            SyntheticInput::press();
-            armed = waitUntil([view] { return view->canResponserEvent(); }, 1000);
-            if (!armed) {
-                SyntheticInput::release();
-                spin(300);
-            }
-        }
-        ASSERT_TRUE(armed) << "the clip never took the press";
+        ASSERT_TRUE(pressClip(view, from)) << "the clip never took the press";
         for (int step = 1; step <= 5; ++step) {
             SyntheticInput::moveTo(from + (to - from) * step / 5);
             spin(40);

@@ -4,9 +4,11 @@
 #include "TimelineViewConsistency.h"
 
 #include "support/PointerClicks.h"
+#include "support/SyntheticInput.h"
 
 #include "app/editor/EditToolView.h"
 #include "app/editor/QVUndoManager.h"
+#include "app/editor/timeline/SourceView.h"
 #include "app/editor/timeline/TimeLineView.h"
 #include "app/editor/timeline/TracksView.h"
 #include "engine/model/QVImageSource.h"
@@ -20,6 +22,22 @@
 #include <string>
 
 namespace vdtest {
+
+// Presses the display's pointer at `global` until the clip view there takes
+// the press: the window manager may hold back the first presses on a window
+// just shown. False when it never does.
+inline bool pressClip(const app::SourceView* view, QPoint global)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SyntheticInput::moveTo(global);
+        SyntheticInput::press();
+        if (waitUntil([view] { return view->canResponserEvent(); }, 1000))
+            return true;
+        SyntheticInput::release();
+        spin(300);
+    }
+    return false;
+}
 
 // A real editor's timeline as a user works it, away from the text tool so
 // that presses reach the rows alone, with an empty undo history before and

@@ -397,7 +397,7 @@ TEST_F(TracksViewTest, ANegativeOrHugeLayerIndexIsSkippedOrFiledWithoutHarm)
     expectConsistent();
 }
 
-TEST_F(TracksViewTest, SwitchingARowMutesOrHidesItsClipsAndTheClipsItTakesIn)
+TEST_F(TracksViewTest, SwitchingARowMutesOrHidesItsClipsAndItsTrackWhileAClipKeepsItsOwnFlag)
 {
     const auto song = overlay(EditorSourceMakers::music(0, 2), 16384);
     const auto text = overlay(EditorSourceMakers::text(0, 2), 8192);
@@ -415,18 +415,62 @@ TEST_F(TracksViewTest, SwitchingARowMutesOrHidesItsClipsAndTheClipsItTakesIn)
     }
     EXPECT_TRUE(song->parameter()->isMute());
     EXPECT_TRUE(clip->parameter()->isMute());
+    EXPECT_TRUE(project->trackAtIndex(0)->isMute()) << "the main row's track record";
     EXPECT_TRUE(text->hidden());
     EXPECT_FALSE(tracks.isAudioEnabledForSource(song));
 
+    // A shown clip on a hidden row stays shown, and the row says so.
     const auto later = EditorSourceMakers::text(3, 1);
     tracks.addSource(later, 8192);
-    EXPECT_TRUE(later->hidden()) << "a clip added to a hidden row arrives hidden";
+    EXPECT_FALSE(later->hidden());
+    EXPECT_TRUE(objects->enabled());
+    tracks.removeSource(later);
+    EXPECT_FALSE(objects->enabled()) << "its other clip is hidden";
 
     objects->controlAction();
     EXPECT_FALSE(text->hidden());
-    EXPECT_FALSE(later->hidden());
     audio->controlAction();
     EXPECT_FALSE(song->parameter()->isMute());
+    main->controlAction();
+    EXPECT_FALSE(clip->parameter()->isMute());
+    EXPECT_FALSE(project->trackAtIndex(0)->isMute());
+}
+
+TEST_F(TracksViewTest, ARowShowsWhatItsClipsHold)
+{
+    const struct Case
+    {
+        const char* name;
+        bool firstOff;
+        bool secondOff;
+        bool rowOn;
+    } cases[] = {
+        {"both on", false, false, true},
+        {"one off", true, false, true},
+        {"both off", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project = engine::QVProject::create();
+        const auto songs = {overlay(EditorSourceMakers::music(0, 2), 16384),
+                            overlay(EditorSourceMakers::music(3, 2), 16384)};
+        const auto texts = {overlay(EditorSourceMakers::text(0, 2), 8192),
+                            overlay(EditorSourceMakers::text(3, 2), 8192)};
+        const bool off[] = {c.firstOff, c.secondOff};
+        for (int i = 0; i < 2; ++i) {
+            songs.begin()[i]->parameter()->setIsMute(off[i]);
+            texts.begin()[i]->setHidden(off[i]);
+        }
+        show();
+        for (TrackView* row : {tracks.a_trackViews()[0], tracks.o_trackViews()[0]}) {
+            EXPECT_EQ(row->enabled(), c.rowOn);
+            EXPECT_EQ(row->controlBtn()->isChecked(), c.rowOn);
+            EXPECT_EQ(row->maskView()->isHidden(), c.rowOn);
+        }
+        EXPECT_EQ(songs.begin()[0]->parameter()->isMute(), c.firstOff) << "the rows change no clip";
+        EXPECT_EQ(texts.begin()[1]->hidden(), c.secondOff);
+        EXPECT_TRUE(tracks.a_trackViews()[1]->enabled()) << "the spare row holds nothing";
+    }
 }
 
 TEST_F(TracksViewTest, ShowingARowWhileATextIsEditedKeepsItsSelectedClipHidden)

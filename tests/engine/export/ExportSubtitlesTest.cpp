@@ -276,6 +276,26 @@ TEST(ExportSubtitleEvents, ProjectTrackKeepsTheItemsStartingInTheRange)
     EXPECT_EQ(project->subtitle()->model()->items().at(1)->start(), 12);
 }
 
+TEST(ExportSubtitleEvents, OpenEndsLastToTheEndOfTheMovie)
+{
+    // A lyric's last line has no end of its own; in the track it ends with
+    // the exported range, however late the range starts.
+    const double open = engine::ZTSubtitleItem::kOpenEnd;
+    const std::tuple<double, double, const char*> ranges[] = {
+        {10, 5, "Dialogue: 0,0:00:3.00,0:00:5.00,*Default,NTP,0,0,0,,last\r\n"},
+        {4000, 10, "Dialogue: 0,0:00:3.00,0:00:10.00,*Default,NTP,0,0,0,,last\r\n"},
+    };
+    for (const auto& [start, duration, expected] : ranges) {
+        SCOPED_TRACE(start);
+        auto project =
+            projectWithSubtitle({line(start + 1, start + 3, "first"), line(start + 3, open, "last")});
+        SubtitleRig rig(project, {320, 240}, "o.mkv", "o.mkv", start, duration);
+        const QString content = rig.subtitles->projectSubtitleTrack(1)->assContent();
+        EXPECT_TRUE(content.contains(QString::fromLatin1(expected))) << content.toStdString();
+        EXPECT_TRUE(content.contains("Dialogue: 0,0:00:1.00,0:00:3.00,*Default,NTP,0,0,0,,first\r\n"));
+    }
+}
+
 // --- Burnt-in pictures ---
 
 TEST(ExportSubtitlePlacement, StripSitsByAlignmentFromTheBottom)

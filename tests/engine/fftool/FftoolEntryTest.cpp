@@ -410,17 +410,19 @@ TEST_F(FftoolEntry, HardwareDecodingFallsBackOrRefuses)
     const std::string clip = path("clip.mp4");
     EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-hwaccel", "auto", "-i", clip, "-c:v", "mpeg4", "-an", path("auto.mkv")}), 0);
 
-    vdtest::FftoolLogCapture log;
-    // -xerror: the refused decoder's first error ends the run at once.
-    EXPECT_EQ(vdtest::runFftool({"ffmpeg", "-y", "-xerror", "-hwaccel", "videotoolbox", "-i", clip, "-c:v", "mpeg4", "-an",
-                       path("videotoolbox.mkv")}),
-              1);
-    EXPECT_TRUE(log.contains("videotoolbox hwaccel requested for input stream #0:0, but cannot be initialized.\n"));
-
-    // Without it the run still fails instead of decoding in software.
-    EXPECT_NE(vdtest::runFftool({"ffmpeg", "-y", "-hwaccel", "videotoolbox", "-i", clip, "-c:v", "mpeg4", "-an",
-                                 path("videotoolbox.mkv")}),
-              0);
+    // Refused before any output exists, rather than decoded in software or
+    // written as sound alone.
+    for (const bool withSound : {false, true}) {
+        SCOPED_TRACE(withSound ? "with sound" : "without sound");
+        std::vector<std::string> command{"ffmpeg", "-y", "-hwaccel", "videotoolbox", "-i", clip, "-c:v", "mpeg4"};
+        if (!withSound)
+            command.push_back("-an");
+        command.push_back(path("videotoolbox.mkv"));
+        vdtest::FftoolLogCapture log;
+        EXPECT_EQ(vdtest::runFftool(command), 1);
+        EXPECT_TRUE(log.contains("videotoolbox hwaccel requested for input stream #0:0, but cannot be initialized.\n"));
+        EXPECT_FALSE(QFile::exists(qpath("videotoolbox.mkv")));
+    }
 }
 
 TEST(FftoolLayoutGuess, GuessesOnlyWithinTheLimit)

@@ -3,9 +3,12 @@
 // output may be written, and that file names never change what a command
 // does.
 
+#include "engine/fftool/cmdutils.h"
 #include "engine/fftool/ffmpeg.h"
 
+#include "support/Files.h"
 #include "support/MediaFixture.h"
+#include "support/TempHome.h"
 #include "tests/engine/fftool/FftoolArguments.h"
 #include "tests/engine/fftool/FftoolLogCapture.h"
 
@@ -77,7 +80,8 @@ Dialogue: 0,0:00:00.20,0:00:01.00,Default,,0,0,0,,Hello
 )";
 
 // Small files made once: pictures of two sizes, sound of two, six and no
-// channels, an ASS file and a Matroska file carrying an attachment.
+// channels, an ASS file and a Matroska file carrying an attachment named
+// font.bin.
 class FftoolFilesTest : public ::testing::Test
 {
 protected:
@@ -103,6 +107,11 @@ protected:
         ass.close();
         QFile font(d + "font.bin");
         s_ready = s_ready && font.open(QIODevice::WriteOnly) && font.write("attached bytes") > 0;
+        font.close();
+        s_ready = s_ready
+                  && runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=25:duration=0.2", "-c:v", "libx264",
+                                "-attach", d + "font.bin", "-metadata:s:t", "mimetype=application/octet-stream",
+                                d + "font.mkv"});
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 
@@ -295,6 +304,156 @@ TEST_F(FftoolFilesTest, AnOutputThatIsOneOfTheInputsIsRefusedWhateverItsSpelling
     // Another file beside it is written as before.
     EXPECT_EQ(runFftoolArguments({"-y", "-i", "link.mp4", "-c", "copy", "inner/copy.mp4"}), 0);
     QDir::setCurrent(previous);
+}
+
+// Whatever opens a file that a run writes (a muxer it nests, one that writes
+// segments, lists or playlists, the run's own logs), the run never writes
+// over a file it reads, and without -y never replaces an existing file: it
+// ends with its message before it writes there. A run that cannot decode
+// what it must writes nothing either, not even the sound alone.
+TEST_F(FftoolFilesTest, NoRouteWritesOverAnInputOrAnExistingFile)
+{
+    vdtest::TempHome home;
+    struct Route
+    {
+        const char* name;
+        QStringList arguments; // "IN" stands for the input, "LIST" for a concat list of it
+        QString written;       // the file the route writes, relative to the working folder
+        std::string refusal;   // the message with -y
+        // With -y the written file is the input; else it is a file of the
+        // user's, and the route is refused before that file is looked at.
+        bool overInput = true;
+        const char* report = nullptr; // FFREPORT's text, for the report's route
+    };
+    const QString reportFile = QString::fromStdString(fftool_report_folder()) + "/report.mp4";
+    const std::string isInput = "is input file #0";
+    const Route routes[] = {
+        {"tee output", {"-i", "IN", "-map", "0", "-c", "copy", "-f", "tee", "[f=mp4]teed.mp4"}, "teed.mp4", isInput},
+        {"progress", {"-progress", "progress.mp4", "-i", "IN", "-c", "copy", "fresh.mkv"}, "progress.mp4", isInput},
+        {"video statistics",
+         {"-i", "IN", "-an", "-c:v", "mpeg4", "-vstats_file", "vstats.mp4", "fresh.mkv"},
+         "vstats.mp4",
+         isInput},
+        {"segment list",
+         {"-i", "IN", "-c", "copy", "-f", "segment", "-segment_list", "list.mp4", "part%d.ts"},
+         "list.mp4",
+         isInput},
+        {"hls segment pattern",
+         {"-i", "IN", "-c", "copy", "-f", "hls", "-hls_segment_filename", "chunk%d.ts", "play.m3u8"},
+         "chunk0.ts",
+         isInput},
+        {"hls single segment",
+         {"-i", "IN", "-c", "copy", "-f", "hls", "-hls_flags", "single_file", "-hls_segment_filename", "chunk.mp4",
+          "play.m3u8"},
+         "chunk.mp4",
+         isInput},
+        {"hls playlist", {"-i", "IN", "-c", "copy", "-f", "hls", "playlist.m3u8"}, "playlist.m3u8", isInput},
+        {"segment pattern", {"-i", "IN", "-c", "copy", "-f", "segment", "seg%d.ts"}, "seg0.ts", isInput},
+        {"picture pattern", {"-i", "IN", "-frames:v", "2", "-f", "image2", "frame%d.png"}, "frame1.png", isInput},
+        {"concat list entry",
+         {"-f", "concat", "-safe", "0", "-i", "LIST", "-c", "copy", "joined.mp4"},
+         "joined.mp4",
+         "is read by input file #0"},
+        {"two-pass log",
+         {"-i", "IN", "-an", "-c:v", "mpeg4", "-pass", "1", "-passlogfile", "twopass", "fresh.mkv"},
+         "twopass-0.log",
+         isInput},
+        {"report", {"-report", "-i", "IN", "-c", "copy", "fresh.mkv"}, reportFile, isInput, true, "file=report.mp4"},
+        {"dumped attachment",
+         {"-dump_attachment:t", "", "-i", path("font.mkv"), "-i", "IN", "-map", "1", "-c", "copy", "fresh.mkv"},
+         "font.bin",
+         "is input file #1"},
+        {"hardware decoding with sound",
+         {"-hwaccel", "videotoolbox", "-i", "IN", "-c:v", "mpeg4", "-c:a", "aac", "decoded.mkv"},
+         "decoded.mkv",
+         "videotoolbox hwaccel requested for input stream #0:0, but cannot be initialized.\n",
+         false},
+        // Read as a raw stream of a codec this system has no decoder for.
+        {"missing decoder",
+         {"-f", "avs2", "-i", "IN", "-map", "0", "-c:v", "mpeg4", "decoded.mkv"},
+         "decoded.mkv",
+         "Decoder (codec avs2) not found for input stream #0:0\n",
+         false},
+    };
+    const QByteArray media = vdtest::readFile(path("small.mp4"));
+    ASSERT_FALSE(media.isEmpty());
+    const QByteArray kept = "keep me";
+    // Whichever way the test leaves, the next one starts where this one did.
+    struct Restore
+    {
+        QString folder = QDir::currentPath();
+        ~Restore()
+        {
+            unsetenv("FFREPORT");
+            QDir::setCurrent(folder);
+        }
+    } restore;
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        if (route.report)
+            setenv("FFREPORT", route.report, 1);
+        else
+            unsetenv("FFREPORT");
+        for (const bool withY : {true, false}) {
+            SCOPED_TRACE(withY ? "with -y" : "without -y");
+            QTemporaryDir work(path("routes-XXXXXX"));
+            ASSERT_TRUE(QDir::setCurrent(work.path()));
+            const QString written = QDir(work.path()).filePath(route.written);
+            const bool overInput = withY && route.overInput;
+            const QString input = overInput ? written : work.filePath("source.mp4");
+            ASSERT_TRUE(vdtest::writeFile(input, media));
+            if (!overInput) {
+                ASSERT_TRUE(vdtest::writeFile(written, kept));
+            }
+            ASSERT_TRUE(vdtest::writeFile(work.filePath("list.txt"), "file '" + input.toUtf8() + "'\n"));
+            QStringList arguments;
+            if (withY)
+                arguments << "-y";
+            for (const QString& argument : route.arguments)
+                arguments << (argument == "IN" ? input : argument == "LIST" ? work.filePath("list.txt") : argument);
+
+            FftoolLogCapture log;
+            EXPECT_EQ(runFftoolArguments(arguments), 1);
+            const bool refusedFirst = withY || !route.overInput;
+            EXPECT_TRUE(log.contains(refusedFirst ? route.refusal : "' already exists. Exiting.\n")) << log.all();
+            EXPECT_TRUE(vdtest::readFile(written) == (overInput ? media : kept));
+            EXPECT_TRUE(vdtest::readFile(input) == media);
+        }
+        QFile::remove(reportFile);
+    }
+}
+
+// What a muxer wrote itself it may write again without -y: a playlist or a
+// segment list is rewritten after every segment.
+TEST_F(FftoolFilesTest, MuxersRewriteTheirOwnFilesWithoutY)
+{
+    QTemporaryDir work(path("rewrites-XXXXXX"));
+    const QStringList pictures{"-i", path("video.mp4"), "-c:v", "mpeg4", "-g", "5"};
+    EXPECT_EQ(runFftoolArguments(pictures + QStringList{"-f", "hls", "-hls_time", "0.2", "-hls_list_size", "0",
+                                                        work.filePath("play.m3u8")}),
+              0);
+    EXPECT_GE(vdtest::readFile(work.filePath("play.m3u8")).count("#EXTINF"), 3);
+    EXPECT_EQ(runFftoolArguments(pictures + QStringList{"-f", "segment", "-segment_time", "0.2", "-segment_list",
+                                                        work.filePath("parts.m3u8"), work.filePath("part%d.ts")}),
+              0);
+    EXPECT_GE(vdtest::readFile(work.filePath("parts.m3u8")).count("part"), 3);
+}
+
+// A segment that may not be written ends the run there, though the segments
+// before it were written: no later one follows.
+TEST_F(FftoolFilesTest, AFileRefusedWhilePacketsFlowEndsTheRunThere)
+{
+    QTemporaryDir work(path("segments-XXXXXX"));
+    ASSERT_TRUE(vdtest::writeFile(work.filePath("part2.ts"), "keep me"));
+    FftoolLogCapture log;
+    EXPECT_EQ(runFftoolArguments({"-i", path("video.mp4"), "-c:v", "mpeg4", "-g", "5", "-f", "segment",
+                                  "-segment_time", "0.2", work.filePath("part%d.ts")}),
+              1);
+    EXPECT_TRUE(log.contains("File '" + work.filePath("part2.ts").toStdString() + "' already exists. Exiting.\n"))
+        << log.all();
+    EXPECT_TRUE(QFile::exists(work.filePath("part1.ts")));
+    EXPECT_EQ(vdtest::readFile(work.filePath("part2.ts")), QByteArray("keep me"));
+    EXPECT_FALSE(QFile::exists(work.filePath("part3.ts")));
 }
 
 // The program's standard streams are not the command line's to use: a run

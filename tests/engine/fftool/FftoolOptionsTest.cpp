@@ -720,6 +720,13 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         return file.readAll();
     }
+    // Plans the report and opens it at once, as a run does once its inputs
+    // are open.
+    static int openReport(const char* env)
+    {
+        const int ret = fftool_plan_report(env);
+        return ret < 0 ? ret : fftool_open_planned_report();
+    }
 
     vdtest::TempHome home;
 };
@@ -729,12 +736,14 @@ TEST_F(FftoolReport, CommandLineIsWrittenWithShellQuoting)
     OptTestLog log;
     OptTestArgs args{"-report", "-i", "plain-1.0/x:y@z_+,", "two words", "q\"$\\`", "caf\xc3\xa9\n", ""};
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
+    EXPECT_TRUE(reports().isEmpty()) << "the report opened before the inputs";
+    ASSERT_EQ(fftool_open_planned_report(), 0);
 
     const QStringList files = reports();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^ffmpeg-\\d{8}-\\d{6}\\.log$")).match(files[0]).hasMatch())
         << files[0].toStdString();
-    // The report's own first lines come through the log before the command.
+    // The lines held until the file opened come first.
     const QByteArray text = reportText(files[0]);
     const QByteArray expected = "Command line:\n"
                                 "ffmpeg -report -i plain-1.0/x:y@z_+, \"two words\" \"q\\\"\\$\\\\\\`\" "
@@ -748,15 +757,19 @@ TEST_F(FftoolReport, LogLinesUpToTheReportLevelGoToTheFile)
 {
     OptTestLog log;
     setenv("FFREPORT", "file=levels.log:level=24", 1);
-    ASSERT_EQ(fftool_open_report(std::getenv("FFREPORT")), 0);
+    ASSERT_EQ(fftool_plan_report(std::getenv("FFREPORT")), 0);
+    av_log(nullptr, AV_LOG_WARNING, "a held warning line\n");
+    av_log(nullptr, AV_LOG_INFO, "a held info line\n");
+    ASSERT_EQ(fftool_open_planned_report(), 0);
     av_log(nullptr, AV_LOG_WARNING, "a warning line\n");
     av_log(nullptr, AV_LOG_INFO, "an info line\n");
-    // A second open while one is open changes nothing.
-    EXPECT_EQ(fftool_open_report(nullptr), 0);
+    // A second plan while one is open changes nothing.
+    EXPECT_EQ(fftool_plan_report(nullptr), 0);
+    EXPECT_EQ(fftool_open_planned_report(), 0);
     ASSERT_EQ(reports(), QStringList{QStringLiteral("levels.log")});
     const QByteArray text = reportText(QStringLiteral("levels.log"));
-    EXPECT_TRUE(text.contains("a warning line\n"));
-    EXPECT_FALSE(text.contains("an info line"));
+    EXPECT_TRUE(text.contains("a held warning line\na warning line\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("info line"));
     // Both still reach the host's log.
     EXPECT_TRUE(log.logged(AV_LOG_INFO, "an info line\n"));
 }
@@ -780,7 +793,7 @@ TEST_F(FftoolReport, ReportNamesStayInsideTheLogFolder)
         SCOPED_TRACE(c.env);
         OptTestLog log;
         QDir(QString::fromStdString(fftool_report_folder())).removeRecursively();
-        const int ret = fftool_open_report(c.env);
+        const int ret = openReport(c.env);
         if (c.file) {
             EXPECT_EQ(ret, 0);
             EXPECT_EQ(reports(), QStringList{QString::fromUtf8(c.file)});
@@ -799,20 +812,20 @@ TEST_F(FftoolReport, EnvironmentTextIsCheckedPairByPair)
 {
     {
         OptTestLog log;
-        EXPECT_EQ(fftool_open_report("colour=blue:file=keys.log"), 0);
+        EXPECT_EQ(openReport("colour=blue:file=keys.log"), 0);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Unknown key 'colour' in FFREPORT\n"));
         EXPECT_EQ(reports(), QStringList{QStringLiteral("keys.log")});
         fftool_close_report();
     }
     {
         OptTestLog log;
-        EXPECT_EQ(fftool_open_report("file=first.log:garbage"), 0);
+        EXPECT_EQ(openReport("file=first.log:garbage"), 0);
         EXPECT_TRUE(log.logged(AV_LOG_ERROR, "Failed to parse FFREPORT environment variable: "));
         fftool_close_report();
     }
     {
         OptTestLog log;
-        EXPECT_TRUE(optTestEndsRun([] { fftool_open_report("level=loud"); }));
+        EXPECT_TRUE(optTestEndsRun([] { fftool_plan_report("level=loud"); }));
         EXPECT_TRUE(log.logged(AV_LOG_FATAL, "Invalid report file level\n"));
     }
 }
@@ -822,9 +835,11 @@ TEST_F(FftoolReport, EachRunDecidesItsOwnReport)
     OptTestArgs args{"-report"};
     setenv("FFREPORT", "file=first.log", 1);
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
+    EXPECT_EQ(fftool_open_planned_report(), 0);
     fftool_reset_option_values();
     setenv("FFREPORT", "file=second.log", 1);
     fftool_prescan_options(args.argc(), args.argv(), fftool_option_table);
+    EXPECT_EQ(fftool_open_planned_report(), 0);
     EXPECT_EQ(reports(), (QStringList{QStringLiteral("first.log"), QStringLiteral("second.log")}));
     EXPECT_TRUE(reportText(QStringLiteral("second.log")).contains("Command line:\nffmpeg -report\n"));
 }

@@ -477,13 +477,45 @@ TEST_F(FftoolTranscodeTest, DamagedInputIsFatalOnlyWithXerror)
     EXPECT_TRUE(probed.first("video") && probed.first("audio"));
 }
 
+// The damaged pictures make the decoder's worker threads complain (those
+// of frame threading log with copies of the decoder's context): a quiet
+// run's decoder is quiet too, whichever thread speaks for it.
+TEST_F(FftoolTranscodeTest, AQuietRunIsQuietOnItsDecodersThreadsToo)
+{
+    QFile source(path("v.mp4"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    // Eight bytes at each of forty places in the pictures' data, between the
+    // header at the start and the index at the end.
+    for (int place = 0; place < 40; ++place) {
+        const qsizetype at = bytes.size() / 5 + place * (bytes.size() * 7 / 10 / 40);
+        for (qsizetype i = at; i < at + 8; ++i)
+            bytes[i] = char(bytes[i] ^ 0xa5);
+    }
+    const QString damaged = path("damaged-pictures.mp4");
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    const QStringList args{"-threads", "4", "-i", damaged, "-c:v", "mpeg4", "-y", path("quiet.mkv")};
+    {
+        FftoolLogCapture log;
+        EXPECT_EQ(runFftoolArguments(args), 0);
+        ASSERT_GT(log.count("concealing"), 5u) << log.all();
+    }
+    FftoolLogCapture log;
+    EXPECT_EQ(runFftoolArguments(QStringList{"-loglevel", "quiet"} + args), 0);
+    EXPECT_EQ(log.all(), "");
+}
+
 TEST_F(FftoolTranscodeTest, DecoderThatNeverGivesAPictureStillEndsTheRun)
 {
-    // No hardware decoding here: every picture fails to decode, and the
-    // picture's graph must still learn that its input ended.
+    // A decoder of another codec forced onto the pictures: it opens with a
+    // picture format of its own but decodes none of them, and the picture's
+    // graph must still learn that its input ended.
     FftoolLogCapture log;
-    EXPECT_EQ(runFftoolArguments({"-hwaccel", "videotoolbox", "-i", path("in.mp4"), "-c:v", "libx264",
-                                  "-preset", "ultrafast", "-c:a", "aac", "-y", path("no-pictures.mp4")}),
+    EXPECT_EQ(runFftoolArguments({"-c:v", "msmpeg4v3", "-i", path("in.mp4"), "-c:v", "libx264", "-preset",
+                                  "ultrafast", "-c:a", "aac", "-y", path("no-pictures.mp4")}),
               0);
     EXPECT_TRUE(log.contains("Error while decoding stream #0:0")) << log.all();
 }

@@ -9,7 +9,7 @@
 using namespace engine;
 using projectfixtures::throughPropertyList;
 
-TEST(QVKeyFramesPoint, SurvivesThePropertyListInSinglePrecision)
+TEST(QVKeyFramesPoint, SurvivesThePropertyList)
 {
     QVKeyFramesPoint point;
     point.setTime(0.1);
@@ -27,8 +27,7 @@ TEST(QVKeyFramesPoint, SurvivesThePropertyListInSinglePrecision)
     point.audio()->setVolume(0.7);
 
     const QVKeyFramesPoint back(throughPropertyList(point.keyFramesPointInfo()));
-    EXPECT_EQ(back.time(), double(0.1f));
-    EXPECT_EQ(back.time(), 0.10000000149011612);
+    EXPECT_EQ(back.time(), 0.1);
     EXPECT_EQ(back.value(), 2.5);
     EXPECT_EQ(back.valuePoint(), QPointF(0.25, -3));
     EXPECT_EQ(back.valueRect(), QRectF(1, 2, 30.5, 40));
@@ -37,9 +36,10 @@ TEST(QVKeyFramesPoint, SurvivesThePropertyListInSinglePrecision)
     EXPECT_EQ(back.transform()->position(), QPointF(100, 200));
     EXPECT_EQ(back.transform()->scale(), QPointF(1.5, 1.5));
     EXPECT_EQ(back.transform()->rotate(), 90);
-    EXPECT_EQ(back.transform()->opacity(), double(0.3f));
+    EXPECT_EQ(back.transform()->opacity(), 0.3);
+    // The crop is a text of three decimals, read in single precision.
     EXPECT_EQ(back.tailor()->tailor(), QRectF(0, double(0.1f), double(0.9f), double(0.8f)));
-    EXPECT_EQ(back.audio()->volume(), double(0.7f));
+    EXPECT_EQ(back.audio()->volume(), 0.7);
 }
 
 TEST(QVKeyFramesPoint, DamagedDictionariesReadAsZeros)
@@ -88,7 +88,7 @@ TEST(QVTransition, DictionaryRoundTripAndCopy)
 
     const QVTransition back(throughPropertyList(transition.transitionInfo()));
     EXPECT_EQ(back.transitionType(), 34);
-    EXPECT_EQ(back.duration(), 0.30000001192092896);
+    EXPECT_EQ(back.duration(), 0.3);
     EXPECT_EQ(back.sourceLocationType(), 2);
     EXPECT_EQ(back.index(), 0) << "runtime values are not saved";
 

@@ -150,7 +150,7 @@ TEST(QVAnimation, StoredForm)
     EXPECT_EQ(read.inAnimationTypeBaseType(), 4);
     EXPECT_EQ(read.outAnimationTypeBaseType(), 6);
     EXPECT_TRUE(read.isEntrance());
-    EXPECT_EQ(read.inAnimationDuration(), double(0.7f));
+    EXPECT_EQ(read.inAnimationDuration(), 0.7);
     EXPECT_EQ(read.intervalDuration(), 0.25);
     EXPECT_EQ(read.outAnimationDuration(), 1.0);
 

@@ -169,9 +169,9 @@ TEST(QVKeyFramesParameter, FileRoundTripAndCopies)
     EXPECT_EQ(info.size(), 9);
     const QVKeyFramesParameter read(info);
     ASSERT_EQ(read.positionArray().size(), 2);
-    EXPECT_EQ(read.positionArray()[0]->time(), double(0.1f)); // single precision on load
+    EXPECT_EQ(read.positionArray()[0]->time(), 0.1);
     EXPECT_EQ(read.positionArray()[0]->valuePoint(), QPointF(12.5, -3));
-    EXPECT_EQ(read.keyframePoints()[0]->value(), double(0.3f));
+    EXPECT_EQ(read.keyframePoints()[0]->value(), 0.3);
     EXPECT_EQ(read.keyframePoints()[0]->keyFramesPointType(), QVKeyFramesPoint::TransformType);
     EXPECT_EQ(read.tailorArray()[0]->valueRect(), crop->valueRect());
     EXPECT_EQ(read.speedArray()[0]->value(), 2);

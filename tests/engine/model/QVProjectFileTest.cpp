@@ -4,6 +4,7 @@
 #include "engine/model/QVImageSource.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVTextSource.h"
+#include "engine/model/QVTransition.h"
 #include "engine/model/StoredFilterSource.h"
 
 #include "platform/foundation/PropertyList.h"
@@ -141,10 +142,7 @@ TEST_F(QVProjectFileTest, SavedProjectLoadsBackFieldByField)
 
     const auto loaded = QVProject::projectWithFilePath(folder, false);
     ASSERT_TRUE(loaded);
-    QVariantMap back = projectDump(*loaded);
-    EXPECT_EQ(loaded->fps(), 29.969999313354492);
-    back.insert("fps", saved.value("fps"));
-    EXPECT_EQ(firstDifference(back, saved).toStdString(), "");
+    EXPECT_EQ(firstDifference(projectDump(*loaded), saved).toStdString(), "");
 
     EXPECT_EQ(loaded->assetClips().size(), 2);
     EXPECT_EQ(loaded->annotations().size(), 2);
@@ -179,6 +177,201 @@ TEST_F(QVProjectFileTest, SavedProjectLoadsBackFieldByField)
         }
     }
     EXPECT_EQ(names.size(), 8);
+}
+
+TEST_F(QVProjectFileTest, AwkwardTimesReadBackExactly)
+{
+    // Times that single precision cannot hold: a project of exactly 6 s
+    // built from thirds came back 5.99999985 s long and showed 00:05.
+    struct Case
+    {
+        const char* name;
+        QList<QList<double>> clips; // start, duration, trim
+        double duration;
+    };
+    const double third = 1.0 / 3;
+    const Case cases[] = {
+        {"six seconds of thirds", {{0, third, third}, {third, 6 - third, 0.1}}, 6.0},
+        {"three hours and a third", {{third, 3 * 3600 + third, 7200.1}}, third + (3 * 3600 + third)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = home.filePath(QStringLiteral("video/%1").arg(c.name));
+        auto project = QVProject::create();
+        project->setProjectPath(folder);
+        project->setProjectName(c.name);
+        project->setFps(29.97);
+        for (const QList<double>& times : c.clips) {
+            auto source = clip(times[0], times[1]);
+            // The speed first: changing it rescales the duration.
+            source->parameter()->setSpeed(1.1);
+            source->setDuration(times[1]);
+            source->setTrimLocation(times[2]);
+            project->addSource(source, times[0], 0, QVProject::QVSourceHandleTypeNone);
+        }
+        const QVSourcePtr& first = project->assetClips().first();
+        auto head = std::make_shared<QVTransition>();
+        head->setTransitionType(3);
+        head->setDuration(0.3);
+        first->setHeadTransition(head);
+        first->animation()->setInAnimationDuration(third);
+        first->animation()->setOutAnimationDuration(0.7);
+        first->animation()->setCycleAnimationDuration(2.2);
+        first->animation()->setSpecialTextDuration(1.3);
+        first->animation()->setIntervalDuration(0.9);
+        auto position = scalarAt(third, 0.1);
+        position->transform()->setRotate(12.3);
+        position->transform()->setOpacity(0.3);
+        position->audio()->setVolume(0.7);
+        first->parameter()->keyFramesParameter()->setPositionArray({position});
+        ASSERT_TRUE(project->appendSource(std::make_shared<StoredFilterSource>(QVariantMap{
+            {"filterType", 7}, {"startTime", third}, {"duration", 2 * third}, {"trackIndex", 0}})));
+        project->resetDuration();
+        ASSERT_EQ(project->duration(), c.duration);
+        ASSERT_TRUE(project->save());
+        const QVariantMap saved = projectDump(*project);
+
+        const auto loaded = QVProject::projectWithFilePath(folder, false);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(firstDifference(projectDump(*loaded), saved).toStdString(), "");
+        EXPECT_EQ(loaded->duration(), c.duration);
+        EXPECT_EQ(loaded->fps(), 29.97);
+        EXPECT_EQ(timesOf(loaded->assetClips()), c.clips);
+        EXPECT_EQ(loaded->assetClips().first()->parameter()->speed(), 1.1);
+    }
+}
+
+TEST_F(QVProjectFileTest, RecordsWrittenByEarlierVersionsReadTheSame)
+{
+    // A record and a parameter file as earlier versions of the program wrote
+    // them: the same keys and types, times as reals. Values that went
+    // through single precision before (the speed) stay what they were.
+    const QString folder = home.filePath("video/Earlier");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(
+        vdtest::writeFile(QDir(folder).filePath("data.plist"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>projectId</key>
+	<string>2401011200001234</string>
+	<key>projectName</key>
+	<string>Earlier</string>
+	<key>coverImageName</key>
+	<string>2401011200005678.png</string>
+	<key>fps</key>
+	<real>29.969999999999999</real>
+	<key>scale</key>
+	<real>1</real>
+	<key>duration</key>
+	<real>6</real>
+	<key>assets</key>
+	<array>
+		<dict>
+			<key>type</key>
+			<integer>0</integer>
+			<key>sourceID</key>
+			<string>A</string>
+			<key>parameterFileName</key>
+			<string>1704110400_17</string>
+			<key>startTime</key>
+			<real>0.33333333333333331</real>
+			<key>duration</key>
+			<real>5.666666666666667</real>
+			<key>trimLocation</key>
+			<real>7200.1000000000004</real>
+			<key>trackIndex</key>
+			<integer>0</integer>
+			<key>headTransition</key>
+			<dict>
+				<key>transitionType</key>
+				<integer>3</integer>
+				<key>duration</key>
+				<real>0.29999999999999999</real>
+				<key>sourceLocationType</key>
+				<integer>0</integer>
+			</dict>
+			<key>animation</key>
+			<dict>
+				<key>inAnimationDuration</key>
+				<real>0.33333333333333331</real>
+				<key>outAnimationDuration</key>
+				<real>0.69999999999999996</real>
+			</dict>
+			<key>comments</key>
+			<array/>
+		</dict>
+	</array>
+	<key>tracks</key>
+	<array>
+		<dict>
+			<key>trackIndex</key>
+			<integer>0</integer>
+			<key>trackType</key>
+			<integer>1</integer>
+		</dict>
+	</array>
+	<key>createTime</key>
+	<integer>1704110400</integer>
+</dict>
+</plist>
+)"));
+    ASSERT_TRUE(vdtest::writeFile(QDir(folder).filePath("1704110400_17.plist"),
+                                  R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>speed</key>
+	<real>1.1000000238418579</real>
+	<key>volume</key>
+	<real>1</real>
+	<key>opacity</key>
+	<real>1</real>
+	<key>positionKeyFrame</key>
+	<array>
+		<dict>
+			<key>time</key>
+			<real>0.33333333333333331</real>
+			<key>value</key>
+			<real>0.10000000000000001</real>
+			<key>point</key>
+			<string>{12.5, -3}</string>
+			<key>transform</key>
+			<dict>
+				<key>opacity</key>
+				<real>0.29999999999999999</real>
+			</dict>
+		</dict>
+	</array>
+</dict>
+</plist>
+)"));
+
+    const auto project = QVProject::projectWithFilePath(folder, false);
+    ASSERT_TRUE(project);
+    EXPECT_EQ(project->fps(), 29.97);
+    EXPECT_EQ(project->duration(), 6.0);
+    ASSERT_EQ(project->assetClips().size(), 1);
+    const QVSourcePtr& source = project->assetClips().first();
+    EXPECT_EQ(timesOf(project->assetClips()), (QList<QList<double>>{{1.0 / 3, 6 - 1.0 / 3, 7200.1}}));
+    ASSERT_TRUE(source->headTransition());
+    EXPECT_EQ(source->headTransition()->duration(), 0.3);
+    EXPECT_EQ(source->animation()->inAnimationDuration(), 1.0 / 3);
+    EXPECT_EQ(source->animation()->outAnimationDuration(), 0.7);
+    EXPECT_EQ(source->parameter()->speed(), double(1.1f));
+    ASSERT_EQ(source->parameter()->keyFramesParameter()->positionArray().size(), 1);
+    const QVKeyFramesPointPtr& point = source->parameter()->keyFramesParameter()->positionArray().first();
+    EXPECT_EQ(point->time(), 1.0 / 3);
+    EXPECT_EQ(point->value(), 0.1);
+    EXPECT_EQ(point->valuePoint(), QPointF(12.5, -3));
+    EXPECT_EQ(point->transform()->opacity(), 0.3);
+
+    // Saved again, it reads back as it was.
+    const QVariantMap first = projectDump(*project);
+    ASSERT_TRUE(project->save());
+    const auto again = QVProject::projectWithFilePath(folder, false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(firstDifference(projectDump(*again), first).toStdString(), "");
 }
 
 // Run by SavedProjectLoadsTheSameInAFreshProcess in a process of its own.

@@ -86,9 +86,9 @@ TEST_F(QVSourceTest, DictionaryRoundTripInSinglePrecision)
     EXPECT_EQ(back->sourceID(), source->sourceID());
     EXPECT_EQ(back->parameterFileName(), source->parameterFileName());
     EXPECT_EQ(back->filePath(), source->filePath());
-    EXPECT_EQ(back->startTime(), 1.100000023841858);
+    EXPECT_EQ(back->startTime(), 1.1);
     EXPECT_EQ(back->duration(), 2.5);
-    EXPECT_EQ(back->trimLocation(), double(0.3f));
+    EXPECT_EQ(back->trimLocation(), 0.3);
     EXPECT_EQ(back->baseFrame(), QRectF(10, 20, 300.5, 150));
     EXPECT_EQ(back->scalePoint(), QPointF(1.25, 0.5));
     EXPECT_EQ(back->annotaionLayerIndex(), 3);
@@ -96,7 +96,7 @@ TEST_F(QVSourceTest, DictionaryRoundTripInSinglePrecision)
     EXPECT_TRUE(back->hidden());
     EXPECT_EQ(back->tempTagName(), "tag");
     ASSERT_TRUE(back->headTransition());
-    EXPECT_EQ(back->headTransition()->duration(), 0.30000001192092896);
+    EXPECT_EQ(back->headTransition()->duration(), 0.3);
     EXPECT_FALSE(back->tailTransition());
     EXPECT_EQ(back->comments().size(), 1);
     EXPECT_TRUE(back->isFileExist());

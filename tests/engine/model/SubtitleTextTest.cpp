@@ -4,11 +4,13 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace engine;
 
-TEST(SubtitleTimes, WrittenFieldsCarryInsteadOfOverflowing)
+TEST(SubtitleTimes, WrittenFieldsCarryAndSaturateInsteadOfOverflowing)
 {
     struct Case
     {
@@ -23,14 +25,26 @@ TEST(SubtitleTimes, WrittenFieldsCarryInsteadOfOverflowing)
         {3725.25, "1:02:05.25", "01:02:05,250", "62:05.25"},
         {59.9996, "0:01:00.00", "00:01:00,000", "01:00.00"},
         {1.9995, "0:00:02.00", "00:00:02,000", "00:02.00"},
-        {0.004, "0:00:00.00", "00:00:00,004", "00:00.00"},
+        // Lyrics keep milliseconds when a time has them.
+        {0.004, "0:00:00.00", "00:00:00,004", "00:00.004"},
+        {75.123, "0:01:15.12", "00:01:15,123", "01:15.123"},
         {-3, "0:00:00.00", "00:00:00,000", "00:00.00"},
+        {std::nan(""), "0:00:00.00", "00:00:00,000", "00:00.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         EXPECT_EQ(assTimeString(c.seconds), c.ass);
         EXPECT_EQ(srtTimeString(c.seconds), c.srt);
         EXPECT_EQ(lrcTimeString(c.seconds), c.lrc);
+    }
+    // Past any media (an end never closed, a damaged file) the fields stop
+    // at the largest time instead of wrapping round to negative ones.
+    for (const double seconds : {0x1p64, 1e300, HUGE_VAL}) {
+        SCOPED_TRACE(seconds);
+        for (const QString& text : {assTimeString(seconds), srtTimeString(seconds), lrcTimeString(seconds)})
+            EXPECT_FALSE(text.contains('-')) << text.toStdString();
+        EXPECT_EQ(srtTimeString(seconds), srtTimeString(0x1p70));
+        EXPECT_GT(srtTimeString(seconds).section(':', 0, 0).toLongLong(), 1000000000);
     }
 }
 
@@ -43,6 +57,7 @@ TEST(SubtitleTimes, ReadingTimeTexts)
     EXPECT_EQ(subtitleTimeValue(u"3.45"), 0);
     EXPECT_EQ(subtitleTimeValue(u"1:2:3:4"), 0);
     EXPECT_EQ(subtitleTimeValue(u"x:y:z"), 0);
+    EXPECT_GT(subtitleTimeValue(u"99999999999999999999:00:00,000"), 1e18);
 
     EXPECT_DOUBLE_EQ(*lrcTimeValue(u"01:05.50"), 65.5);
     EXPECT_DOUBLE_EQ(*lrcTimeValue(u"01:05"), 65);

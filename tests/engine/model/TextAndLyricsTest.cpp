@@ -134,7 +134,7 @@ TEST(ZTSubtitleLyric, ReadsTagsAndTimedLines)
     EXPECT_EQ(document->titleInfo()->ti(), "Song");
     EXPECT_EQ(document->titleInfo()->ar(), "Band");
     EXPECT_TRUE(document->titleInfo()->al().isNull());
-    expectItems(*document, {{1.5, 4.0, "Hello"}, {4.0, ZTSubtitleLyric::kOpenEnd, "World"}});
+    expectItems(*document, {{1.5, 4.0, "Hello"}, {4.0, ZTSubtitleItem::kOpenEnd, "World"}});
 
     // CR LF, a byte-order mark and a file without the encoding line give the
     // same items; the first tag line is not lost.
@@ -144,7 +144,7 @@ TEST(ZTSubtitleLyric, ReadsTagsAndTimedLines)
     const auto other = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(otherLrc);
     EXPECT_EQ(other->titleInfo()->ti(), "Song");
     EXPECT_EQ(other->titleInfo()->encoding(), "utf8");
-    expectItems(*other, {{1.5, 4.0, "Hello"}, {4.0, ZTSubtitleLyric::kOpenEnd, "World"}});
+    expectItems(*other, {{1.5, 4.0, "Hello"}, {4.0, ZTSubtitleItem::kOpenEnd, "World"}});
 }
 
 TEST(ZTSubtitleLyric, LineCases)
@@ -171,7 +171,7 @@ TEST(ZTSubtitleLyric, LineCases)
                             {10, 20, "Words by: Ann"},
                             {20, 30, "Chorus"},
                             {30, 60.5, ""},
-                            {60.5, ZTSubtitleLyric::kOpenEnd, "Hundredths"}});
+                            {60.5, ZTSubtitleItem::kOpenEnd, "Hundredths"}});
 }
 
 TEST(ZTSubtitleLyric, UnreadableFile)
@@ -202,7 +202,7 @@ TEST(ZTSubtitleLyric, WritesAndReadsBack)
     const QString lrc = dir.filePath("d.lrc");
     ASSERT_TRUE(vdtest::writeFile(lrc, text.toUtf8()));
     const auto read = ZTSubtitleLyric::subtitleInfoWithLRCFilePath(lrc);
-    expectItems(*read, {{65.25, 3725.5, "Hi"}, {3725.5, ZTSubtitleLyric::kOpenEnd, "two lines"}});
+    expectItems(*read, {{65.25, 3725.5, "Hi"}, {3725.5, ZTSubtitleItem::kOpenEnd, "two lines"}});
 }
 
 TEST(ZTSubtitleLyric, WrittenFilesAreReadByFFmpeg)

@@ -43,7 +43,7 @@ QVFilterSourcePtr reloaded(const QVFilterSourcePtr& source)
 
 } // namespace
 
-TEST(FilterSourceRecord, BaseRecordReadsNumbersInSinglePrecision)
+TEST(FilterSourceRecord, BaseRecordReadsTimesAsSavedAndLooksInSinglePrecision)
 {
     const auto source = QVFilterSource::filterWithParameter({{"filterType", 12},
                                                              {"startTime", 0.1},
@@ -54,8 +54,7 @@ TEST(FilterSourceRecord, BaseRecordReadsNumbersInSinglePrecision)
                                                              {"sourceID", "F1"}});
     EXPECT_EQ(typeid(*source), typeid(QVFilterSource));
     EXPECT_EQ(source->filterType(), 12);
-    EXPECT_EQ(source->startTime(), double(0.1f));
-    EXPECT_NE(source->startTime(), 0.1);
+    EXPECT_EQ(source->startTime(), 0.1);
     EXPECT_EQ(source->duration(), 2.5);
     EXPECT_EQ(source->trackIndex(), 3);
     EXPECT_EQ(source->intensity(), 0.3f);

@@ -12,6 +12,7 @@ extern "C" {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -135,6 +136,29 @@ TEST_F(FftoolLeaks, FatalPointsWhileOpeningOutputs)
         {"ffmpeg", "-i", clip(), "-filter_complex", "[0:v]null[x]", "-map", "[y]", out("bad-label.mkv")},
         {"ffmpeg", "-i", clip(), "-c:v", "copy", "-vf", "null", out("copy-and-filter.mkv")},
         {"ffmpeg", "-i", clip(), clip()}, // an existing output without -y
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.back());
+        EXPECT_EQ(vdtest::runFftool(line), 1);
+    }
+}
+
+// A file refused to a muxer (in its header, or at a later segment while
+// packets flow) or to one of the run's own logs ends the run from where the
+// muxer or the log was being set up.
+TEST_F(FftoolLeaks, FilesRefusedToMuxersAndLogs)
+{
+    for (const char* taken : {"taken.bin", "part2.ts"}) {
+        std::FILE* file = std::fopen(out(taken).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("keep me", file);
+        std::fclose(file);
+    }
+    const std::vector<std::vector<std::string>> lines = {
+        {"ffmpeg", "-i", clip(), "-map", "0", "-c", "copy", "-f", "tee", "[f=mp4]" + out("taken.bin")},
+        {"ffmpeg", "-i", clip(), "-an", "-c:v", "mpeg4", "-g", "5", "-f", "segment", "-segment_time", "0.2",
+         out("part%d.ts")},
+        {"ffmpeg", "-progress", out("taken.bin"), "-i", clip(), "-c", "copy", out("progress.mkv")},
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.back());
