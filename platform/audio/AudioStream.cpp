@@ -101,8 +101,9 @@ struct AudioStream::Impl
         static_cast<Impl*>(self)->owner->onWritable(bytes);
     }
 
-    // With the lock held. A playback stream that ran keeps its sink awake a
-    // while longer, so that the next stream on it is heard at once.
+    // With the lock held. A playback stream that ran keeps its sink on a
+    // short latency a while longer, so that the next stream on it is heard
+    // at once.
     void release()
     {
         if (!stream)

@@ -6,7 +6,6 @@
 #include <pulse/timeval.h>
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 
 namespace platform::audio {
@@ -49,18 +48,6 @@ void onTimer(pa_mainloop_api*, pa_time_event*, const timeval*, void* sink)
     end(uint32_t(reinterpret_cast<uintptr_t>(sink)));
 }
 
-void writeSilence(pa_stream* stream, size_t bytes, void*)
-{
-    const size_t frameBytes = pa_frame_size(pa_stream_get_sample_spec(stream));
-    void* data = nullptr;
-    if (pa_stream_begin_write(stream, &data, &bytes) < 0 || !data)
-        return;
-    bytes -= bytes % frameBytes;
-    // Unsigned 8-bit samples are silent at their middle value.
-    std::memset(data, pa_stream_get_sample_spec(stream)->format == PA_SAMPLE_U8 ? 0x80 : 0, bytes);
-    pa_stream_write(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE);
-}
-
 } // namespace
 
 void SinkStandIn::takeOver(pa_stream* stream)
@@ -77,13 +64,14 @@ void SinkStandIn::takeOver(pa_stream* stream)
         close(stream);
         return;
     }
-    pa_stream_set_write_callback(stream, &writeSilence, nullptr);
-    // Nobody waits for these: the stream is silent from the flush on.
+    // Nobody waits for these. What the stream had not played yet goes, and
+    // corked it plays nothing more, yet the sink keeps the short latency
+    // the stream asked for.
     if (pa_operation* flushing = pa_stream_flush(stream, nullptr, nullptr))
         pa_operation_unref(flushing);
-    if (pa_stream_is_corked(stream) == 1) {
-        if (pa_operation* uncorking = pa_stream_cork(stream, 0, nullptr, nullptr))
-            pa_operation_unref(uncorking);
+    if (pa_stream_is_corked(stream) != 1) {
+        if (pa_operation* corking = pa_stream_cork(stream, 1, nullptr, nullptr))
+            pa_operation_unref(corking);
     }
     standIns()[sink] = {stream, timer};
 }

@@ -13,12 +13,15 @@ namespace platform::audio {
 // A stream that connects meanwhile asks for a short latency, but the sink
 // rewinds only as far as that latency before it sleeps on, so the new stream
 // is first heard when the long timer fires, and a player whose clock follows
-// its sound stands still until then. So a playback stream that stops hands
-// its connection here instead of closing it: what it had not played yet is
-// dropped, silence plays in its place, and it closes kSeconds later, time
-// enough for one clip to close and the next to open. One stand-in per sink:
-// when another stream on the same sink stops, its connection takes over and
-// the older one closes.
+// its sound stands still until then. A connected stream keeps the sink on the
+// latency it asked for even while corked, when it plays nothing. So a
+// playback stream that stops hands its connection here instead of closing
+// it: what it had not played yet is dropped, the stream is corked, and it
+// closes kSeconds later, time enough for one clip to close and the next to
+// open. A corked stream mixes nothing into the sink (its monitor records
+// only the streams that play) and lets a sink that suspends when idle
+// suspend. One stand-in per sink: when another stream on the same sink
+// stops, its connection takes over and the older one closes.
 //
 // Every call with the sound server connection's lock held
 // (PulseConnection::Lock); the stand-ins live on its thread.
