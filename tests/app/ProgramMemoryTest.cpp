@@ -56,9 +56,17 @@ TEST_F(ProgramMemoryTest, OpeningAndClosingProjectsInTheEditorKeepsItsMemory)
         openAndClose(round);
         ASSERT_FALSE(HasFatalFailure());
     }
-    const double afterLast = vdtest::processMemoryMB("VmRSS", program.processId());
-    EXPECT_LT(afterLast - afterFirst, 20.0) << "resident after the first project: " << afterFirst
-                                            << " MB, after the twentieth: " << afterLast << " MB";
+    // A closed editor's players and pictures go on worker threads a moment
+    // after its window: the memory comes back once they have gone.
+    double afterLast = 0;
+    EXPECT_TRUE(vdtest::waitUntil(
+        [&] {
+            afterLast = vdtest::processMemoryMB("VmRSS", program.processId());
+            return afterLast - afterFirst < 20.0;
+        },
+        20000))
+        << "resident after the first project: " << afterFirst << " MB, after the twentieth: " << afterLast
+        << " MB";
 
     program.terminate();
     ASSERT_TRUE(finishes(program));
