@@ -1,6 +1,7 @@
 #include "app/core/ApplicationMain.h"
 #include "app/core/ReportExceptionApplication.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/LargeBlocks.h"
 #include "platform/foundation/LeakCheck.h"
 #include "platform/foundation/TerminationSignals.h"
 
@@ -10,6 +11,7 @@ Q_LOGGING_CATEGORY(lcMain, "vd.main")
 
 int main(int argc, char** argv)
 {
+    platform::returnLargeBlocksAsTheyAreFreed();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     app::ReportExceptionApplication app(argc, argv);
     const platform::Bundle& bundle = platform::Bundle::mainBundle();

@@ -44,6 +44,7 @@
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
+#include "support/ProcessMemory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -264,19 +265,6 @@ bool resetPeakMemory()
 {
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
-// A memory figure of this process ("VmRSS", "VmHWM") in MB.
-double memoryMB(const QByteArray& key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
 }
 
 // Where the picture and sound tracks start in the file's timeline: the
@@ -506,7 +494,7 @@ void BM_RecordingSync(benchmark::State& state)
         QString ours;
         bool done = false;
         const bool peakReset = resetPeakMemory();
-        const double startMemory = memoryMB("VmRSS");
+        const double startMemory = vdtest::processMemoryMB("VmRSS");
         QElapsedTimer clock;
         clock.start();
         recorder.startRecordScreenWithComplention([&](const QUrl& video, const QUrl&, const auto&) {
@@ -524,7 +512,7 @@ void BM_RecordingSync(benchmark::State& state)
         recorder.stopRecording();
         while (!done)
             bench::spin(50);
-        const double ourPeak = memoryMB("VmHWM");
+        const double ourPeak = vdtest::processMemoryMB("VmHWM");
         recorder.stopSession();
         const std::optional<double> theirPeak = ffmpeg.finish(seconds * 1000 + 30000 - clock.elapsed());
         if (ours.isEmpty() || !theirPeak) {

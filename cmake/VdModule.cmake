@@ -30,6 +30,16 @@ function(vd_module name)
   set_property(GLOBAL APPEND PROPERTY VD_MODULES ${target})
 endfunction()
 
+# How many times longer tests take in this build: an unoptimised build (the
+# sanitizers' is one) runs the picture loops tens of times slower. CTest's
+# time limits and the waits of the test support (tests/support/QtApp) both
+# scale by it, so that a wait that holds in the optimised build holds here.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(VD_TEST_TIME_SCALE 20)
+else()
+  set(VD_TEST_TIME_SCALE 1)
+endif()
+
 # vd_test(<module> DEPS <targets>... [DESKTOP] [NETWORK] [OWN_PROCESS <Suite.Case>...]
 #         [SERIAL <Suite>...])
 #
@@ -70,13 +80,6 @@ function(vd_test module)
   if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$")
     target_compile_options(${target} PRIVATE -O1)
   endif()
-  # An unoptimised build (the sanitizers' is one) runs the picture loops
-  # tens of times slower.
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set(timeout_scale 20)
-  else()
-    set(timeout_scale 1)
-  endif()
   set(properties "")
   if(ARG_DESKTOP)
     list(APPEND properties RESOURCE_GROUPS desktops:1 LABELS desktop)
@@ -99,7 +102,7 @@ function(vd_test module)
     "      CTEST_FILE [==[${ctest_file}]==]\n"
     "      OWN_PROCESS [==[${ARG_OWN_PROCESS}]==]\n"
     "      SERIAL [==[${ARG_SERIAL}]==]\n"
-    "      TIMEOUT_SCALE ${timeout_scale}\n"
+    "      TIMEOUT_SCALE ${VD_TEST_TIME_SCALE}\n"
     "      PROPERTIES [==[${properties}]==])\n"
     "  endif()\n"
     "  include([==[${ctest_file}]==])\n"

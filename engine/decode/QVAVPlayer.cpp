@@ -214,8 +214,8 @@ platform::media::AudioMixPtr QVAVPlayer::fetchAudioMix()
         return nullptr;
     if (!m_audioem)
         m_audioem = std::make_shared<QVAVPlayerAudioEffectManager>();
-    if (m_source)
-        m_audioem->setSource(m_source);
+    if (const auto source = m_source.lock())
+        m_audioem->setSource(source);
     return m_audioem->audioMixWithAssetTrack(m_audioTracks.first());
 }
 

@@ -85,7 +85,7 @@ public:
     std::int32_t orientation() const { return m_orientation; }
     void setOrientation(std::int32_t orientation) { m_orientation = orientation; }
     std::int32_t audioChannel() const { return m_audioChannel; }
-    const std::shared_ptr<QVSource>& source() const { return m_source; }
+    std::shared_ptr<QVSource> source() const { return m_source.lock(); }
     QString artist() const { return m_artist; }
     void setArtist(const QString& artist) { m_artist = artist; }
     QString albumName() const { return m_albumName; }
@@ -121,7 +121,7 @@ public:
     double currentTime() const;
     // Sizes that are not normal become 800 x 800.
     void setOutputSize(const QSizeF& size);
-    // The clip whose sound settings the effect tap applies.
+    // The clip whose sound settings the effect tap applies; held weakly.
     void setSource(const std::shared_ptr<QVSource>& source);
     // 0 stereo, 1 left only, 2 right only.
     void setAudioChannel(std::int32_t channel);
@@ -201,7 +201,8 @@ private:
     float m_duration = 0;
     std::int32_t m_orientation = 0;
     std::int32_t m_audioChannel = 0;
-    std::shared_ptr<QVSource> m_source;
+    // Not owned: the source owns the player item that owns this wrapper.
+    std::weak_ptr<QVSource> m_source;
     QString m_artist;
     QString m_albumName;
     QString m_musicTitle;

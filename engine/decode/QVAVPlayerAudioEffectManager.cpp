@@ -118,16 +118,19 @@ void QVAVPlayerAudioEffectManager::releaseEffectManager()
 
 QVSourcePtr QVAVPlayerAudioEffectManager::source() const
 {
-    return m_tap.with([](const TapState& state) { return state.source; });
+    return m_tap.with([](const TapState& state) { return state.source.lock(); });
 }
 
-void QVAVPlayerAudioEffectManager::setSource(QVSourcePtr source)
+void QVAVPlayerAudioEffectManager::setSource(const QVSourcePtr& source)
 {
-    // The parameter record is read from its file on first access: do that
-    // here, not on the sound thread.
-    if (source)
-        source->parameter();
-    m_tap.with([&](TapState& state) { state.source = std::move(source); });
+    // Taken here, where the model lives: the record is read from its file
+    // on first access, and the sound thread never holds the source, whose
+    // last owner would free its player item there.
+    QVSourceParameterPtr parameter = source ? source->parameter() : nullptr;
+    m_tap.with([&](TapState& state) {
+        state.source = source;
+        std::swap(state.parameter, parameter);
+    });
 }
 
 std::vector<std::shared_ptr<QVAudioEffectManager>> QVAVPlayerAudioEffectManager::effectManagerArr() const
@@ -244,9 +247,8 @@ void QVAVPlayerAudioEffectManager::processBlock(TapState& state, std::size_t rin
 {
     // Blocks start at multiples of their length, which divides the ring's.
     float* block = state.cacheDatas[ring].data() + state.processIndex;
-    const QVSourceParameterPtr sourceParameter = state.source ? state.source->parameter() : nullptr;
     const QVAudioRenderParameter* parameter =
-        sourceParameter ? sourceParameter->audioRenderParameter().get() : nullptr;
+        state.parameter ? state.parameter->audioRenderParameter().get() : nullptr;
     if (parameter) {
         SourceAudioEffects::process(*state.effectManagerArr[ring], *parameter, block, kTapBlock, int(ring),
                                     SourceAudioEffects::SampleScale::OneStepShort);

@@ -28,7 +28,10 @@ class QVAudioRenderParameter;
 // unprocessed once the manager is released or gone). The tap runs on the sound
 // thread; the other members may be called from any thread and wait for a
 // running process call. The source's audio render parameters are read on the
-// sound thread for every block, so a change of settings is heard at once.
+// sound thread for every block, so a change of settings is heard at once. The
+// source is held weakly (it owns the player item whose player wrapper owns
+// this manager), its parameter record strongly: the record the source had
+// when it was set.
 class QVAVPlayerAudioEffectManager : public std::enable_shared_from_this<QVAVPlayerAudioEffectManager>
 {
 public:
@@ -68,7 +71,7 @@ public:
     void releaseEffectManager();
 
     QVSourcePtr source() const;
-    void setSource(QVSourcePtr source);
+    void setSource(const QVSourcePtr& source);
 
     // Snapshots for observers and tests; taken under the process lock.
     std::vector<std::shared_ptr<QVAudioEffectManager>> effectManagerArr() const;
@@ -96,7 +99,8 @@ private:
     {
         bool released = false;
         platform::media::AudioMixPtr audioMix;
-        QVSourcePtr source;
+        std::weak_ptr<QVSource> source;
+        QVSourceParameterPtr parameter;
         std::vector<std::shared_ptr<QVAudioEffectManager>> effectManagerArr;
         std::vector<std::vector<float>> cacheDatas;
         std::uint64_t useIndex = 0;

@@ -172,7 +172,11 @@ void QVPlayerView::installHandlers(const std::shared_ptr<QVPlayerItem>& item)
             state->currentTime = position;
             state->currentFrame.with([&](QVFramePtr& current) { current = frame; });
             ThreadTools::runInMainThread([state, frame, position] {
-                if (QVPlayerView* view = state->view)
+                // A frame that a newer one replaced before the main thread
+                // came to it is not shown: it would move the time back, and
+                // after a pause leave it there until the newer one came.
+                QVPlayerView* view = state->view;
+                if (view && state->currentFrame.copy() == frame)
                     view->showFrame(frame, position);
             });
             if (state->gpuFilterManager && QVVideoGeneral::isCanRunGPUImage())

@@ -58,6 +58,7 @@ QVVideoPlayerItemView::QVVideoPlayerItemView(const QRectF& frame) : QVBaseClipVi
 
 QVVideoPlayerItemView::~QVVideoPlayerItemView()
 {
+    m_renderLifeline.cut();
     unbindPreviousSource();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/render/QVFilterManager.h"
 #include "engine/render/VitrelRenderPictureFilter.h"
 #include "engine/views/QVBaseClipView.h"
+#include "platform/foundation/Lifeline.h"
 #include "platform/gl/VitrelOutput.h"
 
 #include <QImage>
@@ -196,6 +197,9 @@ private:
     std::optional<double> m_heldTime;
     // The render parameter whose special effect is followed.
     std::weak_ptr<QVRenderParameter> m_observedRender;
+    // Compute renders complete on the device's thread: their calls into the
+    // view's owner end when the view does.
+    platform::Lifeline m_renderLifeline;
 };
 
 } // namespace engine

@@ -111,8 +111,9 @@ void QVVideoPlayerItemView::renderMetal(const SourcePtr& clip, const QVFilterMan
     }
     const auto manager = std::get<std::shared_ptr<QVFilterManager>>(filterManager());
     const double scale = project->viewState().scale;
-    // The chain completes on the device's thread: take the handler now.
-    const auto completion = refreshCompletionHandler();
+    // The chain completes on the device's thread, possibly once the view
+    // has gone: take the handler now, and call it only while the view lives.
+    const auto completion = m_renderLifeline.guard(refreshCompletionHandler());
     QPointer<QVVideoPlayerItemView> weakSelf(this);
     manager->setProject(project);
     manager->filterWithSource(

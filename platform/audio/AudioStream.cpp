@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioLogging.h"
 #include "platform/audio/PulseConnection.h"
+#include "platform/audio/SinkStandIn.h"
 
 #include <pulse/error.h>
 #include <pulse/introspect.h>
@@ -100,18 +101,25 @@ struct AudioStream::Impl
         static_cast<Impl*>(self)->owner->onWritable(bytes);
     }
 
-    // With the lock held.
+    // With the lock held. A playback stream that ran keeps its sink on a
+    // short latency a while longer, so that the next stream on it is heard
+    // at once.
     void release()
     {
         if (!stream)
             return;
+        const bool standIn = running && !owner->m_isRecord && pa_stream_get_state(stream) == PA_STREAM_READY;
         running = false;
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_read_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-            pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        if (standIn) {
+            SinkStandIn::takeOver(stream);
+        } else {
+            if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+                pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+        }
         stream = nullptr;
     }
 };

@@ -30,7 +30,9 @@ struct StreamFormat
 //
 // Lifecycle: construct, `start()` (connects and waits until the stream runs,
 // or fails with an error), `stop()` (idempotent; once it returns no callback
-// runs any more). The destructor stops. The stream's callbacks run on the
+// runs any more, and a playback stream that ran is silent: its connection,
+// corked, stays on the sink a while longer, see SinkStandIn). The
+// destructor stops. The stream's callbacks run on the
 // sound server's own thread; they may call `stop()` but nothing else of the
 // sound server. start and stop are thread-safe.
 class AudioStream

@@ -1,66 +1,19 @@
-#include "platform/display/WindowList.h"
+#include "ProgramFixture.h"
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserFolders.h"
 #include "platform/ui/ServiceRequest.h"
 #include "support/Files.h"
 #include "support/MediaFixture.h"
-#include "support/QtApp.h"
-#include "support/TempHome.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The program as the desktop starts it, in a home and runtime folder of the
-// test's own.
-class ProgramTest : public vdtest::TempHomeTest
-{
-protected:
-    void SetUp() override
-    {
-        if (!vdtest::hasDisplay())
-            GTEST_SKIP() << "needs the test display";
-        QDir().mkpath(runtimeFolder());
-        QFile::setPermissions(runtimeFolder(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("XDG_RUNTIME_DIR", runtimeFolder());
-    }
-
-    QString runtimeFolder() const { return home.filePath("runtime"); }
-    QString socketPath() const { return QDir(runtimeFolder()).filePath("vidlark-dedudo.instance"); }
-
-    void start(QProcess& process, const QStringList& arguments = {})
-    {
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(VD_PROGRAM_PATH, arguments);
-        ASSERT_TRUE(process.waitForStarted(10000));
-    }
-
-    // Waits for a process while the event loop runs.
-    static bool finishes(QProcess& process, int timeoutMs = 20000)
-    {
-        return vdtest::waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
-    }
-
-    std::optional<platform::WindowInfo> homeWindowOf(qint64 pid) const
-    {
-        for (const platform::WindowInfo& info : platform::WindowList::windows()) {
-            if (info.ownerPID == pid && info.name == "Vidlark Dedudo")
-                return info;
-        }
-        return std::nullopt;
-    }
-
-    QProcessEnvironment environment;
-};
+using ProgramTest = vdtest::ProgramFixture;
 
 TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
 {
@@ -79,12 +32,13 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
     EXPECT_TRUE(vdtest::waitUntil([&] { return !QFileInfo::exists(crashed); }, 20000));
 
     // The home window appears, when a window manager lists windows.
+    std::optional<platform::WindowInfo> homeWindow;
     if (!platform::WindowList::windows().isEmpty() ||
         vdtest::waitUntil([] { return !platform::WindowList::windows().isEmpty(); }, 10000)) {
         EXPECT_TRUE(vdtest::waitUntil(
             [&] {
-                const auto window = homeWindowOf(program.processId());
-                return window && window->isOnScreen;
+                homeWindow = windowOf(program.processId(), kHomeWindowName);
+                return homeWindow && homeWindow->isOnScreen;
             },
             10000));
     }
@@ -108,16 +62,26 @@ TEST_F(ProgramTest, StartsOnceShowsItsHomeWindowAndQuitsCleanly)
             return file.open(QIODevice::ReadOnly) && file.readAll().contains(stream.toUtf8());
         },
         10000));
-    if (!platform::WindowList::windows().isEmpty()) {
+    // The home window steps aside for the converter's: both at once on
+    // screen is only a moment.
+    if (homeWindow) {
         EXPECT_TRUE(vdtest::waitUntil(
             [&] {
-                int shown = 0;
-                for (const platform::WindowInfo& info : platform::WindowList::windows())
-                    shown += info.ownerPID == program.processId() && info.isOnScreen;
-                return shown >= 2;
+                for (const platform::WindowInfo& info : platform::WindowList::windows()) {
+                    if (info.ownerPID == program.processId() && info.number != homeWindow->number && info.isOnScreen)
+                        return true;
+                }
+                return false;
             },
             10000))
-            << "the converter window beside the home window";
+            << "the converter window";
+        EXPECT_TRUE(vdtest::waitUntil(
+            [&] {
+                const auto window = platform::WindowList::window(homeWindow->number);
+                return window && !window->isOnScreen;
+            },
+            10000))
+            << "the home window stays";
     }
 
     program.terminate();

@@ -10,7 +10,10 @@
 
 namespace vdtest {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+namespace {
+
+// Spins the event loop until `done` answers true or `timeoutMs` passes.
+bool spinUntil(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -21,6 +24,13 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    return spinUntil(done, timeoutMs * VD_TEST_TIME_SCALE);
 }
 
 bool waitForMainQueue(int timeoutMs)
@@ -44,7 +54,7 @@ bool waitForMainQueueDelay(double seconds, int timeoutMs)
 
 void spin(int ms)
 {
-    waitUntil([] { return false; }, ms);
+    spinUntil([] { return false; }, ms);
 }
 
 bool hasDisplay()

@@ -6,6 +6,11 @@ namespace vdtest {
 
 // Every test program runs inside one QApplication, made by the shared main():
 // on the X display when there is one, else on Qt's offscreen platform.
+//
+// The waits' time limits are those of the optimised build: a slower build
+// (Debug, the sanitizers') stretches them by its time factor, as it does
+// CTest's (VD_TEST_TIME_SCALE in cmake/VdModule.cmake).
+//
 // Spins the event loop until `done` answers true or `timeoutMs` passes; returns
 // the last answer of `done`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
@@ -22,9 +27,9 @@ bool waitForMainQueue(int timeoutMs = 5000);
 // test program gets to run.
 bool waitForMainQueueDelay(double seconds, int timeoutMs = 10000);
 
-// Spins the event loop for `ms` milliseconds. Only for giving something
-// that must not happen the chance to happen: wait for what must happen with
-// waitUntil.
+// Spins the event loop for `ms` milliseconds, in every build. Only for
+// giving something that must not happen the chance to happen: wait for what
+// must happen with waitUntil.
 void spin(int ms);
 
 // True when the tests run on a real X display (GL, capture and hot-key tests

@@ -96,7 +96,15 @@ public:
                   return made.back();
               }))
     {}
-    ~ScriptedTranscoders() { ConvertTask::setTranscoderFactory(m_previous); }
+    // Lets go of the answers the transcoders kept: a job's probe answer
+    // holds the job, which holds its transcoder. The engine's transcoder
+    // answers and lets go; a test may leave a probe unanswered.
+    ~ScriptedTranscoders()
+    {
+        ConvertTask::setTranscoderFactory(m_previous);
+        for (const std::shared_ptr<ScriptedTranscoder>& transcoder : made)
+            transcoder->probeAnswer = nullptr;
+    }
     ScriptedTranscoders(const ScriptedTranscoders&) = delete;
     ScriptedTranscoders& operator=(const ScriptedTranscoders&) = delete;
 

@@ -240,11 +240,15 @@ TEST(QVAVPlayerAudioEffectManager, PostsTheLevelOfEveryBlockPerChannel)
 TEST(QVAVPlayerAudioEffectManager, RunsTheSourcesEqualiserPerChannel)
 {
     auto manager = std::make_shared<QVAVPlayerAudioEffectManager>();
+    // The clip owns the player that owns the manager, which holds the clip
+    // weakly and its settings as they were when it was set: the clip may go
+    // first.
     manager->setSource(sourceWithEffects([](QVAudioRenderParameter& parameter) {
         parameter.setEnableEQFilter(true);
         parameter.setAudioPeakEffectType(QVAudioRenderParameter::kEQEffectCustom);
         parameter.setS1KGain(6);
     }));
+    EXPECT_EQ(manager->source(), nullptr);
     const std::vector<float> tone = EffectSignals::sine(1000, 0.25, 44100);
     FakeTapSource source{Channels{tone, tone}};
     Channels out;

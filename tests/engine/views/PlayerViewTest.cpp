@@ -10,7 +10,11 @@
 #include "support/OpenGLTests.h"
 #include "support/ToneAnalysis.h"
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -265,9 +269,11 @@ TEST_P(PlayerViewPicture, PlaysToTheEndReportingFinishedOncePerPass)
     EXPECT_TRUE(player.isPlaying());
     ASSERT_TRUE(vdtest::waitUntil([&] { return finished > 0; }));
     EXPECT_GT(lastTime, 2.9f);
+    // The picture reaches the end on the platform player's clock; the item
+    // stops on its own display-link clock, which a busy machine holds back.
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !player.isPlaying(); }));
     vdtest::spin(500);
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(player.isPlaying());
 
     player.seekToTime(2.2f, true);
     EXPECT_TRUE(showsColour(player, kBlue));
@@ -302,6 +308,43 @@ TEST_P(PlayerViewPicture, PausedPictureStaysAndTheResizedPictureFillsAgain)
         return vdtest::closeColour(picture.pixelColor(320, 120), kGreen, 40) &&
                picture.pixelColor(40, 120).value() < 40 && picture.pixelColor(600, 120).value() < 40;
     }));
+}
+
+TEST_P(PlayerViewPicture, TheTimeOnlyMovesOnWhileTheMainThreadLagsBehindTheFrames)
+{
+    QVPlayerView player(silentMovie());
+    player.resize(320, 240);
+    player.show();
+    ASSERT_TRUE(showsColour(player, kRed)) << "the first frame";
+
+    // Watched from a thread of its own, as the main thread is busy here.
+    std::atomic<bool> watching{true};
+    std::mutex stepsLock;
+    std::vector<std::pair<float, float>> backSteps;
+    std::thread watcher([&] {
+        float latest = 0;
+        while (watching) {
+            const float now = player.currentTime();
+            if (now < latest) {
+                std::lock_guard lock(stepsLock);
+                backSteps.emplace_back(latest, now);
+            }
+            latest = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    player.play();
+    // The main thread comes to the frames a tenth of a second late, a few at
+    // a time.
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return player.currentTime() >= 1.5f;
+    }));
+    player.pause();
+    watching = false;
+    watcher.join();
+    ASSERT_TRUE(backSteps.empty()) << backSteps.size() << " steps back, the first from "
+                                   << backSteps.front().first << " to " << backSteps.front().second;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, PlayerViewPicture, ::testing::Values(false, true),

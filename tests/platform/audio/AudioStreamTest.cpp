@@ -4,11 +4,14 @@
 #include "support/QtApp.h"
 #include "support/ToneAnalysis.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 using namespace platform::audio;
@@ -178,4 +181,50 @@ TEST_F(AudioStreamTest, ACorkedStreamStopsAskingForSoundUntilUncorked)
     EXPECT_EQ(asked.load(), corked) << "no requests while corked";
     stream.uncork();
     EXPECT_TRUE(vdtest::waitUntil([&] { return asked > corked + 44100 / 4; }, 10000));
+}
+
+TEST_F(AudioStreamTest, AStoppedPlaybackFallsSilentAndTheNextOneOnItsSinkIsHeardAtOnce)
+{
+    const PlaybackScratchSink scratch(QStringLiteral("vd_scratch_handover"));
+    ASSERT_TRUE(scratch.loaded());
+    const StreamFormat format{SampleFormat::Float32, 44100, 1};
+    const auto heard = [](const PlaybackStream& stream, int64_t frames) {
+        const std::optional<int64_t> played = stream.playedFrames();
+        return played && *played > frames;
+    };
+
+    // A tone, played until the sink's monitor has recorded a quarter of a
+    // second of it, then stopped: a tenth of a second later the sink plays
+    // silence, what the stream had not played yet gone with it.
+    {
+        Recording recording;
+        RecordStream record(scratch.name() + QStringLiteral(".monitor"), format, recording.callback());
+        ASSERT_TRUE(record.start());
+        std::atomic<long> frame{0};
+        PlaybackStream tone(scratch.name(), format, [&](void* data, size_t bytes) {
+            auto* out = static_cast<float*>(data);
+            for (size_t i = 0; i < bytes / sizeof(float); ++i)
+                out[i] = float(0.5 * std::sin(2 * M_PI * 1000.0 * double(frame++) / 44100));
+        });
+        ASSERT_TRUE(tone.start());
+        ASSERT_TRUE(vdtest::waitUntil([&] { return heard(tone, 44100 / 4); }, 10000));
+        tone.stop();
+        const size_t atStop = recording.size();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return recording.size() > atStop + 44100 / 2; }, 10000));
+        const std::vector<float> samples = recording.copy();
+        const auto stopped = samples.begin() + long(atStop);
+        EXPECT_GT(vdtest::ToneAnalysis::rms({samples.begin(), stopped}, 1), 0.1);
+        EXPECT_LT(vdtest::ToneAnalysis::rms({stopped + 44100 / 10, samples.end()}, 1), 0.001);
+    }
+
+    // Nothing else plays to the sink or records it now. The next stream comes
+    // a moment later, as a clip opens after another closed: by then a sink
+    // left alone would sleep on its longest timer.
+    vdtest::spin(300);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    PlaybackStream next(scratch.name(), format, nullptr);
+    ASSERT_TRUE(next.start());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return heard(next, 44100 / 20); }, 10000));
+    EXPECT_LT(sinceStart.elapsed(), 1000) << "the stream waited for the sink's long timer";
 }
