@@ -3,9 +3,9 @@
 # Called once every target is declared: gives each C++ target that uses Qt
 # one of four precompiled headers (cmake/pch/), chosen by the most that the
 # target links: Qt Core, Qt GUI, Qt's widgets, or GoogleTest with the widgets
-# for the test programs. Parsing the Qt and standard headers is about a
-# quarter of a batch's compile; each header is made once and every batch and
-# moc file of every target of its kind reads it. A target sees only headers
+# for the test programs. Each header is made once and every batch of every
+# target of its kind reads it instead of parsing those headers again, which
+# spares a tenth to a fifth of a batch's compile. A target sees only headers
 # of libraries it links, as without them.
 #
 # GCC takes a precompiled header only where the macros it was made with are
