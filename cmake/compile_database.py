@@ -16,6 +16,9 @@ import re
 import sys
 
 BATCH_FILE = re.compile(r"_batch_\d+\.cpp$")
+# The precompiled header a target reads: GCC's, which clang takes for one of
+# its own and refuses. Every source includes what it uses, so tools need none.
+PRECOMPILED_HEADER = re.compile(r" -Winvalid-pch| -include \S+/cmake_pch\.hxx")
 INCLUDE = re.compile(r'^#include "(.+)"$')
 
 
@@ -28,6 +31,7 @@ def sources_of(batch_path, source_root):
 
 
 def entries_for(entry, source_root):
+    entry = dict(entry, command=PRECOMPILED_HEADER.sub("", entry["command"]))
     batch_path = entry["file"]
     if not BATCH_FILE.search(batch_path) or not os.path.exists(batch_path):
         yield entry
