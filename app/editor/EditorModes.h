@@ -89,6 +89,9 @@ public:
     // A seek to `time` put off (a throttled scrub or hover): the exact
     // picture there follows once seeks pause.
     void seekAccuratelyWhenSettled(float time);
+    // The exact picture due at the last fast seek's time is not wanted: what
+    // is shown has moved on (a dragged clip) and its own seek follows.
+    void cancelExactPicture() { m_exactPicture.cancel(); }
 
 private:
     void showOverlaysForPlayback();

@@ -199,8 +199,10 @@ void EditorTrackCallbacks::followDrag()
         showDraggedFrame(draggedFrame(*m_dragged), false);
         return;
     }
-    // Held still after a step too soon to show, the clip still shows its
-    // last place once the interval is over.
+    // The clip has left the place last shown: no exact picture of it. Held
+    // still after a step too soon to show, the clip still shows its last
+    // place once the interval is over, and that place's exact picture then.
+    m_modes.cancelExactPicture();
     if (m_followPending)
         return;
     m_followPending = true;

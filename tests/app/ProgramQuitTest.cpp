@@ -282,10 +282,16 @@ protected:
         ASSERT_TRUE(chooseInMenu(homeWindow, 0, QStringLiteral("terminate"))) << "Quit was not chosen";
     }
 
-    // Ctrl+Q in the window of that number, brought to the front first.
+    // Ctrl+Q in the window of that number, brought to the front first. A
+    // window on top has not always taken the keyboard yet: the key waits
+    // until the window manager made it the active one.
     void quitWithKeyIn(platform::WindowNumber number)
     {
         ASSERT_TRUE(bringToFront(number)) << "the window did not come to the front";
+        const auto isActive = [number] {
+            return xdotool({QStringLiteral("getactivewindow")}).value(0) == QString::number(number);
+        };
+        ASSERT_TRUE(vdtest::waitUntil(isActive, 10000)) << "the window did not take the keyboard";
         vdtest::SyntheticInput::key(QStringLiteral("ctrl+q"));
     }
 

@@ -111,11 +111,14 @@ TEST_F(LiveSenderTest, FlashesAndClicksArriveTogetherOnceASecond)
     EXPECT_TRUE(listsSenders(0, 4000)) << "the receiver sees the phone leave";
 
     // Pictures still being decoded when the phone leaves are dropped with
-    // its session: on a busy machine, a good part of the last second.
+    // its session: on a busy machine, most of the last second. Its first
+    // pictures, the fourth flash, are what the checks need.
     const auto landscapePictures = [&] {
         return events.locked([&] { return events.sizes.count(QSize(2532, 1170)); });
     };
-    ASSERT_TRUE(vdtest::waitUntil([&] { return landscapePictures() >= 30; }, 30000)) << landscapePictures();
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        return landscapePictures() > 0 && events.locked([&] { return events.flashes.size(); }) >= 4;
+    })) << landscapePictures();
     const QList<QSize> sizes = events.locked([&] { return events.sizes; });
     EXPECT_EQ(sizes.count(QSize(1170, 2532)), 180);
     EXPECT_EQ(sizes.constFirst(), QSize(1170, 2532));

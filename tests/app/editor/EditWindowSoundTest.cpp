@@ -49,10 +49,14 @@ protected:
         ASSERT_TRUE(panel);
         EXPECT_EQ(editor->editToolScroll()->widget(), panel);
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(panel->width(), editor->editToolView()->width());
+        // As wide as the room beside the scroll bar, shown when the panel is
+        // taller than the area, once the scroll area laid out again for it.
+        const QWidget* room = editor->editToolScroll()->viewport();
+        EXPECT_TRUE(waitUntil([&] { return panel->width() == room->width(); }))
+            << panel->width() << " wide in " << room->width();
         QCoreApplication::processEvents();
         const QImage picture = editor->grab().toImage();
-        const QRect area(editor->editToolView()->mapTo(editor, QPoint(0, 0)), editor->editToolView()->size());
+        const QRect area(room->mapTo(editor, QPoint(0, 0)), room->size());
         ASSERT_TRUE(picture.rect().contains(area));
         for (const QPoint& point : {area.topLeft() + QPoint(4, 4), area.bottomRight() - QPoint(4, 4)})
             EXPECT_EQ(picture.pixelColor(point).name(), "#29272e") << point.x() << "," << point.y();

@@ -4,6 +4,8 @@
 #include "app/base/SnapwellModel.h"
 #include "app/editor/EditorCanvasCallbacks.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 using namespace vdtest;
@@ -43,6 +45,8 @@ TEST_F(EditorCanvasCallbacksTest, PlayTicksMoveTheBarsOrTheBoardAndTheEndRewinds
     modes.setIsPlaying(true);
     canvas.time = 10.02;
     canvas.log.clear();
+    QElapsedTimer sinceEnd;
+    sinceEnd.start();
     callbacks.playFinished();
     EXPECT_FALSE(modes.isPlaying());
     EXPECT_FALSE(views.playBoardView->isPlaying());
@@ -52,9 +56,9 @@ TEST_F(EditorCanvasCallbacksTest, PlayTicksMoveTheBarsOrTheBoardAndTheEndRewinds
     EXPECT_DOUBLE_EQ(views.trackView->currentTime(), 0);
     EXPECT_DOUBLE_EQ(views.timeLineView->currentTime(), 0);
     EXPECT_FLOAT_EQ(views.timeLineView->trackOffset(), 0);
-    waitForMainQueueDelay(0.2);
-    EXPECT_TRUE(canvas.log.isEmpty()) << "the canvas waits";
     eventually([&] { EXPECT_EQ(canvas.log, (QStringList{"willSeek", "seek 0.000 accurate"})); });
+    // However late the test came back, the canvas went back no sooner.
+    EXPECT_GE(sinceEnd.elapsed(), qint64(EditorCanvasCallbacks::kRewindDelay * 1000) - 5) << "the canvas waits";
 }
 
 TEST_F(EditorCanvasCallbacksTest, DelayedStepsDoNothingOnceTheEditorIsGone)

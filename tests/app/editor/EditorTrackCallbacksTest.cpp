@@ -252,7 +252,7 @@ TEST_F(EditorTrackCallbacksTest, AClipHeldStillAfterAStepTooSoonShowsItsLastPlac
     EXPECT_TRUE(canvas.log.filter("seek ").isEmpty());
     EXPECT_NEAR(views.timeLineView->currentTime(), 2.01, 1e-5);
     ASSERT_TRUE(waitUntil([&] { return !canvas.log.filter("seek ").isEmpty(); }));
-    EXPECT_EQ(canvas.log.filter("seek "), QStringList({"seek 3.010"}));
+    EXPECT_EQ(canvas.log.filter("seek ").first(), "seek 3.010") << "not the place the clip left";
     EXPECT_NEAR(views.timeLineView->currentTime(), 3.01, 1e-5);
     callbacks.clipDragged(clipView, TracksView::DragEnded);
     EXPECT_FALSE(views.trackView->operateType() & TracksView::ClipDrag);

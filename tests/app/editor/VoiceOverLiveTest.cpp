@@ -152,7 +152,9 @@ TEST_F(VoiceOverLiveTest, ClosingTheEditorMidRecordingLeavesAFinishedFileOnTheVo
     const engine::QVAudioSourcePtr voice = startVoiceOver();
     ASSERT_TRUE(voice);
     ASSERT_TRUE(waitUntil([this] { return !panel->audioPlotTime()->history().isEmpty(); }, 5000));
-    ASSERT_TRUE(waitUntil([this] { return panel->timeText() != "00:00:00"; }));
+    // Two seconds on the clock: on a loaded machine the sound that reached
+    // the file may lag the clock by most of one.
+    ASSERT_TRUE(waitUntil([this] { return panel->timeText() >= "00:00:02"; }));
 
     editor->close();
     EXPECT_FALSE(panel->isRecording());
