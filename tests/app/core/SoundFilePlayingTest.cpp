@@ -135,7 +135,8 @@ TEST_F(SoundFilePlayingTest, ASoundRecordingPlaysFromTheListAndFromFileOpen)
     EXPECT_TRUE(panel->nameFilters().join(' ').contains(QStringLiteral("*.m4a")));
     EXPECT_TRUE(panel->nameFilters().join(' ').contains(QStringLiteral("*.mp4")));
     panel->selectFile(sound);
-    panel->accept();
+    // As the panel's Open button does.
+    static_cast<QDialog*>(panel.data())->accept();
     PlayWindow* player = openedPlayer();
     ASSERT_NE(player, nullptr) << "File > Open opened no player";
     EXPECT_EQ(PlayWindow::cacheFiles().value(0), sound);
