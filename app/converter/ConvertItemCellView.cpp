@@ -542,8 +542,10 @@ void ConvertItemCellView::playAction()
         });
         return;
     }
-    // A file with sound only opens nothing.
-    if (playerKindForFile(path) == PlayerKind::None)
+    // The converter plays its sources only to show their pictures: a file
+    // without any opens nothing.
+    const PlayerKind kind = playerKindForFile(path);
+    if (kind == PlayerKind::None || kind == PlayerKind::Sound)
         return;
     if (ConverterHandOffs::shared().miniaturizeMainWindow)
         ConverterHandOffs::shared().miniaturizeMainWindow();

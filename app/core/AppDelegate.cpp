@@ -422,7 +422,9 @@ void AppDelegate::editDocumentFromURL(const QString& urlText, const QString& use
                     neighbours->openInEditor(path);
             });
         });
-    } else if (!isVideo && userData == QLatin1String("convert")) {
+    } else if (userData == QLatin1String("convert")) {
+        // The desktop entry offers "Convert" on videos and sounds alike: a
+        // video is converted as much as any other file.
         neighbours.openInConverter(path);
     }
 }

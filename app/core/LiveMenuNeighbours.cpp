@@ -33,6 +33,15 @@ namespace app {
 
 namespace {
 
+// Runs an open panel that deletes itself and hands on the chosen file.
+void runOpenDialog(QFileDialog* dialog, Qt::WindowModality modality, std::function<void(const QString&)> done)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(modality);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done](const QString& path) { done(path); });
+    dialog->open();
+}
+
 ViewController* viewController()
 {
     AppDelegate* delegate = AppDelegate::sharedDelegate();
@@ -311,12 +320,14 @@ void LiveMenuNeighbours::openURL(const QUrl& url)
 
 void LiveMenuNeighbours::chooseVideoFile(QWidget* sheetParent, std::function<void(const QString&)> done)
 {
-    QFileDialog* dialog =
-        makeVideoOpenDialog(sheetParent, engine::QVConvertManager::deafultManager().supportVideoExtensions());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(sheetParent ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done](const QString& path) { done(path); });
-    dialog->open();
+    runOpenDialog(
+        makeVideoOpenDialog(sheetParent, engine::QVConvertManager::deafultManager().supportVideoExtensions()),
+        sheetParent ? Qt::WindowModal : Qt::ApplicationModal, std::move(done));
+}
+
+void LiveMenuNeighbours::choosePlayableFile(std::function<void(const QString&)> done)
+{
+    runOpenDialog(makePlayableOpenDialog(nullptr, playableFileExtensions()), Qt::ApplicationModal, std::move(done));
 }
 
 void LiveMenuNeighbours::showAlert(const QVariantMap& info, std::function<void(qint64)> done)

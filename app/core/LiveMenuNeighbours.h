@@ -67,6 +67,7 @@ public:
     void activateApplication() override;
     void openURL(const QUrl& url) override;
     void chooseVideoFile(QWidget* sheetParent, std::function<void(const QString&)> done) override;
+    void choosePlayableFile(std::function<void(const QString&)> done) override;
     void showAlert(const QVariantMap& info, std::function<void(qint64)> done) override;
 };
 

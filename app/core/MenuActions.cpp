@@ -334,7 +334,7 @@ void MenuActions::file_Open()
 {
     m_neighbours->activateApplication();
     const QPointer<MenuActions> self = this;
-    m_neighbours->chooseVideoFile(nullptr, [self](const QString& path) {
+    m_neighbours->choosePlayableFile([self](const QString& path) {
         if (!self)
             return;
         const std::optional<bool> visible = self->m_neighbours->openPlayer(path);

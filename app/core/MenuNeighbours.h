@@ -109,6 +109,8 @@ public:
     // Lets the user choose one video file (a sheet on `sheetParent` when it is
     // given); `done` gets the path, or is not called when the user cancels.
     virtual void chooseVideoFile(QWidget* sheetParent, std::function<void(const QString& path)> done) = 0;
+    // The same for one file to play: a video or a sound.
+    virtual void choosePlayableFile(std::function<void(const QString& path)> done) = 0;
     // Shows the general alert with the alert info dictionary in front of
     // every window; `done` gets the button code once, after the alert closed.
     virtual void showAlert(const QVariantMap& info, std::function<void(qint64 code)> done) = 0;

@@ -219,7 +219,12 @@ void GeneralSettingWindow::loadSavedFolderRow(SavedFolderKind kind)
     const SavedFolderRow row = savedFolderRow(kind);
     const QString folder = savedFolder(kind);
     const QString display = savedFolderDisplayText(folder, platform::userFolder(platform::UserFolder::Movies));
-    row.field->setText(display);
+    // A long path keeps both its ends in sight: its middle gives way to an
+    // ellipsis, and the tool tip holds it whole. A line edit keeps two
+    // pixels free on each side of its text.
+    const QMargins margins = row.field->textMargins();
+    const int room = row.field->contentsRect().width() - margins.left() - margins.right() - 4;
+    row.field->setText(row.field->fontMetrics().elidedText(display, Qt::ElideMiddle, room));
     row.field->setCursorPosition(0);
     row.field->setToolTip(folder);
 

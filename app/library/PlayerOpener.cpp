@@ -2,10 +2,13 @@
 
 #include "app/library/PlayWindow.h"
 #include "app/library/PlayWindow_Pro.h"
+#include "app/library/RecordListRules.h"
 #include "engine/decode/QVAVPlayer.h"
+#include "engine/model/QVConvertManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <cmath>
@@ -18,6 +21,12 @@ constexpr double kOpenerAutoPlayDelay = 1.0;
 
 } // namespace
 
+QStringList playableFileExtensions()
+{
+    const engine::QVConvertManager& catalogue = engine::QVConvertManager::defaultManager();
+    return catalogue.supportVideoExtensions() + catalogue.supportAudioExtensions();
+}
+
 PlayerKind playerKindForFile(const QString& path)
 {
     const std::shared_ptr<engine::QVAVPlayer> probe = engine::QVAVPlayer::create(path);
@@ -27,7 +36,7 @@ PlayerKind playerKindForFile(const QString& path)
     // A file without pictures has an empty (not a negative) size.
     if (size.isEmpty() || !std::isfinite(size.width()) || !std::isfinite(size.height())
         || size.width() * size.height() < 1)
-        return PlayerKind::None;
+        return selectionKindForFileName(QFileInfo(path).fileName()) == SelectVideo ? PlayerKind::None : PlayerKind::Sound;
     return PlayerKind::Platform;
 }
 
@@ -41,6 +50,7 @@ PlayerWindowBase* playerWindowWithFile(const QString& path, PlayerKind kind)
     const QUrl url = QUrl::fromLocalFile(path);
     switch (kind) {
     case PlayerKind::Platform:
+    case PlayerKind::Sound:
         return PlayWindow::windowWithFile(url);
     case PlayerKind::Engine:
         return PlayWindow_Pro::windowWithFile(url);

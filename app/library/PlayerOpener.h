@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -16,9 +17,18 @@ enum class PlayerKind {
     // The engine's player (PlayWindow_Pro): the platform's player refuses
     // the file or reads no length.
     Engine,
-    // Nothing: a length but no usable picture (sound only, for instance).
+    // The platform's player for a file that has a length but no picture and
+    // is not named as a video: sound is played, and the player shows that
+    // there is nothing to see.
+    Sound,
+    // Nothing: a file named as a video (by the catalogue's extensions) with
+    // no usable picture, which would play as an empty window.
     None,
 };
+
+// The extensions of every file the players take by name: the catalogue's
+// videos and sounds.
+QStringList playableFileExtensions();
 
 // The kind for the file at `path`. Probes the file; main thread.
 PlayerKind playerKindForFile(const QString& path);

@@ -27,12 +27,14 @@
 #include "app/ui/TitleBar.h"
 #include "app/ui/UiImages.h"
 #include "app/ui/WindowMenuEntries.h"
+#include "app/ui/WindowPlaceMemory.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHideEvent>
 
 namespace app {
 
@@ -583,6 +585,14 @@ void AudioRecorderWindow::cleanUp()
         m_audioRecorder->stopSession();
     }
     m_audioRecorder.reset();
+}
+
+void AudioRecorderWindow::hideEvent(QHideEvent* event)
+{
+    // Every window is new: the next one opens where the user left this one.
+    if (!event->spontaneous())
+        WindowPlaceMemory::remember(this, kPlaceKey);
+    QWidget::hideEvent(event);
 }
 
 void AudioRecorderWindow::closeEvent(QCloseEvent* event)

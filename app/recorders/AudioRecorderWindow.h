@@ -68,6 +68,8 @@ public:
 
     static inline const QString kTouchBarItemIdentifier = QStringLiteral("com.vidlark.audioRecord.recording");
     static inline const QString kSoundGuideAlertKey = QStringLiteral("sound_guide_alert");
+    // The user-defaults key of the window's place between openings.
+    static inline const QString kPlaceKey = QStringLiteral("AudioRecorderWindowPlace");
     // The window moves to the computer's sound and the microphone this long
     // after it was made.
     static constexpr double kChangeToSystemAndMicDelay = 1.0;
@@ -195,6 +197,7 @@ protected:
     // A close request while shown goes through windowShouldClose; a close of
     // the hidden window (the owner's) ends the window's work.
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     AudioRecorderWindow();

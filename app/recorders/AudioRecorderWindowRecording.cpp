@@ -17,6 +17,7 @@
 #include "app/ui/ProgressView.h"
 #include "app/ui/RollingLevelPlot.h"
 #include "app/ui/WindowMenuEntries.h"
+#include "app/ui/WindowPlaceMemory.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileReplacement.h"
 #include "platform/ui/FileManagerReveal.h"
@@ -61,6 +62,7 @@ void AudioRecorderWindow::start()
     setRecordDuration(-1);
     setAudioDevices(allAudioDevices());
     setAudioEnable(true);
+    WindowPlaceMemory::restore(this, kPlaceKey);
     show();
     raise();
     activateWindow();

@@ -7,7 +7,9 @@
 
 namespace app {
 
-QFileDialog* makeVideoOpenDialog(QWidget* parent, const QStringList& extensions)
+namespace {
+
+QFileDialog* makeOpenDialog(QWidget* parent, const QString& filterName, const QStringList& extensions)
 {
     QStringList patterns;
     for (const QString& extension : extensions)
@@ -16,9 +18,21 @@ QFileDialog* makeVideoOpenDialog(QWidget* parent, const QStringList& extensions)
     auto* dialog = new QFileDialog(parent, platform::localized("Open"),
                                    platform::userFolder(platform::UserFolder::Home));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(platform::localized("Videos") + QStringLiteral(" (%1)").arg(patterns.join(' ')));
+    dialog->setNameFilter(filterName + QStringLiteral(" (%1)").arg(patterns.join(' ')));
     dialog->setOption(QFileDialog::DontResolveSymlinks);
     return dialog;
+}
+
+} // namespace
+
+QFileDialog* makeVideoOpenDialog(QWidget* parent, const QStringList& extensions)
+{
+    return makeOpenDialog(parent, platform::localized("Videos"), extensions);
+}
+
+QFileDialog* makePlayableOpenDialog(QWidget* parent, const QStringList& extensions)
+{
+    return makeOpenDialog(parent, platform::localized("Videos and Sounds"), extensions);
 }
 
 } // namespace app

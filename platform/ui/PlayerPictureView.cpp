@@ -14,6 +14,10 @@ namespace platform {
 namespace {
 
 constexpr double kFallbackRefreshRate = 60;
+// The note of a sound-only player: its share of the view's shorter side,
+// and how bright it is on the black.
+constexpr double kSoundNoteShare = 0.4;
+constexpr double kSoundNoteOpacity = 0.35;
 
 } // namespace
 
@@ -96,6 +100,10 @@ void PlayerPictureView::paintEvent(QPaintEvent* event)
     const QRegion background = QRegion(event->rect()).subtracted(m_picture ? QRegion(picture) : QRegion());
     for (const QRect& part : background)
         painter.fillRect(part, Qt::black);
+    if (m_player && !m_player->hasVideo()) {
+        paintSoundOnly(painter);
+        return;
+    }
     if (!m_picture || m_picture->pixelFormat() != platform::media::PixelFormat::BGRA32)
         return;
     platform::media::PixelBufferLock lock(m_picture, platform::media::PixelBuffer::ReadOnly);
@@ -108,6 +116,17 @@ void PlayerPictureView::paintEvent(QPaintEvent* event)
         painter.drawImage(picture.topLeft(), image);
     else
         painter.drawImage(QRectF(picture), image);
+}
+
+void PlayerPictureView::paintSoundOnly(QPainter& painter)
+{
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, int(std::min(width(), height()) * kSoundNoteShare)));
+    painter.setFont(font);
+    QColor note(Qt::white);
+    note.setAlphaF(kSoundNoteOpacity);
+    painter.setPen(note);
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("\u266B"));
 }
 
 void PlayerPictureView::resizeEvent(QResizeEvent* event)

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+class QPainter;
+
 #include <memory>
 
 namespace platform::media {
@@ -17,7 +19,8 @@ namespace platform {
 // player's video output for the picture of the current time and draws it,
 // fitted into the view with its aspect ratio kept and centred on black. The
 // output is asked for pictures of exactly the fitted size in device pixels,
-// so drawing copies them without scaling.
+// so drawing copies them without scaling. A player of sound alone shows a
+// note in the middle, so that the window tells it is playing something.
 //
 // Shares the player with its owner. Main thread only.
 class PlayerPictureView : public QWidget
@@ -48,6 +51,7 @@ protected:
 
 private:
     void pullPicture();
+    void paintSoundOnly(QPainter& painter);
     void updateOutputSize();
     void updateRefresh();
 

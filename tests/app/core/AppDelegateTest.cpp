@@ -255,7 +255,7 @@ TEST_F(AppDelegateTest, TheHomeWindowHidesInsteadOfClosingAndComesBackOnReopen)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(AppDelegateTest, ServicesOpenVideosInTheEditorAndOtherFilesInTheConverter)
+TEST_F(AppDelegateTest, ServicesOpenVideosInTheEditorAndAnyFileInTheConverter)
 {
     auto delegate = launch();
     const struct
@@ -270,7 +270,7 @@ TEST_F(AppDelegateTest, ServicesOpenVideosInTheEditorAndOtherFilesInTheConverter
         {"file:///v/a%20b.mp4", "edit", false, true, "openInEditor /v/a b.mp4"},
         {"file:///v/song.mp3", "edit", false, true, ""},
         {"file:///v/song.mp3", "convert", false, true, "openInConverter /v/song.mp3"},
-        {"file:///v/Demo.mov", "convert", false, true, ""},
+        {"file:///v/Demo.mov", "convert", false, true, "openInConverter /v/Demo.mov"},
         {"file:///v/noextension", "convert", false, true, "openInConverter /v/noextension"},
         {"file:///v/noextension", "edit", false, true, ""},
         {"file:///v/Demo.mov", "share", false, true, ""},
@@ -411,7 +411,7 @@ TEST_F(AppDelegateTest, StatusMenuItemsRunTheMainMenuActions)
     ASSERT_TRUE(status.openFile && status.openRecent && status.clearRecentFiles && status.clearRecentProjects &&
                 status.convert);
     status.openFile();
-    EXPECT_EQ(neighbours->count("chooseVideoFile"), 1);
+    EXPECT_EQ(neighbours->count("choosePlayableFile"), 1);
     status.clearRecentFiles();
     EXPECT_EQ(neighbours->count("removeOpenRecentedList"), 1);
     // The converter item's check turns over as from the main menu.
@@ -424,7 +424,7 @@ TEST_F(AppDelegateTest, StatusMenuItemsRunTheMainMenuActions)
     // Once the delegate has gone, the status item's copies do nothing.
     delegate.reset();
     status.openFile();
-    EXPECT_EQ(neighbours->count("chooseVideoFile"), 1);
+    EXPECT_EQ(neighbours->count("choosePlayableFile"), 1);
 }
 
 // Quit ends the editors first and the event loop only once they have gone,

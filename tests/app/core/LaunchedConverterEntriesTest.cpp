@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -179,16 +181,20 @@ TEST_F(LaunchedConverterEntriesTest, TheCardTheMenuAndTheStatusItemOpenAndHideTh
 
 TEST_F(LaunchedConverterEntriesTest, ASecondStartTheRecordingsAndThePlayersHandFilesOver)
 {
-    // The desktop entry's "convert" takes the files the editor does not:
-    // sound files, for one.
+    // The desktop entry's "convert" takes sounds and videos alike.
     const QString sound = home.filePath("voice.m4a");
     ASSERT_TRUE(vdtest::makeMedia(sound, {.seconds = 2, .audioFrequency = 440, .video = false}));
-    ASSERT_TRUE(startAgainToConvert(sound));
-    EXPECT_TRUE(vdtest::waitUntil([&] { return converterShows(); }));
-    ASSERT_TRUE(vdtest::waitUntil([] { return queue().convertTasks().size() == 1; }));
-    EXPECT_EQ(queue().convertTasks().first()->filePath(), sound);
-
-    ConvertWindow::window()->closeAction();
+    qsizetype jobs = 0;
+    for (const QString& file : {sound, movie}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(startAgainToConvert(file));
+        EXPECT_TRUE(vdtest::waitUntil([&] { return converterShows(); }));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return queue().convertTasks().size() == jobs + 1; }));
+        ++jobs;
+        EXPECT_TRUE(std::any_of(queue().convertTasks().cbegin(), queue().convertTasks().cend(),
+                                [&](const auto& task) { return task->filePath() == file; }));
+        ConvertWindow::window()->closeAction();
+    }
 
     // The recordings window's "MKV" command.
     ASSERT_TRUE(RecordFileManager::manager().addFileWithPath(movie));
@@ -197,7 +203,7 @@ TEST_F(LaunchedConverterEntriesTest, ASecondStartTheRecordingsAndThePlayersHandF
     ASSERT_TRUE(vdtest::waitUntil([&] { return (list = vdtest::shownTopLevel<RecordFileWindow>()); }));
     list->fileRightMenuViewDidClick(FileMenuConvertMkv);
     EXPECT_TRUE(vdtest::waitUntil([&] { return converterShows(); }));
-    ASSERT_EQ(queue().convertTasks().size(), 2);
+    ASSERT_EQ(queue().convertTasks().size(), 3);
     EXPECT_EQ(queue().convertTasks().first()->filePath(), movie);
     EXPECT_EQ(queue().convertTasks().first()->outputParams()->fileType(), "MKV");
     list->close();
@@ -207,7 +213,7 @@ TEST_F(LaunchedConverterEntriesTest, ASecondStartTheRecordingsAndThePlayersHandF
     ASSERT_TRUE(PlayerHandOffs::shared().openInConverter);
     PlayerHandOffs::shared().openInConverter(movie, QString());
     EXPECT_TRUE(converterShows());
-    ASSERT_EQ(queue().convertTasks().size(), 3);
+    ASSERT_EQ(queue().convertTasks().size(), 4);
     EXPECT_EQ(queue().convertTasks().first()->outputParams()->fileType(),
               queue().goableOutputParams()->fileType());
 
@@ -222,7 +228,7 @@ TEST_F(LaunchedConverterEntriesTest, ASecondStartTheRecordingsAndThePlayersHandF
     ASSERT_TRUE(vdtest::waitUntil([&] { return (alert = vdtest::shownTopLevel<FileNotFoundWindow>()); }));
     EXPECT_EQ(WindowPresentation::attachedSheet(ConvertWindow::window()), alert);
     alert->cancelBtnClicked();
-    EXPECT_EQ(queue().convertTasks().size(), 3);
+    EXPECT_EQ(queue().convertTasks().size(), 4);
 }
 
 } // namespace app

@@ -164,7 +164,7 @@ TEST_F(LiveMenuNeighboursTest, ARecentMovieOpensInARealPlayerThatPlaysASecondLat
     if (!vdtest::hasDisplay())
         GTEST_SKIP() << "needs the X display";
     const QString movie = home.filePath("recent.mp4");
-    const QString sound = home.filePath("voice.m4a");
+    const QString sound = home.filePath("voice.mp4");
     ASSERT_TRUE(vdtest::makeMedia(movie, {.seconds = 3}));
     ASSERT_TRUE(vdtest::makeMedia(sound, {.seconds = 2, .audioFrequency = 440, .video = false}));
     PlayWindow::saveCacheFile(movie);
@@ -175,7 +175,7 @@ TEST_F(LiveMenuNeighboursTest, ARecentMovieOpensInARealPlayerThatPlaysASecondLat
     QAction entry;
     entry.setData(sound);
     actions.file_OpenRecent(&entry);
-    EXPECT_FALSE(PlayWindow::hasPlayWindow()) << "sound alone opens no player";
+    EXPECT_FALSE(PlayWindow::hasPlayWindow()) << "a video file without a picture opens no player";
 
     entry.setData(movie);
     // The player's rate a little over half a second on, read by a main-queue

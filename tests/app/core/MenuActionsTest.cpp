@@ -351,14 +351,14 @@ TEST_F(MenuActionsTest, OpeningAChosenFile)
         std::optional<bool> visible;
         QStringList expected;
     } cases[] = {
-        {"", true, {"activateApplication", "chooseVideoFile"}},
-        {"/v/a.mp4", std::nullopt, {"activateApplication", "chooseVideoFile", "openPlayer /v/a.mp4"}},
+        {"", true, {"activateApplication", "choosePlayableFile"}},
+        {"/v/a.mp4", std::nullopt, {"activateApplication", "choosePlayableFile", "openPlayer /v/a.mp4"}},
         {"/v/a.mp4",
          false,
-         {"activateApplication", "chooseVideoFile", "openPlayer /v/a.mp4", "post projectUpdate"}},
+         {"activateApplication", "choosePlayableFile", "openPlayer /v/a.mp4", "post projectUpdate"}},
         {"/v/a.mp4",
          true,
-         {"activateApplication", "chooseVideoFile", "openPlayer /v/a.mp4", "saveCacheFile /v/a.mp4",
+         {"activateApplication", "choosePlayableFile", "openPlayer /v/a.mp4", "saveCacheFile /v/a.mp4",
           "post projectUpdate"}},
     };
     for (const auto& c : cases) {

@@ -120,6 +120,12 @@ public:
         if (!chosenFile.isEmpty())
             done(chosenFile);
     }
+    void choosePlayableFile(std::function<void(const QString&)> done) override
+    {
+        record("choosePlayableFile");
+        if (!chosenFile.isEmpty())
+            done(chosenFile);
+    }
     void showAlert(const QVariantMap& info, std::function<void(qint64)> done) override
     {
         record("showAlert " + info.value("AlertWindowSubTitleKey").toString());

@@ -212,6 +212,23 @@ TEST_F(GeneralSettingGeneralPage, ChosenFoldersPassTheDiskCheck)
     }
 }
 
+TEST_F(GeneralSettingGeneralPage, ALongFolderShowsBothEndsAndItsWholePathAsATip)
+{
+    ASSERT_TRUE(showWindow());
+    platform::VolumeInfo::setFacts([](const QString&) { return VolumeFacts{true, false, "ext4"}; });
+    const QString audio = newFolder(QStringLiteral("Sound/") + QString(30, QLatin1Char('a')) + QLatin1Char('/') +
+                                    QString(30, QLatin1Char('b')) + QStringLiteral("/Takes"));
+    chooseOther("audioSavedBtn", audio);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return model().defaultRecordAudioFilePath() == audio; }));
+    const QLineEdit* field = part<QLineEdit>("audioSavedField");
+    const QString shown = field->text();
+    EXPECT_TRUE(shown.startsWith(audio.left(5))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/Takes"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(shown), field->contentsRect().width());
+    EXPECT_EQ(field->toolTip(), audio);
+}
+
 TEST_F(GeneralSettingGeneralPage, EachRowSetsItsOwnFolderAndTheFoldersOutliveTheProcess)
 {
     ASSERT_TRUE(showWindow());

@@ -81,14 +81,16 @@ TEST_F(PlayerWindowTest, TheOpenerPicksThePlayerByWhatThePlatformReads)
         {"clip.mp4", {.seconds = 2}, PlayerKind::Platform},
         {"CLIP.MOV", {.seconds = 2}, PlayerKind::Platform},
         {"clip.avi", {.seconds = 2}, PlayerKind::Engine},
-        {"tone.m4a", {.seconds = 2, .audioFrequency = 440, .video = false}, PlayerKind::None},
+        {"tone.m4a", {.seconds = 2, .audioFrequency = 440, .video = false}, PlayerKind::Sound},
+        {"tone.mp3", {.seconds = 2, .audioFrequency = 440, .video = false}, PlayerKind::Sound},
+        {"tone.mp4", {.seconds = 2, .audioFrequency = 440, .video = false}, PlayerKind::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(playerKindForFile(media(c.name, c.spec)), c.kind);
     }
     EXPECT_EQ(playerKindForFile(home.filePath("missing.mkv")), PlayerKind::Engine);
-    EXPECT_EQ(playerWindowWithFile(home.filePath("tone.m4a")), nullptr);
+    EXPECT_EQ(playerWindowWithFile(home.filePath("tone.mp4")), nullptr);
     EXPECT_FALSE(PlayerWindowBase::hasPlayWindow());
 }
 

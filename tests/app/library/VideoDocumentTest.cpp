@@ -86,10 +86,15 @@ TEST_F(VideoDocumentTest, EachFileOpensInThePlayerThatTakesItAndIsRemembered)
     EXPECT_EQ(VideoDocument::shownAlert(), nullptr);
 }
 
-TEST_F(VideoDocumentTest, SoundOnlyIsRefusedAsDamagedAndUnreadableFilesOpenNothingQuietly)
+TEST_F(VideoDocumentTest, AVideoWithoutPictureIsRefusedAsDamagedAndUnreadableFilesOpenNothingQuietly)
 {
-    const QString song = makeMedia("song.m4a", false);
-    const VideoDocument::Opened refused = VideoDocument::readFromURL(QUrl::fromLocalFile(song));
+    // A sound file plays; a file named as a video that holds only sound
+    // does not.
+    const VideoDocument::Opened song = VideoDocument::readFromURL(QUrl::fromLocalFile(makeMedia("song.m4a", false)));
+    ASSERT_NE(song.window, nullptr);
+    song.window->close();
+    const QString silent = makeMedia("silent.mp4", false);
+    const VideoDocument::Opened refused = VideoDocument::readFromURL(QUrl::fromLocalFile(silent));
     EXPECT_EQ(refused.window, nullptr);
     ASSERT_TRUE(refused.error.has_value());
     EXPECT_EQ(refused.error->domain, "The video file is damaged.");
@@ -111,8 +116,8 @@ TEST_F(VideoDocumentTest, SoundOnlyIsRefusedAsDamagedAndUnreadableFilesOpenNothi
         EXPECT_FALSE(nothing.error.has_value());
         EXPECT_EQ(VideoDocument::shownAlert(), nullptr);
     }
-    EXPECT_FALSE(PlayWindow::cacheFiles().contains(song));
-    EXPECT_FALSE(PlayWindow::hasPlayWindow());
+    EXPECT_FALSE(PlayWindow::cacheFiles().contains(silent));
+    EXPECT_TRUE(vdtest::waitUntil([] { return !PlayWindow::hasPlayWindow(); })) << "only the sound's player opened";
 }
 
 } // namespace

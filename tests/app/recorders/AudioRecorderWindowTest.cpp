@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -418,6 +420,32 @@ TEST_F(AudioRecorderWindowTest, SavePanelMovesOnlyWhatItMay)
             EXPECT_TRUE(revealed.isEmpty());
         }
     }
+}
+
+// Every opening makes a new window: the first stands in the middle of the
+// screen, and a later one where the user left the one before.
+TEST_F(AudioRecorderWindowTest, ANewWindowOpensWhereTheLastOneWasLeft)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return (window->geometry().center() - screen.center()).manhattanLength() <= 4;
+    })) << "the first window is centred";
+
+    const QPoint moved = screen.topLeft() + QPoint(37, 53);
+    window->move(moved);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->pos() == moved; }));
+    ASSERT_TRUE(window->windowShouldClose());
+    window->close();
+    delete window.data();
+
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->pos() == moved; }))
+        << "it opened at " << window->pos().x() << "," << window->pos().y();
 }
 
 } // namespace app
