@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ui/CustomWindow.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
 
@@ -8,6 +7,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -38,7 +38,7 @@ class VideoParams;
 // never released; closing only hides it, and the queue converts on while it
 // is hidden. Open panels run through a chooser that tests replace. Main
 // thread only.
-class ConvertWindow : public CustomWindow, public platform::TouchBarDelegate
+class ConvertWindow : public QWidget, public platform::TouchBarDelegate
 {
     Q_OBJECT
 

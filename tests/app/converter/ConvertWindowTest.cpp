@@ -39,6 +39,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +337,61 @@ TEST_F(ConvertWindowTest, FilesComeInThroughThePanelAndDropsAndDamagedOnesAreRef
     EXPECT_EQ(window->exportPathBtn()->text(), "~/elsewhere");
     EXPECT_EQ(events.last(), "Convert:Export To");
     SNAnalytics::setTracker({});
+}
+
+TEST_F(ConvertWindowTest, ALongBatchScrollsAndItsLastRowTakesAClick)
+{
+    ASSERT_TRUE(vdtest::SyntheticInput::available());
+    // It opens framed by the window manager, wholly on the screen.
+    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->frameGeometry() != window->geometry(); }));
+    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().y();
+
+    // A hundred jobs, at the window's smallest size.
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("Clip.mp4", {.seconds = 0.5})));
+    ASSERT_TRUE(probed());
+    const QVariantMap first = queue().convertTasks().first()->info();
+    for (int copy = 1; copy < 100; ++copy)
+        queue().addTask(ConvertTask::taskWithInfo(first));
+    ConvertlistView* list = window->convertlistView();
+    list->reloadData();
+    window->resize(window->minimumSize());
+    QScrollArea* scroll = window->scrollView();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return bar->maximum() > 0; }));
+    ASSERT_EQ(list->convertTaskCells().size(), 100);
+    // Rows keep their height and follow one another.
+    for (qsizetype row = 1; row < 100; ++row) {
+        const ConvertItemCellView* above = list->convertTaskCells().at(row - 1);
+        const ConvertItemCellView* below = list->convertTaskCells().at(row);
+        ASSERT_EQ(below->height(), above->height()) << row;
+        ASSERT_GE(below->mapTo(list, QPoint()).y(), above->mapTo(list, QPoint(0, above->height())).y()) << row;
+    }
+
+    // The wheel over the list scrolls it down to the last row, whose
+    // Convert button then takes a click.
+    ConvertItemCellView* last = list->convertTaskCells().last();
+    QPushButton* convert = last->convertBGView();
+    const QPoint overList = scroll->viewport()->mapToGlobal(scroll->viewport()->rect().center());
+    const auto lastShown = [&] {
+        const QRect button(convert->mapTo(scroll->viewport(), QPoint()), convert->size());
+        return scroll->viewport()->rect().contains(button);
+    };
+    for (int notch = 0; notch < 600 && !lastShown(); ++notch) {
+        const int before = bar->value();
+        vdtest::SyntheticInput::click(overList, 5);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return bar->value() > before || bar->value() == bar->maximum(); }))
+            << "the wheel moved nothing at " << before;
+    }
+    ASSERT_TRUE(lastShown());
+    const std::shared_ptr<ConvertTask> job = last->convertTask();
+    ASSERT_EQ(job->status(), ConvertTask::Ready);
+    vdtest::SyntheticInput::click(convert->mapToGlobal(convert->rect().center()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return job->status() != ConvertTask::Ready; }));
+    queue().cancelAllConvertTasks();
 }
 
 TEST_F(ConvertWindowTest, ConvertAllConvertsEveryJobWhileTheWindowIsHidden)
