@@ -34,6 +34,7 @@ extern "C" {
 namespace qvconvert_tests {
 
 using engine::QVConvert;
+using engine::VideoEncode;
 using namespace std::chrono_literals;
 
 namespace {
