@@ -596,10 +596,10 @@ void ConvertWindow::showImportErrorAlertWithBlock(std::function<void(bool)> answ
 void ConvertWindow::setIsVisible(bool visible)
 {
     const ConverterHandOffs& handOffs = ConverterHandOffs::shared();
-    // It opens beside the main window, whatever screen that is on, and never
-    // partly off it.
-    if (visible && !isVisible())
-        ScreenPlacement::keepOnScreenOf(this, handOffs.mainWindow ? handOffs.mainWindow() : nullptr);
+    if (visible && !isVisible()) {
+        keepOnMainWindowsScreen();
+        m_awaitingFrame = frameGeometry() == geometry();
+    }
     setVisible(visible);
     if (visible)
         WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Video Converter"));
@@ -645,6 +645,23 @@ void ConvertWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ui->contendView->setGeometry(rect());
+}
+
+void ConvertWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_awaitingFrame && frameGeometry() != geometry()) {
+        m_awaitingFrame = false;
+        keepOnMainWindowsScreen();
+    }
+}
+
+void ConvertWindow::keepOnMainWindowsScreen()
+{
+    // It opens beside the main window, whatever screen that is on, and never
+    // partly off it.
+    const ConverterHandOffs& handOffs = ConverterHandOffs::shared();
+    ScreenPlacement::keepOnScreenOf(this, handOffs.mainWindow ? handOffs.mainWindow() : nullptr);
 }
 
 bool ConvertWindow::eventFilter(QObject* watched, QEvent* event)

@@ -143,9 +143,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepOnMainWindowsScreen();
     ConvertWindow();
     void awakeFromNib();
     void observe();
@@ -163,6 +165,9 @@ private:
     std::unique_ptr<Ui::ConvertWindow> ui;
     ConvertlistView* m_convertlistView = nullptr;
     bool m_isConvertingAll = false;
+    // Set while the window waits for the window manager's frame, whose
+    // title bar may push it past the screen's edge.
+    bool m_awaitingFrame = false;
     bool m_isFromSetting = false;
     QPointer<ConfigContendView> m_configContendView;
     std::uint64_t m_convertStatus = 0;

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -342,13 +343,27 @@ TEST_F(ConvertWindowTest, FilesComeInThroughThePanelAndDropsAndDamagedOnesAreRef
 TEST_F(ConvertWindowTest, ALongBatchScrollsAndItsLastRowTakesAClick)
 {
     ASSERT_TRUE(vdtest::SyntheticInput::available());
-    // It opens framed by the window manager, wholly on the screen.
+    const QSize designed = window->size();
+    // The window is the program's one: the next case finds it as it was,
+    // empty, at its size and scrolled back up.
+    const auto restore = qScopeGuard([&] {
+        queue().cancelAllConvertTasks();
+        for (const std::shared_ptr<ConvertTask>& task : QList(queue().convertTasks()))
+            queue().removeTask(task);
+        window->convertlistView()->reloadData();
+        window->resize(designed);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->scrollView()->verticalScrollBar()->maximum() == 0; }));
+    });
+    // It opens framed by the window manager, wholly on the screen, even
+    // from a place its title bar would push past the bottom.
     EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    const QRect whole = window->screen()->availableGeometry();
+    window->move(whole.left() + 20, whole.bottom() - window->height());
     window->setIsVisible(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    const QRect screen = window->screen()->availableGeometry();
-    EXPECT_TRUE(vdtest::waitUntil([&] { return window->frameGeometry() != window->geometry(); }));
-    EXPECT_TRUE(screen.contains(window->frameGeometry())) << window->frameGeometry().y();
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return window->frameGeometry() != window->geometry() && whole.contains(window->frameGeometry());
+    })) << window->frameGeometry().y();
 
     // A hundred jobs, at the window's smallest size.
     ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("Clip.mp4", {.seconds = 0.5})));
@@ -391,7 +406,6 @@ TEST_F(ConvertWindowTest, ALongBatchScrollsAndItsLastRowTakesAClick)
     ASSERT_EQ(job->status(), ConvertTask::Ready);
     vdtest::SyntheticInput::click(convert->mapToGlobal(convert->rect().center()));
     EXPECT_TRUE(vdtest::waitUntil([&] { return job->status() != ConvertTask::Ready; }));
-    queue().cancelAllConvertTasks();
 }
 
 TEST_F(ConvertWindowTest, ConvertAllConvertsEveryJobWhileTheWindowIsHidden)
