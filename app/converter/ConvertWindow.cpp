@@ -14,6 +14,7 @@
 #include "app/converter/ConvertlistView.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
+#include "app/ui/ScreenPlacement.h"
 #include "app/ui/UiFonts.h"
 #include "app/ui/WindowMenuEntries.h"
 #include "engine/export/QVConvert.h"
@@ -142,7 +143,7 @@ ConvertWindow::~ConvertWindow()
 
 void ConvertWindow::awakeFromNib()
 {
-    setTitle(platform::localized("Video Converter"));
+    setWindowTitle(platform::localized("Video Converter"));
     WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Video Converter"));
 
     setLayer(ui->topView, Layer{HexColors::hex("#2D2C33")});
@@ -594,10 +595,14 @@ void ConvertWindow::showImportErrorAlertWithBlock(std::function<void(bool)> answ
 
 void ConvertWindow::setIsVisible(bool visible)
 {
+    const ConverterHandOffs& handOffs = ConverterHandOffs::shared();
+    if (visible && !isVisible()) {
+        keepOnMainWindowsScreen();
+        m_awaitingFrame = frameGeometry() == geometry();
+    }
     setVisible(visible);
     if (visible)
         WindowMenuEntries::shared().addWindowsItem(this, platform::localized("Video Converter"));
-    const ConverterHandOffs& handOffs = ConverterHandOffs::shared();
     if (handOffs.setConvertMenuItemState)
         handOffs.setConvertMenuItemState(visible);
     if (handOffs.setShowConvertWindow)
@@ -629,7 +634,7 @@ void ConvertWindow::closeEvent(QCloseEvent* event)
 
 void ConvertWindow::changeEvent(QEvent* event)
 {
-    CustomWindow::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         m_convertlistView->updateStatus();
         setIsConvertingAll(m_isConvertingAll);
@@ -638,15 +643,32 @@ void ConvertWindow::changeEvent(QEvent* event)
 
 void ConvertWindow::resizeEvent(QResizeEvent* event)
 {
-    CustomWindow::resizeEvent(event);
-    ui->contendView->setGeometry(contentRect());
+    QWidget::resizeEvent(event);
+    ui->contendView->setGeometry(rect());
+}
+
+void ConvertWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_awaitingFrame && frameGeometry() != geometry()) {
+        m_awaitingFrame = false;
+        keepOnMainWindowsScreen();
+    }
+}
+
+void ConvertWindow::keepOnMainWindowsScreen()
+{
+    // It opens beside the main window, whatever screen that is on, and never
+    // partly off it.
+    const ConverterHandOffs& handOffs = ConverterHandOffs::shared();
+    ScreenPlacement::keepOnScreenOf(this, handOffs.mainWindow ? handOffs.mainWindow() : nullptr);
 }
 
 bool ConvertWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->bottomView && event->type() == QEvent::Resize)
         layoutBottomView();
-    return CustomWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ConvertWindow::layoutBottomView()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ui/CustomWindow.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TouchBar.h"
 
@@ -8,6 +7,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -38,7 +38,7 @@ class VideoParams;
 // never released; closing only hides it, and the queue converts on while it
 // is hidden. Open panels run through a chooser that tests replace. Main
 // thread only.
-class ConvertWindow : public CustomWindow, public platform::TouchBarDelegate
+class ConvertWindow : public QWidget, public platform::TouchBarDelegate
 {
     Q_OBJECT
 
@@ -143,9 +143,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void keepOnMainWindowsScreen();
     ConvertWindow();
     void awakeFromNib();
     void observe();
@@ -163,6 +165,9 @@ private:
     std::unique_ptr<Ui::ConvertWindow> ui;
     ConvertlistView* m_convertlistView = nullptr;
     bool m_isConvertingAll = false;
+    // Set while the window waits for the window manager's frame, whose
+    // title bar may push it past the screen's edge.
+    bool m_awaitingFrame = false;
     bool m_isFromSetting = false;
     QPointer<ConfigContendView> m_configContendView;
     std::uint64_t m_convertStatus = 0;

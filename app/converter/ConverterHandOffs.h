@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace app {
 
 // What the converter asks of the program around it: the status item's and
@@ -20,6 +22,8 @@ struct ConverterHandOffs
     std::function<void(bool on)> setConvertMenuItemState;
     // Miniaturises the main window before a player opens.
     std::function<void()> miniaturizeMainWindow;
+    // The main window, on whose screen the converter opens.
+    std::function<QWidget*()> mainWindow;
 
     // The hand-offs the converter uses.
     static ConverterHandOffs& shared();

@@ -449,7 +449,6 @@ void ConvertlistView::dropEvent(QDropEvent* event)
 void ConvertlistView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ui->contendView->setGeometry(rect());
     ui->dragPopView->setGeometry(rect());
 }
 

@@ -23,9 +23,12 @@ void ConverterEntries::install(MainMenu& menu)
         if (item)
             item->setChecked(on);
     };
-    handOffs.miniaturizeMainWindow = [] {
+    handOffs.mainWindow = []() -> QWidget* {
         const AppDelegate* delegate = AppDelegate::sharedDelegate();
-        if (QWidget* home = delegate ? delegate->window() : nullptr)
+        return delegate ? delegate->window() : nullptr;
+    };
+    handOffs.miniaturizeMainWindow = [] {
+        if (QWidget* home = ConverterHandOffs::shared().mainWindow())
             home->showMinimized();
     };
     PlayerHandOffs::shared().openInConverter = [](const QString& path, const QString& outputFileType) {

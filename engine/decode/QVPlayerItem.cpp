@@ -1,6 +1,7 @@
 #include "engine/decode/QVPlayerItem.h"
 
 #include "engine/decode/AudioByteControl.h"
+#include "engine/decode/CodecDisplayNames.h"
 #include "engine/decode/QVAVFrameConvert.h"
 #include "engine/decode/QVAVPlayer.h"
 #include "engine/decode/QVAudioControl.h"
@@ -13,10 +14,6 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <QFileInfo>
-
-extern "C" {
-#include <libavcodec/codec_id.h>
-}
 
 #include <algorithm>
 #include <cmath>
@@ -205,42 +202,7 @@ QVYUVFramePtr QVPlayerItem::convertYUVFromImage(const QImage& image)
 
 QString QVPlayerItem::codecString(std::int32_t codecId)
 {
-    // The numbers are FFmpeg's codec ids; those of the codecs FFmpeg still
-    // knows by them are written by name. 74 is the id of a screen codec that
-    // has long been shown as "RAAC", and two ids no current codec uses keep
-    // their names.
-    static const QMap<std::int32_t, QString> names = {
-        {AV_CODEC_ID_MPEG1VIDEO, QStringLiteral("MPEG1")},
-        {AV_CODEC_ID_MPEG2VIDEO, QStringLiteral("MPEG2")},
-        {AV_CODEC_ID_H263, QStringLiteral("H263")},
-        {AV_CODEC_ID_MJPEG, QStringLiteral("MJPEG")},
-        {AV_CODEC_ID_MPEG4, QStringLiteral("MPEG-4")},
-        {AV_CODEC_ID_WMV2, QStringLiteral("WMV2")},
-        {AV_CODEC_ID_FLV1, QStringLiteral("FLV1")},
-        {AV_CODEC_ID_H264, QStringLiteral("H264")},
-        {AV_CODEC_ID_RV40, QStringLiteral("RV40")},
-        {74, QStringLiteral("RAAC")},
-        {AV_CODEC_ID_VP6, QStringLiteral("VP6")},
-        {AV_CODEC_ID_PRORES, QStringLiteral("Apple ProRes")},
-        {AV_CODEC_ID_HEVC, QStringLiteral("H265")},
-        {32777, QStringLiteral("ARM")},
-        {AV_CODEC_ID_PCM_S16LE, QStringLiteral("Linear PCM")},
-        {AV_CODEC_ID_ADPCM_YAMAHA, QStringLiteral("MMF")},
-        {71689, QStringLiteral("MMF")},
-        {AV_CODEC_ID_AMR_NB, QStringLiteral("AMR_NB")},
-        {AV_CODEC_ID_AMR_WB, QStringLiteral("AMR_WB")},
-        {AV_CODEC_ID_MP2, QStringLiteral("MPEG Audio")},
-        {AV_CODEC_ID_MP3, QStringLiteral("MP3")},
-        {AV_CODEC_ID_AAC, QStringLiteral("AAC")},
-        {AV_CODEC_ID_AC3, QStringLiteral("AC3")},
-        {AV_CODEC_ID_WMAV1, QStringLiteral("WMAV1")},
-        {AV_CODEC_ID_WMAV2, QStringLiteral("WMAV2")},
-        {AV_CODEC_ID_FLAC, QStringLiteral("FLAC")},
-        {AV_CODEC_ID_COOK, QStringLiteral("COOK")},
-        {AV_CODEC_ID_WAVPACK, QStringLiteral("WV")},
-        {AV_CODEC_ID_MP4ALS, QStringLiteral("M4R")},
-    };
-    return names.value(codecId);
+    return CodecDisplayNames::displayName(codecId);
 }
 
 // ---- Media information ----------------------------------------------------

@@ -1,5 +1,6 @@
 #include "engine/export/QVConvert.h"
 
+#include "engine/decode/CodecDisplayNames.h"
 #include "engine/export/FFMpegCommandManager.h"
 #include "engine/export/QVQuickSingleFileConvert.h"
 #include "engine/export/VideoEncode.h"
@@ -11,34 +12,10 @@
 #include "platform/foundation/Dispatch.h"
 
 #include <QFileInfo>
-#include <QHash>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 namespace engine {
 
 namespace convert_info {
-
-// Display names by FFmpeg codec name: the converter window shows these and the
-// catalogue is keyed by them.
-const QHash<QString, QString>& displayNames()
-{
-    static const QHash<QString, QString> names{
-        {"mpeg1video", "MPEG1"}, {"mpeg2video", "MPEG2"}, {"h263", "H263"},
-        {"mjpeg", "MJPEG"},      {"mpeg4", "MPEG-4"},     {"wmv2", "WMV2"},
-        {"flv1", "FLV1"},        {"h264", "H264"},        {"rv40", "RV40"},
-        {"aasc", "RAAC"},        {"vp6", "VP6"},          {"prores", "Apple ProRes"},
-        {"hevc", "H265"},        {"avrn", "ARM"},         {"pcm_s16le", "Linear PCM"},
-        {"adpcm_yamaha", "MMF"}, {"adpcm_mtaf", "MMF"},   {"amr_nb", "AMR_NB"},
-        {"amr_wb", "AMR_WB"},    {"mp2", "MPEG Audio"},   {"mp3", "MP3"},
-        {"aac", "AAC"},          {"ac3", "AC3"},          {"wmav1", "WMAV1"},
-        {"wmav2", "WMAV2"},      {"flac", "FLAC"},        {"cook", "COOK"},
-        {"wavpack", "WV"},       {"mp4als", "M4R"},
-    };
-    return names;
-}
 
 platform::Error inputError(const QString& text)
 {
@@ -134,9 +111,7 @@ void QVConvert::setBuildInSubtitleTrack(const QString& track)
 
 QString QVConvert::codecString(int avCodecId)
 {
-    if (avCodecId <= 0)
-        return {};
-    return convert_info::displayNames().value(QString::fromUtf8(avcodec_get_name(AVCodecID(avCodecId))));
+    return CodecDisplayNames::displayName(avCodecId);
 }
 
 QVariantMap QVConvert::inputSourceInfo()

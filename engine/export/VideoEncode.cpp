@@ -1,18 +1,17 @@
 #include "engine/export/VideoEncode.h"
 
+#include "engine/decode/CodecDisplayNames.h"
 #include "engine/export/FFMpegCommand.h"
 #include "engine/export/VideoEncodeState.h"
 #include "platform/foundation/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 
 #include <cstdio>
 #include <mutex>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -78,87 +77,10 @@ void VideoEncode::logCallback(void* object, int level, const char* format, va_li
     std::fflush(sink.file);
 }
 
-namespace videoencode_codecs {
-
-// The catalogue's codec display names and the FFmpeg codec each stands for.
-// "H265" is here because the movie writer offers it as well.
-const QHash<QString, const char*>& codecNames()
-{
-    static const QHash<QString, const char*> names{
-        {QStringLiteral("H264"), "h264"},
-        {QStringLiteral("H265"), "hevc"},
-        {QStringLiteral("MPEG-4"), "mpeg4"},
-        {QStringLiteral("WMV2"), "wmv2"},
-        {QStringLiteral("FLV1"), "flv1"},
-        {QStringLiteral("VP6"), "vp6"},
-        {QStringLiteral("MJPEG"), "mjpeg"},
-        {QStringLiteral("MPEG-2"), "mpeg2video"},
-        {QStringLiteral("MPEG2"), "mpeg2video"},
-        {QStringLiteral("MPEG2VIDEO"), "mpeg2video"},
-        {QStringLiteral("MPEG1"), "mpeg1video"},
-        {QStringLiteral("MPEG1VIDEO"), "mpeg1video"},
-        {QStringLiteral("H263"), "h263"},
-        {QStringLiteral("GIF"), "gif"},
-        {QStringLiteral("RV10"), "rv10"},
-        {QStringLiteral("RV20"), "rv20"},
-        {QStringLiteral("RV30"), "rv30"},
-        {QStringLiteral("RV40"), "rv40"},
-        {QStringLiteral("DVVIDEO"), "dvvideo"},
-        {QStringLiteral("MSMPEG4"), "msmpeg4v1"},
-        {QStringLiteral("VP8"), "vp8"},
-        {QStringLiteral("VP9"), "vp9"},
-        {QStringLiteral("THEORA"), "theora"},
-        {QStringLiteral("AMV"), "amv"},
-        {QStringLiteral("ARM"), "avrn"},
-        {QStringLiteral("AAC"), "aac"},
-        {QStringLiteral("AAC Audio"), "aac"},
-        {QStringLiteral("RAAC"), "aac"},
-        {QStringLiteral("M4A"), "aac"},
-        {QStringLiteral("M4R"), "aac"},
-        {QStringLiteral("M4B"), "aac"},
-        {QStringLiteral("MP3"), "mp3"},
-        {QStringLiteral("MPEG Audio"), "mp2"},
-        {QStringLiteral("MP2"), "mp2"},
-        {QStringLiteral("AC-3"), "ac3"},
-        {QStringLiteral("AC3"), "ac3"},
-        {QStringLiteral("WMAV1"), "wmav1"},
-        {QStringLiteral("WMA"), "wmav1"},
-        {QStringLiteral("WMAV2"), "wmav2"},
-        {QStringLiteral("FLAC"), "flac"},
-        {QStringLiteral("OGG"), "flac"},
-        {QStringLiteral("VORBIS"), "vorbis"},
-        {QStringLiteral("COOK"), "cook"},
-        {QStringLiteral("DTS"), "dts"},
-        {QStringLiteral("Linear PCM"), "pcm_s16le"},
-        {QStringLiteral("WAV"), "pcm_s16le"},
-        {QStringLiteral("PCM"), "pcm_s16le"},
-        {QStringLiteral("PCMS16LE"), "pcm_s16le"},
-        {QStringLiteral("AU"), "pcm_s16be"},
-        {QStringLiteral("AIFF"), "pcm_s16be"},
-        {QStringLiteral("AMR_NB"), "amr_nb"},
-        {QStringLiteral("AMR"), "amr_nb"},
-        {QStringLiteral("AMR_WB"), "amr_wb"},
-        {QStringLiteral("WV"), "wavpack"},
-        {QStringLiteral("WavPack"), "wavpack"},
-        {QStringLiteral("MMF"), "adpcm_mtaf"},
-        {QStringLiteral("ADPCM_IMA_AMV"), "adpcm_ima_amv"},
-    };
-    return names;
-}
-
-} // namespace videoencode_codecs
 
 int VideoEncode::codecIdForName(const QString& name)
 {
-    const char* ffmpegName = nullptr;
-    if (name.contains(QLatin1String("Apple ProRes")))
-        ffmpegName = "prores";
-    else
-        ffmpegName = videoencode_codecs::codecNames().value(name, nullptr);
-    if (!ffmpegName)
-        return AV_CODEC_ID_NONE;
-    const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(ffmpegName);
-    return descriptor ? descriptor->id : AV_CODEC_ID_NONE;
+    return CodecDisplayNames::codecId(name);
 }
 
 QString VideoEncode::fileExtension(const QString& path)

@@ -22,7 +22,10 @@ struct FileEncodeInfo
     std::int32_t videoCodecId = 0; // FFmpeg's AVCodecID
     float videoWidth = 0;
     float videoHeight = 0;
-    std::int64_t videoBitRateKbps = 0; // 1000 when the stream states less than 1000 bit/s
+    // Bit rates: as the stream states them, or for a stream that states none
+    // its share of the container's rate. The video's is 1000 when that comes
+    // to less than 1000 bit/s.
+    std::int64_t videoBitRateKbps = 0;
     float frameRate = 0;               // at most 60
     float duration = 0;                // whole seconds; negative when the container states none
     float measuredKeyFrameInterval = 0; // video packets before the second key frame

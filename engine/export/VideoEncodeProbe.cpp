@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -75,6 +75,88 @@ int countKeyFrameInterval(AVFormatContext* input, AVCodecContext* decoder, int s
     return counted;
 }
 
+
+// Opens a local file for reading, and only as a file.
+platform::media::InputFormatPtr openLocalInput(const QString& path)
+{
+    AVFormatContext* opened = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int result =
+        avformat_open_input(&opened, videoencode_detail::localFileUrl(path).constData(), nullptr, &options);
+    av_dict_free(&options);
+    return platform::media::InputFormatPtr(result < 0 ? nullptr : opened);
+}
+
+// The streams whose rates add up to the container's: sound and pictures,
+// but not a cover picture.
+bool carriesRate(const AVStream* stream)
+{
+    const AVMediaType type = stream->codecpar->codec_type;
+    return (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)
+        && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+// Packets read at the start of a file to learn how the streams that state no
+// rate share the bytes: some seconds of a movie, read in a moment.
+constexpr int kSharePackets = 2000;
+
+// Bytes of each stream in the first packets of the file, read through its
+// own opening so that the probe's reading position stays at the start.
+std::vector<std::int64_t> leadingStreamBytes(const QString& path)
+{
+    platform::media::InputFormatPtr input = openLocalInput(path);
+    if (!input || avformat_find_stream_info(input.get(), nullptr) < 0)
+        return {};
+    std::vector<std::int64_t> bytes(input->nb_streams, 0);
+    platform::media::PacketPtr packet(av_packet_alloc());
+    for (int read = 0; packet && read < kSharePackets && av_read_frame(input.get(), packet.get()) >= 0; ++read) {
+        if (packet->stream_index >= 0 && std::size_t(packet->stream_index) < bytes.size())
+            bytes[std::size_t(packet->stream_index)] += packet->size;
+        av_packet_unref(packet.get());
+    }
+    return bytes;
+}
+
+// Bit rates by stream index in bit/s. A stream that states none (Matroska,
+// WebM, Ogg and FLAC streams state none) gets what the container's rate
+// leaves over the stated ones; several such streams share it by their bytes
+// at the start of the file. 0 where nothing tells.
+std::vector<std::int64_t> streamBitRates(const AVFormatContext* input, const QString& path)
+{
+    std::vector<std::int64_t> rates(input->nb_streams, 0);
+    std::vector<std::size_t> unstated;
+    std::int64_t stated = 0;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (stream->codecpar->bit_rate > 0) {
+            rates[i] = stream->codecpar->bit_rate;
+            if (carriesRate(stream))
+                stated += rates[i];
+        } else if (carriesRate(stream)) {
+            unstated.push_back(i);
+        }
+    }
+    const std::int64_t left = input->bit_rate - stated;
+    if (unstated.empty() || left <= 0)
+        return rates;
+    if (unstated.size() == 1) {
+        rates[unstated.front()] = left;
+        return rates;
+    }
+    const std::vector<std::int64_t> bytes = leadingStreamBytes(path);
+    std::int64_t sharedBytes = 0;
+    for (std::size_t index : unstated)
+        sharedBytes += index < bytes.size() ? bytes[index] : 0;
+    if (sharedBytes <= 0)
+        return rates;
+    for (std::size_t index : unstated) {
+        const std::int64_t share = index < bytes.size() ? bytes[index] : 0;
+        rates[index] = std::int64_t(double(left) * double(share) / double(sharedBytes));
+    }
+    return rates;
+}
+
 } // namespace videoencode_probe
 
 QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
@@ -85,17 +167,13 @@ QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
         return QStringLiteral("File path not exist");
     close();
 
-    AVFormatContext* opened = nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int openResult =
-        avformat_open_input(&opened, videoencode_detail::localFileUrl(path).constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (openResult < 0)
+    state.input = probe::openLocalInput(path);
+    if (!state.input)
         return QStringLiteral("FFmpeg open input failed");
-    state.input.reset(opened);
+    AVFormatContext* opened = state.input.get();
     if (avformat_find_stream_info(opened, nullptr) < 0)
         return QStringLiteral("FFmpeg find stream info failed");
+    const std::vector<std::int64_t> bitRates = probe::streamBitRates(opened, path);
     m_info.duration = opened->duration == AV_NOPTS_VALUE ? -1.0f : float(opened->duration / AV_TIME_BASE);
 
     if (!audioOnly) {
@@ -113,7 +191,10 @@ QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
             return QStringLiteral("FFmpeg open video decoder failed");
         m_info.rotation = probe::streamRotation(stream);
         m_info.videoCodecId = context->codec_id;
-        m_info.videoBitRateKbps = std::llabs(context->bit_rate) < 1000 ? 1000 : context->bit_rate / 1000;
+        // A rate below 1 kbit/s is no rate the encoder could keep: such a
+        // stream is given a plain one.
+        const std::int64_t videoRate = bitRates[std::size_t(index)];
+        m_info.videoBitRateKbps = videoRate < 1000 ? 1000 : videoRate / 1000;
         m_info.videoWidth = float(context->width);
         m_info.videoHeight = float(context->height);
         // Slice threads only: frame threads would hold frames back and
@@ -158,7 +239,7 @@ QString VideoEncode::probeInput(const QString& path, ProbeMode mode)
         || avcodec_open2(audioContext.get(), audioDecoder, nullptr) < 0)
         return QStringLiteral("FFmpeg open audio decoder failed");
     m_info.audioCodecId = audioContext->codec_id;
-    m_info.audioBitRateKbps = audioContext->bit_rate / 1000;
+    m_info.audioBitRateKbps = bitRates[std::size_t(audioIndex)] / 1000;
     m_info.sampleRate = audioContext->sample_rate;
     const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     m_info.channelsName = av_channel_layout_compare(&audioContext->ch_layout, &stereo) == 0

@@ -39,6 +39,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +338,74 @@ TEST_F(ConvertWindowTest, FilesComeInThroughThePanelAndDropsAndDamagedOnesAreRef
     EXPECT_EQ(window->exportPathBtn()->text(), "~/elsewhere");
     EXPECT_EQ(events.last(), "Convert:Export To");
     SNAnalytics::setTracker({});
+}
+
+TEST_F(ConvertWindowTest, ALongBatchScrollsAndItsLastRowTakesAClick)
+{
+    ASSERT_TRUE(vdtest::SyntheticInput::available());
+    const QSize designed = window->size();
+    // The window is the program's one: the next case finds it as it was,
+    // empty, at its size and scrolled back up.
+    const auto restore = qScopeGuard([&] {
+        queue().cancelAllConvertTasks();
+        for (const std::shared_ptr<ConvertTask>& task : QList(queue().convertTasks()))
+            queue().removeTask(task);
+        window->convertlistView()->reloadData();
+        window->resize(designed);
+        EXPECT_TRUE(vdtest::waitUntil([&] { return window->scrollView()->verticalScrollBar()->maximum() == 0; }));
+    });
+    // It opens framed by the window manager, wholly on the screen, even
+    // from a place its title bar would push past the bottom.
+    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    const QRect whole = window->screen()->availableGeometry();
+    window->move(whole.left() + 20, whole.bottom() - window->height());
+    window->setIsVisible(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(vdtest::waitUntil([&] {
+        return window->frameGeometry() != window->geometry() && whole.contains(window->frameGeometry());
+    })) << window->frameGeometry().y();
+
+    // A hundred jobs, at the window's smallest size.
+    ASSERT_TRUE(window->addConvertTaskWithFilePath(movie("Clip.mp4", {.seconds = 0.5})));
+    ASSERT_TRUE(probed());
+    const QVariantMap first = queue().convertTasks().first()->info();
+    for (int copy = 1; copy < 100; ++copy)
+        queue().addTask(ConvertTask::taskWithInfo(first));
+    ConvertlistView* list = window->convertlistView();
+    list->reloadData();
+    window->resize(window->minimumSize());
+    QScrollArea* scroll = window->scrollView();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return bar->maximum() > 0; }));
+    ASSERT_EQ(list->convertTaskCells().size(), 100);
+    // Rows keep their height and follow one another.
+    for (qsizetype row = 1; row < 100; ++row) {
+        const ConvertItemCellView* above = list->convertTaskCells().at(row - 1);
+        const ConvertItemCellView* below = list->convertTaskCells().at(row);
+        ASSERT_EQ(below->height(), above->height()) << row;
+        ASSERT_GE(below->mapTo(list, QPoint()).y(), above->mapTo(list, QPoint(0, above->height())).y()) << row;
+    }
+
+    // The wheel over the list scrolls it down to the last row, whose
+    // Convert button then takes a click.
+    ConvertItemCellView* last = list->convertTaskCells().last();
+    QPushButton* convert = last->convertBGView();
+    const QPoint overList = scroll->viewport()->mapToGlobal(scroll->viewport()->rect().center());
+    const auto lastShown = [&] {
+        const QRect button(convert->mapTo(scroll->viewport(), QPoint()), convert->size());
+        return scroll->viewport()->rect().contains(button);
+    };
+    for (int notch = 0; notch < 600 && !lastShown(); ++notch) {
+        const int before = bar->value();
+        vdtest::SyntheticInput::click(overList, 5);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return bar->value() > before || bar->value() == bar->maximum(); }))
+            << "the wheel moved nothing at " << before;
+    }
+    ASSERT_TRUE(lastShown());
+    const std::shared_ptr<ConvertTask> job = last->convertTask();
+    ASSERT_EQ(job->status(), ConvertTask::Ready);
+    vdtest::SyntheticInput::click(convert->mapToGlobal(convert->rect().center()));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return job->status() != ConvertTask::Ready; }));
 }
 
 TEST_F(ConvertWindowTest, ConvertAllConvertsEveryJobWhileTheWindowIsHidden)

@@ -221,7 +221,7 @@ TEST_F(PlayerItemTest, ReadsRotationLengthAndCodecNames)
         {AV_CODEC_ID_PRORES, "Apple ProRes"}, {AV_CODEC_ID_AAC, "AAC"},     {AV_CODEC_ID_MP3, "MP3"},
         {AV_CODEC_ID_PCM_S16LE, "Linear PCM"}, {AV_CODEC_ID_AMR_NB, "AMR_NB"}, {AV_CODEC_ID_FLAC, "FLAC"},
         {AV_CODEC_ID_MP2, "MPEG Audio"},   {AV_CODEC_ID_WAVPACK, "WV"},     {AV_CODEC_ID_NONE, nullptr},
-        {AV_CODEC_ID_VP9, nullptr},
+        {AV_CODEC_ID_VP9, "VP9"},          {AV_CODEC_ID_VORBIS, "VORBIS"},  {AV_CODEC_ID_DNXHD, nullptr},
     };
     for (const auto& c : codecs)
         EXPECT_EQ(QVPlayerItem::codecString(c.id), c.name ? QString(c.name) : QString()) << c.id;

@@ -2,6 +2,7 @@
 
 #include "engine/export/FFMpegCommandManager.h"
 #include "engine/export/QVExport.h"
+#include "engine/export/VideoEncode.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVSource.h"
 
@@ -26,12 +27,14 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 // Kept apart from the other test files compiled in the same unit.
 namespace qvconvert_tests {
 
 using engine::QVConvert;
+using engine::VideoEncode;
 using namespace std::chrono_literals;
 
 namespace {
@@ -124,15 +127,29 @@ TEST(QVConvertSettings, AudioBitRateIsClamped)
 
 TEST(QVConvertCodecNames, FFmpegCodecsHaveTheirDisplayNames)
 {
-    // Looked up by this library's ids, named as the converter window knows them.
-    const std::pair<const char*, const char*> cases[] = {
-        {"h264", "H264"}, {"hevc", "H265"}, {"mpeg4", "MPEG-4"}, {"prores", "Apple ProRes"}, {"aac", "AAC"},
-        {"mp3", "MP3"}, {"mp2", "MPEG Audio"}, {"pcm_s16le", "Linear PCM"}, {"wavpack", "WV"}, {"adpcm_yamaha", "MMF"},
-        {"vp8", ""}, {"opus", ""}};
-    for (const auto& [name, display] : cases) {
-        const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(name);
-        ASSERT_NE(descriptor, nullptr) << name;
-        EXPECT_EQ(QVConvert::codecString(descriptor->id), display) << name;
+    // Looked up by this library's ids, named as the converter window knows
+    // them; a name that means a codec brings the transcoder back to it.
+    const struct
+    {
+        const char* ffmpegName;
+        const char* display;
+        bool meansIt;
+    } cases[] = {
+        {"h264", "H264", true},       {"hevc", "H265", true},         {"mpeg4", "MPEG-4", true},
+        {"prores", "Apple ProRes", true}, {"aac", "AAC", true},       {"mp3", "MP3", true},
+        {"mp2", "MPEG Audio", true},  {"pcm_s16le", "Linear PCM", true}, {"wavpack", "WV", true},
+        {"ac3", "AC3", true},         {"flac", "FLAC", true},
+        {"vorbis", "VORBIS", true},   {"opus", "OPUS", true},         {"vp8", "VP8", true},
+        {"vp9", "VP9", true},         {"theora", "THEORA", true},     {"av1", "AV1", true},
+        // Shown by names kept from long ago that stand for other codecs.
+        {"adpcm_yamaha", "MMF", false}, {"aasc", "RAAC", false},      {"mp4als", "M4R", false},
+        {"dnxhd", "", false},
+    };
+    for (const auto& c : cases) {
+        const AVCodecDescriptor* descriptor = avcodec_descriptor_get_by_name(c.ffmpegName);
+        ASSERT_NE(descriptor, nullptr) << c.ffmpegName;
+        EXPECT_EQ(QVConvert::codecString(descriptor->id), c.display) << c.ffmpegName;
+        EXPECT_EQ(VideoEncode::codecIdForName(c.display) == int(descriptor->id), c.meansIt) << c.ffmpegName;
     }
     EXPECT_EQ(QVConvert::codecString(0), "");
 }
@@ -213,8 +230,6 @@ TEST_F(QVConvertFiles, VideoFilesReportTheirPictureAndSound)
     EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoCodec).toString(), "H264");
     EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoType).toString(), "MKV");
     EXPECT_FLOAT_EQ(info.value(QVConvert::kEncodeInfoFrameRate).toFloat(), 25.0f);
-    // Matroska states no bit rate per stream.
-    EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoBitRate).toLongLong(), 1000);
     EXPECT_EQ(info.value(QVConvert::kEncodeInfoAudioCodec).toString(), "AAC");
     EXPECT_EQ(info.value(QVConvert::kEncodeInfoSample).toInt(), 44100);
     EXPECT_EQ(info.value(QVConvert::kEncodeInfoChannels).toString(), "Stereo");
@@ -222,6 +237,98 @@ TEST_F(QVConvertFiles, VideoFilesReportTheirPictureAndSound)
     EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoAngle).toInt(), 0);
     EXPECT_GT(info.value(QVConvert::kEncodeInfoKeyFrameInterval).toFloat(), 0.0f);
     EXPECT_EQ(info.value(QVConvert::kEncodeInfoFileExtension).toString(), "mkv");
+}
+
+namespace {
+
+// What ffprobe reads of a file: its duration in seconds and each stream's
+// packet bytes, by stream index.
+struct StreamBytes
+{
+    double seconds = 0;
+    std::vector<std::int64_t> bytes;
+};
+
+StreamBytes ffprobeStreamBytes(const QString& path)
+{
+    StreamBytes read;
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration:packet=stream_index,size", "-of",
+                              "default=noprint_wrappers=1", path});
+    ffprobe.waitForFinished(-1);
+    int stream = 0;
+    for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n')) {
+        const QString value = line.section('=', 1);
+        if (line.startsWith("duration="))
+            read.seconds = value.toDouble();
+        else if (line.startsWith("stream_index="))
+            stream = value.toInt();
+        else if (line.startsWith("size=")) {
+            if (std::size_t(stream) >= read.bytes.size())
+                read.bytes.resize(std::size_t(stream) + 1, 0);
+            read.bytes[std::size_t(stream)] += value.toLongLong();
+        }
+    }
+    return read;
+}
+
+} // namespace
+
+TEST_F(QVConvertFiles, EveryCodecIsNamedAndStreamsWithoutARateTakeTheirShare)
+{
+    // Most of these containers state no rate per stream. Each row: the
+    // file, how ffmpeg makes it, the names shown, and the stream index of
+    // its picture and sound (-1 for none).
+    const QStringList noise = {"-f", "lavfi", "-i", "anoisesrc=duration=6:amplitude=0.3"};
+    const QStringList picture = testPattern(6);
+    const struct
+    {
+        const char* file;
+        QStringList arguments;
+        const char* video;
+        const char* audio;
+        int videoStream;
+        int audioStream;
+        AVCodecID needsEncoder = AV_CODEC_ID_NONE;
+    } cases[] = {
+        {"vorbis.mkv", picture + noise + QStringList{"-c:v", "libx264", "-c:a", "libvorbis"}, "H264", "VORBIS", 0, 1},
+        {"opus.webm", picture + noise + QStringList{"-c:v", "libvpx", "-b:v", "300k", "-c:a", "libopus"}, "VP8", "OPUS",
+         0, 1},
+        {"theora.mkv", picture + tone(6) + QStringList{"-c:v", "libtheora", "-c:a", "libvorbis"}, "THEORA", "VORBIS", 0,
+         1},
+        {"sound.flac", noise + QStringList{"-c:a", "flac"}, "", "FLAC", -1, 0},
+        {"sound.ac3", tone(6) + QStringList{"-c:a", "ac3", "-b:a", "192k"}, "", "AC3", -1, 0},
+        {"vp9.webm", picture + QStringList{"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8"}, "VP9", "",
+         0, -1},
+        {"av1.mkv", picture + QStringList{"-c:v", "libaom-av1", "-cpu-used", "8", "-b:v", "200k"}, "AV1", "", 0, -1,
+         AV_CODEC_ID_AV1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.needsEncoder != AV_CODEC_ID_NONE && !avcodec_find_encoder(c.needsEncoder)) {
+            std::printf("[ NOTE     ] this FFmpeg cannot encode %s: that row is left out\n", c.video);
+            continue;
+        }
+        const QString path = home.filePath(c.file);
+        ASSERT_TRUE(ffmpegMake(c.arguments + QStringList{path}));
+        const StreamBytes streams = ffprobeStreamBytes(path);
+        ASSERT_GT(streams.seconds, 5.0);
+        const auto expectedKbps = [&](int index) {
+            return double(streams.bytes.at(std::size_t(index))) * 8 / streams.seconds / 1000;
+        };
+
+        const QVariantMap info = QVConvert::initWithInputPath(path)->inputSourceInfo();
+        EXPECT_EQ(info.value(QVConvert::kEncodeInfoVideoCodec).toString(), c.video);
+        EXPECT_EQ(info.value(QVConvert::kEncodeInfoAudioCodec).toString(), c.audio);
+        if (c.videoStream >= 0) {
+            const double expected = expectedKbps(c.videoStream);
+            EXPECT_NEAR(info.value(QVConvert::kEncodeInfoVideoBitRate).toDouble(), expected, expected * 0.1);
+        }
+        if (c.audioStream >= 0) {
+            const double expected = expectedKbps(c.audioStream);
+            EXPECT_NEAR(info.value(QVConvert::kEncodeInfoAudioBitRate).toDouble(), expected, expected * 0.1);
+        }
+    }
 }
 
 TEST_F(QVConvertFiles, ShortAndSoundOnlyFilesTakeTheSourcesLength)

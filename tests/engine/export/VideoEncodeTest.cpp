@@ -69,6 +69,8 @@ QString fixture(const QString& name)
           "5000", "-keyint_min", "5000", "-sc_threshold", "0", "-bf", "0"}},
         // Matroska states no stream bit rate.
         {"nobitrate.mkv", {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=25:d=1", "-c:v", "libx264"}},
+        // A still picture for a minute: well under 1 kbit/s.
+        {"still.mkv", {"-f", "lavfi", "-i", "color=c=black:s=16x16:r=1:d=60", "-c:v", "libx264"}},
         {"surround.mkv",
          {"-f", "lavfi", "-i", "testsrc2=s=64x48:r=25:d=1", "-f", "lavfi", "-i", "sine=f=440:r=48000:d=1",
           "-ac", "6", "-c:v", "libx264", "-c:a", "aac"}},
@@ -248,12 +250,20 @@ TEST(VideoEncodeProbe, EdgeValues)
         EXPECT_EQ(quick.encodeInfo().measuredKeyFrameInterval, 0.0f);
     }
     {
-        SCOPED_TRACE("no stream bit rate reads 1000, no audio stream is no error");
+        SCOPED_TRACE("a lone stream without a stated rate takes the file's, no audio stream is no error");
         VideoEncode probe;
-        ASSERT_EQ(probe.probeInput(fixture("nobitrate.mkv")), "");
-        EXPECT_EQ(probe.encodeInfo().videoBitRateKbps, 1000);
+        const QString path = fixture("nobitrate.mkv");
+        ASSERT_EQ(probe.probeInput(path), "");
+        const double fileKbps = double(QFileInfo(path).size()) * 8 / 1000;
+        EXPECT_NEAR(double(probe.encodeInfo().videoBitRateKbps), fileKbps, fileKbps * 0.02 + 1);
         EXPECT_EQ(probe.encodeInfo().audioCodecId, 0);
         EXPECT_EQ(probe.encodeInfo().channelsName, "");
+    }
+    {
+        SCOPED_TRACE("a picture rate under 1 kbit/s reads 1000");
+        VideoEncode probe;
+        ASSERT_EQ(probe.probeInput(fixture("still.mkv")), "");
+        EXPECT_EQ(probe.encodeInfo().videoBitRateKbps, 1000);
     }
     {
         SCOPED_TRACE("5.1 reads as Mono");
