@@ -26,7 +26,7 @@ class KeyedMovieEditorTest : public EditorTest
 protected:
     // How long the exact picture may take to come on a test machine under
     // load; on a quiet one it comes within 0.3 s of the seek that asks for it.
-    static constexpr int kExactPictureMs = 3000;
+    static constexpr int kExactPictureMs = 10000;
 
     // Opens `editor` on a movie `seconds` long in a file of that name (its
     // extension picks the container), the window at the screen's top left
