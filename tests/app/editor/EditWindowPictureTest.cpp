@@ -1,10 +1,8 @@
-#include "DefaultExportFolder.h"
+#include "EditorMovieExport.h"
 #include "EditorSourceMakers.h"
 #include "KeyedMovieEditorTest.h"
 
 #include "app/editor/EditToolView.h"
-#include "app/editor/ExportProgressWindow.h"
-#include "app/editor/ScreenExportManager.h"
 #include "app/editor/PlayToolView.h"
 #include "app/editor/timeline/TimeLineView.h"
 #include "app/ui/BasePopView.h"
@@ -15,7 +13,6 @@
 #include "support/PointerClicks.h"
 #include "support/SyntheticInput.h"
 #include "support/Widgets.h"
-#include "app/ui/WindowPresentation.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -43,15 +40,6 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(waitUntil([&] { return ruler()->pixPerSeconds() > 0 && editor->width() == 1280; }));
-    }
-    void TearDown() override
-    {
-        app::ExportProgressWindow* sheet = app::ExportProgressWindow::window();
-        if (editor)
-            app::WindowPresentation::endSheet(editor, sheet);
-        sheet->hide();
-        app::EditorHandOffs::shared().addFileWithPath = nullptr;
-        EditorTest::TearDown();
     }
 
     TimeLineView* ruler() const { return editor->timeLineView(); }
@@ -157,25 +145,15 @@ TEST_F(EditWindowPictureTest, AReopenedProjectShowsTheExactPictureAndItsOverlays
 TEST_F(EditWindowPictureTest, TheExportsFirstPictureCarriesTheTextThatStartsAtZero)
 {
     addTextFromZero();
-    const QString folder = home.filePath("Export");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const DefaultExportFolder defaultFolder(folder);
-    QStringList listed;
-    app::EditorHandOffs::shared().addFileWithPath = [&](const QString& path) { listed << path; };
-    editor->exportFlow().setFileRevealer([](const QStringList&, const platform::FileManagerReveal::NotShown&) {});
-    editor->exportVideoWithParams(
-        app::ScreenExportManager::paramsWithFormat(app::ScreenExportManager::manager().exportParams(), "MP4"), {},
-        "keyed-vidlark");
-    ASSERT_TRUE(waitUntil([&] { return !listed.isEmpty() || !alerts->shown.isEmpty(); }, 60000));
-    ASSERT_EQ(listed.size(), 1) << alerts->titles().join(", ").toStdString();
+    const QString movie = exportedMp4(*editor, home.filePath("Export"), "keyed-vidlark", *alerts);
+    ASSERT_FALSE(movie.isEmpty()) << alerts->titles().join(", ").toStdString();
     ExactFrames exported;
-    ASSERT_TRUE(exported.decode(listed.first()));
+    ASSERT_TRUE(exported.decode(movie));
     ASSERT_GE(exported.count(), 90);
     EXPECT_TRUE(fieldShown(exported.frame(0), frames.frame(0))) << "the text in the first picture";
     EXPECT_TRUE(fieldShown(exported.at(1.5), frames.at(1.5))) << "and while it lasts";
     EXPECT_FALSE(fieldShown(exported.at(4), frames.at(4))) << "not after it";
 }
-
 
 // A Matroska movie, which the engine decodes itself rather than through the
 // player that takes MP4 files.
