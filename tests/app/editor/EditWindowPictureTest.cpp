@@ -5,6 +5,8 @@
 #include "app/editor/EditToolView.h"
 #include "app/editor/PlayToolView.h"
 #include "app/editor/timeline/TimeLineView.h"
+#include "app/editor/timeline/TrackView.h"
+#include "app/editor/timeline/TracksView.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/PopMenu.h"
 #include "engine/model/QVTextParameter.h"
@@ -60,14 +62,29 @@ protected:
         ASSERT_TRUE(speeds->popMenu());
         click(speeds->popMenu()->rowView(int(index)));
     }
-    // A text from the very start to 3 s, on a black field that stands out.
-    void addTextFromZero()
+    // A text from `start` for 3 s, on a black field that stands out.
+    engine::QVSourcePtr addFieldText(double start)
     {
-        const auto text = std::dynamic_pointer_cast<engine::QVTextSource>(EditorSourceMakers::text(0, 3, "Zero"));
+        const auto text = std::dynamic_pointer_cast<engine::QVTextSource>(EditorSourceMakers::text(start, 3, "Zero"));
         text->setBaseFrame(QRectF(100, 120, 440, 120));
         text->parameter()->textParameter()->setFieldColor(Qt::black);
         text->parameter()->textParameter()->setTextBackgroundEnabled(true);
         editor->projectRefreshSource(text, false, false, false);
+        return text;
+    }
+    void addTextFromZero() { addFieldText(0); }
+    // The switch of the timeline's row that holds `clip`, once it has one.
+    QPushButton* rowSwitch(const engine::QVSourcePtr& clip) const
+    {
+        QPushButton* found = nullptr;
+        waitUntil([&] {
+            for (app::TrackView* row : editor->trackView()->o_trackViews()) {
+                if (row->sources().contains(clip))
+                    found = row->controlBtn();
+            }
+            return found != nullptr;
+        });
+        return found;
     }
     // Whether a picture shows the text's field where the movie's picture
     // shows the pattern.
@@ -153,6 +170,44 @@ TEST_F(EditWindowPictureTest, TheExportsFirstPictureCarriesTheTextThatStartsAtZe
     EXPECT_TRUE(fieldShown(exported.frame(0), frames.frame(0))) << "the text in the first picture";
     EXPECT_TRUE(fieldShown(exported.at(1.5), frames.at(1.5))) << "and while it lasts";
     EXPECT_FALSE(fieldShown(exported.at(4), frames.at(4))) << "not after it";
+}
+
+// The flag of a text hidden with its row, while the text comes into sight
+// and while another tool is picked, and shown again: the canvas shows it,
+// whichever tool draws it, exactly while the export would hold it.
+TEST_F(EditWindowPictureTest, ATextWhoseRowIsShownAgainShowsWhereverItCameIntoSight)
+{
+    const engine::QVSourcePtr text = addFieldText(2);
+    struct Case
+    {
+        const char* name;
+        int hiddenIn;
+        int shownIn;
+    };
+    const Case cases[] = {
+        {"in the text tool", EditWindow::TextTool, EditWindow::TextTool},
+        {"without a tool", EditWindow::NoTool, EditWindow::NoTool},
+        {"hidden in the text tool, shown in the shape tool", EditWindow::TextTool, EditWindow::ShapeTool},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->setOperateType(c.hiddenIn);
+        clickRuler(1);
+        QPushButton* eye = rowSwitch(text);
+        ASSERT_TRUE(eye && clickOnce(eye));
+        ASSERT_TRUE(waitUntil([&] { return text->hidden(); }));
+        const double playHead = clickRuler(3.2);
+        ASSERT_TRUE(comesToShow(playHead)) << describe(playHead);
+        editor->setOperateType(c.shownIn);
+        EXPECT_TRUE(comesToShow(playHead)) << "no field: " << describe(playHead);
+        EXPECT_FALSE(fieldShown(canvasPicture(), frames.at(playHead))) << "the hidden text stays hidden";
+
+        eye = rowSwitch(text);
+        ASSERT_TRUE(eye && clickOnce(eye));
+        ASSERT_TRUE(waitUntil([&] { return !text->hidden(); }));
+        EXPECT_TRUE(waitUntil([&] { return fieldShown(canvasPicture(), frames.at(playHead)); }, kExactPictureMs))
+            << "the text shows again";
+    }
 }
 
 // A Matroska movie, which the engine decodes itself rather than through the
