@@ -127,7 +127,9 @@ void EditorSources::showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr&
     for (const engine::QVSourcePtr& annotation : project->annotations()) {
         if (annotation == source)
             continue;
-        m_host.fetchSource(annotation, [](platform::LayerView* view) { view->setHidden(false); });
+        // A hidden overlay, which the export leaves out, stays hidden.
+        m_host.fetchSource(annotation,
+                           [annotation](platform::LayerView* view) { view->setHidden(annotation->hidden()); });
     }
 }
 

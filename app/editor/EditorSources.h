@@ -53,8 +53,8 @@ public:
     // The overlays of that kind under the play tool bar's time t: start <= t
     // < end, in the overlays' order.
     engine::QVProject::SourceList returnCurrentTimeSourcesWithSourceType(std::int32_t type) const;
-    // Shows the canvas views of every overlay but `source` (all for null),
-    // each once the canvas has made it.
+    // Shows the canvas views of every overlay but `source` (all for null)
+    // that is not hidden, each once the canvas has made it.
     void showAllAnnotItemViewsExceptSource(const engine::QVSourcePtr& source);
     // Every overlay's canvas view unselected, with its content shown.
     void deSelectAllAnnotItemViews();

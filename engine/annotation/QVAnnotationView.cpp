@@ -147,7 +147,7 @@ void QVAnnotationView::updateAnnotations(const SourceList& annotations, double t
 
 void QVAnnotationView::showTextAnnotation(const SourcePtr& source)
 {
-    if (placeAnnotationView(source) || source->hidden())
+    if (placeAnnotationView(source))
         return;
     auto* textView = makeAnnotationView<QVAnimationTextView>(source);
     textView->setState(QVBaseItemView::StateNotSelected);
@@ -161,7 +161,7 @@ void QVAnnotationView::showTextAnnotation(const SourcePtr& source)
 
 void QVAnnotationView::showImageAnnotation(const SourcePtr& source)
 {
-    if (placeAnnotationView(source) || source->hidden())
+    if (placeAnnotationView(source))
         return;
     makeAnnotationView<QVStickerView>(source)->setCurrentTime(m_currentTime - source->startTime());
 }

@@ -20,12 +20,16 @@ class QVProject;
 class QVSource;
 
 // The layer of the editor canvas that shows the project's overlays over the
-// picture. For the current project time it keeps one item view per visible
-// text (QVAnimationTextView) and image overlay (QVStickerView: stickers,
+// picture. For the current project time it keeps one item view per text
+// (QVAnimationTextView) and image overlay (QVStickerView: stickers,
 // drawings, shapes), and while the project plays one QVAudioPlayer per sound
 // overlay; an update drops views and players whose overlays left the time
 // range or the project. Each update raises the views in the project's order,
 // so a later overlay lies above an earlier one.
+//
+// A hidden overlay has its view too, hidden: the view follows the overlay's
+// flag, so an overlay shown again shows at once, and the tools that draw an
+// overlay themselves find its view whether it is hidden or not.
 //
 // It follows the project's current source to know which item is being
 // edited, passes the preview scale to its items and relays an item's right

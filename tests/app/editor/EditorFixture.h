@@ -9,6 +9,7 @@
 #include "app/editor/PlayBoardView.h"
 #include "app/editor/QVUndoManager.h"
 #include "engine/model/QVProjectManager.h"
+#include "engine/views/QVProjectEditView.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include "support/DecodedPlayerItems.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 
@@ -39,6 +41,15 @@ inline bool leavePlayBoard(app::PlayBoardView* board)
     auto* exit = board->findChild<QPushButton*>(QStringLiteral("exitBtn"));
     return exit && waitUntil([&] { return exit->isVisible(); }) && clickOnce(exit) &&
            waitUntil([&] { return !board->isVisible(); });
+}
+
+// What the editor's preview shows where its canvas lies, with whatever the
+// tool's own canvas draws over it: the picture the user sees.
+inline QImage previewPicture(const app::EditWindow& editor)
+{
+    QWidget* preview = editor.editPlayView();
+    const engine::QVProjectEditView* canvas = editor.projectEditView();
+    return preview->grab(QRect(canvas->mapTo(preview, QPoint()), canvas->size())).toImage();
 }
 
 // Alerts that record what the editor asks and answer when the test says:

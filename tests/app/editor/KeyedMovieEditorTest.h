@@ -68,13 +68,7 @@ protected:
                                 ruler->duration()));
     }
     double timeAt(const QPoint& point) const { return timeAt(point, editor->timeLineView()); }
-    // What the preview shows where the canvas lies, with whatever the tool's
-    // own canvas draws over it.
-    QImage canvasPicture() const
-    {
-        QWidget* preview = editor->editPlayView();
-        return preview->grab(QRect(canvas()->mapTo(preview, QPoint()), canvas()->size())).toImage();
-    }
+    QImage canvasPicture() const { return previewPicture(*editor); }
     // Whether the preview comes to show the movie's exact picture at `time`.
     bool comesToShow(double time) const
     {

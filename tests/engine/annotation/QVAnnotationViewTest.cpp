@@ -199,28 +199,35 @@ TEST_F(AnnotationLayerTest, ATextOverlayHasAViewInStateThreeOnlyWithinItsTimeAtT
     EXPECT_DOUBLE_EQ(itemViews().first()->currentTime(), 1.5);
 }
 
-TEST_F(AnnotationLayerTest, AHiddenOverlayKeepsItsViewHiddenAndGetsNoNewOne)
+TEST_F(AnnotationLayerTest, AHiddenOverlayHasAHiddenViewThatShowsAsSoonAsItIsShown)
 {
     const auto text = addOverlay(QVTextSource::create(), 2, 3);
+    const auto image = QVImageSource::create();
+    image->setSubType(QVSource::StickerSubType);
+    addOverlay(image, 2, 3);
     layer.setProject(project);
     layer.setCurrentTime(2.5);
-    ASSERT_EQ(itemViews().size(), 1);
-    QVBaseItemView* view = itemViews().first();
+    ASSERT_EQ(itemViews().size(), 2);
+    const QList<QVBaseItemView*> views = itemViews();
 
     text->setHidden(true);
+    image->setHidden(true);
     layer.setCurrentTime(3);
-    ASSERT_EQ(itemViews().size(), 1);
-    EXPECT_EQ(itemViews().first(), view);
-    EXPECT_TRUE(view->isHidden());
+    EXPECT_EQ(itemViews(), views) << "the same views";
+    EXPECT_TRUE(views[0]->isHidden() && views[1]->isHidden());
 
+    // Into the range while hidden: new views, hidden.
     layer.setCurrentTime(6);
+    ASSERT_TRUE(itemViews().isEmpty());
     layer.setCurrentTime(3);
-    EXPECT_TRUE(itemViews().isEmpty()) << "no view for a hidden overlay after a seek";
+    ASSERT_EQ(itemViews().size(), 2);
+    EXPECT_TRUE(itemViews()[0]->isHidden() && itemViews()[1]->isHidden());
 
+    // Shown again, they show with no update of the layer.
     text->setHidden(false);
-    layer.refresh();
-    ASSERT_EQ(itemViews().size(), 1);
-    EXPECT_FALSE(itemViews().first()->isHidden());
+    image->setHidden(false);
+    EXPECT_FALSE(itemViews()[0]->isHidden());
+    EXPECT_FALSE(itemViews()[1]->isHidden());
 }
 
 TEST_F(AnnotationLayerTest, AnOverlayDeletedFromTheProjectLosesItsViewAtTheNextUpdate)
