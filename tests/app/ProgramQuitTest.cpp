@@ -35,6 +35,7 @@ using platform::WindowList;
 // window does.
 const QString kHomeWindow = QStringLiteral("Vidlark Dedudo");
 const QString kPreferencesWindow = QStringLiteral("Preferences");
+const QString kConverterWindow = QStringLiteral("Video Converter");
 const QString kEditorWindow = QStringLiteral("Edit");
 
 // How long Quit may take to end the program.
@@ -191,8 +192,18 @@ protected:
         return shown;
     }
 
+    // The converter's window, on screen.
+    std::optional<WindowInfo> shownConverter() const
+    {
+        for (const WindowInfo& info : windowsNamed(kConverterWindow)) {
+            if (info.isOnScreen)
+                return info;
+        }
+        return std::nullopt;
+    }
+
     // A window of the program that bears its name beside the home window:
-    // the converter, an alert.
+    // an alert.
     std::optional<WindowInfo> shownBesideHome() const
     {
         for (const WindowInfo& info : windowsNamed(kHomeWindow)) {
@@ -377,11 +388,11 @@ TEST_P(ProgramQuitCaseTest, QuitEndsTheProgramAndPutsTheSoundOutputBack)
         ASSERT_FALSE(HasFatalFailure());
         std::optional<WindowInfo> converter;
         ASSERT_TRUE(
-            vdtest::waitUntil([&] { return (converter = shownBesideHome()) && !homeOnScreen(); }, 20000))
+            vdtest::waitUntil([&] { return (converter = shownConverter()) && !homeOnScreen(); }, 20000))
             << "the converter did not open in place of the home window";
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("windowminimize"), QString::number(converter->number)});
-        ASSERT_TRUE(vdtest::waitUntil([&] { return !shownBesideHome(); }))
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !shownConverter(); }))
             << "the converter did not minimise";
         break;
     }
