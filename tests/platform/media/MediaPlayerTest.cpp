@@ -239,27 +239,29 @@ TEST_F(MediaPlayerTest, AnEndBroughtNearWhilePlayingIsMetBeforeALookPastIt)
 TEST_F(MediaPlayerTest, ASeekWakesTheReaderFromItsRest)
 {
     // The reading thread rests while its queues are full or it has read to
-    // the end, and a seek wakes it. Here a rest lasts an hour: a seek that
-    // waited for its end would never land.
-    const struct
-    {
-        const char* file;
-        double time;
-        int picture;
-    } cases[] = {
-        {"short.mp4", 0.5, 12},   // read to the end
-        {"counter.mp4", 3.5, 87}, // full queues long before the end
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        std::atomic<bool> rests{false};
-        MediaPlayer player(fixture(c.file), {.readerRest = std::chrono::hours(1), .readerRests = [&] {
-                                                 rests = true;
-                                             }});
-        ASSERT_TRUE(vdtest::waitUntil([&] { return rests.load(); }));
-        ASSERT_TRUE(seekAndWait(player, c.time, 0, 0));
-        EXPECT_EQ(shownNumber(player), c.picture);
-    }
+    // the end: a packet taken wakes it, and so must a seek, which after play
+    // has reached the end is all there is to wake it. Here a rest lasts an
+    // hour: a seek that waited for its end would never land.
+    std::atomic<bool> rests{false};
+    MediaPlayer::Threading resting;
+    resting.readerRest = std::chrono::hours(1);
+    resting.readerRests = [&] { rests = true; };
+
+    MediaPlayer played(fixture("short.mp4"), resting);
+    bool ended = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &played,
+        [&](const platform::Notification&) { ended = true; });
+    played.setRate(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }));
+    ASSERT_TRUE(seekAndWait(played, 0.5, 0, 0)) << "after the end";
+    EXPECT_EQ(shownNumber(played), 12);
+
+    rests = false;
+    MediaPlayer longer(fixture("counter.mp4"), resting);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return rests.load(); })) << "the queues fill long before the end";
+    ASSERT_TRUE(seekAndWait(longer, 3.5, 0, 0)) << "on full queues";
+    EXPECT_EQ(shownNumber(longer), 87);
 }
 
 TEST_F(MediaPlayerTest, AnExactSeekWhilePlayingDecodesOnTheThreadedDecoder)
@@ -275,13 +277,15 @@ TEST_F(MediaPlayerTest, AnExactSeekWhilePlayingDecodesOnTheThreadedDecoder)
     ASSERT_TRUE(CounterMovie::make(path, 4.4, {}, 1000));
     std::atomic<int> seekPackets{0};
     std::atomic<int> leanSeekPackets{0};
-    MediaPlayer player(path, {.packetDecoded = [&](int seek, bool threaded) {
-                           if (seek != 1)
-                               return;
-                           ++seekPackets;
-                           if (!threaded)
-                               ++leanSeekPackets;
-                       }});
+    MediaPlayer::Threading watched;
+    watched.packetDecoded = [&](int seek, bool threaded) {
+        if (seek != 1)
+            return;
+        ++seekPackets;
+        if (!threaded)
+            ++leanSeekPackets;
+    };
+    MediaPlayer player(path, watched);
     player.setRate(1);
     ASSERT_TRUE(seekAndWait(player, 3.96, 0, 0)); // the hundredth picture
     EXPECT_GE(seekPackets, 100);
