@@ -33,24 +33,14 @@ TitleBar::TitleBar(QWidget* window) : QWidget(window)
 
     m_minimise = new QToolButton(this);
     m_close = new QToolButton(this);
-    m_fullScreen = new QToolButton(this);
     m_minimise->setIcon(UiImages::icon(QStringLiteral("titlebar_minimise")));
     m_close->setIcon(UiImages::icon(QStringLiteral("titlebar_close")));
     m_minimise->setToolTip(tr("Minimize"));
     m_close->setToolTip(tr("Close"));
-    m_fullScreen->hide();
-    for (QToolButton* button : {m_minimise, m_close, m_fullScreen}) {
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setIconSize(QSize(kButtonSize - 4, kButtonSize - 4));
-        button->setCursor(Qt::PointingHandCursor);
-        setLayer(button, Layer{});
-    }
+    for (QToolButton* button : {m_minimise, m_close})
+        styleButton(button);
     connect(m_minimise, &QToolButton::clicked, window, &QWidget::showMinimized);
     connect(m_close, &QToolButton::clicked, window, &QWidget::close);
-    connect(m_fullScreen, &QToolButton::clicked, this, &TitleBar::toggleFullScreen);
-    window->installEventFilter(this);
-    showFullScreenState();
     resize(window->width(), kHeight);
     layoutParts();
 }
@@ -71,9 +61,29 @@ void TitleBar::setButtonsVisible(bool minimise, bool close)
     m_close->setVisible(close);
 }
 
+void TitleBar::styleButton(QToolButton* button)
+{
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(kButtonSize - 4, kButtonSize - 4));
+    button->setCursor(Qt::PointingHandCursor);
+    setLayer(button, Layer{});
+}
+
 void TitleBar::setFullScreenButtonVisible(bool visible)
 {
-    m_fullScreen->setVisible(visible);
+    // Made once the window offers full screen: the other windows' bars keep
+    // their two buttons.
+    if (!m_fullScreen && visible) {
+        m_fullScreen = new QToolButton(this);
+        styleButton(m_fullScreen);
+        connect(m_fullScreen, &QToolButton::clicked, this, &TitleBar::toggleFullScreen);
+        window()->installEventFilter(this);
+        showFullScreenState();
+        layoutParts();
+    }
+    if (m_fullScreen)
+        m_fullScreen->setVisible(visible);
 }
 
 void TitleBar::toggleFullScreen()
@@ -95,7 +105,7 @@ void TitleBar::showFullScreenState()
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window() && event->type() == QEvent::WindowStateChange)
+    if (m_fullScreen && watched == window() && event->type() == QEvent::WindowStateChange)
         showFullScreenState();
     return QWidget::eventFilter(watched, event);
 }
@@ -113,7 +123,8 @@ void TitleBar::layoutParts()
     const int y = (height() - kButtonSize) / 2;
     m_close->setGeometry(width() - kButtonGap - kButtonSize, y, kButtonSize, kButtonSize);
     m_minimise->setGeometry(m_close->x() - kButtonGap - kButtonSize, y, kButtonSize, kButtonSize);
-    m_fullScreen->setGeometry(m_minimise->x() - kButtonGap - kButtonSize, y, kButtonSize, kButtonSize);
+    if (m_fullScreen)
+        m_fullScreen->setGeometry(m_minimise->x() - kButtonGap - kButtonSize, y, kButtonSize, kButtonSize);
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event)

@@ -25,10 +25,11 @@ public:
     explicit TitleBar(QWidget* window);
 
     QLabel* titleLbl() const { return m_titleLbl; }
+    // Null until setFullScreenButtonVisible(true).
     QToolButton* fullScreenBtn() const { return m_fullScreen; }
     void setBackground(const QColor& color);
     void setButtonsVisible(bool minimise, bool close);
-    // Hidden until a window that can fill the screen asks for it; its image
+    // None until a window that can fill the screen asks for it; its image
     // follows the window's state.
     void setFullScreenButtonVisible(bool visible);
     // Puts the window in full screen, or back from it.
@@ -42,6 +43,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void styleButton(QToolButton* button);
     void layoutParts();
     void showFullScreenState();
 
