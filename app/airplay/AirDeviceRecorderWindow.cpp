@@ -62,6 +62,7 @@ AirDeviceRecorderWindow::AirDeviceRecorderWindow()
     m_frame->showInWindowsMenu(windowTitle());
     loadSettingView();
     m_frame->hideBarsOnHover();
+    m_frame->hideBarsWhenIdleInFullScreen(kFullScreenIdleHide);
     m_frame->keepShape([this](QSize proposed) { return windowWillResize(proposed); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AirDeviceRecorderWindow::applicationWillTerminate);
     setDidConnect(true);
@@ -308,9 +309,10 @@ void AirDeviceRecorderWindow::resetSize()
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // A fit only ever applies outside full screen (one asked for in full
+    // screen waits for its end), so the visible area is always its room.
     const QRect visible = screen->availableGeometry();
-    const QSize area = isFullScreen() ? screen->geometry().size() : visible.size();
-    const QSize size = DeviceWindowRules::fittedSize(m_videoSize, area);
+    const QSize size = DeviceWindowRules::fittedSize(m_videoSize, visible.size());
     if (size.isEmpty())
         return;
     m_frame->fitTo(DeviceWindowRules::fittedFrame(size, visible));

@@ -54,7 +54,8 @@ class TitleBar;
 // recording runs. Its control bar holds record, pause, the elapsed time,
 // sound on/off and volume (the live level: a recording keeps the sender's),
 // the setting menu (screen order and quality) and the recordings list; the
-// title bar and the control bar hide while the pointer is away.
+// title bar and the control bar hide while the pointer is away, and in full
+// screen also once it has rested a while.
 //
 // The home controller makes it with window(), sets the completion and the
 // list handle and calls startWithDevice with the sender; the status item's
@@ -82,6 +83,9 @@ public:
     static inline const QString kTouchBarItemIdentifier = QStringLiteral("com.vidlark.airplayRecord.recording");
     // After a user's resize the picture is drawn again this much later.
     static constexpr double kResizeRedrawDelay = 0.3;
+    // In full screen the bars leave the picture this long after the pointer
+    // last moved.
+    static constexpr double kFullScreenIdleHide = 3.0;
     // The window is hidden at once and closed this much after it delivered.
     static constexpr double kCloseDelay = 0.1;
     // Longest wait for a quitting program's recording to be delivered.

@@ -80,6 +80,7 @@ void AirDeviceRecorderWindow::changeEvent(QEvent* event)
     if (event->type() != QEvent::WindowStateChange)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    m_frame->windowStateChanged(change->oldState());
     // Back from the dock: the newest picture shows at once.
     if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized())
         updatePlayview();

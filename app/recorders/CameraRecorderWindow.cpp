@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindowStateChangeEvent>
 
 namespace app {
 
@@ -308,8 +309,9 @@ void CameraRecorderWindow::fitToCamera(CameraWindowRules::Placement placement)
         return;
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect visible = screen ? screen->availableGeometry() : QRect();
-    const QSize size = CameraWindowRules::fittedSize(width(), camera, visible.size());
-    setGeometry(CameraWindowRules::fittedFrame(size, visible, placement));
+    // In full screen the fit is for the window it returns to.
+    const QSize size = CameraWindowRules::fittedSize(normalGeometry().width(), camera, visible.size());
+    m_frame->fitTo(CameraWindowRules::fittedFrame(size, visible, placement));
 }
 
 QSize CameraRecorderWindow::windowWillResize(QSize proposed) const
@@ -329,8 +331,10 @@ void CameraRecorderWindow::resizeEvent(QResizeEvent* event)
 void CameraRecorderWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        layoutControls();
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    layoutControls();
+    m_frame->windowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 void CameraRecorderWindow::layoutControls()

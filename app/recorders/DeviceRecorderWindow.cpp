@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 namespace app {
 
@@ -349,6 +350,13 @@ void DeviceRecorderWindow::resizeEvent(QResizeEvent* event)
     layoutControls();
     // A user's resize keeps the picture's shape: the height follows the width.
     m_frame->windowResized();
+}
+
+void DeviceRecorderWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_frame->windowStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
 }
 
 void DeviceRecorderWindow::layoutControls()

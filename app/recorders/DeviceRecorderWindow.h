@@ -176,6 +176,7 @@ protected:
     // through.
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     DeviceRecorderWindow();

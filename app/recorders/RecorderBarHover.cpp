@@ -1,5 +1,7 @@
 #include "app/recorders/RecorderBarHover.h"
 
+#include "platform/foundation/Dispatch.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -10,7 +12,10 @@ using platform::MouseEventKind;
 using platform::MouseEventMonitor;
 
 RecorderBarHover::RecorderBarHover(QWidget* window, Condition menuVisible, Apply apply)
-    : QObject(window), m_window(window), m_menuVisible(std::move(menuVisible)), m_apply(std::move(apply))
+    : QObject(window), m_window(window), m_menuVisible(std::move(menuVisible)), m_apply(std::move(apply)),
+      m_schedule([](double seconds, std::function<void()> block) {
+          platform::Dispatch::after(seconds, std::move(block));
+      })
 {
     window->installEventFilter(this);
     QPointer<RecorderBarHover> self(this);
@@ -47,6 +52,7 @@ void RecorderBarHover::pointerAt(QPointF globalPos)
         return;
     const bool inside = pointerInside(globalPos, m_window->frameGeometry());
     setShown(barsShown(inside, m_menuVisible && m_menuVisible(), m_window->isFullScreen()));
+    moved();
 }
 
 void RecorderBarHover::pointerLeft(bool inOtherProgram)
@@ -55,15 +61,55 @@ void RecorderBarHover::pointerLeft(bool inOtherProgram)
         return;
     const bool fullScreen = !inOtherProgram && m_window->isFullScreen();
     setShown(barsShown(false, m_menuVisible && m_menuVisible(), fullScreen));
+    moved();
+}
+
+void RecorderBarHover::hideWhenIdleInFullScreen(double seconds, std::function<void()> idle)
+{
+    m_idleSeconds = seconds;
+    m_idle = std::move(idle);
+}
+
+void RecorderBarHover::setSchedule(Schedule schedule)
+{
+    m_schedule = std::move(schedule);
+}
+
+void RecorderBarHover::moved()
+{
+    const quint64 move = ++m_moves;
+    if (!m_idleSeconds || !m_window || !m_window->isFullScreen())
+        return;
+    QPointer<RecorderBarHover> self(this);
+    m_schedule(*m_idleSeconds, [self, move] {
+        if (self)
+            self->hideIdle(move);
+    });
+}
+
+void RecorderBarHover::hideIdle(quint64 move)
+{
+    // Only the wait of the last move hides, and only a window still in full screen.
+    if (move != m_moves || !m_window || !m_window->isFullScreen())
+        return;
+    setShown(false);
+    if (m_idle)
+        m_idle();
 }
 
 bool RecorderBarHover::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
-        if (event->type() == QEvent::Leave)
+        if (event->type() == QEvent::Leave) {
             pointerLeft(false);
-        else if (event->type() == QEvent::Enter)
+        } else if (event->type() == QEvent::Enter) {
             setShown(true);
+            moved();
+        } else if (event->type() == QEvent::WindowStateChange) {
+            // Going full screen starts the idle wait as a move does; leaving
+            // it lets a waiting hide lapse.
+            moved();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

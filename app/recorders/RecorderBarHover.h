@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -20,6 +21,9 @@ namespace app {
 // other programs, so the window's leave event counts as a move outside it,
 // and the global monitor's stand-in event when the program loses activation
 // as a move in another program (where full screen does not hold the bars).
+// A window may also have the bars hide a while after the pointer last moved
+// in full screen, where nothing else would take them off the picture; a move
+// brings them back.
 //
 // `apply` hears each change of state (true: show). The hover belongs to its
 // window (a Qt child) and holds it weakly. Main thread only.
@@ -30,6 +34,8 @@ class RecorderBarHover : public QObject
 public:
     using Apply = std::function<void(bool shown)>;
     using Condition = std::function<bool()>;
+    // Runs `block` on the main thread `seconds` from now.
+    using Schedule = std::function<void(double seconds, std::function<void()> block)>;
 
     RecorderBarHover(QWidget* window, Condition menuVisible, Apply apply);
     ~RecorderBarHover() override;
@@ -46,16 +52,32 @@ public:
     // where full screen does not hold the bars.
     void pointerLeft(bool inOtherProgram);
 
+    // In full screen the bars also hide `seconds` after the pointer last
+    // moved (or the window went full screen), and `idle` hears it after
+    // they did.
+    void hideWhenIdleInFullScreen(double seconds, std::function<void()> idle);
+    // How the idle hide waits: the main queue's delayed call unless a test
+    // runs the waits itself.
+    void setSchedule(Schedule schedule);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setShown(bool shown);
+    // The pointer moved: the idle hide starts its wait over.
+    void moved();
+    void hideIdle(quint64 move);
 
     QPointer<QWidget> m_window;
     Condition m_menuVisible;
     Apply m_apply;
     bool m_shown = true;
+    std::optional<double> m_idleSeconds;
+    std::function<void()> m_idle;
+    Schedule m_schedule;
+    // Counts the moves: a wait that a later move started over ends in nothing.
+    quint64 m_moves = 0;
     platform::MouseMonitorToken m_localMonitor;
     platform::MouseMonitorToken m_globalMonitor;
 };

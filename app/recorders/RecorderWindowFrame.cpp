@@ -17,8 +17,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSizeGrip>
 #include <QTimer>
+
+#include <utility>
 
 namespace app {
 
@@ -71,6 +74,11 @@ void RecorderWindowFrame::setUpWindow()
     RecorderControlsLook::setImage(m_controls.filelistBtn, QStringLiteral("record_ic_filelist"));
     setRecordEnabled(false);
     new QSizeGrip(window);
+    // F11, the key windows of this desktop take full screen with (the
+    // platform's own binding for it is empty outside some desktops).
+    auto* fullScreenKey = new QShortcut(QKeySequence(Qt::Key_F11), window);
+    QObject::connect(fullScreenKey, &QShortcut::activated, window,
+                     [this] { m_titleBar->toggleFullScreen(); });
 }
 
 void RecorderWindowFrame::setUpTitleBar()
@@ -78,6 +86,7 @@ void RecorderWindowFrame::setUpTitleBar()
     m_titleBar = new TitleBar(m_window);
     m_titleBar->setBackground(Qt::black);
     m_titleBar->setButtonsVisible(true, true);
+    m_titleBar->setFullScreenButtonVisible(true);
     QColor text(Qt::white);
     text.setAlphaF(0.87);
     setTextColor(m_titleBar->titleLbl(), text);
@@ -131,6 +140,11 @@ void RecorderWindowFrame::hideBarsOnHover(BarsHander shown)
             if (shown)
                 shown(show);
         });
+}
+
+void RecorderWindowFrame::hideBarsWhenIdleInFullScreen(double seconds)
+{
+    m_barHover->hideWhenIdleInFullScreen(seconds, [this] { hideSettingMenu(); });
 }
 
 void RecorderWindowFrame::observe(const QString& name, std::function<void()> handler)
@@ -198,7 +212,9 @@ void RecorderWindowFrame::fitTo(const QRect& frame)
 {
     m_fitFrame = frame;
     m_fitRetried = false;
-    applyFit();
+    m_fitAfterFullScreen = m_window->isFullScreen();
+    if (!m_fitAfterFullScreen)
+        applyFit();
 }
 
 void RecorderWindowFrame::applyFit()
@@ -208,10 +224,14 @@ void RecorderWindowFrame::applyFit()
     m_window->setGeometry(m_fitFrame);
     const QRect asked = m_fitFrame;
     QTimer::singleShot(kFitSettleMs + 1, m_window, [this, asked] {
-        // A newer fit, or one the window reached, needs nothing more.
-        if (asked != m_fitFrame || m_fitRetried || m_window->size() == asked.size() ||
-            m_window->isFullScreen())
+        // A newer fit, or one the window reached, needs nothing more; one
+        // that full screen overtook is asked for again when that ends.
+        if (asked != m_fitFrame || m_fitRetried || m_window->size() == asked.size())
             return;
+        if (m_window->isFullScreen()) {
+            m_fitAfterFullScreen = true;
+            return;
+        }
         m_fitRetried = true;
         applyFit();
     });
@@ -240,6 +260,18 @@ void RecorderWindowFrame::windowResized()
         if (!awaitsFit() && m_shapeRule(m_window->size()) == wanted)
             m_window->resize(wanted);
     });
+}
+
+void RecorderWindowFrame::windowStateChanged(Qt::WindowStates oldState)
+{
+    const bool fullScreen = m_window->isFullScreen();
+    if (auto* grip = m_window->findChild<QSizeGrip*>())
+        grip->setVisible(!fullScreen);
+    if (fullScreen || !oldState.testFlag(Qt::WindowFullScreen))
+        return;
+    // The picture that came meanwhile gets its window now.
+    if (std::exchange(m_fitAfterFullScreen, false))
+        applyFit();
 }
 
 void RecorderWindowFrame::setAlertShown(bool shown, QSize minimumSize)

@@ -94,8 +94,9 @@ struct RecorderFormControls
 
 // What the frameless recorder windows with a picture share around their
 // recording: the window's look, its title bar and Windows-menu entry, the
-// bars that hide while the pointer is away, the control bar's layout, the
-// window's fit to its picture and the shape a user's resize keeps, the
+// bars that hide while the pointer is away, the control bar's layout, full
+// screen (the title bar's button and the full-screen key), the window's fit
+// to its picture and the shape a user's resize keeps, the
 // permission notice, the record and pause buttons with the recording and
 // pausing state they show, the elapsed time, the sound on/off button and
 // volume slider, the setting menu's button, the touch-bar strip and the
@@ -146,6 +147,9 @@ public:
     // The bars start to hide while the pointer is away; `shown` hears after
     // the title bar and the control bar followed.
     void hideBarsOnHover(BarsHander shown = nullptr);
+    // After hideBarsOnHover: in full screen the bars also hide `seconds`
+    // after the pointer last moved, and take the setting menu with them.
+    void hideBarsWhenIdleInFullScreen(double seconds);
     // Calls `handler` on the main queue each time `name` is posted, while
     // the window lives and until stopObserving.
     void observe(const QString& name, std::function<void()> handler);
@@ -170,9 +174,14 @@ public:
     // manager has applied it (at most kFitSettleMs), the sizes it reports
     // are its answers to earlier requests, not the user's resizes. A fit
     // the window manager's late answers undid by then is asked for once more.
+    // In full screen, where the window fills the screen and the picture
+    // fits itself into it, the last fit asked for waits until the window
+    // leaves full screen.
     void fitTo(const QRect& frame);
     // The window's resizes reach the frame here, after its layout.
     void windowResized();
+    // And the changes of its state (full screen, minimised).
+    void windowStateChanged(Qt::WindowStates oldState);
     // The permission notice over the picture; the window grows to
     // `minimumSize` while it shows.
     void setAlertShown(bool shown, QSize minimumSize);
@@ -241,6 +250,7 @@ private:
     QDeadlineTimer m_fitDeadline;
     QRect m_fitFrame; // the last fit asked for
     bool m_fitRetried = false;
+    bool m_fitAfterFullScreen = false;
     bool m_isRecording = false;
     bool m_isPausing = false;
     bool m_audioEnable = true;

@@ -37,13 +37,8 @@ TitleBar::TitleBar(QWidget* window) : QWidget(window)
     m_close->setIcon(UiImages::icon(QStringLiteral("titlebar_close")));
     m_minimise->setToolTip(tr("Minimize"));
     m_close->setToolTip(tr("Close"));
-    for (QToolButton* button : {m_minimise, m_close}) {
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setIconSize(QSize(kButtonSize - 4, kButtonSize - 4));
-        button->setCursor(Qt::PointingHandCursor);
-        setLayer(button, Layer{});
-    }
+    for (QToolButton* button : {m_minimise, m_close})
+        styleButton(button);
     connect(m_minimise, &QToolButton::clicked, window, &QWidget::showMinimized);
     connect(m_close, &QToolButton::clicked, window, &QWidget::close);
     resize(window->width(), kHeight);
@@ -66,6 +61,55 @@ void TitleBar::setButtonsVisible(bool minimise, bool close)
     m_close->setVisible(close);
 }
 
+void TitleBar::styleButton(QToolButton* button)
+{
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(kButtonSize - 4, kButtonSize - 4));
+    button->setCursor(Qt::PointingHandCursor);
+    setLayer(button, Layer{});
+}
+
+void TitleBar::setFullScreenButtonVisible(bool visible)
+{
+    // Made once the window offers full screen: the other windows' bars keep
+    // their two buttons.
+    if (!m_fullScreen && visible) {
+        m_fullScreen = new QToolButton(this);
+        styleButton(m_fullScreen);
+        connect(m_fullScreen, &QToolButton::clicked, this, &TitleBar::toggleFullScreen);
+        window()->installEventFilter(this);
+        showFullScreenState();
+        layoutParts();
+    }
+    if (m_fullScreen)
+        m_fullScreen->setVisible(visible);
+}
+
+void TitleBar::toggleFullScreen()
+{
+    QWidget* shown = window();
+    if (shown->isFullScreen())
+        shown->showNormal();
+    else
+        shown->showFullScreen();
+}
+
+void TitleBar::showFullScreenState()
+{
+    const bool fullScreen = window()->isFullScreen();
+    m_fullScreen->setIcon(UiImages::icon(fullScreen ? QStringLiteral("titlebar_fullscreen_exit")
+                                                    : QStringLiteral("titlebar_fullscreen")));
+    m_fullScreen->setToolTip(fullScreen ? tr("Exit Full Screen") : tr("Enter Full Screen"));
+}
+
+bool TitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_fullScreen && watched == window() && event->type() == QEvent::WindowStateChange)
+        showFullScreenState();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TitleBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -79,11 +123,14 @@ void TitleBar::layoutParts()
     const int y = (height() - kButtonSize) / 2;
     m_close->setGeometry(width() - kButtonGap - kButtonSize, y, kButtonSize, kButtonSize);
     m_minimise->setGeometry(m_close->x() - kButtonGap - kButtonSize, y, kButtonSize, kButtonSize);
+    if (m_fullScreen)
+        m_fullScreen->setGeometry(m_minimise->x() - kButtonGap - kButtonSize, y, kButtonSize, kButtonSize);
 }
 
 void TitleBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
+    // A window that fills the screen stays where it is.
+    if (event->button() != Qt::LeftButton || window()->isFullScreen())
         return QWidget::mousePressEvent(event);
     // The window manager moves the window when it can; otherwise we follow
     // the pointer ourselves.

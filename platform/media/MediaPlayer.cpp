@@ -39,9 +39,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr size_t kQueuedPictures = 4;
 constexpr size_t kMaxQueuedBytes = 16 << 20;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
-// The demuxing thread is woken when a packet is taken, a seek comes or the
-// player stops; this only bounds a wait in case none of them comes.
-constexpr auto kDemuxIdleWait = std::chrono::milliseconds(500);
 // The main thread looks for the end when half the time left to it has
 // passed (the clock may follow the sound rather than the wall), and at least
 // this long apart.
@@ -125,6 +122,7 @@ public:
 
     MediaPlayer* owner = nullptr;
     QString path;
+    Threading threading;
     Status status = Status::Failed;
     Error error;
 
@@ -502,7 +500,9 @@ void MediaPlayer::Private::demuxLoop()
             videoPackets.bytes() + audioPackets.bytes() > kMaxQueuedBytes ||
             ((videoIndex < 0 || videoPackets.hasEnough()) && (audioIndex < 0 || audioPackets.hasEnough()));
         if (ended || full) {
-            demuxWake.wait(kDemuxIdleWait);
+            if (threading.readerRests)
+                threading.readerRests();
+            demuxWake.wait(threading.readerRest);
             continue;
         }
         const int result = av_read_frame(input.get(), packet.get());
@@ -604,6 +604,8 @@ void MediaPlayer::Private::videoLoop()
         // The lean decoder keeps up with play at the track's own pace.
         const double rate = transport.with([](const Transport& t) { return t.rate; });
         decoder.decode(item->packet.get(), !seeking && rate > 0 && rate <= 1, onFrame);
+        if (threading.packetDecoded)
+            threading.packetDecoded(serial, decoder.decodesThreaded());
         if (!item->packet) {
             // The end of the track: a seek past the last picture lands on it.
             if (held)
@@ -677,10 +679,13 @@ bool MediaPlayer::opensFormat(const QString& formatName)
     return isPlayerFormat(formatName.toUtf8());
 }
 
-MediaPlayer::MediaPlayer(const QString& path) : d(std::make_shared<Private>())
+MediaPlayer::MediaPlayer(const QString& path) : MediaPlayer(path, Threading()) {}
+
+MediaPlayer::MediaPlayer(const QString& path, Threading threading) : d(std::make_shared<Private>())
 {
     d->owner = this;
     d->path = path;
+    d->threading = std::move(threading);
     d->open();
     if (d->status == Status::ReadyToPlay)
         d->startThreads();

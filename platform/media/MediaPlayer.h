@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -50,11 +51,29 @@ public:
     // the time, the cheapest seek there is.
     static constexpr double kDefaultTolerance = std::numeric_limits<double>::infinity();
 
+    // How the player's threads rest, and what they report of their work:
+    // the defaults are what playing needs; tests set others to watch the
+    // threads at work.
+    struct Threading
+    {
+        // The longest the reading thread rests while its queues are full or
+        // it has read to the end. A packet taken, a seek and the player's end
+        // wake it sooner, so this only bounds a rest that none of them ends.
+        std::chrono::milliseconds readerRest{500};
+        // Told on the reading thread each time it begins a rest.
+        std::function<void()> readerRests;
+        // Told on the picture thread of each packet it decoded: the seek the
+        // packet follows (counted from 1, 0 before any) and whether the
+        // threaded decoder, the one seeks need, took it.
+        std::function<void(int seek, bool threaded)> packetDecoded;
+    };
+
     // Whether the player opens files that libavformat names `formatName`
     // (MediaAsset::formatName), so callers can tell before making one.
     static bool opensFormat(const QString& formatName);
 
     explicit MediaPlayer(const QString& path);
+    MediaPlayer(const QString& path, Threading threading);
     ~MediaPlayer();
     MediaPlayer(const MediaPlayer&) = delete;
     MediaPlayer& operator=(const MediaPlayer&) = delete;

@@ -33,9 +33,11 @@ struct CounterMovie
     static constexpr int kBitWidth = 20;
     static constexpr double kRate = 25;
 
-    // Key frames once a second, B-frames between; `extra` adds inputs and
-    // options before the picture codec's.
-    static bool make(const QString& path, double seconds, const QStringList& extra = {})
+    // Key frames once a second (or every `keyFrameInterval` pictures),
+    // B-frames between; `extra` adds inputs and options before the picture
+    // codec's.
+    static bool make(const QString& path, double seconds, const QStringList& extra = {},
+                     int keyFrameInterval = int(kRate))
     {
         const QString pattern = QStringLiteral("color=c=black:s=%1x96:r=%2:d=%3,format=gray,"
                                                "geq=lum='255*mod(floor(N/pow(2\\,floor(X/%4)))\\,2)'")
@@ -45,7 +47,8 @@ struct CounterMovie
                                     .arg(kBitWidth);
         return runFfmpeg(QStringList{"-f", "lavfi", "-i", pattern} + extra +
                          QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g",
-                                     QString::number(kRate), "-bf", "2", "-sc_threshold", "0", path});
+                                     QString::number(keyFrameInterval), "-bf", "2", "-sc_threshold", "0",
+                                     path});
     }
 
     // The number a counter picture shows at any size; -1 for no picture.

@@ -8,10 +8,12 @@
 #include "app/airplay/SteadySeconds.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/ErrorAlertView.h"
+#include "app/recorders/PlayerView.h"
 #include "app/recorders/RecordedTimesStatusItem.h"
 #include "app/recorders/RecorderSurroundings.h"
 #include "app/ui/PopMenu.h"
 #include "app/ui/ProgressView.h"
+#include "app/ui/TitleBar.h"
 #include "app/ui/WindowLevel.h"
 #include "app/ui/WindowPresentation.h"
 #include "platform/media/MediaAsset.h"
@@ -32,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QtMath>
 
 #include <gtest/gtest.h>
@@ -190,6 +193,49 @@ TEST_F(AirDeviceRecorderWindowTest, FitsThePictureAndFollowsATurnWhileIdle)
 
     window->resize(600, 600);
     EXPECT_TRUE(vdtest::waitUntil([&] { return window->size() == QSize(600, 277); }, 5000));
+}
+
+// The title bar's button puts the window in full screen: the bars leave the
+// picture once the pointer has rested there (the window's own wait, which
+// the test waits out), a move brings them back, and a turn meanwhile keeps
+// the window filling the screen. The button brings it back, fitted to the
+// turned picture.
+TEST_F(AirDeviceRecorderWindowTest, InFullScreenTheBarsLeaveThePictureOnceThePointerRests)
+{
+    mirror(kLandscape);
+    ASSERT_TRUE(waitFitted(kLandscape));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->width() > window->height(); }, 5000));
+    const QRect screen = window->screen()->geometry();
+    const auto barsShown = [&] {
+        return window->settingCV()->isVisible() && window->titleBar()->isVisible();
+    };
+    const auto barsHidden = [&] {
+        return window->settingCV()->isHidden() && window->titleBar()->isHidden();
+    };
+
+    vdtest::click(window->titleBar()->fullScreenBtn());
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isFullScreen() && window->geometry() == screen; }))
+        << window->geometry().width() << " x " << window->geometry().height();
+    vdtest::move(window->playerView());
+    EXPECT_TRUE(barsShown());
+    ASSERT_TRUE(vdtest::waitUntil(barsHidden, 10000)) << "the bars stay while the pointer rests";
+    keepScreenshot(window, QStringLiteral("full-screen-rested"));
+    vdtest::move(window->playerView(), QPoint(20, 20));
+    EXPECT_TRUE(barsShown()) << "a move brings the bars back";
+    EXPECT_TRUE(vdtest::waitUntil(barsHidden, 10000)) << "and they leave again once it rests";
+
+    mirror(kPortrait);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->videoSize() == kPortrait; }));
+    EXPECT_TRUE(window->isFullScreen()) << "the turned picture fits itself into the full screen";
+
+    vdtest::move(window->playerView());
+    ASSERT_TRUE(barsShown());
+    vdtest::click(window->titleBar()->fullScreenBtn());
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        return !window->isFullScreen() && window->height() > window->width();
+    })) << window->geometry().width()
+        << " x " << window->geometry().height();
+    EXPECT_NEAR(double(window->width()) / window->height(), 1170.0 / 2532.0, 0.005);
 }
 
 // A burst of pictures that the main thread takes one by one is one draw at

@@ -263,6 +263,32 @@ TEST_F(CameraRecorderWindowTest, BarsFollowThePointer)
     ASSERT_TRUE(vdtest::waitUntil([&] { return completions.size() == 1; }, 15000));
 }
 
+// The full-screen key fills the screen with the camera's picture; there the
+// bars stay when the pointer leaves for another of this program's windows,
+// though not for another program. The key brings the window back to its
+// frame.
+TEST_F(CameraRecorderWindowTest, TheFullScreenKeyFillsTheScreenWhereTheBarsStay)
+{
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const QRect framed = window->geometry();
+    const QRect screen = window->screen()->geometry();
+    QTest::keyClick(window, Qt::Key_F11);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return window->isFullScreen() && window->geometry() == screen; }));
+    RecorderBarHover* hover = window->barHover();
+    hover->pointerLeft(false);
+    EXPECT_TRUE(window->settingCV()->isVisible());
+    EXPECT_TRUE(window->titleBar()->isVisible());
+    hover->pointerLeft(true);
+    EXPECT_FALSE(window->settingCV()->isVisible());
+    hover->pointerAt(QPointF(screen.center()));
+    EXPECT_TRUE(window->settingCV()->isVisible());
+
+    QTest::keyClick(window, Qt::Key_F11);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return !window->isFullScreen() && window->geometry() == framed; }))
+        << window->geometry().width() << " x " << window->geometry().height();
+}
+
 // The touch bar's one item, its width by state, and the time in the
 // window, the touch bar and the status item's camera entry.
 TEST_F(CameraRecorderWindowTest, TouchBarAndElapsedTime)

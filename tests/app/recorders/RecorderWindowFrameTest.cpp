@@ -1,11 +1,15 @@
 #include "app/recorders/RecorderWindowFrame.h"
 
+#include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/RecorderControlsLook.h"
+#include "app/recorders/RecorderMenuGroups.h"
+#include "app/ui/PopMenu.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/TitleBar.h"
 #include "app/ui/WindowMenuEntries.h"
 
 #include "support/QtApp.h"
+#include "support/Widgets.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -15,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -197,6 +204,59 @@ TEST_F(RecorderWindowFrameTest, AFitWaitsForItsSizeThenResizesKeepTheShape)
     EXPECT_EQ(window->size(), QSize(700, 700)) << "a fit is asked for again once only";
     resizeTo(QSize(640, 100));
     EXPECT_EQ(window->size(), QSize(640, 480));
+}
+
+// In full screen the bars leave the picture once the pointer has rested:
+// each move starts the wait over and only the last one's ends in a hide,
+// which takes the open setting menu along; a move brings the bars back.
+// Out of full screen nothing waits, and leaving it lets a wait lapse.
+TEST_F(RecorderWindowFrameTest, InFullScreenTheBarsHideOnceThePointerRests)
+{
+    frame->hideBarsOnHover();
+    frame->hideBarsWhenIdleInFullScreen(3.0);
+    std::vector<std::pair<double, std::function<void()>>> waits;
+    RecorderBarHover* hover = frame->barHover();
+    hover->setSchedule(
+        [&](double seconds, std::function<void()> block) { waits.emplace_back(seconds, std::move(block)); });
+    frame->setSettingMenu(PopMenu::menu(), [](qint64) {});
+    frame->settingMenu()->setItems(
+        RecorderMenuGroups::entries({RecorderMenuGroups::qualityGroup(QStringLiteral("Quality"), 1)}));
+    window->resize(600, 400);
+    ASSERT_TRUE(vdtest::showPassive(window.get()));
+    const QPointF inside = QRectF(window->frameGeometry()).center();
+    const auto barsShown = [&] {
+        return controls.settingCV->isVisible() && frame->titleBar()->isVisible();
+    };
+    const auto barsHidden = [&] {
+        return controls.settingCV->isHidden() && frame->titleBar()->isHidden();
+    };
+
+    hover->pointerAt(inside);
+    EXPECT_TRUE(waits.empty()) << "out of full screen the bars wait for the pointer to leave";
+
+    window->showFullScreen();
+    ASSERT_FALSE(waits.empty()) << "going full screen starts the wait";
+    hover->pointerAt(inside);
+    frame->toggleSettingMenu();
+    ASSERT_TRUE(frame->settingMenu()->isVisible());
+    hover->pointerAt(inside);
+    ASSERT_GE(waits.size(), 3u);
+    for (const auto& [seconds, block] : waits)
+        EXPECT_EQ(seconds, 3.0);
+    for (size_t i = 0; i + 1 < waits.size(); ++i)
+        waits[i].second();
+    EXPECT_TRUE(barsShown()) << "a wait that a later move started over hides nothing";
+    waits.back().second();
+    EXPECT_TRUE(barsHidden());
+    EXPECT_FALSE(frame->settingMenu()->isVisible());
+
+    waits.clear();
+    hover->pointerAt(inside);
+    EXPECT_TRUE(barsShown());
+    ASSERT_EQ(waits.size(), 1u);
+    window->showNormal();
+    waits.back().second();
+    EXPECT_TRUE(barsShown()) << "a wait from full screen lapses when the window leaves it";
 }
 
 TEST_F(RecorderWindowFrameTest, WindowsMenuEntryLeavesWithTheFrame)

@@ -2,17 +2,15 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaAsset.h"
-#include "platform/media/MediaDecoding.h"
 
 #include "support/Files.h"
-#include "support/PlayerChecks.h"
 #include "support/MediaFixture.h"
+#include "support/PlayerChecks.h"
 #include "support/QtApp.h"
 #include "support/ToneAnalysis.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 }
 
 #include <QElapsedTimer>
@@ -22,9 +20,10 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
-#include <limits>
 #include <memory>
+#include <optional>
 
 using platform::media::MediaPlayer;
 using platform::media::PixelBufferPtr;
@@ -34,40 +33,6 @@ namespace {
 using vdtest::CounterMovie;
 using vdtest::runFfmpeg;
 using vdtest::SpeakersMonitor;
-
-// Seconds that a decoder on as many threads as FFmpeg sees fit takes from
-// seeking the file's picture track to `target` to the picture there; NaN
-// when it cannot.
-double threadedSeekSeconds(const QString& path, double target)
-{
-    namespace media = platform::media;
-    const media::InputFormatPtr input = media::openMediaInput(path, QStringLiteral("test"), nullptr);
-    const int index = input ? av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
-    if (index < 0)
-        return std::nan("");
-    const AVStream* stream = input->streams[index];
-    const media::CodecContextPtr decoder = media::openStreamDecoder(stream, true);
-    const media::PacketPtr packet(av_packet_alloc());
-    const media::FramePtr scratch(av_frame_alloc());
-    const double origin = double(input->start_time) / AV_TIME_BASE;
-    QElapsedTimer timer;
-    timer.start();
-    const auto timestamp = int64_t((target + origin) * AV_TIME_BASE);
-    avformat_seek_file(input.get(), -1, INT64_MIN, timestamp, timestamp, 0);
-    bool reached = false;
-    const auto reach = [&](AVFrame* frame) {
-        reached = media::frameSeconds(stream, frame, origin) >= target - 1e-3;
-        return !reached;
-    };
-    while (!reached && av_read_frame(input.get(), packet.get()) >= 0) {
-        if (packet->stream_index == index)
-            media::decodePacket(decoder.get(), packet.get(), scratch.get(), reach);
-        av_packet_unref(packet.get());
-    }
-    if (!reached)
-        media::decodePacket(decoder.get(), nullptr, scratch.get(), reach);
-    return reached ? timer.nsecsElapsed() / 1e9 : std::nan("");
-}
 
 class MediaPlayerTest : public ::testing::Test
 {
@@ -238,81 +203,93 @@ TEST_F(MediaPlayerTest, StopsAtTheForwardEndTime)
     EXPECT_NEAR(player.currentTime(), player.duration(), 1e-6);
 }
 
-TEST_F(MediaPlayerTest, AnEndBroughtNearWhilePlayingIsMetOnTime)
+TEST_F(MediaPlayerTest, AnEndBroughtNearWhilePlayingIsMetBeforeALookPastIt)
 {
     // The player looks for a far end seldom: an end time set or a seek made
-    // meanwhile must not wait for that look.
+    // meanwhile must not wait for that look. Each end here lies 0.3 s ahead,
+    // and the player's look for the far end would come more than a second
+    // later: the end must come before a look the test asks for at twice its
+    // distance.
     MediaPlayer player(fixture("counter.mp4"));
-    bool ended = false;
+    bool looked = false;
+    std::optional<bool> lookedBeforeEnd;
     const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
         MediaPlayer::kDidPlayToEndTimeNotification, &player,
-        [&](const platform::Notification&) { ended = true; });
-    QElapsedTimer timer;
+        [&](const platform::Notification&) { lookedBeforeEnd = looked; });
+    const auto endComesFirst = [&](double left) {
+        looked = false;
+        lookedBeforeEnd.reset();
+        const int look = player.addPeriodicTimeObserver(2 * left, [&](double) { looked = true; });
+        const bool ended = vdtest::waitUntil([&] { return lookedBeforeEnd.has_value(); });
+        player.removeTimeObserver(look);
+        return ended && !*lookedBeforeEnd;
+    };
+
     player.setRate(1);
-    vdtest::spin(200);
-    timer.start();
     player.setForwardPlaybackEndTime(player.currentTime() + 0.3);
-    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
-    EXPECT_NEAR(timer.elapsed() / 1000.0, 0.3, 0.15);
+    EXPECT_TRUE(endComesFirst(0.3)) << "an end time set while playing";
 
     player.setForwardPlaybackEndTime(std::nan(""));
-    ended = false;
     ASSERT_TRUE(seekAndWait(player, 0, 0, 0));
     player.setRate(1);
-    vdtest::spin(200);
     ASSERT_TRUE(seekAndWait(player, player.duration() - 0.3, 0, 0));
-    timer.restart();
-    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }, 3000));
-    EXPECT_NEAR(timer.elapsed() / 1000.0, 0.3, 0.15);
+    EXPECT_TRUE(endComesFirst(0.3)) << "a seek near the end while playing";
 }
 
-TEST_F(MediaPlayerTest, SeeksLandPromptlyWhileTheReaderRestsOnFullQueuesOrAtTheEnd)
+TEST_F(MediaPlayerTest, ASeekWakesTheReaderFromItsRest)
 {
-    // The reading thread sleeps while it has nothing to do; a seek wakes it.
-    MediaPlayer player(fixture("short.mp4"));
-    vdtest::spin(300); // the queues fill and the reader reaches the end
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(seekAndWait(player, 0.5, 0, 0));
-    EXPECT_LT(timer.elapsed(), 250);
+    // The reading thread rests while its queues are full or it has read to
+    // the end: a packet taken wakes it, and so must a seek, which after play
+    // has reached the end is all there is to wake it. Here a rest lasts an
+    // hour: a seek that waited for its end would never land.
+    std::atomic<bool> rests{false};
+    MediaPlayer::Threading resting;
+    resting.readerRest = std::chrono::hours(1);
+    resting.readerRests = [&] { rests = true; };
 
-    MediaPlayer longer(fixture("counter.mp4"));
-    vdtest::spin(300); // the queues are full long before the end
-    timer.restart();
-    ASSERT_TRUE(seekAndWait(longer, 3.5, 0, 0));
-    EXPECT_LT(timer.elapsed(), 250);
+    MediaPlayer played(fixture("short.mp4"), resting);
+    bool ended = false;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserverForName(
+        MediaPlayer::kDidPlayToEndTimeNotification, &played,
+        [&](const platform::Notification&) { ended = true; });
+    played.setRate(1);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return ended; }));
+    ASSERT_TRUE(seekAndWait(played, 0.5, 0, 0)) << "after the end";
+    EXPECT_EQ(shownNumber(played), 12);
+
+    rests = false;
+    MediaPlayer longer(fixture("counter.mp4"), resting);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return rests.load(); })) << "the queues fill long before the end";
+    ASSERT_TRUE(seekAndWait(longer, 3.5, 0, 0)) << "on full queues";
     EXPECT_EQ(shownNumber(longer), 87);
 }
 
-TEST_F(MediaPlayerTest, AnExactSeekDeepIntoAGroupOfPicturesIsAsQuickAsAThreadedDecode)
+TEST_F(MediaPlayerTest, AnExactSeekWhilePlayingDecodesOnTheThreadedDecoder)
 {
     // Scrubbing lands far from key frames: however few threads play takes,
-    // the player reaches such a picture as soon as a decoder on all of
-    // FFmpeg's threads does. The best of a few tries on each side, so that
-    // a busy machine slows both alike. A single-threaded exact seek takes
-    // several times as long; the margin is for a busy machine's noise.
-    const QString path = fixture("deep.mp4");
-    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25:duration=4.4", "-c:v",
-                           "libx264", "-preset", "veryfast", "-g", "100", "-pix_fmt", "yuv420p", path}));
-    const double target = 3.96; // the last picture before the second key frame
-    double threaded = std::numeric_limits<double>::infinity();
-    double played = threaded;
-    for (int trial = 0; trial < 3; ++trial) {
-        const double reference = threadedSeekSeconds(path, target);
-        ASSERT_FALSE(std::isnan(reference));
-        threaded = std::min(threaded, reference);
-
-        MediaPlayer player(path);
-        player.setVideoOutputSize({192, 108});
-        ASSERT_TRUE(vdtest::waitUntil([&] { return bool(player.copyPixelBufferForItemTime(0)); }));
-        vdtest::spin(100); // the first pictures are decoded
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(seekAndWait(player, target, 0, 0));
-        played = std::min(played, timer.nsecsElapsed() / 1e9);
-    }
-    EXPECT_LT(played, threaded * 1.6 + 0.02)
-        << "the player took " << played << " s, a threaded decoder " << threaded << " s";
+    // the player decodes its way to such a picture on as many threads as
+    // FFmpeg sees fit, which keeps it as quick as a threaded decoder. The
+    // movie has a single key frame, so nothing after the seek hands play
+    // over to the lean decoder again.
+    if (av_cpu_count() < 2)
+        GTEST_SKIP() << "on one processor the lean decoder is as threaded as any";
+    const QString path = fixture("one-key-frame.mp4");
+    ASSERT_TRUE(CounterMovie::make(path, 4.4, {}, 1000));
+    std::atomic<int> seekPackets{0};
+    std::atomic<int> leanSeekPackets{0};
+    MediaPlayer::Threading watched;
+    watched.packetDecoded = [&](int seek, bool threaded) {
+        if (seek != 1)
+            return;
+        ++seekPackets;
+        if (!threaded)
+            ++leanSeekPackets;
+    };
+    MediaPlayer player(path, watched);
+    player.setRate(1);
+    ASSERT_TRUE(seekAndWait(player, 3.96, 0, 0)); // the hundredth picture
+    EXPECT_GE(seekPackets, 100);
+    EXPECT_EQ(leanSeekPackets, 0);
 }
 
 TEST_F(MediaPlayerTest, SeeksThatMoveTheClockPostATimeJump)
