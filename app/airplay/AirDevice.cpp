@@ -5,8 +5,8 @@
 #include "app/airplay/ControlRoute.h"
 #include "app/airplay/MessageHeaders.h"
 #include "app/airplay/OMAirplayManager.h"
-#include "app/airplay/OMAirplayManagerDelegate.h"
 #include "app/airplay/Pairing.h"
+#include "app/airplay/PeerAddress.h"
 #include "app/airplay/QueryParameters.h"
 #include "app/airplay/RSATools.h"
 #include "app/airplay/ReceivedMessage.h"
@@ -36,24 +36,33 @@ void AirDevice::SocketDeleter::operator()(QTcpSocket* socket) const
 }
 
 AirDevice::AirDevice(OMAirplayManager* manager, QTcpSocket* socket, const ReceiverIdentity& identity,
-                     const QByteArray& hardwareAddress, const QSizeF& videoSize)
+                     const QByteArray& hardwareAddress, const QSizeF& videoSize, const TimeLimits& limits)
     : m_manager(manager), m_socket(socket), m_rsaTools(std::make_unique<RSATools>()), m_identity(identity),
-      m_hardwareAddress(hardwareAddress), m_videoSize(videoSize)
+      m_hardwareAddress(hardwareAddress), m_videoSize(videoSize), m_limits(limits),
+      m_peerAddress(plainAddress(socket->peerAddress()))
 {
     m_socket->setParent(nullptr);
     // Unread requests wait in the system, not here, until the last one is
     // answered.
     m_socket->setReadBufferSize(RequestFramer::kMaxHeadBytes);
-    for (QTimer* timer : {&m_readTimer, &m_writeTimer})
+    // A sender has its time limits to the full, never a twentieth less.
+    for (QTimer* timer : {&m_readTimer, &m_writeTimer, &m_pairingTimer}) {
         timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
     m_readTimer.setInterval(int(kReadTimeout * 1000));
     m_writeTimer.setInterval(int(kWriteTimeout * 1000));
+    m_pairingTimer.setInterval(int(m_limits.pairing * 1000));
     connect(&m_readTimer, &QTimer::timeout, this, [this] {
         disconnectWithError(platform::Error::make(kErrorDomain, ReadTimedOut, QStringLiteral("Read timed out")));
     });
     connect(&m_writeTimer, &QTimer::timeout, this, [this] {
         disconnectWithError(
             platform::Error::make(kErrorDomain, WriteTimedOut, QStringLiteral("Write timed out")));
+    });
+    connect(&m_pairingTimer, &QTimer::timeout, this, [this] {
+        disconnectWithError(platform::Error::make(kErrorDomain, PairingTimedOut,
+                                                  QStringLiteral("The sender did not pair in time")));
     });
     connectSocket();
 }
@@ -82,8 +91,14 @@ void AirDevice::connectSocket()
 
 void AirDevice::startReading()
 {
-    armRead(0, std::nullopt);
+    m_pairingTimer.start();
+    armRead(0, m_limits.firstRequest);
     readBufferedRequest();
+}
+
+bool AirDevice::isPaired() const
+{
+    return m_rsaTools->pari_Data().verified;
 }
 
 void AirDevice::sendData(const AirData& data, qint64 tag)
@@ -98,14 +113,11 @@ void AirDevice::sendData(const AirData& data, qint64 tag)
     });
 }
 
-void AirDevice::armRead(qint64 tag, std::optional<double> timeout)
+void AirDevice::armRead(qint64 tag, double timeout)
 {
     m_readArmed = true;
     m_readTag = tag;
-    if (timeout)
-        m_readTimer.start(int(*timeout * 1000));
-    else
-        m_readTimer.stop();
+    m_readTimer.start(int(timeout * 1000));
 }
 
 void AirDevice::write(const QByteArray& bytes)
@@ -179,6 +191,8 @@ void AirDevice::answerPairVerify(const QByteArray& request)
         Pairing::pairVerify(m_rsaTools->pari_Data(), ReceivedMessage::contentData(request).value_or(QByteArray()));
     QVariantMap headers{{MessageHeader::kContentLength, outcome.body.size()}, {MessageHeader::kContentType, kOctetStream}};
     if (!outcome.refused) {
+        if (isPaired())
+            m_pairingTimer.stop();
         reply(request, headers, outcome.body);
         return;
     }
@@ -236,11 +250,9 @@ void AirDevice::disconnectWithError(const std::optional<platform::Error>& error)
     const std::shared_ptr<AirDevice> self = shared_from_this();
     m_readTimer.stop();
     m_writeTimer.stop();
-    if (m_manager) {
-        m_manager->removeClient(this);
-        if (OMAirplayManagerDelegate* delegate = m_manager->delegate())
-            delegate->managerDidDisconnectToClient(m_manager, this, error);
-    }
+    m_pairingTimer.stop();
+    if (m_manager)
+        m_manager->connectionEnded(this, error);
     if (const std::shared_ptr<AirDeviceDelegate> session = m_delegate.lock())
         session->deviceDidDisconnectWithError(this, error);
     close();
@@ -250,12 +262,13 @@ void AirDevice::close()
 {
     platform::Dispatch::after(kRemovalDelay, [self = shared_from_this()] {
         if (self->m_manager)
-            self->m_manager->removeClient(self.get());
+            self->m_manager->connectionEnded(self.get(), std::nullopt);
         self->m_socket.reset();
     });
     m_readArmed = false;
     m_readTimer.stop();
     m_writeTimer.stop();
+    m_pairingTimer.stop();
     if (m_socket) {
         QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
         m_socket->disconnectFromHost();

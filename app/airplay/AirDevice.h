@@ -6,6 +6,7 @@
 #include "platform/foundation/Error.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
@@ -32,11 +33,18 @@ class RSATools;
 // read, with a time-out of kReadTimeout, so a sender that goes quiet after
 // a reply is let go.
 //
+// Any host on the network may connect, so a connection has a while to show
+// that a sender is there: its first whole request must come within
+// TimeLimits::firstRequest of its acceptance, and its pairing must be
+// verified within TimeLimits::pairing.
+//
 // The connection ends when the sender closes it, on a socket error or
-// time-out, when its bytes break the framing's limits and when pairing
-// finds the sender untrustworthy; it then leaves its manager's list, the
-// manager's delegate and its own delegate hear of it, and the socket
-// closes (after the last reply has gone out).
+// time-out, when its bytes break the framing's limits, when pairing finds
+// the sender untrustworthy or does not come in time, and when the receiver
+// closes it to make room for another; it then leaves its manager's lists
+// (whose delegate hears of it when it was a listed sender), its own
+// delegate hears of it, and the socket closes (after the last reply has
+// gone out).
 //
 // Main thread only. Held by its manager's list and by its session (which
 // it holds too, until the session's close()); see DeviceControl.
@@ -51,6 +59,16 @@ public:
     static constexpr double kWriteTimeout = 5.0;
     // The connection leaves its manager's lists this long after close().
     static constexpr double kRemovalDelay = 3.0;
+    static constexpr double kFirstRequestTimeout = 10.0;
+    static constexpr double kPairingTimeout = 30.0;
+
+    // Seconds a connection has, from its acceptance, for its first whole
+    // request and for a verified pairing.
+    struct TimeLimits
+    {
+        double firstRequest = kFirstRequestTimeout;
+        double pairing = kPairingTimeout;
+    };
 
     static inline const QString kErrorDomain = QStringLiteral("AirDevice");
     enum ErrorCode {
@@ -60,6 +78,8 @@ public:
         PairingRefused,   // pair-verify found the sender untrustworthy
         ReceiverStopped,  // the user switched the receiver off
         SocketFailed,     // the system reported an error on the connection
+        PairingTimedOut,  // no verified pairing within TimeLimits::pairing
+        GaveWay,          // closed to admit a newer connection
     };
 
     // Posted by a "POST /play" whose body names a "Content-Location" of at
@@ -68,10 +88,10 @@ public:
 
     // Takes over the accepted `socket`. `manager` is whose lists hold it.
     AirDevice(OMAirplayManager* manager, QTcpSocket* socket, const ReceiverIdentity& identity,
-              const QByteArray& hardwareAddress, const QSizeF& videoSize);
+              const QByteArray& hardwareAddress, const QSizeF& videoSize, const TimeLimits& limits);
     ~AirDevice() override;
 
-    // Arms the first read, which has no time-out.
+    // Arms the first read and starts the clock of the pairing.
     void startReading();
     // Queues a reply on the main queue: the next read (with kReadTimeout)
     // is armed, then the reply is written.
@@ -94,6 +114,10 @@ public:
     QTcpSocket* socket() const { return m_socket.get(); }
     // The pairing record and keys of this connection.
     RSATools& rsaTools() const { return *m_rsaTools; }
+    // The sender's pair-verify checked out (and no new one has begun since).
+    bool isPaired() const;
+    // Where the connection comes from, an IPv4 sender in its IPv4 form.
+    const QHostAddress& peerAddress() const { return m_peerAddress; }
 
     // The sender's name and model, as its SETUP gave them; empty before.
     const QString& name() const { return m_name; }
@@ -108,7 +132,7 @@ private:
     };
 
     void connectSocket();
-    void armRead(qint64 tag, std::optional<double> timeout);
+    void armRead(qint64 tag, double timeout);
     void write(const QByteArray& bytes);
     // Hands over the next whole request once a read is armed.
     void readBufferedRequest();
@@ -126,6 +150,8 @@ private:
     ReceiverIdentity m_identity;
     QByteArray m_hardwareAddress;
     QSizeF m_videoSize;
+    TimeLimits m_limits;
+    QHostAddress m_peerAddress;
     std::weak_ptr<AirDeviceDelegate> m_delegate;
     std::shared_ptr<DeviceControl> m_deviceControl;
     QString m_name;
@@ -136,6 +162,7 @@ private:
     qint64 m_readTag = 0;
     QTimer m_readTimer;
     QTimer m_writeTimer;
+    QTimer m_pairingTimer;
     bool m_disconnecting = false;
 };
 

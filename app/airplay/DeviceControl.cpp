@@ -2,11 +2,9 @@
 
 #include "app/airplay/AirDevice.h"
 #include "app/airplay/AudioStreamSockets.h"
-#include "app/airplay/OMAirplayManager.h"
-#include "app/airplay/OMAirplayManagerDelegate.h"
-#include "app/airplay/PeerAddress.h"
 #include "app/airplay/MessageHeaders.h"
 #include "app/airplay/MirroringStream.h"
+#include "app/airplay/PeerAddress.h"
 #include "app/airplay/ReceivedMessage.h"
 #include "app/airplay/SessionParameters.h"
 #include "app/airplay/SessionReplies.h"
@@ -185,15 +183,10 @@ void DeviceControl::accessLog(const QByteArray& message)
     answer(message, {{MessageHeader::kContentLength, body.size()}, {MessageHeader::kContentType, MessageHeader::kBinaryPlistType}}, body);
 }
 
-void DeviceControl::deviceDidDisconnectWithError(AirDevice*, const std::optional<platform::Error>& error)
+void DeviceControl::deviceDidDisconnectWithError(AirDevice*, const std::optional<platform::Error>&)
 {
-    const std::shared_ptr<AirDevice> device = m_device;
+    // The connection has left the manager's lists and told its delegate.
     close();
-    if (OMAirplayManager* manager = device ? device->manager() : nullptr) {
-        manager->removeClient(device.get());
-        if (OMAirplayManagerDelegate* delegate = manager->delegate())
-            delegate->managerDidDisconnectToClient(manager, device.get(), error);
-    }
     if (m_connectHander)
         m_connectHander(this, false);
 }

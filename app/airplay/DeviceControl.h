@@ -30,7 +30,10 @@ struct pair_data_s;
 //
 // The session and its AirDevice hold each other until close(); the
 // connection's end reaches it through deviceDidDisconnectWithError(),
-// which closes it and tells the manager's delegate and connectHander().
+// which closes it and tells connectHander().
+//
+// A SETUP after a verified pairing that names the sender makes it one of
+// the receiver's devices (OMAirplayManager::listSender).
 //
 // Main thread only, except that the stream callbacks (videoHander,
 // videoBufferHander, audioHander) are called on the streams' threads; they

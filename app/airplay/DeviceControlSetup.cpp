@@ -96,11 +96,15 @@ void DeviceControl::setup(const QByteArray& message)
     // Nothing opens for a sender that has not verified its pairing, nor a
     // stream for one without the session key.
     if (record.verified) {
-        // Named before the key is announced, so that its lists show the name.
         if (request.model)
             m_device->setModel(*request.model);
-        if (request.name)
+        // Only a name makes a device (the lists show no entry without one),
+        // and the first stays: the lists keep showing what they showed.
+        if (m_device->name().isEmpty() && request.name && !request.name->trimmed().isEmpty()) {
             m_device->setName(*request.name);
+            if (OMAirplayManager* manager = m_device->manager())
+                manager->listSender(m_device.get());
+        }
         takeSessionKey(request, record);
     }
     if (!record.verified || (request.streams == SetupRequest::Streams::Listed && !record.has_stream_key)) {

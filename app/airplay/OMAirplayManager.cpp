@@ -2,15 +2,18 @@
 
 #include "app/airplay/AirDevice.h"
 #include "app/airplay/AirplayLogging.h"
+#include "app/airplay/ConnectionAdmission.h"
 #include "app/airplay/DeviceControl.h"
 #include "app/airplay/HexBytes.h"
 #include "app/airplay/OMAirplayManagerDelegate.h"
+#include "app/airplay/PeerAddress.h"
 #include "app/airplay/ReceiverAdvertisement.h"
 #include "engine/model/MachineInformation.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <limits>
 
 namespace app {
@@ -117,31 +120,63 @@ void OMAirplayManager::stopAirServer()
         m_originRPSocket->close();
         m_originRPSocket.reset();
     }
-    const QList<std::shared_ptr<AirDevice>> senders = m_connectClients;
-    for (const std::shared_ptr<AirDevice>& sender : senders)
-        sender->disconnectWithError(platform::Error::make(AirDevice::kErrorDomain, AirDevice::ReceiverStopped,
-                                                          QStringLiteral("The receiver was switched off")));
+    const QList<std::shared_ptr<AirDevice>> connections = m_controlConnections;
+    for (const std::shared_ptr<AirDevice>& connection : connections)
+        connection->disconnectWithError(
+            platform::Error::make(AirDevice::kErrorDomain, AirDevice::ReceiverStopped,
+                                  QStringLiteral("The receiver was switched off")));
 }
 
-void OMAirplayManager::removeClient(AirDevice* device)
+void OMAirplayManager::listSender(AirDevice* device)
 {
-    m_connectClients.removeIf([device](const std::shared_ptr<AirDevice>& client) { return client.get() == device; });
+    const auto isDevice = [device](const std::shared_ptr<AirDevice>& connection) {
+        return connection.get() == device;
+    };
+    if (std::any_of(m_connectClients.cbegin(), m_connectClients.cend(), isDevice))
+        return;
+    const auto open = std::find_if(m_controlConnections.cbegin(), m_controlConnections.cend(), isDevice);
+    if (open == m_controlConnections.cend())
+        return;
+    m_connectClients.append(*open);
+    qCInfo(lcAirplay) << "The sender" << device->name() << "at" << device->peerAddress().toString()
+                      << "is listed";
+    if (m_delegate)
+        m_delegate->managerDidConnectToClient(this, device, device->deviceControl().get());
+}
+
+void OMAirplayManager::connectionEnded(AirDevice* device, const std::optional<platform::Error>& error)
+{
+    const auto isDevice = [device](const std::shared_ptr<AirDevice>& connection) {
+        return connection.get() == device;
+    };
+    m_controlConnections.removeIf(isDevice);
+    if (m_connectClients.removeIf(isDevice) > 0 && m_delegate)
+        m_delegate->managerDidDisconnectToClient(this, device, error);
 }
 
 void OMAirplayManager::acceptConnections()
 {
     const ReceiverIdentity* receiver = identity();
+    const ConnectionAdmission admission{kMaxControlConnections, kMaxUnpairedPerPeer};
     while (m_originRPSocket && m_originRPSocket->hasPendingConnections()) {
         QTcpSocket* socket = m_originRPSocket->nextPendingConnection();
-        const auto device = std::make_shared<AirDevice>(this, socket, *receiver, m_hardwareAddress, m_videoSize);
-        m_connectClients.append(device);
+        const ConnectionAdmission::Verdict verdict =
+            admission.verdictFor(m_controlConnections, plainAddress(socket->peerAddress()));
+        if (!verdict.admitted) {
+            qCDebug(lcAirplay) << "A connection from" << socket->peerAddress().toString()
+                               << "is refused: paired senders hold every place";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        if (verdict.givingWay)
+            verdict.givingWay->disconnectWithError(
+                platform::Error::make(AirDevice::kErrorDomain, AirDevice::GaveWay,
+                                      QStringLiteral("A newer connection took its place")));
+        const auto device = std::make_shared<AirDevice>(this, socket, *receiver, m_hardwareAddress,
+                                                        m_videoSize, m_timeLimits);
+        m_controlConnections.append(device);
         const std::shared_ptr<DeviceControl> control = DeviceControl::deviceControlWithDevice(device);
-        control->setConnectHander([this, weakDevice = std::weak_ptr<AirDevice>(device)](DeviceControl* session,
-                                                                                       bool connected) {
-            const std::shared_ptr<AirDevice> sender = weakDevice.lock();
-            if (connected && sender && m_delegate)
-                m_delegate->managerDidConnectToClient(this, sender.get(), session);
-        });
         if (m_delegate)
             m_delegate->managerWillConnectToClient(this, device.get(), control.get());
         device->startReading();

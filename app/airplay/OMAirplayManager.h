@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/airplay/AirDevice.h"
 #include "app/airplay/ReceiverIdentity.h"
 #include "platform/net/ServicePublisher.h"
 
@@ -16,14 +17,22 @@ class QTcpServer;
 
 namespace app {
 
-class AirDevice;
 class OMAirplayManagerDelegate;
 
 // The AirPlay receiver: while started, it listens for senders' control
 // connections on the first free TCP port from kFirstPort and advertises
 // itself with the DNS-SD services "_raop._tcp" and "_airplay._tcp" on that
 // port. Every accepted connection becomes an AirDevice with its session,
-// listed in connectClients() until it ends; the delegate hears of each.
+// one of controlConnections() until it ends.
+//
+// Any host on the network may connect, so connections are admitted within
+// bounds (kMaxControlConnections at once, kMaxUnpairedPerPeer unpaired ones
+// from one address; see ConnectionAdmission) and closed when they do not
+// show in time that a sender is there (AirDevice::TimeLimits). A connection
+// becomes a device, one of connectClients(), only once a SETUP after its
+// verified pairing names the sender; the delegate hears of the devices
+// alone, each coming and going once, and of nothing the other connections
+// do.
 //
 // The receiver's Ed25519 identity is made once per process, from the
 // system's random bytes, when it is first needed.
@@ -38,6 +47,8 @@ class OMAirplayManager : public QObject
 
 public:
     static constexpr quint16 kFirstPort = 5001;
+    static constexpr int kMaxControlConnections = 32;
+    static constexpr int kMaxUnpairedPerPeer = 4;
 
     static OMAirplayManager* manager();
 
@@ -55,10 +66,23 @@ public:
     // The listener's port while started, else 0.
     quint16 port() const;
 
-    // The connected senders, in order of acceptance.
+    // The devices: the senders whose verified pairing was followed by a
+    // SETUP that named them, in the order they were named. Every list of
+    // devices the user sees shows these.
     const QList<std::shared_ptr<AirDevice>>& connectClients() const { return m_connectClients; }
-    // Drops the device from connectClients(), if listed.
-    void removeClient(AirDevice* device);
+    // Every open control connection, in order of acceptance.
+    const QList<std::shared_ptr<AirDevice>>& controlConnections() const { return m_controlConnections; }
+    // The sender of `device`, verified, named itself: it joins
+    // connectClients() (when not yet there) and the delegate hears of it.
+    void listSender(AirDevice* device);
+    // The connection of `device` ended: it leaves both lists, and the
+    // delegate hears of it when it was a device. Nothing when it is in
+    // neither.
+    void connectionEnded(AirDevice* device, const std::optional<platform::Error>& error);
+
+    // How long connections accepted from now on have to show a sender;
+    // tests shorten them.
+    void setTimeLimits(const AirDevice::TimeLimits& limits) { m_timeLimits = limits; }
 
     OMAirplayManagerDelegate* delegate() const { return m_delegate; }
     // Not owned: the delegate sets none before it goes.
@@ -88,7 +112,9 @@ private:
     void acceptConnections();
 
     OMAirplayManagerDelegate* m_delegate = nullptr;
+    QList<std::shared_ptr<AirDevice>> m_controlConnections;
     QList<std::shared_ptr<AirDevice>> m_connectClients;
+    AirDevice::TimeLimits m_timeLimits;
     std::unique_ptr<QTcpServer> m_originRPSocket;
     platform::net::ServicePublisher m_roapService;
     platform::net::ServicePublisher m_tcpService;

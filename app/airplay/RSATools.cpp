@@ -11,15 +11,21 @@ void RSATools::RsaKeyDeleter::operator()(rsakey_s* key) const
     rsakey_destroy(key);
 }
 
-RSATools::RSATools()
+RSATools::RSATools() = default;
+
+RSATools::~RSATools() = default;
+
+rsakey_s* RSATools::rsakey() const
 {
+    if (m_rsakeyLoaded)
+        return m_rsakey.get();
+    m_rsakeyLoaded = true;
     const QByteArray pem = ReceiverKeyFile::pemText();
     if (!pem.isEmpty())
         m_rsakey.reset(rsakey_load_pem(pem.constData()));
     if (!m_rsakey)
         qCWarning(lcAirplay) << "No RSA key could be read or made at" << ReceiverKeyFile::path();
+    return m_rsakey.get();
 }
-
-RSATools::~RSATools() = default;
 
 } // namespace app

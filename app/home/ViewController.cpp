@@ -54,6 +54,9 @@ ViewController::ViewController(QObject* parent)
       m_clock([] { return QDateTime::currentDateTime(); })
 {
     m_ui->setupUi(m_view);
+    m_deviceListsRefresh.setSingleShot(true);
+    m_deviceListsRefresh.setInterval(0);
+    connect(&m_deviceListsRefresh, &QTimer::timeout, this, &ViewController::refreshDeviceLists);
     initViews();
 }
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 
@@ -223,12 +224,12 @@ public:
     DeviceScrubber* scrubber() const { return m_scrubber.get(); }
 
     // --- AirPlay senders, listed after the cabled devices.
-    // The receiver's connected senders, in the order they came.
+    // The receiver's devices (the named senders), in the order they came.
     static QList<std::shared_ptr<AirDevice>> airplaySenders();
     // The selected sender; none while a cabled device (or nothing) is.
     std::shared_ptr<AirDevice> airDevice() const { return m_airDevice.lock(); }
     void setAirDevice(const std::shared_ptr<AirDevice>& device) { m_airDevice = device; }
-    // Each refreshes the device lists.
+    // Each marks the device lists for the next refresh.
     void managerDidConnectToClient(OMAirplayManager* manager, AirDevice* device, DeviceControl* control) override;
     void managerDidDisconnectToClient(OMAirplayManager* manager, AirDevice* device,
                                       const std::optional<platform::Error>& error) override;
@@ -242,7 +243,8 @@ signals:
     // The recordings list was asked for (0 after a finished recording, else
     // the recorder's bit).
     void filelistRequested(int recodeType);
-    // An AirPlay sender came or went, and the device lists followed.
+    // A device (a cabled one, an AirPlay sender) came or went, and the
+    // device lists followed.
     void airplaySendersChanged();
 
 private:
@@ -282,6 +284,9 @@ private:
     // lists rebuilt) when that device has gone.
     CaptureDevices::Device deviceForEntry(const QString& uniqueID);
     void refreshDevices();
+    // The devices came or went: the lists are refreshed once, on the next
+    // turn of the event loop, however many changes came before it.
+    void devicesChanged();
     // Each makes an entry the selection: the entry of the combined list at
     // `index` (cabled devices, then senders), the cabled device of that id,
     // the sender. False, with the lists rebuilt, when it is gone.
@@ -294,7 +299,8 @@ private:
     // The AirPlay receiver.
     void startAirplay();
     void airplayReceiverSwitched(bool enabled);
-    void refreshAirplaySenders();
+    // Every view of the device lists and every control they enable.
+    void refreshDeviceLists();
 
     std::unique_ptr<Ui::ViewController> m_ui;
     QPointer<QWidget> m_view;
@@ -328,6 +334,8 @@ private:
     QPointer<QMenu> m_iOSSubmenu;
     QPointer<QWidget> m_deviceStatusView;
     std::vector<platform::ObserverToken> m_deviceObservers;
+    // Runs refreshDeviceLists() once after changes.
+    QTimer m_deviceListsRefresh;
     std::vector<platform::ObserverToken> m_windowObservers;
     // Never shown here: there is no touch bar to hold it.
     std::unique_ptr<DeviceScrubber> m_scrubber;

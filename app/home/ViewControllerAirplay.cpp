@@ -55,21 +55,14 @@ void ViewController::airplayReceiverSwitched(bool enabled)
 
 void ViewController::managerDidConnectToClient(OMAirplayManager*, AirDevice*, DeviceControl*)
 {
-    refreshAirplaySenders();
+    devicesChanged();
 }
 
 void ViewController::managerDidDisconnectToClient(OMAirplayManager* manager, AirDevice*,
                                                   const std::optional<platform::Error>&)
 {
     qCInfo(lcViewController) << "An AirPlay sender left;" << manager->connectClients().size() << "remain";
-    refreshAirplaySenders();
-}
-
-void ViewController::refreshAirplaySenders()
-{
-    refreshDevices();
-    setRecodeType(m_recodeType);
-    emit airplaySendersChanged();
+    devicesChanged();
 }
 
 } // namespace app

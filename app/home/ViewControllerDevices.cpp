@@ -13,6 +13,7 @@
 #include "app/home/DeviceScrubber.h"
 #include "app/home/MainWindow.h"
 #include "app/home/SNStatusBar.h"
+#include "app/home/ViewControllerLogging.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/media/CaptureDevice.h"
@@ -58,10 +59,11 @@ void ViewController::registerDeviceNotifications()
 {
     m_deviceObservers.clear();
     QPointer<ViewController> self(this);
+    // Posted on the capture layer's queues.
     const auto refresh = [self](const platform::Notification&) {
         platform::Dispatch::async([self] {
             if (self)
-                self->refreshDevices();
+                self->devicesChanged();
         });
     };
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
@@ -74,6 +76,25 @@ void ViewController::refreshDevices()
 {
     setIOSDevices(alliOSDevices());
     applyControls();
+}
+
+void ViewController::devicesChanged()
+{
+    if (!m_deviceListsRefresh.isActive())
+        m_deviceListsRefresh.start();
+}
+
+void ViewController::refreshDeviceLists()
+{
+    setIOSDevices(alliOSDevices());
+    setRecodeType(m_recodeType);
+    if (m_iOSSubmenu) {
+        QStringList entries;
+        for (const QAction* entry : m_iOSSubmenu->actions())
+            entries.append(entry->text());
+        qCInfo(lcViewController).noquote() << "The iOS submenu lists:" << entries.join(QStringLiteral(" | "));
+    }
+    emit airplaySendersChanged();
 }
 
 void ViewController::setIOSDevices(const QList<CaptureDevices::Device>& devices)

@@ -335,6 +335,16 @@ bool AirPlayProgramDriver::chooseFirstStatusEntry()
     return stopped();
 }
 
+bool AirPlayProgramDriver::minimize(const platform::WindowInfo& window)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowminimize"), QString::number(window.number)});
+    return waitUntil([&] {
+        const std::optional<platform::WindowInfo> now = platform::WindowList::window(window.number);
+        return now && !now->isOnScreen;
+    });
+}
+
 qsizetype AirPlayProgramDriver::loggedCount(const QStringList& texts)
 {
     const QString log = output();

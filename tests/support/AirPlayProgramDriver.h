@@ -79,6 +79,9 @@ public:
     // stops it) in the home window's menu bar, the home window brought to
     // the front first; false when the recording did not stop.
     bool chooseFirstStatusEntry();
+    // Minimises the window, as the button of its title bar does; false when
+    // it did not go.
+    bool minimize(const platform::WindowInfo& window);
 
     // Whether a recording is under way: it leaves its marker from its start
     // to its delivery.

@@ -39,7 +39,6 @@ using platform::media::PixelBufferPtr;
 using vdtest::AirPlayProgramDriver;
 using Button = vdtest::AirPlayProgramDriver::RecorderButton;
 
-const QString kTestKey = QStringLiteral("000102030405060708090a0b0c0d0e0f");
 const QString kSenderName = QStringLiteral("Test Phone");
 const QString kSpeakers = QStringLiteral("vd_test_speakers");
 // Longer than the whole test: the phone must not leave while it runs.
@@ -93,26 +92,9 @@ double lightShare(const QImage& image)
     return image.isNull() ? 0 : double(light) / double(image.width() * image.height());
 }
 
-// The program in the test's network namespace with the receiver switched
-// on and the sender's test key in its home.
-class AirPlayRecordingEndToEndTest : public airplaytest::ProgramInNamespaceTest
+class AirPlayRecordingEndToEndTest : public airplaytest::PhoneRecordingProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ProgramInNamespaceTest::SetUp();
-        if (IsSkipped())
-            return;
-        AirPlayProgramDriver::prepareHome(kTestKey);
-        program = std::make_unique<AirPlayProgramDriver>(QStringLiteral(VD_PROGRAM_PATH));
-    }
-
-    void TearDown() override
-    {
-        program.reset();
-        ProgramInNamespaceTest::TearDown();
-    }
-
     // Waits until the program has listed the recording after `count`
     // others, and answers its path.
     QString waitForRegistration(qsizetype count)
@@ -144,8 +126,6 @@ protected:
     {
         return program->openSenderWindow(kSenderName, QSize(1170, 2532));
     }
-
-    std::unique_ptr<AirPlayProgramDriver> program;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "app/home/DeviceScrubber.h"
 #include "app/home/DeviceScrubberItemView.h"
 #include "app/home/MainWindow.h"
-
+#include "support/ConnectionStorm.h"
 
 #include <QLabel>
 
@@ -94,7 +94,6 @@ TEST_F(HomeSendersTest, ASenderJoinsTheDeviceListsAndLeavesThem)
     plug(QStringLiteral("vd-air-phone"), QStringLiteral("Phone A"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return controller->iOSDevices().size() == 1; }));
     const auto anna = sender("Anna", 4000);
-    // The first connection in a fresh home makes the receiver's key first.
     ASSERT_TRUE(vdtest::waitUntil([&] { return titles(controller->deviceMenu()).size() == 2; }, 30000))
         << anna->output();
     EXPECT_EQ(titles(controller->deviceMenu()), (QStringList{"Phone A", "Anna"}));
@@ -175,6 +174,36 @@ TEST_F(HomeSendersTest, SendersAloneAreChosenAndStarted)
     EXPECT_FALSE(SNStatusBar::statusBar()->irMenuItem()->isEnabled());
     EXPECT_TRUE(controller->deviceStatusView()->isHidden());
     EXPECT_FALSE(controller->airDeviceRecorder());
+}
+
+// Connections that never name a sender (silent, half a request, a request,
+// bytes of no protocol; held or closed at once, or closed by the receiver)
+// show in no list and leave every list as it was: no entry is made anew.
+TEST_F(HomeSendersTest, ConnectionsThatNameNoSenderLeaveTheListsAlone)
+{
+    const auto anna = sender("Anna", 8000);
+    ASSERT_TRUE(
+        vdtest::waitUntil([&] { return titles(controller->deviceMenu()) == QStringList{"Anna"}; }, 30000))
+        << anna->output();
+    const QList<QAction*> popup = controller->deviceMenu()->actions();
+    const QList<QAction*> submenu = controller->iOSSubmenu()->actions();
+    const QList<QAction*> status = SNStatusBar::statusBar()->irMenuItem()->menu()->actions();
+
+    vdtest::ConnectionStorm::Plan plan;
+    plan.port = OMAirplayManager::kFirstPort;
+    plan.connections = 80;
+    plan.perBurst = 20;
+    plan.holdMs = 300;
+    vdtest::ConnectionStorm storm(plan);
+    storm.start();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return storm.finished(); }, 20000));
+    EXPECT_EQ(storm.opened(), plan.connections);
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    EXPECT_EQ(controller->deviceMenu()->actions(), popup);
+    EXPECT_EQ(controller->iOSSubmenu()->actions(), submenu);
+    EXPECT_EQ(SNStatusBar::statusBar()->irMenuItem()->menu()->actions(), status);
+    EXPECT_EQ(titles(controller->iOSSubmenu()), QStringList{"[WiFi]Anna"});
+    EXPECT_EQ(scrubberTitles(), QStringList{"Anna (air)"});
 }
 
 } // namespace app

@@ -108,7 +108,7 @@ TEST_F(LiveSenderTest, FlashesAndClicksArriveTogetherOnceASecond)
     EXPECT_EQ(portrait.value("packets"), "375");
     EXPECT_EQ(portrait.value("size"), "1170x2532");
     EXPECT_EQ(sender.line("mirror-live", 1).value("size"), "2532x1170");
-    EXPECT_TRUE(listsSenders(0, 4000)) << "the receiver sees the phone leave";
+    EXPECT_TRUE(holdsConnections(0, 4000)) << "the receiver sees the phone leave";
 
     // Pictures still being decoded when the phone leaves are dropped with
     // its session: on a busy machine, most of the last second. Its first

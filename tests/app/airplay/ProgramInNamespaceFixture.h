@@ -42,4 +42,29 @@ protected:
     std::unique_ptr<vdtest::TempHome> home;
 };
 
+// For tests of the program recording a mirrored phone: its home holds the
+// receiver switched on and the test key that the stand-in sender wraps its
+// session key with.
+class PhoneRecordingProgramTest : public ProgramInNamespaceTest
+{
+protected:
+    static inline const QString kTestKey = QStringLiteral("000102030405060708090a0b0c0d0e0f");
+
+    void SetUp() override
+    {
+        ProgramInNamespaceTest::SetUp();
+        if (IsSkipped())
+            return;
+        vdtest::AirPlayProgramDriver::prepareHome(kTestKey);
+        program = std::make_unique<vdtest::AirPlayProgramDriver>(QStringLiteral(VD_PROGRAM_PATH));
+    }
+    void TearDown() override
+    {
+        program.reset();
+        ProgramInNamespaceTest::TearDown();
+    }
+
+    std::unique_ptr<vdtest::AirPlayProgramDriver> program;
+};
+
 } // namespace airplaytest

@@ -71,16 +71,18 @@ TEST_F(ReceiverTest, ClosesOnSendersItCannotTrust)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
-        watcher.departed.clear();
         SenderRun sender(manager()->port(), {"pair-setup", c.step, "wait-close:4000"});
         ASSERT_TRUE(sender.finish()) << sender.output();
         if (c.connectionField) {
             EXPECT_EQ(sender.line("pair-verify").value(c.connectionField), "close") << sender.output();
         }
         EXPECT_EQ(sender.line("wait-close").value("closed"), "yes") << sender.output();
-        EXPECT_TRUE(listsSenders(0));
-        EXPECT_FALSE(watcher.departed.isEmpty());
+        EXPECT_TRUE(holdsConnections(0));
+        ASSERT_FALSE(watcher.spies.empty());
+        EXPECT_TRUE(watcher.spies.back()->ended);
     }
+    // None of them became a device, so the delegate heard nothing.
+    EXPECT_TRUE(watcher.departed.isEmpty());
 }
 
 // A play request goes on to the session; one naming a location of five
@@ -99,32 +101,31 @@ TEST_F(ReceiverTest, AnnouncesPlayRequestsThatNameALocation)
     EXPECT_EQ(watcher.spies.front()->requestLines, (QStringList{"POST /play RTSP/1.0", "POST /play RTSP/1.0"}));
 }
 
-TEST_F(ReceiverTest, LetsASilentSenderGoAndReportsIt)
+TEST_F(ReceiverTest, LetsASilentSenderGo)
 {
     SenderRun sender(manager()->port(), {"options", "wait-close:9000"});
-    ASSERT_TRUE(listsSenders(1));
+    ASSERT_TRUE(holdsConnections(1));
     ASSERT_TRUE(sender.finish()) << sender.output();
     const auto closed = sender.line("wait-close");
     EXPECT_EQ(closed.value("closed"), "yes") << sender.output();
     // Counted from the reply's arrival; the receiver's clock ran from its sending.
     EXPECT_GE(closed.value("after").toInt(), int(app::AirDevice::kReadTimeout * 1000) - 1000);
-    EXPECT_TRUE(listsSenders(0));
-    ASSERT_FALSE(watcher.departureErrors.isEmpty());
-    ASSERT_TRUE(watcher.departureErrors.front());
-    EXPECT_EQ(watcher.departureErrors.front()->code, app::AirDevice::ReadTimedOut);
-    EXPECT_EQ(watcher.departed.front(), watcher.accepted.front());
+    EXPECT_TRUE(holdsConnections(0));
+    ASSERT_EQ(watcher.spies.size(), 1u);
+    ASSERT_TRUE(watcher.spies.front()->endError);
+    EXPECT_EQ(watcher.spies.front()->endError->code, app::AirDevice::ReadTimedOut);
 }
 
-TEST_F(ReceiverTest, ListsSendersInTheOrderTheyCame)
+TEST_F(ReceiverTest, HoldsConnectionsInTheOrderTheyCame)
 {
     // Each stays a while, never silent long enough to be let go.
     const QStringList steps{"options", "sleep:3000", "options", "sleep:3000", "options", "sleep:3000", "options"};
     SenderRun first(manager()->port(), steps);
-    ASSERT_TRUE(listsSenders(1));
+    ASSERT_TRUE(holdsConnections(1));
     SenderRun second(manager()->port(), steps);
-    ASSERT_TRUE(listsSenders(2));
+    ASSERT_TRUE(holdsConnections(2));
     ASSERT_TRUE(vdtest::waitUntil([&] { return first.localPort() && second.localPort(); }));
-    const auto& clients = manager()->connectClients();
+    const auto& clients = manager()->controlConnections();
     EXPECT_EQ(clients.at(0)->socket()->peerPort(), first.localPort());
     EXPECT_EQ(clients.at(1)->socket()->peerPort(), second.localPort());
     EXPECT_NE(clients.at(0)->deviceControl(), clients.at(1)->deviceControl());
@@ -133,17 +134,17 @@ TEST_F(ReceiverTest, ListsSendersInTheOrderTheyCame)
     ASSERT_TRUE(second.finish());
     EXPECT_EQ(first.line("options", 3).value("status"), "200");
     EXPECT_EQ(second.line("options", 3).value("status"), "200");
-    EXPECT_TRUE(listsSenders(0));
+    EXPECT_TRUE(holdsConnections(0));
 }
 
 TEST_F(ReceiverTest, AcceptsSendersWithoutADelegate)
 {
     manager()->setDelegate(nullptr);
     SenderRun sender(manager()->port(), {"options", "sleep:500"});
-    ASSERT_TRUE(listsSenders(1));
+    ASSERT_TRUE(holdsConnections(1));
     ASSERT_TRUE(sender.finish());
     EXPECT_EQ(sender.line("options").value("status"), "200");
-    EXPECT_TRUE(listsSenders(0));
+    EXPECT_TRUE(holdsConnections(0));
     EXPECT_TRUE(watcher.accepted.isEmpty());
 }
 
@@ -151,18 +152,19 @@ TEST_F(ReceiverTest, AcceptsSendersWithoutADelegate)
 TEST_F(ReceiverTest, StoppingEndsEverySender)
 {
     SenderRun sender(manager()->port(), {"options", "wait-close:8000"});
-    ASSERT_TRUE(listsSenders(1));
+    ASSERT_TRUE(holdsConnections(1));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !sender.line("options").isEmpty(); }));
     QElapsedTimer stopped;
     stopped.start();
     manager()->stopAirServer();
-    EXPECT_TRUE(manager()->connectClients().isEmpty());
+    EXPECT_TRUE(manager()->controlConnections().isEmpty());
     EXPECT_EQ(manager()->port(), 0);
     ASSERT_TRUE(sender.finish());
     EXPECT_EQ(sender.line("wait-close").value("closed"), "yes");
     EXPECT_LT(stopped.elapsed(), 3000);
-    ASSERT_FALSE(watcher.departureErrors.isEmpty());
-    EXPECT_EQ(watcher.departureErrors.front()->code, app::AirDevice::ReceiverStopped);
+    ASSERT_EQ(watcher.spies.size(), 1u);
+    ASSERT_TRUE(watcher.spies.front()->endError);
+    EXPECT_EQ(watcher.spies.front()->endError->code, app::AirDevice::ReceiverStopped);
 }
 
 } // namespace

@@ -13,6 +13,8 @@ void ReceiverWatcher::SessionSpy::deviceDidReceivedData(app::AirDevice* device, 
 void ReceiverWatcher::SessionSpy::deviceDidDisconnectWithError(app::AirDevice* device,
                                                                 const std::optional<platform::Error>& error)
 {
+    ended = true;
+    endError = error;
     if (const std::shared_ptr<app::DeviceControl> real = session.lock())
         real->deviceDidDisconnectWithError(device, error);
 }
@@ -23,6 +25,7 @@ void ReceiverWatcher::managerWillConnectToClient(app::OMAirplayManager*, app::Ai
     accepted << device;
     auto spy = std::make_shared<SessionSpy>();
     spy->session = control->shared_from_this();
+    spy->peerPort = device->socket()->peerPort();
     device->setDelegate(spy);
     spies.push_back(spy);
     if (sessionMade)

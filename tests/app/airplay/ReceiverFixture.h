@@ -90,15 +90,20 @@ private:
     QString m_output;
 };
 
-// What the receiver told its delegate, and the request lines its sessions
-// were handed (the real sessions still answer them).
+// What the receiver told its delegate, and what each connection told its
+// session: the request lines it handed on (the real sessions still answer
+// them) and why it ended.
 class ReceiverWatcher : public app::OMAirplayManagerDelegate
 {
 public:
     struct SessionSpy : app::AirDeviceDelegate
     {
         std::weak_ptr<app::DeviceControl> session;
+        // The sender's end of the connection.
+        quint16 peerPort = 0;
         QStringList requestLines;
+        bool ended = false;
+        std::optional<platform::Error> endError;
 
         void deviceDidReceivedData(app::AirDevice* device, const QByteArray& message, qint64 tag) override;
         void deviceDidDisconnectWithError(app::AirDevice* device,
@@ -116,8 +121,9 @@ public:
     // Called for each new session before it reads its first request.
     std::function<void(app::DeviceControl*)> sessionMade;
     QList<app::AirDevice*> accepted;
-    // The senders whose session key came.
+    // The senders that became devices.
     QList<app::AirDevice*> connected;
+    // The devices that left.
     QList<app::AirDevice*> departed;
     QList<std::optional<platform::Error>> departureErrors;
 };
@@ -133,10 +139,10 @@ protected:
     virtual void prepare() {}
 
     app::OMAirplayManager* manager() const { return app::OMAirplayManager::manager(); }
-    // Waits for the receiver to have `count` senders listed.
-    bool listsSenders(qsizetype count, int timeoutMs = 10000) const
+    // Waits for the receiver to hold `count` control connections.
+    bool holdsConnections(qsizetype count, int timeoutMs = 10000) const
     {
-        return vdtest::waitUntil([&] { return manager()->connectClients().size() == count; }, timeoutMs);
+        return vdtest::waitUntil([&] { return manager()->controlConnections().size() == count; }, timeoutMs);
     }
 
     std::unique_ptr<vdtest::TempHome> home;

@@ -160,9 +160,15 @@ TEST_F(ReceiverInTheProgram, TheSwitchRunsTheReceiver)
 
     EXPECT_TRUE(vdtest::threadsOutsideOwnNetworkNamespace(program.processId()).isEmpty())
         << "every thread of the program, the publisher's among them, in the test's namespace";
-    airplaytest::SenderRun sender(app::OMAirplayManager::kFirstPort, {"options", "info"});
+    // A sender that pairs and names itself is listed, and heard to leave.
+    airplaytest::SenderRun sender(
+        app::OMAirplayManager::kFirstPort,
+        {"options", "info", "pair-setup", "pair-verify", "setup-session:Visitor", "sleep:1000"});
     ASSERT_TRUE(sender.finish());
     EXPECT_EQ(sender.line("info").value("status"), "200") << sender.output();
+    EXPECT_EQ(sender.line("setup-session").value("status"), "200") << sender.output();
+    EXPECT_TRUE(vdtest::waitUntil([&] { return logged("The iOS submenu lists: [WiFi]Visitor"); }, 10000))
+        << output.toStdString();
     EXPECT_TRUE(vdtest::waitUntil([&] { return logged("An AirPlay sender left; 0 remain"); }, 10000))
         << output.toStdString();
 

@@ -77,8 +77,8 @@ protected:
             return;
         connection = std::make_unique<ThreadedConnection>(manager()->port());
         ASSERT_EQ(connection->error(), "");
-        ASSERT_TRUE(listsSenders(1));
-        session = manager()->connectClients().front()->deviceControl();
+        ASSERT_TRUE(holdsConnections(1));
+        session = manager()->controlConnections().front()->deviceControl();
         ASSERT_TRUE(session);
     }
     void TearDown() override

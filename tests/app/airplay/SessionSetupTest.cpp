@@ -10,6 +10,7 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -106,7 +107,8 @@ protected:
     SessionEvents events;
 };
 
-// Nothing opens before pair-verify, and no stream before the session key.
+// Nothing opens before pair-verify, and no stream before the session key;
+// a sender becomes a device once a SETUP after its pairing names it.
 TEST_F(SessionSetupTest, RefusesSetupBeforePairingAndStreamsBeforeTheKey)
 {
     SenderRun unpaired(manager()->port(), {"setup-session", "setup-mirror", "setup-transport:udp", "sleep:1000"});
@@ -117,6 +119,7 @@ TEST_F(SessionSetupTest, RefusesSetupBeforePairingAndStreamsBeforeTheKey)
     EXPECT_EQ(portsOf(vdtest::listeningTcpSockets()), QList<quint16>{app::OMAirplayManager::kFirstPort});
     EXPECT_TRUE(vdtest::udpSockets().isEmpty());
     ASSERT_TRUE(unpaired.finish());
+    EXPECT_TRUE(watcher.connected.isEmpty()) << "the name of an unpaired sender makes no device";
 
     // Paired, but without a key the receiver can unwrap: the session opens,
     // no stream.
@@ -127,7 +130,9 @@ TEST_F(SessionSetupTest, RefusesSetupBeforePairingAndStreamsBeforeTheKey)
     EXPECT_EQ(keyless.line("setup-audio").value("status"), "403");
     EXPECT_EQ(keyless.line("setup-session").value("status"), "200");
     EXPECT_EQ(keyless.line("setup-mirror", 1).value("status"), "403");
-    EXPECT_TRUE(watcher.connected.isEmpty());
+    ASSERT_EQ(watcher.connected.size(), 1);
+    EXPECT_EQ(watcher.connected.front(), watcher.accepted.back());
+    EXPECT_TRUE(vdtest::waitUntil([&] { return watcher.departed == watcher.connected; }));
 }
 
 // The key unwrapped, every stream is set up and its keys equal the sender's,
@@ -143,13 +148,14 @@ TEST_F(SessionSetupTest, SetsUpStreamsWithTheWrappedKey)
                                       "setup-mirror:7", "setup-audio:262144:0", "mirror-packet:0:20",
                                       "mirror-packet:2:8", "mirror-packet:0:30", "record", "teardown:110",
                                       "teardown:96", "sleep:1000"}));
-        ASSERT_TRUE(listsSenders(1));
-        const std::shared_ptr<app::AirDevice> device = manager()->connectClients().front();
+        ASSERT_TRUE(holdsConnections(1));
+        const std::shared_ptr<app::AirDevice> device = manager()->controlConnections().front();
         ASSERT_TRUE(vdtest::waitUntil([&] { return !sender.line("setup-audio").isEmpty(); }, 30000))
             << sender.output();
         EXPECT_EQ(device->name(), "Anna");
         EXPECT_EQ(device->model(), "iPhone14,2");
         EXPECT_TRUE(watcher.connected.contains(device.get()));
+        EXPECT_EQ(manager()->connectClients(), QList<std::shared_ptr<app::AirDevice>>{device});
         const QString audioKey = QString::fromLatin1(app::hex_encode_lower(
             QByteArray(reinterpret_cast<const char*>(device->rsaTools().pari_Data().audio_key.data()), 16)));
         EXPECT_EQ(sender.line("setup-audio").value("key"), audioKey);
@@ -185,7 +191,7 @@ TEST_F(SessionSetupTest, SetsUpStreamsWithTheWrappedKey)
         EXPECT_FALSE(events.audioConnects[1].connected);
         EXPECT_EQ(events.audioConnects[1].frames, 0);
         EXPECT_EQ(sender.line("record").value("status"), "200");
-        EXPECT_TRUE(listsSenders(0));
+        EXPECT_TRUE(holdsConnections(0));
     }
 }
 
@@ -231,6 +237,12 @@ TEST_F(SessionSetupTest, TwoSendersAtOnce)
     ASSERT_TRUE(first.finish()) << first.output();
     ASSERT_TRUE(second.finish()) << second.output();
     EXPECT_EQ(watcher.connected.size(), 2);
+    // Each device's coming and going is told once, its removal from the
+    // lists a while after its end included.
+    ASSERT_TRUE(vdtest::waitForMainQueueDelay(app::AirDevice::kRemovalDelay));
+    EXPECT_EQ(QSet<app::AirDevice*>(watcher.departed.begin(), watcher.departed.end()),
+              QSet<app::AirDevice*>(watcher.connected.begin(), watcher.connected.end()));
+    EXPECT_EQ(watcher.departed.size(), 2);
     EXPECT_NE(first.line("setup-mirror").value("dataPort"), second.line("setup-mirror").value("dataPort"));
     EXPECT_NE(first.line("setup-audio").value("dataPort"), second.line("setup-audio").value("dataPort"));
     EXPECT_NE(first.line("setup-mirror").value("key"), second.line("setup-mirror").value("key"));
@@ -287,7 +299,7 @@ TEST_F(FirstSessionsTest, TakeTheCountersPortsAndCloseThem)
         EXPECT_TRUE(portsOf(udp).contains(first + 3));
 
         ASSERT_TRUE(sender.finish());
-        ASSERT_TRUE(listsSenders(0));
+        ASSERT_TRUE(holdsConnections(0));
         EXPECT_TRUE(vdtest::waitUntil([&] {
             return portsOf(vdtest::listeningTcpSockets()) == QList<quint16>{app::OMAirplayManager::kFirstPort} &&
                    vdtest::udpSockets().isEmpty();
