@@ -314,7 +314,10 @@ private:
     // Shows the picture prepareToPlay decoded when it is the one at
     // `fileTime` in the size pictures have now; false when there is none.
     bool showPreparedFrame(double fileTime);
-    // Sets the clock to where the decoder landed in the file.
+    // Sets the clock to where a seek landed in the file: a fast one's key
+    // frame, an accurate one's asked time. (Not the decoder's count of
+    // pictures, which runs at the project's rate and can fall inside the
+    // picture before the one shown.)
     void moveClockToFileTime(double fileTime);
 
     QString m_filePath;

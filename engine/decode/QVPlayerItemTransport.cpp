@@ -180,7 +180,9 @@ void QVPlayerItem::seekToTime(float time, bool isAccurate, bool isAsync, bool is
         if (!reverse && isAccurate)
             self->previewAudioFrameDecode();
         self->m_preSeekTime = true;
-        self->moveClockToFileTime(decoder.currentSourceTime());
+        // Seeks queue: the clock is set again by each as it lands, so that
+        // an earlier fast seek landing late does not move a later seek's.
+        self->moveClockToFileTime(isAccurate ? fileTime : decoder.currentFileTime());
         if (isPreview)
             self->previewYUVImage();
     });
@@ -288,10 +290,8 @@ void QVPlayerItem::syncSeekToTime(float time)
     if (!m_videoDecode)
         return;
     m_preSeekTime = true;
-    syncRunDecodeVideoQueue([this, fileTime] {
-        m_videoDecode->seekUnlessStopped(true, float(fileTime));
-        moveClockToFileTime(m_videoDecode->currentSourceTime());
-    });
+    // An accurate seek shows the picture at the clock's time: the clock stays.
+    syncRunDecodeVideoQueue([this, fileTime] { m_videoDecode->seekUnlessStopped(true, float(fileTime)); });
 }
 
 void QVPlayerItem::willSeekToTime()

@@ -192,7 +192,9 @@ public:
     // Output time (the speed-changed timeline) to source time and back.
     double outputToSourceTime(double t) const;
     double sourceToOutputTime(double s) const;
-    double currentSourceTime() const;
+    // Where reading stands, in the file's own times (from its first
+    // picture, as seeks take them).
+    double currentFileTime() const;
     std::int64_t frameIndex() const { return m_frameIndex; }
     float startOffset() const { return float(m_startOffset); }
 

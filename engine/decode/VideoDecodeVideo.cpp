@@ -120,9 +120,9 @@ double VideoDecode::sourceToOutputTime(double s) const
     return output;
 }
 
-double VideoDecode::currentSourceTime() const
+double VideoDecode::currentFileTime() const
 {
-    return outputToSourceTime(double(m_frameIndex) / m_indexRate);
+    return outputToSourceTime(double(m_frameIndex) / m_indexRate) - m_startOffset;
 }
 
 // ---- Reading -----------------------------------------------------------

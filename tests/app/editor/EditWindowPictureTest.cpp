@@ -239,10 +239,10 @@ TEST_F(EditWindowDecodedPictureTest, AMovieTheEngineDecodesShowsTheExactPictureA
     EXPECT_TRUE(comesToShow(timeAt(over))) << describe(timeAt(over));
 }
 
-// Back across a key frame after a few pictures on, the engine's decoder
-// still shows, in some runs, the picture before the one at the play head
-// (132 for 133 at 4.449 s): kept out of the runs until it is mended.
-TEST_F(EditWindowDecodedPictureTest, DISABLED_AClickBackAcrossAKeyFrameShowsTheExactPicture)
+// Back across a key frame after a few pictures on. The project counts 25
+// pictures a second on a movie of 30: the count before 4.449 s falls inside
+// the picture before the one there, which a clock moved to that count showed.
+TEST_F(EditWindowDecodedPictureTest, AClickBackAcrossAKeyFrameShowsTheExactPicture)
 {
     openKeyedMovie(8, {1280, 800}, QStringLiteral("keyed.mkv"));
     if (IsSkipped() || HasFatalFailure())

@@ -384,6 +384,42 @@ TEST_F(PlayerItemTest, PlaysOnceAndOnlyADecoderSeekPauses)
     }
 }
 
+// The editor counts pictures at the project's rate, which need not be the
+// movie's: at 30 a second on a 25-a-second movie, the count before 2.13 s
+// falls at 2.1 s, inside the picture before the one there. An accurate seek's
+// picture and clock stay where it was asked, also once the seeking ends
+// (which seeks again to where the clock says).
+TEST_F(PlayerItemTest, AnAccurateSeekKeepsItsPictureWhenTheSeekingEnds)
+{
+    const QVPlayerItemPtr item = QVPlayerItem::create(fixture("counter.mkv"));
+    ASSERT_TRUE(item);
+    ASSERT_FALSE(item->suppportAVPlayer());
+    item->setPlayFPS(30);
+    std::atomic<int> shown{-1};
+    std::atomic<int> delivered{0};
+    item->setPlayingHandler([&](const QVFramePtr& frame, QVPlayerItem&, float) {
+        shown = shownNumber(frame);
+        ++delivered;
+    });
+    const float asked = 2.13f;
+    const int picture = int(asked * vdtest::CounterMovie::kRate);
+    for (const float from : {0.0f, 3.0f}) {
+        SCOPED_TRACE(from);
+        item->seekToTime(from, true, true, false);
+        item->willSeekToTime();
+        item->seekToTime(asked, true, true, true);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return shown == picture; })) << shown;
+        EXPECT_FLOAT_EQ(item->currentTime(), asked);
+        const int before = delivered;
+        item->stopSeekToTime();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return delivered > before; }));
+        item->previewYUVImage();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return delivered > before + 1; }));
+        EXPECT_EQ(shown, picture);
+        EXPECT_FLOAT_EQ(item->currentTime(), asked);
+    }
+}
+
 TEST_F(PlayerItemTest, StopEmptiesTheSoundAndThenTellsTheOwnerOnTheMainThread)
 {
     const QVPlayerItemPtr item = QVPlayerItem::create(fixture("counter.mkv"));

@@ -302,7 +302,7 @@ TEST(VideoDecodeRead, FrameIndexFollowsTheSpeedCurve)
     ASSERT_TRUE(decoder.openFile(decoderFixture("9.9s.mp4"), 2, 44100));
     ASSERT_TRUE(decoder.readFrameAtTime(2.5f));
     EXPECT_EQ(decoder.frameIndex(), 75);
-    EXPECT_NEAR(decoder.currentSourceTime(), 2.5, 1e-6);
+    EXPECT_NEAR(decoder.currentFileTime(), 2.5, 1e-6);
 
     // Double speed from 4 s: output time 6 shows the frame at 8 s.
     decoder.setSpeedSegments({{4, 2, 0}}, 0);
