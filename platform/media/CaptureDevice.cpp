@@ -6,7 +6,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/V4l2DeviceList.h"
 
-
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
@@ -198,8 +197,14 @@ QList<CaptureDevicePtr> CaptureDeviceRegistry::devices()
 
 QList<CaptureDevicePtr> CaptureDeviceRegistry::devicesWithMediaType(MediaType type)
 {
+    // Describing a video node opens it (which wakes a sleeping USB camera):
+    // only a list of cameras asks the nodes.
+    QList<CaptureDevicePtr> candidates = type == MediaType::Video ? videoNodes() : QList<CaptureDevicePtr>();
+    if (type == MediaType::Audio)
+        candidates += soundSources().devices;
+    candidates += addedDevices().copy();
     QList<CaptureDevicePtr> result;
-    for (const CaptureDevicePtr& device : devices()) {
+    for (const CaptureDevicePtr& device : candidates) {
         if (device->hasMediaType(type))
             result.append(device);
     }
