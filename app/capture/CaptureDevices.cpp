@@ -44,14 +44,7 @@ QList<CaptureDevices::Device> CaptureDevices::videoDevices()
 
 QSize CaptureDevices::videoSize(const Device& device)
 {
-    if (!device)
-        return {};
-    const QList<platform::media::CaptureDeviceFormat> formats = device->formats();
-    for (auto format = formats.crbegin(); format != formats.crend(); ++format) {
-        if (!format->dimensions.isEmpty())
-            return format->dimensions;
-    }
-    return {};
+    return device ? device->activeFormat().dimensions : QSize();
 }
 
 CaptureDevices::Device CaptureDevices::defaultAudioDevice()

@@ -37,8 +37,9 @@ public:
     static Device defaultDeviceWithMediaType(platform::media::MediaType type);
     static QList<Device> audioDevices();
     static QList<Device> videoDevices();
-    // A camera's or muxed device's picture size: that of the last picture
-    // format it lists; empty for none.
+    // A camera's or muxed device's picture size: that of the format its
+    // session opens (the last it lists until a session chose one, see
+    // RecordingQuality::cameraFormatIndex); empty for none.
     static QSize videoSize(const Device& device);
     // Devices are listed afresh each time: the same device is the one of the
     // same unique id.

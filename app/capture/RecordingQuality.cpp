@@ -2,7 +2,9 @@
 
 #include "platform/media/CaptureSession.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace app::RecordingQuality {
 
@@ -39,6 +41,32 @@ Target target(int quality, QSize inputSize, QSize deviceSize,
         }
     }
     return t;
+}
+
+int cameraFormatIndex(const QList<CaptureDeviceFormat>& formats, QSize box, double fps)
+{
+    const auto fits = [&](QSize size) {
+        return std::max(size.width(), size.height()) <= std::max(box.width(), box.height()) &&
+               std::min(size.width(), size.height()) <= std::min(box.width(), box.height());
+    };
+    const bool anyFits = std::any_of(formats.begin(), formats.end(),
+                                     [&](const CaptureDeviceFormat& f) { return fits(f.dimensions); });
+    // Compared as tuples: reaches the rate, the rate when it does not, the
+    // area (its opposite when nothing fits), the place in the list.
+    const auto rank = [&](qsizetype i) {
+        const CaptureDeviceFormat& f = formats.at(i);
+        const bool reaches = f.maxFrameRate >= fps - 0.5;
+        const qint64 area = qint64(f.dimensions.width()) * f.dimensions.height();
+        return std::tuple(reaches, reaches ? 0.0 : f.maxFrameRate, anyFits ? area : -area, i);
+    };
+    int best = -1;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        if (anyFits && !fits(formats.at(i).dimensions))
+            continue;
+        if (best < 0 || rank(i) > rank(best))
+            best = int(i);
+    }
+    return best;
 }
 
 double bitRateFactor(int compressLevel, bool sourceSize)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/media/CaptureDevice.h"
+
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -38,6 +41,14 @@ QSize orientedBox(QSize box, QSize source);
 // its aspect kept (even sides) and never enlarged; the box for an unknown
 // source size.
 QSize cameraSize(QSize box, QSize source);
+
+// The format a camera session opens for `box` and `fps`: of the formats
+// whose picture fits the box (either way round; all of them when none
+// does, and then the smallest picture), those that reach the rate (within
+// half a frame a second), or else those of the highest rate; of these the
+// largest picture, and at one size the one listed last (listings put the
+// format a device serves best last). -1 for no formats.
+int cameraFormatIndex(const QList<platform::media::CaptureDeviceFormat>& formats, QSize box, double fps);
 
 // Window capture: the short side is capped at 4320 / 1080 / 720 by quality;
 // a picture that would grow keeps its own size. `keepBestResolution` is

@@ -749,6 +749,12 @@ bool ScreenRecorder::startSessionWithDevice(const Device& device, const QList<De
             started = addAudioInput(std::move(resolved));
     }
     if (device->hasMediaType(MediaType::Video) || device->hasMediaType(MediaType::Muxed)) {
+        // A camera opens in the format that suits the quality and frame rate
+        // asked for now; its window fits itself to that format's picture.
+        const int format = RecordingQuality::cameraFormatIndex(
+            device->formats(), RecordingQuality::target(m_quality, {}, {}).box, double(m_fps));
+        if (format >= 0)
+            device->setActiveFormatIndex(format);
         m_videoInput = DeviceInput::create(device);
         started = m_videoInput && m_session->canAddInput(m_videoInput);
         if (started)

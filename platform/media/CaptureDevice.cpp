@@ -4,10 +4,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Guarded.h"
 #include "platform/foundation/NotificationCenter.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/media/V4l2DeviceList.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -94,22 +91,8 @@ void registerDevices()
 QList<CaptureDevicePtr> videoNodes()
 {
     QList<CaptureDevicePtr> result;
-    const QStringList nodes =
-        QDir(QStringLiteral("/dev")).entryList({QStringLiteral("video*")}, QDir::System);
-    for (const QString& node : nodes) {
-        const QString path = QStringLiteral("/dev/") + node;
-        QFile nameFile(QStringLiteral("/sys/class/video4linux/%1/name").arg(node));
-        QString name = node;
-        if (nameFile.open(QIODevice::ReadOnly))
-            name = QString::fromUtf8(nameFile.readAll()).trimmed();
-        CaptureDevice::Description description;
-        description.uniqueID = path;
-        description.localizedName = name;
-        description.mediaTypes = {MediaType::Video};
-        description.transportType = TransportType::USB;
-        description.source = {QStringLiteral("v4l2"), path, {}};
-        result.append(std::make_shared<CaptureDevice>(description));
-    }
+    for (CaptureDevice::Description& description : V4l2DeviceList::descriptions(V4l2Io::system()))
+        result.append(std::make_shared<CaptureDevice>(std::move(description)));
     return result;
 }
 
@@ -214,8 +197,14 @@ QList<CaptureDevicePtr> CaptureDeviceRegistry::devices()
 
 QList<CaptureDevicePtr> CaptureDeviceRegistry::devicesWithMediaType(MediaType type)
 {
+    // Describing a video node opens it (which wakes a sleeping USB camera):
+    // only a list of cameras asks the nodes.
+    QList<CaptureDevicePtr> candidates = type == MediaType::Video ? videoNodes() : QList<CaptureDevicePtr>();
+    if (type == MediaType::Audio)
+        candidates += soundSources().devices;
+    candidates += addedDevices().copy();
     QList<CaptureDevicePtr> result;
-    for (const CaptureDevicePtr& device : devices()) {
+    for (const CaptureDevicePtr& device : candidates) {
         if (device->hasMediaType(type))
             result.append(device);
     }
@@ -346,15 +335,15 @@ CaptureDevicePtr CaptureDeviceRegistry::makeTestDevice(const QString& uniqueID, 
     switch (type) {
     case MediaType::Video:
         graph = picture;
-        description.formats = {{size, frameRate, frameRate, 0, 0}};
+        description.formats = {{size, frameRate, frameRate, 0, 0, {}}};
         break;
     case MediaType::Audio:
         graph = sound;
-        description.formats = {{QSize(), 0, 0, channels, 48000}};
+        description.formats = {{QSize(), 0, 0, channels, 48000, {}}};
         break;
     case MediaType::Muxed:
         graph = picture + QStringLiteral(" [out0]; ") + sound + QStringLiteral(" [out1]");
-        description.formats = {{size, frameRate, frameRate, channels, 48000}};
+        description.formats = {{size, frameRate, frameRate, channels, 48000, {}}};
         break;
     }
     description.source = {QStringLiteral("lavfi"), graph, {}};

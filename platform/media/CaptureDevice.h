@@ -20,6 +20,11 @@ struct CaptureDeviceFormat
     double maxFrameRate = 0;
     int channelsPerFrame = 0; // sound formats
     int sampleRate = 0;
+    // How the device encodes its pictures in this format, by FFmpeg's name
+    // ("yuyv422", "mjpeg"); empty where the device has one way only.
+    QString pixelFormat;
+
+    bool operator==(const CaptureDeviceFormat&) const = default;
 };
 
 // How the capture layer opens a device through libavdevice: the input format
@@ -89,8 +94,8 @@ inline const QString kCaptureDeviceWasDisconnectedNotification =
     QStringLiteral("CaptureDeviceWasDisconnectedNotification");
 inline const QString kCaptureDeviceUniqueIDKey = QStringLiteral("uniqueID");
 
-// The capture devices of this machine: video nodes (/dev/video*) and the
-// sound server's sources, plus devices that were added through the registry
+// The capture devices of this machine: the video nodes that capture pictures
+// (V4l2DeviceList) and the sound server's sources, plus devices that were added through the registry
 // (devices made from FFmpeg's test sources, used where no hardware exists).
 // Phones attached by cable are not offered by Linux; such devices exist only
 // when added here. Thread-safe.

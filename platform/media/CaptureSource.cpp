@@ -1,5 +1,7 @@
 #include "platform/media/CaptureSource.h"
 
+#include "platform/media/CaptureDecoder.h"
+
 #include "platform/media/FFmpegError.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/MediaLog.h"
@@ -9,11 +11,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/time.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <atomic>
@@ -38,9 +38,8 @@ struct CaptureSource::State
     struct Stream
     {
         AVStream* stream = nullptr;
-        CodecContextPtr decoder;
+        CaptureDecoder decoder;
         SwrContextPtr resampler;
-        SwsContextPtr converter;
         bool hasOffset = false;
         double offset = 0;
         SoundClock soundClock;
@@ -68,43 +67,6 @@ struct CaptureSource::State
             s.hasOffset = true;
         }
         return seconds + s.offset;
-    }
-
-    PixelBufferPtr wrapRawPicture(const AVCodecParameters* par, AVPacket* packet)
-    {
-        const PixelFormat pixelFormat = fromAVPixelFormat(par->format);
-        if (pixelFormat == PixelFormat::Unknown ||
-            packet->size < av_image_get_buffer_size(AVPixelFormat(par->format), par->width, par->height, 1))
-            return nullptr;
-        uint8_t* data[4] = {};
-        int lines[4] = {};
-        if (av_image_fill_arrays(data, lines, packet->data, AVPixelFormat(par->format), par->width,
-                                 par->height, 1) < 0)
-            return nullptr;
-        AVPacket* reference = av_packet_clone(packet);
-        if (!reference)
-            return nullptr;
-        std::array<PixelBuffer::Plane, 3> planes{};
-        for (int i = 0; i < 3; ++i)
-            planes[i] = {data[i], lines[i]};
-        return PixelBuffer::wrap(pixelFormat, par->width, par->height, planes,
-                                 [reference]() mutable { av_packet_free(&reference); });
-    }
-
-    PixelBufferPtr pictureFromFrame(Stream& s, const AVFrame* frame)
-    {
-        if (fromAVPixelFormat(frame->format) != PixelFormat::Unknown)
-            return PixelBuffer::fromAVFrame(frame);
-        s.converter.reset(sws_getCachedContext(s.converter.release(), frame->width, frame->height,
-                                               AVPixelFormat(frame->format), frame->width, frame->height,
-                                               AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        PixelBufferPtr out = PixelBuffer::create(PixelFormat::BGRA32, frame->width, frame->height);
-        if (!s.converter || !out)
-            return nullptr;
-        uint8_t* dst[4] = {out->baseAddress()};
-        int dstLines[4] = {out->bytesPerRow()};
-        sws_scale(s.converter.get(), frame->data, frame->linesize, 0, frame->height, dst, dstLines);
-        return out;
     }
 
     void deliverAudio(Stream& s, const AVFrame* frame, const Sink& sink)
@@ -141,38 +103,21 @@ struct CaptureSource::State
             sink.audio(sample);
     }
 
-    void handlePacket(Stream& s, AVPacket* packet, AVFrame* frame, const Sink& sink)
+    void handlePacket(Stream& s, AVPacket* packet, const Sink& sink)
     {
-        const AVCodecParameters* par = s.stream->codecpar;
-        if (par->codec_type == AVMEDIA_TYPE_VIDEO && par->codec_id == AV_CODEC_ID_RAWVIDEO) {
-            if (PixelBufferPtr picture = wrapRawPicture(par, packet)) {
-                VideoSample sample{picture, sampleTime(s, packet->pts)};
+        s.decoder.decode(
+            packet,
+            [&](const PixelBufferPtr& picture, int64_t pts) {
+                VideoSample sample{picture, sampleTime(s, pts)};
                 if (sink.video)
                     sink.video(sample);
-                return;
-            }
-        }
-        if (!s.decoder || avcodec_send_packet(s.decoder.get(), packet) < 0)
-            return;
-        while (avcodec_receive_frame(s.decoder.get(), frame) >= 0) {
-            if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-                const int64_t pts = frame->best_effort_timestamp;
-                if (PixelBufferPtr picture = pictureFromFrame(s, frame)) {
-                    VideoSample sample{picture, sampleTime(s, pts)};
-                    if (sink.video)
-                        sink.video(sample);
-                }
-            } else {
-                deliverAudio(s, frame, sink);
-            }
-            av_frame_unref(frame);
-        }
+            },
+            [&](const AVFrame* frame) { deliverAudio(s, frame, sink); });
     }
 
     void run(std::stop_token stop, Sink sink)
     {
         const PacketPtr packet(av_packet_alloc());
-        const FramePtr frame(av_frame_alloc());
         while (!stop.stop_requested()) {
             const int result = av_read_frame(format.get(), packet.get());
             if (result == AVERROR(EAGAIN)) {
@@ -186,7 +131,7 @@ struct CaptureSource::State
                 break;
             }
             if (packet->stream_index >= 0 && size_t(packet->stream_index) < streams.size())
-                handlePacket(streams[packet->stream_index], packet.get(), frame.get(), sink);
+                handlePacket(streams[packet->stream_index], packet.get(), sink);
             av_packet_unref(packet.get());
         }
     }
@@ -238,18 +183,9 @@ bool CaptureSource::open(Error* error)
         return false;
     }
     d->format.reset(context);
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        State::Stream stream;
-        stream.stream = context->streams[i];
-        const AVCodecParameters* par = stream.stream->codecpar;
-        if (const AVCodec* codec = avcodec_find_decoder(par->codec_id)) {
-            CodecContextPtr decoder(avcodec_alloc_context3(codec));
-            if (decoder && avcodec_parameters_to_context(decoder.get(), par) >= 0 &&
-                avcodec_open2(decoder.get(), codec, nullptr) >= 0)
-                stream.decoder = std::move(decoder);
-        }
-        d->streams.push_back(std::move(stream));
-    }
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        d->streams.push_back(
+            {context->streams[i], CaptureDecoder(context->streams[i]->codecpar), {}, false, 0, {}});
     return true;
 }
 

@@ -36,6 +36,10 @@ CaptureSourceSpec DeviceInput::sourceSpec() const
             QStringLiteral("%1x%2").arg(format.dimensions.width()).arg(format.dimensions.height()));
         if (format.maxFrameRate > 0)
             spec.options.insert(QStringLiteral("framerate"), QString::number(format.maxFrameRate));
+        // Without it the driver keeps whichever encoding it last served,
+        // which may not offer this size at this rate.
+        if (!format.pixelFormat.isEmpty())
+            spec.options.insert(QStringLiteral("input_format"), format.pixelFormat);
     }
     return spec;
 }

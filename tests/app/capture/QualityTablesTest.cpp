@@ -3,6 +3,9 @@
 #include "app/capture/RecordingQuality.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/capture/WindowFrameClock.h"
+#include "platform/media/V4l2DeviceList.h"
+
+#include "support/RecordedV4l2Devices.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,52 @@ TEST(RecordingQuality, CameraSizeWithinTheBox)
     for (const Case& c : cases)
         EXPECT_EQ(RecordingQuality::cameraSize(c.box, c.camera), c.expected)
             << c.camera.width() << "x" << c.camera.height();
+}
+
+// The format a camera opens, from the formats cameras list (replayed):
+// the largest picture within the quality's box at the asked rate, the rate
+// before the size, a raw encoding where it serves as well.
+TEST(CameraFormatChoice, LargestWithinTheBoxAtTheRate)
+{
+    vdtest::ReplayedV4l2Io io;
+    const QList<platform::media::CaptureDevice::Description> cameras =
+        platform::media::V4l2DeviceList::descriptions(io);
+    ASSERT_GE(cameras.size(), 2);
+    const auto laptop = cameras.at(0).formats; // MJPEG to 1080p at 30, YUYV to 1080p at 5
+    const auto usb = cameras.at(1).formats;    // 4:3: 640 x 480 and 1280 x 960
+    struct Case
+    {
+        const char* what;
+        QList<platform::media::CaptureDeviceFormat> formats;
+        QSize box;
+        double fps;
+        QString chosen; // encoding and size, empty for none
+    };
+    const Case cases[] = {
+        {"1080P at 30", laptop, {1920, 1080}, 30, "mjpeg 1920x1080"},
+        {"720P at 30", laptop, {1280, 720}, 30, "mjpeg 1280x720"},
+        {"the rate before the size", laptop.mid(0, laptop.size() - 1), {1920, 1080}, 30, "mjpeg 1280x720"},
+        {"raw where it serves as well", laptop, {640, 480}, 30, "yuyv422 640x480"},
+        {"no format reaches the rate: the fastest", laptop, {1920, 1080}, 60, "mjpeg 1920x1080"},
+        {"nothing fits the box: the smallest", laptop, {160, 120}, 30, "yuyv422 320x240"},
+        {"4:3 within 1080P", usb, {1920, 1080}, 30, "mjpeg 1280x960"},
+        {"4:3 too tall for 720P", usb, {1280, 720}, 30, "yuyv422 640x480"},
+        {"a portrait box", usb, {1080, 1920}, 30, "mjpeg 1280x960"},
+        {"no formats", {}, {1920, 1080}, 30, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int index = RecordingQuality::cameraFormatIndex(c.formats, c.box, c.fps);
+        QString chosen;
+        if (index >= 0) {
+            const auto& format = c.formats.at(index);
+            chosen = QStringLiteral("%1 %2x%3")
+                         .arg(format.pixelFormat)
+                         .arg(format.dimensions.width())
+                         .arg(format.dimensions.height());
+        }
+        EXPECT_EQ(chosen, c.chosen);
+    }
 }
 
 TEST(RecordingQuality, FastMachineByProductName)

@@ -6,6 +6,7 @@
 #include "CameraRecorderFixture.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
+#include "app/capture/CaptureDevices.h"
 #include "app/capture/CapturePreviewView.h"
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/RecorderBarHover.h"
@@ -14,8 +15,10 @@
 #include "app/ui/ProgressView.h"
 #include "app/ui/TitleBar.h"
 #include "platform/media/CaptureDevice.h"
+#include "platform/media/V4l2DeviceList.h"
 
 #include "support/Images.h"
+#include "support/RecordedV4l2Devices.h"
 
 #include <QDir>
 #include <QLabel>
@@ -125,7 +128,7 @@ TEST_F(CameraRecorderWindowTest, ACameraThatCannotOpenShowsThePermissionPanel)
     broken.localizedName = QStringLiteral("Broken Camera");
     broken.mediaTypes = {platform::media::MediaType::Video};
     broken.transportType = platform::media::TransportType::USB;
-    broken.formats = {{QSize(1280, 720), 30, 30, 0, 0}};
+    broken.formats = {{QSize(1280, 720), 30, 30, 0, 0, {}}};
     broken.source = {QStringLiteral("v4l2"), QStringLiteral("/dev/video-that-is-not-there"), {}};
     const auto device = std::make_shared<CaptureDevice>(broken);
     CaptureDeviceRegistry::addDevice(device);
@@ -147,6 +150,71 @@ TEST_F(CameraRecorderWindowTest, ACameraThatCannotOpenShowsThePermissionPanel)
     window->recordAction();
     EXPECT_FALSE(window->isRecording());
     CaptureDeviceRegistry::removeDevice(broken.uniqueID);
+}
+
+// Cameras as their drivers describe them (replayed answers): the menu
+// offers the capturing nodes by their card names, and the window takes the
+// shape of the format the camera opens at the chosen quality, and keeps it
+// when resized.
+TEST_F(CameraRecorderWindowTest, CamerasAsTheirDriversDescribeThemFitTheWindow)
+{
+    vdtest::ReplayedV4l2Io io;
+    QStringList names;
+    struct Added
+    {
+        QStringList ids;
+        ~Added()
+        {
+            for (const QString& id : ids)
+                CaptureDeviceRegistry::removeDevice(id);
+        }
+    } added;
+    for (CaptureDevice::Description description : platform::media::V4l2DeviceList::descriptions(io)) {
+        // No camera on this machine: FFmpeg's source stands in for each
+        // node's pictures, so that its session opens.
+        const QSize largest = description.formats.constLast().dimensions;
+        description.source = {QStringLiteral("lavfi"),
+                              QStringLiteral("color=c=gray:size=%1x%2:rate=30,format=bgra,realtime")
+                                  .arg(largest.width())
+                                  .arg(largest.height()),
+                              {}};
+        names.append(description.localizedName);
+        added.ids.append(description.uniqueID);
+        CaptureDeviceRegistry::addDevice(std::make_shared<CaptureDevice>(description));
+    }
+    ASSERT_TRUE(openWindow());
+    const QStringList offered = itemTitles(0);
+    ASSERT_TRUE(offered.contains(names.first()));
+    EXPECT_EQ(offered.mid(offered.indexOf(names.first())),
+              (QStringList{"Integrated Camera: Integrated C", "HD USB Camera", "HD USB Camera (2)",
+                           "Dummy video device (0x0000)"}));
+
+    const struct
+    {
+        QString quality;
+        QString camera;
+        QSize opened;
+        QString encoding;
+    } steps[] = {
+        {"1080P", "HD USB Camera", {1280, 960}, "mjpeg"},
+        {"1080P", "Integrated Camera: Integrated C", {1920, 1080}, "mjpeg"},
+        {"720P", "HD USB Camera (2)", {640, 480}, "yuyv422"},
+        {"720P", "Integrated Camera: Integrated C", {1280, 720}, "mjpeg"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE((step.quality + QLatin1Char(' ') + step.camera).toStdString());
+        choose(2, step.quality);
+        choose(0, step.camera);
+        ASSERT_TRUE(window->videoDevice());
+        EXPECT_EQ(window->videoDevice()->localizedName(), step.camera);
+        EXPECT_EQ(CaptureDevices::videoSize(window->videoDevice()), step.opened);
+        EXPECT_EQ(window->videoDevice()->activeFormat().pixelFormat, step.encoding);
+        EXPECT_NEAR(window->height(), window->width() * double(step.opened.height()) / step.opened.width(),
+                    1);
+        EXPECT_EQ(window->windowWillResize({1000, 500}),
+                  QSize(1000, qRound(1000.0 * step.opened.height() / step.opened.width())));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return window->audioRecordBtn()->isEnabled(); }, 15000));
+    }
 }
 
 // The setting menu: its groups, and each choice reaching the recorder;

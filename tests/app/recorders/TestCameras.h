@@ -33,7 +33,7 @@ public:
         description.localizedName = name;
         description.mediaTypes = {platform::media::MediaType::Video};
         description.transportType = platform::media::TransportType::USB;
-        description.formats = {{size, double(rate), double(rate), 0, 0}};
+        description.formats = {{size, double(rate), double(rate), 0, 0, {}}};
         description.source = {QStringLiteral("lavfi"),
                               QStringLiteral("color=c=0x%1:size=%3x%4:rate=%5,"
                                              "drawbox=x=%6:y=0:w=%6:h=%4:color=0x%2:t=fill,"
