@@ -4,6 +4,7 @@
 #include "engine/decode/DecodeLog.h"
 
 #include "platform/media/MediaDecoding.h"
+#include "platform/media/Resampler.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -333,20 +334,10 @@ bool VideoDecode::openAudioDecoder(AVStream* stream)
     m_audioParameter.bitRate = context->bit_rate;
     m_audioParameter.sampleFormat = context->sample_fmt;
 
-    if (m_outputChannels > 0 && m_outputSampleRate > 0) {
-        AVChannelLayout outputLayout;
-        av_channel_layout_default(&outputLayout, m_outputChannels);
-        SwrContext* resampler = nullptr;
-        if (swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_S16, m_outputSampleRate,
-                                &context->ch_layout, context->sample_fmt, context->sample_rate, 0,
-                                nullptr) == 0) {
-            m_resampler.reset(resampler);
-            // Without a resampler the decoder's own format is handed out.
-            if (swr_init(m_resampler.get()) < 0)
-                m_resampler.reset();
-        }
-        av_channel_layout_uninit(&outputLayout);
-    }
+    // Without a resampler the decoder's own format is handed out.
+    if (m_outputChannels > 0 && m_outputSampleRate > 0)
+        m_resampler = platform::media::makeResampler(context->ch_layout, context->sample_fmt, context->sample_rate,
+                                                     m_outputChannels, AV_SAMPLE_FMT_S16, m_outputSampleRate);
     m_audioFrame.reset(av_frame_alloc());
     if (!m_audioFrame) {
         m_resampler.reset();

@@ -1,6 +1,7 @@
 #include "engine/decode/VideoDecode.h"
 
 #include "DecoderFixtures.h"
+#include "support/MediaFixture.h"
 #include "support/ToneAnalysis.h"
 
 extern "C" {
@@ -209,6 +210,24 @@ TEST_F(SoundReading, AmrSpeechIsResampledToTheOutputFormat)
     EXPECT_NEAR(double(heard.sampleFrames()), 61 * 882.0, 100);
     EXPECT_NEAR(heard.pitch(44100), 440, 8);
     EXPECT_EQ(vdtest::ToneAnalysis::rms(heard.samples, 2, 0), vdtest::ToneAnalysis::rms(heard.samples, 2, 1));
+}
+
+// Mono sound is heard in both ears at its own level, as the export writes it
+// (FFmpeg's own spreading would lower it by 3 dB).
+TEST_F(SoundReading, MonoSoundPlaysAtItsOwnLevelInEachChannel)
+{
+    const QString wav = folder->filePath("mono.wav");
+    ASSERT_TRUE(vdtest::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-af",
+                                   "volume=4", "-ac", "1", "-c:a", "pcm_s16le", wav}));
+    VideoDecode decoder;
+    ASSERT_TRUE(decoder.openFile(wav, 2, 44100));
+    ASSERT_EQ(decoder.audioParameter().channels, 1);
+    HeardSound heard;
+    heard.take(decoder.readAudioAtTime(true, false, 0.5f));
+    while (heard.sampleFrames() < 44100)
+        heard.take(decoder.readNextAudio(true, false));
+    for (int channel : {0, 1})
+        EXPECT_NEAR(vdtest::ToneAnalysis::amplitude(heard.samples, 2, 44100, 440, channel), 0.5, 0.02) << channel;
 }
 
 TEST_F(SoundReading, RangeReaderCutsTheWindowInOutputChannels)
