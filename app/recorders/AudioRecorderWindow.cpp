@@ -18,6 +18,7 @@
 #include "app/recorders/RecorderDeviceWatch.h"
 #include "app/recorders/RecorderMenuGroups.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -30,7 +31,6 @@
 #include "app/ui/WindowPlaceMemory.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -376,15 +376,17 @@ void AudioRecorderWindow::menuChosen(qint64 groupIndex)
     m_settingMenu->setVisible(false);
     const quint64 index = m_settingMenu->indexOfSelectedForGroup(quint64(groupIndex));
     if (groupIndex == 0 && m_settingMenu->items().size() >= 2) {
-        if (AudioCaptureDevice::plugDevice() || index == 0) {
+        // The computer's sound needs the virtual device: it is made, and
+        // only when the server refuses does the alert say so; the marks
+        // then go back to the source recorded.
+        const bool soundReady = index == 0 || (VirtualAudioCheck::ensure(nullptr, VirtualAudioCheck::Prompt::Always) &&
+                                               AudioCaptureDevice::plugDevice());
+        if (soundReady) {
             setRecordType(int(index) + 1);
             AutoAudioCenter::defaultCenter().configAudioForType(
                 index == 0 ? AutoAudioCenter::MicrophoneOnly : AutoAudioCenter::ComputerSoundAndMicrophone);
             setAudioDevice(std::nullopt);
         } else {
-            // The computer's sound needs the virtual device: offered
-            // instead, and the marks go back to the source recorded.
-            showDriverAlert();
             setAudioDevice(m_audioDevice);
         }
         return;
@@ -418,31 +420,19 @@ void AudioRecorderWindow::routeDeviceMode()
 
 void AudioRecorderWindow::changeToSystemAndMic()
 {
-    if (AudioCaptureDevice::plugDevice()) {
+    QPointer<AudioRecorderWindow> self(this);
+    // The alert's Fix Now comes back here once the server was asked again.
+    const bool soundReady = VirtualAudioCheck::ensure([self] {
+        if (self)
+            self->changeToSystemAndMic();
+    });
+    if (soundReady && AudioCaptureDevice::plugDevice()) {
         setRecordType(SystemSoundAndMicrophone);
         AutoAudioCenter::defaultCenter().configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
         setAudioDevice(std::nullopt);
         return;
     }
-    showDriverAlert();
     setAudioDevice(m_audioDevice);
-}
-
-void AudioRecorderWindow::showDriverAlert()
-{
-    SystemAlertWindow* alert = SystemAlertWindow::window();
-    alert->setHander(&AudioRecorderWindow::driverAlertAnswered);
-    alert->show();
-    alert->raise();
-}
-
-void AudioRecorderWindow::driverAlertAnswered(int code)
-{
-    if (code == SystemAlertWindow::InstallCode)
-        AutoAudioCenter::installPlgins();
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.setInteger(1, kSoundGuideAlertKey);
-    defaults.synchronize();
 }
 
 void AudioRecorderWindow::settingAction()

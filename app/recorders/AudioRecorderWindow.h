@@ -212,8 +212,6 @@ private:
     void sessionAnswered(bool started);
     void menuChosen(qint64 groupIndex);
     void routeDeviceMode();
-    void showDriverAlert();
-    static void driverAlertAnswered(int code);
     void applyVolume(float volume);
     void volumeChanged(float value);
     // The record buttons' place and the level plot's, which starts 12

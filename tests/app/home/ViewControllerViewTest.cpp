@@ -116,4 +116,48 @@ TEST_F(HomeRoutingTest, RoutingFollowsThePreferencesExceptWhileRecording)
     platform::audio::CompositeDevices::destroy(headphones);
 }
 
+// The routing is applied while the home may route: from the start, and
+// after a screen recording was asked for. Once the recordings list took the
+// sound over, the tools' comings and goings leave the user's own choice
+// alone, however often the busy state changes.
+TEST_F(HomeRoutingTest, RoutingIsAppliedAgainOnlyOnceAScreenRecordingIsAskedFor)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    vdtest::answerHomePrompts();
+    const QString headphones = QStringLiteral("vd_home_guard_headphones");
+    ASSERT_TRUE(platform::audio::CompositeDevices::createNullSink(headphones, QStringLiteral("Headphones"), 44100));
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    GeneralSettings& settings = GeneralSettings::defaults();
+    settings.setUseAutoAudioSetting(false);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return center.deviceWithUID(headphones, false).has_value(); }));
+    settings.setOutputDevice(center.deviceWithUID(headphones, false));
+
+    ViewController controller;
+    controller.setFolderOpener([](const QString&) {});
+    EXPECT_EQ(server().defaultSinkName(), headphones) << "routed at the start";
+
+    controller.openFilelistWindowWithRecodeType(0);
+    ASSERT_TRUE(server().setDefaultDevice(false, kSpeakers)); // the user's own choice
+    for (int busy : {int(ViewController::EditorBusy), 0, int(ViewController::PlayerBusy), 0})
+        controller.setOperateType(busy);
+    controller.setRecodeType(ViewController::Audio);
+    controller.setRecodeType(0);
+    controller.windowStatusUpdate();
+    controller.updateAudioConfig();
+    EXPECT_EQ(server().defaultSinkName(), kSpeakers) << "not routed again after the list took the sound";
+
+    controller.screenRecord();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller.screenRecorder() != nullptr; }, 5000));
+    EXPECT_EQ(server().defaultSinkName(), kSpeakers) << "untouched while the recorder is open";
+    controller.screenRecorder()->cancelAction();
+    ASSERT_EQ(controller.recodeType(), 0);
+    EXPECT_EQ(server().defaultSinkName(), headphones) << "routed again once the recording was asked for";
+
+    center.resetAudioConfig();
+    settings.setOutputDevice(std::nullopt);
+    settings.setUseAutoAudioSetting(true);
+    platform::audio::CompositeDevices::destroy(headphones);
+}
+
 } // namespace app

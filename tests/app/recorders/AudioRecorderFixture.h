@@ -2,8 +2,9 @@
 
 // What the sound recorder window's tests share: the test sound server (its
 // microphone a 440 Hz sine source, its speakers a null sink), the program's
-// virtual device made on request, the window as the home opens it, and the
-// results it hands over.
+// virtual device made on request only (the window's own attempts meet a
+// server that refuses it), the window as the home opens it, and the results
+// it hands over.
 
 #include "RecordedTimesStatusItem.h"
 #include "app/audio/AutoAudioCenter.h"
@@ -13,6 +14,7 @@
 #include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/RecordTimerWindow.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/ui/BasePopMenuCell.h"
 #include "app/ui/PopMenu.h"
 #include "app/ui/PopMenuEntry.h"
@@ -53,7 +55,15 @@ protected:
         if (HasFatalFailure())
             return;
         SystemAlertWindow::setCanPopWindow(true);
+        VirtualAudioCheck::setDeviceMaker(&refusingServer);
         RecorderSurroundings::setStatusItem(&statusItem);
+    }
+
+    // A sound server that loads no virtual device: one made on request
+    // (installVirtualDevice) is there, none comes otherwise.
+    static bool refusingServer()
+    {
+        return server().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value();
     }
 
     void TearDown() override
@@ -67,6 +77,7 @@ protected:
         vdtest::spin(100);
         RecorderSurroundings::setStatusItem(nullptr);
         SystemAlertWindow::setCanPopWindow(false);
+        VirtualAudioCheck::setDeviceMaker(nullptr);
         AutoAudioCenter::defaultCenter().resetAudioConfig();
         for (const AudioCompletion& done : completions)
             QFile::remove(done.audio.toLocalFile());

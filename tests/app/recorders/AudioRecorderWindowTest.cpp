@@ -112,22 +112,33 @@ TEST_F(AudioRecorderWindowTest, EachSourceRecordsItsDeviceAndRoutesTheServer)
     EXPECT_TRUE(vdtest::waitUntil([&] { return recordedUID() == microphone->uniqueID; }));
 }
 
-// Without the virtual device the offer to make it comes a second after
-// opening and the window stays on the microphone; "Fix Now" makes the
-// device, and every answer is remembered. Choosing the computer's sound
-// offers it again and keeps the source.
-TEST_F(AudioRecorderWindowTest, WithoutTheVirtualDeviceItIsOfferedAndEveryAnswerRemembered)
+// A second after opening, the window takes the computer's sound and the
+// microphone, the virtual device made on the sound server without a word.
+TEST_F(AudioRecorderWindowTest, OpeningMakesTheVirtualDeviceWithoutAnAlert)
+{
+    VirtualAudioCheck::setDeviceMaker(nullptr);
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(vdtest::waitForMainQueueDelay(1.1));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->recordType() == AudioRecorderWindow::SystemSoundAndMicrophone; }));
+    EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+    EXPECT_TRUE(vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }, 10000));
+}
+
+// Only a server that refuses the virtual device brings the alert, a second
+// after opening, naming the refused module, while the window stays on the
+// microphone; every answer is remembered. Choosing the computer's sound
+// asks again and keeps the source.
+TEST_F(AudioRecorderWindowTest, ARefusedVirtualDeviceIsToldAndEveryAnswerRemembered)
 {
     struct Case
     {
         const char* answer;
         void (SystemAlertWindow::*press)();
-        bool installs;
     };
     const Case cases[] = {
-        {"fix now", &SystemAlertWindow::installAction, true},
-        {"cancel", &SystemAlertWindow::hiddenAction, false},
-        {"close", &SystemAlertWindow::closeAction, false},
+        {"fix now", &SystemAlertWindow::installAction},
+        {"cancel", &SystemAlertWindow::hiddenAction},
+        {"close", &SystemAlertWindow::closeAction},
     };
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     for (const Case& c : cases) {
@@ -141,7 +152,7 @@ TEST_F(AudioRecorderWindowTest, WithoutTheVirtualDeviceItIsOfferedAndEveryAnswer
         ASSERT_TRUE(vdtest::waitForMainQueueDelay(0.7));
         QPointer<SystemAlertWindow> alert = vdtest::shownTopLevel<SystemAlertWindow>();
         ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->installBtn()->text(), QStringLiteral("Fix Now"));
+        EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink")));
         EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
         EXPECT_EQ(recordedUID(), microphone->uniqueID);
         EXPECT_EQ(menuTitles(kAutoGroup).value(1), QStringLiteral("System Sound(Need to download plug-ins)"));
@@ -149,20 +160,14 @@ TEST_F(AudioRecorderWindowTest, WithoutTheVirtualDeviceItIsOfferedAndEveryAnswer
         ((*alert).*(c.press))();
         EXPECT_TRUE(vdtest::waitDeleted(alert));
         EXPECT_EQ(defaults.integerForKey(AudioRecorderWindow::kSoundGuideAlertKey), 1);
-        EXPECT_EQ(
-            vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }, 10000),
-            c.installs);
-        if (!c.installs) {
-            ASSERT_NO_FATAL_FAILURE(chooseEntry("System Sound(Need to download plug-ins)"));
-            EXPECT_TRUE(
-                vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
-            EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
-            EXPECT_EQ(checkedTitles(), QStringList{microphone->localizedName});
-            closeDriverAlert();
-        }
+        EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode) << "still refused";
+
+        ASSERT_NO_FATAL_FAILURE(chooseEntry("System Sound(Need to download plug-ins)"));
+        EXPECT_TRUE(vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
+        EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
+        EXPECT_EQ(checkedTitles(), QStringList{microphone->localizedName});
+        closeDriverAlert();
         delete window.data();
-        restoreServer();
-        ASSERT_TRUE(vdtest::waitUntil([] { return !AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
     }
 }
 

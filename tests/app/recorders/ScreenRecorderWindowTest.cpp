@@ -4,6 +4,7 @@
 
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/DiskSpaceRules.h"
+#include "app/recorders/RecorderPanelRules.h"
 #include "app/recorders/RecorderSurroundings.h"
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
 #include "app/recorders/SelectRectView.h"
@@ -424,7 +425,7 @@ TEST_F(ScreenRecorderWindowTest, PanelSitsBesideTheAreaAndShowsItsControls)
     const QPoint expected =
         window->geometry().topLeft() + QPoint(700 - 601, window->height() - 5 - panel->height());
     EXPECT_EQ(panel->geometry().topLeft(), expected);
-    EXPECT_EQ(panel->width(), 596);
+    EXPECT_EQ(panel->width(), int(RecorderPanelRules::kPanelWidth));
 
     // Quality entries and the size fields follow the area's pixels.
     EXPECT_EQ(window->exportSelectPop()->items(), (QStringList{"1080P", "720P"}));

@@ -1,0 +1,137 @@
+#include "HomeControllerFixture.h"
+
+#include "app/audio/AudioRoutingDevices.h"
+#include "app/recorders/AlertActionWindow.h"
+#include "app/recorders/ScreenRecorderWindow.h"
+#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VSAccessableGuideWindow.h"
+#include "platform/audio/CompositeDevices.h"
+#include "platform/audio/SoundServer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace app {
+
+namespace {
+
+using vdtest::SyntheticInput::click;
+
+// What a user reads in the shown windows that this system would not show
+// them: another system's key glyph, and texts cut by their widget.
+QStringList foreignOrCutTexts()
+{
+    QStringList found;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->windowTitle().contains(QStringLiteral("⌘")))
+            found.append(QStringLiteral("title: ") + window->windowTitle());
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window) || label->text().isEmpty())
+                continue;
+            if (label->text().contains(QStringLiteral("⌘")))
+                found.append(QStringLiteral("glyph: ") + label->text());
+            const QRect room = label->contentsRect();
+            const bool cut = label->wordWrap() ? label->heightForWidth(room.width()) > room.height()
+                                               : label->sizeHint().width() > label->width();
+            if (cut)
+                found.append(QStringLiteral("cut: %1 in %2").arg(label->text(), label->objectName()));
+        }
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(window) || button->text().isEmpty())
+                continue;
+            if (button->text().contains(QStringLiteral("⌘")))
+                found.append(QStringLiteral("glyph: ") + button->text());
+            if (button->fontMetrics().horizontalAdvance(button->text()) > button->width())
+                found.append(QStringLiteral("cut: %1 in %2").arg(button->text(), button->objectName()));
+        }
+    }
+    return found;
+}
+
+// A user's first start: nothing answered yet, the sound server as it is
+// (the virtual device is really loaded, and removed again at the end).
+class FirstHourTest : public HomeWindowTest
+{
+protected:
+    void prepare() override
+    {
+        platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+        for (const QString& key : {XRAccessableTool::kScreenStatusKey, kAudioSettingPageShowFlagKey,
+                                   ViewController::kSoundGuideAlertKey})
+            defaults.removeObjectForKey(key);
+        defaults.setObject(QStringLiteral("2.0"), XRAccessableTool::kCurrentVersionKey);
+        defaults.setBool(true, XRAccessableTool::kIsNewUserKey);
+        VirtualAudioCheck::setDeviceMaker(nullptr);
+        // As once the launch's work is done.
+        SystemAlertWindow::setCanPopWindow(true);
+    }
+
+    void TearDown() override
+    {
+        if (ScreenRecorderWindow* open = controller ? controller->screenRecorder() : nullptr)
+            open->cancelAction();
+        VSAccessableGuideWindow::window()->hide();
+        SystemAlertWindow::setCanPopWindow(false);
+        HomeWindowTest::TearDown();
+        platform::audio::CompositeDevices::destroy(AudioRoutingDevices::kVirtualDeviceUID);
+    }
+
+    QWidget* card(const char* name) const { return controller->view()->findChild<QWidget*>(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+// One click on the Dedudo card reaches the picker, through the sound page
+// whose Done leads on, with no alert on the way; nothing the user reads on
+// the road shows another system's key or is cut by its widget.
+TEST_F(FirstHourTest, OneClickOnTheDedudoCardReachesThePicker)
+{
+    EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the home window";
+    click(vdtest::screenPixel(card("screenRecodBtn"), card("screenRecodBtn")->rect()));
+    VSAccessableGuideWindow* guide = VSAccessableGuideWindow::window();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return guide->isVisible() || controller->screenRecorder(); }, 10000));
+    EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+    if (guide->isVisible()) {
+        EXPECT_EQ(guide->currentPage(), ViewController::kAudioSettingsGuidePage) << "no permission page";
+        ASSERT_TRUE(vdtest::waitUntil([&] { return !guide->nextBtn()->text().isEmpty(); }));
+        EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the guide";
+        click(vdtest::screenPixel(guide->nextBtn(), guide->nextBtn()->rect()));
+        ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 10000));
+        EXPECT_FALSE(guide->isVisible());
+    }
+    ScreenRecorderWindow* recorder = controller->screenRecorder();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->isVisible(); }, 10000));
+    EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+    EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the picker";
+    EXPECT_TRUE(platform::audio::SoundServer::shared().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value())
+        << "the virtual device was loaded";
+}
+
+// The iOS card without a device: a press shows the tip, the next press
+// hides it (the press's own release does not take it away first, only for
+// the click to show a new one).
+TEST_F(HomeWindowTest, ASecondPressOfTheIOSCardHidesItsTip)
+{
+    QWidget* iOS = controller->view()->findChild<QWidget*>(QStringLiteral("iOSRecordBtn"));
+    ASSERT_TRUE(iOS);
+    const QPoint at = vdtest::screenPixel(iOS, iOS->rect());
+    click(at);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->alertWindow() && controller->alertWindow()->isVisible(); }));
+    const QPointer<AlertActionWindow> first = controller->alertWindow();
+
+    click(at);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return first.isNull() || !first->isVisible(); }));
+    vdtest::spin(100); // the click's own signal has come by now
+    EXPECT_EQ(controller->alertWindow(), nullptr);
+    EXPECT_EQ(vdtest::shownTopLevel<AlertActionWindow>(), nullptr);
+
+    click(at);
+    EXPECT_TRUE(vdtest::waitUntil([&] { return controller->alertWindow() && controller->alertWindow()->isVisible(); }))
+        << "a third press shows it again";
+}
+
+} // namespace app
