@@ -13,7 +13,6 @@
 #include "app/recorders/AudioSourceMenuRules.h"
 #include "app/recorders/RecordLengthLook.h"
 #include "app/recorders/RecordTimerWindow.h"
-#include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/RecorderControlsLook.h"
 #include "app/recorders/RecorderDeviceWatch.h"
 #include "app/recorders/RecorderMenuGroups.h"
@@ -74,12 +73,6 @@ AudioRecorderWindow::AudioRecorderWindow() : ui(std::make_unique<Ui::AudioRecord
         if (self)
             self->changeToSystemAndMic();
     });
-    m_barHover = new RecorderBarHover(
-        this, [self] { return self && self->m_settingMenu && self->m_settingMenu->isVisible(); },
-        [self](bool shown) {
-            if (self)
-                self->applyBarsShown(shown);
-        });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AudioRecorderWindow::applicationWillTerminate);
 }
 
@@ -156,12 +149,6 @@ void AudioRecorderWindow::setUpControls()
     setIsRecording(false);
     setIsPausing(false);
     setRecordDuration(-1);
-}
-
-void AudioRecorderWindow::applyBarsShown(bool shown)
-{
-    m_titleBar->setVisible(shown);
-    ui->audioCV->setVisible(shown);
 }
 
 // Parts -------------------------------------------------------------------------------------

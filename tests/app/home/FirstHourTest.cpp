@@ -3,6 +3,7 @@
 #include "app/audio/AudioRoutingDevices.h"
 #include "app/recorders/AlertActionWindow.h"
 #include "app/recorders/ScreenRecorderWindow.h"
+#include "app/recorders/SelectRectView.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "platform/audio/CompositeDevices.h"
@@ -107,6 +108,13 @@ TEST_F(FirstHourTest, OneClickOnTheDedudoCardReachesThePicker)
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->isVisible(); }, 10000));
     EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
     EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the picker";
+
+    // A click on the desktop picks the whole screen; the recorder's settings
+    // then show, every one of them whole (the quality and the rate too).
+    ASSERT_TRUE(vdtest::waitUntil([&] { return home.isMinimized() || !home.isVisible(); }, 10000));
+    click(QPoint(40, 40));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->selectView()->didFinishPicker(); }, 10000));
+    EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the recorder's settings";
     EXPECT_TRUE(platform::audio::SoundServer::shared().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value())
         << "the virtual device was loaded";
 }

@@ -11,7 +11,6 @@
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/capture/QVAudioRecorder.h"
 #include "app/recorders/AudioRecorderWindow.h"
-#include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/RecordTimerWindow.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VirtualAudioCheck.h"
@@ -162,12 +161,10 @@ protected:
         PopMenu* menu = window->settingMenu();
         ASSERT_TRUE(menu);
         ASSERT_TRUE(vdtest::waitUntil([&] { return !menu->isVisible(); }));
-        // The pointer comes over the window, whose controls then show. A
-        // device change (the routing makes and removes devices) rebuilds the
-        // menu and closes it: it is opened again then.
+        // A device change (the routing makes and removes devices) rebuilds
+        // the menu and closes it: it is opened again then.
         bool open = false;
         for (int attempt = 0; attempt < 4 && !open; ++attempt) {
-            window->barHover()->pointerAt(QPointF(window->frameGeometry().center()));
             if (!menu->isVisible())
                 window->settingAction();
             open = QTest::qWaitForWindowExposed(menu, 2000) && menu->isVisible();

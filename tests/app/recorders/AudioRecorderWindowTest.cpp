@@ -6,6 +6,9 @@
 #include "AudioRecorderFixture.h"
 
 #include "app/audio/AudioRoutingDevices.h"
+#include "app/ui/BasePopMenuCell.h"
+#include "app/recorders/RecorderMenuGroups.h"
+#include "app/recorders/AudioSourceMenuRules.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/RollingLevelPlot.h"
@@ -155,19 +158,70 @@ TEST_F(AudioRecorderWindowTest, ARefusedVirtualDeviceIsToldAndEveryAnswerRemembe
         EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink")));
         EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
         EXPECT_EQ(recordedUID(), microphone->uniqueID);
-        EXPECT_EQ(menuTitles(kAutoGroup).value(1), QStringLiteral("System Sound(Need to download plug-ins)"));
+        EXPECT_EQ(menuTitles(kAutoGroup).value(1), QStringLiteral("System Sound(No virtual device)"));
 
         ((*alert).*(c.press))();
         EXPECT_TRUE(vdtest::waitDeleted(alert));
         EXPECT_EQ(defaults.integerForKey(AudioRecorderWindow::kSoundGuideAlertKey), 1);
         EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode) << "still refused";
 
-        ASSERT_NO_FATAL_FAILURE(chooseEntry("System Sound(Need to download plug-ins)"));
+        ASSERT_NO_FATAL_FAILURE(chooseEntry("System Sound(No virtual device)"));
         EXPECT_TRUE(vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
         EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
         EXPECT_EQ(checkedTitles(), QStringList{microphone->localizedName});
         closeDriverAlert();
         delete window.data();
+    }
+}
+
+// The window is all controls, with no picture under them: they show from
+// the moment it opens, and the pointer leaving does not take them away.
+TEST_F(AudioRecorderWindowTest, ItsControlsShowWhereverThePointerIs)
+{
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(vdtest::showPassive(window));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    EXPECT_TRUE(window->audioCV()->isVisible());
+    EXPECT_TRUE(window->audioRecordBtn()->isVisible());
+    const QImage picture = window->grab().toImage();
+    const QPoint record = window->audioRecordBtn()->mapTo(window.data(), window->audioRecordBtn()->rect().center());
+    EXPECT_NE(picture.pixelColor(record), picture.pixelColor(QPoint(2, picture.height() - 2)))
+        << "the record button is drawn on the window's background";
+}
+
+// Every entry of the sound window's source menu shows whole in its row,
+// those that say the virtual device is missing or old among them.
+TEST(AudioSourceMenuLook, EveryEntryFitsItsRow)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    vdtest::HostWindow anchor{{100, 100}, {300, 60}};
+    ASSERT_TRUE(vdtest::showPassive(&anchor));
+    for (const QStringList& devices : {QStringList{"Built-in Microphone"}, QStringList{"Mic", "Soundflower (64ch)"}}) {
+        const AudioSourceMenuRules::Menu rules =
+            AudioSourceMenuRules::soundWindowMenuFor(devices, 0, AudioRecorderWindow::DeviceMode, false, true);
+        QList<RecorderMenuGroups::Group> groups;
+        for (const AudioSourceMenuRules::Group& group : rules.groups) {
+            RecorderMenuGroups::Group entries{group.title, {}, std::nullopt};
+            for (const AudioSourceMenuRules::Entry& entry : group.entries)
+                entries.items.append(entry.title);
+            groups.append(entries);
+        }
+        auto menu = PopMenu::menu();
+        menu->setItems(RecorderMenuGroups::entries(groups));
+        menu->showInView(&anchor);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }));
+        const QList<BasePopMenuCell*> cells = menu->findChildren<BasePopMenuCell*>();
+        ASSERT_FALSE(cells.isEmpty());
+        for (const BasePopMenuCell* cell : cells) {
+            const QLabel* title = cell->titleLbl();
+            if (!cell->isVisible() || title->text().isEmpty())
+                continue;
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width())
+                << title->text().toStdString();
+        }
+        menu->setVisible(false);
     }
 }
 
