@@ -423,7 +423,7 @@ TEST_F(ScreenRecorderWindowTest, PanelSitsBesideTheAreaAndShowsItsControls)
     window->selectView()->selectCropRect(area);
     window->updateSettingViewWithCropRect(area);
     const QPoint expected =
-        window->geometry().topLeft() + QPoint(700 - 601, window->height() - 5 - panel->height());
+        window->geometry().topLeft() + QPoint(700 - int(RecorderPanelRules::kPanelRoom), window->height() - 5 - panel->height());
     EXPECT_EQ(panel->geometry().topLeft(), expected);
     EXPECT_EQ(panel->width(), int(RecorderPanelRules::kPanelWidth));
 
