@@ -1,6 +1,7 @@
 #include "app/recorders/VirtualAudioCheck.h"
 
 #include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/AutoAudioCenter.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "platform/audio/CompositeDevices.h"
@@ -19,6 +20,20 @@ VirtualAudioCheck::DeviceMaker& deviceMaker()
     return maker;
 }
 
+// Makes the device unless it is there; true when it is there afterwards.
+// A device made now is in the routing centre's lists at once, so that what
+// comes next routes through it.
+bool makeDevice()
+{
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    const bool known = center.hasVidlarkDriver();
+    if (!deviceMaker()() || AudioCaptureDevice::devices().isEmpty())
+        return false;
+    if (!known)
+        center.reloadDevices();
+    return true;
+}
+
 bool alertAnswered()
 {
     return platform::UserDefaults::standardUserDefaults().integerForKey(kSoundGuideAlertKey) == 1;
@@ -31,14 +46,15 @@ void rememberAnswer()
     defaults.synchronize();
 }
 
-} // namespace
-
-QString VirtualAudioCheck::refusedMessage(const QString& module)
+// The alert's message for a refused module.
+QString refusedMessage(const QString& module)
 {
     return platform::localized("The sound server refused to load %1, so the computer's sound\ncannot be "
                                "recorded. Do you want to try again?")
         .arg(module);
 }
+
+} // namespace
 
 void VirtualAudioCheck::setDeviceMaker(DeviceMaker maker)
 {
@@ -47,7 +63,7 @@ void VirtualAudioCheck::setDeviceMaker(DeviceMaker maker)
 
 bool VirtualAudioCheck::ensure(std::function<void()> proceed, Prompt prompt)
 {
-    if (deviceMaker()() && !AudioCaptureDevice::devices().isEmpty())
+    if (makeDevice())
         return true;
     if (!SystemAlertWindow::canPopWindow() || (prompt == Prompt::UnlessAnswered && alertAnswered()))
         return true;
@@ -59,7 +75,7 @@ bool VirtualAudioCheck::ensure(std::function<void()> proceed, Prompt prompt)
         rememberAnswer();
         if (code != SystemAlertWindow::InstallCode)
             return;
-        deviceMaker()();
+        makeDevice();
         if (proceed)
             proceed();
     });

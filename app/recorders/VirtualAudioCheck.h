@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
 
 namespace app {
@@ -25,9 +23,6 @@ public:
     // True when the recording may go on now. False when the alert took
     // over: `proceed` then runs after its Fix Now, and never after Cancel.
     static bool ensure(std::function<void()> proceed, Prompt prompt = Prompt::UnlessAnswered);
-
-    // The alert's message for a refused module.
-    static QString refusedMessage(const QString& module);
 
     // What makes the device: VirtualAudioDriver::createDevice unless a test
     // stands in a server that refuses (null puts the real one back).

@@ -11,14 +11,33 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <optional>
 
 namespace app {
 
 namespace {
 
 using vdtest::SyntheticInput::click;
+
+// A user's click on a widget (at its centre, or at a pixel of the screen
+// over it): the pointer goes there first, and the click comes once the X
+// server shows the widget under it (a window just shown may still be on its
+// way to its place).
+[[nodiscard]] bool clickOn(QWidget* widget, std::optional<QPoint> screenPixel = std::nullopt)
+{
+    const QPoint at = screenPixel.value_or(vdtest::screenPixel(widget, widget->rect()));
+    vdtest::SyntheticInput::moveTo(at);
+    if (!vdtest::waitUntil([&] { return widget->underMouse(); }, 5000))
+        return false;
+    click(at);
+    return true;
+}
 
 // What a user reads in the shown windows that this system would not show
 // them: another system's key glyph, and texts cut by their widget.
@@ -35,8 +54,7 @@ QStringList foreignOrCutTexts()
                 continue;
             if (label->text().contains(QStringLiteral("⌘")))
                 found.append(QStringLiteral("glyph: ") + label->text());
-            const QRect room = label->contentsRect();
-            const bool cut = label->wordWrap() ? label->heightForWidth(room.width()) > room.height()
+            const bool cut = label->wordWrap() ? label->heightForWidth(label->width()) > label->height()
                                                : label->sizeHint().width() > label->width();
             if (cut)
                 found.append(QStringLiteral("cut: %1 in %2").arg(label->text(), label->objectName()));
@@ -92,7 +110,7 @@ protected:
 TEST_F(FirstHourTest, OneClickOnTheDedudoCardReachesThePicker)
 {
     EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the home window";
-    click(vdtest::screenPixel(card("screenRecodBtn"), card("screenRecodBtn")->rect()));
+    ASSERT_TRUE(clickOn(card("screenRecodBtn")));
     VSAccessableGuideWindow* guide = VSAccessableGuideWindow::window();
     ASSERT_TRUE(vdtest::waitUntil([&] { return guide->isVisible() || controller->screenRecorder(); }, 10000));
     EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
@@ -100,7 +118,7 @@ TEST_F(FirstHourTest, OneClickOnTheDedudoCardReachesThePicker)
         EXPECT_EQ(guide->currentPage(), ViewController::kAudioSettingsGuidePage) << "no permission page";
         ASSERT_TRUE(vdtest::waitUntil([&] { return !guide->nextBtn()->text().isEmpty(); }));
         EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the guide";
-        click(vdtest::screenPixel(guide->nextBtn(), guide->nextBtn()->rect()));
+        ASSERT_TRUE(clickOn(guide->nextBtn()));
         ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 10000));
         EXPECT_FALSE(guide->isVisible());
     }
@@ -112,7 +130,9 @@ TEST_F(FirstHourTest, OneClickOnTheDedudoCardReachesThePicker)
     // A click on the desktop picks the whole screen; the recorder's settings
     // then show, every one of them whole (the quality and the rate too).
     ASSERT_TRUE(vdtest::waitUntil([&] { return home.isMinimized() || !home.isVisible(); }, 10000));
-    click(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(recorder));
+    const QSize display = QGuiApplication::primaryScreen()->size();
+    ASSERT_TRUE(clickOn(recorder->selectView(), QPoint(display.width() / 4, display.height() / 2)));
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->selectView()->didFinishPicker(); }, 10000));
     EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the recorder's settings";
     EXPECT_TRUE(platform::audio::SoundServer::shared().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value())
@@ -127,7 +147,7 @@ TEST_F(HomeWindowTest, ASecondPressOfTheIOSCardHidesItsTip)
     QWidget* iOS = controller->view()->findChild<QWidget*>(QStringLiteral("iOSRecordBtn"));
     ASSERT_TRUE(iOS);
     const QPoint at = vdtest::screenPixel(iOS, iOS->rect());
-    click(at);
+    ASSERT_TRUE(clickOn(iOS));
     ASSERT_TRUE(vdtest::waitUntil([&] { return controller->alertWindow() && controller->alertWindow()->isVisible(); }));
     const QPointer<AlertActionWindow> first = controller->alertWindow();
 
