@@ -5,6 +5,7 @@
 #include "app/recorders/ScreenRecorderWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/ui/BasePopView.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "platform/audio/CompositeDevices.h"
 #include "platform/audio/SoundServer.h"
@@ -134,6 +135,10 @@ TEST_F(FirstHourTest, OneClickOnTheDedudoCardReachesThePicker)
     const QSize display = QGuiApplication::primaryScreen()->size();
     ASSERT_TRUE(clickOn(recorder->selectView(), QPoint(display.width() / 4, display.height() / 2)));
     ASSERT_TRUE(vdtest::waitUntil([&] { return recorder->selectView()->didFinishPicker(); }, 10000));
+    ASSERT_TRUE(vdtest::waitUntil([&] {
+        return recorder->settingWindow()->isVisible() && !recorder->exportSelectPop()->titleLbl()->text().isEmpty() &&
+               !recorder->fpsSelectPop()->titleLbl()->text().isEmpty();
+    }));
     EXPECT_EQ(foreignOrCutTexts(), QStringList()) << "the recorder's settings";
     EXPECT_TRUE(platform::audio::SoundServer::shared().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value())
         << "the virtual device was loaded";
