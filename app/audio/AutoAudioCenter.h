@@ -123,6 +123,9 @@ public:
     // A device came or went: reload the caches, follow the user's own
     // changes of the defaults, rebuild the aggregate device.
     void deviceUpdate();
+    // The device lists read afresh, for a device the program itself just
+    // made, before the server's notice of it comes (deviceUpdate follows).
+    void reloadDevices() { reloadCaches(true, true); }
 
     std::optional<TJAudioDevice> deviceWithID(uint32_t deviceID, bool isInput) const;
     std::optional<TJAudioDevice> deviceWithUID(const QString& uid, bool isInput) const;

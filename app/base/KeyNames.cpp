@@ -139,4 +139,23 @@ QStringList shortcutWithoutModifiers(const QStringList& shortcut)
     return keys;
 }
 
+QKeySequence shortcutKeySequence(const QStringList& shortcut)
+{
+    const QStringList keys = shortcutWithoutModifiers(shortcut);
+    if (keys.isEmpty())
+        return {};
+    const QList<quint32> codes = keyCodesFormKeyString(keys.first());
+    if (codes.isEmpty())
+        return {};
+    return HotKeys::keySequence(codes.first(), modifierMaskFromShortcut(shortcut));
+}
+
+QString shortcutDisplayText(const QStringList& shortcut)
+{
+    const QKeySequence sequence = shortcutKeySequence(shortcut);
+    if (!sequence.isEmpty())
+        return sequence.toString(QKeySequence::NativeText);
+    return shortcutWithoutModifiers(shortcut).join(QString()).toUpper();
+}
+
 } // namespace app

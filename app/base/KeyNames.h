@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,5 +39,13 @@ quint32 modifierMaskFromShortcut(const QStringList& shortcut);
 QStringList modifierGlyphs(quint32 modifiers);
 // The shortcut array without its modifier glyphs: the key name comes first.
 QStringList shortcutWithoutModifiers(const QStringList& shortcut);
+
+// The key sequence a stored shortcut stands for on this keyboard (the
+// hot-key layer's mapping: "⌘" is Ctrl); empty when it names no key.
+QKeySequence shortcutKeySequence(const QStringList& shortcut);
+// A stored shortcut as the user reads it, in this system's key names
+// ("Ctrl+1"); the glyphs stay the stored form only. A shortcut that names
+// no key shows its key text as it is.
+QString shortcutDisplayText(const QStringList& shortcut);
 
 } // namespace app

@@ -174,8 +174,6 @@ void XRAccessableTool::checkAccessableForScreenRecordWithCompletion(
         return answer(Camera);
     if (!checkAccessable(Microphone))
         return answer(Microphone);
-    if (checkAuthStatus(ScreenRecording) == NotDetermined && isNewUser())
-        return answer(ScreenRecording);
     checkAccessableForScreenWithCompletion([answer](bool granted) {
         answer(granted ? std::nullopt : std::optional<unsigned>(ScreenRecording));
     });

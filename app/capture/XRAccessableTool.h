@@ -36,7 +36,10 @@ public:
     static void authForScreen();
 
     // The first missing permission before a screen recording, in the order
-    // camera, microphone, screen; nullopt when all are granted.
+    // camera, microphone, screen; nullopt when all are granted. The screen
+    // is judged by the live probe alone, a new user's too: this system asks
+    // nobody before a program records the screen, so there is no permission
+    // to send a new user to unless grabbing the screen fails.
     static void checkAccessableForScreenRecordWithCompletion(
         std::function<void(std::optional<unsigned> missingKind)> completion);
     static std::optional<unsigned> checkAccesssableForCameraRecord();

@@ -66,11 +66,6 @@ void setCaptureOutline(QPushButton* button, bool capturing)
     setLayer(button, layer);
 }
 
-// The combination as a button shows it: ⌘1, ⌃⌥A, ⌘F5.
-QString shortcutTitle(const QStringList& shortcut)
-{
-    return shortcut.join(QString()).toUpper();
-}
 
 std::optional<QColor> captureTint(bool capturing)
 {
@@ -165,14 +160,14 @@ void GeneralSettingWindow::setPausingCuts(const QStringList& shortcut)
 {
     GeneralSettings::defaults().setPausingCuts(shortcut);
     RecordingMenuItems::setPausingCuts(shortcut);
-    setString(shortcutTitle(shortcut), captureTint(m_isModifyPausingShortCut), m_shortcutsPage->pauseBtn);
+    setString(shortcutDisplayText(shortcut), captureTint(m_isModifyPausingShortCut), m_shortcutsPage->pauseBtn);
 }
 
 void GeneralSettingWindow::setStopCuts(const QStringList& shortcut)
 {
     GeneralSettings::defaults().setStopCuts(shortcut);
     RecordingMenuItems::setStopCuts(shortcut);
-    setString(shortcutTitle(shortcut), captureTint(m_isModifyStopShortCut), m_shortcutsPage->stopBtn);
+    setString(shortcutDisplayText(shortcut), captureTint(m_isModifyStopShortCut), m_shortcutsPage->stopBtn);
 }
 
 void GeneralSettingWindow::setString(const QString& text, const std::optional<QColor>& color, QPushButton* button)

@@ -77,8 +77,8 @@ RateWindow::RateWindow()
 
     setTextColor(ui->descTF, Qt::white);
     ui->descTF->setText(
-        platform::localized("Please take a minute of your time to review Vidlark Dedudo on App "
-                            "Store to help other people make a right decision."));
+        platform::localized("Please take a minute of your time to review Vidlark Dedudo on our "
+                            "website to help other people make a right decision."));
     connect(ui->rateusBtn, &QPushButton::clicked, this, &RateWindow::rateAction);
     connect(ui->feedBtn, &QPushButton::clicked, this, &RateWindow::feedbackAction);
     loadData();

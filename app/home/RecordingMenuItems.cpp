@@ -2,7 +2,6 @@
 
 #include "app/base/KeyNames.h"
 #include "app/settings/GeneralSettings.h"
-#include "platform/display/HotKeys.h"
 #include "platform/foundation/Localized.h"
 
 #include <QAction>
@@ -99,24 +98,13 @@ QString RecordingMenuItems::pauseTitle(bool pausing)
 void RecordingMenuItems::setPausingCuts(const QStringList& shortcut)
 {
     if (QAction* item = pauseMenuItem())
-        item->setShortcut(keySequence(shortcut));
+        item->setShortcut(shortcutKeySequence(shortcut));
 }
 
 void RecordingMenuItems::setStopCuts(const QStringList& shortcut)
 {
     if (QAction* item = stopMenuItem())
-        item->setShortcut(keySequence(shortcut));
-}
-
-QKeySequence RecordingMenuItems::keySequence(const QStringList& shortcut)
-{
-    const QStringList keys = shortcutWithoutModifiers(shortcut);
-    if (keys.isEmpty())
-        return {};
-    const QList<quint32> codes = keyCodesFormKeyString(keys.first());
-    if (codes.isEmpty())
-        return {};
-    return platform::HotKeys::keySequence(codes.first(), modifierMaskFromShortcut(shortcut));
+        item->setShortcut(shortcutKeySequence(shortcut));
 }
 
 } // namespace app

@@ -35,11 +35,6 @@ public:
 
     // The pause item's title while the recording runs or is paused.
     static QString pauseTitle(bool pausing);
-
-    // The sequence Qt reads for a stored shortcut: its modifier glyphs and its
-    // key name's first key, as the hot keys register them. Empty without a key
-    // name or for a name that is no key.
-    static QKeySequence keySequence(const QStringList& shortcut);
 };
 
 } // namespace app

@@ -133,7 +133,7 @@ public:
     void updateIcon();
     bool darkModeState() const;
 
-    // "Record Mac Dedudo" is available: no screen recording runs and no
+    // "Record Computer Dedudo" is available: no screen recording runs and no
     // window on screen is a full-screen backdrop.
     bool canRecordScreen() const;
 

@@ -61,7 +61,7 @@ void SNStatusBar::buildMenu()
     auto* newRecording = new QMenu(localized("New Dedudo Recording"), menu);
     newRecording->setToolTipsVisible(true);
     menu->addMenu(newRecording);
-    m_srMenuItem = newRecording->addAction(localized("Record Mac Dedudo"), this, &SNStatusBar::screenRecordAction);
+    m_srMenuItem = newRecording->addAction(localized("Record Computer Dedudo"), this, &SNStatusBar::screenRecordAction);
     m_crMenuItem = newRecording->addAction(localized("Record by Camera"), this, &SNStatusBar::cameraRecordAction);
     m_irMenuItem = newRecording->addAction(localized("Record iOS Dedudo"));
     // The submenu's own check, as each opening finds the desktop.

@@ -110,12 +110,18 @@ void ViewController::initViews()
     m_ui->toolsTitleLbl->setText(platform::localized("Video Tools"));
     for (QLabel* section : {m_ui->recordTitleLbl, m_ui->toolsTitleLbl})
         setTextColor(section, titleColor);
-    m_ui->screenRecodBtn->setIcon(UiImages::icon(QStringLiteral("screen_accessable")));
-    m_ui->cameraRecodBtn->setIcon(UiImages::icon(QStringLiteral("record_ic_camera")));
-    m_ui->audioRecodBtn->setIcon(UiImages::icon(QStringLiteral("record_ic_sound")));
-    m_ui->iOSRecordBtn->setText(QStringLiteral("iOS"));
-    for (QAbstractButton* button : {m_ui->screenRecodBtn, m_ui->cameraRecodBtn, m_ui->audioRecodBtn})
+    const std::pair<QAbstractButton*, const char*> cardIcons[] = {
+        {m_ui->screenRecodBtn, "home_ic_screen"}, {m_ui->cameraRecodBtn, "record_ic_camera"},
+        {m_ui->audioRecodBtn, "record_ic_sound"},  {m_ui->iOSRecordBtn, "home_ic_ios"},
+        {m_ui->editBtn, "home_ic_edit"},           {m_ui->convertBtn, "home_ic_convert"},
+    };
+    // Light line icons on a faint tile of the window's dark background.
+    const QColor tile(255, 255, 255, 20);
+    for (const auto& [button, icon] : cardIcons) {
+        button->setIcon(UiImages::icon(QString::fromLatin1(icon)));
         button->setIconSize(QSize(48, 48));
+        setLayer(button, Layer{tile, 8, 0, {}});
+    }
 
     connect(m_ui->screenRecodBtn, &QAbstractButton::clicked, this, [this] { screenRecord(); });
     connect(m_ui->cameraRecodBtn, &QAbstractButton::clicked, this, [this] { cameraRecod(); });
@@ -141,6 +147,7 @@ void ViewController::initViews()
         m_windowObservers.push_back(platform::NotificationCenter::defaultCenter().addObserverForName(
             name, nullptr, [this](const platform::Notification&) { windowStatusUpdate(); }));
 
+    m_needResetAudioConfig = true;
     setRecodeType(m_recodeType);
     installStatusCommands();
     startAirplay();
@@ -235,7 +242,7 @@ void ViewController::windowStatusUpdate()
 
 void ViewController::updateAudioConfig()
 {
-    if (m_recodeType != 0)
+    if (m_recodeType != 0 || !m_needResetAudioConfig)
         return;
     AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
     const GeneralSettings& settings = GeneralSettings::defaults();

@@ -117,7 +117,8 @@ public:
     // a player window opens or closes.
     void windowStatusUpdate();
     // Routes the sound devices as the preferences say; nothing while a
-    // recorder runs.
+    // recorder runs, nor once the recordings list, the editor or the
+    // converter took the sound over, until a screen recording is asked for.
     void updateAudioConfig();
     // A window of the program is being minimised: the device pop-up and the
     // iOS tip go away.
@@ -258,7 +259,11 @@ private:
     // The loading window, then the editor on `url` once it is done.
     void showProcessWindow(const QUrl& url);
     void dropProcessWindow();
-    // The screen road.
+    // The guide's sound page, whose Done leads on along `road` (the
+    // recorder the user asked for); closed otherwise, the road ends.
+    void showSoundPageThen(void (ViewController::*road)());
+    // The screen road, once the computer's sound may be recorded.
+    void continueScreenRecord();
     void startScreenRecording(int status);
     void finishScreenRecording(const RecordingFinisher::Result& result);
     void closeScreenRecorder();
@@ -312,6 +317,10 @@ private:
 
     int m_recodeType = 0;
     int m_operateType = 0;
+    // The routing may be applied: from the start and each time a screen
+    // recording is asked for, until the recordings list, the editor or the
+    // converter takes the sound over.
+    bool m_needResetAudioConfig = false;
     // The kind the open recordings list was asked for first; none while no
     // list is open.
     std::optional<int> m_filelistKind;

@@ -14,6 +14,7 @@
 #include "app/home/MainWindow.h"
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewControllerLogging.h"
+#include "app/ui/UiImages.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
 #include "platform/media/CaptureDevice.h"
@@ -188,7 +189,8 @@ void ViewController::rebuildDeviceMenus()
     }
     for (const CaptureDevices::Device& device : m_iOSDevices) {
         const QString id = device->uniqueID();
-        QAction* choice = m_deviceMenu->addAction(device->localizedName());
+        // The pop-up shows how each device is reached: by cable or over AirPlay.
+        QAction* choice = m_deviceMenu->addAction(UiImages::icon(QStringLiteral("home_ic_usb")), device->localizedName());
         choice->setData(id);
         choice->setCheckable(true);
         choice->setChecked(sameDevice(device, m_iOSDevice));
@@ -210,7 +212,7 @@ void ViewController::rebuildDeviceMenus()
     for (const std::shared_ptr<AirDevice>& sender : airplaySenders()) {
         // An entry whose sender has left rebuilds the lists and does nothing.
         const std::weak_ptr<AirDevice> entry = sender;
-        QAction* choice = m_deviceMenu->addAction(senderTitle(sender));
+        QAction* choice = m_deviceMenu->addAction(UiImages::icon(QStringLiteral("home_ic_airplay")), senderTitle(sender));
         choice->setCheckable(true);
         choice->setChecked(sender == selectedSender);
         connect(choice, &QAction::triggered, this, [this, entry] {

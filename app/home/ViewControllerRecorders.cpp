@@ -51,6 +51,15 @@ void ViewController::closeRecorderWindow(QPointer<QWidget> window)
     });
 }
 
+void ViewController::showSoundPageThen(void (ViewController::*road)())
+{
+    QPointer<ViewController> self(this);
+    VSAccessableGuideWindow::window()->showWithGuide(kAudioSettingsGuidePage, true, [self, road] {
+        if (self)
+            (self.data()->*road)();
+    });
+}
+
 void ViewController::cameraRecod()
 {
     hiddenSubViews();
@@ -59,7 +68,7 @@ void ViewController::cameraRecod()
         return;
     }
     if (!XRAudioSettingPageShown()) {
-        VSAccessableGuideWindow::window()->showWithGuide(kAudioSettingsGuidePage);
+        showSoundPageThen(&ViewController::cameraRecod);
         return;
     }
     if (m_recodeType & Camera)
@@ -109,7 +118,7 @@ void ViewController::audioRecord()
         return;
     }
     if (!XRAudioSettingPageShown()) {
-        VSAccessableGuideWindow::window()->showWithGuide(kAudioSettingsGuidePage);
+        showSoundPageThen(&ViewController::audioRecord);
         return;
     }
     if (m_recodeType & Audio)
@@ -176,6 +185,7 @@ void ViewController::iOSRecod()
         if (self)
             self->m_alertWindow.clear();
     });
+    tip->setToggleControl(m_ui->iOSRecordBtn);
     tip->showForView(m_ui->iOSDeviceBtn);
     m_alertWindow = tip;
 }

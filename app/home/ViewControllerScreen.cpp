@@ -13,7 +13,7 @@
 #include "app/library/ExportProgressPanel.h"
 #include "app/recorders/AlertActionWindow.h"
 #include "app/recorders/RecorderSurroundings.h"
-#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/recorders/VSAccessableGuideModel.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "app/settings/GeneralSettings.h"
@@ -107,23 +107,18 @@ void ViewController::screenRecord()
     hiddenSubViews();
     GeneralSettings::defaults().setRegistShortCuts(true);
 
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-    const bool driverReady =
-        !CaptureDevices::audioDevices().isEmpty() && AutoAudioCenter::defaultCenter().hasVidlarkDriver();
-    if (!driverReady && SystemAlertWindow::canPopWindow() && defaults.integerForKey(kSoundGuideAlertKey) != 1) {
-        if (SystemAlertWindow* alert = SystemAlertWindow::window()) {
-            alert->setHander([](int code) {
-                if (code == 0)
-                    AutoAudioCenter::installPlgins();
-                platform::UserDefaults& answered = platform::UserDefaults::standardUserDefaults();
-                answered.setInteger(1, kSoundGuideAlertKey);
-                answered.synchronize();
-            });
-            alert->show();
-            return;
-        }
-    }
+    QPointer<ViewController> self(this);
+    const bool soundReady = VirtualAudioCheck::ensure([self] {
+        if (self)
+            self->continueScreenRecord();
+    });
+    if (soundReady)
+        continueScreenRecord();
+}
 
+void ViewController::continueScreenRecord()
+{
+    m_needResetAudioConfig = true;
     QPointer<ViewController> self(this);
     XRAccessableTool::checkAccessableForScreenRecordWithCompletion([self](std::optional<unsigned> missing) {
         if (!self)
@@ -133,7 +128,7 @@ void ViewController::screenRecord()
             return;
         }
         if (!XRAudioSettingPageShown()) {
-            VSAccessableGuideWindow::window()->showWithGuide(kAudioSettingsGuidePage);
+            self->showSoundPageThen(&ViewController::continueScreenRecord);
             return;
         }
         self->startScreenRecording(XRAccessableTool::checkAccessable(XRAccessableTool::Microphone)
@@ -237,6 +232,7 @@ void ViewController::openFilelistWindowWithRecodeType(int recodeType)
     if (!m_filelistKind)
         m_filelistKind = recodeType;
     emit filelistRequested(recodeType);
+    m_needResetAudioConfig = false;
     if (m_filelistOpener) {
         QPointer<ViewController> self(this);
         m_filelistOpener(*m_filelistKind, [self] {

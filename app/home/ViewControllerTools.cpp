@@ -202,6 +202,7 @@ void ViewController::openProjectFromStatusItem(const QString& path)
 
 void ViewController::routeAudioForPlayback()
 {
+    m_needResetAudioConfig = false;
     AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
     if (center.hasVidlarkDriver())
         center.configOutputAudio(center.vidlarkPlugDevice());

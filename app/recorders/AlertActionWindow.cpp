@@ -53,7 +53,7 @@ AlertActionWindow::AlertActionWindow() : ui(std::make_unique<Ui::AlertActionWind
     QPointer<AlertActionWindow> self(this);
     m_localMonitor =
         platform::MouseEventMonitor::addLocalMonitor(MouseEventKind::LeftUp, [self](const MouseEvent& event) {
-            if (self && self->isVisible() && !self->hitsLink(event))
+            if (self && self->isVisible() && !self->hitsLink(event) && !self->hitsToggleControl(event))
                 self->hidden();
             return false;
         });
@@ -149,6 +149,12 @@ void AlertActionWindow::moreAction()
 bool AlertActionWindow::hitsLink(const MouseEvent& event) const
 {
     return LinkCallout::linkContains(ui->moreBtn, event.globalPos);
+}
+
+bool AlertActionWindow::hitsToggleControl(const MouseEvent& event) const
+{
+    return m_toggleControl && m_toggleControl->isVisible() &&
+           m_toggleControl->rect().contains(m_toggleControl->mapFromGlobal(event.globalPos).toPoint());
 }
 
 QLabel* AlertActionWindow::alertLbl() const

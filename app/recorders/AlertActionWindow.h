@@ -55,6 +55,10 @@ public:
     void setMoreHander(std::function<void()> hander);
     // The window the notice hangs from while shown.
     QWidget* pWindow() const { return m_pWindow; }
+    // The control whose click shows and hides the notice: a click released
+    // over it is its own to answer, so that a second press hides the notice
+    // rather than hiding it and showing a new one.
+    void setToggleControl(QWidget* control) { m_toggleControl = control; }
 
     // Hangs the notice centred below `view`, hiding any other one first.
     void showForView(QWidget* view);
@@ -70,6 +74,7 @@ private:
     AlertActionWindow();
     void applyMessage();
     bool hitsLink(const platform::MouseEvent& event) const;
+    bool hitsToggleControl(const platform::MouseEvent& event) const;
 
     std::unique_ptr<Ui::AlertActionWindow> ui;
     QString m_alertString = QStringLiteral(" ");
@@ -77,6 +82,7 @@ private:
     std::function<void()> m_hander;
     std::function<void()> m_moreHander;
     QPointer<QWidget> m_pWindow;
+    QPointer<QWidget> m_toggleControl;
     QTimer m_autoHideTimer;
     bool m_gone = false;
     platform::MouseMonitorToken m_localMonitor;

@@ -13,11 +13,11 @@
 #include "app/recorders/AudioSourceMenuRules.h"
 #include "app/recorders/RecordLengthLook.h"
 #include "app/recorders/RecordTimerWindow.h"
-#include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/RecorderControlsLook.h"
 #include "app/recorders/RecorderDeviceWatch.h"
 #include "app/recorders/RecorderMenuGroups.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/HexColors.h"
 #include "app/ui/LayerStyle.h"
@@ -30,7 +30,6 @@
 #include "app/ui/WindowPlaceMemory.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -74,12 +73,6 @@ AudioRecorderWindow::AudioRecorderWindow() : ui(std::make_unique<Ui::AudioRecord
         if (self)
             self->changeToSystemAndMic();
     });
-    m_barHover = new RecorderBarHover(
-        this, [self] { return self && self->m_settingMenu && self->m_settingMenu->isVisible(); },
-        [self](bool shown) {
-            if (self)
-                self->applyBarsShown(shown);
-        });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AudioRecorderWindow::applicationWillTerminate);
 }
 
@@ -156,12 +149,6 @@ void AudioRecorderWindow::setUpControls()
     setIsRecording(false);
     setIsPausing(false);
     setRecordDuration(-1);
-}
-
-void AudioRecorderWindow::applyBarsShown(bool shown)
-{
-    m_titleBar->setVisible(shown);
-    ui->audioCV->setVisible(shown);
 }
 
 // Parts -------------------------------------------------------------------------------------
@@ -376,15 +363,17 @@ void AudioRecorderWindow::menuChosen(qint64 groupIndex)
     m_settingMenu->setVisible(false);
     const quint64 index = m_settingMenu->indexOfSelectedForGroup(quint64(groupIndex));
     if (groupIndex == 0 && m_settingMenu->items().size() >= 2) {
-        if (AudioCaptureDevice::plugDevice() || index == 0) {
+        // The computer's sound needs the virtual device: it is made, and
+        // only when the server refuses does the alert say so; the marks
+        // then go back to the source recorded.
+        const bool soundReady = index == 0 || (VirtualAudioCheck::ensure(nullptr, VirtualAudioCheck::Prompt::Always) &&
+                                               AudioCaptureDevice::plugDevice());
+        if (soundReady) {
             setRecordType(int(index) + 1);
             AutoAudioCenter::defaultCenter().configAudioForType(
                 index == 0 ? AutoAudioCenter::MicrophoneOnly : AutoAudioCenter::ComputerSoundAndMicrophone);
             setAudioDevice(std::nullopt);
         } else {
-            // The computer's sound needs the virtual device: offered
-            // instead, and the marks go back to the source recorded.
-            showDriverAlert();
             setAudioDevice(m_audioDevice);
         }
         return;
@@ -418,31 +407,19 @@ void AudioRecorderWindow::routeDeviceMode()
 
 void AudioRecorderWindow::changeToSystemAndMic()
 {
-    if (AudioCaptureDevice::plugDevice()) {
+    QPointer<AudioRecorderWindow> self(this);
+    // The alert's Fix Now comes back here once the server was asked again.
+    const bool soundReady = VirtualAudioCheck::ensure([self] {
+        if (self)
+            self->changeToSystemAndMic();
+    });
+    if (soundReady && AudioCaptureDevice::plugDevice()) {
         setRecordType(SystemSoundAndMicrophone);
         AutoAudioCenter::defaultCenter().configAudioForType(AutoAudioCenter::ComputerSoundAndMicrophone);
         setAudioDevice(std::nullopt);
         return;
     }
-    showDriverAlert();
     setAudioDevice(m_audioDevice);
-}
-
-void AudioRecorderWindow::showDriverAlert()
-{
-    SystemAlertWindow* alert = SystemAlertWindow::window();
-    alert->setHander(&AudioRecorderWindow::driverAlertAnswered);
-    alert->show();
-    alert->raise();
-}
-
-void AudioRecorderWindow::driverAlertAnswered(int code)
-{
-    if (code == SystemAlertWindow::InstallCode)
-        AutoAudioCenter::installPlgins();
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.setInteger(1, kSoundGuideAlertKey);
-    defaults.synchronize();
 }
 
 void AudioRecorderWindow::settingAction()

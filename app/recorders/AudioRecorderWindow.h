@@ -26,7 +26,6 @@ class PopMenu;
 class ProgressView;
 class QVAudioRecorder;
 class RecordTimer;
-class RecorderBarHover;
 class RecorderDeviceWatch;
 class RollingLevelPlot;
 class TitleBar;
@@ -39,7 +38,8 @@ class TitleBar;
 // Below the record and pause buttons, the level plot and the elapsed time
 // lie the sound on/off button, the volume slider, the menu button, the
 // recordings list and the length button, whose limit stops one recording.
-// The title bar and the controls hide while the pointer is away.
+// The title bar and the controls always show: nothing lies under them that
+// hiding them would uncover.
 //
 // The home controller makes it with window(), sets the completion and the
 // list handle and calls start; the status item's stop reaches it as
@@ -176,7 +176,6 @@ public:
     QVAudioRecorder* audioRecorder() const { return m_audioRecorder.get(); }
     PopMenu* settingMenu() const { return m_settingMenu.get(); }
     TitleBar* titleBar() const { return m_titleBar; }
-    RecorderBarHover* barHover() const { return m_barHover; }
     QWidget* audioCV() const;
     QLabel* settingBtnIV() const;
     QPushButton* settingBtn() const;
@@ -205,15 +204,12 @@ private:
     void setUpWindow();
     void setUpTitleBar();
     void setUpControls();
-    void applyBarsShown(bool shown);
     // The capture device a source stands for.
     std::optional<AudioCaptureDevice> deviceForType(int type,
                                                     const std::optional<AudioCaptureDevice>& chosen) const;
     void sessionAnswered(bool started);
     void menuChosen(qint64 groupIndex);
     void routeDeviceMode();
-    void showDriverAlert();
-    static void driverAlertAnswered(int code);
     void applyVolume(float volume);
     void volumeChanged(float value);
     // The record buttons' place and the level plot's, which starts 12
@@ -231,7 +227,6 @@ private:
 
     std::unique_ptr<Ui::AudioRecorderWindow> ui;
     TitleBar* m_titleBar = nullptr;
-    RecorderBarHover* m_barHover = nullptr;
     std::unique_ptr<PopMenu> m_settingMenu;
     std::unique_ptr<QVAudioRecorder> m_audioRecorder;
     std::unique_ptr<RecordTimer> m_clock;

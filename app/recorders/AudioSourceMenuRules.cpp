@@ -21,7 +21,7 @@ QString AudioSourceMenuRules::driverSuffix(bool driverPresent, bool olderDriverS
     if (driverPresent)
         return {};
     const QString prompt = olderDriverSeen ? platform::localized("Need to update plug-in")
-                                           : platform::localized("Need to download plug-ins");
+                                           : platform::localized("No virtual device");
     return QStringLiteral("(%1)").arg(prompt);
 }
 

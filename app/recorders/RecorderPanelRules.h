@@ -23,7 +23,7 @@ class RecorderPanelRules
 {
 public:
     // Settings panel geometry.
-    static constexpr qreal kPanelWidth = 596;
+    static constexpr qreal kPanelWidth = 656;
     static constexpr qreal kPanelGap = 5;
     // Panel width and gap: the room a side position needs.
     static constexpr qreal kPanelRoom = kPanelWidth + kPanelGap;

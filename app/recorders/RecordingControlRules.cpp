@@ -53,11 +53,8 @@ bool RecordingControlRules::lengthReached(float duration, qint64 recordDuration)
     return recordDuration > 0 && elapsed >= quint64(recordDuration);
 }
 
-AttributedString RecordingControlRules::hintLine(const QStringList& keys, bool pause)
+AttributedString RecordingControlRules::hintLine(const QString& joined, bool pause)
 {
-    QString joined;
-    for (const QString& key : keys)
-        joined += key.toUpper();
     const QString format = pause ? platform::localized("%@ Pause/Resume Recording")
                                  : platform::localized("%@ Start/Stop Recording");
     const QString text = QString(format).replace(QStringLiteral("%@"), joined);

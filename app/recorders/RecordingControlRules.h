@@ -39,10 +39,10 @@ public:
     // A length limit is reached once the whole seconds recorded reach it.
     static bool lengthReached(float duration, qint64 recordDuration);
 
-    // The countdown's hint line: the hot key's upper-cased key texts in the
-    // accent colour before " Pause/Resume Recording" (pause) or
+    // The countdown's hint line: the hot key as the user reads it in the
+    // accent colour, before " Pause/Resume Recording" (pause) or
     // " Start/Stop Recording", the rest in white, all at 14 points.
-    static AttributedString hintLine(const QStringList& keys, bool pause);
+    static AttributedString hintLine(const QString& keys, bool pause);
 
     // The crop of a display recording in the display's pixels, origin at its
     // top-left corner, from the picked area; none (empty) for a pick of the

@@ -6,6 +6,7 @@
 #include "ui_RecordControlWindow.h"
 #include "ui_ScreenRecorderWindow.h"
 
+#include "app/base/KeyNames.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/RecorderSurroundings.h"
 #include "app/recorders/RecordingControlRules.h"
@@ -87,7 +88,7 @@ void ScreenRecorderWindow::updateControlWindowFrameWithCropRect(const QRectF& re
 AttributedString ScreenRecorderWindow::timerAlertTitle(bool pause) const
 {
     const GeneralSettings& settings = GeneralSettings::defaults();
-    return RecordingControlRules::hintLine(pause ? settings.pausingCuts() : settings.stopCuts(), pause);
+    return RecordingControlRules::hintLine(shortcutDisplayText(pause ? settings.pausingCuts() : settings.stopCuts()), pause);
 }
 
 // Pause and resume -------------------------------------------------------------------------------

@@ -127,8 +127,8 @@ SelectRectView::SelectRectView(QWidget* parent) : QWidget(parent), d(std::make_u
         "All activities in the window can be recorded even if the selected window moves, or is covered."));
     d->selectAlertLbl = makePickerLabel(this, Layer{QColor(51, 51, 51, int(0.97 * 255)), 8}, Qt::white);
     d->selectAlertLbl->setText(
-        platform::localized("Click to record the full screen. Drag to record part of the screen. End "
-                            "recording by clicking the icon in the main menu."));
+        platform::localized("Click a window to record that window, or the desktop to record the whole screen. "
+                            "Drag to record part of the screen. End recording from the status icon."));
     d->selectAlertLbl->setContentsMargins(12, 8, 12, 8);
     d->selectAlertLbl->setFixedWidth(kUsageTipWidth);
 

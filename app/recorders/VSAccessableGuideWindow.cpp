@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -204,8 +206,12 @@ void VSAccessableGuideWindow::adjustButtonsFrame()
     const qreal y = dots.y() + dots.height() + 27;
     const qreal pairLeft = (width - 2 * kGuidePairButtonWidth - kGuideButtonGap) / 2;
     ui->preBtn->setGeometry(QRectF(pairLeft, y, kGuidePairButtonWidth, kGuideButtonHeight).toRect());
-    ui->preBtn->setHidden(m_currentPage == 0);
-    const QRectF next = m_currentPage == 0 ? QRectF((width - kGuideSingleButtonWidth) / 2, y,
+    // Opened for a recording, the guide is its one page: no way back to
+    // pages about permissions, nor dots that count them.
+    const bool onePage = m_currentPage == 0 || m_done;
+    ui->preBtn->setHidden(onePage);
+    ui->pageIndicatorView->setHidden(bool(m_done));
+    const QRectF next = onePage ? QRectF((width - kGuideSingleButtonWidth) / 2, y,
                                                     kGuideSingleButtonWidth, kGuideButtonHeight)
                                            : QRectF(pairLeft + kGuidePairButtonWidth + kGuideButtonGap, y,
                                                     kGuidePairButtonWidth, kGuideButtonHeight);
@@ -219,10 +225,11 @@ void VSAccessableGuideWindow::showWithGuide(quint64 page)
     showWithGuide(page, true);
 }
 
-void VSAccessableGuideWindow::showWithGuide(quint64 page, bool flag)
+void VSAccessableGuideWindow::showWithGuide(quint64 page, bool flag, std::function<void()> done)
 {
     if (page >= m_numberOfPages)
         return;
+    m_done = std::move(done);
     if (flag)
         storeGuideFlag(kHasInvalidClickedKey);
     setCurrentPage(page);
@@ -343,9 +350,13 @@ void VSAccessableGuideWindow::nextBtnAction()
     case VSAccessableGuideModel::NextStepBtn:
         setCurrentPage(m_currentPage + 1);
         break;
-    case VSAccessableGuideModel::DoneBtn:
+    case VSAccessableGuideModel::DoneBtn: {
+        std::function<void()> done = std::exchange(m_done, nullptr);
         close();
+        if (done)
+            done();
         break;
+    }
     default:
         break;
     }
@@ -376,6 +387,8 @@ void VSAccessableGuideWindow::openPrivacySettingsFor(quint64 kind)
 void VSAccessableGuideWindow::closeEvent(QCloseEvent* event)
 {
     m_timer.stop();
+    // Closed without Done: the road that opened the guide ends here.
+    m_done = nullptr;
     WNBaseWindow::closeEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -53,9 +54,12 @@ public:
     // Shows the guide at `page`, as after a failed permission check.
     void showWithGuide(quint64 page);
     // Shows the guide at `page`, centred on the main screen, in front. With
-    // `flag` it records that a permission check opened it. Pages past the
-    // last are ignored.
-    void showWithGuide(quint64 page, bool flag);
+    // `flag` it records that a permission check opened it. With `done` the
+    // guide is that page alone (no Previous Step, no page dots), and `done`
+    // runs once when the user leaves it by its Done button (not when it is
+    // closed otherwise), so that the recording that opened it goes on.
+    // Pages past the last are ignored.
+    void showWithGuide(quint64 page, bool flag, std::function<void()> done = nullptr);
 
     quint64 currentPage() const { return m_currentPage; }
     // Shows `page` and refreshes its status; pages past the last are ignored.
@@ -105,6 +109,7 @@ private:
     QList<QWidget*> m_guideViews;
     QList<std::shared_ptr<VSAccessableGuideModel>> m_datas;
     QTimer m_timer;
+    std::function<void()> m_done;
 };
 
 } // namespace app

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QtMath>
 
 namespace app {
@@ -89,6 +91,43 @@ PromptAlertWindow::PromptAlertWindow() : ui(std::make_unique<Ui::PromptAlertWind
 
     connect(ui->cancelBtn, &QPushButton::clicked, this, &PromptAlertWindow::cancelAction);
     connect(ui->noPromptBtn, &QPushButton::clicked, this, &PromptAlertWindow::noPromptAction);
+    buildTouchBarView();
+}
+
+void PromptAlertWindow::buildTouchBarView()
+{
+    // Never shown in the window: the touch bar would hold it.
+    m_touchBarView = new QWidget(this);
+    m_touchBarView->hide();
+    m_tbNoPromptBtn = new QPushButton(ui->noPromptBtn->text(), m_touchBarView);
+    m_tbCancelBtn = new QPushButton(ui->cancelBtn->text(), m_touchBarView);
+    auto* row = new QHBoxLayout(m_touchBarView);
+    row->addWidget(m_tbNoPromptBtn);
+    row->addWidget(m_tbCancelBtn);
+    setLayer(m_tbNoPromptBtn, Layer{HexColors::hex("#4A4B4D"), 4, 0, {}});
+    setLayer(m_tbCancelBtn, Layer{HexColors::hex("#3B99FC"), 4, 0, {}});
+    for (QPushButton* button : {m_tbNoPromptBtn, m_tbCancelBtn})
+        setTextColor(button, Qt::white);
+    connect(m_tbCancelBtn, &QPushButton::clicked, this, &PromptAlertWindow::cancelAction);
+    connect(m_tbNoPromptBtn, &QPushButton::clicked, this, &PromptAlertWindow::noPromptAction);
+}
+
+platform::TouchBar& PromptAlertWindow::touchBar()
+{
+    if (!m_touchBar) {
+        m_touchBar = std::make_unique<platform::TouchBar>();
+        m_touchBar->setDelegate(this);
+        m_touchBar->setDefaultItemIdentifiers({kTouchBarItemIdentifier});
+    }
+    return *m_touchBar;
+}
+
+std::unique_ptr<platform::TouchBarItem> PromptAlertWindow::makeItemForIdentifier(platform::TouchBar&,
+                                                                                  const QString& identifier)
+{
+    if (identifier != kTouchBarItemIdentifier)
+        return nullptr;
+    return std::make_unique<platform::TouchBarItem>(identifier, m_touchBarView);
 }
 
 PromptAlertWindow::~PromptAlertWindow() = default;

@@ -2,6 +2,7 @@
 
 #include "app/ui/AttributedString.h"
 #include "app/ui/WindowStyle.h"
+#include "platform/ui/TouchBar.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,14 +26,17 @@ namespace app {
 // While the sheet is up its parent can be neither closed, minimised nor
 // resized; when it ends the parent gets back exactly the abilities it had.
 //
+// Its touch bar holds the same two buttons.
+//
 // Owned by the caller, who keeps it until the sheet has ended. Main thread only.
-class PromptAlertWindow : public QWidget
+class PromptAlertWindow : public QWidget, public platform::TouchBarDelegate
 {
     Q_OBJECT
 
 public:
     static constexpr int kOKReturnCode = 1000;
     static constexpr int kNoPromptReturnCode = 1001;
+    static inline const QString kTouchBarItemIdentifier = QStringLiteral("com.vidlark.paw");
 
     static std::unique_ptr<PromptAlertWindow> window();
     ~PromptAlertWindow() override;
@@ -52,6 +56,13 @@ public:
     QPushButton* cancelBtn() const;
     QPushButton* noPromptBtn() const;
 
+    // The touch bar, made on first use: its one item is the two buttons.
+    platform::TouchBar& touchBar();
+    std::unique_ptr<platform::TouchBarItem> makeItemForIdentifier(platform::TouchBar& touchBar,
+                                                                  const QString& identifier) override;
+    QPushButton* tb_cancelBtn() const { return m_tbCancelBtn; }
+    QPushButton* tb_noPromptBtn() const { return m_tbNoPromptBtn; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -59,12 +70,17 @@ private:
     PromptAlertWindow();
     void placeOnSheetWindow();
     void endWith(int returnCode);
+    void buildTouchBarView();
 
     std::unique_ptr<Ui::PromptAlertWindow> ui;
     QString m_messageText;
     AttributedString m_attributedMessageText;
     QPointer<QWidget> m_sheetWindow;
     StyleMask m_parentStyle;
+    std::unique_ptr<platform::TouchBar> m_touchBar;
+    QWidget* m_touchBarView = nullptr;
+    QPushButton* m_tbCancelBtn = nullptr;
+    QPushButton* m_tbNoPromptBtn = nullptr;
 };
 
 } // namespace app

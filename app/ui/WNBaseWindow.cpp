@@ -4,6 +4,7 @@
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowLevel.h"
 #include "app/ui/WindowStyle.h"
+#include "platform/display/WorkspaceNotifications.h"
 
 namespace app {
 
@@ -96,6 +97,20 @@ void WNBaseWindow::hideIsClose(bool close)
     hide();
     if (close)
         QWidget::close();
+}
+
+void WNBaseWindow::addObservers()
+{
+    if (m_activeSpaceObserver.isActive())
+        return;
+    m_activeSpaceObserver = platform::WorkspaceNotifications::notificationCenter().addObserverForName(
+        platform::WorkspaceNotifications::kActiveSpaceDidChangeNotification, nullptr,
+        [this](const platform::Notification&) { workspaceActiveSpaceDidChange(); });
+}
+
+void WNBaseWindow::removeObservers()
+{
+    m_activeSpaceObserver.reset();
 }
 
 void WNBaseWindow::resizeEvent(QResizeEvent* event)

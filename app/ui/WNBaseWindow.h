@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/NotificationCenter.h"
+
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRectF>
@@ -57,6 +59,11 @@ public:
     void showInPosition(const QPointF& point);
     void showInFitPosition();
     void hideIsClose(bool close);
+    // Hears the user switch to another virtual desktop, until
+    // removeObservers (or the window's end); each switch calls
+    // workspaceActiveSpaceDidChange. Adding twice registers once.
+    void addObservers();
+    void removeObservers();
 
 protected:
     WNBaseWindow();
@@ -64,12 +71,16 @@ protected:
     void setUp();
     virtual void initDefaultValue();
     virtual void initSubViews();
+    // The user switched to another virtual desktop; nothing here, for
+    // subclasses that follow the desktop.
+    virtual void workspaceActiveSpaceDidChange() {}
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     static QSizeF mainScreenSize();
 
     QPointer<WNBaseWindow_contentView> m_myContentView;
+    platform::ObserverToken m_activeSpaceObserver;
 };
 
 template <typename T> std::unique_ptr<T> WNBaseWindow::window()

@@ -67,6 +67,11 @@ QList<uint32_t> CompositeDevices::loopbacksInto(const QString& sinkName)
     return found;
 }
 
+QString CompositeDevices::nullSinkModule()
+{
+    return kNullSink;
+}
+
 bool CompositeDevices::createNullSink(const QString& sinkName, const QString& description, int sampleRate,
                                       int channels)
 {

@@ -25,6 +25,10 @@ public:
         bool followClock = true;
     };
 
+    // The server module that makes a null sink, for messages that name what
+    // the server refused.
+    static QString nullSinkModule();
+
     // A sink that plays nowhere (a null sink); its monitor carries what is
     // played into it. False when the server refuses.
     static bool createNullSink(const QString& sinkName, const QString& description, int sampleRate,

@@ -85,18 +85,24 @@ TEST_F(PermissionTest, VersionTextsCompareAsNumbers)
     EXPECT_GT(XRAccessableTool::compareVersions("2.0", "1.99.9"), 0);
 }
 
-TEST_F(PermissionTest, NewUserWithoutAScreenStatusIsSentToTheGuide)
+// This system asks nobody before a program grabs the screen: a new user
+// whose screen was never probed is judged by the probe like anyone else, and
+// on a display that can be grabbed nothing is missing.
+TEST_F(PermissionTest, ANewUsersScreenIsJudgedByTheProbe)
 {
     if (!XRAccessableTool::checkAccessable(XRAccessableTool::Camera) ||
         !XRAccessableTool::checkAccessable(XRAccessableTool::Microphone))
         GTEST_SKIP() << "needs the test sound server";
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
     defaults().setObject(QStringLiteral("2.0"), XRAccessableTool::kCurrentVersionKey);
     defaults().setBool(true, XRAccessableTool::kIsNewUserKey);
+    defaults().removeObjectForKey(XRAccessableTool::kScreenStatusKey);
     std::optional<std::optional<unsigned>> missing;
     XRAccessableTool::checkAccessableForScreenRecordWithCompletion(
         [&](std::optional<unsigned> kind) { missing = kind; });
-    ASSERT_TRUE(missing.has_value()); // answered at once, without a probe
-    EXPECT_EQ(*missing, std::optional<unsigned>(XRAccessableTool::ScreenRecording));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return missing.has_value(); }, 10000));
+    EXPECT_EQ(*missing, std::nullopt);
     EXPECT_EQ(XRAccessableTool::checkAccesssableForCameraRecord(), std::nullopt);
 }
 

@@ -109,8 +109,8 @@ protected:
 TEST_F(GeneralSettingShortcutsTest, CapturedCombinationIsStoredShownMirroredAndThenFiresAsHotKey)
 {
     settings().setRegistShortCuts(true);
-    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("⌘1"));
-    EXPECT_EQ(page->stopBtn->accessibleName(), QStringLiteral("⌘2"));
+    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("Ctrl+1"));
+    EXPECT_EQ(page->stopBtn->accessibleName(), QStringLiteral("Ctrl+2"));
     EXPECT_EQ(pauseItem.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     EXPECT_EQ(stopItem.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
 
@@ -129,7 +129,7 @@ TEST_F(GeneralSettingShortcutsTest, CapturedCombinationIsStoredShownMirroredAndT
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingPause(); }));
     const QStringList captured{"⌥", "⌘", "a"};
     EXPECT_EQ(settings().pausingCuts(), captured);
-    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("⌥⌘A"));
+    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("Ctrl+Alt+A"));
     EXPECT_EQ(layerOf(page->pauseBtn).borderWidth, 0);
     EXPECT_EQ(pauseItem.shortcut(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
     EXPECT_EQ(settings().stopCuts(), kDefaultStopCuts);
@@ -152,7 +152,7 @@ TEST_F(GeneralSettingShortcutsTest, ShiftedKeysAreNamedUnshiftedAndTheOtherShort
     pressInWindow(QStringLiteral("super+shift+1"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingStop(); }));
     EXPECT_EQ(settings().stopCuts(), (QStringList{"⌃", "⇧", "1"}));
-    EXPECT_EQ(page->stopBtn->accessibleName(), QStringLiteral("⌃⇧1"));
+    EXPECT_EQ(page->stopBtn->accessibleName(), QStringLiteral("Meta+Shift+1"));
     EXPECT_EQ(stopItem.shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_1));
 
     // The pause shortcut may not take the stop shortcut's keys: capture ends
@@ -162,7 +162,7 @@ TEST_F(GeneralSettingShortcutsTest, ShiftedKeysAreNamedUnshiftedAndTheOtherShort
     pressInWindow(QStringLiteral("super+shift+1"));
     ASSERT_TRUE(vdtest::waitUntil([&] { return !capturingPause(); }));
     EXPECT_EQ(settings().pausingCuts(), kDefaultPauseCuts);
-    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("⌘1"));
+    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("Ctrl+1"));
     EXPECT_EQ(pauseItem.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
 }
 
@@ -232,8 +232,8 @@ TEST_F(GeneralSettingShortcutsTest, SwitchResizesTheWindowAndResetRestoresEveryt
     EXPECT_TRUE(settings().enabledRecordShortCut());
     EXPECT_EQ(settings().pausingCuts(), kDefaultPauseCuts);
     EXPECT_EQ(settings().stopCuts(), kDefaultStopCuts);
-    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("⌘1"));
-    EXPECT_EQ(page->stopBtn->accessibleName(), QStringLiteral("⌘2"));
+    EXPECT_EQ(page->pauseBtn->accessibleName(), QStringLiteral("Ctrl+1"));
+    EXPECT_EQ(page->stopBtn->accessibleName(), QStringLiteral("Ctrl+2"));
     EXPECT_EQ(pauseItem.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_1));
     EXPECT_EQ(stopItem.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_2));
 

@@ -6,6 +6,7 @@
 #include "app/home/SNStatusBar.h"
 #include "app/home/ViewController.h"
 #include "app/recorders/VSAccessableGuideModel.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/settings/GeneralSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/CaptureDevice.h"
@@ -24,8 +25,9 @@
 namespace app {
 
 // A home controller on the test display in a fresh home: permissions
-// granted, the driver alert answered, a fixed clock, and a folder opener
-// that only notes what it was asked to show.
+// granted, the driver alert answered, the virtual sound device taken as
+// made (nothing is loaded on the shared sound server), a fixed clock, and a
+// folder opener that only notes what it was asked to show.
 class HomeControllerTest : public vdtest::TempHomeTest
 {
 protected:
@@ -38,6 +40,9 @@ protected:
         if (!vdtest::hasDisplay())
             GTEST_SKIP() << "needs the X display";
         vdtest::answerHomePrompts();
+        // The desktop's sound server is shared with later tests: it keeps
+        // no virtual device of these.
+        VirtualAudioCheck::setDeviceMaker([] { return true; });
         GeneralSettings::defaults().setShowTimerAnimated(false);
         GeneralSettings::defaults().setRecordAudioType(0);
         SNStatusBar::statusBar()->setIsTimerView(false);
@@ -62,6 +67,7 @@ protected:
     {
         finished.reset();
         controller.reset();
+        VirtualAudioCheck::setDeviceMaker(nullptr);
         vdtest::spin(150); // closes what the controller left to close later
         if (!programFolders.isEmpty()) {
             SnapwellModel::shareModel().setDefaultRecordFilePath(programFolders[0]);

@@ -45,7 +45,7 @@ TEST_F(StatusBarMenu, EveryCommandItemSendsItsKindActionAndObject)
         QVariant object;
     };
     const Case cases[] = {
-        {"Record Mac Dedudo", [&] { emit bar->srMenuItem()->triggered(); }, 1, 0, {}},
+        {"Record Computer Dedudo", [&] { emit bar->srMenuItem()->triggered(); }, 1, 0, {}},
         {"Record by Camera", [&] { emit bar->crMenuItem()->triggered(); }, 2, 0, {}},
         {"New Audio Recording", [&] { emit bar->arMenuItem()->triggered(); }, 8, 0, {}},
         {"first cable device", [&] { emit devices[0]->triggered(); }, 4, 0, QVariant::fromValue(camera)},
@@ -180,7 +180,7 @@ TEST_F(StatusBarMenu, MenuLayoutAndQuitTitle)
                                    "-", "Edit Video", "Recently Edited Files", "-", "Convert Videos", "-",
                                    bar->showMainItem()->text(), "Preferences...", "-", "Quit Vidlark Dedudo"}));
     EXPECT_EQ(statusMenuTitles(bar->menu()->actions()[0]->menu()),
-              (QStringList{"Record Mac Dedudo", "Record by Camera", "Record iOS Dedudo"}));
+              (QStringList{"Record Computer Dedudo", "Record by Camera", "Record iOS Dedudo"}));
 }
 
 TEST_F(StatusBarMenu, EnabledStatesFollowTheRunningRecordings)

@@ -43,16 +43,16 @@ protected:
         }
     }
 
-    // Waits for the window and for its capture; the offer of the virtual
-    // device, which the test server lacks, is answered.
+    // Waits for the window, for its look for the computer's sound a second
+    // after opening (the virtual device it takes as made never comes, so it
+    // stays on the microphone), and for its capture.
     AudioRecorderWindow* waitForAudioWindow(int timeoutMs = 5000)
     {
         if (!vdtest::waitUntil([&] { return controller->audioRecorder() != nullptr; }, timeoutMs))
             return nullptr;
         AudioRecorderWindow* window = controller->audioRecorder();
-        if (!vdtest::waitUntil([&] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }, 5000))
+        if (!vdtest::waitForMainQueueDelay(1.0))
             return nullptr;
-        closeDriverAlert();
         if (!vdtest::waitUntil([&] { return window->audioRecordBtn()->isEnabled(); }, 10000))
             return nullptr;
         return window;

@@ -154,58 +154,90 @@ TEST_F(ViewControllerTest, ListFromTheRecorderStandsInForItUntilItCloses)
     EXPECT_EQ(controller->recodeType(), 0);
 }
 
-// The checks before the recorder: a missing permission or a sound page never
-// shown opens the guide at its page instead of a recorder.
-TEST_F(ViewControllerTest, MissingPermissionsOpenTheGuideInsteadOfTheRecorder)
+// The checks before the recorder: a sound page never shown opens the guide
+// at that page instead of the recorder, and its Done leads on to the
+// recorder; a guide closed otherwise ends the road. A new user whose screen
+// was never probed is not sent to a permission page: the probe grabs.
+TEST_F(ViewControllerTest, TheSoundPageComesFirstAndItsDoneOpensTheRecorder)
 {
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     defaults.setBool(true, XRAccessableTool::kIsNewUserKey);
+    defaults.removeObjectForKey(XRAccessableTool::kScreenStatusKey);
+    VSAccessableGuideWindow* guide = VSAccessableGuideWindow::window();
+    for (const bool done : {false, true}) {
+        SCOPED_TRACE(done ? "Done" : "closed");
+        defaults.setBool(false, kAudioSettingPageShowFlagKey);
+        controller->screenRecord();
+        ASSERT_TRUE(vdtest::waitUntil([&] { return guide->isVisible(); }, 5000));
+        EXPECT_EQ(guide->currentPage(), ViewController::kAudioSettingsGuidePage);
+        EXPECT_EQ(controller->screenRecorder(), nullptr);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return guide->nextBtn()->text() == QStringLiteral("Done"); }));
+        if (done)
+            guide->nextBtn()->click();
+        else
+            guide->close();
+        EXPECT_FALSE(guide->isVisible());
+        if (!done) {
+            vdtest::spin(100);
+            EXPECT_EQ(controller->screenRecorder(), nullptr);
+        }
+    }
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 5000));
+    EXPECT_EQ(controller->recodeType(), int(ViewController::Screen));
+    controller->screenRecorder()->cancelAction();
+}
+
+// The virtual sound device is made without a word when the sound server
+// takes it; only a refusal brings the alert, which names the refused module.
+// Its Fix Now goes on to the recorder, Cancel does not; either answer is
+// remembered, and an answered alert no longer stands in the way.
+TEST_F(ViewControllerTest, OnlyARefusedVirtualDeviceBringsTheAlert)
+{
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    SystemAlertWindow::setCanPopWindow(true);
     struct Case
     {
         const char* what;
-        unsigned screenStatus;
-        bool soundPageShown;
-        quint64 page;
+        bool serverTakes;
+        bool answeredBefore;
+        void (SystemAlertWindow::*press)();
+        bool recorderOpens;
     };
     const Case cases[] = {
-        {"screen never asked, new user", XRAccessableTool::NotDetermined, true,
-         VSGuideAccessKindForId(XRAccessableTool::ScreenRecording)},
-        {"sound page never shown", XRAccessableTool::Authorized, false, 3},
+        {"the server takes the device", true, false, nullptr, true},
+        {"refused, Fix Now", false, false, &SystemAlertWindow::installAction, true},
+        {"refused, Cancel", false, false, &SystemAlertWindow::hiddenAction, false},
+        {"refused, answered before", false, true, nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        defaults.setInteger(c.screenStatus, XRAccessableTool::kScreenStatusKey);
-        defaults.setBool(c.soundPageShown, kAudioSettingPageShowFlagKey);
+        VirtualAudioCheck::setDeviceMaker(c.serverTakes ? +[] { return true; } : +[] { return false; });
+        if (c.answeredBefore)
+            defaults.setInteger(1, ViewController::kSoundGuideAlertKey);
+        else
+            defaults.removeObjectForKey(ViewController::kSoundGuideAlertKey);
+
         controller->screenRecord();
-        ASSERT_TRUE(vdtest::waitUntil([] { return VSAccessableGuideWindow::window()->isVisible(); }, 5000));
-        EXPECT_EQ(VSAccessableGuideWindow::window()->currentPage(), c.page);
-        EXPECT_EQ(controller->screenRecorder(), nullptr);
+        const QPointer<SystemAlertWindow> alert = vdtest::shownTopLevel<SystemAlertWindow>();
+        if (c.press) {
+            ASSERT_TRUE(alert);
+            EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink"))) << alert->alertString().toStdString();
+            EXPECT_EQ(controller->screenRecorder(), nullptr);
+            (alert->*c.press)();
+            EXPECT_EQ(defaults.integerForKey(ViewController::kSoundGuideAlertKey), 1);
+        } else {
+            EXPECT_EQ(alert, nullptr);
+        }
+        if (c.recorderOpens) {
+            ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 5000));
+            controller->screenRecorder()->cancelAction();
+        } else {
+            vdtest::spin(100);
+            EXPECT_EQ(controller->screenRecorder(), nullptr);
+        }
         EXPECT_EQ(controller->recodeType(), 0);
-        VSAccessableGuideWindow::window()->hide();
     }
-}
-
-// Without the virtual sound device the driver alert comes first, until it
-// has been answered once; after that the recorder opens without it.
-TEST_F(ViewControllerTest, TheDriverAlertComesUntilAnswered)
-{
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.removeObjectForKey(ViewController::kSoundGuideAlertKey);
-    SystemAlertWindow::setCanPopWindow(true);
-
-    controller->screenRecord();
-    const QPointer<SystemAlertWindow> alert = SystemAlertWindow::window();
-    ASSERT_TRUE(alert);
-    EXPECT_TRUE(vdtest::waitUntil([&] { return alert->isVisible(); }, 10000));
-    vdtest::spin(100);
-    EXPECT_EQ(controller->screenRecorder(), nullptr);
-    alert->closeAction();
-    EXPECT_EQ(defaults.integerForKey(ViewController::kSoundGuideAlertKey), 1);
-
-    const QPointer<ScreenRecorderWindow> recorder = openRecorder();
     SystemAlertWindow::setCanPopWindow(false);
-    ASSERT_TRUE(recorder);
-    recorder->cancelAction();
 }
 
 // The status item's commands, each handled a frame after it came, by kind,

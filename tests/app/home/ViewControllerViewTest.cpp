@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -16,16 +19,21 @@ namespace {
 class HomeViewTest : public HomeControllerTest
 {
 protected:
-    // The mean lightness of a card's middle in a picture of the view.
-    double cardLightness(const QImage& picture, const char* card) const
+    // How much a card's picture changed from `before` to `after`: the mean,
+    // over its pixels, of the largest change of a colour channel (0 to 1).
+    double cardChange(const QImage& before, const QImage& after, const char* card) const
     {
         const auto* widget = controller->view()->findChild<QWidget*>(QString::fromLatin1(card));
-        const QRect area = widget->geometry().adjusted(20, 20, -20, -40);
+        const QRect area = widget->geometry();
         double sum = 0;
-        for (int y = area.top(); y <= area.bottom(); y += 4)
-            for (int x = area.left(); x <= area.right(); x += 4)
-                sum += QColor(picture.pixel(x, y)).lightnessF();
-        return sum / ((area.height() / 4 + 1) * (area.width() / 4 + 1));
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor was(before.pixel(x, y)), is(after.pixel(x, y));
+                sum += std::max({std::abs(was.redF() - is.redF()), std::abs(was.greenF() - is.greenF()),
+                                 std::abs(was.blueF() - is.blueF())});
+            }
+        }
+        return sum / (area.width() * area.height());
     }
 };
 
@@ -48,11 +56,8 @@ TEST_F(HomeViewTest, ScreenshotsIdleRecordingAndWithoutCamera)
     const QImage recording = view->grab().toImage();
     controller->setRecodeType(0);
 
-    const double screenIdle = cardLightness(idle, "screenRecodCV");
-    const double screenRecording = cardLightness(recording, "screenRecodCV");
-    const double cameraIdle = cardLightness(idle, "cameraRecodCV");
-    EXPECT_GT(std::abs(screenIdle - screenRecording), 0.01) << "the running recorder's card is dimmed";
-    EXPECT_NEAR(cameraIdle, cardLightness(recording, "cameraRecodCV"), 0.005);
+    EXPECT_GT(cardChange(idle, recording, "screenRecodCV"), 0.003) << "the running recorder's card is dimmed";
+    EXPECT_LT(cardChange(idle, recording, "cameraRecodCV"), 0.001);
     EXPECT_FALSE(view->findChild<QPushButton*>(QStringLiteral("cameraRecodBtn"))->isEnabled());
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("cameraRecodCV"))->toolTip(),
               QStringLiteral("Easily use the camera to record yourself for recording online classes or various "
@@ -110,6 +115,49 @@ TEST_F(HomeRoutingTest, RoutingFollowsThePreferencesExceptWhileRecording)
 
     controller.setRecodeType(0);
     EXPECT_EQ(server().defaultSinkName(), kSpeakers);
+    center.resetAudioConfig();
+    settings.setOutputDevice(std::nullopt);
+    settings.setUseAutoAudioSetting(true);
+    platform::audio::CompositeDevices::destroy(headphones);
+}
+
+// The routing is applied while the home may route: from the start, and
+// after a screen recording was asked for. Once the recordings list took the
+// sound over, the tools' comings and goings leave the user's own choice
+// alone, however often the busy state changes.
+TEST_F(HomeRoutingTest, RoutingIsAppliedAgainOnlyOnceAScreenRecordingIsAskedFor)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    vdtest::answerHomePrompts();
+    const QString headphones = QStringLiteral("vd_home_guard_headphones");
+    ASSERT_TRUE(platform::audio::CompositeDevices::createNullSink(headphones, QStringLiteral("Headphones"), 44100));
+    AutoAudioCenter& center = AutoAudioCenter::defaultCenter();
+    GeneralSettings& settings = GeneralSettings::defaults();
+    settings.setUseAutoAudioSetting(false);
+    ASSERT_TRUE(vdtest::waitUntil([&] { return center.deviceWithUID(headphones, false).has_value(); }));
+    settings.setOutputDevice(center.deviceWithUID(headphones, false));
+
+    ViewController controller;
+    controller.setFolderOpener([](const QString&) {});
+    EXPECT_EQ(server().defaultSinkName(), headphones) << "routed at the start";
+
+    controller.openFilelistWindowWithRecodeType(0);
+    ASSERT_TRUE(server().setDefaultDevice(false, kSpeakers)); // the user's own choice
+    for (int busy : {int(ViewController::EditorBusy), 0, int(ViewController::PlayerBusy), 0})
+        controller.setOperateType(busy);
+    controller.setRecodeType(ViewController::Audio);
+    controller.setRecodeType(0);
+    controller.windowStatusUpdate();
+    controller.updateAudioConfig();
+    EXPECT_EQ(server().defaultSinkName(), kSpeakers) << "not routed again after the list took the sound";
+
+    controller.screenRecord();
+    ASSERT_TRUE(vdtest::waitUntil([&] { return controller.screenRecorder() != nullptr; }, 5000));
+    controller.screenRecorder()->cancelAction();
+    ASSERT_EQ(controller.recodeType(), 0);
+    EXPECT_EQ(server().defaultSinkName(), headphones) << "routed again once the recording was asked for";
+
     center.resetAudioConfig();
     settings.setOutputDevice(std::nullopt);
     settings.setUseAutoAudioSetting(true);

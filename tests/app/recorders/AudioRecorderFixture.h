@@ -2,17 +2,18 @@
 
 // What the sound recorder window's tests share: the test sound server (its
 // microphone a 440 Hz sine source, its speakers a null sink), the program's
-// virtual device made on request, the window as the home opens it, and the
-// results it hands over.
+// virtual device made on request only (the window's own attempts meet a
+// server that refuses it), the window as the home opens it, and the results
+// it hands over.
 
 #include "RecordedTimesStatusItem.h"
 #include "app/audio/AutoAudioCenter.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/capture/QVAudioRecorder.h"
 #include "app/recorders/AudioRecorderWindow.h"
-#include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/RecordTimerWindow.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/ui/BasePopMenuCell.h"
 #include "app/ui/PopMenu.h"
 #include "app/ui/PopMenuEntry.h"
@@ -53,7 +54,15 @@ protected:
         if (HasFatalFailure())
             return;
         SystemAlertWindow::setCanPopWindow(true);
+        VirtualAudioCheck::setDeviceMaker(&refusingServer);
         RecorderSurroundings::setStatusItem(&statusItem);
+    }
+
+    // A sound server that loads no virtual device: one made on request
+    // (installVirtualDevice) is there, none comes otherwise.
+    static bool refusingServer()
+    {
+        return server().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value();
     }
 
     void TearDown() override
@@ -67,6 +76,7 @@ protected:
         vdtest::spin(100);
         RecorderSurroundings::setStatusItem(nullptr);
         SystemAlertWindow::setCanPopWindow(false);
+        VirtualAudioCheck::setDeviceMaker(nullptr);
         AutoAudioCenter::defaultCenter().resetAudioConfig();
         for (const AudioCompletion& done : completions)
             QFile::remove(done.audio.toLocalFile());
@@ -151,12 +161,10 @@ protected:
         PopMenu* menu = window->settingMenu();
         ASSERT_TRUE(menu);
         ASSERT_TRUE(vdtest::waitUntil([&] { return !menu->isVisible(); }));
-        // The pointer comes over the window, whose controls then show. A
-        // device change (the routing makes and removes devices) rebuilds the
-        // menu and closes it: it is opened again then.
+        // A device change (the routing makes and removes devices) rebuilds
+        // the menu and closes it: it is opened again then.
         bool open = false;
         for (int attempt = 0; attempt < 4 && !open; ++attempt) {
-            window->barHover()->pointerAt(QPointF(window->frameGeometry().center()));
             if (!menu->isVisible())
                 window->settingAction();
             open = QTest::qWaitForWindowExposed(menu, 2000) && menu->isVisible();

@@ -6,6 +6,9 @@
 #include "AudioRecorderFixture.h"
 
 #include "app/audio/AudioRoutingDevices.h"
+#include "app/ui/BasePopMenuCell.h"
+#include "app/recorders/RecorderMenuGroups.h"
+#include "app/recorders/AudioSourceMenuRules.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/RollingLevelPlot.h"
@@ -112,22 +115,33 @@ TEST_F(AudioRecorderWindowTest, EachSourceRecordsItsDeviceAndRoutesTheServer)
     EXPECT_TRUE(vdtest::waitUntil([&] { return recordedUID() == microphone->uniqueID; }));
 }
 
-// Without the virtual device the offer to make it comes a second after
-// opening and the window stays on the microphone; "Fix Now" makes the
-// device, and every answer is remembered. Choosing the computer's sound
-// offers it again and keeps the source.
-TEST_F(AudioRecorderWindowTest, WithoutTheVirtualDeviceItIsOfferedAndEveryAnswerRemembered)
+// A second after opening, the window takes the computer's sound and the
+// microphone, the virtual device made on the sound server without a word.
+TEST_F(AudioRecorderWindowTest, OpeningMakesTheVirtualDeviceWithoutAnAlert)
+{
+    VirtualAudioCheck::setDeviceMaker(nullptr);
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(vdtest::waitForMainQueueDelay(1.1));
+    EXPECT_TRUE(vdtest::waitUntil([&] { return window->recordType() == AudioRecorderWindow::SystemSoundAndMicrophone; }));
+    EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+    EXPECT_TRUE(vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }, 10000));
+}
+
+// Only a server that refuses the virtual device brings the alert, a second
+// after opening, naming the refused module, while the window stays on the
+// microphone; every answer is remembered. Choosing the computer's sound
+// asks again and keeps the source.
+TEST_F(AudioRecorderWindowTest, ARefusedVirtualDeviceIsToldAndEveryAnswerRemembered)
 {
     struct Case
     {
         const char* answer;
         void (SystemAlertWindow::*press)();
-        bool installs;
     };
     const Case cases[] = {
-        {"fix now", &SystemAlertWindow::installAction, true},
-        {"cancel", &SystemAlertWindow::hiddenAction, false},
-        {"close", &SystemAlertWindow::closeAction, false},
+        {"fix now", &SystemAlertWindow::installAction},
+        {"cancel", &SystemAlertWindow::hiddenAction},
+        {"close", &SystemAlertWindow::closeAction},
     };
     platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
     for (const Case& c : cases) {
@@ -141,28 +155,73 @@ TEST_F(AudioRecorderWindowTest, WithoutTheVirtualDeviceItIsOfferedAndEveryAnswer
         ASSERT_TRUE(vdtest::waitForMainQueueDelay(0.7));
         QPointer<SystemAlertWindow> alert = vdtest::shownTopLevel<SystemAlertWindow>();
         ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->installBtn()->text(), QStringLiteral("Fix Now"));
+        EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink")));
         EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
         EXPECT_EQ(recordedUID(), microphone->uniqueID);
-        EXPECT_EQ(menuTitles(kAutoGroup).value(1), QStringLiteral("System Sound(Need to download plug-ins)"));
+        EXPECT_EQ(menuTitles(kAutoGroup).value(1), QStringLiteral("System Sound(No virtual device)"));
 
         ((*alert).*(c.press))();
         EXPECT_TRUE(vdtest::waitDeleted(alert));
         EXPECT_EQ(defaults.integerForKey(AudioRecorderWindow::kSoundGuideAlertKey), 1);
-        EXPECT_EQ(
-            vdtest::waitUntil([] { return AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }, 10000),
-            c.installs);
-        if (!c.installs) {
-            ASSERT_NO_FATAL_FAILURE(chooseEntry("System Sound(Need to download plug-ins)"));
-            EXPECT_TRUE(
-                vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
-            EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
-            EXPECT_EQ(checkedTitles(), QStringList{microphone->localizedName});
-            closeDriverAlert();
-        }
+        EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode) << "still refused";
+
+        ASSERT_NO_FATAL_FAILURE(chooseEntry("System Sound(No virtual device)"));
+        EXPECT_TRUE(vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
+        EXPECT_EQ(window->recordType(), AudioRecorderWindow::DeviceMode);
+        EXPECT_EQ(checkedTitles(), QStringList{microphone->localizedName});
+        closeDriverAlert();
         delete window.data();
-        restoreServer();
-        ASSERT_TRUE(vdtest::waitUntil([] { return !AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
+    }
+}
+
+// The window is all controls, with no picture under them: they show from
+// the moment it opens, and the pointer leaving does not take them away.
+TEST_F(AudioRecorderWindowTest, ItsControlsShowWhereverThePointerIs)
+{
+    ASSERT_TRUE(openWindow());
+    ASSERT_TRUE(vdtest::showPassive(window));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    EXPECT_TRUE(window->audioCV()->isVisible());
+    EXPECT_TRUE(window->audioRecordBtn()->isVisible());
+    const QImage picture = window->grab().toImage();
+    const QPoint record = window->audioRecordBtn()->mapTo(window.data(), window->audioRecordBtn()->rect().center());
+    EXPECT_NE(picture.pixelColor(record), picture.pixelColor(QPoint(2, picture.height() - 2)))
+        << "the record button is drawn on the window's background";
+}
+
+// Every entry of the sound window's source menu shows whole in its row,
+// those that say the virtual device is missing or old among them.
+TEST(AudioSourceMenuLook, EveryEntryFitsItsRow)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    vdtest::HostWindow anchor{{100, 100}, {300, 60}};
+    ASSERT_TRUE(vdtest::showPassive(&anchor));
+    for (const QStringList& devices : {QStringList{"Built-in Microphone"}, QStringList{"Mic", "Soundflower (64ch)"}}) {
+        const AudioSourceMenuRules::Menu rules =
+            AudioSourceMenuRules::soundWindowMenuFor(devices, 0, AudioRecorderWindow::DeviceMode, false, true);
+        QList<RecorderMenuGroups::Group> groups;
+        for (const AudioSourceMenuRules::Group& group : rules.groups) {
+            RecorderMenuGroups::Group entries{group.title, {}, std::nullopt};
+            for (const AudioSourceMenuRules::Entry& entry : group.entries)
+                entries.items.append(entry.title);
+            groups.append(entries);
+        }
+        auto menu = PopMenu::menu();
+        menu->setItems(RecorderMenuGroups::entries(groups));
+        menu->showInView(&anchor);
+        ASSERT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }));
+        const QList<BasePopMenuCell*> cells = menu->findChildren<BasePopMenuCell*>();
+        ASSERT_FALSE(cells.isEmpty());
+        for (const BasePopMenuCell* cell : cells) {
+            const QLabel* title = cell->titleLbl();
+            if (!cell->isVisible() || title->text().isEmpty())
+                continue;
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width())
+                << title->text().toStdString();
+        }
+        menu->setVisible(false);
     }
 }
 

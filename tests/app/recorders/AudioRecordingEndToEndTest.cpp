@@ -221,9 +221,6 @@ TEST_F(AudioRecordingEndToEndTest, PicturesOfEachState)
     const QString keep = qEnvironmentVariable("VD_AUDIO_WINDOW_PICTURES");
     QList<std::pair<QString, QImage>> pictures;
     const auto take = [&](const QString& name, QWidget* widget) {
-        // As the user sees it with the pointer over it: the bars shown.
-        if (widget == window)
-            window->barHover()->pointerAt(QPointF(window->frameGeometry().center()));
         pictures.append({name, widget->grab().toImage()});
     };
     ASSERT_TRUE(openWindow());

@@ -46,10 +46,10 @@ TEST(AudioSourceMenuRules, SuffixesWithoutTheDriver)
         QString suffix;
     };
     const Case cases[] = {
-        {{"Built-in Microphone"}, false, "(Need to download plug-ins)"},
+        {{"Built-in Microphone"}, false, "(No virtual device)"},
         {{"Built-in Microphone", "BlackHole 2ch"}, false, "(Need to update plug-in)"},
         {{"Soundflower (2ch)"}, false, "(Need to update plug-in)"},
-        {{}, true, "(Need to download plug-ins)"}, // no device: the driver does not count
+        {{}, true, "(No virtual device)"}, // no device: the driver does not count
     };
     for (const Case& c : cases) {
         const Menu::Menu menu = Menu::menuFor(c.devices, -1, 1, c.hasDriver, true);
@@ -106,7 +106,7 @@ TEST(AudioSourceMenuRules, TheSoundWindowsMenuForEachSource)
                            "System Sound & Microphone(Need to update plug-in)"}));
     EXPECT_TRUE(older.groups[1].entries[0].check);
     const Menu::Menu none = Menu::soundWindowMenuFor({"Mic"}, 0, 4, false, true);
-    EXPECT_EQ(audioMenuTitles(none.groups[0]).value(1), "System Sound(Need to download plug-ins)");
+    EXPECT_EQ(audioMenuTitles(none.groups[0]).value(1), "System Sound(No virtual device)");
 }
 
 TEST(AudioSourceMenuRules, KindsAndVolumes)

@@ -130,11 +130,11 @@ TEST(RecorderPanelRules, PanelPlacement)
         std::optional<QPointF> origin;
     };
     const Case cases[] = {
-        {{100, 300, 800, 400}, QPointF(299, 195)}, // below, right-aligned
-        {{700, 0, 600, 400}, QPointF(99, 5)},      // touching the bottom: left of the area
+        {{100, 300, 800, 400}, QPointF(239, 195)}, // below, right-aligned
+        {{700, 0, 600, 400}, QPointF(39, 5)},      // touching the bottom: left of the area
         {{100, 0, 600, 400}, QPointF(705, 5)},     // right of the area
-        {{0, 0, 1440, 900}, QPointF(839, 5)},      // inside the lower right corner
-        {{0, 0, 1000, 100}, QPointF(399, 105)},    // above
+        {{0, 0, 1440, 900}, QPointF(779, 5)},      // inside the lower right corner
+        {{0, 0, 1000, 100}, QPointF(339, 105)},    // above
         {{500, 50, 500, 800}, std::nullopt},       // no room anywhere
     };
     for (const Case& c : cases)

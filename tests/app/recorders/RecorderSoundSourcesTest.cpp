@@ -221,7 +221,7 @@ TEST_F(RecorderSoundSourcesTest, TheMenuOffersComputerSoundByTheVirtualDevicesSt
     };
     const Case cases[] = {
         {"the virtual device", true, QString(), QString(), QString()},
-        {"nothing", false, QString(), QStringLiteral("(Need to download plug-ins)"),
+        {"nothing", false, QString(), QStringLiteral("(No virtual device)"),
          QStringLiteral("Fix Now")},
         {"an older driver", false, QStringLiteral("BlackHole 2ch"),
          QStringLiteral("(Need to update plug-in)"), QStringLiteral("Update Now")},

@@ -62,14 +62,14 @@ TEST(RecordingControlRules, LengthLimitStopsWhenReached)
 TEST(RecordingControlRules, HintLineColoursTheKeys)
 {
     const QColor blue = HexColors::hex("#3B99FC");
-    const AttributedString pause = Control::hintLine({"ctrl", "Shift", "p"}, true);
-    EXPECT_EQ(pause.string(), "CTRLSHIFTP Pause/Resume Recording");
+    const AttributedString pause = Control::hintLine(QStringLiteral("Ctrl+Shift+P"), true);
+    EXPECT_EQ(pause.string(), "Ctrl+Shift+P Pause/Resume Recording");
     EXPECT_EQ(pause.attributesAt(0).foregroundColor, blue);
-    EXPECT_EQ(pause.attributesAt(9).foregroundColor, blue);
-    EXPECT_EQ(pause.attributesAt(10).foregroundColor, QColor(Qt::white));
-    EXPECT_EQ(pause.attributesAt(10).font->pixelSize(), 14);
+    EXPECT_EQ(pause.attributesAt(11).foregroundColor, blue);
+    EXPECT_EQ(pause.attributesAt(12).foregroundColor, QColor(Qt::white));
+    EXPECT_EQ(pause.attributesAt(12).font->pixelSize(), 14);
 
-    const AttributedString none = Control::hintLine({}, false);
+    const AttributedString none = Control::hintLine(QString(), false);
     EXPECT_EQ(none.string(), " Start/Stop Recording");
     for (qsizetype i = 0; i < none.length(); ++i)
         EXPECT_EQ(none.attributesAt(i).foregroundColor, QColor(Qt::white));

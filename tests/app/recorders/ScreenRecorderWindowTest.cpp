@@ -4,6 +4,7 @@
 
 #include "app/capture/ScreenRecorder.h"
 #include "app/recorders/DiskSpaceRules.h"
+#include "app/recorders/RecorderPanelRules.h"
 #include "app/recorders/RecorderSurroundings.h"
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
 #include "app/recorders/SelectRectView.h"
@@ -422,9 +423,9 @@ TEST_F(ScreenRecorderWindowTest, PanelSitsBesideTheAreaAndShowsItsControls)
     window->selectView()->selectCropRect(area);
     window->updateSettingViewWithCropRect(area);
     const QPoint expected =
-        window->geometry().topLeft() + QPoint(700 - 601, window->height() - 5 - panel->height());
+        window->geometry().topLeft() + QPoint(700 - int(RecorderPanelRules::kPanelRoom), window->height() - 5 - panel->height());
     EXPECT_EQ(panel->geometry().topLeft(), expected);
-    EXPECT_EQ(panel->width(), 596);
+    EXPECT_EQ(panel->width(), int(RecorderPanelRules::kPanelWidth));
 
     // Quality entries and the size fields follow the area's pixels.
     EXPECT_EQ(window->exportSelectPop()->items(), (QStringList{"1080P", "720P"}));

@@ -7,7 +7,9 @@
 #include "app/ui/ViewGeometry.h"
 #include "app/ui/WindowStyle.h"
 
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,41 @@ TEST(WNBaseWindowTest, BuildsTheRequestedClassWithAFillingContentView)
     window->showInFitPosition();
     EXPECT_TRUE(window->isVisible());
     window->close();
+}
+
+// A window that follows the desktop it is on.
+class DesktopFollowingWindow : public WNBaseWindow
+{
+public:
+    int switches = 0;
+
+protected:
+    void workspaceActiveSpaceDidChange() override { ++switches; }
+};
+
+// Switching to another virtual desktop reaches the windows that added their
+// observers, each once, and no longer once they removed them.
+TEST(WNBaseWindowTest, ObserversHearTheUserSwitchDesktops)
+{
+    if (!vdtest::hasDisplay() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs the X display and xdotool";
+    const auto switchDesktop = [](int desktop) {
+        return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("set_desktop"), QString::number(desktop)}) == 0;
+    };
+    auto leaving = WNBaseWindow::windowWithSize<DesktopFollowingWindow>({200, 100});
+    auto staying = WNBaseWindow::windowWithSize<DesktopFollowingWindow>({200, 100});
+    leaving->addObservers();
+    staying->addObservers();
+    staying->addObservers(); // registers once
+
+    ASSERT_TRUE(switchDesktop(1));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return leaving->switches == 1 && staying->switches == 1; }, 5000));
+
+    leaving->removeObservers();
+    ASSERT_TRUE(switchDesktop(0));
+    ASSERT_TRUE(vdtest::waitUntil([&] { return staying->switches == 2; }, 5000));
+    EXPECT_EQ(leaving->switches, 1);
+    EXPECT_EQ(staying->switches, 2);
 }
 
 TEST(EmptyWindowTest, EachCallMakesANewFaintWindow)

@@ -37,10 +37,13 @@ TEST_F(PromptAlertWindowTest, SheetHangsFromTheParentsTopAndReportsEachButton)
     {
         const char* button;
         int code;
+        bool onTouchBar;
     };
-    for (const Case c : {Case{"ok", PromptAlertWindow::kOKReturnCode},
-                         Case{"no prompt", PromptAlertWindow::kNoPromptReturnCode}}) {
-        SCOPED_TRACE(c.button);
+    for (const Case c : {Case{"ok", PromptAlertWindow::kOKReturnCode, false},
+                         Case{"no prompt", PromptAlertWindow::kNoPromptReturnCode, false},
+                         Case{"ok", PromptAlertWindow::kOKReturnCode, true},
+                         Case{"no prompt", PromptAlertWindow::kNoPromptReturnCode, true}}) {
+        SCOPED_TRACE(testing::Message() << c.button << (c.onTouchBar ? " on the touch bar" : ""));
         auto panel = PromptAlertWindow::window();
         QList<int> codes;
         panel->beginSheetModalForWindow(&parent, [&](int code) { codes.append(code); });
@@ -53,7 +56,20 @@ TEST_F(PromptAlertWindowTest, SheetHangsFromTheParentsTopAndReportsEachButton)
         // While the sheet is up the parent can neither close, minimise nor resize.
         EXPECT_EQ(styleMask(&parent), (StyleMask{false, false, false}));
 
-        vdtest::click(std::string_view(c.button) == "ok" ? panel->cancelBtn() : panel->noPromptBtn());
+        const bool ok = std::string_view(c.button) == "ok";
+        if (c.onTouchBar) {
+            // The bar's one item holds the same two buttons, in the panel's words.
+            const QList<platform::TouchBarItem*> items = panel->touchBar().items();
+            ASSERT_EQ(items.size(), 1);
+            EXPECT_EQ(items[0]->identifier(), PromptAlertWindow::kTouchBarItemIdentifier);
+            QPushButton* button = ok ? panel->tb_cancelBtn() : panel->tb_noPromptBtn();
+            EXPECT_EQ(button->parentWidget(), items[0]->view());
+            EXPECT_EQ(button->text(), (ok ? panel->cancelBtn() : panel->noPromptBtn())->text());
+            EXPECT_EQ(panel->touchBar().itemForIdentifier(QStringLiteral("com.vidlark.other")), nullptr);
+            button->click();
+        } else {
+            vdtest::click(ok ? panel->cancelBtn() : panel->noPromptBtn());
+        }
         EXPECT_EQ(codes, QList<int>{c.code});
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(ChildWindows::parentWindow(panel.get()), nullptr);
