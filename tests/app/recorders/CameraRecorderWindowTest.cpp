@@ -4,6 +4,8 @@
 // overlay and the results of finishing.
 
 #include "CameraRecorderFixture.h"
+#include "app/audio/AudioRoutingDevices.h"
+#include "app/audio/AutoAudioCenter.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
 #include "app/capture/CaptureDevices.h"
@@ -11,6 +13,8 @@
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
+#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/ui/PopMenuNew.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/TitleBar.h"
@@ -22,6 +26,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace app {
 
@@ -45,6 +50,16 @@ protected:
     // server; the menu opens first when it is closed, and stays open.
     void choose(qint64 group, const QString& title)
     {
+        ASSERT_NO_FATAL_FAILURE(clickItem(group, title));
+        const qsizetype cell = itemTitles(group).indexOf(title);
+        ASSERT_TRUE(vdtest::waitUntil(
+            [&] { return window->settingMenu()->indexOfSelectedForGroup(quint64(group)) == quint64(cell); }));
+        vdtest::spin(50);
+    }
+
+    // Clicks the item of a setting-menu group, opening the menu first.
+    void clickItem(qint64 group, const QString& title)
+    {
         PopMenuNew* menu = window->settingMenu();
         if (!menu->isVisible())
             window->settingAction();
@@ -59,9 +74,6 @@ protected:
         QWidget* rowView = menu->rowView(row + 1 + int(cell));
         ASSERT_TRUE(rowView);
         vdtest::click(rowView);
-        ASSERT_TRUE(vdtest::waitUntil(
-            [&] { return menu->indexOfSelectedForGroup(quint64(group)) == quint64(cell); }));
-        vdtest::spin(50);
     }
 
     QStringList itemTitles(qint64 group) const
@@ -143,7 +155,7 @@ TEST_F(CameraRecorderWindowTest, ACameraThatCannotOpenShowsThePermissionPanel)
     EXPECT_GE(window->width(), 452);
     EXPECT_GE(window->height(), 552);
     EXPECT_EQ(window->windowWillResize({100, 100}), QSize(452, 552));
-    EXPECT_EQ(window->settingBtn()->text(), QStringLiteral("Go System Preference"));
+    EXPECT_EQ(window->settingBtn()->text(), QStringLiteral("Open Settings"));
     const QImage shot = window->grab().toImage();
     // The panel's dark grey, not the black preview, fills the window.
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(10, shot.height() / 2), QColor(0x33, 0x33, 0x33), 8));
@@ -254,6 +266,59 @@ TEST_F(CameraRecorderWindowTest, MenuChoicesReachTheRecorder)
     EXPECT_TRUE(window->audioRecordBtn()->isEnabled()) << "the same camera restarts nothing";
     window->settingAction();
     EXPECT_FALSE(menu->isVisible());
+}
+
+// While the virtual device is missing the sound menu offers the computer's
+// sound: a choice makes the device without a word and records the
+// computer's sound with the microphone; a server that refuses the device
+// brings the alert, which names the module, and the microphone stays.
+TEST_F(CameraRecorderWindowTest, ChoosingTheComputersSoundMakesItsDevice)
+{
+    SystemAlertWindow::setCanPopWindow(true);
+    const auto restore = qScopeGuard([] {
+        VirtualAudioCheck::setDeviceMaker(nullptr);
+        SystemAlertWindow::setCanPopWindow(false);
+    });
+    const QString entry = QStringLiteral("System Sound & Microphone(No virtual device)");
+    struct Case
+    {
+        const char* server;
+        VirtualAudioCheck::DeviceMaker maker;
+    };
+    const Case cases[] = {{"working", nullptr}, {"refusing", +[] {
+                                                     return false;
+                                                 }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        VirtualAudioCheck::setDeviceMaker(c.maker);
+        ASSERT_TRUE(openWindow());
+        const QString microphone = window->audioDevice()->localizedName();
+        ASSERT_EQ(itemTitles(1).last(), entry) << itemTitles(1).join(',').toStdString();
+        ASSERT_NO_FATAL_FAILURE(clickItem(1, entry));
+        if (c.maker) {
+            ASSERT_TRUE(
+                vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
+            QPointer<SystemAlertWindow> alert = vdtest::shownTopLevel<SystemAlertWindow>();
+            EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink")))
+                << alert->alertString().toStdString();
+            EXPECT_EQ(window->audioDevice()->localizedName(), microphone);
+            EXPECT_EQ(itemTitles(1).last(), entry) << "still offered";
+            alert->hidden();
+            EXPECT_TRUE(vdtest::waitDeleted(alert));
+        } else {
+            ASSERT_TRUE(vdtest::waitUntil(
+                [&] { return window->audioDevice()->uniqueID() == AudioRoutingDevices::kAggregateUID; }));
+            EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+            const QStringList titles = itemTitles(1);
+            EXPECT_EQ(titles.value(qsizetype(window->settingMenu()->indexOfSelectedForGroup(1))),
+                      window->audioDevice()->localizedName());
+            EXPECT_FALSE(titles.contains(entry)) << titles.join(',').toStdString();
+            EXPECT_TRUE(server().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value());
+        }
+        delete window.data();
+        restoreServer();
+        ASSERT_TRUE(vdtest::waitUntil([] { return !AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
+    }
 }
 
 // Mirroring flips the preview and is told to the recorder; twice leaves it
