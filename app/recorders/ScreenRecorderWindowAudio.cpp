@@ -428,7 +428,7 @@ void ScreenRecorderWindow::stopListener()
     m_listener = nullptr;
 }
 
-// Advice, check window, tips and the driver prompt ------------------------------------------------------
+// Advice, check window, tips and the virtual device -----------------------------------------------------
 
 void ScreenRecorderWindow::showAudioAlertWithBlock(std::function<void()> completion)
 {

@@ -15,6 +15,7 @@
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
 #include "app/recorders/SystemAlertWindow.h"
 #include "app/recorders/VirtualAudioCheck.h"
+#include "app/ui/BasePopMenuCell.h"
 #include "app/ui/PopMenuNew.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/TitleBar.h"
@@ -60,20 +61,27 @@ protected:
     // Clicks the item of a setting-menu group, opening the menu first.
     void clickItem(qint64 group, const QString& title)
     {
+        QWidget* row = shownRow(group, title);
+        ASSERT_TRUE(row);
+        vdtest::click(row);
+    }
+
+    // The row of the item of a setting-menu group, the menu opened first.
+    QWidget* shownRow(qint64 group, const QString& title)
+    {
         PopMenuNew* menu = window->settingMenu();
         if (!menu->isVisible())
             window->settingAction();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }));
-        const QStringList titles = itemTitles(group);
-        const qsizetype cell = titles.indexOf(title);
-        ASSERT_GE(cell, 0) << title.toStdString();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }));
+        const qsizetype cell = itemTitles(group).indexOf(title);
+        EXPECT_GE(cell, 0) << title.toStdString();
         // Rows: each group's header, then its items.
         int row = 0;
         for (qint64 g = 0; g < group; ++g)
             row += 1 + int(itemTitles(g).size());
-        QWidget* rowView = menu->rowView(row + 1 + int(cell));
-        ASSERT_TRUE(rowView);
-        vdtest::click(rowView);
+        QWidget* rowView = cell < 0 ? nullptr : menu->rowView(row + 1 + int(cell));
+        EXPECT_TRUE(rowView);
+        return rowView;
     }
 
     QStringList itemTitles(qint64 group) const
@@ -294,6 +302,11 @@ TEST_F(CameraRecorderWindowTest, ChoosingTheComputersSoundMakesItsDevice)
         ASSERT_TRUE(openWindow());
         const QString microphone = window->audioDevice()->localizedName();
         ASSERT_EQ(itemTitles(1).last(), entry) << itemTitles(1).join(',').toStdString();
+        // The entry shows whole.
+        auto* row = qobject_cast<BasePopMenuCell*>(shownRow(1, entry));
+        ASSERT_TRUE(row);
+        EXPECT_LE(row->titleLbl()->sizeHint().width(), row->titleLbl()->width());
+        EXPECT_LE(row->titleLbl()->geometry().right(), row->width());
         ASSERT_NO_FATAL_FAILURE(clickItem(1, entry));
         if (c.maker) {
             ASSERT_TRUE(
