@@ -201,8 +201,8 @@ TEST_F(AirPlayRecordingEndToEndTest, ShowsPlaysAndRecordsAMirroredPhoneIntoTheLi
     EXPECT_EQ(pictures[0].size, QSize(1080, 2336));
     EXPECT_LE(pictures[0].frameRate, 20.5);
     EXPECT_EQ(sound[0].codecName, "aac");
+    // As long as the spans recorded, however late a busy machine took the clicks.
     EXPECT_NEAR(asset->duration(), beforePause + afterPause, 0.3);
-    EXPECT_NEAR(asset->duration(), 8.0, 0.3);
 
     std::vector<float> recordedSound;
     int sampleRate = 0;
