@@ -25,6 +25,8 @@ constexpr size_t kMaxQueuedPictures = 12;
 // How long a stopped recording waits for sound up to its stop time: sources
 // with a long latency hand in the last block well after the stop.
 constexpr auto kLateSoundWait = std::chrono::milliseconds(2500);
+// How often the encoder looks at sound that waits for its time.
+constexpr auto kSoundCheckInterval = std::chrono::milliseconds(20);
 
 Error outputError(const QString& message)
 {
@@ -125,8 +127,13 @@ struct MovieFileOutput::State
             std::vector<Item> items;
             {
                 std::unique_lock lock(mutex);
-                wake.wait_for(lock, sourcesClosed, std::chrono::milliseconds(20),
-                              [this] { return !queue.empty(); });
+                // Sound waiting for its time, or for the stop's deadline,
+                // is looked at every 20 ms; otherwise the worker sleeps
+                // until there is something to write.
+                if (soundDeadline || !pendingAudio.empty())
+                    wake.wait_for(lock, sourcesClosed, kSoundCheckInterval, [this] { return !queue.empty(); });
+                else
+                    wake.wait(lock, sourcesClosed, [this] { return !queue.empty() || !pendingAudio.empty(); });
                 while (!queue.empty()) {
                     Item item = std::move(queue.front());
                     queue.pop_front();
@@ -533,6 +540,9 @@ void MovieFileOutput::handleAudio(const CaptureConnection& connection, const Aud
     const double end = sample.time + double(sample.frameCount()) / sample.sampleRate;
     d->soundReceivedUntil[size_t(track)] = std::max(d->soundReceivedUntil[size_t(track)], end);
     d->pendingAudio.push_back({track, sample});
+    // An encoder that was asleep looks at sound from now on.
+    if (d->pendingAudio.size() == 1)
+        d->wake.notify_one();
 }
 
 } // namespace platform::media
