@@ -1,6 +1,7 @@
 #include "platform/media/MovieFileOutput.h"
 
 #include "platform/media/MediaLog.h"
+#include "platform/media/PixelConversions.h"
 #include "platform/media/RecordingTimeline.h"
 #include "platform/media/VideoGeometry.h"
 
@@ -31,6 +32,26 @@ constexpr auto kSoundCheckInterval = std::chrono::milliseconds(20);
 Error outputError(const QString& message)
 {
     return Error::make(QStringLiteral("MovieFileOutput"), -1, message);
+}
+
+// The captured picture in the encoder's own layout, YUV 4:2:0, so that the
+// capture gets its buffer back at once (a display's shared memory is a pool
+// that grows by every picture held) and a waiting picture takes less than
+// half the memory; the picture itself when it cannot be converted.
+PixelBufferPtr encoderPicture(const PixelBufferPtr& captured)
+{
+    if (captured->pixelFormat() == PixelFormat::YUV420P)
+        return captured;
+    PixelBufferPtr converted = PixelBuffer::create(PixelFormat::YUV420P, captured->width(), captured->height());
+    if (!converted)
+        return captured;
+    PixelBufferLock read(captured, PixelBuffer::ReadOnly);
+    PixelBufferLock write(converted);
+    const I420Planes planes{{converted->baseAddressOfPlane(0), converted->baseAddressOfPlane(1),
+                             converted->baseAddressOfPlane(2)},
+                            {converted->bytesPerRowOfPlane(0), converted->bytesPerRowOfPlane(1),
+                             converted->bytesPerRowOfPlane(2)}};
+    return convertToI420(*captured, planes) ? converted : captured;
 }
 
 } // namespace
@@ -521,9 +542,9 @@ void MovieFileOutput::handleVideo(const CaptureConnection&, const VideoSample& s
     if (!placement)
         return;
     State::Item item;
-    item.picture = sample.buffer;
     item.pts = placement->slot;
     item.fillFrom = placement->repeatFrom;
+    item.picture = encoderPicture(sample.buffer);
     d->push(std::move(item));
 }
 
