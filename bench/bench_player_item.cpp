@@ -11,7 +11,7 @@
 // (its playFPS a second: the file's rate on the platform engine, at most 25
 // on the decoder engine; expected: at least 0.99) and the CPU seconds of
 // this process while it plays against those of the ffmpeg process
-// (expected: ratio at most 1.2).
+// (expected: ratio at most 1.05).
 //   - BM_ExactSeekDeepIntoGroupsMp4: the paused item seeks exactly, as
 //     scrubbing does, to the last picture before each key frame of the MP4
 //     (89 pictures past the one before): the longest and the middle wait from

@@ -4,7 +4,8 @@
 // the same display with the same encoder settings, and reports for each the
 // frames in the file over the frames expected, the distinct pictures among
 // them (a repeat fills the place of a missed picture) and the CPU seconds
-// used. Two ways in for ours:
+// used (expected: ours at most ffmpeg's, at 0.99 of the frames or more). Two
+// ways in for ours:
 //   - BM_ScreenRecordVersusFfmpeg drives the screen recorder directly; it is
 //     expected to hold the time from the start request to the moment the stop
 //     takes effect, measured;
@@ -21,7 +22,10 @@
 //     expected frames and CPU seconds run as the recorder window's do. The
 //     `ffmpeg` program reads the same generated source with the same
 //     encoder settings.
-// The `ffmpeg` program is expected to hold its 10 s.
+// The `ffmpeg` program is expected to hold its 10 s. Each also reports the
+// peak resident memory (VmHWM) of the recording process: this one's from the
+// start of its recording (the count starts over there), the `ffmpeg`
+// program's over its whole run (expected: ours at most 1.1 times theirs).
 // A second copy of this program paints a moving pattern on the display
 // meanwhile, so that both recorders see changing pictures and neither pays
 // for the painting. Run by hand under an X display, e.g.
@@ -52,8 +56,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include <sys/resource.h>
 
@@ -139,13 +146,34 @@ private:
     QProcess m_copy;
 };
 
-// A recorded file, the frames its recorded time holds and the CPU seconds
-// that recording cost.
+// Peak resident memory in MiB of a running process ("self" for this one), as
+// its /proc status reports it; 0 when it cannot be read.
+double peakResidentMiB(const QString& pid)
+{
+    std::ifstream status(QStringLiteral("/proc/%1/status").arg(pid).toStdString());
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0; // in kB
+    }
+    return 0;
+}
+
+// Starts this process's peak resident memory over from what it holds now,
+// so that what came before the recording does not count.
+void restartPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A recorded file, the frames its recorded time holds, the CPU seconds that
+// recording cost and the peak resident memory of the process meanwhile.
 struct Recording
 {
     QString path;
     double expectedFrames = 0;
     double cpuSeconds = 0;
+    double peakMiB = 0;
 };
 
 // The ffmpeg program with the same source and encoder settings, for
@@ -158,9 +186,15 @@ Recording recordWithFfmpeg(const QString& path, const platform::media::VideoSett
     ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + input +
                                QStringList{"-t", QString::number(kSeconds)} +
                                bench::ffmpegVideoEncoding(settings) + QStringList{path});
-    while (ffmpeg.state() != QProcess::NotRunning)
+    const QString pid = QString::number(ffmpeg.processId());
+    // The peak only grows: the last reading before the program ends is its
+    // peak, give or take its closing moments.
+    double peakMiB = 0;
+    while (ffmpeg.state() != QProcess::NotRunning) {
+        peakMiB = std::max(peakMiB, peakResidentMiB(pid));
         bench::spin(50);
-    return {path, double(kSeconds * kFps), bench::cpuSeconds(RUSAGE_CHILDREN) - childBefore};
+    }
+    return {path, double(kSeconds * kFps), bench::cpuSeconds(RUSAGE_CHILDREN) - childBefore, peakMiB};
 }
 
 void reportAgainstFfmpeg(benchmark::State& state, const Recording& ours, const Recording& theirs)
@@ -174,6 +208,9 @@ void reportAgainstFfmpeg(benchmark::State& state, const Recording& ours, const R
     state.counters["ffmpeg_distinct_ratio"] = theirCounts.distinct / theirs.expectedFrames;
     state.counters["ffmpeg_cpu_s"] = theirs.cpuSeconds;
     state.counters["cpu_ratio"] = theirs.cpuSeconds > 0 ? ours.cpuSeconds / theirs.cpuSeconds : 0;
+    state.counters["ours_peak_MiB"] = ours.peakMiB;
+    state.counters["ffmpeg_peak_MiB"] = theirs.peakMiB;
+    state.counters["peak_ratio"] = theirs.peakMiB > 0 ? ours.peakMiB / theirs.peakMiB : 0;
 }
 
 // The encoder settings are not known until a session runs.
@@ -208,6 +245,7 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         bench::spin(500);
         Recording ours;
         bool done = false;
+        restartPeakResident();
         const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         const auto startRequested = std::chrono::steady_clock::now();
         recorder.startRecordScreenWithComplention([&](const QUrl& video, const QUrl&, const auto&) {
@@ -220,6 +258,7 @@ void BM_ScreenRecordVersusFfmpeg(benchmark::State& state)
         while (!done)
             bench::spin(50);
         ours.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        ours.peakMiB = peakResidentMiB(QStringLiteral("self"));
         recorder.stopSession();
 
         reportAgainstFfmpeg(state, ours, recordWithFfmpeg(dir.filePath("ffmpeg.mp4"), settings));
@@ -271,6 +310,7 @@ void BM_RecorderWindowVersusFfmpeg(benchmark::State& state)
         }
         bench::spin(500);
 
+        restartPeakResident();
         const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         const auto recordPressed = std::chrono::steady_clock::now();
         window->recordAction();
@@ -291,6 +331,7 @@ void BM_RecorderWindowVersusFfmpeg(benchmark::State& state)
         while (!done)
             bench::spin(50);
         ours.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        ours.peakMiB = peakResidentMiB(QStringLiteral("self"));
         window.reset();
         // The window's callouts close with deleteLater(), which outside an
         // event handler waits for an explicit call.
@@ -336,6 +377,7 @@ void BM_CameraWindowVersusFfmpeg(benchmark::State& state)
         }
         bench::spin(500);
 
+        restartPeakResident();
         const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         const auto recordPressed = std::chrono::steady_clock::now();
         window->recordAction();
@@ -346,6 +388,7 @@ void BM_CameraWindowVersusFfmpeg(benchmark::State& state)
         while (!done)
             bench::spin(50);
         ours.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        ours.peakMiB = peakResidentMiB(QStringLiteral("self"));
         window.reset();
         if (ours.path.isEmpty() || !encoderSettingsSet(settings) || settings.size != QSize(1920, 1080)) {
             state.SkipWithError("the camera window did not record a 1080p movie");

@@ -1,6 +1,7 @@
 #include "platform/media/MovieFileOutput.h"
 
 #include "platform/media/MediaLog.h"
+#include "platform/media/PixelConversions.h"
 #include "platform/media/RecordingTimeline.h"
 #include "platform/media/VideoGeometry.h"
 
@@ -25,10 +26,32 @@ constexpr size_t kMaxQueuedPictures = 12;
 // How long a stopped recording waits for sound up to its stop time: sources
 // with a long latency hand in the last block well after the stop.
 constexpr auto kLateSoundWait = std::chrono::milliseconds(2500);
+// How often the encoder looks at sound that waits for its time.
+constexpr auto kSoundCheckInterval = std::chrono::milliseconds(20);
 
 Error outputError(const QString& message)
 {
     return Error::make(QStringLiteral("MovieFileOutput"), -1, message);
+}
+
+// The captured picture in the encoder's own layout, YUV 4:2:0, so that the
+// capture gets its buffer back at once (a display's shared memory is a pool
+// that grows by every picture held) and a waiting picture takes less than
+// half the memory; the picture itself when it cannot be converted.
+PixelBufferPtr encoderPicture(const PixelBufferPtr& captured)
+{
+    if (captured->pixelFormat() == PixelFormat::YUV420P)
+        return captured;
+    PixelBufferPtr converted = PixelBuffer::create(PixelFormat::YUV420P, captured->width(), captured->height());
+    if (!converted)
+        return captured;
+    PixelBufferLock read(captured, PixelBuffer::ReadOnly);
+    PixelBufferLock write(converted);
+    const I420Planes planes{{converted->baseAddressOfPlane(0), converted->baseAddressOfPlane(1),
+                             converted->baseAddressOfPlane(2)},
+                            {converted->bytesPerRowOfPlane(0), converted->bytesPerRowOfPlane(1),
+                             converted->bytesPerRowOfPlane(2)}};
+    return convertToI420(*captured, planes) ? converted : captured;
 }
 
 } // namespace
@@ -125,8 +148,13 @@ struct MovieFileOutput::State
             std::vector<Item> items;
             {
                 std::unique_lock lock(mutex);
-                wake.wait_for(lock, sourcesClosed, std::chrono::milliseconds(20),
-                              [this] { return !queue.empty(); });
+                // Sound waiting for its time, or for the stop's deadline,
+                // is looked at every 20 ms; otherwise the worker sleeps
+                // until there is something to write.
+                if (soundDeadline || !pendingAudio.empty())
+                    wake.wait_for(lock, sourcesClosed, kSoundCheckInterval, [this] { return !queue.empty(); });
+                else
+                    wake.wait(lock, sourcesClosed, [this] { return !queue.empty() || !pendingAudio.empty(); });
                 while (!queue.empty()) {
                     Item item = std::move(queue.front());
                     queue.pop_front();
@@ -514,9 +542,9 @@ void MovieFileOutput::handleVideo(const CaptureConnection&, const VideoSample& s
     if (!placement)
         return;
     State::Item item;
-    item.picture = sample.buffer;
     item.pts = placement->slot;
     item.fillFrom = placement->repeatFrom;
+    item.picture = encoderPicture(sample.buffer);
     d->push(std::move(item));
 }
 
@@ -533,6 +561,9 @@ void MovieFileOutput::handleAudio(const CaptureConnection& connection, const Aud
     const double end = sample.time + double(sample.frameCount()) / sample.sampleRate;
     d->soundReceivedUntil[size_t(track)] = std::max(d->soundReceivedUntil[size_t(track)], end);
     d->pendingAudio.push_back({track, sample});
+    // An encoder that was asleep looks at sound from now on.
+    if (d->pendingAudio.size() == 1)
+        d->wake.notify_one();
 }
 
 } // namespace platform::media

@@ -1,5 +1,6 @@
 #include "platform/media/MovieWriter.h"
 
+#include "platform/media/PixelConversions.h"
 #include "platform/media/Encoding.h"
 #include "platform/media/FFmpegError.h"
 #include "platform/media/FFmpegHandles.h"
@@ -291,6 +292,17 @@ struct MovieWriter::State
         if (!result || file->failure())
             return failWriting(result.code, out);
         return keepFragmentsOnDisk(out);
+    }
+
+    // Encodes the picture in the track's frame at `pts`.
+    bool encodePicture(VideoTrack& track, qint64 pts, Error* out)
+    {
+        track.frame->pts = pts;
+        if (!encode(track.encoder.get(), track.stream, track.frame.get(), out))
+            return false;
+        track.lastPts = pts;
+        ++track.written;
+        return true;
     }
 
     bool drainAudioFifo(AudioTrack& track, bool flushAll, Error* out)
@@ -656,6 +668,13 @@ bool MovieWriter::appendVideo(const PixelBufferPtr& picture, qint64 pts, Error* 
         picture->size() == target ? QRect(QPoint(0, 0), target) : letterboxRect(picture->size(), target);
     if (place.size() != target) // black around a picture of another shape
         fillFrameBlack(frame);
+    if (place.size() == picture->size() && frame->format == AV_PIX_FMT_YUV420P) {
+        PixelBufferLock read(picture, PixelBuffer::ReadOnly);
+        const std::array<uint8_t*, 4> planes = framePlacePointers(frame, place);
+        if (convertToI420(*picture, {{planes[0], planes[1], planes[2]},
+                                     {frame->linesize[0], frame->linesize[1], frame->linesize[2]}}))
+            return d->encodePicture(track, pts, error);
+    }
     if (!track.scaler || track.scalerSource != picture->size() || track.scalerFormat != sourceFormat) {
         // Without scaling only the colour conversion is left, where the
         // filter makes no visible difference and bilinear is much cheaper.
@@ -677,12 +696,7 @@ bool MovieWriter::appendVideo(const PixelBufferPtr& picture, qint64 pts, Error* 
         const std::array<uint8_t*, 4> target = framePlacePointers(frame, place);
         sws_scale(track.scaler.get(), source, sourceLines, 0, picture->height(), target.data(), frame->linesize);
     }
-    frame->pts = pts;
-    if (!d->encode(track.encoder.get(), track.stream, frame, error))
-        return false;
-    track.lastPts = pts;
-    ++track.written;
-    return true;
+    return d->encodePicture(track, pts, error);
 }
 
 bool MovieWriter::repeatVideo(qint64 pts, Error* error)
@@ -697,12 +711,7 @@ bool MovieWriter::repeatVideo(qint64 pts, Error* error)
         return false;
     if (av_frame_make_writable(track.frame.get()) < 0)
         return d->fail(writerError(QStringLiteral("Out of memory")), error);
-    track.frame->pts = pts;
-    if (!d->encode(track.encoder.get(), track.stream, track.frame.get(), error))
-        return false;
-    track.lastPts = pts;
-    ++track.written;
-    return true;
+    return d->encodePicture(track, pts, error);
 }
 
 bool MovieWriter::appendAudio(int index, const float* samples, int frames, int channels, int sampleRate,

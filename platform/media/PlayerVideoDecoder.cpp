@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::media {
@@ -15,9 +16,7 @@ std::unique_ptr<PlayerVideoDecoder> PlayerVideoDecoder::open(const AVStream* str
     CodecContextPtr lean = openRealTimeDecoder(stream);
     if (!lean)
         return nullptr;
-    auto decoder = fromDecoders(std::move(lean), openStreamDecoder(stream, true));
-    decoder->m_active = decoder->m_lean.get();
-    return decoder;
+    return fromDecoders(std::move(lean), openStreamDecoder(stream, true));
 }
 
 std::unique_ptr<PlayerVideoDecoder> PlayerVideoDecoder::fromDecoders(CodecContextPtr lean,
@@ -34,7 +33,7 @@ std::unique_ptr<PlayerVideoDecoder> PlayerVideoDecoder::fromDecoders(CodecContex
 
 PlayerVideoDecoder::PlayerVideoDecoder(CodecContextPtr lean, CodecContextPtr threaded)
     : m_lean(std::move(lean)), m_threaded(std::move(threaded)),
-      m_active(m_threaded ? m_threaded.get() : m_lean.get()), m_scratch(av_frame_alloc())
+      m_active(m_lean.get()), m_scratch(av_frame_alloc())
 {}
 
 PlayerVideoDecoder::~PlayerVideoDecoder() = default;
@@ -47,6 +46,7 @@ void PlayerVideoDecoder::flush()
         m_active = m_threaded.get();
     }
     m_handOver.reset();
+    m_group.reset();
     m_shownThrough.reset();
     m_ready.clear();
 }
@@ -56,22 +56,62 @@ void PlayerVideoDecoder::send(const AVPacket* packet, bool playsOn)
     if (!packet) {
         // The threaded decoder has had every packet of a hand-over under way.
         m_handOver.reset();
+        m_group.reset();
         avcodec_send_packet(m_active, nullptr);
         return;
     }
+    if (!m_handOver && playsOn && decodesThreaded()) {
+        if ((packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE)
+            m_handOver = HandOver{packet->pts, {}};
+        else
+            m_handOver = handOverFromGroup();
+    }
     if (m_handOver) {
-        // Pictures that lead the key frame are shown before it.
-        if (packet->pts != AV_NOPTS_VALUE && packet->pts < m_handOver->keyTime) {
+        // The key frame, and the pictures that lead the last picture the
+        // threaded decoder has had, are shown before it.
+        if (m_handOver->packets.empty() ||
+            (packet->pts != AV_NOPTS_VALUE && packet->pts < m_handOver->keyTime)) {
             m_handOver->packets.emplace_back(av_packet_clone(packet));
             avcodec_send_packet(m_threaded.get(), packet);
             return;
         }
         completeHandOver();
-    } else if (startsHandOver(packet, playsOn)) {
-        m_handOver = HandOver{packet->pts, {}};
-        m_handOver->packets.emplace_back(av_packet_clone(packet));
     }
+    keepInGroup(packet);
     avcodec_send_packet(current(), packet);
+}
+
+void PlayerVideoDecoder::keepInGroup(const AVPacket* packet)
+{
+    if (!decodesThreaded())
+        return;
+    if (packet->flags & AV_PKT_FLAG_KEY)
+        m_group.emplace();
+    if (!m_group)
+        return;
+    // A group longer than the threaded decoder's delay costs the lean
+    // decoder too much to catch up on at once.
+    if (m_group->size() >= size_t(std::max(1, m_threaded->thread_count)) + kCatchUpSlack) {
+        m_group.reset();
+        return;
+    }
+    m_group->emplace_back(av_packet_clone(packet));
+}
+
+std::optional<PlayerVideoDecoder::HandOver> PlayerVideoDecoder::handOverFromGroup()
+{
+    if (!m_group || m_group->empty())
+        return std::nullopt;
+    int64_t latest = AV_NOPTS_VALUE;
+    for (const PacketPtr& packet : *m_group) {
+        if (packet->pts != AV_NOPTS_VALUE)
+            latest = latest == AV_NOPTS_VALUE ? packet->pts : std::max(latest, packet->pts);
+    }
+    if (latest == AV_NOPTS_VALUE)
+        return std::nullopt;
+    HandOver handOver{latest, std::move(*m_group)};
+    m_group.reset();
+    return handOver;
 }
 
 bool PlayerVideoDecoder::receive(AVFrame* frame)
@@ -96,11 +136,6 @@ bool PlayerVideoDecoder::decode(const AVPacket* packet, bool playsOn,
         av_frame_unref(m_scratch.get());
     }
     return !stopped;
-}
-
-bool PlayerVideoDecoder::startsHandOver(const AVPacket* packet, bool playsOn) const
-{
-    return playsOn && decodesThreaded() && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE;
 }
 
 void PlayerVideoDecoder::completeHandOver()

@@ -17,12 +17,16 @@ namespace platform::media {
 // picture, so plain play decodes on the few threads of
 // openRealTimeDecoder(); an exact seek decodes its way from the key frame
 // before its target on as many threads as FFmpeg sees fit, which scrubbing
-// needs to keep up. After a seek, play goes on with the threaded decoder up
-// to the next key frame and hands over to the lean one there: the key frame
-// and any pictures that lead it (which may refer to pictures before it) are
-// still shown from the threaded decoder, the lean one decodes them again to
-// have the same references without showing them, and no picture is lost or
-// repeated.
+// needs to keep up. A track read from its start, with no seek, needs no
+// such help and is decoded on the lean decoder from its first packet.
+// After a seek, play hands over to the lean decoder: at once when the
+// threaded one has had only a few packets since the key frame (a seek to a
+// key frame, a clip's start among them), which the lean one decodes again;
+// else at the next key frame. Either way the pictures up to the threaded
+// decoder's last one, and any that lead it (which may refer to pictures
+// before it), are still shown from the threaded decoder, the lean one
+// decodes them again to have the same references without showing them, and
+// no picture is lost or repeated.
 //
 // Owned by the decoding thread and used on it alone.
 class PlayerVideoDecoder
@@ -33,7 +37,7 @@ public:
     static std::unique_ptr<PlayerVideoDecoder> open(const AVStream* stream);
     // Over decoders the caller opened: `lean` on few threads, `threaded` on
     // more (null, or no more threaded than `lean`: the lean one serves all).
-    // Starts on the threaded decoder. Null without a lean decoder.
+    // Starts on the lean decoder. Null without a lean decoder.
     static std::unique_ptr<PlayerVideoDecoder> fromDecoders(CodecContextPtr lean, CodecContextPtr threaded);
     ~PlayerVideoDecoder();
     PlayerVideoDecoder(const PlayerVideoDecoder&) = delete;
@@ -65,6 +69,10 @@ public:
 private:
     PlayerVideoDecoder(CodecContextPtr lean, CodecContextPtr threaded);
 
+    // Packets past the threaded decoder's delay that a group after a seek
+    // may hold and still be handed over at once.
+    static constexpr size_t kCatchUpSlack = 2;
+
     // The key frame a hand-over waits at and the packets from it on, which
     // the lean decoder must see too.
     struct HandOver
@@ -73,7 +81,12 @@ private:
         std::vector<PacketPtr> packets;
     };
 
-    bool startsHandOver(const AVPacket* packet, bool playsOn) const;
+    // After a seek, the threaded decoder's packets from the key frame on
+    // while they are few enough for the lean decoder to decode again at once.
+    void keepInGroup(const AVPacket* packet);
+    // A hand-over of the kept packets, whose latest picture the lean
+    // decoder's pictures follow; none when no short group is kept.
+    std::optional<HandOver> handOverFromGroup();
     // The threaded decoder gives up what it has, the lean one takes over.
     void completeHandOver();
     // Where packets go now and pictures come from.
@@ -88,6 +101,7 @@ private:
     CodecContextPtr m_threaded; // null when the lean decoder is as threaded
     AVCodecContext* m_active = nullptr;
     std::optional<HandOver> m_handOver;
+    std::optional<std::vector<PacketPtr>> m_group;
     // After a hand-over, the lean decoder's pictures up to this time were
     // given already.
     std::optional<int64_t> m_shownThrough;

@@ -152,9 +152,12 @@ TEST_P(PlayerVideoDecoderTest, PlayAfterASeekHandsOverAtAKeyFrameWithNoPictureLo
         size_t stopsAt;   // the packet whose pictures are refused
     };
     const size_t never = SIZE_MAX;
+    const size_t kJustAfterTheSeek = 2;
     const Case cases[] = {
         {"seeking and paused throughout", never, never},
         {"a seek lands before the second key frame", 10, never},
+        // The lean decoder catches up on the few pictures at once.
+        {"plays on right after a seek to the first key frame", kJustAfterTheSeek, never},
         {"plays on from the key frame itself", secondKey, never},
         // Only the refused call's pictures go; the lean decoder still starts
         // from the key frame.
@@ -182,6 +185,11 @@ TEST_P(PlayerVideoDecoderTest, PlayAfterASeekHandsOverAtAKeyFrameWithNoPictureLo
             EXPECT_EQ(answer, !(refuse && refused > 0)) << i;
             if (i == handOver) {
                 EXPECT_EQ(decoder->decodesThreaded(), decodesOnTwoDecoders() && c.playsFrom > secondKey) << i;
+            }
+            // Play that goes on a few pictures into a group costs no frame
+            // threading up to the next key frame.
+            if (c.playsFrom == kJustAfterTheSeek && i + 1 == secondKey) {
+                EXPECT_FALSE(decoder->decodesThreaded()) << i;
             }
         }
         if (c.stopsAt != never) {
