@@ -17,10 +17,23 @@
 // them, in the same run: `ffmpeg -i clip -f null -` decoding one 10 s clip of
 // the size, as frames per second over 30.
 //
+// A second case plays a 30 s project of three 1080p video tracks on each path
+// (BM_CanvasPlaysThreeTracksVersusFfmpegDecoding), built from 5 s clips of the
+// same pattern:
+//   track 0: six clips end to end, each joined to the next by a 1 s sliding
+//            (blending) transition, one every 5 s,
+//   tracks 1 and 2: six clips end to end each, cut plainly, over the whole
+//            play at part opacity, track 1's cuts half a clip after track 0's
+//            so that a clip boundary comes every 2.5 s,
+//   a white text overlay over the whole play.
+// Reported as above (the pictures of track 0); targets: at least 0.99 of real
+// time on both paths, the 99th percentile of the gaps at most two frames.
+//
 // The clips of each size are made once with ffmpeg and kept beside this
 // program ("bench-media", see BenchSupport.h). Run by hand under an X display
 // with OpenGL 4.3 (Xvfb gives Mesa's llvmpipe); one size alone with
-// --benchmark_filter=height:1080 (or 720), one path alone with
+// --benchmark_filter=height:1080 (or 720; ThreeTracks for the second case alone),
+// one path alone with
 // VD_CANVAS_BENCH_PATH=opengl (or compute), whose figures the other's then
 // read as zero:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_canvas_playback
@@ -28,6 +41,10 @@
 #include "bench/BenchSupport.h"
 #include "engine/model/QVProject.h"
 #include "engine/model/QVProjectManager.h"
+#include "engine/model/QVSourceParameter.h"
+#include "engine/model/QVTextParameter.h"
+#include "engine/model/QVTextSource.h"
+#include "engine/model/QVVideoSource.h"
 #include "engine/views/QVProjectEditView.h"
 #include "engine/views/QVProjectEditViewDelegate.h"
 #include "engine/views/QVVideoPlayerView.h"
@@ -45,6 +62,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -61,6 +79,13 @@ constexpr double kCanvasBenchFps = 30;
 constexpr qint64 kCanvasBenchPatienceMs = 20 * 60 * 1000;
 // How many of the longest gaps between pictures are listed.
 constexpr size_t kCanvasBenchLongestGaps = 5;
+
+// The three-track project: its clips' length, how many follow each other on
+// a track, the sliding transition's length, and the opacity of tracks 1 and 2.
+constexpr double kThreeTrackClipSeconds = 5;
+constexpr int kThreeTrackClipsPerTrack = 6;
+constexpr double kThreeTrackTransitionSeconds = 1;
+constexpr std::array<float, 2> kThreeTrackUpperOpacity{0.5F, 0.35F};
 
 // The project at a picture height of 720 or 1080 (the benchmark's argument).
 viewstest::TwoTrackSpec canvasBenchSpec(int height)
@@ -191,14 +216,58 @@ void measureGaps(const std::vector<qint64>& times, CanvasPlayFigures* figures)
     figures->longestGaps = gaps;
 }
 
-CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, bool openGL)
+// The three-track project above, of the 5 s clips of `media`, in `projectFolder`.
+engine::QVProjectPtr makeThreeTrackProject(const viewstest::TwoTrackMedia& media, const QString& projectFolder)
+{
+    using engine::QVProject;
+    auto project = QVProject::create();
+    project->setProjectPath(projectFolder);
+    project->setFps(media.spec.fps);
+    project->setVideoSize(media.spec.size.width(), media.spec.size.height());
+    project->addTrack();
+    project->addTrack();
+    for (int track = 0; track < 3; ++track) {
+        // Track 1 starts with half a clip, so that its cuts fall between
+        // track 0's transitions.
+        double start = 0;
+        for (int index = 0; start < kThreeTrackClipsPerTrack * kThreeTrackClipSeconds; ++index) {
+            const double length = track == 1 && index == 0 ? kThreeTrackClipSeconds / 2 : kThreeTrackClipSeconds;
+            auto clip = engine::QVVideoSource::sourceWithFilePath(media.clips[size_t(index + track) % 3], true);
+            clip->setDuration(std::min(length, kThreeTrackClipsPerTrack * kThreeTrackClipSeconds - start));
+            if (track > 0)
+                clip->parameter()->setOpacity(kThreeTrackUpperOpacity[size_t(track - 1)]);
+            project->addSource(clip, start, track, QVProject::QVSourceHandleTypeNone);
+            if (track == 0 && index > 0)
+                project->addTransitionWithType(viewstest::kTwoTrackSlideTransition,
+                                               float(kThreeTrackTransitionSeconds),
+                                               {.isHead = true, .isBetweenTwoSources = true}, clip);
+            start += length;
+        }
+    }
+    auto text = engine::QVTextSource::create();
+    text->setText(viewstest::kTwoTrackText);
+    text->parameter()->textParameter()->setTextColor(Qt::white);
+    text->parameter()->textParameter()->setTextFont(engine::QVTextParameter::defaultFont(media.spec.size.height() * 0.15));
+    text->setDuration(kThreeTrackClipsPerTrack * kThreeTrackClipSeconds);
+    const QSizeF size(media.spec.size);
+    text->setBaseFrame(QRectF(size.width() * 0.05, size.height() * 0.6, size.width() * 0.45, size.height() * 0.3));
+    text->setScalePoint(QPointF(1, 1));
+    project->addSource(text, 0, 0, QVProject::QVSourceHandleTypeNone);
+    return project;
+}
+
+// Makes the project in a folder of its own.
+using CanvasBenchProjectMaker = std::function<engine::QVProjectPtr(const QString& projectFolder)>;
+
+CanvasPlayFigures playOnCanvas(const viewstest::TwoTrackMedia& media, const CanvasBenchProjectMaker& makeProject,
+                               bool openGL)
 {
     CanvasPlayFigures figures;
     std::optional<vdtest::ForcedOpenGLPath> openGLPath;
     if (openGL)
         openGLPath.emplace();
     QTemporaryDir projectFolder;
-    const engine::QVProjectPtr project = viewstest::makeTwoTrackProject(media, projectFolder.path());
+    const engine::QVProjectPtr project = makeProject(projectFolder.path());
 
     QWidget preview;
     preview.resize(media.spec.size);
@@ -245,13 +314,13 @@ bool canvasBenchPlays(const char* path)
     return only.isEmpty() || only == path;
 }
 
-void printPath(const char* name, const viewstest::TwoTrackMedia& media, const CanvasPlayFigures& figures)
+void printPath(const char* name, double duration, const CanvasPlayFigures& figures)
 {
     std::fprintf(stderr,
                  "%s: %d pictures composited in %.2f s from the first to the last (%.1f fps, %.2f of real time's %.0f fps), "
                  "%d repaints; %.0f s of project in %.2f s (pace %.2f)\n",
                  name, figures.composited, figures.playingSeconds, figures.fps(), figures.fps() / kCanvasBenchFps,
-                 kCanvasBenchFps, figures.repaints, media.duration(), figures.wallSeconds, media.duration() / figures.wallSeconds);
+                 kCanvasBenchFps, figures.repaints, duration, figures.wallSeconds, duration / figures.wallSeconds);
     QStringList longest;
     for (const auto& [ms, end] : figures.longestGaps)
         longest << QString::asprintf("%.0f ms at %.2f s", ms, end);
@@ -262,27 +331,16 @@ void printPath(const char* name, const viewstest::TwoTrackMedia& media, const Ca
                  qPrintable(longest.join(", ")));
 }
 
-void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
+// Plays the project `makeProject` makes of `media` on each path and reports it
+// beside ffmpeg decoding one clip of the media in the same run.
+void playBothPathsVersusFfmpeg(benchmark::State& state, const viewstest::TwoTrackMedia& media, double duration,
+                               const CanvasBenchProjectMaker& makeProject)
 {
-    // As the program does: the views draw the textures the GL thread fills.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    bench::application();
-    if (!platform::gl::GLThread::isAvailable()) {
-        state.SkipWithError("no OpenGL 4.3: run under an X display");
-        return;
-    }
-    const viewstest::TwoTrackEngine engineSetUp;
-    viewstest::TwoTrackMedia media;
-    QString error;
-    std::fprintf(stderr, "making or finding the clips in %s...\n", qPrintable(bench::benchMediaFolder()));
-    if (!viewstest::makeTwoTrackMedia(bench::benchMediaFolder(), canvasBenchSpec(int(state.range(0))), &media,
-                                      &error)) {
-        state.SkipWithError(qPrintable("the media could not be made: " + error));
-        return;
-    }
     for (auto _ : state) {
-        const CanvasPlayFigures compute = canvasBenchPlays("compute") ? playOnCanvas(media, false) : CanvasPlayFigures{};
-        const CanvasPlayFigures gl = canvasBenchPlays("opengl") ? playOnCanvas(media, true) : CanvasPlayFigures{};
+        const CanvasPlayFigures compute =
+            canvasBenchPlays("compute") ? playOnCanvas(media, makeProject, false) : CanvasPlayFigures{};
+        const CanvasPlayFigures gl =
+            canvasBenchPlays("opengl") ? playOnCanvas(media, makeProject, true) : CanvasPlayFigures{};
         for (const CanvasPlayFigures* figures : {&compute, &gl}) {
             if (!figures->problem.isEmpty()) {
                 state.SkipWithError(qPrintable(figures->problem));
@@ -301,20 +359,53 @@ void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
         std::fprintf(stderr, "%dx%d at %.0f fps on %s\n", media.spec.size.width(), media.spec.size.height(),
                      kCanvasBenchFps, qPrintable(platform::gl::GLThread::shared()->renderer()));
         if (canvasBenchPlays("compute"))
-            printPath("compute path", media, compute);
+            printPath("compute path", duration, compute);
         if (canvasBenchPlays("opengl"))
-            printPath("OpenGL path", media, gl);
+            printPath("OpenGL path", duration, gl);
         std::fprintf(stderr, "ffmpeg decoding one clip: %.2f s for %.0f s (%.1f fps, %.2f of real time)\n",
                      ffmpegSeconds, media.spec.clipSeconds, ffmpegFps, ffmpegFps / kCanvasBenchFps);
         state.counters["computeFps"] = compute.fps();
         state.counters["computeRatio"] = compute.fps() / kCanvasBenchFps;
+        state.counters["computeGapP99Ms"] = compute.gapP99Ms;
         state.counters["computeWallSeconds"] = compute.wallSeconds;
         state.counters["openGLFps"] = gl.fps();
         state.counters["openGLRatio"] = gl.fps() / kCanvasBenchFps;
+        state.counters["openGLGapP99Ms"] = gl.gapP99Ms;
         state.counters["openGLWallSeconds"] = gl.wallSeconds;
         state.counters["ffmpegFps"] = ffmpegFps;
         state.counters["ffmpegRatio"] = ffmpegFps / kCanvasBenchFps;
     }
+}
+
+// The media of `spec` made or found beside this program, with the canvas set
+// up as the program sets it up; false (the state told) when that fails.
+bool canvasBenchMedia(benchmark::State& state, const viewstest::TwoTrackSpec& spec, viewstest::TwoTrackMedia* media)
+{
+    // As the program does: the views draw the textures the GL thread fills.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    bench::application();
+    if (!platform::gl::GLThread::isAvailable()) {
+        state.SkipWithError("no OpenGL 4.3: run under an X display");
+        return false;
+    }
+    QString error;
+    std::fprintf(stderr, "making or finding the clips in %s...\n", qPrintable(bench::benchMediaFolder()));
+    if (!viewstest::makeTwoTrackMedia(bench::benchMediaFolder(), spec, media, &error)) {
+        state.SkipWithError(qPrintable("the media could not be made: " + error));
+        return false;
+    }
+    return true;
+}
+
+void BM_CanvasPlaysTwoTracksVersusFfmpegDecoding(benchmark::State& state)
+{
+    viewstest::TwoTrackMedia media;
+    if (!canvasBenchMedia(state, canvasBenchSpec(int(state.range(0))), &media))
+        return;
+    const viewstest::TwoTrackEngine engineSetUp;
+    playBothPathsVersusFfmpeg(state, media, media.duration(), [&media](const QString& projectFolder) {
+        return viewstest::makeTwoTrackProject(media, projectFolder);
+    });
 }
 BENCHMARK(BM_CanvasPlaysTwoTracksVersusFfmpegDecoding)
     ->ArgName("height")
@@ -322,5 +413,18 @@ BENCHMARK(BM_CanvasPlaysTwoTracksVersusFfmpegDecoding)
     ->Arg(1080)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+void BM_CanvasPlaysThreeTracksVersusFfmpegDecoding(benchmark::State& state)
+{
+    viewstest::TwoTrackMedia media;
+    if (!canvasBenchMedia(state, {QSize(1920, 1080), kCanvasBenchFps, kThreeTrackClipSeconds, 1}, &media))
+        return;
+    const viewstest::TwoTrackEngine engineSetUp;
+    playBothPathsVersusFfmpeg(state, media, kThreeTrackClipsPerTrack * kThreeTrackClipSeconds,
+                              [&media](const QString& projectFolder) {
+                                  return makeThreeTrackProject(media, projectFolder);
+                              });
+}
+BENCHMARK(BM_CanvasPlaysThreeTracksVersusFfmpegDecoding)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

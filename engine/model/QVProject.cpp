@@ -337,10 +337,17 @@ void QVProject::save(bool queued)
         saveProjectInfo();
         return;
     }
+    // An edit of many steps queues a save for each, and each writes every
+    // source's file to the disk: the one waiting covers them all.
+    if (m_isSaveQueued)
+        return;
+    m_isSaveQueued = true;
     std::weak_ptr<QVProject> weak = weak_from_this();
     platform::Dispatch::main()->async([weak] {
-        if (const auto project = weak.lock())
+        if (const auto project = weak.lock()) {
+            project->m_isSaveQueued = false;
             project->saveProjectInfo();
+        }
     });
 }
 

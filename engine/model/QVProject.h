@@ -163,7 +163,9 @@ public:
 
     // Writes the record now; false, with a log line, when it fails.
     bool save();
-    // Queued: writes on the main queue later; otherwise as save().
+    // Queued: writes on the main queue later, once for however many calls
+    // come before it runs (it writes the project as it is then); otherwise
+    // as save(). Main thread.
     void save(bool queued);
     // The write itself: the folder, every source's parameter file, then the
     // record, each written whole and atomically.
@@ -472,6 +474,8 @@ private:
     std::int64_t m_createTime = 0;
     std::int64_t m_modifyTime = 0;
     std::int64_t m_modifyVersion = 0;
+    // A queued save is waiting on the main queue.
+    bool m_isSaveQueued = false;
     std::shared_ptr<QVAspectRatio> m_aspectRatio;
     QVariantMap m_brush;
     std::int64_t m_projectEditAnnotationType = 0;

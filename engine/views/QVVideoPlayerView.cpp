@@ -399,7 +399,11 @@ void QVVideoPlayerView::playWithSource(const SourcePtr& source, double time, boo
     } else if (start.waits) {
         slot->holdAtTime(start.target, isAccurate);
     } else if (m_isPlaying && !slot->isPlaying()) {
-        slot->seekToTime(start.target, isAccurate);
+        // A picture clip never plays, so it comes here at every tick: the
+        // time set above has rendered it, and a seek would only render it
+        // again.
+        if (slot->playerItem())
+            slot->seekToTime(start.target, isAccurate);
         slot->play();
     }
 }
@@ -582,6 +586,26 @@ void QVVideoPlayerView::renderHeldPartnerOf(QVVideoPlayerItemView& arriving)
     held->renderSource();
 }
 
+std::shared_ptr<platform::gl::VitrelTwoMergeFilter>
+QVVideoPlayerView::blendMergeBehind(const RenderCallBackObject::VitrelOutputPtr& lower,
+                                    const RenderCallBackObject::VitrelOutputPtr& upper,
+                                    const platform::gl::VitrelOpenGLContextPtr& context)
+{
+    if (!m_blendMerge)
+        m_blendMerge = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
+    // The pictures of the pair before may still draw (a chain is kept while
+    // a transition lasts): not into this pair's merge.
+    for (const std::weak_ptr<platform::gl::VitrelOutput>& before : m_blendMergeInputs) {
+        if (const auto input = before.lock())
+            input->removeTarget(m_blendMerge);
+    }
+    m_blendMerge->setOpenGLContext(context);
+    lower->addTarget(m_blendMerge, 0);
+    upper->addTarget(m_blendMerge, 1);
+    m_blendMergeInputs = {lower, upper};
+    return m_blendMerge;
+}
+
 void QVVideoPlayerView::relayRecord(const RenderCallBackObjectPtr& record)
 {
     if (!isVisibleTrack())
@@ -610,10 +634,7 @@ void QVVideoPlayerView::relayRecord(const RenderCallBackObjectPtr& record)
 
     const auto* first = std::get_if<RenderCallBackObject::VitrelOutputPtr>(&m_firstRenderObject->lastOutput());
     const auto* second = std::get_if<RenderCallBackObject::VitrelOutputPtr>(&m_secondRenderObject->lastOutput());
-    auto merge = std::make_shared<platform::gl::VitrelTwoMergeFilter>();
-    merge->setOpenGLContext((*output)->openGLContext());
-    (*first)->addTarget(merge, 0);
-    (*second)->addTarget(merge, 1);
+    const auto merge = blendMergeBehind(*first, *second, (*output)->openGLContext());
     auto merged = std::make_shared<RenderCallBackObject>();
     merged->setOrbit(trackIndex());
     std::vector<RenderCallBackObject::VitrelOutputPtr> inputs = m_firstRenderObject->inputs();

@@ -9,9 +9,14 @@
 #include <QList>
 #include <QRectF>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+namespace platform::gl {
+class VitrelTwoMergeFilter;
+}
 
 namespace engine {
 
@@ -185,6 +190,14 @@ private:
     // Renders the slot other than `arriving` again when it holds its clip
     // still through a blending transition while `arriving` plays.
     void renderHeldPartnerOf(QVVideoPlayerItemView& arriving);
+    // The track's merge of a blending pair, taken off the pair it merged
+    // last and put behind `lower` (input 0) and `upper` (input 1): one merge
+    // serves every picture of the transitions, as the composition holds
+    // each merged picture once drawn (GL thread).
+    std::shared_ptr<platform::gl::VitrelTwoMergeFilter>
+    blendMergeBehind(const RenderCallBackObject::VitrelOutputPtr& lower,
+                     const RenderCallBackObject::VitrelOutputPtr& upper,
+                     const platform::gl::VitrelOpenGLContextPtr& context);
     // An empty record with only the track index, for an invisible track.
     void deliverEmptyRecord();
     bool isVisibleTrack() const;
@@ -203,6 +216,8 @@ private:
     std::unique_ptr<QVVideoPlayerItemView> m_otherPlayerItemView;
     RenderCallBackObjectPtr m_firstRenderObject;
     RenderCallBackObjectPtr m_secondRenderObject;
+    std::shared_ptr<platform::gl::VitrelTwoMergeFilter> m_blendMerge;
+    std::array<std::weak_ptr<platform::gl::VitrelOutput>, 2> m_blendMergeInputs;
     // OpenGL path: the slot raised to show the current clip; null while no
     // slot shows it.
     QVVideoPlayerItemView* m_currentSlot = nullptr;

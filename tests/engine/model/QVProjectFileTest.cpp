@@ -560,6 +560,28 @@ TEST_F(QVProjectFileTest, FailedSavesAreReported)
     EXPECT_EQ(reloaded->fps(), 50);
 }
 
+TEST_F(QVProjectFileTest, QueuedSavesKeepTheLastEditOfEachBurst)
+{
+    const QString folder = home.filePath("video/Bursts");
+    auto project = QVProject::create();
+    project->setProjectPath(folder);
+    ASSERT_TRUE(project->save());
+    const qsizetype tracks = project->tracks().size();
+    // Each added track queues a save; what reaches the disk is the project
+    // after the last of them, and a later burst is saved again.
+    for (int burst = 1; burst <= 2; ++burst) {
+        SCOPED_TRACE(burst);
+        project->addTrack();
+        project->setFps(20 + burst);
+        project->addTrack();
+        ASSERT_TRUE(vdtest::waitForMainQueue());
+        const auto loaded = QVProject::projectWithFilePath(folder, false);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->tracks().size(), tracks + 2 * burst);
+        EXPECT_EQ(loaded->fps(), 20 + burst);
+    }
+}
+
 TEST_F(QVProjectFileTest, RenameMovesTheFolderAndItsMedia)
 {
     const QString folder = home.filePath("video/Before");

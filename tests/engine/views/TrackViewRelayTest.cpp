@@ -233,6 +233,18 @@ TEST(TrackViewRelayTest, BlendingPairIsMergedWithBothInputs)
         // The pair starts again for the next frame.
         outgoing->renderHandler()(trackRelayRecord(outgoing, outgoingOutput, outgoingInput));
         EXPECT_EQ(track.withOutput().size(), 1u);
+        // The next frame's pair is merged alone: the pictures of the pair
+        // before feed its merge no more.
+        auto nextOutgoing = std::make_shared<platform::gl::VitrelOutput>();
+        auto nextIncoming = std::make_shared<platform::gl::VitrelOutput>();
+        outgoing->renderHandler()(trackRelayRecord(outgoing, nextOutgoing, outgoingInput));
+        incoming->renderHandler()(trackRelayRecord(incoming, nextIncoming, incomingInput));
+        ASSERT_EQ(track.withOutput().size(), 2u);
+        const auto nextMerge = std::get<VitrelOutputPtr>(track.withOutput()[1]->lastOutput());
+        EXPECT_EQ(trackRelayIndexOf(crossing ? nextOutgoing : nextIncoming, nextMerge), 0);
+        EXPECT_EQ(trackRelayIndexOf(crossing ? nextIncoming : nextOutgoing, nextMerge), 1);
+        EXPECT_EQ(trackRelayIndexOf(outgoingOutput, nextMerge), -1);
+        EXPECT_EQ(trackRelayIndexOf(incomingOutput, nextMerge), -1);
     }
 }
 
