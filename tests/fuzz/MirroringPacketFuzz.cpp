@@ -26,8 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              status = reader.next(&packet)) {
             if (packet.payload.size() > length || uint32_t(packet.payload.size()) > reader.kMaxPayloadSize)
                 std::abort();
-            video.handlePacket(packet.type, packet.payload);
+            video.handlePacket(packet.type, packet.payload, 0.0);
         }
     }
+    // Decoding runs on a queue of its own: wait for it, so that every input
+    // reaches the decoder rather than only those the queue gets to first.
+    video.videoDecoder();
     return 0;
 }
