@@ -153,6 +153,9 @@ void QVDrawView::prepareStrokePrograms()
     const ESImageRender::Quad quad{compositionQuad(whole), whole.height() / whole.width()};
     m_esRender->drawQuads(&quad, 1);
     m_esContext->endScratchRender();
+    // A stroke drawn in memory samples the tip from memory: read once now.
+    if (canDrawStrokeInMemory())
+        m_extenRender->tipPyramid();
 }
 
 void QVDrawView::drawPendingStrokes()
