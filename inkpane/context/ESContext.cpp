@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace inkpane {
@@ -138,18 +139,12 @@ bool ESContext::createBufferWithSize(const QSizeF& size)
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
-    _frameBuffer[0] = esContextGenerate(f, &GLFunctions::glGenFramebuffers);
-    f->glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer[0]);
-    _renderBuffer = esContextGenerate(f, &GLFunctions::glGenRenderbuffers);
-    f->glBindRenderbuffer(GL_RENDERBUFFER, _renderBuffer);
     _backingWidth = static_cast<int>(size.width());
     _backingHeight = static_cast<int>(size.height());
-    f->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, _backingWidth, _backingHeight);
-    f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _renderBuffer);
-    if (!checkFramebuffer(222))
+    // A texture rather than a render buffer, so that pixels worked out in
+    // memory can be written into it.
+    if (!makeLayerTarget(&_frameBuffer[0], &_canvasTexture, _backingWidth, _backingHeight, 222))
         return false;
-    f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     if (!makeLayerTarget(&_frameBuffer[1], &_lineTexture, _backingWidth, _backingHeight, 260) ||
         !makeLayerTarget(&_frameBuffer[2], &_sublineTexture, _backingWidth, _backingHeight, 298) ||
@@ -167,10 +162,9 @@ bool ESContext::resizeWithSize(const QSizeF& size)
         return false;
     GLFunctions* f = gl();
     f->glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer[0]);
-    f->glBindRenderbuffer(GL_RENDERBUFFER, _renderBuffer);
     _backingWidth = static_cast<int>(size.width());
     _backingHeight = static_cast<int>(size.height());
-    f->glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, _backingWidth, _backingHeight);
+    specifyLayerTexture(_canvasTexture, _backingWidth, _backingHeight);
     if (!checkFramebuffer(400))
         return false;
     // The smudge layer follows too, so that every layer keeps the size its
@@ -199,9 +193,11 @@ void ESContext::destoryBuffer()
     if (!changeToCurrentContext())
         return;
     GLFunctions* f = gl();
-    GLuint* textures[] = {&_scratchTexture, &_smudgeTexture, &_sublineTexture, &_lineTexture};
-    const GLuint framebuffers[] = {_scratchFrameBuffer, _frameBuffer[3], _frameBuffer[2], _frameBuffer[1]};
-    for (int i = 0; i < 4; ++i) {
+    GLuint* textures[] = {&_scratchTexture, &_smudgeTexture, &_sublineTexture, &_lineTexture,
+                          &_canvasTexture};
+    const GLuint framebuffers[] = {_scratchFrameBuffer, _frameBuffer[3], _frameBuffer[2], _frameBuffer[1],
+                                   _frameBuffer[0]};
+    for (int i = 0; i < 5; ++i) {
         if (*textures[i] == 0)
             continue;
         f->glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[i]);
@@ -209,13 +205,6 @@ void ESContext::destoryBuffer()
         f->glBindTexture(GL_TEXTURE_2D, 0);
         f->glDeleteTextures(1, textures[i]);
         *textures[i] = 0;
-    }
-    if (_renderBuffer) {
-        f->glBindFramebuffer(GL_FRAMEBUFFER, _frameBuffer[0]);
-        f->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-        f->glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        f->glDeleteRenderbuffers(1, &_renderBuffer);
-        _renderBuffer = 0;
     }
     f->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     for (GLuint* framebuffer : {&_frameBuffer[0], &_frameBuffer[1], &_frameBuffer[2], &_frameBuffer[3],
@@ -447,6 +436,35 @@ void ESContext::readData(void* buffer, const QRectF& rect)
     f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
     const QRect block = readBlock(rect);
     f->glReadPixels(block.x(), block.y(), block.width(), block.height(), GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+}
+
+void ESContext::writeRect(quint64 type, const uchar* topRow, qsizetype bytesPerLine, const QRect& rect)
+{
+    if (!topRow || rect.isEmpty() || !QRect(0, 0, _backingWidth, _backingHeight).contains(rect))
+        return;
+    const qsizetype rowBytes = qsizetype(rect.width()) * 4;
+    _writeRows.resize(size_t(rowBytes * rect.height()));
+    uchar* rows = _writeRows.data();
+    for (int row = 0; row < rect.height(); ++row)
+        std::memcpy(rows + (rect.height() - 1 - row) * rowBytes, topRow + row * bytesPerLine,
+                    size_t(rowBytes));
+    writeBottomUp(type, rows, rect);
+}
+
+void ESContext::writeBottomUp(quint64 type, const uchar* pixels, const QRect& rect)
+{
+    const GLuint textures[] = {_canvasTexture, _lineTexture, _sublineTexture};
+    if (type >= std::size(textures) || !pixels || rect.isEmpty() ||
+        !QRect(0, 0, _backingWidth, _backingHeight).contains(rect) || !changeToCurrentContext())
+        return;
+    GLFunctions* f = gl();
+    GLint bound = 0;
+    f->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    f->glBindTexture(GL_TEXTURE_2D, textures[type]);
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    f->glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x(), _backingHeight - rect.y() - rect.height(), rect.width(),
+                       rect.height(), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    f->glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 
 QImage ESContext::newCGImageWithRect(const QRectF& rect)

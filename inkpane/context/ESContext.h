@@ -11,6 +11,7 @@
 #include <qopengl.h>
 
 #include <memory>
+#include <vector>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -19,7 +20,7 @@ namespace inkpane {
 
 // The one OpenGL context of a drawing view and its four offscreen render
 // targets, indexed by render (layer) type:
-//   0 canvas            render buffer, RGBA8, W x H
+//   0 canvas            texture, RGBA8, W x H
 //   1 line layer        texture lineTexture(), W x H
 //   2 sub-line layer    texture subLineTexture(), W x H
 //   3 smudge layer      texture smudgeTexture(), (W / 2) x (H / 2)
@@ -126,6 +127,12 @@ public:
     // when the rectangle is not enabled or the context cannot be made current.
     void readData(void* buffer, const QRectF& rect);
 
+    // Writes pixels into `rect` of the target of `type` (0 to 2): from rows
+    // top-down, `bytesPerLine` apart, or from rows bottom-up and packed.
+    // Nothing happens for a rectangle outside the target.
+    void writeRect(quint64 type, const uchar* topRow, qsizetype bytesPerLine, const QRect& rect);
+    void writeBottomUp(quint64 type, const uchar* pixels, const QRect& rect);
+
     // The canvas pixels of `rect` as an image; a null image when the
     // rectangle is not enabled or memory runs out.
     QImage newCGImageWithRect(const QRectF& rect);
@@ -155,7 +162,7 @@ private:
     std::unique_ptr<QOffscreenSurface> _surface;
     std::unique_ptr<QOpenGLContext> _openGLContext;
     GLuint _frameBuffer[4] = {0, 0, 0, 0};
-    GLuint _renderBuffer = 0;
+    GLuint _canvasTexture = 0;
     GLuint _lineTexture = 0;
     GLuint _sublineTexture = 0;
     GLuint _smudgeTexture = 0;
@@ -165,6 +172,8 @@ private:
     int _backingWidth = 0;
     int _backingHeight = 0;
     QByteArray _data;
+    // Rows turned bottom-up on their way into a target.
+    std::vector<uchar> _writeRows;
     QSizeF _viewSize;
 };
 

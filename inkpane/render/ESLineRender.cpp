@@ -88,8 +88,13 @@ QString ESLineRender::lineRenderNormalFrangmentShaderString()
 bool ESLineRender::setVertexShaderString(const QString& vertexShader, const QString& fragmentShader)
 {
     const QString vertex = vertexShader.isEmpty() ? lineRenderNormalVertexShaderString() : vertexShader;
-    const QString fragment = fragmentShader.isEmpty() ? lineRenderNormalFrangmentShaderString() : fragmentShader;
-    return useProgramWithVertexShaderString(lineRenderWithBool(vertex), lineRenderWithBool(fragment));
+    const QString fragment =
+        fragmentShader.isEmpty() ? lineRenderNormalFrangmentShaderString() : fragmentShader;
+    if (!useProgramWithVertexShaderString(lineRenderWithBool(vertex), lineRenderWithBool(fragment)))
+        return false;
+    _plainProgram =
+        vertex == lineRenderNormalVertexShaderString() && fragment == lineRenderNormalFrangmentShaderString();
+    return true;
 }
 
 void ESLineRender::bindAttributeForProgram(ESProgram* program)
@@ -104,7 +109,24 @@ void ESLineRender::bindAttributeForProgram(ESProgram* program)
 void ESLineRender::setTextureImages(const QList<QImage>& images, GLenum position)
 {
     ESBaseRender::setTextureImages(images, position);
+    // A new texture may take the name of the one it replaces.
+    _tipPyramidOf = 0;
     t_mulTextures = _brushTexture && _brushTexture->vertiesCount() > 1;
+}
+
+bool ESLineRender::drawsPlainStamps() const
+{
+    return _plainProgram && !usesMask() && !_colorFul && _brushTexture && _brushTexture->isEnabled();
+}
+
+const TipPyramid& ESLineRender::tipPyramid()
+{
+    const GLuint texture = _brushTexture ? _brushTexture->textureID() : 0;
+    if (texture != _tipPyramidOf) {
+        _tipPyramid = TipPyramid::ofTexture(texture);
+        _tipPyramidOf = texture;
+    }
+    return _tipPyramid;
 }
 
 void ESLineRender::setBackRenderColor(const QColor& color)
@@ -494,7 +516,7 @@ ESProgram* ESLineRender::programForMask(bool useMask)
 
 void ESLineRender::drawStamps(const StampVertex* vertices, std::size_t count, const ChangedBox& box)
 {
-    const bool useMask = _needMaskTexture && !_maskImage.isNull();
+    const bool useMask = usesMask();
     ESProgram* program = programForMask(useMask);
     if (!program)
         return;

@@ -2,6 +2,7 @@
 
 #include "inkpane/LPTypes.h"
 #include "render/ESBaseRender.h"
+#include "render/texture/TipPyramid.h"
 #include "render/utilities/VertexBatch.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +28,24 @@ namespace inkpane {
 class ESLineRender : public ESBaseRender
 {
 public:
+    // One corner of a queued stamp with everything the line program reads of
+    // that stamp, so that a whole batch of stamps is one draw call. A stamp
+    // is six of them: its corners 0, 1, 2, 0, 2, 3.
+    struct StampVertex
+    {
+        float corner[2];
+        float texCoord[2];
+        float center[2];
+        float pointSize;
+        float roundness;
+        float radian;
+        float flip[2];
+        float color[3];
+        float rand;
+        float flow;
+    };
+    static constexpr std::size_t verticesPerStamp = 6;
+
     // Made through ESBaseRender::create<ESLineRender>() (the default line
     // shaders) or initWithVertexShaderFromString<ESLineRender>(); both answer
     // null when the shaders do not build.
@@ -57,6 +77,17 @@ public:
     // tip, mask and colourful settings of now; then forgets them.
     void drawQueuedStamps();
     bool hasQueuedStamps() const { return !_queued.empty(); }
+    // The queued stamps, for a caller that draws them itself, which then
+    // drops them.
+    const std::vector<StampVertex>& queuedStamps() const { return _queued; }
+    void dropQueuedStamps() { _queued.clear(); }
+    // The stamps are the tip's alpha in the stamp's colour times its flow,
+    // as the default program draws them without a mask or colour variation:
+    // what a caller drawing them itself can do alike.
+    bool drawsPlainStamps() const;
+    // The tip texture's levels as the program samples them; empty without a
+    // tip. Read back when first asked for after the tip changed.
+    const TipPyramid& tipPyramid();
     // Draws one stamp over the whole bound target with the program, tip,
     // mask and colour settings of now, and leaves the stroke, the queue and
     // the random numbers as they were. A software driver builds a program's
@@ -250,21 +281,6 @@ private:
     std::unique_ptr<TextureObject> _maskTexture;
     GLenum _maskTexturePositon = 0;
 
-    // One corner of a queued stamp with everything the line program reads of
-    // that stamp, so that a whole batch of stamps is one draw call.
-    struct StampVertex
-    {
-        float corner[2];
-        float texCoord[2];
-        float center[2];
-        float pointSize;
-        float roundness;
-        float radian;
-        float flip[2];
-        float color[3];
-        float rand;
-        float flow;
-    };
     // Draws the stamps' triangles in one call, scissored to `box` when the
     // renderer asks for the scissor.
     void drawStamps(const StampVertex* vertices, std::size_t count, const ChangedBox& box);
@@ -272,6 +288,7 @@ private:
     // texts built with LINE_MASK defined, made on first use and kept in the
     // cache beside it.
     ESProgram* programForMask(bool useMask);
+    bool usesMask() const { return _needMaskTexture && !_maskImage.isNull(); }
 
     // Stamps queued for the next draw, two triangles each, and the box around
     // them all.
@@ -281,6 +298,11 @@ private:
     std::shared_ptr<ESProgram> _maskedProgram;
     // The current program the masked one was made for.
     std::weak_ptr<ESProgram> _maskedProgramOf;
+    // The program is the one of the default texts.
+    bool _plainProgram = false;
+    TipPyramid _tipPyramid;
+    // The tip texture the pyramid was read from; 0 when it needs reading.
+    GLuint _tipPyramidOf = 0;
 
     // Derived in the setters, never per draw.
     bool t_colorTingle = false;

@@ -48,6 +48,12 @@ const QImage& CanvasMirror::image(const Reader& read)
     return m_image;
 }
 
+QImage& CanvasMirror::imageToDrawInto(const Reader& read)
+{
+    image(read);
+    return m_image;
+}
+
 // The rows come bottom-up and go back top-down.
 void CanvasMirror::readBack(const QRect& rect, const Reader& read)
 {

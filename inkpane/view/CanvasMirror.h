@@ -42,6 +42,11 @@ public:
     // The copy, every changed part read back first. A null image for an
     // empty canvas or when memory runs out.
     const QImage& image(const Reader& read);
+    // No copy could be made.
+    bool isNull() const { return m_image.isNull(); }
+    // The same copy for the owner to draw into, which writes what it draws
+    // into the canvas too, so that it needs no reading back.
+    QImage& imageToDrawInto(const Reader& read);
 
 private:
     void readBack(const QRect& rect, const Reader& read);

@@ -19,6 +19,7 @@
 #include "view/ChangedCanvasParts.h"
 #include "view/LeafDrawView.h"
 #include "view/PendingCanvasRects.h"
+#include "view/StrokeInMemory.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -80,6 +81,7 @@ bool QVDrawView::setUpContext()
     m_bufferHeight = m_esContext->backingHeight();
     m_canvasMirror = std::make_unique<CanvasMirror>(QSize(m_bufferWidth, m_bufferHeight));
     m_updateParts = std::make_unique<ChangedCanvasParts>(QRect(0, 0, m_bufferWidth, m_bufferHeight));
+    m_strokeInMemory = std::make_unique<StrokeInMemory>(QSize(m_bufferWidth, m_bufferHeight));
     // The canvas keeps its rows bottom-up: its blocks start at the bottom row.
     m_pendingCanvasRects = std::make_unique<PendingCanvasRects>(m_bufferHeight % PendingCanvasRects::bandRows);
     const QSizeF buffer = bufferSize();

@@ -16,6 +16,7 @@
 #include "view/CanvasMirror.h"
 #include "view/LeafDrawView.h"
 #include "view/PendingCanvasRects.h"
+#include "view/StrokeInMemory.h"
 
 #include <QDateTime>
 #include <QLineF>
@@ -327,6 +328,8 @@ void QVDrawView::drawingWithBeginPoint(QPointF p, float pressure, float altitude
                 m_smudgeRender->resetLineProporty();
         } else if (m_extenRender) {
             m_extenRender->resetLineProporty();
+            if (m_strokeInMemory && !m_strokeInMemory->isActive() && canDrawStrokeInMemory())
+                m_strokeInMemory->start();
         }
         lpSetParaObj(m_lineParaObj.get());
         lpStartLineWithParams(start, pressure, altitude);
@@ -545,6 +548,8 @@ QRectF QVDrawView::drawPoints(const LPPoint* points, uint32_t count, int layerTy
         render = m_subRender.get();
     if (!m_esContext || !render)
         return QRectF();
+    if (layerType == 1 && m_strokeInMemory->isActive())
+        handOverStrokeInMemory();
     m_esContext->beginRenderForType(layerType);
     m_esContext->setBlendModelForType(1);
     const QRectF touched = QVDrawViewInputRounded(render->drawPoints(points, count));

@@ -13,6 +13,7 @@
 #include "view/CanvasMirror.h"
 #include "view/ChangedCanvasParts.h"
 #include "view/PendingCanvasRects.h"
+#include "view/StrokeInMemory.h"
 
 #include <array>
 
@@ -56,8 +57,13 @@ void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
     for (const QRectF& r : rects) {
         m_drawRect = m_drawRect.united(r);
         m_updateParts->add(r.toAlignedRect());
-        m_canvasMirror->markChanged(r);
     }
+    if (!forType && m_strokeInMemory->isActive()) {
+        composeInMemory(rects);
+        return;
+    }
+    for (const QRectF& r : rects)
+        m_canvasMirror->markChanged(r);
     m_esContext->beginRenderForType(0);
     m_esContext->setBlendWithSCFactor(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
     if (forType) {
@@ -81,6 +87,56 @@ void QVDrawView::composeCanvas(const std::vector<QRectF>& rects, bool forType)
     m_esContext->finishRender();
 }
 
+void QVDrawView::composeInMemory(const std::vector<QRectF>& rects)
+{
+    QImage& canvas = m_canvasMirror->imageToDrawInto(
+        [this](uchar* pixels, const QRect& rect) { m_esContext->readData(pixels, QRectF(rect)); });
+    // A write costs a trip to the driver: the slivers of a stroke go in few
+    // rectangles, which take some unchanged pixels along.
+    ChangedCanvasParts composed(canvas.rect());
+    for (const QRectF& r : rects) {
+        const QRect part = r.toAlignedRect().intersected(canvas.rect());
+        m_strokeInMemory->compose(part, m_opacity, canvas);
+        composed.add(part);
+    }
+    for (const QRect& part : composed.cover())
+        m_esContext->writeRect(0, canvas.constScanLine(part.top()) + 4 * qsizetype(part.left()),
+                               canvas.bytesPerLine(), part);
+}
+
+bool QVDrawView::canDrawStrokeInMemory() const
+{
+    return m_strokeInMemory->isUsable() && !m_canvasMirror->isNull() && brushType() != 4 && !isSmudgeType() &&
+           !needRepeatedlyRender() && !enableRecogition() && blendType() == ESImageRender::Normal &&
+           m_esRender->blendType() == ESImageRender::Normal && m_extenRender->drawsPlainStamps();
+}
+
+void QVDrawView::drawLineStampsInMemory()
+{
+    if (!m_strokeInMemory->isActive())
+        return;
+    const std::vector<ESLineRender::StampVertex>& queued = m_extenRender->queuedStamps();
+    if (!canDrawStrokeInMemory() || !m_strokeInMemory->fits(queued)) {
+        handOverStrokeInMemory();
+        return;
+    }
+    if (queued.empty() || !m_esContext->changeToCurrentContext())
+        return;
+    m_strokeInMemory->stamp(queued, m_extenRender->tipPyramid());
+    m_extenRender->dropQueuedStamps();
+}
+
+void QVDrawView::handOverStrokeInMemory()
+{
+    const QRect touched = m_strokeInMemory->touched();
+    if (!touched.isEmpty()) {
+        std::vector<uchar> layer(size_t(touched.width()) * size_t(touched.height()) * 4);
+        m_strokeInMemory->readLayer(touched, layer.data());
+        m_esContext->writeBottomUp(1, layer.data(), touched);
+    }
+    m_strokeInMemory->stop();
+}
+
 // Drawn into the scratch target, so that no picture, queue or stroke state
 // changes; with the settings the next stroke draws with.
 void QVDrawView::prepareStrokePrograms()
@@ -97,12 +153,16 @@ void QVDrawView::prepareStrokePrograms()
     const ESImageRender::Quad quad{compositionQuad(whole), whole.height() / whole.width()};
     m_esRender->drawQuads(&quad, 1);
     m_esContext->endScratchRender();
+    // A stroke drawn in memory samples the tip from memory: read once now.
+    if (canDrawStrokeInMemory())
+        m_extenRender->tipPyramid();
 }
 
 void QVDrawView::drawPendingStrokes()
 {
     if (!m_esContext || !m_extenRender || !m_subRender)
         return;
+    drawLineStampsInMemory();
     drawQueuedStamps(1, *m_extenRender);
     drawQueuedStamps(2, *m_subRender);
     if (m_pendingCanvasRects->isEmpty())
@@ -144,6 +204,7 @@ void QVDrawView::updateBGImage(const QByteArray& data)
         m_esRender->updateBGTextureAtOrigin(QPointF(), QSizeF(), GL_TEXTURE3);
     for (const QRect& part : parts)
         m_esRender->updateBGTextureAtOrigin(part.topLeft(), part.size(), GL_TEXTURE3);
+    m_strokeInMemory->takeBackground(mirroredCanvas(), parts);
     m_updateParts->clear();
 }
 
@@ -241,8 +302,15 @@ void QVDrawView::clearESBufferWithColor(const QColor& color, bool online)
     updateBGImage(m_autoMark ? markAction() : QByteArray());
 }
 
+// A stroke drawn in memory left the line layer as it was, clear.
 void QVDrawView::clearExtenBuffer()
 {
+    if (m_strokeInMemory && m_strokeInMemory->isActive()) {
+        drawPendingStrokes();
+        m_strokeInMemory->stop();
+        m_lineRenderRect = QRectF();
+        return;
+    }
     clearStrokeLayer(m_lineRenderRect, 1, *m_extenRender);
 }
 

@@ -44,6 +44,7 @@ class ImagesUndoManager;
 class LeafDrawView;
 class PendingCanvasRects;
 class QVDrawViewDelegate;
+class StrokeInMemory;
 class TexturesTool;
 
 // The drawing view: turns pointer strokes into brush strokes on an offscreen
@@ -573,6 +574,18 @@ private:
     // only what changed since; a null image when it cannot be had.
     const QImage& mirroredCanvas() const;
     void drawQueuedStamps(int layerType, ESLineRender& render);
+    // A stroke of upright stamps of one tip and colour, composed with the
+    // normal blend, is drawn in memory: a software driver takes several
+    // times as long for its stamps. What such a stroke needs holds now.
+    bool canDrawStrokeInMemory() const;
+    // Draws the main line's queued stamps in memory while the stroke is
+    // drawn there; a stroke that stops fitting (its settings changed) goes
+    // on in the line layer, which takes what memory held of it.
+    void drawLineStampsInMemory();
+    void handOverStrokeInMemory();
+    // Composes the rectangles from memory into the canvas copy and writes
+    // them into the canvas.
+    void composeInMemory(const std::vector<QRectF>& rects);
     // A software driver builds a program's code for the state it first draws
     // with, which would stall the first stroke after a change of brush: the
     // programs of a line stroke and of its composition draw once, unseen,
@@ -636,6 +649,9 @@ private:
     // What paintEvent shows: every drawing into the canvas marks what it
     // changed there.
     std::unique_ptr<CanvasMirror> m_canvasMirror;
+    // The line layer of a stroke drawn in memory, and the background it is
+    // composed over, kept as the background texture is.
+    std::unique_ptr<StrokeInMemory> m_strokeInMemory;
     QRectF m_lineRenderRect;
     QRectF m_subLineRenderRect;
     QRectF m_smudgeRenderRect;
