@@ -9,12 +9,14 @@
 // marked and puts the window on screen once, as the event loop does after
 // an input. (Repainting the ruler, the track area and the bar one by one on
 // top of that would paint them twice and put the window on screen three
-// more times, which no user waits for.) The same steps run on an editor of
-// an empty project in the same run, in turns with the full one; one editor
-// is open at a time, so that neither run shares the machine with the
-// other's window. Figures: the mean and 95th-percentile step in
-// milliseconds of both, and the full project's 95th percentile over a
-// 60 fps frame (16.7 ms), whose target is at most 1.
+// more times, which no user waits for.) The same steps run in the same run
+// on a project of 50 clips on the same rows (5 a row), in turns with the
+// full one; one editor is open at a time, so that neither run shares the
+// machine with the other's window. Figures: the mean and 95th-percentile
+// step in milliseconds of both, the main thread's CPU time at the full
+// project's 95th percentile (what a loaded machine does not add), the full
+// project's 95th percentile over a 60 fps frame (16.7 ms) and over the
+// 50-clip project's.
 //
 // Run by hand under an X display (Xvfb gives Mesa's llvmpipe):
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/bench_timeline
@@ -33,22 +35,27 @@
 #include "engine/model/QVVideoSource.h"
 
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kClipsPerRow = 50;
+constexpr int kPeerClipsPerRow = 5;
 constexpr int kRows = 10;
 constexpr double kClipSeconds = 4;
 constexpr int kZoomSteps = 20;
@@ -65,17 +72,18 @@ QString clipMovie()
                              "a 4 s pattern");
 }
 
-// A project without a folder: the timeline is all it feeds, and 500 additions
-// do not each write the whole project out.
-engine::QVProjectPtr fullProject(const QString& movie)
+// A project without a folder of `clipsPerRow` clips on each of the ten rows:
+// the timeline is all it feeds, and 500 additions do not each write the
+// whole project out.
+engine::QVProjectPtr projectOf(const QString& movie, int clipsPerRow)
 {
     engine::QVProjectPtr project = engine::QVProject::create();
-    for (int k = 0; k < kClipsPerRow; ++k) {
+    for (int k = 0; k < clipsPerRow; ++k) {
         engine::QVSourcePtr clip = engine::QVVideoSource::sourceWithFilePath(movie);
         project->addSource(clip, k * kClipSeconds, 0, engine::QVProject::QVSourceHandleTypeNone);
     }
     for (int row = 1; row < kRows; ++row) {
-        for (int k = 0; k < kClipsPerRow; ++k) {
+        for (int k = 0; k < clipsPerRow; ++k) {
             auto text = engine::QVTextSource::create();
             text->setText(QStringLiteral("Row %1").arg(row));
             text->setDuration(kClipSeconds);
@@ -102,31 +110,51 @@ QPointer<app::EditWindow> openOn(QPointer<app::EditWindow>& editor, const engine
     return editor;
 }
 
-// One step: the bar's callback, then everything it moved painted and on
-// screen.
-double timedStep(const std::function<void()>& step)
+// The steps' times, on the clock and on the main thread's CPU.
+struct Times
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void append(const Times& other)
+    {
+        wall.insert(wall.end(), other.wall.begin(), other.wall.end());
+        cpu.insert(cpu.end(), other.cpu.begin(), other.cpu.end());
+    }
+};
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One step: the input, then everything it moved painted and on screen.
+void timedStep(Times& into, const std::function<void()>& step)
 {
     QElapsedTimer clock;
+    const double cpuBefore = threadCpuMs();
     clock.start();
     step();
     QCoreApplication::sendPostedEvents();
-    return double(clock.nsecsElapsed()) / 1e6;
+    into.wall.push_back(double(clock.nsecsElapsed()) / 1e6);
+    into.cpu.push_back(threadCpuMs() - cpuBefore);
 }
 
 // Zooms in, scrolls from end to end and back, zooms out: the step times.
-std::vector<double> walk(app::EditWindow* editor)
+Times walk(app::EditWindow* editor)
 {
     app::BottomToolView* bar = editor->bottomToolView();
-    std::vector<double> times;
+    Times times;
     const auto zoom = [&](float scale) {
-        times.push_back(timedStep([&] {
+        timedStep(times, [&] {
             bar->setScale(scale);
             bar->scaleHander()(bar, app::BottomToolView::SliderChanged, scale);
-        }));
+        });
     };
     const auto scroll = [&](float progress) {
-        times.push_back(
-            timedStep([&] { bar->sliderHander()(bar, app::BottomToolView::SliderChanged, progress); }));
+        timedStep(times, [&] { bar->sliderHander()(bar, app::BottomToolView::SliderChanged, progress); });
     };
     for (int i = 0; i <= kZoomSteps; ++i)
         zoom(float(i) / kZoomSteps);
@@ -154,15 +182,15 @@ Figures figuresOf(std::vector<double> times)
     return figures;
 }
 
-// The 500-clip project and an empty one named `emptyName`, or none (the
-// state then says why).
+// The 500-clip project and its 50-clip peer, or none (the state then says
+// why).
 struct BenchProjects
 {
     engine::QVProjectPtr full;
-    engine::QVProjectPtr empty;
+    engine::QVProjectPtr peer;
 };
 
-std::optional<BenchProjects> benchProjects(benchmark::State& state, const QString& emptyName)
+std::optional<BenchProjects> benchProjects(benchmark::State& state)
 {
     if (!bench::editorBenchHome(state))
         return std::nullopt;
@@ -171,88 +199,102 @@ std::optional<BenchProjects> benchProjects(benchmark::State& state, const QStrin
         state.SkipWithError("the clip could not be made");
         return std::nullopt;
     }
-    return BenchProjects{fullProject(movie),
-                         engine::QVProjectManager::defaultManager().createProjectWithName(emptyName)};
+    BenchProjects projects{projectOf(movie, kClipsPerRow), projectOf(movie, kPeerClipsPerRow)};
+    for (const engine::QVProjectPtr& project : {projects.full, projects.peer})
+        std::printf("project: %lld clips, %.1f s\n",
+                    qlonglong(project->assetClips().size() + project->annotations().size()),
+                    project->duration());
+    return projects;
 }
 
-void BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject(benchmark::State& state)
+// The counters of one kind of step: `name`MeanMs, `name`P95Ms and
+// `name`CpuP95Ms of the full project, peer`Name`P95Ms of the 50-clip one,
+// and the full project's 95th percentile over a frame and over the peer's.
+void count(benchmark::State& state, const std::string& name, const Times& full, const Times& peer)
 {
-    const std::optional<BenchProjects> projects = benchProjects(state, QStringLiteral("empty"));
+    const Figures ours = figuresOf(full.wall);
+    const Figures theirs = figuresOf(peer.wall);
+    std::string capitalised = name;
+    capitalised[0] = char(std::toupper(capitalised[0]));
+    state.counters[name + "MeanMs"] = ours.mean;
+    state.counters[name + "P95Ms"] = ours.p95;
+    state.counters[name + "CpuP95Ms"] = figuresOf(full.cpu).p95;
+    state.counters["peer" + capitalised + "MeanMs"] = theirs.mean;
+    state.counters["peer" + capitalised + "P95Ms"] = theirs.p95;
+    state.counters["peer" + capitalised + "CpuP95Ms"] = figuresOf(peer.cpu).p95;
+    state.counters[name + "P95OverFrame"] = ours.p95 / kFrameMs;
+    state.counters[name + "P95OverPeer"] = theirs.p95 > 0 ? ours.p95 / theirs.p95 : 0;
+}
+
+void BM_TimelineZoomAndScrollOf500ClipsVersus50(benchmark::State& state)
+{
+    const std::optional<BenchProjects> projects = benchProjects(state);
     if (!projects)
         return;
-    const engine::QVProjectPtr& full = projects->full;
-    const engine::QVProjectPtr& empty = projects->empty;
-    std::printf("full project: %lld clips, %.1f s\n",
-                qlonglong(full->assetClips().size() + full->annotations().size()), full->duration());
     QPointer<app::EditWindow> editor;
 
     for (auto _ : state) {
-        std::vector<double> fullTimes;
-        std::vector<double> emptyTimes;
+        Times full;
+        Times peer;
         // The one editor takes the projects in turns, so that the shared
         // machine's load falls on both.
         for (int round = 0; round < kRounds; ++round) {
-            if (!openOn(editor, full)) {
+            if (!openOn(editor, projects->full)) {
                 state.SkipWithError("the editor refused the project");
                 return;
             }
-            const std::vector<double> f = walk(editor);
-            if (!openOn(editor, empty)) {
-                state.SkipWithError("the editor refused the empty project");
+            const Times f = walk(editor);
+            if (!openOn(editor, projects->peer)) {
+                state.SkipWithError("the editor refused the 50-clip project");
                 return;
             }
-            const std::vector<double> e = walk(editor);
-            std::fprintf(stderr, "round %d: full %.2f ms p95 %.2f, empty %.2f ms p95 %.2f\n", round,
-                         figuresOf(f).mean, figuresOf(f).p95, figuresOf(e).mean, figuresOf(e).p95);
-            fullTimes.insert(fullTimes.end(), f.begin(), f.end());
-            emptyTimes.insert(emptyTimes.end(), e.begin(), e.end());
+            const Times p = walk(editor);
+            std::fprintf(stderr, "round %d: full %.2f ms p95 %.2f, 50 clips %.2f ms p95 %.2f\n", round,
+                         figuresOf(f.wall).mean, figuresOf(f.wall).p95, figuresOf(p.wall).mean,
+                         figuresOf(p.wall).p95);
+            full.append(f);
+            peer.append(p);
         }
-        const Figures ours = figuresOf(fullTimes);
-        const Figures baseline = figuresOf(emptyTimes);
-        state.counters["fullMeanMs"] = ours.mean;
-        state.counters["fullP95Ms"] = ours.p95;
-        state.counters["emptyMeanMs"] = baseline.mean;
-        state.counters["emptyP95Ms"] = baseline.p95;
-        state.counters["p95OverFrame"] = ours.p95 / kFrameMs;
+        count(state, "zoom", full, peer);
     }
     delete editor.data();
 }
 
 // --- A clip dragged across the rows and an edge trimmed, on the same projects ---
 //
-// The pointer reaches the editor's window as the window system delivers it:
-// a press on a text of the lowest annotation row, then moves that carry it
-// up across the annotation rows and down over the video row while sliding
-// right, then the release that drops it; and a press on the right edge of
-// another text, moves that trim it to 60 % and back, and the release. Each
-// event is a step, timed until the ruler, the track area and the bar have
-// painted; each drop and trim is undone before the next round. The empty
-// project takes the same pointer path, where it grabs nothing: its floor.
+// The pointer reaches the editor's window as the window system hands it to
+// Qt: a press on a text of the lowest annotation row, then moves that carry
+// it up across the annotation rows and down over the video row while
+// sliding right, then the release that drops it; and a press on the right
+// edge of another text, moves that trim it to 60 % and back, and the
+// release. Each event is a step, timed until everything it posted has been
+// delivered and the window painted; a gesture that changed nothing in the
+// project stops the run, and each drop and trim is undone before the next
+// round. The 50-clip project takes the same gestures on its own clips.
 
 constexpr int kDragSteps = 60;
 constexpr int kTrimSteps = 30;
 constexpr double kDragRise = 100;
-// Zoomed in this far, a 4 s clip is wide enough to grab by an edge.
+// Zoomed in this far on the 500 clips, a 4 s clip is wide enough to grab by
+// an edge; the 50 clips are zoomed to the same points per second.
 constexpr float kGestureScale = 0.15f;
 
-void sendPointer(app::EditWindow* editor, QEvent::Type type, QPoint inWindow)
+// The press, each move and the release, each one timed step, through Qt's
+// handling of the window system's pointer events (button state, grabs,
+// enter and leave), as a user's hand gives them.
+Times gesture(app::EditWindow* editor, const std::vector<QPoint>& path)
 {
-    const bool held = type != QEvent::MouseButtonRelease;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, QPointF(inWindow), QPointF(inWindow), QPointF(editor->mapToGlobal(inWindow)),
-                      button, held ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(editor->windowHandle(), &event);
-}
-
-// The press, each move and the release, each one timed step.
-std::vector<double> gesture(app::EditWindow* editor, const std::vector<QPoint>& path)
-{
-    std::vector<double> times;
+    QWindow* window = editor->windowHandle();
+    Times times;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove;
-        times.push_back(timedStep([&] { sendPointer(editor, type, path[i]); }));
+        timedStep(times, [&] {
+            if (i == 0)
+                QTest::mousePress(window, Qt::LeftButton, {}, path[i]);
+            else
+                QTest::mouseMove(window, path[i]);
+        });
     }
-    times.push_back(timedStep([&] { sendPointer(editor, QEvent::MouseButtonRelease, path.back()); }));
+    timedStep(times, [&] { QTest::mouseRelease(window, Qt::LeftButton, {}, path.back()); });
     return times;
 }
 
@@ -262,16 +304,28 @@ struct GesturePaths
     std::vector<QPoint> trim;
 };
 
-void zoomTo(app::EditWindow* editor, float scale)
+// The ruler's points per second once zoomed to `scale`.
+double zoomTo(app::EditWindow* editor, float scale)
 {
     app::BottomToolView* bar = editor->bottomToolView();
     bar->setScale(scale);
     bar->scaleHander()(bar, app::BottomToolView::SliderChanged, scale);
     bench::spin(300);
+    return editor->timeLineView()->pixPerSeconds();
 }
 
-// The paths over the full project's lowest annotation row: its first two
-// clips wholly in view, the first dragged, the second trimmed.
+// Zooms to `pixPerSeconds`: the slider moves the rate in a straight line
+// from the project's fit to the closest zoom.
+void zoomToRate(app::EditWindow* editor, double pixPerSeconds)
+{
+    const double fit = zoomTo(editor, 0);
+    const double closest = zoomTo(editor, 1);
+    zoomTo(editor, float(std::clamp((pixPerSeconds - fit) / (closest - fit), 0.0, 1.0)));
+}
+
+// The paths over the project's lowest annotation row: its first two clips
+// wholly in view, the first dragged by its body, the second trimmed by its
+// right edge.
 std::optional<GesturePaths> pathsOn(app::EditWindow* editor)
 {
     const QList<app::TrackView*>& rows = editor->trackView()->o_trackViews();
@@ -307,94 +361,95 @@ std::optional<GesturePaths> pathsOn(app::EditWindow* editor)
 
 struct GestureTimes
 {
-    std::vector<double> drag;
-    std::vector<double> trim;
+    Times drag;
+    Times trim;
 };
 
-void append(std::vector<double>& to, const std::vector<double>& from)
+// Both gestures on the project the editor shows, each drop and trim undone
+// afterwards; none when there were no two clips to take, or a gesture left
+// the project as it was (the error says which).
+std::optional<GestureTimes> gestures(app::EditWindow* editor, double pixPerSeconds, const char** error)
 {
-    to.insert(to.end(), from.begin(), from.end());
-}
-
-// Both gestures, each drop and trim undone afterwards.
-GestureTimes gestures(app::EditWindow* editor, const GesturePaths& paths)
-{
+    zoomToRate(editor, pixPerSeconds);
+    const std::optional<GesturePaths> paths = pathsOn(editor);
+    if (!paths) {
+        *error = "no two annotation clips in view";
+        return std::nullopt;
+    }
     app::QVUndoManager& history = app::QVUndoManager::defaultManager();
     GestureTimes times;
     // The gesture's steps, and the project as it was again.
-    const auto timedAndUndone = [&](std::vector<double>& into, const std::vector<QPoint>& path) {
-        append(into, gesture(editor, path));
+    const auto timedAndUndone = [&](Times& into, const std::vector<QPoint>& path) {
+        into.append(gesture(editor, path));
         bench::spin(200);
+        const bool changed = history.canUndo();
         while (history.canUndo())
             history.undo();
         bench::spin(200);
+        return changed;
     };
     history.clearActions();
     for (int round = 0; round < kRounds; ++round) {
-        timedAndUndone(times.drag, paths.drag);
-        timedAndUndone(times.trim, paths.trim);
+        if (!timedAndUndone(times.drag, paths->drag)) {
+            *error = "the drag moved no clip";
+            return std::nullopt;
+        }
+        if (!timedAndUndone(times.trim, paths->trim)) {
+            *error = "the trim changed no clip";
+            return std::nullopt;
+        }
     }
     history.clearActions();
     return times;
 }
 
-void BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject(benchmark::State& state)
+void BM_TimelineClipDragAndTrimOf500ClipsVersus50(benchmark::State& state)
 {
-    const std::optional<BenchProjects> projects = benchProjects(state, QStringLiteral("empty gestures"));
+    const std::optional<BenchProjects> projects = benchProjects(state);
     if (!projects)
         return;
-    const engine::QVProjectPtr& full = projects->full;
-    const engine::QVProjectPtr& empty = projects->empty;
     QPointer<app::EditWindow> editor;
 
     for (auto _ : state) {
-        GestureTimes fullTimes;
-        GestureTimes emptyTimes;
+        GestureTimes full;
+        GestureTimes peer;
         for (int round = 0; round < kRounds; ++round) {
-            if (!openOn(editor, full)) {
+            if (!openOn(editor, projects->full)) {
                 state.SkipWithError("the editor refused the project");
                 return;
             }
-            zoomTo(editor, kGestureScale);
-            const std::optional<GesturePaths> paths = pathsOn(editor);
-            if (!paths) {
-                state.SkipWithError("no two annotation clips in view");
+            const char* error = nullptr;
+            const double pixPerSeconds = zoomTo(editor, kGestureScale);
+            const std::optional<GestureTimes> f = gestures(editor, pixPerSeconds, &error);
+            if (!f) {
+                state.SkipWithError(error);
                 return;
             }
-            const GestureTimes f = gestures(editor, *paths);
-            if (!openOn(editor, empty)) {
-                state.SkipWithError("the editor refused the empty project");
+            if (!openOn(editor, projects->peer)) {
+                state.SkipWithError("the editor refused the 50-clip project");
                 return;
             }
-            zoomTo(editor, kGestureScale);
-            const GestureTimes e = gestures(editor, *paths);
-            std::fprintf(stderr, "round %d: drag p95 %.2f ms (empty %.2f), trim p95 %.2f ms (empty %.2f)\n",
-                         round, figuresOf(f.drag).p95, figuresOf(e.drag).p95, figuresOf(f.trim).p95,
-                         figuresOf(e.trim).p95);
-            append(fullTimes.drag, f.drag);
-            append(fullTimes.trim, f.trim);
-            append(emptyTimes.drag, e.drag);
-            append(emptyTimes.trim, e.trim);
+            const std::optional<GestureTimes> p = gestures(editor, pixPerSeconds, &error);
+            if (!p) {
+                state.SkipWithError((std::string("50 clips: ") + error).c_str());
+                return;
+            }
+            std::fprintf(stderr,
+                         "round %d: drag p95 %.2f ms (50 clips %.2f), trim p95 %.2f ms (50 clips %.2f)\n",
+                         round, figuresOf(f->drag.wall).p95, figuresOf(p->drag.wall).p95,
+                         figuresOf(f->trim.wall).p95, figuresOf(p->trim.wall).p95);
+            full.drag.append(f->drag);
+            full.trim.append(f->trim);
+            peer.drag.append(p->drag);
+            peer.trim.append(p->trim);
         }
-        const Figures drag = figuresOf(fullTimes.drag);
-        const Figures trim = figuresOf(fullTimes.trim);
-        state.counters["dragMeanMs"] = drag.mean;
-        state.counters["dragP95Ms"] = drag.p95;
-        state.counters["emptyDragP95Ms"] = figuresOf(emptyTimes.drag).p95;
-        state.counters["trimMeanMs"] = trim.mean;
-        state.counters["trimP95Ms"] = trim.p95;
-        state.counters["emptyTrimP95Ms"] = figuresOf(emptyTimes.trim).p95;
-        state.counters["dragP95OverFrame"] = drag.p95 / kFrameMs;
-        state.counters["trimP95OverFrame"] = trim.p95 / kFrameMs;
+        count(state, "drag", full.drag, peer.drag);
+        count(state, "trim", full.trim, peer.trim);
     }
     delete editor.data();
 }
 
 } // namespace
 
-BENCHMARK(BM_TimelineZoomAndScrollOf500ClipsVersusAnEmptyProject)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(BM_TimelineClipDragAndTrimOf500ClipsVersusAnEmptyProject)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_TimelineZoomAndScrollOf500ClipsVersus50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TimelineClipDragAndTrimOf500ClipsVersus50)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,6 +1,5 @@
 #include "app/core/LiveMenuNeighbours.h"
 
-#include "app/capture/XRAccessableTool.h"
 #include "app/converter/ConvertWindow.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/ConverterEntries.h"
@@ -15,6 +14,7 @@
 #include "app/library/PlayWindow.h"
 #include "app/library/PlayerOpener.h"
 #include "app/library/PlayerWindowBase.h"
+#include "app/recorders/VSAccessableGuideModel.h"
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HelpWindow.h"
@@ -278,7 +278,8 @@ void LiveMenuNeighbours::showHelp()
 
 void LiveMenuNeighbours::showRecordingGuide()
 {
-    // The plain guide from its first page, not a step of a recording start.
+    // The plain guide from its first page with something to tell, not a
+    // step of a recording start.
     VSAccessableGuideWindow::window()->showWithGuide(0, false);
 }
 
@@ -292,9 +293,11 @@ void LiveMenuNeighbours::rateCancel()
     RateWindow::window()->cancelForCurrentVersion();
 }
 
+// Missing only while its check fails, as the guide then has its page to
+// show: a permission nobody was asked for is no warning.
 bool LiveMenuNeighbours::checkAccessable(int kind)
 {
-    return app::XRAccessableTool::checkAccessable(unsigned(kind));
+    return !VSAccessableGuideModel::isNeeded(VSGuideAccessKindForId(quint64(kind)));
 }
 
 void LiveMenuNeighbours::runQuickGifConversion()

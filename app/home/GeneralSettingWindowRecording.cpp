@@ -5,9 +5,8 @@
 
 #include "app/audio/AutoAudioCenter.h"
 #include "app/home/AutoModelAlertWindow.h"
-#include "app/home/ViewController.h"
 #include "app/recorders/AutoModeHelpAlertWindow.h"
-#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/AttributedString.h"
 #include "app/ui/ChildWindows.h"
@@ -19,7 +18,6 @@
 #include "app/ui/ViewGeometry.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/media/CaptureDevice.h"
 
 #include <QCheckBox>
@@ -27,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace app {
 
@@ -91,27 +88,6 @@ std::optional<Device> deviceForMenuEntry(const QList<Device>& devices, quint64 i
     if (index == 0 || index > quint64(devices.size()))
         return std::nullopt;
     return devices.at(qsizetype(index) - 1);
-}
-
-// Notes that the user has answered the driver alert.
-void rememberDriverAlertAnswered()
-{
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.setInteger(1, ViewController::kSoundGuideAlertKey);
-    defaults.synchronize();
-}
-
-// Offers the virtual audio device; every answer is remembered, and the
-// install button runs `install`.
-void offerDriver(std::function<void()> install)
-{
-    SystemAlertWindow* alert = SystemAlertWindow::window();
-    alert->setHander([install = std::move(install)](int code) {
-        if (code == SystemAlertWindow::InstallCode)
-            install();
-        rememberDriverAlertAnswered();
-    });
-    alert->show();
 }
 
 } // namespace
@@ -311,11 +287,10 @@ void GeneralSettingWindow::setRecordMode(unsigned mode)
         center.configInputAudio(settings.inputDevice());
         return;
     }
+    // Without the virtual device the system's own routing holds: the device
+    // is made once a recording or the choice of Auto asks for it.
     if (!center.hasVidlarkDriver()) {
-        if (SystemAlertWindow::canPopWindow())
-            offerDriver([] { AutoAudioCenter::installPlgins(); });
-        else
-            center.resetAudioConfig();
+        center.resetAudioConfig();
         return;
     }
     center.configOutputAudio(center.vidlarkPlugDevice());
@@ -399,20 +374,19 @@ void GeneralSettingWindow::rs_ModeAction(QAbstractButton* sender)
 {
     const bool toAuto = sender == m_recordingPage->recordModeAuto;
     if (toAuto && recordMode() == 1) {
-        if (!AudioCaptureDevice::plugDevice()) {
-            if (SystemAlertWindow::canPopWindow()) {
-                QPointer<GeneralSettingWindow> self(this);
-                offerDriver([self] {
-                    AutoAudioCenter::installPlginsWithBlock([self] {
-                        // The routing centre lists the new device a moment
-                        // after the server has it.
-                        platform::Dispatch::after(kRecordPageDeviceSettleSeconds, [self] {
-                            if (self)
-                                self->setRecordMode(AudioCaptureDevice::plugDevice() ? 0 : 1);
-                        });
-                    });
-                });
-            }
+        // The virtual device is made when missing; the alert comes only
+        // when the server refuses it, and the mode stays Custom until its
+        // Fix Now has made the device.
+        QPointer<GeneralSettingWindow> self(this);
+        const bool deviceReady = AudioCaptureDevice::plugDevice() ||
+                                 (VirtualAudioCheck::ensure(
+                                      [self] {
+                                          if (self)
+                                              self->setRecordMode(AudioCaptureDevice::plugDevice() ? 0 : 1);
+                                      },
+                                      VirtualAudioCheck::Prompt::Always) &&
+                                  AudioCaptureDevice::plugDevice());
+        if (!deviceReady) {
             setRecordMode(1);
             return;
         }

@@ -7,18 +7,20 @@
 
 #include "ui_CameraRecorderWindow.h"
 
-#include "app/audio/AutoAudioCenter.h"
+#include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/AudioRoutingDevices.h"
 #include "app/capture/CaptureDevices.h"
 #include "app/capture/CapturePreviewView.h"
 #include "app/capture/ScreenRecorder.h"
 #include "app/capture/XRAccessableTool.h"
+#include "app/recorders/AudioSourceMenuRules.h"
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/PrivacySettingsOpener.h"
 #include "app/recorders/RecorderControlsLook.h"
 #include "app/recorders/RecorderDiskCheck.h"
 #include "app/recorders/RecorderMenuGroups.h"
 #include "app/recorders/RecorderPanelRules.h"
-#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PopMenuNew.h"
 #include "app/ui/ProgressView.h"
@@ -27,7 +29,6 @@
 #include "app/ui/WindowMenuEntries.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Localized.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -55,6 +56,26 @@ QString deviceName(const QList<CameraRecorderWindow::Device>& devices,
 {
     const qsizetype index = CaptureDevices::indexOfDevice(devices, device);
     return index < 0 ? QString() : devices.at(index)->localizedName();
+}
+
+// The listed device that records the computer's sound: the microphone's
+// and the computer's together when there is a microphone, else the
+// computer's alone; none while the virtual device is missing.
+CameraRecorderWindow::Device computerSoundDevice(const QList<CameraRecorderWindow::Device>& devices)
+{
+    for (const QString& uid : {AudioRoutingDevices::kAggregateUID, AudioRoutingDevices::kVirtualDeviceUID}) {
+        for (const CameraRecorderWindow::Device& device : devices) {
+            if (device->uniqueID() == uid)
+                return device;
+        }
+    }
+    return nullptr;
+}
+
+// The entry that offers the computer's sound while its device is missing.
+QString computerSoundEntry()
+{
+    return localized("System Sound & Microphone") + AudioSourceMenuRules::driverSuffix(false, false);
 }
 
 } // namespace
@@ -171,12 +192,14 @@ void CameraRecorderWindow::updateSettingMenu()
         menu->setMaxHeight(kSettingMenuMaxHeight);
         m_frame->setSettingMenu(std::move(menu), [this](qint64 groupIndex) { menuChosen(groupIndex); });
     }
+    QStringList audioTitles = RecorderWindowCapture::deviceNames(m_audioDevices);
+    if (!computerSoundDevice(m_audioDevices))
+        audioTitles.append(computerSoundEntry());
     using namespace RecorderMenuGroups;
     settingMenu()->setItems(entries({
         groupSelecting(localized("Video Sources"), RecorderWindowCapture::deviceNames(m_videoDevices),
                        deviceName(m_videoDevices, m_videoDevice)),
-        groupSelecting(localized("Audio Sources"), RecorderWindowCapture::deviceNames(m_audioDevices),
-                       deviceName(m_audioDevices, m_audioDevice)),
+        groupSelecting(localized("Audio Sources"), audioTitles, deviceName(m_audioDevices, m_audioDevice)),
         qualityGroup(localized("Quality"), exportQuality()),
         groupSelecting(localized("FPS"), CameraWindowRules::frameRateTitles(), selectFPS()),
     }));
@@ -193,12 +216,10 @@ void CameraRecorderWindow::menuChosen(qint64 groupIndex)
             setVideoDevice(m_videoDevices.at(index));
         return;
     case 1:
-        if (index < m_audioDevices.size()) {
+        if (index < m_audioDevices.size())
             setAudioDevice(m_audioDevices.at(index));
-        } else {
-            updateSettingMenu();
-            showDriverAlert();
-        }
+        else
+            chooseComputerSound();
         return;
     case 2:
         setExportQuality(int(index) + 1);
@@ -211,19 +232,23 @@ void CameraRecorderWindow::menuChosen(qint64 groupIndex)
     }
 }
 
-void CameraRecorderWindow::showDriverAlert()
+// The computer's sound needs the virtual device: it is made without a word,
+// and only a server that refuses brings the alert, whose Fix Now comes back
+// here once the device is there. Until then the entry's mark goes back to
+// the source recorded.
+void CameraRecorderWindow::chooseComputerSound()
 {
-    SystemAlertWindow* alert = SystemAlertWindow::window();
-    if (!alert)
-        return;
-    alert->setHander([](int code) {
-        if (code == 0)
-            AutoAudioCenter::installPlgins();
-        platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-        defaults.setInteger(1, QStringLiteral("sound_guide_alert"));
-        defaults.synchronize();
-    });
-    alert->show();
+    QPointer<CameraRecorderWindow> self(this);
+    const bool soundReady = VirtualAudioCheck::ensure(
+        [self] {
+            if (self && AudioCaptureDevice::plugDevice())
+                self->chooseComputerSound();
+        },
+        VirtualAudioCheck::Prompt::Always);
+    m_audioDevices = allAudioDevices();
+    if (const Device computerSound = soundReady ? computerSoundDevice(m_audioDevices) : nullptr)
+        setAudioDevice(computerSound);
+    updateSettingMenu();
 }
 
 void CameraRecorderWindow::settingAction()

@@ -188,7 +188,7 @@ private:
     void fitToCamera(CameraWindowRules::Placement placement);
     void setAlertShown(bool shown);
     void menuChosen(qint64 groupIndex);
-    void showDriverAlert();
+    void chooseComputerSound();
     void layoutControls();
     void setTitle(const QString& title);
 

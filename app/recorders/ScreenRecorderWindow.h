@@ -328,8 +328,7 @@ private:
     // Audio helpers.
     void audioMenuChosen(PopMenuWindow* menu, qint64 groupIndex, const std::optional<QString>& title);
     void applySoundState();
-    void showDriverPrompt();
-    static void driverPromptAnswered(const QPointer<ScreenRecorderWindow>& window, int code);
+    void chooseAutomaticSource(int kind);
     void pauseEngine(bool byDisappearance);
     void resumeEngine();
     std::optional<AudioCaptureDevice> meteredDevice() const;

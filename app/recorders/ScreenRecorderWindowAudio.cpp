@@ -1,6 +1,6 @@
 // The screen recorder's audio sources: the source menu, the level meter in
 // the panel, the volume, the one-time advice, the check window, the
-// permission tip and the driver prompt.
+// permission tip and the way to the virtual device.
 
 #include "app/recorders/ScreenRecorderWindow.h"
 
@@ -14,6 +14,7 @@
 #include "app/recorders/AudioSourceMenuRules.h"
 #include "app/recorders/RecorderDeviceWatch.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/AlertInableScreenWindow.h"
 #include "app/ui/AlertWindow.h"
@@ -39,11 +40,17 @@ namespace app {
 namespace {
 
 const QString kScreenRecordAudioCheckAlertKey = QStringLiteral("kScreenRecordAudioCheckAlertKey");
-const QString kSoundGuideAlertKey = QStringLiteral("sound_guide_alert");
 // The help page on audio sources; the address is the localisation key.
 const char* const kAudioSourcesHelpAddress = "https://www.vidlark.com/en/help/meanings-for-audio-sources";
 // Height of the level bar at full level.
 constexpr qreal kLevelBarHeight = 24;
+
+// The device the level meter hears, when it hears one.
+std::optional<AudioCaptureDevice> listenedDevice(const AudioListener* listener)
+{
+    return listener && !listener->devices().isEmpty() ? std::optional(listener->devices().first())
+                                                      : std::nullopt;
+}
 
 } // namespace
 
@@ -249,10 +256,8 @@ void ScreenRecorderWindow::audioMenuChosen(PopMenuWindow* menu, qint64 groupInde
         return;
     }
     const bool twoGroups = menu->items().size() >= 2;
-    const std::optional<AudioCaptureDevice> listened = m_listener && !m_listener->devices().isEmpty()
-                                                           ? std::optional(m_listener->devices().first())
-                                                           : std::nullopt;
     if (groupIndex != 0 || !twoGroups) {
+        const std::optional<AudioCaptureDevice> listened = listenedDevice(m_listener);
         const quint64 i = menu->indexOfSelectedForGroup(quint64(groupIndex));
         if (i == 0) {
             m_recordType = 0;
@@ -274,32 +279,46 @@ void ScreenRecorderWindow::audioMenuChosen(PopMenuWindow* menu, qint64 groupInde
                 self->updateAudioLinster();
         });
     } else {
-        const quint64 checked = menu->indexOfSelectedForGroup(0);
-        if (!AudioCaptureDevice::plugDevice() && checked != 0) {
-            // No virtual device: offer it instead, and put the marks back.
-            showDriverPrompt();
-            platform::Dispatch::async([self] {
-                if (self)
-                    self->setAudioDevice(self->m_audioDevice);
-            });
-        } else {
-            if (m_listener && listened != AudioCaptureDevice::aggDevice())
-                m_listener->pauseListener();
-            const int kind = int(checked) + 1;
-            m_recordType = kind;
-            applySoundState();
-            platform::Dispatch::after(0.3, [self, kind] {
-                if (!self)
-                    return;
-                AutoAudioCenter::defaultCenter().configAudioForType(kind == 1 ? 0 : 2);
-                self->updateAudioLinster();
-                self->setAudioDevice(std::nullopt);
-            });
-        }
+        chooseAutomaticSource(int(menu->indexOfSelectedForGroup(0)) + 1);
     }
     platform::Dispatch::after(0.3, [self] {
         if (self)
             self->m_audioDeviceSelectPopMenu->hidden();
+    });
+}
+
+// An "Auto" kind: the routing centre picks the devices a moment later. The
+// computer's sound needs the virtual device: it is made without a word, and
+// only a server that refuses brings the alert, whose Fix Now comes back here
+// once the device is there. Until then the marks go back to the source
+// recorded.
+void ScreenRecorderWindow::chooseAutomaticSource(int kind)
+{
+    QPointer<ScreenRecorderWindow> self(this);
+    const bool soundReady = kind == 1 || (VirtualAudioCheck::ensure(
+                                              [self, kind] {
+                                                  if (self && AudioCaptureDevice::plugDevice())
+                                                      self->chooseAutomaticSource(kind);
+                                              },
+                                              VirtualAudioCheck::Prompt::Always) &&
+                                          AudioCaptureDevice::plugDevice());
+    if (!soundReady) {
+        platform::Dispatch::async([self] {
+            if (self)
+                self->setAudioDevice(self->m_audioDevice);
+        });
+        return;
+    }
+    if (m_listener && listenedDevice(m_listener) != AudioCaptureDevice::aggDevice())
+        m_listener->pauseListener();
+    m_recordType = kind;
+    applySoundState();
+    platform::Dispatch::after(0.3, [self, kind] {
+        if (!self)
+            return;
+        AutoAudioCenter::defaultCenter().configAudioForType(kind == 1 ? 0 : 2);
+        self->updateAudioLinster();
+        self->setAudioDevice(std::nullopt);
     });
 }
 
@@ -409,7 +428,7 @@ void ScreenRecorderWindow::stopListener()
     m_listener = nullptr;
 }
 
-// Advice, check window, tips and the driver prompt ------------------------------------------------------
+// Advice, check window, tips and the virtual device -----------------------------------------------------
 
 void ScreenRecorderWindow::showAudioAlertWithBlock(std::function<void()> completion)
 {
@@ -483,12 +502,21 @@ void ScreenRecorderWindow::audioCheckAction()
     showAudioCheckWindowWithBlock(nullptr);
 }
 
+// The warning beside the sources, shown while the virtual device is missing:
+// the device is made (the alert says so only when the server refuses it),
+// and the menu then offers the computer's sound plainly.
 void ScreenRecorderWindow::showAlertAction()
 {
     m_audioDeviceSelectPopMenu->hidden();
     hideCameraMenu();
     hideAdvice();
-    showDriverPrompt();
+    QPointer<ScreenRecorderWindow> self(this);
+    const auto offerDevices = [self] {
+        if (self)
+            self->setAudioDevices(allDevices());
+    };
+    if (VirtualAudioCheck::ensure(offerDevices, VirtualAudioCheck::Prompt::Always))
+        offerDevices();
 }
 
 void ScreenRecorderWindow::shouAudioAlertAction()
@@ -514,31 +542,6 @@ void ScreenRecorderWindow::shouAudioAlertAction()
             self->m_alertNewWindow.reset();
         });
     });
-}
-
-// The offer to install the virtual audio device. Shown through the general
-// alert until the driver alert of its own takes over.
-void ScreenRecorderWindow::showDriverPrompt()
-{
-    SystemAlertWindow* alert = SystemAlertWindow::window();
-    if (!alert)
-        return;
-    QPointer<ScreenRecorderWindow> self(this);
-    alert->setHander([self](int code) { driverPromptAnswered(self, code); });
-    alert->show();
-}
-
-// Code 0 installs the driver and ends this recorder; every answer is remembered.
-void ScreenRecorderWindow::driverPromptAnswered(const QPointer<ScreenRecorderWindow>& window, int code)
-{
-    if (code == 0) {
-        AutoAudioCenter::installPlgins();
-        if (window)
-            window->exit();
-    }
-    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-    defaults.setInteger(1, kSoundGuideAlertKey);
-    defaults.synchronize();
 }
 
 } // namespace app

@@ -61,6 +61,14 @@ quint64 VSAccessableGuideModel::btnTypeForStatus(quint64 status)
     }
 }
 
+bool VSAccessableGuideModel::isNeeded(quint64 gid)
+{
+    if (gid >= kGuidePermissionPages.size())
+        return true;
+    const unsigned status = XRAccessableTool::checkAuthStatus(unsigned(VSGuideAccessKindForId(gid)));
+    return status == XRAccessableTool::Restricted || status == XRAccessableTool::Denied;
+}
+
 void VSAccessableGuideModel::setGid(quint64 gid)
 {
     m_gid = gid;

@@ -41,6 +41,11 @@ public:
     // The button for a permission status: not determined asks, authorized
     // goes on, anything else (restricted, denied) opens the settings.
     static quint64 btnTypeForStatus(quint64 status);
+    // Whether page `gid` has anything to tell now: the sound page always, a
+    // permission page only while its check fails (restricted or denied).
+    // This system asks nobody for these permissions, so a page that could
+    // only ask or say "Next Step" is left out of the guide.
+    static bool isNeeded(quint64 gid);
 
     quint64 gid() const { return m_gid; }
     void setGid(quint64 gid);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace app {
@@ -127,7 +128,7 @@ void VSAccessableGuideWindow::styleControls()
     setLayer(ui->sview, Layer{HexColors::hex("#36353D"), 0, 0, {}});
 
     WNPageIndicator* dots = ui->pageIndicatorView;
-    dots->setNumberOfPages(m_numberOfPages);
+    dots->setNumberOfPages(quint64(m_walk.size()));
     dots->setPageIndicatorSize(QSizeF(8, 8));
     dots->setSelectedColor(HexColors::hex("#fe764c"));
     dots->setNormalColor(HexColors::hex("#d8d8d8"));
@@ -206,15 +207,16 @@ void VSAccessableGuideWindow::adjustButtonsFrame()
     const qreal y = dots.y() + dots.height() + 27;
     const qreal pairLeft = (width - 2 * kGuidePairButtonWidth - kGuideButtonGap) / 2;
     ui->preBtn->setGeometry(QRectF(pairLeft, y, kGuidePairButtonWidth, kGuideButtonHeight).toRect());
-    // Opened for a recording, the guide is its one page: no way back to
-    // pages about permissions, nor dots that count them.
-    const bool onePage = m_currentPage == 0 || m_done;
+    // No way back from the walk's first page. Opened for a recording, the
+    // guide is its one page: no way back to pages about permissions, nor
+    // dots that count them.
+    const bool onePage = !previousPage() || m_done;
     ui->preBtn->setHidden(onePage);
-    ui->pageIndicatorView->setHidden(bool(m_done));
-    const QRectF next = onePage ? QRectF((width - kGuideSingleButtonWidth) / 2, y,
-                                                    kGuideSingleButtonWidth, kGuideButtonHeight)
-                                           : QRectF(pairLeft + kGuidePairButtonWidth + kGuideButtonGap, y,
-                                                    kGuidePairButtonWidth, kGuideButtonHeight);
+    ui->pageIndicatorView->setHidden(m_done || m_walk.size() < 2);
+    const QRectF next = onePage ? QRectF((width - kGuideSingleButtonWidth) / 2, y, kGuideSingleButtonWidth,
+                                         kGuideButtonHeight)
+                                : QRectF(pairLeft + kGuidePairButtonWidth + kGuideButtonGap, y,
+                                         kGuidePairButtonWidth, kGuideButtonHeight);
     ui->nextBtn->setGeometry(next.toRect());
 }
 
@@ -232,7 +234,17 @@ void VSAccessableGuideWindow::showWithGuide(quint64 page, bool flag, std::functi
     m_done = std::move(done);
     if (flag)
         storeGuideFlag(kHasInvalidClickedKey);
-    setCurrentPage(page);
+    // The walk starts at the page asked for, or at the first page after it
+    // that has anything to tell (the sound page at the latest).
+    m_walk.clear();
+    for (quint64 each = 0; each < m_numberOfPages; ++each) {
+        if (VSAccessableGuideModel::isNeeded(each))
+            m_walk.append(each);
+    }
+    if (ui)
+        ui->pageIndicatorView->setNumberOfPages(quint64(m_walk.size()));
+    setCurrentPage(
+        *std::find_if(m_walk.cbegin(), m_walk.cend(), [page](quint64 each) { return each >= page; }));
     const QSizeF screen = mainScreenFrame().size();
     const QRectF frame = windowFrame(this);
     setFrame(QRectF((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2,
@@ -252,7 +264,8 @@ void VSAccessableGuideWindow::setCurrentPage(quint64 page)
         storeGuideFlag(kAudioSettingPageShowFlagKey);
     if (ui) {
         ui->sview->setCurrentWidget(m_guideViews.value(qsizetype(page)));
-        ui->pageIndicatorView->setCurrentPage(page);
+        ui->pageIndicatorView->setCurrentPage(quint64(
+            std::count_if(m_walk.cbegin(), m_walk.cend(), [page](quint64 each) { return each < page; })));
     }
     adjustButtonsFrame();
     updateData();
@@ -348,7 +361,8 @@ void VSAccessableGuideWindow::nextBtnAction()
         permissionActedOn(model);
         break;
     case VSAccessableGuideModel::NextStepBtn:
-        setCurrentPage(m_currentPage + 1);
+        if (const std::optional<quint64> next = nextPage())
+            setCurrentPage(*next);
         break;
     case VSAccessableGuideModel::DoneBtn: {
         std::function<void()> done = std::exchange(m_done, nullptr);
@@ -364,8 +378,22 @@ void VSAccessableGuideWindow::nextBtnAction()
 
 void VSAccessableGuideWindow::preBtnAction()
 {
-    // On the first page this wraps past the last page and is ignored.
-    setCurrentPage(m_currentPage - 1);
+    if (const std::optional<quint64> previous = previousPage())
+        setCurrentPage(*previous);
+}
+
+std::optional<quint64> VSAccessableGuideWindow::nextPage() const
+{
+    const auto next =
+        std::find_if(m_walk.cbegin(), m_walk.cend(), [this](quint64 page) { return page > m_currentPage; });
+    return next == m_walk.cend() ? std::nullopt : std::optional(*next);
+}
+
+std::optional<quint64> VSAccessableGuideWindow::previousPage() const
+{
+    const auto previous =
+        std::find_if(m_walk.crbegin(), m_walk.crend(), [this](quint64 page) { return page < m_currentPage; });
+    return previous == m_walk.crend() ? std::nullopt : std::optional(*previous);
 }
 
 void VSAccessableGuideWindow::permissionActedOn(const std::shared_ptr<VSAccessableGuideModel>& model)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -24,10 +25,12 @@ class WNPageIndicator;
 
 // The permission guide: four pages that lead the user through the camera,
 // microphone and screen-recording permissions and end with how to start a
-// recording so that its sound works. Each permission page has one main
-// button that follows the permission's status: ask for it, open the desktop's
-// privacy settings, or go on; "Previous Step" goes back. While the screen
-// page shows, the screen's status is probed every 2 seconds.
+// recording so that its sound works. A showing walks only the pages with
+// something to tell (VSAccessableGuideModel::isNeeded): where every check
+// passes, the guide is its sound page alone. Each permission page has one
+// main button that follows the permission's status: ask for it, open the
+// desktop's privacy settings, or go on; "Previous Step" goes back. While the
+// screen page shows, the screen's status is probed every 2 seconds.
 //
 // The guide hands nothing back: after an access request, a settings visit
 // and each poll it posts "kProjectUpdateNotification" so that the menus
@@ -53,7 +56,8 @@ public:
 
     // Shows the guide at `page`, as after a failed permission check.
     void showWithGuide(quint64 page);
-    // Shows the guide at `page`, centred on the main screen, in front. With
+    // Shows the guide at `page`, or at the first page after it that has
+    // something to tell, centred on the main screen, in front. With
     // `flag` it records that a permission check opened it. With `done` the
     // guide is that page alone (no Previous Step, no page dots), and `done`
     // runs once when the user leaves it by its Done button (not when it is
@@ -101,11 +105,17 @@ private:
     // settings were opened: it says "Next Step" from then on.
     void permissionActedOn(const std::shared_ptr<VSAccessableGuideModel>& model);
     void openPrivacySettingsFor(quint64 kind);
+    // The pages of the walk next to the current one, when there are.
+    std::optional<quint64> nextPage() const;
+    std::optional<quint64> previousPage() const;
 
     std::unique_ptr<Ui::VSAccessableGuideWindow> ui;
     const quint64 m_numberOfPages = 4;
     const qreal m_aceGuideViewH = 348;
     quint64 m_currentPage = 0;
+    // The pages this showing walks through, in order; every page until the
+    // guide is first shown.
+    QList<quint64> m_walk{0, 1, 2, 3};
     QList<QWidget*> m_guideViews;
     QList<std::shared_ptr<VSAccessableGuideModel>> m_datas;
     QTimer m_timer;

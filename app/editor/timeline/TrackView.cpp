@@ -177,7 +177,10 @@ QRectF TrackView::touchRectIn(const QRectF& rowRect, const QWidget* view) const
 void TrackView::layOutClipView(SourceView* view, const QRectF& clipTouchRect, float minWidth)
 {
     const bool preview = bool(m_previewSV);
-    view->setHidden(preview ? view->isHidden() : false);
+    // Asked only of a hidden one: every clip of a long project passes here
+    // on every zoom and scroll step.
+    if (!preview && view->isHidden())
+        view->show();
     const double start = preview ? double(view->previewStartTime()) : clipStart(view);
     const double duration = preview ? double(view->previewDuration()) : view->source()->duration();
     view->setIsPreview(preview);

@@ -217,19 +217,27 @@ void VideoSourceTrackView::resizePool()
         delete m_cacheViews.takeLast();
     while (m_thumbViewsInfo.size() + m_cacheViews.size() < wanted) {
         auto* view = new QLabel(ui->contentView);
-        view->setGeometry(QRectF(QPointF(0, 0), size).toRect());
         view->setScaledContents(true);
         view->setAttribute(Qt::WA_TransparentForMouseEvents);
-        view->hide();
+        park(view);
         m_cacheViews.append(view);
     }
+}
+
+void VideoSourceTrackView::park(QLabel* view)
+{
+    // Shown for good, out of the clip when spare: showing a widget asks the
+    // display server where the pointer is, and a zoom hands slots on by the
+    // dozen at every step.
+    view->setGeometry(QRect(-1, 0, 0, 0));
+    view->show();
 }
 
 void VideoSourceTrackView::recycleSlot(int slot)
 {
     QLabel* view = m_thumbViewsInfo.take(slot);
     view->clear();
-    view->hide();
+    park(view);
     m_cacheViews.append(view);
 }
 
@@ -256,7 +264,6 @@ void VideoSourceTrackView::reflushImages(bool requestMissing)
         QLabel* view = m_cacheViews.takeLast();
         m_thumbViewsInfo.insert(slot, view);
         view->setGeometry(QRectF(QPointF(slot * size.width(), kSlotTop), size).toRect());
-        view->show();
     }
 
     if (m_thumbIndexStale)
@@ -316,9 +323,14 @@ void VideoSourceTrackView::setSlotImage(int slot, std::uint64_t generation, cons
 
 void VideoSourceTrackView::cancelGeneral()
 {
-    if (m_general)
-        m_general->cancel();
-    m_general.reset();
+    if (!m_general)
+        return;
+    m_general->cancel();
+    // Its end waits for its decoding thread and closes its decoder: a drag's
+    // start stops every clip's at once, which the main thread would feel.
+    std::shared_ptr<engine::QVThumbnailGeneral> ending = std::move(m_general);
+    platform::Dispatch::global(platform::Dispatch::Priority::Background)
+        ->async([ending = std::move(ending)]() mutable { ending.reset(); });
 }
 
 void VideoSourceTrackView::asyncFetchImageForTimes(const QList<float>& times)

@@ -117,6 +117,8 @@ private:
     // Starts a new generation of the view's work and returns it.
     std::uint64_t nextGeneration();
     void resizePool();
+    // Puts a view out of use: empty, shown, of no size.
+    static void park(QLabel* view);
     void recycleSlot(int slot);
     void setSlotImage(int slot, std::uint64_t generation, const QImage& image);
     void cancelGeneral();

@@ -103,8 +103,11 @@ protected:
     // unpaired connections are bounded.
     std::vector<std::unique_ptr<SenderRun>> pairedSenders(int count)
     {
+        // Each stays, asking something once a second, far longer than pairing
+        // them all one by one takes on a loaded machine; they are killed when
+        // the test is done with them.
         QStringList steps{"pair-setup", "pair-verify"};
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 180; ++i)
             steps << "sleep:1000"
                   << "options";
         std::vector<std::unique_ptr<SenderRun>> senders;

@@ -1,16 +1,20 @@
 #include "app/core/LiveMenuNeighbours.h"
 
+#include "app/capture/XRAccessableTool.h"
 #include "app/core/MainMenu.h"
 #include "app/core/MenuActions.h"
 #include "app/home/GeneralSettingWindow.h"
 #include "app/library/PlayWindow.h"
 #include "app/home/RateWindow.h"
 #include "app/home/SNStatusBar.h"
+#include "app/recorders/VSAccessableGuideWindow.h"
 #include "app/ui/FileNotFoundWindow.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/WNPageIndicator.h"
 #include "app/ui/WindowLevel.h"
 #include "platform/display/WindowList.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/MediaPlayer.h"
 #include "support/MediaFixture.h"
 #include "support/QtApp.h"
@@ -86,6 +90,32 @@ TEST_F(LiveMenuNeighboursTest, HelpOpensTheGuideWindowWithTheGuideInTheBrowser)
     ASSERT_EQ(browsed.size(), 1);
     EXPECT_TRUE(HelpWindow::staysInGuide(browsed.first()));
     EXPECT_EQ(help->currentAddress(), browsed.first());
+}
+
+// The Help menu's recording guide where every check passes (the screen
+// never probed: nobody is asked for it): no warning on its entry, and the
+// guide is its sound page alone. A screen that could not be read is the one
+// thing the entry warns of.
+TEST_F(LiveMenuNeighboursTest, TheRecordingGuideWarnsOnlyOfAFailedCheck)
+{
+    if (!vdtest::hasDisplay())
+        GTEST_SKIP() << "needs the X display";
+    platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(XRAccessableTool::kScreenStatusKey);
+    LiveMenuNeighbours neighbours;
+    for (const int kind : {0, 1, 2})
+        EXPECT_TRUE(neighbours.checkAccessable(kind)) << kind;
+    neighbours.showRecordingGuide();
+    VSAccessableGuideWindow* guide = VSAccessableGuideWindow::window();
+    EXPECT_TRUE(guide->isVisible());
+    EXPECT_EQ(guide->currentPage(), 3u);
+    EXPECT_TRUE(guide->preBtn()->isHidden());
+    EXPECT_TRUE(guide->pageIndicatorView()->isHidden());
+    guide->close();
+
+    defaults.setInteger(XRAccessableTool::Denied, XRAccessableTool::kScreenStatusKey);
+    EXPECT_FALSE(neighbours.checkAccessable(2));
+    EXPECT_TRUE(neighbours.checkAccessable(0));
 }
 
 TEST_F(LiveMenuNeighboursTest, MenuAnswersToTheRatingPromptCloseItsVersion)

@@ -51,7 +51,9 @@ protected:
     {
         const QString path = home.filePath(name);
         QString log;
-        EXPECT_TRUE(vdtest::makeMedia(path, {.seconds = 4, .audioFrequency = kToneFrequency, .video = false}, &log))
+        // A mono voice note, as the sound recorder keeps one.
+        EXPECT_TRUE(vdtest::makeMedia(
+            path, {.seconds = 4, .audioFrequency = kToneFrequency, .channels = 1, .video = false}, &log))
             << log.toStdString();
         return path;
     }
@@ -79,9 +81,8 @@ protected:
         const std::vector<float> tone = vdtest::ToneAnalysis::longestSoundingRun(monitor.samples(), 2);
         ASSERT_GT(tone.size(), 2u * 44100 / 2) << "at least half a second of sound";
         EXPECT_NEAR(vdtest::ToneAnalysis::frequency(tone, 2, 44100), kToneFrequency, 10.0);
-        // Within 4 dB of the file's own level: this mono file is heard about
-        // 3 dB below it (in each channel), which is still to be traced.
-        EXPECT_NEAR(20 * std::log10(vdtest::ToneAnalysis::rms(tone, 2) / kToneRms), 0.0, 4.0) << "decibels off";
+        // At the file's own level: a mono file is heard at full level in each channel.
+        EXPECT_NEAR(20 * std::log10(vdtest::ToneAnalysis::rms(tone, 2) / kToneRms), 0.0, 1.0) << "decibels off";
 
         auto* view = player->findChild<platform::PlayerPictureView*>();
         ASSERT_NE(view, nullptr);

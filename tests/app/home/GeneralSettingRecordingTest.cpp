@@ -5,16 +5,15 @@
 #include "app/audio/AutoAudioCenter.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/home/AutoModelAlertWindow.h"
-#include "app/home/ViewController.h"
 #include "app/recorders/AutoModeHelpAlertWindow.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/BasePopView.h"
 #include "app/ui/ChildWindows.h"
 #include "app/ui/LayerStyle.h"
 #include "app/ui/PopMenu.h"
 #include "app/ui/ViewGeometry.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include "support/QtPrinters.h"
 #include "support/SoundServerFixture.h"
@@ -84,6 +83,7 @@ protected:
         if (auto* help = vdtest::shownTopLevel<AutoModeHelpAlertWindow>())
             help->cancelAction();
         SystemAlertWindow::setCanPopWindow(false);
+        VirtualAudioCheck::setDeviceMaker(nullptr);
         center().resetAudioConfig();
         SoundServerTest::TearDown();
     }
@@ -218,55 +218,61 @@ TEST_F(GeneralSettingRecordingTest, AutoWithTheVirtualDeviceRoutesTheComputerSou
     }
 }
 
-TEST_F(GeneralSettingRecordingTest, AutoWithoutTheVirtualDeviceOffersTheDriverOrPutsTheRoutingBack)
+// Auto set without the virtual device (as the window opens, or by its
+// reset) puts the system's routing back and asks nothing, whether or not
+// prompts may show: the device is made once something needs it.
+TEST_F(GeneralSettingRecordingTest, AutoWithoutTheVirtualDevicePutsTheRoutingBackWithoutAnAlert)
 {
     RecordPageSecondSpeakers speakers;
     ASSERT_TRUE(vdtest::waitUntil([] { return centreHasOutput(RecordPageSecondSpeakers::kName); }, 10000));
     startInCustom();
     choose(menu("outputAudioDevicePV"), outputEntry(RecordPageSecondSpeakers::kName));
-    ASSERT_EQ(defaultSink(), RecordPageSecondSpeakers::kName);
-
-    // While the alert may not appear, the routing is put back.
-    window->setRecordMode(0);
-    EXPECT_EQ(window->recordMode(), 0u);
-    EXPECT_EQ(defaultSink(), kSpeakers);
-    EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
-
-    // Once it may, Auto offers the driver, and any answer is remembered.
-    SystemAlertWindow::setCanPopWindow(true);
-    window->setRecordMode(0);
-    EXPECT_EQ(window->recordMode(), 0u);
-    SystemAlertWindow* alert = vdtest::shownTopLevel<SystemAlertWindow>();
-    ASSERT_NE(alert, nullptr);
-    vdtest::click(alert->cancelBtn());
-    EXPECT_EQ(
-        platform::UserDefaults::standardUserDefaults().integerForKey(ViewController::kSoundGuideAlertKey), 1);
-    EXPECT_FALSE(center().hasVidlarkDriver());
+    for (const bool canPop : {false, true}) {
+        SCOPED_TRACE(canPop);
+        window->setRecordMode(1);
+        ASSERT_EQ(defaultSink(), RecordPageSecondSpeakers::kName);
+        SystemAlertWindow::setCanPopWindow(canPop);
+        window->setRecordMode(0);
+        EXPECT_EQ(window->recordMode(), 0u);
+        EXPECT_EQ(defaultSink(), kSpeakers);
+        EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+        EXPECT_FALSE(center().hasVidlarkDriver());
+    }
 }
 
-TEST_F(GeneralSettingRecordingTest, ChoosingAutoFromCustomExplainsItOrOffersTheDriver)
+TEST_F(GeneralSettingRecordingTest, ChoosingAutoFromCustomMakesTheDeviceAndExplainsIt)
 {
     auto* autoButton = outlet<QPushButton>("recordModeAuto");
     auto* customButton = outlet<QPushButton>("recordModeCustom");
 
-    // Without the virtual device: the driver alert, and the mode stays Custom.
+    // A server that refuses the virtual device: the alert names the module,
+    // and the mode stays Custom; its Fix Now, once the server takes the
+    // device, makes it and switches to Auto.
     startInCustom();
     SystemAlertWindow::setCanPopWindow(true);
+    VirtualAudioCheck::setDeviceMaker(+[] { return false; });
     vdtest::click(autoButton);
     EXPECT_EQ(window->recordMode(), 1u);
-    EXPECT_NE(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+    SystemAlertWindow* alert = vdtest::shownTopLevel<SystemAlertWindow>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink")))
+        << alert->alertString().toStdString();
     EXPECT_EQ(vdtest::shownTopLevel<AutoModelAlertWindow>(), nullptr);
-    // Installing makes the device and then switches to Auto.
-    vdtest::click(vdtest::shownTopLevel<SystemAlertWindow>()->installBtn());
+    VirtualAudioCheck::setDeviceMaker(nullptr);
+    vdtest::click(alert->installBtn());
     ASSERT_TRUE(vdtest::waitUntil([&] { return window->recordMode() == 0; }, 10000));
     EXPECT_TRUE(AudioCaptureDevice::plugDevice().has_value());
 
-    // With it: the explanation, centred over the preferences window.
-    ASSERT_TRUE(vdtest::waitUntil([] { return center().hasVidlarkDriver(); }, 10000));
+    // A server that takes it: the device is made without a word, and Auto
+    // comes with its explanation, centred over the preferences window.
     vdtest::click(customButton);
     EXPECT_EQ(window->recordMode(), 1u);
+    restoreServer();
+    ASSERT_TRUE(vdtest::waitUntil([] { return !AudioCaptureDevice::plugDevice(); }, 10000));
     vdtest::click(autoButton);
     EXPECT_EQ(window->recordMode(), 0u);
+    EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+    EXPECT_TRUE(center().hasVidlarkDriver());
     AutoModelAlertWindow* explanation = vdtest::shownTopLevel<AutoModelAlertWindow>();
     ASSERT_NE(explanation, nullptr);
     EXPECT_EQ(ChildWindows::parentWindow(explanation), window);

@@ -4,6 +4,8 @@
 // overlay and the results of finishing.
 
 #include "CameraRecorderFixture.h"
+#include "app/audio/AudioRoutingDevices.h"
+#include "app/audio/AutoAudioCenter.h"
 #include "app/base/SNAnalytics.h"
 #include "app/base/SnapwellModel.h"
 #include "app/capture/CaptureDevices.h"
@@ -11,6 +13,9 @@
 #include "app/recorders/ErrorAlertView.h"
 #include "app/recorders/RecorderBarHover.h"
 #include "app/recorders/ScreenRecordDiskAlertWindow.h"
+#include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
+#include "app/ui/BasePopMenuCell.h"
 #include "app/ui/PopMenuNew.h"
 #include "app/ui/ProgressView.h"
 #include "app/ui/TitleBar.h"
@@ -22,6 +27,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace app {
 
@@ -45,23 +51,37 @@ protected:
     // server; the menu opens first when it is closed, and stays open.
     void choose(qint64 group, const QString& title)
     {
+        ASSERT_NO_FATAL_FAILURE(clickItem(group, title));
+        const qsizetype cell = itemTitles(group).indexOf(title);
+        ASSERT_TRUE(vdtest::waitUntil(
+            [&] { return window->settingMenu()->indexOfSelectedForGroup(quint64(group)) == quint64(cell); }));
+        vdtest::spin(50);
+    }
+
+    // Clicks the item of a setting-menu group, opening the menu first.
+    void clickItem(qint64 group, const QString& title)
+    {
+        QWidget* row = shownRow(group, title);
+        ASSERT_TRUE(row);
+        vdtest::click(row);
+    }
+
+    // The row of the item of a setting-menu group, the menu opened first.
+    QWidget* shownRow(qint64 group, const QString& title)
+    {
         PopMenuNew* menu = window->settingMenu();
         if (!menu->isVisible())
             window->settingAction();
-        ASSERT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }));
-        const QStringList titles = itemTitles(group);
-        const qsizetype cell = titles.indexOf(title);
-        ASSERT_GE(cell, 0) << title.toStdString();
+        EXPECT_TRUE(vdtest::waitUntil([&] { return menu->isVisible(); }));
+        const qsizetype cell = itemTitles(group).indexOf(title);
+        EXPECT_GE(cell, 0) << title.toStdString();
         // Rows: each group's header, then its items.
         int row = 0;
         for (qint64 g = 0; g < group; ++g)
             row += 1 + int(itemTitles(g).size());
-        QWidget* rowView = menu->rowView(row + 1 + int(cell));
-        ASSERT_TRUE(rowView);
-        vdtest::click(rowView);
-        ASSERT_TRUE(vdtest::waitUntil(
-            [&] { return menu->indexOfSelectedForGroup(quint64(group)) == quint64(cell); }));
-        vdtest::spin(50);
+        QWidget* rowView = cell < 0 ? nullptr : menu->rowView(row + 1 + int(cell));
+        EXPECT_TRUE(rowView);
+        return rowView;
     }
 
     QStringList itemTitles(qint64 group) const
@@ -143,7 +163,7 @@ TEST_F(CameraRecorderWindowTest, ACameraThatCannotOpenShowsThePermissionPanel)
     EXPECT_GE(window->width(), 452);
     EXPECT_GE(window->height(), 552);
     EXPECT_EQ(window->windowWillResize({100, 100}), QSize(452, 552));
-    EXPECT_EQ(window->settingBtn()->text(), QStringLiteral("Go System Preference"));
+    EXPECT_EQ(window->settingBtn()->text(), QStringLiteral("Open Settings"));
     const QImage shot = window->grab().toImage();
     // The panel's dark grey, not the black preview, fills the window.
     EXPECT_TRUE(vdtest::closeColour(shot.pixelColor(10, shot.height() / 2), QColor(0x33, 0x33, 0x33), 8));
@@ -254,6 +274,64 @@ TEST_F(CameraRecorderWindowTest, MenuChoicesReachTheRecorder)
     EXPECT_TRUE(window->audioRecordBtn()->isEnabled()) << "the same camera restarts nothing";
     window->settingAction();
     EXPECT_FALSE(menu->isVisible());
+}
+
+// While the virtual device is missing the sound menu offers the computer's
+// sound: a choice makes the device without a word and records the
+// computer's sound with the microphone; a server that refuses the device
+// brings the alert, which names the module, and the microphone stays.
+TEST_F(CameraRecorderWindowTest, ChoosingTheComputersSoundMakesItsDevice)
+{
+    SystemAlertWindow::setCanPopWindow(true);
+    const auto restore = qScopeGuard([] {
+        VirtualAudioCheck::setDeviceMaker(nullptr);
+        SystemAlertWindow::setCanPopWindow(false);
+    });
+    const QString entry = QStringLiteral("System Sound & Microphone(No virtual device)");
+    struct Case
+    {
+        const char* server;
+        VirtualAudioCheck::DeviceMaker maker;
+    };
+    const Case cases[] = {{"working", nullptr}, {"refusing", +[] {
+                                                     return false;
+                                                 }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        VirtualAudioCheck::setDeviceMaker(c.maker);
+        ASSERT_TRUE(openWindow());
+        const QString microphone = window->audioDevice()->localizedName();
+        ASSERT_EQ(itemTitles(1).last(), entry) << itemTitles(1).join(',').toStdString();
+        // The entry shows whole.
+        auto* row = qobject_cast<BasePopMenuCell*>(shownRow(1, entry));
+        ASSERT_TRUE(row);
+        EXPECT_LE(row->titleLbl()->sizeHint().width(), row->titleLbl()->width());
+        EXPECT_LE(row->titleLbl()->geometry().right(), row->width());
+        ASSERT_NO_FATAL_FAILURE(clickItem(1, entry));
+        if (c.maker) {
+            ASSERT_TRUE(
+                vdtest::waitUntil([] { return vdtest::shownTopLevel<SystemAlertWindow>() != nullptr; }));
+            QPointer<SystemAlertWindow> alert = vdtest::shownTopLevel<SystemAlertWindow>();
+            EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink")))
+                << alert->alertString().toStdString();
+            EXPECT_EQ(window->audioDevice()->localizedName(), microphone);
+            EXPECT_EQ(itemTitles(1).last(), entry) << "still offered";
+            alert->hidden();
+            EXPECT_TRUE(vdtest::waitDeleted(alert));
+        } else {
+            ASSERT_TRUE(vdtest::waitUntil(
+                [&] { return window->audioDevice()->uniqueID() == AudioRoutingDevices::kAggregateUID; }));
+            EXPECT_EQ(vdtest::shownTopLevel<SystemAlertWindow>(), nullptr);
+            const QStringList titles = itemTitles(1);
+            EXPECT_EQ(titles.value(qsizetype(window->settingMenu()->indexOfSelectedForGroup(1))),
+                      window->audioDevice()->localizedName());
+            EXPECT_FALSE(titles.contains(entry)) << titles.join(',').toStdString();
+            EXPECT_TRUE(server().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value());
+        }
+        delete window.data();
+        restoreServer();
+        ASSERT_TRUE(vdtest::waitUntil([] { return !AutoAudioCenter::defaultCenter().hasVidlarkDriver(); }));
+    }
 }
 
 // Mirroring flips the preview and is told to the recorder; twice leaves it

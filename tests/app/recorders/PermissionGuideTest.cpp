@@ -36,7 +36,7 @@ namespace {
 
 const QString kGuideAllow = QStringLiteral("Allow");
 const QString kGuideNextStep = QStringLiteral("Next Step");
-const QString kGuidePreferences = QStringLiteral("Open System Preferences");
+const QString kGuidePreferences = QStringLiteral("Open Settings");
 const QString kGuideDone = QStringLiteral("Done");
 
 // The child's order for the translated hint.
@@ -165,11 +165,71 @@ TEST_F(PermissionGuideTest, TheMainButtonFollowsThePermissionStatus)
     // through the test sound server, the camera has nothing to deny.
     for (const quint64 page : {0, 1}) {
         SCOPED_TRACE(page);
-        guide()->showWithGuide(page);
+        guide()->showWithGuide(3);
+        guide()->setCurrentPage(page);
         EXPECT_TRUE(mainButtonReads(kGuideNextStep)) << guide()->nextBtn()->text().toStdString();
     }
     guide()->showWithGuide(3);
     EXPECT_TRUE(mainButtonReads(kGuideDone));
+}
+
+// This system asks nobody for these permissions: the guide, from the Help
+// menu or from a recording, walks only the pages whose check fails, and
+// where every check passes it is the sound page alone, whose Done closes it.
+TEST_F(PermissionGuideTest, TheGuideWalksOnlyThePagesWhoseCheckFails)
+{
+    ASSERT_TRUE(letProbesUnderWayAnswer());
+    struct Case
+    {
+        const char* state;
+        qint64 screenStatus;
+        const char* soundServer; // an address that answers nothing, or none
+        QList<quint64> walk;
+    };
+    const Case cases[] = {
+        {"a new user", XRAccessableTool::NotDetermined, nullptr, {3}},
+        {"a screen that was read", XRAccessableTool::Authorized, nullptr, {3}},
+        {"a screen that could not be read", XRAccessableTool::Denied, nullptr, {2, 3}},
+        {"no sound server either", XRAccessableTool::Denied, "unix:/nonexistent/vd-test-pulse", {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        storeScreenStatus(c.screenStatus);
+        {
+            std::optional<GuideTestEnvironment> server;
+            if (c.soundServer)
+                server.emplace("PULSE_SERVER", c.soundServer);
+            // As the Help menu's entry opens it.
+            guide()->showWithGuide(0, false);
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(guide()));
+        QList<quint64> walked{guide()->currentPage()};
+        EXPECT_TRUE(guide()->preBtn()->isHidden());
+        EXPECT_EQ(guide()->pageIndicatorView()->isHidden(), c.walk.size() == 1);
+        EXPECT_EQ(guide()->pageIndicatorView()->numberOfPages(), quint64(c.walk.size()));
+        // Forward by the walk (the permission pages' buttons may open the
+        // settings, so their Next Step is taken as its button would).
+        while (guide()->currentPage() != 3) {
+            const quint64 before = guide()->currentPage();
+            auto model = guide()->fetchModelFromSourceDataWithGid(before);
+            model->setBtnType(VSAccessableGuideModel::NextStepBtn);
+            guide()->nextBtnAction();
+            ASSERT_NE(guide()->currentPage(), before);
+            walked.append(guide()->currentPage());
+            EXPECT_FALSE(guide()->preBtn()->isHidden());
+            EXPECT_EQ(guide()->pageIndicatorView()->currentPage(), quint64(walked.size() - 1));
+        }
+        EXPECT_EQ(walked, c.walk);
+        ASSERT_TRUE(mainButtonReads(kGuideDone));
+        // And back by the same pages.
+        for (qsizetype i = walked.size() - 1; i > 0; --i) {
+            guide()->preBtnAction();
+            EXPECT_EQ(guide()->currentPage(), walked.at(i - 1));
+        }
+        guide()->setCurrentPage(3);
+        vdtest::click(guide()->nextBtn());
+        EXPECT_FALSE(guide()->isVisible());
+    }
 }
 
 TEST_F(PermissionGuideTest, PagesAndPermissionKindsMapBothWays)
@@ -187,9 +247,8 @@ TEST_F(PermissionGuideTest, PagesAndPermissionKindsMapBothWays)
     EXPECT_EQ(VSAccessableGuideModel::modelWithId(3)->type(), VSAccessableGuideModel::kNoKind);
 }
 
-// A screen status never probed is not probed here either: a new user is
-// asked, anyone else is sent to the settings.
-TEST_F(PermissionGuideTest, TheScreenPageJudgesANeverProbedStatusByTheUser)
+// A screen status never probed is no page, nor probed: nobody was asked.
+TEST_F(PermissionGuideTest, ANeverProbedScreenIsNoPage)
 {
     ASSERT_TRUE(letProbesUnderWayAnswer());
     ProjectUpdateCounter updates;
@@ -198,9 +257,8 @@ TEST_F(PermissionGuideTest, TheScreenPageJudgesANeverProbedStatusByTheUser)
         storeScreenStatus(0);
         setGuideTestNewUser(newUser);
         guide()->showWithGuide(2);
-        EXPECT_TRUE(mainButtonReads(newUser ? kGuideAllow : kGuidePreferences))
-            << guide()->nextBtn()->text().toStdString();
-        // Not even the page's poll probes it.
+        EXPECT_EQ(guide()->currentPage(), 3u);
+        EXPECT_TRUE(mainButtonReads(kGuideDone)) << guide()->nextBtn()->text().toStdString();
         vdtest::spin(VSAccessableGuideWindow::kScreenPollIntervalMs + 500);
         EXPECT_EQ(storedScreenStatus(), 0);
         EXPECT_EQ(updates.posts(), 0);
@@ -222,11 +280,12 @@ TEST_F(PermissionGuideTest, AStoredScreenStatusIsProbedAgain)
     guide()->close();
 
     // Granted before, but the screen grabber meets a display that is not
-    // there, and says so at once. (The page's poll, due next, meets the
-    // real display again.)
+    // there when the page shows again, and says so at once. (The page's
+    // poll, due next, meets the real display again.)
+    guide()->showWithGuide(3);
     {
         const GuideTestEnvironment display("DISPLAY", ":9999");
-        guide()->showWithGuide(2);
+        guide()->setCurrentPage(2);
         EXPECT_EQ(storedScreenStatus(), XRAccessableTool::Denied);
     }
     EXPECT_TRUE(mainButtonReads(kGuidePreferences)) << guide()->nextBtn()->text().toStdString();
@@ -236,7 +295,8 @@ TEST_F(PermissionGuideTest, TheScreenIsPolledOnlyWhileItsPageShows)
 {
     ASSERT_TRUE(vdtest::hasDisplay());
     ProjectUpdateCounter updates;
-    storeScreenStatus(XRAccessableTool::Authorized);
+    // A screen that could not be read before, and can now.
+    storeScreenStatus(XRAccessableTool::Denied);
     // Started before the page shows, a delay of the poll's interval ends no
     // sooner than the page's second poll is due, however late the test runs.
     const auto intervalPassed = std::make_shared<bool>(false);
@@ -265,7 +325,7 @@ TEST_F(PermissionGuideTest, TheScreenIsPolledOnlyWhileItsPageShows)
     const Case cases[] = {
         {"on another page",
          [] {
-             vdtest::click(guide()->preBtn());
+             vdtest::click(guide()->nextBtn());
          }},
         {"closed",
          [] {
@@ -275,9 +335,12 @@ TEST_F(PermissionGuideTest, TheScreenIsPolledOnlyWhileItsPageShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         updates.reset();
+        storeScreenStatus(XRAccessableTool::Denied);
         guide()->showWithGuide(2);
+        ASSERT_EQ(guide()->currentPage(), 2u);
         ASSERT_TRUE(vdtest::waitUntil([&] { return updates.posts() > 0; }))
             << "the page polls while it shows";
+        ASSERT_TRUE(mainButtonReads(kGuideNextStep));
         c.leave();
         vdtest::spin(1000); // probes already under way answer
         storeScreenStatus(XRAccessableTool::Denied);
@@ -293,23 +356,22 @@ TEST_F(PermissionGuideTest, TheFlagsRecordHowTheGuideWasShown)
     EXPECT_TRUE(XRHasNoInvalidClick());
     EXPECT_FALSE(XRAudioSettingPageShown());
 
-    // The menu's entry.
-    guide()->showWithGuide(0, false);
-    EXPECT_TRUE(guide()->isVisible());
-    EXPECT_TRUE(XRHasNoInvalidClick());
-    EXPECT_FALSE(XRAudioSettingPageShown());
-    guide()->close();
-
     // A page past the last is nothing at all.
     guide()->showWithGuide(4);
     EXPECT_FALSE(guide()->isVisible());
     EXPECT_TRUE(XRHasNoInvalidClick());
 
-    // From a failed check, at the sound page, closed at once.
+    // The menu's entry: every check passes, so the sound page shows.
+    guide()->showWithGuide(0, false);
+    EXPECT_TRUE(guide()->isVisible());
+    EXPECT_TRUE(XRHasNoInvalidClick());
+    EXPECT_TRUE(XRAudioSettingPageShown());
+    guide()->close();
+
+    // From a failed check, closed at once.
     guide()->showWithGuide(3);
     guide()->close();
     EXPECT_FALSE(XRHasNoInvalidClick());
-    EXPECT_TRUE(XRAudioSettingPageShown());
     // Both are written through to the store's file.
     platform::UserDefaults stored(platform::UserDefaults::standardFilePath());
     EXPECT_TRUE(stored.boolForKey(kHasInvalidClickedKey));
@@ -318,16 +380,21 @@ TEST_F(PermissionGuideTest, TheFlagsRecordHowTheGuideWasShown)
 
 TEST_F(PermissionGuideTest, OnePageButtonIsCentredAndTwoAreCentredAsAPair)
 {
+    // Every page in the walk: the camera page with the rest, by hand.
+    storeScreenStatus(XRAccessableTool::Denied);
+    {
+        const GuideTestEnvironment server("PULSE_SERVER", "unix:/nonexistent/vd-test-pulse");
+        guide()->showWithGuide(1, false);
+    }
     for (quint64 page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
-        guide()->showWithGuide(page, false);
+        guide()->setCurrentPage(page);
         const int width = guide()->myContentView()->width();
         const QRect next = guide()->nextBtn()->geometry();
         const QRect previous = guide()->preBtn()->geometry();
         EXPECT_EQ(guide()->sview()->currentWidget(), guide()->guideViews().value(qsizetype(page)));
-        EXPECT_EQ(guide()->pageIndicatorView()->currentPage(), page);
         EXPECT_EQ(next.height(), 32);
-        if (page == 0) {
+        if (page <= 1) {
             EXPECT_TRUE(guide()->preBtn()->isHidden());
             EXPECT_EQ(next.width(), 300);
             EXPECT_EQ(next.left(), width - 1 - next.right());
@@ -340,10 +407,10 @@ TEST_F(PermissionGuideTest, OnePageButtonIsCentredAndTwoAreCentredAsAPair)
             EXPECT_EQ(previous.left(), width - 1 - next.right());
         }
     }
-    // "Previous Step" on the first page leads nowhere.
-    guide()->showWithGuide(0);
+    // "Previous Step" on the walk's first page leads nowhere.
+    guide()->setCurrentPage(1);
     guide()->preBtnAction();
-    EXPECT_EQ(guide()->currentPage(), 0u);
+    EXPECT_EQ(guide()->currentPage(), 1u);
 }
 
 // "Access Guide Allow" asks, tells the menus, and then reads "Next Step"
@@ -352,10 +419,12 @@ TEST_F(PermissionGuideTest, AnAnsweredRequestLeadsOnWhateverItsAnswer)
 {
     ASSERT_TRUE(vdtest::hasDisplay());
     ASSERT_NE(platform::Displays::mainDisplayID(), 0u);
+    ASSERT_TRUE(letProbesUnderWayAnswer());
     ProjectUpdateCounter updates;
     storeScreenStatus(0);
     setGuideTestNewUser(true);
-    guide()->showWithGuide(2);
+    guide()->showWithGuide(3);
+    guide()->setCurrentPage(2);
     ASSERT_TRUE(mainButtonReads(kGuideAllow));
     {
         // The probe that stands in for the request is refused at once.
@@ -382,31 +451,33 @@ TEST_F(PermissionGuideTest, WithoutASettingsProgramTheAlertSaysWhatToCheck)
     struct Case
     {
         quint64 page;
-        const char* serverVariable; // a sound server address, or nothing
+        const char* variable; // what makes the check fail
+        const char* value;
         QString advice;
     };
     const Case cases[] = {
-        {1, "unix:/nonexistent/vd-test-pulse", QStringLiteral("sound server")},
-        {2, nullptr, QStringLiteral("display server")},
+        {1, "PULSE_SERVER", "unix:/nonexistent/vd-test-pulse", QStringLiteral("sound server")},
+        {2, "DISPLAY", ":9999", QStringLiteral("display server")},
     };
-    setGuideTestNewUser(false);
-    storeScreenStatus(0);
+    ASSERT_TRUE(letProbesUnderWayAnswer());
+    storeScreenStatus(XRAccessableTool::Denied);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         ProjectUpdateCounter updates;
         {
-            std::optional<GuideTestEnvironment> server;
-            if (c.serverVariable)
-                server.emplace("PULSE_SERVER", c.serverVariable);
+            const GuideTestEnvironment failing(c.variable, c.value);
             guide()->showWithGuide(c.page);
+            ASSERT_EQ(guide()->currentPage(), c.page);
             ASSERT_TRUE(mainButtonReads(kGuidePreferences)) << guide()->nextBtn()->text().toStdString();
+            // The screen page's polls tell the menus too.
+            updates.reset();
             vdtest::click(guide()->nextBtn());
         }
+        EXPECT_GE(updates.posts(), 1);
         QPointer<FileNotFoundWindow> alert = vdtest::shownTopLevel<FileNotFoundWindow>();
         ASSERT_NE(alert, nullptr);
         EXPECT_TRUE(alert->subtitleLbl()->text().contains(c.advice))
             << alert->subtitleLbl()->text().toStdString();
-        EXPECT_EQ(updates.posts(), 1);
         EXPECT_TRUE(mainButtonReads(kGuideNextStep));
         vdtest::click(alert->openBtn());
         EXPECT_TRUE(vdtest::waitDeleted(alert));
@@ -458,13 +529,20 @@ TEST_F(PermissionGuideTest, TheHintNamesTheGuidesMenuEntry)
 
 TEST_F(PermissionGuideTest, ItsLook)
 {
-    guide()->showWithGuide(0, false);
+    // Without a sound server and a readable screen: the microphone's page
+    // leads the walk.
+    storeScreenStatus(XRAccessableTool::Denied);
+    {
+        const GuideTestEnvironment server("PULSE_SERVER", "unix:/nonexistent/vd-test-pulse");
+        guide()->showWithGuide(0, false);
+    }
+    ASSERT_EQ(guide()->currentPage(), 1u);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(guide()));
-    auto* page = qobject_cast<VSAccessableGuideView*>(guide()->guideViews().value(0));
+    auto* page = qobject_cast<VSAccessableGuideView*>(guide()->guideViews().value(1));
     ASSERT_NE(page, nullptr);
     // The picture arrives on the next pass of the main queue.
     ASSERT_TRUE(vdtest::waitForMainQueue());
-    ASSERT_TRUE(mainButtonReads(kGuideNextStep));
+    ASSERT_TRUE(mainButtonReads(kGuidePreferences));
     const QImage image = guide()->grab().toImage();
     const auto at = [&](const QWidget* view, QPoint local) {
         return image.pixelColor(view->mapTo(guide(), local));
@@ -473,14 +551,15 @@ TEST_F(PermissionGuideTest, ItsLook)
     EXPECT_TRUE(vdtest::closeColour(image.pixelColor(4, image.height() - 4), background, 2));
     EXPECT_TRUE(vdtest::closeColour(at(guide()->sview(), QPoint(4, 4)), background, 2));
 
-    // The camera of the picture, in the accent colour.
+    // The microphone of the picture, in the accent colour.
     const QLabel* picture = page->iv();
     EXPECT_EQ(picture->size(), QSize(328, 318));
-    EXPECT_TRUE(vdtest::closeColour(at(picture, QPoint(122, 95)), HexColors::accentColor(), 12));
+    EXPECT_TRUE(vdtest::closeColour(at(picture, QPoint(164, 100)), HexColors::accentColor(), 12));
 
-    // The first dot is the current page's.
+    // The first dot is the current page's: the microphone's, then the
+    // screen's and the sound's.
     WNPageIndicator* dots = guide()->pageIndicatorView();
-    ASSERT_EQ(dots->indicatorRects().size(), 4);
+    ASSERT_EQ(dots->indicatorRects().size(), 3);
     const QRectF first = dots->indicatorRects().first();
     const QPoint dot(qRound(first.center().x()), qRound(dots->height() - first.center().y()));
     EXPECT_TRUE(vdtest::closeColour(at(dots, dot), HexColors::hex("#fe764c"), 12));

@@ -1,6 +1,7 @@
 #include "app/recorders/ScreenRecorderWindow.h"
 
 #include "app/audio/AudioCaptureDevice.h"
+#include "app/audio/AudioRoutingDevices.h"
 #include "app/audio/AutoAudioCenter.h"
 #include "app/audio/VirtualAudioDriver.h"
 #include "app/capture/ScreenRecorder.h"
@@ -8,6 +9,7 @@
 #include "app/recorders/AudioSettingGuideWindow.h"
 #include "app/recorders/SelectRectView.h"
 #include "app/recorders/SystemAlertWindow.h"
+#include "app/recorders/VirtualAudioCheck.h"
 #include "app/settings/GeneralSettings.h"
 #include "app/ui/BasePopMenuCell.h"
 #include "app/ui/PopMenu.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -209,6 +212,10 @@ protected:
     QList<QUrl> videos;
 };
 
+// The computer's sound is offered whatever the virtual device's state, the
+// entries saying when it is missing; a choice makes the device without a
+// word, and only a server that refuses it brings the alert, which names the
+// module, while the choice stays as it was.
 TEST_F(RecorderSoundSourcesTest, TheMenuOffersComputerSoundByTheVirtualDevicesState)
 {
     struct Case
@@ -217,20 +224,22 @@ TEST_F(RecorderSoundSourcesTest, TheMenuOffersComputerSoundByTheVirtualDevicesSt
         bool virtualDevice;
         QString olderDriver; // the name of a source of the test's own
         QString suffix;
-        QString prompt; // the driver prompt's button when the computer's sound is chosen
+        bool serverRefuses;
     };
     const Case cases[] = {
-        {"the virtual device", true, QString(), QString(), QString()},
-        {"nothing", false, QString(), QStringLiteral("(No virtual device)"),
-         QStringLiteral("Fix Now")},
+        {"the virtual device", true, QString(), QString(), false},
+        {"nothing", false, QString(), QStringLiteral("(No virtual device)"), false},
         {"an older driver", false, QStringLiteral("BlackHole 2ch"),
-         QStringLiteral("(Need to update plug-in)"), QStringLiteral("Update Now")},
+         QStringLiteral("(Need to update plug-in)"), false},
+        {"a server that refuses the device", false, QString(), QStringLiteral("(No virtual device)"), true},
     };
+    const auto restoreMaker = qScopeGuard([] { VirtualAudioCheck::setDeviceMaker(nullptr); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         if (c.virtualDevice) {
             ASSERT_NO_FATAL_FAILURE(installVirtualDevice());
         }
+        VirtualAudioCheck::setDeviceMaker(c.serverRefuses ? +[] { return false; } : nullptr);
         std::unique_ptr<vdtest::NamedTestSource> older;
         if (!c.olderDriver.isEmpty())
             older = std::make_unique<vdtest::NamedTestSource>(c.olderDriver);
@@ -253,19 +262,20 @@ TEST_F(RecorderSoundSourcesTest, TheMenuOffersComputerSoundByTheVirtualDevicesSt
         EXPECT_EQ(window->systemAudioAlertBtn()->isHidden(), c.virtualDevice);
 
         ASSERT_NO_FATAL_FAILURE(chooseSource(kSoundTestSystemSound + c.suffix));
-        // The choice takes effect a moment later; a prompt, at once.
+        // The choice takes effect a moment later; an alert, at once.
         letDelaysPass(0.5);
-        const auto* prompt = shownSoundTestWindow<SystemAlertWindow>();
-        if (c.virtualDevice) {
-            EXPECT_EQ(prompt, nullptr);
+        const auto* alert = shownSoundTestWindow<SystemAlertWindow>();
+        if (!c.serverRefuses) {
+            EXPECT_EQ(alert, nullptr);
+            EXPECT_TRUE(server().device(false, AudioRoutingDevices::kVirtualDeviceUID).has_value());
             EXPECT_EQ(window->recordType(), 2);
             EXPECT_EQ(window->audioDeviceSelectTitleTF()->text(), kSoundTestSystemSound);
             EXPECT_EQ(checkedTitle(kSoundTestAutoGroup), kSoundTestSystemSound);
             EXPECT_EQ(checkedTitle(kSoundTestMoreGroup), QString());
         } else {
-            // The driver is offered instead, and the choice stays as it was.
-            ASSERT_NE(prompt, nullptr);
-            EXPECT_EQ(prompt->installBtn()->text(), c.prompt);
+            ASSERT_NE(alert, nullptr);
+            EXPECT_TRUE(alert->alertString().contains(QStringLiteral("module-null-sink")))
+                << alert->alertString().toStdString();
             EXPECT_EQ(window->recordType(), 4);
             EXPECT_EQ(window->audioDeviceSelectTitleTF()->text(), microphone->localizedName);
             EXPECT_EQ(checkedTitle(kSoundTestAutoGroup), QString());
