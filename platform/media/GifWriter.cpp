@@ -70,19 +70,26 @@ struct GifWriter::State
     QSize size;
     int64_t nextPts = 0;
     int lastDelay = 1;
+    bool headerWritten = false;
     bool finished = false;
     std::optional<Error> failure;
 
     // Lets go of the encoder and the file; a file not committed by then is
-    // removed.
+    // removed. The muxer holds the last frame back until its trailer, which
+    // alone frees it: an unfinished GIF gets one too, into the file that goes.
     void release()
     {
+        if (headerWritten)
+            av_write_trailer(format.get());
+        headerWritten = false;
         encoder.reset();
         format.reset();
         output.reset();
         file.reset();
         stream = nullptr;
     }
+
+    ~State() { release(); }
 
     bool fail(const Error& error, Error* out)
     {
@@ -152,6 +159,7 @@ bool GifWriter::State::start(const QSize& frameSize, Error* out)
     av_opt_set_int(format->priv_data, "loop", loopCount, 0);
     if ((status = avformat_write_header(format.get(), nullptr)) < 0)
         return fail(ffmpegError(status), out);
+    headerWritten = true;
     packet.reset(av_packet_alloc());
     if (!packet)
         return fail(gifError(QStringLiteral("Out of memory.")), out);
@@ -232,6 +240,7 @@ bool GifWriter::finish(Error* error)
     // The last frame has no next one to take its delay from.
     av_opt_set_int(d->format->priv_data, "final_delay", d->lastDelay, 0);
     int status = av_write_trailer(d->format.get());
+    d->headerWritten = false;
     if (status >= 0) {
         avio_flush(d->output.get());
         status = d->output->error;

@@ -1,4 +1,5 @@
 #include "support/QtApp.h"
+#include "support/TimeFactor.h"
 
 #include "platform/foundation/Dispatch.h"
 
@@ -28,9 +29,14 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs)
 
 } // namespace
 
+int timeFactor()
+{
+    return VD_TEST_TIME_SCALE;
+}
+
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    return spinUntil(done, timeoutMs * VD_TEST_TIME_SCALE);
+    return spinUntil(done, timeoutMs * timeFactor());
 }
 
 bool waitForMainQueue(int timeoutMs)

@@ -1,6 +1,7 @@
 #include "engine/annotation/QVParticleEffectExport.h"
 
 #include "tests/support/QtApp.h"
+#include "tests/support/TimeFactor.h"
 #include "tests/support/TmpfsMount.h"
 
 #include <QFileInfo>
@@ -39,7 +40,8 @@ std::optional<bool> renderParticleMovieAndWait(int type, float duration, QSize s
             answered.notify_one();
         });
     std::unique_lock lock(mutex);
-    answered.wait_for(lock, std::chrono::seconds(120), [&] { return answer.has_value(); });
+    answered.wait_for(lock, std::chrono::seconds(120) * vdtest::timeFactor(),
+                      [&] { return answer.has_value(); });
     return answer;
 }
 

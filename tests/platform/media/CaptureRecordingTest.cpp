@@ -188,7 +188,7 @@ TEST_F(CaptureRecordingTest, AreaToMovCapturesOnlyTheArea)
     const auto video = asset->tracksWithMediaType(MediaType::Video);
     ASSERT_EQ(video.size(), 1);
     EXPECT_EQ(video[0].size, QSize(320, 240));
-    EXPECT_NEAR(asset->duration(), 1.5, 0.2);
+    expectLengthOfRecording(asset->duration());
     const QImage frame = MediaAsset::imageAt(path, 0.5);
     ASSERT_EQ(frame.size(), QSize(320, 240));
     EXPECT_TRUE(vdtest::closeColour(frame.pixelColor(100, 40), vdtest::TestPatternWindow::kLeft));

@@ -7,6 +7,7 @@
 #include "support/MediaFixture.h"
 #include "support/PlayerChecks.h"
 #include "support/QtApp.h"
+#include "support/TimeFactor.h"
 #include "support/ToneAnalysis.h"
 
 extern "C" {
@@ -399,7 +400,7 @@ TEST_F(MediaPlayerTest, ABrokenOffOrDeletedFileStopsCleanly)
         QElapsedTimer timer;
         timer.start();
         player.reset();
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 1000 * vdtest::timeFactor());
     }
 }
 
@@ -415,7 +416,7 @@ TEST_F(MediaPlayerTest, GoesAwayQuicklyWhilePlayingOrSeeking)
         QElapsedTimer timer;
         timer.start();
         player.reset();
-        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_LT(timer.elapsed(), 1000 * vdtest::timeFactor());
     }
     vdtest::spin(50); // completions left queued find no player
 }
