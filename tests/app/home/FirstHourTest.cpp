@@ -9,6 +9,7 @@
 #include "app/recorders/VSAccessableGuideWindow.h"
 #include "platform/audio/CompositeDevices.h"
 #include "platform/audio/SoundServer.h"
+#include "support/EventCounter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -156,9 +157,14 @@ TEST_F(HomeWindowTest, ASecondPressOfTheIOSCardHidesItsTip)
     ASSERT_TRUE(vdtest::waitUntil([&] { return controller->alertWindow() && controller->alertWindow()->isVisible(); }));
     const QPointer<AlertActionWindow> first = controller->alertWindow();
 
+    vdtest::EventCounter releases(QEvent::MouseButtonRelease);
+    iOS->installEventFilter(&releases);
     click(at);
     ASSERT_TRUE(vdtest::waitUntil([&] { return first.isNull() || !first->isVisible(); }));
-    vdtest::spin(100); // the click's own signal has come by now
+    // The release reached the button, and what its click posted has run.
+    ASSERT_TRUE(vdtest::waitUntil([&] { return releases.count > 0; }));
+    ASSERT_TRUE(vdtest::waitForMainQueue());
+    iOS->removeEventFilter(&releases);
     EXPECT_EQ(controller->alertWindow(), nullptr);
     EXPECT_EQ(vdtest::shownTopLevel<AlertActionWindow>(), nullptr);
 

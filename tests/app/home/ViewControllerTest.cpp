@@ -178,7 +178,7 @@ TEST_F(ViewControllerTest, TheSoundPageComesFirstAndItsDoneOpensTheRecorder)
             guide->close();
         EXPECT_FALSE(guide->isVisible());
         if (!done) {
-            vdtest::spin(100);
+            vdtest::spin(100); // before a check that nothing opened
             EXPECT_EQ(controller->screenRecorder(), nullptr);
         }
     }
@@ -232,7 +232,7 @@ TEST_F(ViewControllerTest, OnlyARefusedVirtualDeviceBringsTheAlert)
             ASSERT_TRUE(vdtest::waitUntil([&] { return controller->screenRecorder() != nullptr; }, 5000));
             controller->screenRecorder()->cancelAction();
         } else {
-            vdtest::spin(100);
+            vdtest::spin(100); // before a check that nothing opened
             EXPECT_EQ(controller->screenRecorder(), nullptr);
         }
         EXPECT_EQ(controller->recodeType(), 0);
